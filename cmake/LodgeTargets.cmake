@@ -1,0 +1,33 @@
+# Common settings of every library and program of the suite.
+function(lodge_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-maybe-uninitialized)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+endfunction()
+
+set(LODGE_PCH_CORE <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDate> <QtCore/QDateTime>
+    <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <memory> <vector> <string> <optional> <functional>)
+set(LODGE_PCH_WIDGETS ${LODGE_PCH_CORE} <QtWidgets/QtWidgets>)
+
+# lodge_library(name SOURCES ... [WIDGETS] LINKS ...)
+# One library target per folder; headers are reached as "folder/file.h" from the project root.
+function(lodge_library name)
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LINKS})
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    target_precompile_headers(${name} PRIVATE ${LODGE_PCH_WIDGETS})
+  else()
+    target_precompile_headers(${name} PRIVATE ${LODGE_PCH_CORE})
+  endif()
+  lodge_target_defaults(${name})
+endfunction()
+
+# lodge_program(name SOURCES ... LINKS ...)
+function(lodge_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Widgets ${ARG_LINKS})
+  lodge_target_defaults(${name})
+endfunction()

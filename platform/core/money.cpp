@@ -1,0 +1,63 @@
+#include "platform/core/money.h"
+
+#include <cmath>
+#include <cstdlib>
+
+Money Money::fromYuan(double yuan) {
+  // Round at 1e-6 fen first so 0.29999999 stored by REAL columns counts as 0.30.
+  const double fen = yuan * 100.0;
+  const double nudged = std::round(fen * 1e6) / 1e6;
+  return Money(static_cast<std::int64_t>(std::llround(nudged)));
+}
+
+Money Money::fromText(const QString& text, bool* ok) {
+  bool good = false;
+  const double v = text.trimmed().toDouble(&good);
+  if (ok) *ok = good;
+  return good ? fromYuan(v) : Money();
+}
+
+Money Money::fromVariant(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return Money();
+  if (v.typeId() == QMetaType::QString) return fromText(v.toString());
+  return fromYuan(v.toDouble());
+}
+
+QString Money::toText() const {
+  const std::int64_t a = std::llabs(fen_);
+  return QStringLiteral("%1%2.%3")
+      .arg(fen_ < 0 ? QStringLiteral("-") : QString())
+      .arg(a / 100)
+      .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Money::toPlainText() const {
+  QString t = toText();
+  while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+  if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+  if (t == QLatin1String("-0")) t = QStringLiteral("0");
+  return t;
+}
+
+Money Money::round(bool wholeYuan) const {
+  if (!wholeYuan) return *this;
+  const std::int64_t v = fen_ + 1;  // the rule adds 0.01 yuan before rounding
+  std::int64_t q = v / 100;
+  std::int64_t r = v % 100;
+  if (r < 0) { r += 100; q -= 1; }  // floor division
+  if (r > 50 || (r == 50 && (q % 2 != 0))) q += 1;
+  return Money(q * 100);
+}
+
+Money Money::times(double factor) const { return fromYuan(toYuan() * factor); }
+
+Money Money::mulDiv(std::int64_t num, std::int64_t den) const {
+  if (den == 0) return Money();
+  if (den < 0) { num = -num; den = -den; }
+  const __int128 p = static_cast<__int128>(fen_) * num;
+  __int128 q = p / den;
+  const __int128 r = p % den;
+  const __int128 twice = (r < 0 ? -r : r) * 2;
+  if (twice >= den) q += (p < 0 ? -1 : 1);
+  return Money(static_cast<std::int64_t>(q));
+}

@@ -1,0 +1,64 @@
+#include "platform/ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ui {
+
+void QtDialogs::message(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+bool QtDialogs::question(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+  box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt,
+                                        const QString& value) {
+  bool ok = false;
+  const QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                          QLineEdit::Normal, value, &ok);
+  if (!ok) return std::nullopt;
+  return v;
+}
+
+QString QtDialogs::openFile(const QString& caption, const QString& dir, const QString& filter) {
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString QtDialogs::saveFile(const QString& caption, const QString& path, const QString& filter) {
+  // Replacing an existing file is confirmed by the callers that need it.
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, path, filter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
+}
+
+int QtDialogs::showModal(QObject* form) {
+  auto* dialog = qobject_cast<QDialog*>(form);
+  if (!dialog) return 0;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    dialog->adjustSize();
+    QRect r = dialog->frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    dialog->move(r.topLeft());
+  }
+  return dialog->exec();
+}
+
+void installQtDialogs() {
+  static QtDialogs dialogs;
+  setBackend(&dialogs);
+}
+
+}  // namespace ui

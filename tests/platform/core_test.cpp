@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/clock.h"
+#include "platform/core/money.h"
+#include "platform/core/paths.h"
+#include "support/test_support.h"
+
+TEST(Money, ReadsAndWritesAmounts) {
+  struct Case { const char* text; std::int64_t fen; const char* fixed; const char* plain; };
+  const Case cases[] = {
+      {"1234.5", 123450, "1234.50", "1234.5"}, {"-35.8", -3580, "-35.80", "-35.8"},
+      {"0", 0, "0.00", "0"},                   {" 12 ", 1200, "12.00", "12"},
+      {"0.29999999", 30, "0.30", "0.3"},       {"-0.004", 0, "0.00", "0"},
+  };
+  for (const auto& c : cases) {
+    const Money m = Money::fromText(QString::fromUtf8(c.text));
+    EXPECT_EQ(m.fen(), c.fen) << c.text;
+    EXPECT_EQ(m.toText(), QString::fromUtf8(c.fixed)) << c.text;
+    EXPECT_EQ(m.toPlainText(), QString::fromUtf8(c.plain)) << c.text;
+  }
+  bool ok = true;
+  EXPECT_TRUE(Money::fromText(QStringLiteral("abc"), &ok).isZero());
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(Money::fromVariant(QVariant()).isZero());
+  EXPECT_EQ(Money::fromYuan(0.1 + 0.2).fen(), 30);
+}
+
+TEST(Money, RoundsToWholeYuanByTheSettingsRule) {
+  // amount + 0.01, then the nearest yuan with exact halves to the even yuan
+  struct Case { std::int64_t fen; std::int64_t yuanFen; };
+  const Case cases[] = {
+      {1249, 1200}, {1250, 1300}, {1349, 1400}, {1449, 1400}, {1450, 1500}, {1548, 1500},
+      {1549, 1600}, {-1251, -1200}, {-1252, -1300}, {-1250, -1200}, {0, 0}, {-1, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Money::fromFen(c.fen).round(true).fen(), c.yuanFen) << c.fen;
+  EXPECT_EQ(Money::fromFen(1249).round(false).fen(), 1249);
+}
+
+TEST(Money, MultipliesAndDividesExactly) {
+  EXPECT_EQ(Money::fromFen(100000).mulDiv(1, 3).fen(), 33333);
+  EXPECT_EQ(Money::fromFen(100000).mulDiv(2, 3).fen(), 66667);
+  EXPECT_EQ(Money::fromFen(-100000).mulDiv(2, 3).fen(), -66667);
+  EXPECT_EQ(Money::fromFen(150).mulDiv(1, 0).fen(), 0);
+  EXPECT_EQ(Money::fromFen(1000).times(1.5).fen(), 1500);
+}
+
+TEST(Paths, MapsWindowsPathsIntoTheInstallation) {
+  testsupport::TempInstall install;
+  EXPECT_EQ(paths::mapWindowsPath(QStringLiteral("c:\\2024-01-05Log.Txt")),
+            install.file(QStringLiteral("2024-01-05Log.Txt")));
+  EXPECT_EQ(paths::mapWindowsPath(QStringLiteral("d:\\book1.xls")),
+            install.file(QStringLiteral("book1.xls")));
+  EXPECT_EQ(paths::mapWindowsPath(QStringLiteral("report\\bill.frf")),
+            install.file(QStringLiteral("report/bill.frf")));
+  EXPECT_EQ(paths::mapWindowsPath(QStringLiteral("/tmp/x.ini")), QStringLiteral("/tmp/x.ini"));
+}
+
+TEST(Clock, CanBeFixedAndReleased) {
+  Clock::setFixed(QDateTime(QDate(2024, 2, 29), QTime(8, 30)));
+  EXPECT_EQ(Clock::today(), QDate(2024, 2, 29));
+  EXPECT_EQ(Clock::now().time(), QTime(8, 30));
+  Clock::reset();
+  EXPECT_EQ(Clock::today(), QDate::currentDate());
+}

@@ -1,0 +1,26 @@
+// One GoogleTest main in two flavours: QCoreApplication for logic, QApplication for windows
+// (LODGE_TEST_GUI). Every test gets the scripted dialog seam's failure hook and a fixed locale.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <cstdlib>
+
+#ifdef LODGE_TEST_GUI
+#include <QApplication>
+using App = QApplication;
+#else
+#include <QCoreApplication>
+using App = QCoreApplication;
+#endif
+
+#include "platform/ui/scripted_dialogs.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  App app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  ui::ScriptedDialogs::setFailureHook([](const QString& what) {
+    ADD_FAILURE() << "unexpected dialog: " << what.toStdString();
+  });
+  return RUN_ALL_TESTS();
+}
