@@ -1,0 +1,183 @@
+#pragma once
+// The database layer: one SQLite file per installation, SQL text written in the Access/Jet
+// dialect by the business code, translated once per distinct text and run on SQLite.
+//
+// Values as the layer presents them: yes/no columns as bool, date columns as QDate/QDateTime
+// (stored as sortable text "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss"), numbers as qlonglong or
+// double, text as QString, NULL as a null QVariant.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/money.h"
+
+struct sqlite3;
+
+namespace db {
+
+// A statement that failed: the message of the database and the SQL text as the caller wrote it.
+class Error : public std::runtime_error {
+ public:
+  Error(const QString& message, const QString& sql);
+  QString message() const { return message_; }
+  QString sql() const { return sql_; }
+
+ private:
+  QString message_;
+  QString sql_;
+};
+
+// Quotes a value for pasting into SQL text: 'O''Neil'. Every value pasted into SQL goes
+// through this (or through isNumber() when pasted without quotes).
+QString quote(const QString& value);
+// True for a plain decimal number ("12", "-3.5") that may be pasted into SQL unquoted.
+bool isNumber(const QString& text);
+
+class Connection {
+ public:
+  // Opens an existing data file (WAL journal, busy timeout). On failure returns nullptr and
+  // sets *error to a message that names the file (missing, not a database, locked).
+  static std::unique_ptr<Connection> open(const QString& file, QString* error = nullptr);
+  // Opens the file, creating a new database with the whole schema, the settings row and the
+  // administrator when the file does not exist.
+  static std::unique_ptr<Connection> openOrCreate(const QString& file, QString* error = nullptr);
+  // A fresh in-memory database with the whole schema (tests).
+  static std::unique_ptr<Connection> createInMemory();
+
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  QString fileName() const;
+  sqlite3* handle() const;
+
+  // Runs one statement in the Jet dialect; throws db::Error on failure.
+  void execute(const QString& jetSql);
+  // Runs one statement; false (and *error) on failure, nothing thrown.
+  bool tryExecute(const QString& jetSql, QString* error = nullptr);
+  // The first column of the first row, or a null QVariant; throws db::Error on failure.
+  QVariant scalar(const QString& jetSql);
+  // Number of rows changed by the last insert, update or delete.
+  int changes() const;
+  // Rowid of the last insert.
+  qlonglong lastInsertId() const;
+  // True while a transaction is open.
+  bool inTransaction() const;
+
+  // Statements in SQLite's own dialect with bound values (?1, ?2...), for the few places that
+  // must not paste values (login and password checks) and for the layer itself.
+  void executeNative(const QString& sql, const QVariantList& params = {});
+
+ private:
+  Connection();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  friend class Query;
+  friend class Transaction;
+};
+
+// Rolls back unless commit() was called before it goes out of scope.
+class Transaction {
+ public:
+  explicit Transaction(Connection& c);
+  ~Transaction();
+  void commit();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  Connection& c_;
+  bool done_ = false;
+  bool nested_ = false;
+};
+
+// The dataset: SQL text opened on the connection, all rows held in memory, a cursor, fields
+// by name (without regard to case), and edit/insert/post/cancel/delete written back to the
+// one table of a single-table select by its key (the column "id" where the table has one,
+// else the rowid).
+class Query {
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+
+  explicit Query(Connection* connection = nullptr);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  void setConnection(Connection* connection);
+  Connection* connection() const;
+
+  void setSql(const QString& jetSql);
+  QString sql() const;
+
+  // Opens the current text; on failure the dataset stays closed and db::Error is thrown.
+  void open();
+  void open(const QString& jetSql) { setSql(jetSql); open(); }
+  // Runs the current text as a statement returning no rows; throws db::Error on failure.
+  void execute();
+  void close();
+  // Opens again with the current text, keeping the cursor on the same row number when it can.
+  void reopen();
+  bool isOpen() const;
+  State state() const;
+
+  int recordCount() const;
+  bool isEmpty() const { return recordCount() == 0; }
+  bool eof() const;
+  bool bof() const;
+  void first();
+  void next();
+  void prior();
+  void last();
+  // 0-based row number of the cursor; -1 when empty.
+  int recNo() const;
+  void moveTo(int row);
+  // Moves to the first row whose field equals the value (text without regard to case);
+  // false and the cursor unchanged when none does.
+  bool locate(const QString& field, const QVariant& value);
+
+  int fieldCount() const;
+  QString fieldName(int index) const;
+  QStringList fieldNames() const;
+  // -1 when there is no such field.
+  int fieldIndex(const QString& field) const;
+  bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
+
+  // Values of the current row; a missing field throws db::Error naming it.
+  QVariant value(const QString& field) const;
+  QVariant value(int index) const;
+  // Value of any row without moving the cursor.
+  QVariant valueAt(int row, int index) const;
+  bool isNull(const QString& field) const;
+  QString asString(const QString& field) const;      // NULL gives ""; dates "yyyy-MM-dd"
+  qlonglong asInt(const QString& field) const;       // NULL or text that is no number gives 0
+  double asFloat(const QString& field) const;        // NULL gives 0
+  bool asBool(const QString& field) const;           // NULL gives false
+  QDate asDate(const QString& field) const;          // NULL gives an invalid date
+  QDateTime asDateTime(const QString& field) const;
+  Money asMoney(const QString& field) const;         // NULL gives 0
+
+  // Editing the current row (edit) or a new row (insert/append, placed at the end).
+  void edit();
+  void insert();
+  void append() { insert(); }
+  // Sets a field of the row being edited or inserted; starts edit() from Browse.
+  void setValue(const QString& field, const QVariant& value);
+  // Writes the row back with bound parameters; throws db::Error and keeps the edit on failure.
+  void post();
+  void cancel();
+  // Deletes the current row from the table and the dataset.
+  void remove();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  friend class TableModel;
+};
+
+}  // namespace db
