@@ -32,12 +32,12 @@ function(lodge_program name)
   lodge_target_defaults(${name})
 endfunction()
 
-# lodge_folder_library(name LINKS ... [UI_LINKS ...])
+# lodge_folder_library(name [WIDGETS] LINKS ... [UI_LINKS ...])
 # A library of every .cpp (and .qrc) of this folder except those ending in "_ui.cpp". When the
 # folder has "_ui.cpp" files, they form a second library "<name>_ui" with widgets that links the
 # first. Several pieces of work can then add files to one folder without touching this file.
 function(lodge_folder_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS;UI_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LINKS;UI_LINKS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_ui.cpp)
   set(core_sources ${all_sources})
@@ -49,6 +49,8 @@ function(lodge_folder_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE Qt6::Core ${ARG_LINKS})
+  elseif(ARG_WIDGETS)
+    lodge_library(${name} WIDGETS SOURCES ${core_sources} LINKS ${ARG_LINKS})
   else()
     lodge_library(${name} SOURCES ${core_sources} LINKS ${ARG_LINKS})
   endif()
