@@ -51,7 +51,7 @@ bool exportGrid(const QAbstractItemModel* grid, const QList<int>& columns, bool 
   const QString file = TclassForm::ExportFileName();
   QString error;
   if (!office::writeXlsx(file, headers, rows, &error)) {
-    ui::plain(error);
+    ui::plain(QStringLiteral("无法写入文件 %1：%2").arg(file, error));
     return false;
   }
   if (!office::openInDesktop(file)) {
