@@ -317,8 +317,8 @@ QString adminSql() {
   QStringList ones;
   for (int i = 0; i < rights.size(); ++i) ones << QStringLiteral("1");
   return QStringLiteral(
-             "INSERT INTO baseinfo(id, flag, code, name, expand1, expand30, bm_id, %1)"
-             " VALUES(1, 9, '%2', '系统管理员', '%3', '总公司', 9999, %4)")
+             "INSERT INTO baseinfo(id, flag, code, name, expand1, expand30, %1)"
+             " VALUES(1, 9, '%2', '系统管理员', '%3', '总公司', %4)")
       .arg(rights.join(QStringLiteral(", ")), QString::fromUtf8(kAdminCode),
            QString::fromUtf8(kAdminPassword), ones.join(QStringLiteral(", ")));
 }

@@ -242,15 +242,19 @@ TEST_F(SchemaTest, NewInstallationHasAnAdministratorWithEveryRight) {
   EXPECT_EQ(db_.value("SELECT max(id) + 1 FROM maxvalue WHERE tablename = 'baseinfo'"), "2");
 }
 
-TEST_F(SchemaTest, FrequentLookupsUseAnIndex) {
-  const QString plans[] = {
-      db_.rows("EXPLAIN QUERY PLAN SELECT * FROM cb WHERE thismonth = 202501 AND fw_code = '1#101'").join(' '),
-      db_.rows("EXPLAIN QUERY PLAN SELECT * FROM cb WHERE thismonth >= '202401' AND thismonth <= '202412'").join(' '),
-      db_.rows("EXPLAIN QUERY PLAN SELECT * FROM baseinfo WHERE flag = 4 AND code = '1#101'").join(' '),
-      db_.rows("EXPLAIN QUERY PLAN SELECT * FROM client_into WHERE fw_id = 7 AND istrue = true").join(' '),
-      db_.rows("EXPLAIN QUERY PLAN SELECT max(id) FROM maxvalue WHERE tablename = 'cb'").join(' '),
+TEST_F(SchemaTest, FrequentLookupsSearchAnIndexOnAllTheirKeys) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT * FROM cb WHERE thismonth = 202501 AND fw_code = '1#101'", "(fw_code=? AND thismonth=?)"},
+      {"SELECT * FROM cb WHERE thismonth >= '202401' AND thismonth <= '202412'", "(thismonth>? AND thismonth<?)"},
+      {"SELECT * FROM baseinfo WHERE flag = 4 AND code = '1#101'", "(flag=? AND code=?)"},
+      {"SELECT * FROM client_into WHERE fw_id = 7 AND istrue = true", "(fw_id=? AND istrue=?)"},
+      {"SELECT * FROM client_into WHERE istrue = true AND fw_code = '1#101'", "(fw_code=? AND istrue=?)"},
+      {"SELECT max(id) FROM maxvalue WHERE tablename = 'cb'", "(tablename=?)"},
   };
-  for (const QString& plan : plans) EXPECT_TRUE(plan.contains("USING") && plan.contains("INDEX")) << plan.toStdString();
+  for (const auto& [sql, search] : cases) {
+    const QString plan = db_.rows(QStringLiteral("EXPLAIN QUERY PLAN %1").arg(sql)).join(' ');
+    EXPECT_TRUE(plan.contains("INDEX") && plan.contains(search)) << sql << " -> " << plan.toStdString();
+  }
 }
 
 TEST(SchemaCreate, FailureLeavesTheFileAsItWas) {
