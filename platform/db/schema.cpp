@@ -327,7 +327,8 @@ bool exec(sqlite3* handle, const QString& sql, QString* error) {
   char* msg = nullptr;
   const QByteArray text = sql.toUtf8();
   if (sqlite3_exec(handle, text.constData(), nullptr, nullptr, &msg) == SQLITE_OK) return true;
-  if (error) *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(handle)) + QStringLiteral(": ") + sql;
+  // The message names the failing statement by its start; a whole table definition is too long.
+  if (error) *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(handle)) + QStringLiteral(": ") + sql.left(120);
   sqlite3_free(msg);
   return false;
 }
