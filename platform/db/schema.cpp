@@ -137,7 +137,7 @@ const Columns kBfy = {
     {Kind::Key, "id"},
     {Kind::Int, "fw_id sflx_type"},
     {Kind::Text, "dj_h hth code glc khname expand20 sfr dxze qymc js_man dj_dir"},
-    {Kind::Real, "yj yj1..4 fwzj rsfy lsfy ydfy mqfy dsf swf field1..6 znj up_yskye hj yskye bszj"},
+    {Kind::Real, "yj yj1..3 fwzj rsfy lsfy ydfy mqfy dsf swf field1..6 znj up_yskye hj yskye bszj"},
     {Kind::Bool, "is_scxz"},
     {Kind::Date, "expand9 js_date scxz_rq"},
 };
