@@ -470,7 +470,8 @@ class Parser {
     ExprP l = unary();
     for (;;) {
       if (isOp("*") || isOp("/") || isOp("\\")) {
-        l = bin(t_[pos_++].text, std::move(l), unary());
+        const QString op = t_[pos_++].text;
+        l = bin(op, std::move(l), unary());
       } else if (acceptKw("mod")) {
         l = bin(QStringLiteral("mod"), std::move(l), unary());
       } else {

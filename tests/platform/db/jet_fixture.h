@@ -55,10 +55,10 @@ inline void seedFixture(db::Connection& c) {
       "insert into baseinfo(id,flag,code,expand4,name) values(4,16,'一号楼','A1','building A')",
       "insert into baseinfo(id,flag,name,expand2,expand9,expand15) values(5,2,'张三','110','1990-01-31','2025-01-02')",
       "insert into baseinfo(id,flag,name,expand2,expand9,expand15) values(6,2,'O''Neil','120','1985-03-15','2025-02-10')",
-      "insert into client_into(id,fw_id,kh_id,fw_code,zkhname,istrue,startdate,enddate,kdrq,zjdzrq,jfdate,memo,jzlx)"
-      " values(1,1,5,'1#101','张三',true,'2024-06-01','2025-05-31','2024-06-01 09:30:00',null,15,'押一付三','月交租')",
-      "insert into client_into(id,fw_id,kh_id,fw_code,zkhname,istrue,startdate,enddate,kdrq,zjdzrq,jfdate,memo)"
-      " values(2,3,6,'2#201','O''Neil',true,'2024-12-20','2025-12-19','2024-12-20','2025-02-01',0,null)",
+      "insert into client_into(id,fw_id,kh_id,fw_code,zkhname,istrue,startdate,enddate,kdrq,zjdzrq,jfdate,memo,jzlx,tq_ts)"
+      " values(1,1,5,'1#101','张三',true,'2024-06-01','2025-05-31','2024-06-01 09:30:00',null,15,'押一付三','月交租',3)",
+      "insert into client_into(id,fw_id,kh_id,fw_code,zkhname,istrue,startdate,enddate,kdrq,zjdzrq,jfdate,memo,tq_ts)"
+      " values(2,3,6,'2#201','O''Neil',true,'2024-12-20','2025-12-19','2024-12-20','2025-02-01',0,null,5)",
       "insert into client_into(id,fw_id,kh_id,fw_code,zkhname,istrue,startdate,enddate,tfdate,jfdate)"
       " values(3,2,5,'1#102','张三',false,'2023-01-01','2023-12-31','2023-12-31',1)",
       "insert into cb(id,fw_code,lxr,thismonth,cb_year,cb_month,isover,fwzj,ysje,ssje,cb_update,zjyxq,cldate)"
