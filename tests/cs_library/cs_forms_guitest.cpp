@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "platform/db/db.h"
 #include "platform/office/opener.h"
 #include "platform/office/workbook.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -145,6 +146,22 @@ TEST(FillCodeTree, CodeLengthsGiveTheLevels) {
 
   forms.FillCodeTree(&tree, {}, 2);
   EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST(FillCodeTree, FillsTheBuildingsFromAQuery) {
+  auto db = db::Connection::createInMemory();
+  db->execute(QStringLiteral("insert into baseinfo (id, flag, expand4) values (101, 16, '一号楼')"));
+  db->execute(QStringLiteral("insert into baseinfo (id, flag, expand4) values (102, 16, '二号楼')"));
+  db->execute(QStringLiteral("insert into baseinfo (id, flag, expand4) values (103, 2, '张三')"));
+  db::Query query(db.get());
+  query.open(QStringLiteral("select flag,expand4 from baseinfo where flag=16"));
+  QTreeWidget tree;
+  GetAllClass().FormBase.FillCodeTree(&tree, query, QStringLiteral("flag"), QStringLiteral("expand4"), 20);
+  ASSERT_EQ(tree.topLevelItemCount(), 2);
+  EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("一号楼"));
+  EXPECT_EQ(tree.topLevelItem(1)->text(0), QStringLiteral("二号楼"));
+  EXPECT_EQ(tree.topLevelItem(1)->childCount(), 0);
+  EXPECT_TRUE(query.eof());
 }
 
 TEST(GridExport, ATableViewExportsItsVisibleColumnsInViewOrder) {
