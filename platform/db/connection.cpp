@@ -262,6 +262,8 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     if (rc == SQLITE_OK && file != QLatin1String(":memory:"))
       rc = sqlite3_exec(c->d->h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // A page cache of 32 MB keeps the bill table of a large portfolio in memory.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     const QString detail = c->d->h ? utf8(sqlite3_errmsg(c->d->h)) : QString();
