@@ -29,9 +29,13 @@ struct LocalServer::Worker {
   }
 
   ~Worker() {
-    for (auto it = peers.begin(); it != peers.end(); ++it) {
-      it.key()->abort();
-      delete it.key();
+    // Aborting a socket emits disconnected(), whose handler edits `peers`: take them out first.
+    const QList<QTcpSocket*> sockets = peers.keys();
+    peers.clear();
+    for (QTcpSocket* s : sockets) {
+      QObject::disconnect(s, nullptr, &server, nullptr);
+      s->abort();
+      delete s;
     }
   }
 
