@@ -27,6 +27,8 @@ QHash<QString, QString> declaredTypes(db::Connection* connection, const QString&
 }
 
 FieldType typeOfDeclared(const QString& declared) {
+  // NUMERIC columns hold numbers or codes: text keeps either.
+  if (declared.startsWith(u"NUMERIC")) return FieldType::Text;
   if (declared.contains(u"BOOL")) return FieldType::Boolean;
   if (declared.contains(u"DATE") || declared.contains(u"TIME")) return FieldType::DateTime;
   if (declared.contains(u"INT")) return FieldType::Integer;

@@ -189,6 +189,18 @@ struct LocalServer::Worker {
         s->write(out + junk);
         return;
       }
+      case Fault::BadPacket: {
+        const QJsonObject broken{{QStringLiteral("p"),
+                                  QJsonObject{{QStringLiteral("columns"),
+                                               QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("id")},
+                                                                      {QStringLiteral("type"), QStringLiteral("integer")}}}},
+                                              {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral("x")}}}}}};
+        s->write(wire::frame(QJsonObject{{QStringLiteral("id"), id},
+                                         {QStringLiteral("ok"), true},
+                                         {QStringLiteral("result"), broken},
+                                         {QStringLiteral("args"), QJsonArray{broken, broken, broken, broken}}}));
+        return;
+      }
       case Fault::BadLength: s->write(QByteArray("\xff\xff\xff\xf0{}", 6)); return;
       case Fault::CloseMidReply: {
         const QByteArray whole = wire::frame(QJsonObject{{QStringLiteral("id"), id},

@@ -35,6 +35,7 @@ class LocalServer {
     Fail,           // every request gets an error reply (failMessage())
     Stall,          // no reply at all
     Rubbish,        // a well-framed message whose bytes are no JSON
+    BadPacket,      // a well-formed reply whose result and arguments are broken data packets
     BadLength,      // a length prefix far over the limit
     CloseMidReply,  // half a reply, then the connection is closed
     Hangup,         // the connection is closed at once

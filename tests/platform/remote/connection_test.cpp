@@ -151,6 +151,7 @@ TEST_F(ConnectionTest, BrokenRepliesCloseTheConnectionAndAReopenWorks) {
       {LocalServer::Fault::Hangup, Error::Kind::ConnectionLost},
       {LocalServer::Fault::Rubbish, Error::Kind::BadReply},
       {LocalServer::Fault::BadLength, Error::Kind::BadReply},
+      {LocalServer::Fault::BadPacket, Error::Kind::BadReply},
       {LocalServer::Fault::Fail, Error::Kind::Remote},
   };
   connection.setCallTimeout(300);

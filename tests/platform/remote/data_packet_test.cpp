@@ -160,3 +160,47 @@ TEST(DataPacket, SingleTableOfASelect) {
 }
 
 }  // namespace
+
+#include "platform/db/db.h"
+
+namespace {
+
+TEST(DataPacketAndDataset, RowsGoFromOneDatabaseToAnother) {
+  auto source = db::Connection::createInMemory();
+  source->execute(
+      "insert into baseinfo(id, flag, code, name, expand12, istrue, expand10, expand9, expand15) "
+      "values(7, 4, 'A-101', 'O''Neil 房', 12.5, false, true, #2024-03-05#, '2024-03-05 08:30:00')");
+  source->execute("insert into baseinfo(id, flag, code) values(8, 4, 'A-102')");
+  const DataPacket p = DataPacket::fromSql(*source, "select * from baseinfo where flag=4 order by id");
+  EXPECT_EQ(p.tableName(), "baseinfo");
+  ASSERT_EQ(p.rowCount(), 2);
+  const std::pair<const char*, FieldType> types[] = {
+      {"id", FieldType::Integer}, {"code", FieldType::Text},   {"expand12", FieldType::Float},
+      {"istrue", FieldType::Boolean}, {"expand9", FieldType::Date}, {"expand15", FieldType::DateTime},
+      {"js_date", FieldType::DateTime},  // no value anywhere: the declared type
+  };
+  for (const auto& [name, type] : types) EXPECT_EQ(int(p.columns()[p.columnIndex(name)].type), int(type)) << name;
+  EXPECT_EQ(p.text(0, "name"), "O'Neil 房");
+  EXPECT_FALSE(p.boolean(0, "istrue"));
+  EXPECT_TRUE(p.boolean(0, "expand10"));
+
+  auto target = db::Connection::createInMemory();
+  db::Query q(target.get());
+  q.open("select * from baseinfo where id=0");
+  p.appendRowTo(0, q);
+  p.appendRowTo(1, q);
+  db::Query check(target.get());
+  check.open("select * from baseinfo where flag=4 order by id");
+  ASSERT_EQ(check.recordCount(), 2);
+  EXPECT_EQ(check.asString("name"), "O'Neil 房");
+  EXPECT_DOUBLE_EQ(check.asFloat("expand12"), 12.5);
+  EXPECT_FALSE(check.asBool("istrue"));
+  EXPECT_EQ(check.asDate("expand9"), QDate(2024, 3, 5));
+  EXPECT_EQ(check.asDateTime("expand15"), QDateTime(QDate(2024, 3, 5), QTime(8, 30)));
+
+  // A row the target refuses (a duplicate id) throws and leaves the dataset browsing.
+  EXPECT_THROW(p.appendRowTo(0, q), std::exception);
+  EXPECT_EQ(q.state(), db::Query::State::Browse);
+}
+
+}  // namespace
