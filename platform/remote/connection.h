@@ -7,6 +7,12 @@
 // remote::Error. After a time-out, a lost connection or a broken reply the connection is
 // closed, so "connect when not connected" on the next use starts afresh; an error that the
 // server reports for one call leaves the connection open.
+//
+//   remote::Connection c;
+//   c.setAddress(ip); c.setPort(portText); c.setServerName("server_updown.updown");
+//   if (!c.isConnected()) c.open();                       // Error::Kind::ConnectFailed
+//   QString branch = ...; remote::DataPacket data;
+//   c.call("down_data", {remote::byRef(branch), dbName, "0", remote::byRef(data)});
 #include <QJsonObject>
 #include <QList>
 #include <QString>

@@ -182,7 +182,7 @@ TEST_F(ConnectionTest, ASlowReplyWithinTheTimeOutArrives) {
   expectFailure([&] { connection.call("echo", {"too late"}); }, Error::Kind::Timeout);
 }
 
-TEST_F(ConnectionTest, LargePacketsCrossInPieces) {
+TEST_F(ConnectionTest, LargePacketsArriveWhole) {
   DataPacket big({{"id", FieldType::Integer}, {"memo", FieldType::Text}});
   for (int i = 0; i < 5000; ++i) big.appendRow({i, QString("备注第 %1 行 ").arg(i).repeated(4)});
   connection.open();
