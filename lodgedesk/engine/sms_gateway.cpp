@@ -20,6 +20,18 @@ bool mustEncode(uchar b) {
          b == 0x3E || (b >= 0x5B && b <= 0x60) || b >= 0x7B;
 }
 
+// The reply in the character set its Content-Type names, else in GBK as the gateway writes it.
+QString replyText(const QString& contentType, const QByteArray& body) {
+  const int at = contentType.indexOf(QStringLiteral("charset="), 0, Qt::CaseInsensitive);
+  if (at >= 0) {
+    const QString name = contentType.mid(at + 8).section(u';', 0, 0).remove(u'"').trimmed();
+    QStringDecoder named(name.toLatin1().constData());
+    if (named.isValid()) return named.decode(body);
+  }
+  QStringDecoder gbk("GBK");
+  return gbk.decode(body);
+}
+
 }  // namespace
 
 void SetSmsGateway(const SmsGatewaySettings& settings) {
@@ -131,8 +143,7 @@ QString SendSms(const SmsGatewaySettings& gateway, const QString& CorpID, const 
   } else if (reply->error() != QNetworkReply::NoError) {
     result = reply->errorString();
   } else {
-    QStringDecoder gbk("GBK");
-    result = gbk.decode(reply->readAll());
+    result = replyText(reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->readAll());
   }
   reply->deleteLater();
   return result;

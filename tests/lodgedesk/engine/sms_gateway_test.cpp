@@ -156,6 +156,13 @@ TEST(SendSms, ReturnsTheGatewaysReplyText) {
     EXPECT_EQ(reply, text);
     EXPECT_EQ(SmsAccepted(reply), text.startsWith("100"));
   }
+  // A reply that names its character set is read in it.
+  gateway.respond = [](const FakeGateway::Request&) {
+    return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 10\r\n"
+                      "Connection: close\r\n\r\n100,成功");
+  };
+  EXPECT_EQ(SendSms(gateway.settings(), "1", "a", "b", "1", "13800138000", "", "hi", "", "", ""),
+            QStringLiteral("100,成功"));
 }
 
 TEST(SendSms, FollowsRedirectsWithTheirCookies) {
