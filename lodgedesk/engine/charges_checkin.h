@@ -9,6 +9,11 @@
 #include "lodgedesk/engine/rent_increase.h"
 #include "platform/core/money.h"
 
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
 namespace rent {
 
 // The settings the charge computation reads.
@@ -58,6 +63,19 @@ Money RoundAmount(Money amount, bool roundToYuan);
 // settlement day that is no number and for a daily rent whose end lies before its start.
 CheckinCharges ComputeCheckinCharges(const CheckinContract& contract, const HouseFeeBases& fees,
                                      const IncreaseSchedule* schedule,
+                                     const ChargeSettings& settings);
+
+// True when the computation reads the house's fee bases: fees are charged at check-in and the
+// payment type is a month type or "按天交租".
+bool NeedsHouseFees(const QString& paymentType, const ChargeSettings& settings);
+
+// The charges of the current row of a client_into dataset in insert or edit state, for the
+// given payment type and monthly rent (the row's own jzlx and fwzj): reads fw_id, startdate,
+// enddate, jfdate, zjyxq_zx, sbyj and rzfzts, the house's fee bases and, with increases on, its
+// schedule; assigns yjfy, rzfzts, rzds, rzqt, field1..field6, ysje, hj and the split record, and
+// posts nothing. On InputError nothing of the row is changed.
+CheckinCharges ComputeCheckinCharges(db::Connection& connection, const QString& paymentType,
+                                     db::Query& row, Money monthlyRent,
                                      const ChargeSettings& settings);
 
 }  // namespace rent

@@ -10,6 +10,11 @@
 
 #include "platform/core/money.h"
 
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
 namespace rent {
 
 struct IncreaseStep {
@@ -64,6 +69,19 @@ IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
 
 // The rent of the period [start, end] of a tenancy with the given payment type.
 IncreaseRent RentWithIncreases(const IncreaseSchedule& schedule, const QString& paymentType,
+                               const QDate& start, const QDate& end);
+
+// The schedule of the house with this id (baseinfo flag 4): expand5, is_dz1..6, dzrq1..6,
+// dzzj1..6. Throws InputError for an id that is no number, a house that does not exist, or a
+// base rent that is no number.
+IncreaseSchedule LoadIncreaseSchedule(db::Connection& connection, const QString& houseId);
+
+// Writes the split record into the current row of a dataset in insert or edit state.
+void WriteSplitRecord(db::Query& row, const SplitRecord& split);
+
+// RentWithIncreases for the house's schedule and the payment type jzlx of the row being
+// charged; the split record, when the period was prorated, is written into that row.
+IncreaseRent RentWithIncreases(db::Connection& connection, const QString& houseId, db::Query& row,
                                const QDate& start, const QDate& end);
 
 }  // namespace rent
