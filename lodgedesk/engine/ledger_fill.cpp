@@ -26,9 +26,13 @@ struct Kind {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-// A date column as "yyyymmdd" text, inside the SQL.
+// A date column as "yyyymmdd" text, inside the SQL (the database layer runs this idiom as one
+// function call).
 QString dateText(const QString& column) {
-  return QStringLiteral("format(%1,'yyyymmdd')").arg(column);
+  return QStringLiteral(
+             "Cstr(year(%1))+Cstr(iif(cint(month(%1))<10,'0'+cstr(month(%1)),cstr(month(%1))))+"
+             "Cstr(iif(cint(day(%1))<10,'0'+cstr(day(%1)),cstr(day(%1))))")
+      .arg(column);
 }
 
 Columns fees() {
