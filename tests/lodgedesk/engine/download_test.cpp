@@ -1,0 +1,219 @@
+#include "lodgedesk/engine/download.h"
+
+#include <gtest/gtest.h>
+
+#include "lodgedesk/engine/dm.h"
+#include "lodgedesk/engine/ini_profile.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/head_office_server.h"
+#include "rent_data_fixture.h"
+#include "support/test_support.h"
+
+using rentdata::column;
+using rentdata::insertRow;
+using rentdata::u;
+
+namespace {
+
+const char* kBranch = "分店一";
+
+// A branch database (the data module's) and a head office serving its own database.
+class DownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dm.AttachConnection(rentdata::freshDb());
+    ASSERT_TRUE(office.start());
+    office.addDatabase("hq", hq.get());
+    office.setSettingsText("0", u("热水|冷水|电|气|电视|其他|f1|f2|f3|f4|f5|f6"));
+    office.setSettingsText("1", u("1|0|1|0|1|0|1|0|1|0|1|0|1|0"));
+    link.setConnectTimeout(2000);
+    link.setCallTimeout(500);
+    branch = u(kBranch);
+    // The branch has an operator of its own and a settings row; so has the head office.
+    local().execute("delete * from baseinfo where flag=9");
+    hq->execute("delete * from baseinfo where flag=9");
+    insertRow(local(), "baseinfo", {{"id", 500}, {"flag", 9}, {"code", "local"}, {"name", u("本地管理员")}});
+    local().execute("update cs set znl=3");
+    // The head office: an operator, a house of the branch, a check-in, a bill, a settings row.
+    insertRow(*hq, "baseinfo", {{"id", 700}, {"flag", 9}, {"code", "hq"}, {"name", u("总部管理员")}});
+    insertRow(*hq, "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "A-101"}, {"expand30", branch},
+                                {"expand10", true}, {"zjyxq", QDate(2026, 1, 31)}});
+    insertRow(*hq, "client_into", {{"id", 900}, {"fw_code", "A-101"}, {"zkhname", u("王五")}, {"glc", branch},
+                                   {"dj_h", "Rzd0000009"}, {"fwzj", 1500}, {"startdate", QDate(2025, 6, 1)}});
+    insertRow(*hq, "cb", {{"id", 800}, {"fw_code", "A-101"}, {"glc", branch}, {"thismonth", "202601"},
+                          {"ysje", 1500}, {"isover", false}, {"dj_h", "Sfd0000008"}, {"js_man", u("审核员")}});
+    hq->execute("update cs set znl=7, isMoney=true");
+  }
+
+  db::Connection& local() { return *dm.connection(); }
+  DownloadContext context() {
+    ConnectHeadOffice(link, office.address(), QString::number(office.port()));
+    return DownloadContext{link, local(), branch, install.path() + "/",
+                           [this](const QString& t) { return dm.NextId(t); }, {}, {}};
+  }
+  QString one(const QString& sql, const char* field) { return column(local(), sql, field).value(0); }
+  // What a failed download must leave alone.
+  void expectUnchanged() {
+    EXPECT_EQ(column(local(), "select code from baseinfo where flag=9", "code"), QStringList{"local"});
+    EXPECT_EQ(one("select znl from cs", "znl"), "3");
+    EXPECT_TRUE(column(local(), "select id from baseinfo where id=701", "id").isEmpty());
+    EXPECT_TRUE(column(local(), "select id from cb", "id").isEmpty());
+  }
+
+  testsupport::TempInstall install;
+  TDM dm;
+  std::unique_ptr<db::Connection> hq = rentdata::freshDb();
+  remote::HeadOfficeServer office;
+  remote::Connection link;
+  QString branch;
+};
+
+TEST_F(DownloadTest, BaseDataReplacesOperatorsAndSettingsAndWritesTheIniFiles) {
+  // A row the branch already holds stays as it is.
+  insertRow(local(), "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "LOCAL-701"}});
+  DownloadContext c = context();
+  QList<int> steps;
+  c.stepProgress = [&](int s) { steps << s; };
+  EXPECT_EQ(DownloadBaseData(c, "hq"), u("基础数据下载完毕！"));
+
+  EXPECT_EQ(steps, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(column(local(), "select code from baseinfo where flag=9 order by id", "code"), QStringList{"hq"})
+      << "the head office's operators replace the local ones";
+  EXPECT_EQ(one("select code from baseinfo where id=701", "code"), "LOCAL-701");
+  EXPECT_EQ(one("select zkhname from client_into where id=900", "zkhname"), u("王五"));
+  EXPECT_EQ(one("select glc from client_into where id=900", "glc"), branch);
+  EXPECT_EQ(one("select js_man from client_into where id=900", "js_man"), u("总公司"));
+  EXPECT_EQ(one("select is_scxz from client_into where id=900", "is_scxz"), "True");
+  EXPECT_EQ(one("select expand30 from baseinfo where id=700", "expand30"), branch);
+  EXPECT_EQ(column(local(), "select znl from cs", "znl"), QStringList{"7"});
+  EXPECT_EQ(one("select iszc from cs", "iszc"), "True");
+  EXPECT_EQ(one("select ismoney from cs", "ismoney"), "True");
+
+  EXPECT_EQ(profile::readString(install.file("fields.ini"), "Ffield", "rs"), u("热水"));
+  EXPECT_EQ(profile::readString(install.file("fields.ini"), "Ffield", "field6"), "f6");
+  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "qxcb"), "1");
+  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "is_dz"), "0");
+  // Later ids do not collide with the downloaded ones.
+  EXPECT_GT(dm.NextId("baseinfo"), 701);
+  EXPECT_GT(dm.NextId("client_into"), 900);
+
+  const QList<remote::HeadOfficeServer::Note> notes = office.notes();
+  ASSERT_EQ(notes.size(), 2);
+  EXPECT_EQ(notes[0].text + notes[0].phase + notes[1].phase, u("基础数据01"));
+  EXPECT_EQ(notes[0].branch, branch);
+}
+
+TEST_F(DownloadTest, BaseDataWithoutOperatorsOrSettingsKeepsTheLocalOnes) {
+  hq->execute("delete * from baseinfo where flag=9");
+  hq->execute("delete * from cs");
+  DownloadContext c = context();
+  DownloadBaseData(c, "hq");
+  EXPECT_EQ(column(local(), "select code from baseinfo where flag=9", "code"), QStringList{"local"});
+  EXPECT_EQ(column(local(), "select znl from cs", "znl"), QStringList{"3"});
+  EXPECT_EQ(one("select iszc from cs", "iszc"), "True");
+}
+
+TEST_F(DownloadTest, ServerFaultsGiveAMessageAndChangeNothing) {
+  using F = remote::LocalServer::Fault;
+  for (F fault : {F::Fail, F::Stall, F::Rubbish, F::BadPacket, F::CloseMidReply, F::Hangup}) {
+    SCOPED_TRACE(int(fault));
+    link.close();
+    DownloadContext c = context();
+    office.server().setFault(fault);
+    EXPECT_THROW(DownloadBaseData(c, "hq"), DownloadError);
+    EXPECT_THROW(DownloadMeterData(c, "hq"), DownloadError);
+    office.server().setFault(F::None);
+    expectUnchanged();
+  }
+}
+
+TEST_F(DownloadTest, AFaultAfterTheLastFetchStillChangesNothing) {
+  // The texts come last; the server breaks off there.
+  office.server().addMethod("down_txt", [](QVariantList&) -> QVariant { throw std::runtime_error("down"); });
+  DownloadContext c = context();
+  try {
+    DownloadBaseData(c, "hq");
+    ADD_FAILURE() << "no error";
+  } catch (const DownloadError& e) {
+    EXPECT_FALSE(e.message.isEmpty());
+  }
+  expectUnchanged();
+}
+
+TEST_F(DownloadTest, RefusedOrBadPortFailsToConnect) {
+  const quint16 port = office.port();
+  office.stop();
+  for (const QString& p : {QString::number(port), QString("abc")}) {
+    remote::Connection fresh;
+    try {
+      ConnectHeadOffice(fresh, "127.0.0.1", p);
+      ADD_FAILURE() << "connected to " << p.toStdString();
+    } catch (const DownloadError& e) {
+      EXPECT_EQ(e.message, u("连接总公司服务器失败！"));
+    }
+  }
+}
+
+TEST_F(DownloadTest, MeterDataAddsMissingBillsLockedByTheHeadOffice) {
+  insertRow(*hq, "cb", {{"id", 801}, {"fw_code", "A-102"}, {"glc", branch}, {"thismonth", "202601"}, {"isover", false}});
+  insertRow(local(), "cb", {{"id", 801}, {"fw_code", "LOCAL"}});
+  DownloadContext c = context();
+  QList<int> rows;
+  c.rowProgress = [&](int done, int) { rows << done; };
+  EXPECT_EQ(DownloadMeterData(c, "hq"), u("抄表数据下载完成！"));
+  EXPECT_EQ(rows, (QList<int>{0, 1, 2}));
+  EXPECT_EQ(column(local(), "select fw_code from cb order by id", "fw_code"), (QStringList{"A-101", "LOCAL"}));
+  EXPECT_EQ(one("select cb_jsr from cb where id=800", "cb_jsr"), u("总公司"));
+  EXPECT_EQ(one("select js_man from cb where id=800", "js_man"), u("审核员"));
+  EXPECT_EQ(one("select is_scxz from cb where id=800", "is_scxz"), "False");
+  EXPECT_EQ(one("select ysje from cb where id=800", "ysje"), "1500");
+  EXPECT_GT(dm.NextId("cb"), 801);
+}
+
+TEST_F(DownloadTest, DocumentByNumberReplacesTheLocalCopy) {
+  insertRow(local(), "client_into", {{"id", 900}, {"fw_code", "A-101"}, {"zkhname", u("旧名")}, {"dj_h", "Rzd0000009"}});
+  DownloadContext c = context();
+  EXPECT_EQ(DownloadDocument(c, "hq", "Rzd0000009"), QStringList{u("下载覆盖成功！")});
+  EXPECT_EQ(column(local(), "select zkhname from client_into", "zkhname"), QStringList{u("王五")});
+
+  struct Case {
+    const char* number;
+    QStringList lines;
+  };
+  const Case cases[] = {{"Rzd0000099", {u("总公司数据库里没有该单号！")}}, {"rzd0000009", {u("总公司数据库里没有该单号！")}}};
+  for (const Case& k : cases) EXPECT_EQ(DownloadDocument(c, "hq", k.number), k.lines) << k.number;
+  EXPECT_EQ(office.notes().last().text, u("单号下载完毕：rzd0000009"));
+}
+
+TEST_F(DownloadTest, DocumentThatCannotBeCopiedKeepsTheLocalCopy) {
+  insertRow(local(), "client_into", {{"id", 900}, {"zkhname", u("旧名")}, {"dj_h", "Rzd0000009"}});
+  // The server sends the document without most of its columns.
+  office.server().addMethod("down_data_dh", [](QVariantList& args) {
+    remote::DataPacket p({{"id", remote::FieldType::Integer}, {"dj_h", remote::FieldType::Text}});
+    p.appendRow({900, "Rzd0000009"});
+    args[3] = QVariant::fromValue(p);
+    return QVariant();
+  });
+  DownloadContext c = context();
+  EXPECT_THROW(DownloadDocument(c, "hq", "Rzd0000009"), DownloadError);
+  EXPECT_EQ(column(local(), "select zkhname from client_into", "zkhname"), QStringList{u("旧名")});
+}
+
+TEST(DownloadedText, SplitsOverTheKeys) {
+  struct Case {
+    QString text;
+    int keys;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"a|b|c", 3, {"a", "b", "c"}},
+      {"a|b", 3, {"a", "", "b"}},
+      {"a|b|c|d", 3, {"a", "b", "c|d"}},
+      {"", 2, {"", ""}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(SplitDownloadedText(k.text, k.keys), k.expected) << k.text.toStdString();
+  EXPECT_EQ(DownloadedTextKeys("0").size(), 12);
+  EXPECT_EQ(DownloadedTextKeys("1").last(), "is_dz");
+}
+
+}  // namespace
