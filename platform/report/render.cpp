@@ -56,59 +56,60 @@ QStringList defaultFontFamilies() {
           QStringLiteral("Noto Sans SC"), QStringLiteral("DejaVu Sans")};
 }
 
-void paintPage(QPainter& p, const PreparedReport& report, int page, double pxPerMm) {
-  if (page < 0 || page >= report.pageCount()) return;
+void paintObject(QPainter& p, const ReportObject& o, const QRectF& r, const QString& text,
+                 double pxPerMm) {
   // Point sizes are for this device: a zoomed preview gets proportionally larger text.
   const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
   const double fontScale = pxPerMm * 25.4 / (dpi > 0 ? dpi : 96);
-  const QStringList families = defaultFontFamilies();
+  QPen pen(Qt::black, std::max(0.5, o.lineWidth * pxPerMm));
+  pen.setCapStyle(Qt::SquareCap);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  switch (o.kind) {
+    case ReportObject::Kind::Line:
+      p.drawLine(r.topLeft(), r.bottomRight());
+      break;
+    case ReportObject::Kind::Rect:
+      p.drawRect(r);
+      break;
+    case ReportObject::Kind::Picture: {
+      if (const QImage* img = picture(text)) {
+        const QSizeF fit = QSizeF(img->size()).scaled(r.size(), Qt::KeepAspectRatio);
+        const QRectF target(r.center().x() - fit.width() / 2, r.center().y() - fit.height() / 2,
+                            fit.width(), fit.height());
+        p.drawImage(target, *img);
+      }
+      if (o.frame) drawFrame(p, r, o.frame);
+      break;
+    }
+    case ReportObject::Kind::Text: {
+      if (o.frame) drawFrame(p, r, o.frame);
+      if (text.isEmpty()) break;
+      static const QStringList families = defaultFontFamilies();
+      QFont font;
+      if (o.fontFamily.isEmpty()) font.setFamilies(families);
+      else font.setFamilies(QStringList{o.fontFamily} + families);
+      font.setPointSizeF(std::max(1.0, o.fontSize * fontScale));
+      font.setBold(o.bold);
+      font.setItalic(o.italic);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      const double pad = kPaddingMm * pxPerMm;
+      const QRectF inner = r.adjusted(pad, 0, -pad, 0);
+      const int flags = int(o.hAlign | o.vAlign) | (o.wordWrap ? Qt::TextWordWrap : 0);
+      p.drawText(inner, flags, text);
+      break;
+    }
+  }
+}
+
+void paintPage(QPainter& p, const PreparedReport& report, int page, double pxPerMm) {
+  if (page < 0 || page >= report.pageCount()) return;
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.setBrush(Qt::NoBrush);
-  for (const PlacedObject& placed : report.pages[page].objects) {
-    const ReportObject& o = *placed.object;
-    const QRectF r = scaled(placed.rect, pxPerMm);
-    QPen pen(Qt::black, std::max(0.5, o.lineWidth * pxPerMm));
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    switch (o.kind) {
-      case ReportObject::Kind::Line:
-        p.drawLine(r.topLeft(), r.bottomRight());
-        break;
-      case ReportObject::Kind::Rect:
-        p.drawRect(r);
-        break;
-      case ReportObject::Kind::Picture: {
-        if (const QImage* img = picture(placed.text)) {
-          const QSizeF fit = QSizeF(img->size()).scaled(r.size(), Qt::KeepAspectRatio);
-          const QRectF target(r.center().x() - fit.width() / 2, r.center().y() - fit.height() / 2,
-                              fit.width(), fit.height());
-          p.drawImage(target, *img);
-        }
-        if (o.frame) drawFrame(p, r, o.frame);
-        break;
-      }
-      case ReportObject::Kind::Text: {
-        if (o.frame) drawFrame(p, r, o.frame);
-        if (placed.text.isEmpty()) break;
-        QFont font;
-        QStringList faces = families;
-        if (!o.fontFamily.isEmpty()) faces.prepend(o.fontFamily);
-        font.setFamilies(faces);
-        font.setPointSizeF(std::max(1.0, o.fontSize * fontScale));
-        font.setBold(o.bold);
-        font.setItalic(o.italic);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        const double pad = kPaddingMm * pxPerMm;
-        const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-        const int flags = int(o.hAlign | o.vAlign) | (o.wordWrap ? Qt::TextWordWrap : 0);
-        p.drawText(inner, flags, placed.text);
-        break;
-      }
-    }
-  }
+  for (const PlacedObject& placed : report.pages[page].objects)
+    paintObject(p, *placed.object, scaled(placed.rect, pxPerMm), placed.text, pxPerMm);
   p.restore();
 }
 

@@ -14,6 +14,10 @@ namespace report {
 // millimetre. Fonts are sized for the painter's device, so text keeps its size at any zoom.
 void paintPage(QPainter& painter, const PreparedReport& report, int page, double pxPerMm);
 
+// Draws one object in the rectangle r (device pixels) with the given text (a picture's path).
+void paintObject(QPainter& painter, const ReportObject& object, const QRectF& r,
+                 const QString& text, double pxPerMm);
+
 // One page as an image (preview thumbnails, tests): white paper, dpi dots per inch.
 QImage pageImage(const PreparedReport& report, int page, double dpi = 96);
 
