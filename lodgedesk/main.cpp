@@ -1,15 +1,16 @@
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
+#include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/umain.h"
 #include "platform/ui/program.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  ui::startProgram(app, QStringLiteral("lodgedesk"), QStringLiteral("青禾舍"));
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("青禾舍"));
-  window.resize(1024, 700);
-  window.show();
+  ui::startProgram(app, QStringLiteral("lodgedesk"), TfrmMain::Caption());
+  TfrmMain window;
+  GetCtrForm()->SetStatusSink([&window](const QString& t) { window.SetStatusText(0, t); });
+  BindActions(GetCtrForm(), &window);
+  GetCtrForm()->RegisterCommand(41, [&window] { window.close(); });
+  window.showMaximized();
   return app.exec();
 }

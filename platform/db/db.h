@@ -37,6 +37,9 @@ class Error : public std::runtime_error {
 QString quote(const QString& value);
 // True for a plain decimal number ("12", "-3.5") that may be pasted into SQL unquoted.
 bool isNumber(const QString& text);
+// A value as a dataset field shows it as text: NULL "", dates "yyyy-MM-dd", date-times
+// "yyyy-MM-dd hh:mm:ss", booleans "True"/"False", numbers without a trailing ".0".
+QString displayText(const QVariant& value);
 
 class Connection {
  public:
@@ -48,6 +51,9 @@ class Connection {
   static std::unique_ptr<Connection> openOrCreate(const QString& file, QString* error = nullptr);
   // A fresh in-memory database with the whole schema (tests).
   static std::unique_ptr<Connection> createInMemory();
+  // How long a statement waits for another operator's lock before failing (default 5 s);
+  // applies to connections opened afterwards.
+  static void setBusyTimeout(int milliseconds);
 
   ~Connection();
   Connection(const Connection&) = delete;
@@ -72,9 +78,14 @@ class Connection {
   // Statements in SQLite's own dialect with bound values (?1, ?2...), for the few places that
   // must not paste values (login and password checks) and for the layer itself.
   void executeNative(const QString& sql, const QVariantList& params = {});
+  // The first column of the first row of a native statement with bound values, or null.
+  QVariant scalarNative(const QString& sql, const QVariantList& params = {});
+  // The SQLite text a Jet text runs as (cached); throws db::Error when it cannot be translated.
+  QString translated(const QString& jetSql);
 
  private:
   Connection();
+  static std::unique_ptr<Connection> openFile(const QString& file, bool create, QString* error);
   struct Impl;
   std::unique_ptr<Impl> d;
   friend class Query;

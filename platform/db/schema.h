@@ -7,14 +7,26 @@ struct sqlite3;
 //
 // Declared types tell the layer how to present a column: yes/no columns are
 // "BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0" (or 1), date columns "DATETIME",
-// text "TEXT COLLATE NOCASE", whole numbers "INTEGER", amounts and other numbers "REAL".
+// text "TEXT COLLATE NOCASE", whole numbers "INTEGER", amounts and other numbers "REAL",
+// columns that hold either numbers or text "NUMERIC", pictures "BLOB".
 namespace db {
 
-// The version this program writes and understands.
+// The version this program writes and understands (PRAGMA user_version of the file).
 int schemaVersion();
 
-// Creates every table of a new data file and records the schema version; also writes the one
-// settings row of cs and the administrator. False with *error on failure.
+// Login of the operator that every new data file gets, with every right.
+inline constexpr const char* kAdminCode = "system";
+inline constexpr const char* kAdminPassword = "";
+
+// Creates every table and index of a new data file in one transaction, records the schema
+// version, and writes the one settings row of cs and the administrator operator.
+// False with *error on failure; the file is then left as it was.
 bool createSchema(sqlite3* handle, QString* error);
+
+// Brings an existing data file up to schemaVersion(). An empty file (version 0, no tables) gets
+// the whole schema; a file of an older version runs the steps of each later version in order,
+// in one transaction; a file written by a newer program is refused.
+// False with *error (a message for the user) on failure.
+bool upgradeSchema(sqlite3* handle, QString* error);
 
 }  // namespace db

@@ -1,0 +1,157 @@
+#include "lodgedesk/shell/umain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "lodgedesk/shell/cs_namechange.h"
+
+namespace {
+// Keyboard shortcuts of the actions.
+const std::map<QString, QKeySequence>& shortcuts() {
+  static const std::map<QString, QKeySequence> keys = {
+      {QStringLiteral("act_databack"), QKeySequence(Qt::CTRL | Qt::Key_B)},
+      {QStringLiteral("act_client_fw"), QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {QStringLiteral("act_client_into"), QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {QStringLiteral("act_sf_cb"), QKeySequence(Qt::Key_F2)},
+      {QStringLiteral("act_sf"), QKeySequence(Qt::CTRL | Qt::Key_M)},
+  };
+  return keys;
+}
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(Caption());
+
+  // One action per function of the table, and the actions without a row.
+  auto makeAction = [this](const FunctionEntry& e) {
+    auto* a = new QAction(QString::fromUtf8(e.caption ? e.caption : e.title), this);
+    a->setObjectName(QString::fromLatin1(e.action));
+    const auto key = shortcuts().find(a->objectName());
+    if (key != shortcuts().end()) {
+      a->setShortcut(key->second);
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
+    addAction(a);
+  };
+  for (const auto& e : TclassNameChange::Table()) makeAction(e);
+  for (const auto& e : TclassNameChange::Unlisted()) makeAction(e);
+
+  toolBar_ = new QToolBar(QStringLiteral("工具栏"), this);
+  toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+  toolBar_->setMovable(false);
+  toolBar_->setIconSize(QSize(32, 32));
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+
+  addToolAction(QStringLiteral("act_kzt"), QStyle::SP_ComputerIcon);
+  addToolAction(QStringLiteral("act_change_pwd"), QStyle::SP_DialogResetButton);
+  toolBar_->addSeparator();
+
+  auto* charts = new QToolButton(toolBar_);
+  charts->setObjectName(QStringLiteral("ToolButton15"));
+  charts->setText(QStringLiteral("经营分析图"));
+  charts->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  charts->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  charts->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(charts);
+  menu->setObjectName(QStringLiteral("PopupMenu_ylfx"));
+  const std::pair<const char*, const char*> items[] = {
+      {"N1", "本年预收情况"}, {"N3", "客户优劣分析"}, {"N5", "每月面积闲置率"}};
+  bool first = true;
+  for (const auto& [name, text] : items) {
+    if (!first) menu->addSeparator();
+    first = false;
+    QAction* item = menu->addAction(QString::fromUtf8(text));
+    item->setObjectName(QString::fromLatin1(name));
+    const QString key = item->objectName();
+    connect(item, &QAction::triggered, this, [this, key] {
+      if (auto it = direct_.find(key); it != direct_.end() && it->second) it->second();
+    });
+  }
+  charts->setMenu(menu);
+  toolBar_->addWidget(charts);
+  addDirectButton(QStringLiteral("ToolButton3"), QStringLiteral("应收已收表"),
+                  QStyle::SP_FileDialogListView);
+  toolBar_->addSeparator();
+  addToolAction(QStringLiteral("act_yb"), QStyle::SP_FileDialogContentsView);
+  addToolAction(QStringLiteral("act_qry_day"), QStyle::SP_FileDialogInfoView);
+  addToolAction(QStringLiteral("act_stat_mx"), QStyle::SP_DialogApplyButton);
+  toolBar_->addSeparator();
+  addToolAction(QStringLiteral("act_qry1"), QStyle::SP_DirOpenIcon);
+  toolBar_->addSeparator();
+  addToolAction(QStringLiteral("act_cwjz"), QStyle::SP_BrowserReload);
+  toolBar_->addSeparator();
+  addToolAction(QStringLiteral("act_help_about"), QStyle::SP_MessageBoxInformation);
+  addDirectButton(QStringLiteral("ToolButton17"), QStringLiteral("疑难解答"),
+                  QStyle::SP_DialogHelpButton);
+  addToolAction(QStringLiteral("act_close"), QStyle::SP_DialogCloseButton);
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("mdiArea"));
+  setCentralWidget(mdi_);
+
+  const int widths[4] = {300, 150, 250, 150};
+  const char* texts[4] = {"当前窗体：", "操作员：", "登录时间：", "服务器："};
+  for (int i = 0; i < 4; ++i) {
+    panels_[i] = new QLabel(QString::fromUtf8(texts[i]), this);
+    panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panels_[i]->setFixedWidth(widths[i]);
+    statusBar()->addWidget(panels_[i]);
+  }
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  resize(1200, 800);
+}
+
+QAction* TfrmMain::addToolAction(const QString& actionName, QStyle::StandardPixmap icon) {
+  QAction* a = Action(actionName);
+  a->setIcon(style()->standardIcon(icon));
+  toolBar_->addAction(a);
+  return a;
+}
+
+QAction* TfrmMain::addDirectButton(const QString& name, const QString& caption,
+                                   QStyle::StandardPixmap icon) {
+  auto* a = new QAction(style()->standardIcon(icon), caption, this);
+  a->setObjectName(name);
+  connect(a, &QAction::triggered, this, [this, name] {
+    if (auto it = direct_.find(name); it != direct_.end() && it->second) it->second();
+  });
+  toolBar_->addAction(a);
+  return a;
+}
+
+void TfrmMain::SetDirectCommand(const QString& name, std::function<void()> command) {
+  direct_[name] = std::move(command);
+}
+
+QAction* TfrmMain::Action(const QString& name) const {
+  return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TfrmMain::SetStatusText(int panel, const QString& text) {
+  if (panel >= 0 && panel < 4) panels_[panel]->setText(text);
+}
+
+QString TfrmMain::StatusText(int panel) const {
+  return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  mdi_->closeAllSubWindows();
+  if (onClose_) {
+    try {
+      onClose_();
+    } catch (...) {
+      // A failing snapshot never keeps the program from ending.
+    }
+  }
+  event->accept();
+}

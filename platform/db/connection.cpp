@@ -1,0 +1,472 @@
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/db/connection_impl.h"
+#include "platform/db/date_text.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+
+namespace db {
+
+namespace {
+int g_busyTimeoutMs = 5000;
+
+QString utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+bool startsWithWord(const QString& text, const char* word) {
+  int i = 0;
+  while (i < text.size() && text[i].isSpace()) ++i;
+  const int n = static_cast<int>(qstrlen(word));
+  if (text.size() - i < n) return false;
+  return QStringView(text).mid(i, n).compare(QLatin1String(word), Qt::CaseInsensitive) == 0 &&
+         (text.size() - i == n || !text[i + n].isLetterOrNumber());
+}
+}  // namespace
+
+// ---------------------------------------------------------------- errors and quoting
+
+Error::Error(const QString& message, const QString& sql)
+    : std::runtime_error((sql.isEmpty() ? message : message + "\n" + sql).toStdString()),
+      message_(message),
+      sql_(sql) {}
+
+QString quote(const QString& value) {
+  QString out;
+  out.reserve(value.size() + 2);
+  out += QLatin1Char('\'');
+  for (QChar ch : value) {
+    if (ch == QLatin1Char('\'')) out += QLatin1Char('\'');
+    out += ch;
+  }
+  out += QLatin1Char('\'');
+  return out;
+}
+
+bool isNumber(const QString& text) {
+  int i = 0;
+  const int n = text.size();
+  if (i < n && text[i] == QLatin1Char('-')) ++i;
+  int digitsBefore = 0, digitsAfter = 0;
+  while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) ++i, ++digitsBefore;
+  if (i < n && text[i] == QLatin1Char('.')) {
+    ++i;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) ++i, ++digitsAfter;
+    if (digitsAfter == 0) return false;
+  }
+  return i == n && digitsBefore + digitsAfter > 0;
+}
+
+ColumnKind kindFromDeclType(const char* decl) {
+  if (!decl || !*decl) return ColumnKind::Unknown;
+  const QByteArray t = QByteArray(decl).toUpper();
+  if (t.contains("BOOL")) return ColumnKind::Bool;
+  if (t.contains("DATE") || t.contains("TIME")) return ColumnKind::Date;
+  if (t.contains("INT")) return ColumnKind::Integer;
+  if (t.contains("CHAR") || t.contains("TEXT") || t.contains("CLOB")) return ColumnKind::Text;
+  if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUM") ||
+      t.contains("DEC") || t.contains("MONEY"))
+    return ColumnKind::Real;
+  return ColumnKind::Unknown;
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) {
+    sqlite3_bind_null(stmt, index);
+    return;
+  }
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+      return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+      sqlite3_bind_int64(stmt, index, value.toLongLong());
+      return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      sqlite3_bind_double(stmt, index, value.toDouble());
+      return;
+    case QMetaType::QDate: {
+      const QByteArray t = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+      sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      datetext::Stamp s;
+      s.year = dt.date().year();
+      s.month = dt.date().month();
+      s.day = dt.date().day();
+      s.hour = dt.time().hour();
+      s.minute = dt.time().minute();
+      s.second = dt.time().second();
+      s.hasTime = s.hour || s.minute || s.second;
+      char buf[24];
+      const int n = datetext::format(s, buf);
+      sqlite3_bind_text(stmt, index, buf, n, SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QByteArray: {
+      const QByteArray b = value.toByteArray();
+      sqlite3_bind_blob(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+      return;
+    }
+    default: {
+      const QByteArray t = value.toString().toUtf8();
+      sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- connection internals
+
+Connection::Impl::~Impl() {
+  for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
+  statements.clear();
+  if (h) sqlite3_close_v2(h);
+}
+
+const TableInfo* Connection::Impl::table(const QString& name) {
+  const QString key = name.toLower();
+  auto it = tables.constFind(key);
+  if (it != tables.constEnd()) return it->get();
+  auto info = std::make_shared<TableInfo>();
+  QString quoted = name;
+  quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  const QByteArray sql = "PRAGMA table_info(\"" + quoted.toUtf8() + "\")";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString col = utf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      info->index.insert(col.toLower(), static_cast<int>(info->columns.size()));
+      info->columns.push_back(col);
+      info->kinds.push_back(kindFromDeclType(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))));
+      if (col.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) info->hasId = true;
+    }
+  }
+  sqlite3_finalize(st);
+  info->exists = !info->columns.empty();
+  info->name = name;
+  // A missing table is not remembered: it may be created later.
+  if (!info->exists) {
+    static TableInfo missing;
+    return &missing;
+  }
+  tables.insert(key, info);
+  return info.get();
+}
+
+std::shared_ptr<const Translation> Connection::Impl::translate(const QString& jetSql) {
+  auto it = translations.constFind(jetSql);
+  if (it != translations.constEnd()) return *it;
+  auto t = translateJet(jetSql, *this);
+  if (translations.size() > 4096) translations.clear();
+  translations.insert(jetSql, t);
+  return t;
+}
+
+void Connection::Impl::fail(const QString& callerSql) const { throw Error(utf8(sqlite3_errmsg(h)), callerSql); }
+
+sqlite3_stmt* Connection::Impl::acquire(const QByteArray& sql, const QString& callerSql) {
+  auto it = statements.find(sql);
+  if (it != statements.end()) {
+    sqlite3_stmt* s = *it;
+    statements.erase(it);
+    return s;
+  }
+  sqlite3_stmt* s = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(h, sql.constData(), sql.size(), SQLITE_PREPARE_PERSISTENT, &s, &tail) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    fail(callerSql);
+  }
+  if (!s) throw Error(QStringLiteral("empty statement"), callerSql);
+  for (const char* p = tail; p && p < sql.constData() + sql.size(); ++p) {
+    if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
+      sqlite3_finalize(s);
+      throw Error(QStringLiteral("only one statement may be given"), callerSql);
+    }
+  }
+  return s;
+}
+
+void Connection::Impl::release(const QByteArray& sql, sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  if (sqlite3_bind_parameter_count(stmt) > 0) sqlite3_clear_bindings(stmt);
+  if (statements.contains(sql) || statements.size() >= 512) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  statements.insert(sql, stmt);
+}
+
+void Connection::Impl::forgetSchema() {
+  translations.clear();
+  tables.clear();
+  for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
+  statements.clear();
+}
+
+void Connection::Impl::run(const QByteArray& sql, const QString& callerSql) {
+  sqlite3_stmt* st = acquire(sql, callerSql);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = utf8(sqlite3_errmsg(h));
+    release(sql, st);
+    throw Error(msg, callerSql);
+  }
+  release(sql, st);
+}
+
+// ---------------------------------------------------------------- connection
+
+Connection::Connection() : d(std::make_unique<Impl>()) {}
+
+Connection::~Connection() = default;
+
+void Connection::setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
+
+std::unique_ptr<Connection> Connection::openFile(const QString& file, bool create, QString* error) {
+  auto setError = [&](const QString& what) {
+    if (error) *error = what;
+  };
+  std::unique_ptr<Connection> c(new Connection());
+  c->d->file = file;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(file.toUtf8().constData(), &c->d->h, flags, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(c->d->h, 0);
+    sqlite3_busy_timeout(c->d->h, g_busyTimeoutMs);
+    // Reading the schema checks the header; switching to WAL needs the write lock.
+    rc = sqlite3_exec(c->d->h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && file != QLatin1String(":memory:"))
+      rc = sqlite3_exec(c->d->h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    const QString detail = c->d->h ? utf8(sqlite3_errmsg(c->d->h)) : QString();
+    switch (rc & 0xff) {
+      case SQLITE_NOTADB:
+        setError(QStringLiteral("不是有效的数据文件：%1（%2）").arg(file, detail));
+        break;
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        setError(QStringLiteral("数据文件被其他程序锁定：%1（%2）").arg(file, detail));
+        break;
+      default:
+        setError(QStringLiteral("无法打开数据文件：%1（%2）").arg(file, detail));
+    }
+    return nullptr;
+  }
+  registerFunctions(c->d->h);
+  return c;
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& file, QString* error) {
+  if (!QFileInfo::exists(file)) {
+    if (error) *error = QStringLiteral("数据文件不存在：%1").arg(file);
+    return nullptr;
+  }
+  return openFile(file, false, error);
+}
+
+std::unique_ptr<Connection> Connection::openOrCreate(const QString& file, QString* error) {
+  if (QFileInfo::exists(file)) return open(file, error);
+  auto c = openFile(file, true, error);
+  if (!c) return nullptr;
+  QString why;
+  bool ok = sqlite3_exec(c->d->h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) ok = createSchema(c->d->h, &why);
+  if (ok) ok = sqlite3_exec(c->d->h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    if (why.isEmpty()) why = utf8(sqlite3_errmsg(c->d->h));
+    c.reset();
+    QFile::remove(file);
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    if (error) *error = QStringLiteral("无法建立数据文件：%1（%2）").arg(file, why);
+    return nullptr;
+  }
+  c->d->forgetSchema();
+  return c;
+}
+
+std::unique_ptr<Connection> Connection::createInMemory() {
+  QString error;
+  auto c = openFile(QStringLiteral(":memory:"), true, &error);
+  if (!c) throw Error(error, QString());
+  if (!createSchema(c->d->h, &error)) throw Error(error, QString());
+  c->d->forgetSchema();
+  return c;
+}
+
+QString Connection::fileName() const { return d->file; }
+sqlite3* Connection::handle() const { return d->h; }
+
+void Connection::execute(const QString& jetSql) {
+  auto t = d->translate(jetSql);
+  d->run(t->sql, jetSql);
+}
+
+bool Connection::tryExecute(const QString& jetSql, QString* error) {
+  try {
+    execute(jetSql);
+    return true;
+  } catch (const Error& e) {
+    if (error) *error = e.message();
+    return false;
+  }
+}
+
+QVariant Connection::scalar(const QString& jetSql) {
+  auto t = d->translate(jetSql);
+  sqlite3_stmt* st = d->acquire(t->sql, jetSql);
+  QVariant result;
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    ColumnKind k = kindFromDeclType(sqlite3_column_decltype(st, 0));
+    if (k == ColumnKind::Unknown && !t->itemKinds.empty()) k = t->itemKinds[0];
+    result = readColumn(st, 0, k);
+  } else if (rc != SQLITE_DONE) {
+    const QString msg = utf8(sqlite3_errmsg(d->h));
+    d->release(t->sql, st);
+    throw Error(msg, jetSql);
+  }
+  d->release(t->sql, st);
+  return result;
+}
+
+int Connection::changes() const { return sqlite3_changes(d->h); }
+qlonglong Connection::lastInsertId() const { return sqlite3_last_insert_rowid(d->h); }
+bool Connection::inTransaction() const { return !sqlite3_get_autocommit(d->h); }
+
+namespace {
+void bindAll(sqlite3_stmt* st, const QVariantList& params) {
+  for (int i = 0; i < params.size(); ++i) bindValue(st, i + 1, params[i]);
+}
+}  // namespace
+
+void Connection::executeNative(const QString& sql, const QVariantList& params) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* st = d->acquire(text, sql);
+  bindAll(st, params);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = utf8(sqlite3_errmsg(d->h));
+    d->release(text, st);
+    throw Error(msg, sql);
+  }
+  d->release(text, st);
+  if (startsWithWord(sql, "create") || startsWithWord(sql, "drop") || startsWithWord(sql, "alter"))
+    d->forgetSchema();
+}
+
+QVariant Connection::scalarNative(const QString& sql, const QVariantList& params) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* st = d->acquire(text, sql);
+  bindAll(st, params);
+  QVariant result;
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    result = readColumn(st, 0, kindFromDeclType(sqlite3_column_decltype(st, 0)));
+  } else if (rc != SQLITE_DONE) {
+    const QString msg = utf8(sqlite3_errmsg(d->h));
+    d->release(text, st);
+    throw Error(msg, sql);
+  }
+  d->release(text, st);
+  return result;
+}
+
+QString Connection::translated(const QString& jetSql) {
+  return QString::fromUtf8(d->translate(jetSql)->sql);
+}
+
+QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+      return QVariant();
+    case SQLITE_INTEGER: {
+      const qlonglong v = sqlite3_column_int64(st, i);
+      if (kind == ColumnKind::Bool) return QVariant(v != 0);
+      return QVariant(v);
+    }
+    case SQLITE_FLOAT: {
+      const double v = sqlite3_column_double(st, i);
+      if (kind == ColumnKind::Bool) return QVariant(v != 0);
+      if (kind == ColumnKind::Integer && v == static_cast<double>(static_cast<qlonglong>(v)))
+        return QVariant(static_cast<qlonglong>(v));
+      return QVariant(v);
+    }
+    case SQLITE_TEXT: {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      const int n = sqlite3_column_bytes(st, i);
+      if (kind == ColumnKind::Date) {
+        datetext::Stamp s;
+        if (datetext::parse(p, n, &s)) {
+          const QDate date(s.year, s.month, s.day);
+          if (!s.hasTime) return QVariant(date);
+          return QVariant(QDateTime(date, QTime(s.hour, s.minute, s.second)));
+        }
+      } else if (kind == ColumnKind::Bool) {
+        const QByteArray t = QByteArray(p, n).trimmed().toLower();
+        if (t == "true" || t == "1" || t == "-1") return QVariant(true);
+        if (t == "false" || t == "0") return QVariant(false);
+      }
+      return QVariant(QString::fromUtf8(p, n));
+    }
+    default:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+  }
+}
+
+// ---------------------------------------------------------------- transaction guard
+
+Transaction::Transaction(Connection& c) : c_(c) {
+  if (c.inTransaction()) {
+    nested_ = true;
+    const int depth = ++c.d->savepointDepth;
+    c.d->run("SAVEPOINT lodge_sp" + QByteArray::number(depth), QStringLiteral("SAVEPOINT"));
+  } else {
+    c.d->run("BEGIN IMMEDIATE", QStringLiteral("BEGIN"));
+  }
+}
+
+void Transaction::commit() {
+  if (done_) return;
+  if (nested_) {
+    c_.d->run("RELEASE lodge_sp" + QByteArray::number(c_.d->savepointDepth), QStringLiteral("RELEASE"));
+    --c_.d->savepointDepth;
+  } else {
+    c_.d->run("COMMIT", QStringLiteral("COMMIT"));
+  }
+  done_ = true;
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  sqlite3* h = c_.d->h;
+  if (nested_) {
+    const QByteArray name = "lodge_sp" + QByteArray::number(c_.d->savepointDepth);
+    --c_.d->savepointDepth;
+    if (!sqlite3_get_autocommit(h)) {
+      sqlite3_exec(h, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
+      sqlite3_exec(h, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+    }
+  } else if (!sqlite3_get_autocommit(h)) {
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,84 @@
+#pragma once
+// Internals shared by the connection, the dataset and the translator.
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/db/db.h"
+
+namespace db {
+
+// How a column is presented and how values written to it are normalised.
+enum class ColumnKind { Unknown, Text, Integer, Real, Bool, Date };
+
+// Kind from a declared type such as "BOOLEAN NOT NULL ...", "DATETIME", "TEXT COLLATE NOCASE".
+ColumnKind kindFromDeclType(const char* decl);
+
+struct TableInfo {
+  bool exists = false;
+  QString name;                     // as the schema spells it
+  std::vector<QString> columns;     // in table order
+  std::vector<ColumnKind> kinds;
+  QHash<QString, int> index;        // lower-case name -> position
+  bool hasId = false;
+
+  int find(const QString& column) const { return index.value(column.toLower(), -1); }
+};
+
+// The result of translating one Jet text.
+struct Translation {
+  QByteArray sql;                   // SQLite text, UTF-8
+  bool isSelect = false;
+  QString table;                    // the one table of a single-table select, else empty
+  bool rowidColumn = false;         // the last result column is the hidden rowid
+  std::vector<ColumnKind> itemKinds;  // kinds of the select items when no '*' is among them
+};
+
+// Looks tables up for the translator.
+class SchemaSource {
+ public:
+  virtual ~SchemaSource() = default;
+  virtual const TableInfo* table(const QString& name) = 0;
+};
+
+// Translates a Jet text; throws db::Error naming the text when it cannot.
+std::shared_ptr<const Translation> translateJet(const QString& jetSql, SchemaSource& schema);
+
+// Registers the SQL functions the translated text calls.
+void registerFunctions(sqlite3* handle);
+
+struct Connection::Impl : SchemaSource {
+  sqlite3* h = nullptr;
+  QString file;
+  QHash<QString, std::shared_ptr<const Translation>> translations;
+  QHash<QByteArray, sqlite3_stmt*> statements;
+  QHash<QString, std::shared_ptr<TableInfo>> tables;
+  int savepointDepth = 0;
+
+  ~Impl() override;
+  const TableInfo* table(const QString& name) override;
+
+  std::shared_ptr<const Translation> translate(const QString& jetSql);
+  // A prepared statement for the text, from the cache when there is one; the caller hands it
+  // back with release() when done. Throws db::Error with the caller's text on failure.
+  sqlite3_stmt* acquire(const QByteArray& sql, const QString& callerSql);
+  void release(const QByteArray& sql, sqlite3_stmt* stmt);
+  // Drops every cached translation, statement and table description (after a schema change).
+  void forgetSchema();
+  [[noreturn]] void fail(const QString& callerSql) const;
+  void run(const QByteArray& sql, const QString& callerSql);
+};
+
+// Binds a value the way the layer stores it (bool 1/0, dates as stored text).
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+
+}  // namespace db
+
+namespace db {
+// A result column as the layer presents it (bool, QDate/QDateTime by kind).
+QVariant readColumn(sqlite3_stmt* stmt, int index, ColumnKind kind);
+}  // namespace db

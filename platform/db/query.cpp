@@ -1,0 +1,518 @@
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "platform/db/connection_impl.h"
+#include "platform/db/date_text.h"
+#include "platform/db/db.h"
+
+namespace db {
+
+struct Query::Impl {
+  Connection* c = nullptr;
+  QString sql;
+  State state = State::Inactive;
+  std::shared_ptr<const Translation> tr;
+  std::vector<QString> names;
+  QHash<QString, int> index;  // lower-case name -> first column of that name
+  std::vector<ColumnKind> kinds;
+  int ncols = 0;
+  std::vector<QVariant> cells;  // row-major
+  std::vector<qlonglong> rowids;
+  int nrows = 0;
+  int cur = -1;
+  bool bof = true, eof = true;
+  // The row being edited or inserted.
+  std::vector<QVariant> buffer;
+  std::vector<char> modified;
+
+  void clear() {
+    state = State::Inactive;
+    tr.reset();
+    names.clear();
+    index.clear();
+    kinds.clear();
+    ncols = 0;
+    cells.clear();
+    rowids.clear();
+    nrows = 0;
+    cur = -1;
+    bof = eof = true;
+    buffer.clear();
+    modified.clear();
+  }
+  Connection& conn() const {
+    if (!c) throw Error(QStringLiteral("dataset has no connection"), sql);
+    return *c;
+  }
+  int need(const QString& field) const {
+    const int i = index.value(field.toLower(), -1);
+    if (i < 0) throw Error(QStringLiteral("字段不存在：%1").arg(field), sql);
+    return i;
+  }
+  const QVariant& cell(int row, int col) const { return cells[static_cast<size_t>(row) * ncols + col]; }
+  QVariant& cell(int row, int col) { return cells[static_cast<size_t>(row) * ncols + col]; }
+  const TableInfo* writableTable() const {
+    if (!tr || tr->table.isEmpty() || !tr->rowidColumn)
+      throw Error(QStringLiteral("这个数据集不能写回数据库"), sql);
+    const TableInfo* t = c->d->table(tr->table);
+    if (!t->exists) throw Error(QStringLiteral("表不存在：%1").arg(tr->table), sql);
+    return t;
+  }
+  void rereadRow(const TableInfo* t, int row);
+};
+
+Query::Query(Connection* connection) : d(std::make_unique<Impl>()) { d->c = connection; }
+Query::~Query() = default;
+
+void Query::setConnection(Connection* connection) {
+  close();
+  d->c = connection;
+}
+Connection* Query::connection() const { return d->c; }
+
+void Query::setSql(const QString& jetSql) {
+  if (d->state != State::Inactive) close();
+  d->sql = jetSql;
+}
+QString Query::sql() const { return d->sql; }
+
+void Query::open() {
+  close();
+  Connection& c = d->conn();
+  auto tr = c.d->translate(d->sql);
+  sqlite3_stmt* st = c.d->acquire(tr->sql, d->sql);
+  const int total = sqlite3_column_count(st);
+  const int n = tr->rowidColumn ? total - 1 : total;
+  d->ncols = n;
+  d->names.reserve(n);
+  d->kinds.reserve(n);
+  const bool useItems = static_cast<int>(tr->itemKinds.size()) == n;
+  for (int i = 0; i < n; ++i) {
+    const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+    d->names.push_back(name);
+    const QString key = name.toLower();
+    if (!d->index.contains(key)) d->index.insert(key, i);
+    ColumnKind k = kindFromDeclType(sqlite3_column_decltype(st, i));
+    if (k == ColumnKind::Unknown && useItems) k = tr->itemKinds[i];
+    d->kinds.push_back(k);
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) d->cells.push_back(readColumn(st, i, d->kinds[i]));
+    if (tr->rowidColumn) d->rowids.push_back(sqlite3_column_int64(st, n));
+    ++d->nrows;
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+    c.d->release(tr->sql, st);
+    d->clear();
+    throw Error(msg, d->sql);
+  }
+  c.d->release(tr->sql, st);
+  d->tr = tr;
+  d->state = State::Browse;
+  d->cur = d->nrows ? 0 : -1;
+  d->bof = true;
+  d->eof = d->nrows == 0;
+}
+
+void Query::execute() {
+  close();
+  d->conn().execute(d->sql);
+}
+
+void Query::close() { d->clear(); }
+
+void Query::reopen() {
+  const int row = d->cur;
+  open();
+  if (row > 0 && d->nrows > 0) moveTo(std::min(row, d->nrows - 1));
+}
+
+bool Query::isOpen() const { return d->state != State::Inactive; }
+Query::State Query::state() const { return d->state; }
+
+int Query::recordCount() const { return d->nrows; }
+bool Query::eof() const { return d->eof; }
+bool Query::bof() const { return d->bof; }
+
+void Query::first() {
+  if (d->state == State::Edit || d->state == State::Insert) post();
+  d->cur = d->nrows ? 0 : -1;
+  d->bof = true;
+  d->eof = d->nrows == 0;
+}
+
+void Query::next() {
+  if (d->state == State::Edit || d->state == State::Insert) post();
+  if (d->cur + 1 < d->nrows) {
+    ++d->cur;
+    d->bof = d->eof = false;
+  } else {
+    d->eof = true;
+    d->bof = false;
+  }
+}
+
+void Query::prior() {
+  if (d->state == State::Edit || d->state == State::Insert) post();
+  if (d->cur > 0) {
+    --d->cur;
+    d->bof = d->eof = false;
+  } else {
+    d->bof = true;
+    d->eof = d->nrows == 0;
+  }
+}
+
+void Query::last() {
+  if (d->state == State::Edit || d->state == State::Insert) post();
+  d->cur = d->nrows - 1;
+  d->eof = true;
+  d->bof = d->nrows == 0;
+}
+
+int Query::recNo() const { return d->cur; }
+
+void Query::moveTo(int row) {
+  if (d->state == State::Edit || d->state == State::Insert) post();
+  if (row < 0 || row >= d->nrows) return;
+  d->cur = row;
+  d->bof = d->eof = false;
+}
+
+namespace {
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  const int ta = a.typeId(), tb = b.typeId();
+  if (ta == QMetaType::QString || tb == QMetaType::QString) {
+    const QString sa = ta == QMetaType::QDate ? a.toDate().toString(QStringLiteral("yyyy-MM-dd")) : a.toString();
+    const QString sb = tb == QMetaType::QDate ? b.toDate().toString(QStringLiteral("yyyy-MM-dd")) : b.toString();
+    if (sa.compare(sb, Qt::CaseInsensitive) == 0) return true;
+    bool oka = false, okb = false;
+    const double da = sa.toDouble(&oka), dbl = sb.toDouble(&okb);
+    return oka && okb && da == dbl;
+  }
+  if (ta == QMetaType::QDate || tb == QMetaType::QDate || ta == QMetaType::QDateTime || tb == QMetaType::QDateTime)
+    return a.toDateTime() == b.toDateTime();
+  if (ta == QMetaType::Bool || tb == QMetaType::Bool) return a.toBool() == b.toBool();
+  return a.toDouble() == b.toDouble();
+}
+}  // namespace
+
+bool Query::locate(const QString& field, const QVariant& value) {
+  const int col = d->need(field);
+  for (int r = 0; r < d->nrows; ++r) {
+    if (sameValue(d->cell(r, col), value)) {
+      moveTo(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+int Query::fieldCount() const { return d->ncols; }
+QString Query::fieldName(int index) const {
+  return index >= 0 && index < d->ncols ? d->names[index] : QString();
+}
+QStringList Query::fieldNames() const { return QStringList(d->names.begin(), d->names.end()); }
+int Query::fieldIndex(const QString& field) const { return d->index.value(field.toLower(), -1); }
+
+QVariant Query::value(const QString& field) const { return value(d->need(field)); }
+
+QVariant Query::value(int index) const {
+  if (index < 0 || index >= d->ncols) throw Error(QStringLiteral("字段序号超出范围：%1").arg(index), d->sql);
+  if (d->state == State::Edit || d->state == State::Insert) return d->buffer[index];
+  if (d->cur < 0) return QVariant();
+  return d->cell(d->cur, index);
+}
+
+QVariant Query::valueAt(int row, int index) const {
+  if (row < 0 || row >= d->nrows || index < 0 || index >= d->ncols) return QVariant();
+  if ((d->state == State::Edit || d->state == State::Insert) && row == d->cur) return d->buffer[index];
+  return d->cell(row, index);
+}
+
+bool Query::isNull(const QString& field) const { return value(field).isNull(); }
+
+QString displayText(const QVariant& v) {
+  if (v.isNull()) return QString();
+  switch (v.typeId()) {
+    case QMetaType::QDate:
+      return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+      return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+      return QString::number(v.toDouble(), 'g', 15);
+    default:
+      return v.toString();
+  }
+}
+
+QString Query::asString(const QString& field) const { return displayText(value(field)); }
+
+qlonglong Query::asInt(const QString& field) const {
+  const QVariant v = value(field);
+  if (v.isNull()) return 0;
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+      return v.toLongLong();
+    case QMetaType::Bool:
+      return v.toBool() ? 1 : 0;
+    case QMetaType::Double:
+      return static_cast<qlonglong>(std::nearbyint(v.toDouble()));
+    default: {
+      bool ok = false;
+      const QString t = v.toString().trimmed();
+      const qlonglong i = t.toLongLong(&ok);
+      if (ok) return i;
+      const double dv = t.toDouble(&ok);
+      return ok ? static_cast<qlonglong>(std::nearbyint(dv)) : 0;
+    }
+  }
+}
+
+double Query::asFloat(const QString& field) const {
+  const QVariant v = value(field);
+  if (v.isNull()) return 0;
+  if (v.typeId() == QMetaType::QString) return v.toString().trimmed().toDouble();
+  return v.toDouble();
+}
+
+bool Query::asBool(const QString& field) const {
+  const QVariant v = value(field);
+  if (v.isNull()) return false;
+  if (v.typeId() == QMetaType::QString) {
+    const QString t = v.toString().trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1");
+  }
+  return v.toBool();
+}
+
+QDate Query::asDate(const QString& field) const {
+  const QVariant v = value(field);
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  if (v.typeId() == QMetaType::QString) {
+    datetext::Stamp s;
+    if (datetext::parse(v.toString(), &s)) return QDate(s.year, s.month, s.day);
+  }
+  return QDate();
+}
+
+QDateTime Query::asDateTime(const QString& field) const {
+  const QVariant v = value(field);
+  if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+  if (v.typeId() == QMetaType::QString) {
+    datetext::Stamp s;
+    if (datetext::parse(v.toString(), &s))
+      return QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second));
+  }
+  return QDateTime();
+}
+
+Money Query::asMoney(const QString& field) const { return Money::fromVariant(value(field)); }
+
+// ---------------------------------------------------------------- editing
+
+void Query::edit() {
+  if (d->state == State::Edit || d->state == State::Insert) return;
+  if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
+  if (d->cur < 0) throw Error(QStringLiteral("数据集没有记录可以修改"), d->sql);
+  d->writableTable();
+  d->buffer.assign(d->cells.begin() + static_cast<long>(d->cur) * d->ncols,
+                   d->cells.begin() + static_cast<long>(d->cur + 1) * d->ncols);
+  d->modified.assign(d->ncols, 0);
+  d->state = State::Edit;
+}
+
+void Query::insert() {
+  if (d->state == State::Edit || d->state == State::Insert) post();
+  if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
+  d->writableTable();
+  d->cells.resize(d->cells.size() + d->ncols);
+  d->rowids.push_back(0);
+  ++d->nrows;
+  d->cur = d->nrows - 1;
+  d->bof = d->eof = false;
+  d->buffer.assign(d->ncols, QVariant());
+  d->modified.assign(d->ncols, 0);
+  d->state = State::Insert;
+}
+
+namespace {
+// A value as it is written to a column of the given kind.
+QVariant storedValue(const QVariant& v, ColumnKind kind) {
+  if (v.isNull() || !v.isValid()) return QVariant();
+  switch (kind) {
+    case ColumnKind::Bool:
+      if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toLower();
+        if (t.isEmpty()) return QVariant();
+        return QVariant(t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1") ? 1 : 0);
+      }
+      return QVariant(v.toBool() ? 1 : 0);
+    case ColumnKind::Date:
+      if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty()) return QVariant();
+        return datetext::normalize(t);
+      }
+      return v;
+    case ColumnKind::Integer:
+    case ColumnKind::Real:
+      if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
+      return v;
+    default:
+      return v;
+  }
+}
+}  // namespace
+
+void Query::setValue(const QString& field, const QVariant& value) {
+  const int col = d->need(field);
+  if (d->state == State::Browse) edit();
+  if (d->state != State::Edit && d->state != State::Insert)
+    throw Error(QStringLiteral("数据集不在编辑状态"), d->sql);
+  d->buffer[col] = value;
+  d->modified[col] = 1;
+}
+
+void Query::Impl::rereadRow(const TableInfo* t, int row) {
+  QByteArray sel = "SELECT ";
+  std::vector<int> cols;
+  for (int i = 0; i < ncols; ++i) {
+    if (t->find(names[i]) < 0) continue;
+    if (!cols.empty()) sel += ',';
+    sel += '"' + names[i].toUtf8() + '"';
+    cols.push_back(i);
+  }
+  if (cols.empty()) return;
+  sel += " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  sqlite3_stmt* st = c->d->acquire(sel, sql);
+  sqlite3_bind_int64(st, 1, rowids[row]);
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    for (size_t k = 0; k < cols.size(); ++k)
+      cell(row, cols[k]) = readColumn(st, static_cast<int>(k), kinds[cols[k]] != ColumnKind::Unknown
+                                                                  ? kinds[cols[k]]
+                                                                  : t->kinds[t->find(names[cols[k]])]);
+  }
+  c->d->release(sel, st);
+}
+
+void Query::post() {
+  if (d->state != State::Edit && d->state != State::Insert) return;
+  const TableInfo* t = d->writableTable();
+  Connection& c = d->conn();
+  std::vector<int> cols;
+  for (int i = 0; i < d->ncols; ++i)
+    if (d->modified[i] && t->find(d->names[i]) >= 0) cols.push_back(i);
+  const QByteArray table = '"' + t->name.toUtf8() + '"';
+  auto kindOf = [&](int i) { return t->kinds[t->find(d->names[i])]; };
+  if (d->state == State::Insert) {
+    QByteArray sql = "INSERT INTO " + table;
+    if (cols.empty()) {
+      sql += " DEFAULT VALUES";
+    } else {
+      QByteArray names, marks;
+      for (size_t k = 0; k < cols.size(); ++k) {
+        if (k) names += ',', marks += ',';
+        names += '"' + d->names[cols[k]].toUtf8() + '"';
+        marks += '?' + QByteArray::number(static_cast<int>(k) + 1);
+      }
+      sql += " (" + names + ") VALUES (" + marks + ")";
+    }
+    sqlite3_stmt* st = c.d->acquire(sql, d->sql);
+    for (size_t k = 0; k < cols.size(); ++k)
+      bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
+    if (sqlite3_step(st) != SQLITE_DONE) {
+      const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+      c.d->release(sql, st);
+      throw Error(msg, d->sql);
+    }
+    c.d->release(sql, st);
+    d->rowids[d->cur] = sqlite3_last_insert_rowid(c.handle());
+  } else {
+    if (!cols.empty()) {
+      QByteArray sql = "UPDATE " + table + " SET ";
+      for (size_t k = 0; k < cols.size(); ++k) {
+        if (k) sql += ',';
+        sql += '"' + d->names[cols[k]].toUtf8() + "\"=?" + QByteArray::number(static_cast<int>(k) + 1);
+      }
+      const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
+      const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();
+      const bool byId = idCol >= 0 && !idValue.isNull();
+      sql += byId ? " WHERE id=?" : " WHERE rowid=?";
+      sql += QByteArray::number(static_cast<int>(cols.size()) + 1);
+      sqlite3_stmt* st = c.d->acquire(sql, d->sql);
+      for (size_t k = 0; k < cols.size(); ++k)
+        bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
+      if (byId)
+        bindValue(st, static_cast<int>(cols.size()) + 1, idValue);
+      else
+        sqlite3_bind_int64(st, static_cast<int>(cols.size()) + 1, d->rowids[d->cur]);
+      if (sqlite3_step(st) != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+        c.d->release(sql, st);
+        throw Error(msg, d->sql);
+      }
+      c.d->release(sql, st);
+      if (sqlite3_changes(c.handle()) == 0) throw Error(QStringLiteral("要修改的记录已不存在"), d->sql);
+    }
+  }
+  // Unwritten fields (aliases, expressions) keep the edited value; table columns are read back
+  // so the row shows defaults and the stored form of dates.
+  for (int i = 0; i < d->ncols; ++i) d->cell(d->cur, i) = d->buffer[i];
+  d->rereadRow(t, d->cur);
+  d->buffer.clear();
+  d->modified.clear();
+  d->state = State::Browse;
+}
+
+void Query::cancel() {
+  if (d->state == State::Insert) {
+    d->cells.resize(d->cells.size() - d->ncols);
+    d->rowids.pop_back();
+    --d->nrows;
+    d->cur = d->nrows - 1;
+    d->eof = d->nrows == 0;
+  }
+  if (d->state == State::Edit || d->state == State::Insert) {
+    d->buffer.clear();
+    d->modified.clear();
+    d->state = State::Browse;
+  }
+}
+
+void Query::remove() {
+  if (d->state == State::Insert) {
+    cancel();
+    return;
+  }
+  if (d->state == State::Edit) cancel();
+  if (d->state != State::Browse || d->cur < 0) throw Error(QStringLiteral("数据集没有记录可以删除"), d->sql);
+  const TableInfo* t = d->writableTable();
+  Connection& c = d->conn();
+  const QByteArray sql = "DELETE FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  sqlite3_stmt* st = c.d->acquire(sql, d->sql);
+  sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
+  if (sqlite3_step(st) != SQLITE_DONE) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+    c.d->release(sql, st);
+    throw Error(msg, d->sql);
+  }
+  c.d->release(sql, st);
+  d->cells.erase(d->cells.begin() + static_cast<long>(d->cur) * d->ncols,
+                 d->cells.begin() + static_cast<long>(d->cur + 1) * d->ncols);
+  d->rowids.erase(d->rowids.begin() + d->cur);
+  --d->nrows;
+  if (d->cur >= d->nrows) d->cur = d->nrows - 1;
+  d->eof = d->nrows == 0;
+  d->bof = d->nrows == 0;
+}
+
+}  // namespace db

@@ -1,0 +1,323 @@
+// The connection, the dataset and the transaction guard.
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include "tests/platform/db/jet_fixture.h"
+
+using dbtest::DbFixture;
+
+TEST(DbQuoting, QuoteDoublesQuotesAndIsNumberAcceptsOnlyPlainDecimals) {
+  EXPECT_EQ(db::quote("O'Neil"), "'O''Neil'");
+  EXPECT_EQ(db::quote(""), "''");
+  EXPECT_EQ(db::quote("a''b"), "'a''''b'");
+  for (const char* ok : {"12", "-3.5", "0.25", "007"}) EXPECT_TRUE(db::isNumber(ok)) << ok;
+  for (const char* bad : {"", "-", "1.", ".", "1e5", "1 or 1=1", " 12", "12;", "0x10", "--1", "+5"})
+    EXPECT_FALSE(db::isNumber(bad)) << bad;
+}
+
+TEST(DbConnection, OpenFailuresNameTheFile) {
+  testsupport::TempInstall install;
+  QString error;
+  const QString missing = install.file("none.mdb");
+  EXPECT_EQ(db::Connection::open(missing, &error), nullptr);
+  EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+
+  const QString junk = install.file("junk.mdb");
+  {
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+  }
+  error.clear();
+  EXPECT_EQ(db::Connection::open(junk, &error), nullptr);
+  EXPECT_TRUE(error.contains(junk)) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("不是有效的数据文件"))) << error.toStdString();
+}
+
+TEST(DbConnection, LockedFileFailsAfterTheBusyTimeout) {
+  testsupport::TempInstall install;
+  const QString file = install.file("locked.mdb");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  db::Connection::setBusyTimeout(50);
+  QString error;
+  auto c = db::Connection::open(file, &error);
+  db::Connection::setBusyTimeout(5000);
+  EXPECT_EQ(c, nullptr);
+  EXPECT_TRUE(error.contains(file)) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("锁定"))) << error.toStdString();
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_NE(db::Connection::open(file, &error), nullptr);
+}
+
+TEST(DbConnection, OpenOrCreateMakesAWalFileThatOpensAgain) {
+  testsupport::TempInstall install;
+  const QString file = install.file("fw.mdb");
+  QString error;
+  {
+    auto c = db::Connection::openOrCreate(file, &error);
+    ASSERT_NE(c, nullptr) << error.toStdString();
+    EXPECT_EQ(c->scalarNative("PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(c->fileName(), file);
+    c->executeNative("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)");
+    c->execute("insert into t(name) values('x')");
+  }
+  auto again = db::Connection::openOrCreate(file, &error);
+  ASSERT_NE(again, nullptr) << error.toStdString();
+  EXPECT_EQ(again->scalar("select count(*) from t").toLongLong(), 1);
+}
+
+TEST_F(DbFixture, ExecuteScalarAndErrorsCarryTheCallersText) {
+  EXPECT_EQ(conn->scalar("select count(*) from cb where isover=false").toLongLong(), 3);
+  conn->execute("update cb set lxr='x' where fw_code='2#201'");
+  EXPECT_EQ(conn->changes(), 2);
+  EXPECT_TRUE(conn->scalar("select lxr from cb where id=99").isNull());
+  const QString bad = "select nosuch from cb";
+  try {
+    conn->execute(bad);
+    FAIL() << "no error";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sql(), bad);
+    EXPECT_TRUE(e.message().contains("nosuch"));
+  }
+  QString why;
+  EXPECT_FALSE(conn->tryExecute("delete from nosuch", &why));
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_THROW(conn->execute("select 1; select 2"), db::Error);
+}
+
+TEST_F(DbFixture, NavigationFollowsTheDatasetRules) {
+  db::Query q(conn.get());
+  q.open("select id from cb order by id");
+  EXPECT_TRUE(q.isOpen());
+  EXPECT_EQ(q.recordCount(), 4);
+  EXPECT_TRUE(q.bof());
+  EXPECT_FALSE(q.eof());
+  QList<qlonglong> seen;
+  while (!q.eof()) {
+    seen << q.asInt("ID");
+    q.next();
+  }
+  EXPECT_EQ(seen, (QList<qlonglong>{1, 2, 3, 4}));
+  EXPECT_EQ(q.recNo(), 3);  // stays on the last row
+  q.prior();
+  EXPECT_EQ(q.asInt("id"), 3);
+  q.first();
+  q.prior();
+  EXPECT_TRUE(q.bof());
+  EXPECT_EQ(q.recNo(), 0);
+  q.last();
+  EXPECT_TRUE(q.eof());
+  EXPECT_EQ(q.asInt("id"), 4);
+  q.moveTo(1);
+  EXPECT_EQ(q.asInt("id"), 2);
+
+  q.open("select * from cb where 1=0");
+  EXPECT_TRUE(q.isOpen());
+  EXPECT_TRUE(q.isEmpty());
+  EXPECT_TRUE(q.eof() && q.bof());
+  EXPECT_EQ(q.recNo(), -1);
+  EXPECT_TRUE(q.value("fw_code").isNull());
+}
+
+TEST_F(DbFixture, FieldsArePresentedByTheirDeclaredKind) {
+  db::Query q(conn.get());
+  q.open("select * from client_into where id=1");
+  EXPECT_EQ(q.value("istrue").typeId(), QMetaType::Bool);
+  EXPECT_EQ(q.value("startdate"), QVariant(QDate(2024, 6, 1)));
+  EXPECT_EQ(q.value("kdrq"), QVariant(QDateTime(QDate(2024, 6, 1), QTime(9, 30))));
+  EXPECT_EQ(q.asString("startdate"), "2024-06-01");
+  EXPECT_EQ(q.asString("kdrq"), "2024-06-01 09:30:00");
+  EXPECT_EQ(q.asString("istrue"), "True");
+  EXPECT_TRUE(q.asBool("istrue"));
+  EXPECT_EQ(q.asInt("jfdate"), 15);
+  EXPECT_EQ(q.asString("zkhname"), QStringLiteral("张三"));
+  EXPECT_TRUE(q.isNull("zjdzrq"));
+  EXPECT_EQ(q.asString("zjdzrq"), "");
+  EXPECT_FALSE(q.asDate("zjdzrq").isValid());
+  EXPECT_EQ(q.asDateTime("startdate"), QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+  try {
+    (void)q.value("nosuch");
+    FAIL() << "no error";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.message().contains("nosuch"));
+  }
+
+  q.open("select fwzj, ysje, expand5 from cb, baseinfo where baseinfo.id=1 and cb.id=4");
+  EXPECT_EQ(q.asString("fwzj"), "-1");  // no trailing ".0"
+  EXPECT_EQ(q.asMoney("ysje"), Money::fromFen(20000));
+  EXPECT_DOUBLE_EQ(q.asFloat("expand5"), 1200.0);
+  EXPECT_EQ(q.asInt("expand5"), 1200);
+}
+
+TEST_F(DbFixture, LocateIgnoresCaseAndKeepsTheCursorWhenNothingMatches) {
+  db::Query q(conn.get());
+  q.open("select * from baseinfo order by id");
+  EXPECT_TRUE(q.locate("name", "o'neil"));
+  EXPECT_EQ(q.asInt("id"), 6);
+  EXPECT_TRUE(q.locate("ID", 3));
+  EXPECT_EQ(q.recNo(), 2);
+  EXPECT_TRUE(q.locate("id", "5"));
+  EXPECT_EQ(q.asInt("id"), 5);
+  EXPECT_FALSE(q.locate("code", "9#999"));
+  EXPECT_EQ(q.asInt("id"), 5);
+  EXPECT_TRUE(q.locate("zjyxq", QDate(2024, 12, 5)));
+  EXPECT_EQ(q.asInt("id"), 3);
+}
+
+// Edit and post each kind of column, then read back both the dataset and what is stored.
+TEST_F(DbFixture, EditPostRoundTripsEveryColumnKind) {
+  struct Case {
+    const char* field;
+    QVariant value;
+    QVariant shown;       // the dataset's value after post
+    const char* stored;   // typeof:value in the table
+  };
+  const Case cases[] = {
+      {"zkhname", QStringLiteral("李四 O'Brien #1"), QStringLiteral("李四 O'Brien #1"), "text:李四 O'Brien #1"},
+      {"memo", QString(""), QString(""), "text:"},
+      {"jfdate", 28, 28LL, "integer:28"},
+      {"istrue", false, false, "integer:0"},
+      {"startdate", QDate(2025, 3, 9), QDate(2025, 3, 9), "text:2025-03-09"},
+      {"enddate", QStringLiteral("2025-3-9"), QDate(2025, 3, 9), "text:2025-03-09"},
+      {"kdrq", QDateTime(QDate(2025, 3, 9), QTime(8, 5, 7)), QDateTime(QDate(2025, 3, 9), QTime(8, 5, 7)),
+       "text:2025-03-09 08:05:07"},
+      {"tfdate", QStringLiteral(""), QVariant(), "null:"},
+      {"zjdzrq", QVariant(), QVariant(), "null:"},
+  };
+  for (const Case& c : cases) {
+    db::Query q(conn.get());
+    q.open("select * from client_into where id=2");
+    q.setValue(c.field, c.value);
+    EXPECT_EQ(q.state(), db::Query::State::Edit);
+    q.post();
+    EXPECT_EQ(q.state(), db::Query::State::Browse);
+    EXPECT_EQ(q.value(c.field), c.shown) << c.field;
+    q.reopen();
+    EXPECT_EQ(q.value(c.field), c.shown) << c.field;
+    EXPECT_EQ(stored(QStringLiteral("select %1 as x from client_into where id=2").arg(c.field)), QString::fromUtf8(c.stored))
+        << c.field;
+  }
+  // A yes/no column set to NULL takes its default.
+  db::Query q(conn.get());
+  q.open("select * from client_into where id=2");
+  q.setValue("istrue", QVariant());
+  q.post();
+  EXPECT_EQ(q.value("istrue"), QVariant(true));
+}
+
+TEST_F(DbFixture, InsertReadsBackTheKeyAndTheDefaults) {
+  db::Query q(conn.get());
+  q.open("select * from client_into where id=0");
+  q.append();
+  EXPECT_EQ(q.state(), db::Query::State::Insert);
+  q.setValue("fw_code", "3#301");
+  q.setValue("startdate", "2025-2-1");
+  q.post();
+  EXPECT_EQ(q.recordCount(), 1);
+  EXPECT_EQ(q.asInt("id"), 4);
+  EXPECT_EQ(q.value("istrue"), QVariant(true));  // the column default
+  EXPECT_EQ(q.value("startdate"), QVariant(QDate(2025, 2, 1)));
+  EXPECT_EQ(conn->scalar("select count(*) from client_into where fw_code='3#301' and istrue=true").toInt(), 1);
+
+  // Cancel drops an unposted row.
+  q.insert();
+  EXPECT_EQ(q.recordCount(), 2);
+  q.cancel();
+  EXPECT_EQ(q.recordCount(), 1);
+  EXPECT_EQ(conn->scalar("select count(*) from client_into").toInt(), 4);
+}
+
+TEST_F(DbFixture, KeylessWorkTablesAreWrittenByRowid) {
+  conn->execute("insert into dzday(thismonth,fw_code,ysje) values('20250101','a',1)");
+  conn->execute("insert into dzday(thismonth,fw_code,ysje) values('20250101','b',2)");
+  db::Query q(conn.get());
+  q.open("select fw_code, ysje from dzday order by fw_code");
+  q.moveTo(1);
+  q.setValue("ysje", 7.5);
+  q.post();
+  EXPECT_EQ(rows("select fw_code,ysje from dzday order by fw_code"), "a|1;b|7.5");
+  q.first();
+  q.remove();
+  EXPECT_EQ(q.recordCount(), 1);
+  EXPECT_EQ(q.asString("fw_code"), "b");
+  EXPECT_EQ(rows("select fw_code from dzday"), "b");
+}
+
+TEST_F(DbFixture, FailedPostKeepsTheEditAndGroupedDatasetsAreReadOnly) {
+  conn->execute("insert into strict_t(id,code) values(1,'x')");
+  db::Query q(conn.get());
+  q.open("select * from strict_t");
+  q.setValue("code", QVariant());
+  EXPECT_THROW(q.post(), db::Error);
+  EXPECT_EQ(q.state(), db::Query::State::Edit);
+  q.cancel();
+  EXPECT_EQ(q.asString("code"), "x");
+
+  q.open("select fw_code, sum(ysje) as s from cb group by fw_code");
+  EXPECT_THROW(q.edit(), db::Error);
+  EXPECT_THROW(q.setValue("s", 1), db::Error);
+}
+
+TEST_F(DbFixture, RemoveDeletesFromTheTable) {
+  db::Query q(conn.get());
+  q.open("select * from cb where fw_code='2#201' order by id");
+  q.remove();
+  EXPECT_EQ(q.recordCount(), 1);
+  EXPECT_EQ(q.asInt("id"), 4);
+  EXPECT_EQ(conn->scalar("select count(*) from cb where id=3").toInt(), 0);
+}
+
+TEST_F(DbFixture, ReopenReadsTheCurrentTextAgainOnTheSameRow) {
+  db::Query q(conn.get());
+  q.open("select * from cb order by id");
+  q.moveTo(2);
+  conn->execute("update cb set lxr='changed' where id=3");
+  q.reopen();
+  EXPECT_EQ(q.recNo(), 2);
+  EXPECT_EQ(q.asString("lxr"), "changed");
+}
+
+TEST_F(DbFixture, FailedOpenLeavesTheDatasetClosed) {
+  db::Query q(conn.get());
+  q.open("select * from cb");
+  EXPECT_THROW(q.open("select * from nosuch"), db::Error);
+  EXPECT_FALSE(q.isOpen());
+  EXPECT_EQ(q.recordCount(), 0);
+  EXPECT_EQ(q.fieldCount(), 0);
+}
+
+TEST_F(DbFixture, TransactionGuardRollsBackUnlessCommitted) {
+  auto payment = [&](bool fail) {
+    db::Transaction t(*conn);
+    conn->execute("update cb set isover=true, ssje=ysje where id=2");
+    conn->execute("insert into log1(gn,dz,czr,czdate) values('收费','收费','admin','2025-01-02 10:00:00')");
+    if (fail) conn->execute("insert into nosuch values(1)");
+    t.commit();
+  };
+  EXPECT_THROW(payment(true), db::Error);
+  EXPECT_FALSE(conn->inTransaction());
+  EXPECT_EQ(rows("select isover, ssje from cb where id=2"), "False|0");
+  EXPECT_EQ(conn->scalar("select count(*) from log1").toInt(), 0);
+  payment(false);
+  EXPECT_EQ(rows("select isover, ssje from cb where id=2"), "True|1300");
+  EXPECT_EQ(conn->scalar("select count(*) from log1").toInt(), 1);
+
+  // A nested guard that fails rolls back only its own work.
+  {
+    db::Transaction outer(*conn);
+    conn->execute("update cb set lxr='outer' where id=1");
+    try {
+      db::Transaction inner(*conn);
+      conn->execute("update cb set lxr='inner' where id=3");
+      throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    outer.commit();
+  }
+  EXPECT_EQ(rows("select lxr from cb where id in (1,3) order by id"), "outer;O'Neil");
+}

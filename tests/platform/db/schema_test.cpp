@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/schema.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// A raw in-memory SQLite database, so these tests do not depend on the database layer.
+class RawDb {
+ public:
+  RawDb() { sqlite3_open(":memory:", &handle_); }
+  ~RawDb() { sqlite3_close(handle_); }
+  sqlite3* handle() const { return handle_; }
+
+  void exec(const QString& sql) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    ASSERT_EQ(rc, SQLITE_OK) << (msg ? msg : "") << " in " << sql.toStdString();
+  }
+
+  // Every row of a query, each row its columns joined by "|" (NULL as "<null>").
+  QStringList rows(const QString& sql) const {
+    QStringList out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle_, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sqlite3_errmsg(handle_) << " in " << sql.toStdString();
+      return out;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      QStringList cols;
+      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        cols << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+      }
+      out << cols.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+  }
+
+  QString value(const QString& sql) const {
+    const QStringList r = rows(sql);
+    return r.isEmpty() ? QStringLiteral("<no row>") : r.first();
+  }
+
+  // Declared type of a column, "<missing>" when the table has no such column.
+  QString declaredType(const QString& table, const QString& column) const {
+    for (const QString& row : rows(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table))) {
+      const QStringList parts = row.split(QLatin1Char('|'));
+      if (parts[0].compare(column, Qt::CaseInsensitive) == 0) return parts[1];
+    }
+    return QStringLiteral("<missing>");
+  }
+
+  QStringList columns(const QString& table) const {
+    return rows(QStringLiteral("SELECT name || ' ' || type FROM pragma_table_info('%1')").arg(table));
+  }
+
+ private:
+  sqlite3* handle_ = nullptr;
+};
+
+class SchemaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString error;
+    ASSERT_TRUE(db::createSchema(db_.handle(), &error)) << error.toStdString();
+  }
+  RawDb db_;
+};
+
+const char* const kBool0 = "BOOLEAN";
+const char* const kInt = "INTEGER";
+const char* const kReal = "REAL";
+const char* const kText = "TEXT";
+const char* const kDate = "DATETIME";
+
+struct ColumnCase {
+  const char* table;
+  const char* column;
+  const char* type;
+};
+
+// Every local table, with a few key columns each and the type the program relies on.
+const ColumnCase kColumns[] = {
+    {"baseinfo", "id", kInt},         {"baseinfo", "flag", kInt},          {"baseinfo", "code", kText},
+    {"baseinfo", "expand5", kText},   {"baseinfo", "expand8", kInt},       {"baseinfo", "expand10", kBool0},
+    {"baseinfo", "isby35", kBool0},   {"baseinfo", "zjyxq", kDate},        {"baseinfo", "sbsl20", kInt},
+    {"baseinfo", "dzzj6", kReal},     {"baseinfo", "tp2", "BLOB"},         {"baseinfo", "expand29", kText},
+    {"baseinfo", "zkhname", kText},   {"client_into", "istrue", kBool0},   {"client_into", "jfdate", kInt},
+    {"client_into", "zjdzrq3", kDate}, {"client_into", "next_zj3", kReal}, {"client_into", "hth", kText},
+    {"cb", "thismonth", kText},       {"cb", "cb_month", kText},           {"cb", "iscb", kBool0},
+    {"cb", "cb_jsr", kText},          {"cb", "field61", kReal},            {"cb", "up_cbdatetime", kDate},
+    {"tf", "istq", kBool0},           {"tf", "mqkd", kReal},               {"tf", "client_into_id", kInt},
+    {"bfy", "id", kInt},              {"bfy", "up_yskye", kReal},          {"bfy", "expand9", kDate},
+    {"cs", "iszc", kBool0},           {"cs", "ClientFlag", kText},         {"cs", "mrjz", kInt},
+    {"cs", "znl", kReal},             {"cs", "currdate", kDate},           {"cs", "xjl", kBool0},
+    {"maxvalue", "tablename", kText}, {"maxvalue", "id", kInt},            {"log1", "id", kInt},
+    {"log1", "czdate", kDate},        {"baseinfo1", "memo5", kText},       {"baseinfo1", "expand10", kDate},
+    {"baseinfo1", "expand11", kBool0}, {"cxgrid_fields", "fields_name", kText},
+    {"cxgrid_fields", "istrue", kBool0}, {"dx", "fbrq", kDate},            {"dx", "ysje", kReal},
+    {"ws_zs", "tjrq", kDate},         {"ws_zs", "wcl", kReal},             {"fw_cw", "expand10", kBool0},
+    {"fw_cw", "fw_id", kInt},         {"cw_sf", "cw_id", kInt},            {"cw_sf", "hj", kReal},
+    {"fbls", "qymc1", kText},         {"fbls", "fbrq", kDate},             {"cb_zj", "thismonth", kText},
+    {"cb_yz", "cb_jsr", kText},       {"client_into_yz", "istrue", kBool0}, {"Tf_yz", "istq", kBool0},
+    {"bfy_yz", "hj", kReal},          {"emp", "emptype_id", kInt},         {"emp", "dept_id", kInt},
+    {"dzday", "thismonth", kText},    {"dzday", "dh", "NUMERIC"},          {"dzday", "fwzj_new", kReal},
+    {"dzday", "is_scxz", kBool0},     {"wcb", "ts", "NUMERIC"},            {"wcb", "is_cb", kBool0},
+    {"wcb", "zjyxq_ys", kDate},       {"wcb1", "kdrq", kDate},             {"plcb", "ts", kText},
+    {"plcb", "mqyl", kReal},          {"drb", "id", kInt},                 {"drb", "nbbm", kText},
+    {"drb", "sbyj", kReal},           {"start_month_yw", "month12", kInt}, {"start_month_yw", "ht_wcl", kReal},
+    {"start_month_yw", "expand10", kBool0}, {"start_month_yw", "sflx", kText},
+    {"start_month", "month12", kReal}, {"stat_bt", "je1", kReal},          {"stat_tj", "thismonth", kInt},
+    {"tmp_xzt", "day31", kInt},       {"tmp_xzt", "hjts", kInt},           {"cb1", "dbyl", kReal},
+    {"cb1", "tfrq", kDate},           {"log", "id", kInt},                 {"mon", "id", kInt},
+    {"yb", "id", kInt},               {"gz", "id", kInt},                  {"dz", "id", kInt},
+    {"fwcz_wt", "id", kInt},          {"sfyk", "id", kInt},                {"tf1", "id", kInt},
+    {"stat_fy", "id", kInt},
+};
+
+TEST_F(SchemaTest, EveryTableHasItsKeyColumnsWithTheirTypes) {
+  for (const ColumnCase& c : kColumns) {
+    const QString type = db_.declaredType(QString::fromLatin1(c.table), QString::fromLatin1(c.column));
+    EXPECT_TRUE(type.startsWith(QLatin1String(c.type))) << c.table << "." << c.column << " is " << type.toStdString();
+  }
+  // Text compares without regard to case; the head-office copies carry their table's columns.
+  EXPECT_EQ(db_.value("SELECT count(*) FROM baseinfo WHERE code = 'SYSTEM'"), "1");
+  EXPECT_EQ(db_.columns("cb_zj"), db_.columns("cb"));
+  EXPECT_EQ(db_.columns("cb_yz"), db_.columns("cb"));
+  EXPECT_EQ(db_.columns("client_into_yz"), db_.columns("client_into"));
+  EXPECT_EQ(db_.columns("tf_yz"), db_.columns("tf"));
+  EXPECT_EQ(db_.columns("bfy_yz"), db_.columns("bfy"));
+  // Tables that live elsewhere are not created here.
+  EXPECT_EQ(db_.value("SELECT count(*) FROM sqlite_master WHERE name IN ('client', 'usename', 'gly_ld')"), "0");
+}
+
+TEST_F(SchemaTest, RecordsTheSchemaVersion) {
+  EXPECT_EQ(db_.value("PRAGMA user_version"), QString::number(db::schemaVersion()));
+  EXPECT_GE(db::schemaVersion(), 1);
+}
+
+TEST_F(SchemaTest, YesNoColumnsTurnOmittedAndNullIntoTheirDefault) {
+  db_.exec("INSERT INTO client_into(id, fw_id) VALUES(10, 1)");
+  db_.exec("INSERT INTO client_into(id, fw_id, istrue, isls) VALUES(11, 1, NULL, NULL)");
+  EXPECT_EQ(db_.rows("SELECT id, istrue, isls, is_scxz FROM client_into ORDER BY id"),
+            QStringList({"10|1|0|0", "11|1|0|0"}));
+
+  db_.exec("INSERT INTO baseinfo(id, flag, name) VALUES(20, 2, 'client')");
+  db_.exec("INSERT INTO cxgrid_fields(formname, cxgridname, fields_name, czy) VALUES('f', 'g', 'c', 'system')");
+  db_.exec("INSERT INTO cb(id, thismonth) VALUES(30, '202501')");
+  EXPECT_EQ(db_.value("SELECT istrue || expand10 FROM baseinfo WHERE id = 20"), "10");
+  EXPECT_EQ(db_.value("SELECT istrue FROM cxgrid_fields"), "1");
+  EXPECT_EQ(db_.value("SELECT isover || istrue || iscb FROM cb WHERE id = 30"), "000");
+
+  // An update that writes NULL keeps the column answering col=false.
+  db_.exec("UPDATE cb SET isover = NULL WHERE id = 30");
+  EXPECT_EQ(db_.value("SELECT count(*) FROM cb WHERE isover = false"), "1");
+  db_.exec("UPDATE client_into SET istrue = false WHERE id = 10");
+  EXPECT_EQ(db_.value("SELECT count(*) FROM client_into WHERE istrue = true"), "1");
+}
+
+TEST_F(SchemaTest, UnwrittenNumbersOfTheReportTablesStartAtZero) {
+  // Each row of the monthly report names one month; the year total must still add up.
+  db_.exec("INSERT INTO start_month(glc, fw_code, month3) VALUES('A', '1#101', 120)");
+  db_.exec("INSERT INTO start_month(glc, fw_code, month7) VALUES('A', '1#101', 80.5)");
+  EXPECT_EQ(db_.value("SELECT sum(month1+month2+month3+month4+month5+month6+month7+month8+month9+"
+                      "month10+month11+month12) FROM start_month"),
+            "200.5");
+
+  db_.exec("INSERT INTO start_month_yw(glc, fw_code, zj, month5) VALUES('A', '1#101', 900, 2)");
+  EXPECT_EQ(db_.value("SELECT month1 || '|' || month12 || '|' || hj || '|' || dqqf || '|' || fw_id "
+                      "FROM start_month_yw"),
+            "0|0|0.0|0.0|0");
+  EXPECT_EQ(db_.value("SELECT count(*) FROM start_month_yw WHERE fw_code = '1#101' AND month1 = 0"), "1");
+
+  // An expense row of the ledger writes no balance; ysje-wsfy must still count it.
+  db_.exec("INSERT INTO dzday(fw_code, ssje, ysje, thismonth) VALUES('rent', -50, -50, '20250105')");
+  db_.exec("INSERT INTO dzday(fw_code, ssje, ysje, wsfy, thismonth) VALUES('1#101', 100, 100, 30, '20250105')");
+  EXPECT_EQ(db_.value("SELECT sum(ysje - wsfy) FROM dzday"), "20.0");
+}
+
+TEST_F(SchemaTest, MonthAndDayColumnsCompareTheWayQueriesWriteThem) {
+  // Bill months are text, compared with unquoted six-digit numbers and with quoted texts.
+  db_.exec("INSERT INTO cb(id, fw_code, thismonth) VALUES(1, '1#101', '202412'), (2, '1#101', '202501'),"
+           " (3, '1#101', '202502')");
+  EXPECT_EQ(db_.rows("SELECT id FROM cb WHERE thismonth = 202501"), QStringList({"2"}));
+  EXPECT_EQ(db_.rows("SELECT id FROM cb WHERE thismonth >= 202501 AND thismonth <= 202502 ORDER BY id"),
+            QStringList({"2", "3"}));
+  EXPECT_EQ(db_.rows("SELECT id FROM cb WHERE thismonth = '202412'"), QStringList({"1"}));
+
+  // wcb.ts holds day counts and yyyymm months: a day window must not catch the months.
+  db_.exec("INSERT INTO wcb(ts, fw_code) VALUES(5, 'a'), ('10', 'b'), ('202501', 'c'), (0, 'd')");
+  EXPECT_EQ(db_.rows("SELECT fw_code FROM wcb WHERE ts >= 0 AND ts <= 5 ORDER BY fw_code"),
+            QStringList({"a", "d"}));
+
+  // A settle day written as text is a number; plcb months keep their six characters.
+  db_.exec("INSERT INTO client_into(id, jfdate) VALUES(5, '00')");
+  EXPECT_EQ(db_.value("SELECT count(*) FROM client_into WHERE id = 5 AND jfdate = 0"), "1");
+  db_.exec("INSERT INTO plcb(ts, fw_code) VALUES(202501, '0731')");
+  EXPECT_EQ(db_.value("SELECT length(ts) || '|' || fw_code FROM plcb"), "6|0731");
+}
+
+TEST_F(SchemaTest, DatabaseGivesIdsWhereWritersNameNone) {
+  const std::pair<const char*, const char*> inserts[] = {
+      {"bfy", "glc"}, {"fw_cw", "zkhname"}, {"cw_sf", "zkhname"}, {"drb", "code"}, {"log1", "gn"}, {"fbls", "title"}};
+  for (const auto& [table, column] : inserts) {
+    db_.exec(QStringLiteral("INSERT INTO %1(%2) VALUES('x'), ('y')").arg(table, column));
+    EXPECT_EQ(db_.rows(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(table)), QStringList({"1", "2"}))
+        << table;
+  }
+}
+
+TEST_F(SchemaTest, NewInstallationHasOneSettingsRow) {
+  EXPECT_EQ(db_.value("SELECT count(*) FROM cs"), "1");
+  // iszc false: the basic-settings window shows at the first login.
+  EXPECT_EQ(db_.value("SELECT iszc FROM cs"), "0");
+  EXPECT_EQ(db_.value("SELECT rs || '|' || mq || '|' || mrjz || '|' || znl || '|' || ClientFlag FROM cs"),
+            "5.0|60.0|-1|0.0|6666666666");
+  EXPECT_EQ(db_.value("SELECT ismoney || iscb || md3 || rs1 || ls1 || db11 || mq1 FROM cs"), "0001110");
+}
+
+TEST_F(SchemaTest, NewInstallationHasAnAdministratorWithEveryRight) {
+  // The login query: code and password, a missing password read as empty.
+  const QString login = QStringLiteral(
+                            "SELECT id FROM baseinfo WHERE flag = 9 AND code = '%1' AND coalesce(expand1, '') = '%2'")
+                            .arg(QString::fromUtf8(db::kAdminCode), QString::fromUtf8(db::kAdminPassword));
+  ASSERT_EQ(db_.rows(login), QStringList({"1"}));
+
+  // Every right and command column the operator editor offers is on.
+  QStringList rights = {"expand17", "expand25", "is_sc", "expand21", "expand22"};
+  for (int i = 1; i <= 9; ++i) rights << QStringLiteral("isby%1").arg(i);
+  for (int i = 21; i <= 35; ++i) rights << QStringLiteral("isby%1").arg(i);
+  for (int i = 1; i <= 6; ++i) rights << QStringLiteral("is_field%1").arg(i);
+  for (const QString& right : rights)
+    EXPECT_EQ(db_.value(QStringLiteral("SELECT %1 FROM baseinfo WHERE id = 1").arg(right)), "1") << right.toStdString();
+
+  // The id counter already covers the administrator, so the next id of baseinfo is 2.
+  EXPECT_EQ(db_.value("SELECT max(id) + 1 FROM maxvalue WHERE tablename = 'baseinfo'"), "2");
+}
+
+TEST_F(SchemaTest, FrequentLookupsSearchAnIndexOnAllTheirKeys) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT * FROM cb WHERE thismonth = 202501 AND fw_code = '1#101'", "(fw_code=? AND thismonth=?)"},
+      {"SELECT * FROM cb WHERE thismonth >= '202401' AND thismonth <= '202412'", "(thismonth>? AND thismonth<?)"},
+      {"SELECT * FROM baseinfo WHERE flag = 4 AND code = '1#101'", "(flag=? AND code=?)"},
+      {"SELECT * FROM client_into WHERE fw_id = 7 AND istrue = true", "(fw_id=? AND istrue=?)"},
+      {"SELECT * FROM client_into WHERE istrue = true AND fw_code = '1#101'", "(fw_code=? AND istrue=?)"},
+      {"SELECT max(id) FROM maxvalue WHERE tablename = 'cb'", "(tablename=?)"},
+  };
+  for (const auto& [sql, search] : cases) {
+    const QString plan = db_.rows(QStringLiteral("EXPLAIN QUERY PLAN %1").arg(sql)).join(' ');
+    EXPECT_TRUE(plan.contains("INDEX") && plan.contains(search)) << sql << " -> " << plan.toStdString();
+  }
+}
+
+TEST(SchemaCreate, FailureLeavesTheFileAsItWas) {
+  RawDb db;
+  db.exec("CREATE TABLE dx(x)");  // a clash part-way through the tables
+  QString error;
+  EXPECT_FALSE(db::createSchema(db.handle(), &error));
+  EXPECT_TRUE(error.contains("dx")) << error.toStdString();
+  EXPECT_EQ(db.value("SELECT group_concat(name) FROM sqlite_master"), "dx");
+  EXPECT_EQ(db.value("PRAGMA user_version"), "0");
+}
+
+TEST(SchemaUpgrade, CreatesEmptyFilesAcceptsCurrentOnesAndRefusesOthers) {
+  QString error;
+  {
+    RawDb db;
+    ASSERT_TRUE(db::upgradeSchema(db.handle(), &error)) << error.toStdString();
+    EXPECT_EQ(db.value("SELECT count(*) FROM cs"), "1");
+    EXPECT_EQ(db.value("PRAGMA user_version"), QString::number(db::schemaVersion()));
+    // A second run on the current version changes nothing.
+    ASSERT_TRUE(db::upgradeSchema(db.handle(), &error)) << error.toStdString();
+    EXPECT_EQ(db.value("SELECT count(*) FROM cs"), "1");
+  }
+  {
+    RawDb db;
+    ASSERT_TRUE(db::createSchema(db.handle(), &error));
+    const int newer = db::schemaVersion() + 1;
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
+    error.clear();
+    EXPECT_FALSE(db::upgradeSchema(db.handle(), &error));
+    EXPECT_TRUE(error.contains(QString::number(newer))) << error.toStdString();
+    EXPECT_EQ(db.value("PRAGMA user_version"), QString::number(newer));
+  }
+  {
+    RawDb db;
+    db.exec("CREATE TABLE other(a)");
+    error.clear();
+    EXPECT_FALSE(db::upgradeSchema(db.handle(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_master"), "1");
+  }
+}
+
+}  // namespace
