@@ -227,6 +227,11 @@ TEST_F(PrintingWindows, EditorOpensTheDesignerAndSavesWhatWasChanged) {
     QApplication::sendEvent(d, &right);
     EXPECT_EQ(d->currentTemplate().bands[0].objects[added].rect.topLeft(), before + QPointF(0.5, 0));
     EXPECT_TRUE(d->isModified());
+    if (const QString keep = qEnvironmentVariable("LODGE_REPORT_SAMPLES"); !keep.isEmpty()) {
+      d->show();
+      d->grab().save(keep + QStringLiteral("/designer.png"));
+      d->hide();
+    }
     button(form, "btnSave")->click();
     EXPECT_FALSE(d->isModified());
     button(form, "btnClose")->click();
