@@ -136,3 +136,26 @@ TEST(Render, TextIsDrawnInsideItsBoxAndScalesWithTheZoom) {
     EXPECT_EQ(outside, 0);
   }
 }
+
+TEST(Render, EveryShippedSlipPrintsOnePagePerRow) {
+  testsupport::TempInstall install;
+  ASSERT_TRUE(installDefaultTemplates());
+  const QString keep = qEnvironmentVariable("LODGE_REPORT_SAMPLES");
+  for (const QString& name : defaultTemplateNames()) {
+    SCOPED_TRACE(name.toStdString());
+    QString error;
+    const auto t = loadTemplate(templatePath(name), &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    const bool slip = t->band(BandKind::MasterData)->newPageEachRow;
+    // Fields the fixture lacks print as written, which shows on a sample where each one goes.
+    const PreparedReport r = prepare(*t, reportfixture::numberedRows(2));
+    EXPECT_EQ(r.pageCount(), slip ? 2 : 1);
+    const QString pdf = install.file(name + QStringLiteral(".pdf"));
+    ASSERT_TRUE(exportPdf(r, pdf, &error));
+    EXPECT_EQ(pdfPageCount(pdf), r.pageCount());
+    if (!keep.isEmpty()) {
+      QFile::remove(keep + QStringLiteral("/sample-") + name + QStringLiteral(".pdf"));
+      QFile::copy(pdf, keep + QStringLiteral("/sample-") + name + QStringLiteral(".pdf"));
+    }
+  }
+}
