@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -275,4 +277,27 @@ TEST_F(PrintingWindows, DesignerAsksBeforeDroppingChangesAndRefusesATemplateTheE
   EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("模板不能保存：")));
   dialogs.answerNo();
   d.reject();
+}
+
+TEST_F(PrintingWindows, PrintGoesThroughThePrintDialogAndPrintsTheChosenPages) {
+  const QString out = install.file(QStringLiteral("printed.pdf"));
+  dialogs.onModal([](QObject* form) {
+    button(form, "frSpeedButton10")->click();
+    return int(QDialog::Accepted);
+  });
+  dialogs.onModal([&](QObject* form) {
+    auto* dlg = qobject_cast<QPrintDialog*>(form);
+    EXPECT_TRUE(dlg);
+    // The operator picks pages 2 to 3 of the three; the printer here is a PDF file.
+    dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dlg->printer()->setOutputFileName(out);
+    dlg->printer()->setPageRanges(QPageRanges::fromString(QStringLiteral("2-3")));
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(printDocument(listJob(), reportfixture::numberedRows(25)));
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), 2);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+  EXPECT_TRUE(dialogs.messages().isEmpty());
 }
