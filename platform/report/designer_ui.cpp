@@ -24,6 +24,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "platform/report/layout.h"
@@ -169,6 +170,16 @@ void DesignView::dragMoveEvent(QDragMoveEvent* e) {
   if (e->mimeData()->hasText()) e->acceptProposedAction();
 }
 
+void DesignView::wheelEvent(QWheelEvent* e) {
+  if (e->modifiers() & Qt::ControlModifier) {
+    const double factor = e->angleDelta().y() > 0 ? 1.15 : 1 / 1.15;
+    const double zoom = transform().m11() * factor;
+    if (zoom > 0.3 && zoom < 5) scale(factor, factor);
+    return;
+  }
+  QGraphicsView::wheelEvent(e);
+}
+
 void DesignView::dropEvent(QDropEvent* e) {
   if (!e->mimeData()->hasText()) return;
   Q_EMIT textDropped(e->mimeData()->text(), mapToScene(e->position().toPoint()));
@@ -257,11 +268,21 @@ void TemplateDesigner::buildUi() {
   auto* pageForm = new QFormLayout(pageBox);
   cboPaper_ = new QComboBox(pageBox);
   cboPaper_->setObjectName(QStringLiteral("cboPaper"));
-  cboPaper_->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("B5")});
+  cboPaper_->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("B5"), QStringLiteral("自定义")});
   chkLandscape_ = new QCheckBox(QStringLiteral("横向"), pageBox);
   chkLandscape_->setObjectName(QStringLiteral("chkLandscape"));
   pageForm->addRow(QStringLiteral("纸张大小"), cboPaper_);
   pageForm->addRow(QString(), chkLandscape_);
+  auto* margins = new QHBoxLayout;
+  const char* marginNames[] = {"spnMarginLeft", "spnMarginTop", "spnMarginRight", "spnMarginBottom"};
+  for (int i = 0; i < 4; ++i) {
+    spnMargins_[i] = new QDoubleSpinBox(pageBox);
+    spnMargins_[i]->setObjectName(QLatin1String(marginNames[i]));
+    spnMargins_[i]->setRange(0, 60);
+    spnMargins_[i]->setDecimals(1);
+    margins->addWidget(spnMargins_[i]);
+  }
+  pageForm->addRow(QStringLiteral("边距 左上右下"), margins);
   auto* bandBox = new QGroupBox(QStringLiteral("区域"), right);
   auto* bandForm = new QFormLayout(bandBox);
   auto spin = [](QWidget* parent, const char* name, double min, double max, double step) {
@@ -382,6 +403,7 @@ void TemplateDesigner::buildUi() {
   connect(chkNewPage_, &QCheckBox::toggled, this, &TemplateDesigner::applyBandProperties);
   connect(cboPaper_, &QComboBox::currentTextChanged, this, &TemplateDesigner::applyPage);
   connect(chkLandscape_, &QCheckBox::toggled, this, &TemplateDesigner::applyPage);
+  for (QDoubleSpinBox* m : spnMargins_) connect(m, &QDoubleSpinBox::valueChanged, this, &TemplateDesigner::applyPage);
 }
 
 void TemplateDesigner::setSampleRows(const RowSource* rows) {
@@ -464,7 +486,10 @@ void TemplateDesigner::rebuildFields() {
 }
 
 void TemplateDesigner::select(int band, int object) {
-  if (band < 0 || band >= tpl_.bands.size()) band = tpl_.bands.isEmpty() ? -1 : 0, object = -1;
+  if (band < 0 || band >= tpl_.bands.size()) {
+    band = tpl_.bands.isEmpty() ? -1 : 0;
+    object = -1;
+  }
   if (band >= 0 && (object < -1 || object >= tpl_.bands[band].objects.size())) object = -1;
   selBand_ = band;
   selObject_ = object;
@@ -480,6 +505,10 @@ void TemplateDesigner::showProperties() {
   filling_ = true;
   cboPaper_->setCurrentText(tpl_.page.paperName());
   chkLandscape_->setChecked(tpl_.page.landscape);
+  spnMargins_[0]->setValue(tpl_.page.marginLeft);
+  spnMargins_[1]->setValue(tpl_.page.marginTop);
+  spnMargins_[2]->setValue(tpl_.page.marginRight);
+  spnMargins_[3]->setValue(tpl_.page.marginBottom);
   const bool hasBand = selBand_ >= 0 && selBand_ < tpl_.bands.size();
   spnBandHeight_->setEnabled(hasBand);
   chkNewPage_->setEnabled(hasBand && tpl_.bands[selBand_].kind == BandKind::MasterData);
@@ -560,12 +589,18 @@ void TemplateDesigner::applyBandProperties() {
 
 void TemplateDesigner::applyPage() {
   if (filling_) return;
-  const PageSettings old = tpl_.page;
-  tpl_.page = PageSettings::paper(cboPaper_->currentText(), chkLandscape_->isChecked());
-  tpl_.page.marginLeft = old.marginLeft;
-  tpl_.page.marginTop = old.marginTop;
-  tpl_.page.marginRight = old.marginRight;
-  tpl_.page.marginBottom = old.marginBottom;
+  const bool landscape = chkLandscape_->isChecked();
+  if (cboPaper_->currentText() == QLatin1String("自定义")) {
+    // A custom size keeps its measures; turning it swaps them.
+    if (landscape != tpl_.page.landscape) std::swap(tpl_.page.width, tpl_.page.height);
+    tpl_.page.landscape = landscape;
+  } else if (cboPaper_->currentText() != tpl_.page.paperName() || landscape != tpl_.page.landscape) {
+    tpl_.page = PageSettings::paper(cboPaper_->currentText(), landscape);
+  }
+  tpl_.page.marginLeft = spnMargins_[0]->value();
+  tpl_.page.marginTop = spnMargins_[1]->value();
+  tpl_.page.marginRight = spnMargins_[2]->value();
+  tpl_.page.marginBottom = spnMargins_[3]->value();
   setModified();
   rebuildScene();
 }

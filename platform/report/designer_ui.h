@@ -44,6 +44,7 @@ class DesignView : public QGraphicsView {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;  // Ctrl + wheel zooms
 };
 
 class TemplateDesigner : public QDialog {
@@ -115,6 +116,7 @@ class TemplateDesigner : public QDialog {
   QLabel* status_;
   QComboBox* cboPaper_;
   QCheckBox* chkLandscape_;
+  QDoubleSpinBox* spnMargins_[4];
   QDoubleSpinBox* spnBandHeight_;
   QCheckBox* chkNewPage_;
   QLineEdit* edtName_;

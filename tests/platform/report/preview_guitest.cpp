@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
@@ -259,6 +260,12 @@ TEST_F(PrintingWindows, DesignerAsksBeforeDroppingChangesAndRefusesATemplateTheE
     d->select(0, -1);
     d->addBand(BandKind::PageFooter);
     EXPECT_TRUE(d->isModified());
+    // Page settings: margins and paper as the panel sets them.
+    form->findChild<QDoubleSpinBox*>(QStringLiteral("spnMarginLeft"))->setValue(20);
+    EXPECT_DOUBLE_EQ(d->currentTemplate().page.marginLeft, 20);
+    form->findChild<QCheckBox*>(QStringLiteral("chkLandscape"))->setChecked(false);
+    EXPECT_DOUBLE_EQ(d->currentTemplate().page.width, 148);
+    EXPECT_DOUBLE_EQ(d->currentTemplate().page.marginLeft, 20);
     button(form, "btnClose")->click();
     return d->result();
   });
