@@ -7,6 +7,7 @@
 
 #include "platform/report/default_templates.h"
 #include "platform/report/designer_ui.h"
+#include "platform/report/row_source.h"
 #include "platform/report/template.h"
 #include "platform/ui/dialogs.h"
 
@@ -65,6 +66,8 @@ bool Tfrmxgdj::design(const QString& templateName) {
     return false;
   }
   TemplateDesigner designer(file, std::move(*tpl), this);
+  std::unique_ptr<RowSource> sample = samples_ ? samples_(QFileInfo(file).fileName()) : nullptr;
+  if (sample) designer.setSampleRows(sample.get());
   ui::showModal(&designer);
   if (endAfterDesign_) QCoreApplication::exit(0);
   return true;

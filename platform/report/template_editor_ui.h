@@ -2,8 +2,12 @@
 // The template editor: six buttons, each opening the designer on one of the main documents.
 #include <QDialog>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace report {
+
+class RowSource;
 
 class Tfrmxgdj : public QDialog {
   Q_OBJECT
@@ -21,8 +25,14 @@ class Tfrmxgdj : public QDialog {
   // missing); false when it cannot be read.
   bool design(const QString& templateName);
 
+  // Rows of real data for the designer's preview and field list, by template name (the
+  // program supplies a recent document of each kind); none: the fields the template uses.
+  using SampleProvider = std::function<std::unique_ptr<RowSource>(const QString& templateName)>;
+  void setSampleProvider(SampleProvider provider) { samples_ = std::move(provider); }
+
  private:
   bool endAfterDesign_;
+  SampleProvider samples_;
 };
 
 }  // namespace report

@@ -85,6 +85,12 @@ TEST_F(PrintingWindows, PreviewOpensAtRealSizeOnPageOneAndPages) {
     auto* label = form->findChild<QLabel*>(QStringLiteral("lblPage"));
     EXPECT_EQ(label->text(), QStringLiteral("第 1 / 3 页"));
     EXPECT_FALSE(button(form, "frSpeedButton5")->isEnabled());
+    // The paper link shows only where the program names the supplier's page.
+    auto* link = form->findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_FALSE(link->isVisibleTo(preview));
+    preview->setPaperLink(QStringLiteral("https://paper.example/"));
+    EXPECT_TRUE(link->isVisibleTo(preview));
+    preview->setPaperLink(QString());
 
     button(form, "frSpeedButton6")->click();
     EXPECT_EQ(preview->currentPage(), 1);
@@ -252,9 +258,19 @@ TEST_F(PrintingWindows, EditorOpensTheDesignerAndSavesWhatWasChanged) {
 
 TEST_F(PrintingWindows, DesignerAsksBeforeDroppingChangesAndRefusesATemplateTheEngineWouldNot) {
   Tfrmxgdj editor(false);
+  QString asked;
+  editor.setSampleProvider([&](const QString& name) {
+    asked = name;
+    auto rows = std::make_unique<MemoryRowSource>();
+    rows->addRow(QVariantHash{{QStringLiteral("lxr"), QStringLiteral("王五")}, {QStringLiteral("tfje"), 880.0}});
+    return std::unique_ptr<RowSource>(std::move(rows));
+  });
   dialogs.answerNo();  // "save?" on close: no
   dialogs.onModal([](QObject* form) {
     auto* d = qobject_cast<TemplateDesigner*>(form);
+    auto* fields = form->findChild<QListWidget*>(QStringLiteral("lstFields"));
+    EXPECT_EQ(fields->item(0)->text(), QStringLiteral("lxr"));  // the sample's own fields first
+    button(form, "btnPreview")->click();
     d->deleteSelected();  // nothing selected: nothing happens
     EXPECT_FALSE(d->isModified());
     d->select(0, -1);
@@ -269,7 +285,15 @@ TEST_F(PrintingWindows, DesignerAsksBeforeDroppingChangesAndRefusesATemplateTheE
     button(form, "btnClose")->click();
     return d->result();
   });
+  QString previewed;
+  dialogs.onModal([&](QObject* form) {
+    previewed = qobject_cast<TFrmPreView*>(form)->report().pageText(0);
+    return int(QDialog::Accepted);
+  });
   button(&editor, "BitBtn6")->click();
+  EXPECT_EQ(asked, QStringLiteral("Check-out.frf"));
+  EXPECT_TRUE(previewed.contains(QStringLiteral("租户：王五"))) << previewed.toStdString();
+  EXPECT_TRUE(previewed.contains(QStringLiteral("财务退还金额：880.00")));
   const auto kept = loadTemplate(templatePath(QStringLiteral("Check-out.frf")), nullptr);
   ASSERT_TRUE(kept);
   EXPECT_FALSE(kept->band(BandKind::PageFooter));  // not saved
