@@ -159,3 +159,33 @@ TEST(Render, EveryShippedSlipPrintsOnePagePerRow) {
     }
   }
 }
+
+TEST(Render, PicturesComeFromTheFilePathInTheirField) {
+  testsupport::TempInstall install;
+  QDir(install.path()).mkpath(QStringLiteral("image"));
+  QImage red(40, 20, QImage::Format_RGB32);  // 2:1, drawn 60 x 30 mm in a 60 x 40 mm box
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(install.file(QStringLiteral("image/tenant.png"))));
+
+  ReportTemplate t = reportfixture::shaped({100, 0, 0, 0, 50, 0});
+  ReportObject photo;
+  photo.kind = ReportObject::Kind::Picture;
+  photo.rect = QRectF(0, 0, 60, 40);
+  photo.pictureField = QStringLiteral("photo");
+  t.band(BandKind::MasterData)->objects << photo;
+  MemoryRowSource rows;
+  rows.addRow(QVariantHash{{QStringLiteral("photo"), QStringLiteral("image\\tenant.png")}});
+  rows.addRow(QVariantHash{{QStringLiteral("photo"), QStringLiteral("image\\missing.png")}});
+  const PreparedReport r = prepare(t, rows);
+  ASSERT_EQ(r.pageCount(), 1);
+
+  const double px = 96 / 25.4;
+  const QImage img = pageImage(r, 0, 96);
+  auto isRed = [&](double xmm, double ymm) { return img.pixelColor(qRound(xmm * px), qRound(ymm * px)) == QColor(Qt::red); };
+  // First row: centred vertically in its box on the sheet (10 mm margins).
+  EXPECT_TRUE(isRed(40, 30));
+  EXPECT_FALSE(isRed(40, 13));  // the 5 mm strip above the picture stays white
+  EXPECT_TRUE(isRed(12, 18));
+  // Second row: no file, nothing drawn and nothing thrown.
+  EXPECT_FALSE(isRed(40, 80));
+}

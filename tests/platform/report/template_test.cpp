@@ -118,7 +118,7 @@ TEST(TemplateFile, ErrorsNameTheFileAndTheReason) {
     QByteArray bytes;
     const char* reason;
   } cases[] = {
-      {"not JSON", "FRF2\x01\x02binary", "格式错误"},
+      {"not JSON", "\x01\x02binary template", "格式错误"},
       {"someone else's JSON", R"({"bands": []})", "不是本程序的报表模板"},
       {"unknown band", R"({"format":"lodge-report","bands":[{"type":"groupHeader","height":5}]})", "未知的区域类型“groupHeader”"},
       {"band twice", R"({"format":"lodge-report","bands":[{"type":"pageHeader","height":5},{"type":"pageHeader","height":5}]})", "区域“页眉”重复"},
