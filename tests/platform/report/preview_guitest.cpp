@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -235,6 +236,17 @@ TEST_F(PrintingWindows, EditorOpensTheDesignerAndSavesWhatWasChanged) {
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(d, &right);
     EXPECT_EQ(d->currentTemplate().bands[0].objects[added].rect.topLeft(), before + QPointF(0.5, 0));
+    // Dragged with the mouse: the box lands on half millimetres and stays inside its band.
+    auto* view = form->findChild<QGraphicsView*>(QStringLiteral("viewPage"));
+    const auto selected = view->scene()->selectedItems();
+    EXPECT_EQ(selected.size(), 1) << "the added box is selected";
+    if (selected.size() == 1) {
+      const double pxPerMm = 96.0 / 25.4;
+      selected.first()->setPos(selected.first()->pos() + QPointF(10.2 * pxPerMm, 500 * pxPerMm));
+      const QRectF moved = d->currentTemplate().bands[0].objects[added].rect;
+      EXPECT_DOUBLE_EQ(moved.x(), before.x() + 10.5);
+      EXPECT_DOUBLE_EQ(moved.bottom(), d->currentTemplate().bands[0].height);
+    }
     EXPECT_TRUE(d->isModified());
     if (const QString keep = qEnvironmentVariable("LODGE_REPORT_SAMPLES"); !keep.isEmpty()) {
       d->show();
@@ -269,7 +281,10 @@ TEST_F(PrintingWindows, DesignerAsksBeforeDroppingChangesAndRefusesATemplateTheE
   dialogs.onModal([](QObject* form) {
     auto* d = qobject_cast<TemplateDesigner*>(form);
     auto* fields = form->findChild<QListWidget*>(QStringLiteral("lstFields"));
-    EXPECT_EQ(fields->item(0)->text(), QStringLiteral("lxr"));  // the sample's own fields first
+    // The sample's own fields first, then those only the template uses.
+    const QSet<QString> first{fields->item(0)->text(), fields->item(1)->text()};
+    EXPECT_EQ(first, (QSet<QString>{QStringLiteral("lxr"), QStringLiteral("tfje")}));
+    EXPECT_FALSE(fields->findItems(QStringLiteral("dj_h"), Qt::MatchExactly).isEmpty());
     button(form, "btnPreview")->click();
     d->deleteSelected();  // nothing selected: nothing happens
     EXPECT_FALSE(d->isModified());
