@@ -25,21 +25,21 @@ QString TclassFileBase::LogFileName(const QDate& day) {
   return paths::mapWindowsPath(QStringLiteral("c:\\") + date + QStringLiteral("Log.Txt"));
 }
 
-void TclassFileBase::LogAndRaise(const QString& text) {
-  const QString entry = text + QStringLiteral("\r\n");
+bool TclassFileBase::AppendLog(const QString& text, QString* error) {
   const QString name = LogFileName(Clock::today());
   QFile log(name);
-  if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw std::runtime_error(
-        QStringLiteral("%1: %2").arg(QFileInfo(name).absoluteFilePath(), log.errorString())
-            .toStdString());
-  const QByteArray bytes = entry.toUtf8();
-  if (log.write(bytes) != bytes.size())
-    throw std::runtime_error(
-        QStringLiteral("%1: %2").arg(QFileInfo(name).absoluteFilePath(), log.errorString())
-            .toStdString());
-  log.close();
-  throw LoggedError(entry);
+  const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
+  if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(bytes) != bytes.size()) {
+    if (error) *error = QStringLiteral("%1: %2").arg(QFileInfo(name).absoluteFilePath(), log.errorString());
+    return false;
+  }
+  return true;
+}
+
+void TclassFileBase::LogAndRaise(const QString& text) {
+  QString error;
+  if (!AppendLog(text, &error)) throw std::runtime_error(error.toStdString());
+  throw LoggedError(text + QStringLiteral("\r\n"));
 }
 
 namespace {

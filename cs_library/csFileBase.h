@@ -25,6 +25,9 @@ class TclassFileBase {
   // folder, the date in the short date format) and throws LoggedError with the same text. When
   // the log cannot be written, a std::runtime_error naming the log file is thrown instead.
   [[noreturn]] void LogAndRaise(const QString& text);
+  // Appends the text and CR LF to the day's log; false and *error (naming the file) when the
+  // log cannot be written.
+  bool AppendLog(const QString& text, QString* error = nullptr);
   // The log file of the given day.
   static QString LogFileName(const QDate& day);
 
