@@ -95,6 +95,10 @@ TEST(IniFiles, ReadsLikeWindowsPrivateProfiles) {
             QStringLiteral("v=w"));
   EXPECT_EQ(files.ReadIniString(ini, QStringLiteral("login1"), QStringLiteral("nosuch")), QString());
   EXPECT_EQ(files.ReadIniString(ini, QStringLiteral("nosuch"), QStringLiteral("UserName")), QString());
+  // A byte-order mark in front of the first section does not hide it.
+  const QString bom = install.file(QStringLiteral("bom.ini"));
+  writeAll(bom, "\xEF\xBB\xBF[sms]\nuser=\xE5\xBC\xA0\n");
+  EXPECT_EQ(files.ReadIniString(bom, QStringLiteral("SMS"), QStringLiteral("user")), QStringLiteral("张"));
   EXPECT_EQ(files.ReadIniString(install.file(QStringLiteral("missing.ini")), QStringLiteral("a"),
                                 QStringLiteral("b")),
             QString());
