@@ -138,7 +138,7 @@ bool hasLineBreak(const QString& s) {
 QString TclassFileBase::ReadIniString(const QString& fileName, const QString& section,
                                       const QString& key) {
   IniText ini;
-  if (!loadIni(fileName, &ini)) return QString();
+  if (!loadIni(paths::mapWindowsPath(fileName), &ini)) return QString();
   const auto range = findSection(ini.lines, section);
   if (range.first < 0) return QString();
   const qsizetype at = findKey(ini.lines, range, key);
@@ -158,8 +158,9 @@ bool TclassFileBase::WriteIniString(const QString& fileName, const QString& sect
       hasLineBreak(sectionName) || hasLineBreak(keyName) || hasLineBreak(value))
     return fail();
 
+  const QString path = paths::mapWindowsPath(fileName);
   IniText ini;
-  if (!loadIni(fileName, &ini)) return fail();
+  if (!loadIni(path, &ini)) return fail();
   const auto range = findSection(ini.lines, sectionName);
   if (range.first < 0) {
     ini.lines << QLatin1Char('[') + sectionName + QLatin1Char(']')
@@ -177,7 +178,7 @@ bool TclassFileBase::WriteIniString(const QString& fileName, const QString& sect
     }
   }
 
-  QSaveFile file(fileName);
+  QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return fail();
   QString text = ini.lines.join(ini.newline);
   text += ini.newline;

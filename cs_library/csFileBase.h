@@ -32,7 +32,8 @@ class TclassFileBase {
   static QString LogFileName(const QDate& day);
 
   // Ini files as Windows keeps them: sections and keys compared without regard to case, the
-  // first of duplicate sections or keys wins. The value of the key, or the empty text when the
+  // first of duplicate sections or keys wins. A Windows path ("c:\lodgx_sb.ini") or a relative
+  // one names a file of the installation folder. The value of the key, or the empty text when the
   // file, section or key is missing. Reads UTF-8, and GBK when the file is not valid UTF-8.
   QString ReadIniString(const QString& fileName, const QString& section, const QString& key);
   // Writes the value, creating the file, section and key as needed; the file is written in

@@ -142,6 +142,11 @@ TEST(IniFiles, WritesCreateFileSectionAndKey) {
   EXPECT_TRUE(files.WriteIniString(ini, QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("3")));
   EXPECT_EQ(readAll(ini), QByteArray("[a]\nx=1\nz=3\n\n[b]\ny=2\n"));
   EXPECT_EQ(files.ReadIniString(ini, QStringLiteral("a"), QStringLiteral("Z")), QStringLiteral("3"));
+
+  // A Windows path names a file of the installation folder.
+  EXPECT_TRUE(files.WriteIniString(QStringLiteral("c:\\lodgx_sb.ini"), QStringLiteral("sb"), QStringLiteral("k"), QStringLiteral("1")));
+  EXPECT_EQ(readAll(install.file(QStringLiteral("lodgx_sb.ini"))), QByteArray("[sb]\r\nk=1\r\n"));
+  EXPECT_EQ(files.ReadIniString(QStringLiteral("c:\\lodgx_sb.ini"), QStringLiteral("SB"), QStringLiteral("K")), QStringLiteral("1"));
   EXPECT_TRUE(dialogs.shown().empty());
 }
 
