@@ -263,6 +263,42 @@ int main(int argc, char** argv) {
     rawA = std::min(rawA, seconds(rawMix));
     rawCachedA = std::min(rawCachedA, seconds(rawCachedMix));
   }
+  // The same comparison kind by kind, in microseconds per statement.
+  {
+    const char* const names[] = {"top 1 bill", "bills of a month", "pay a bill", "tenancy join", "log insert"};
+    for (int kind = 0; kind < 5; ++kind) {
+      double layerK = 1e9, rawK = 1e9;
+      int count = 0;
+      for (int rep = 0; rep < 3; ++rep) {
+        count = 0;
+        layerK = std::min(layerK, seconds([&] {
+          db::Transaction t(*conn);
+          for (int k = kind; k < rounds; k += 5, ++count) {
+            if (returnsRows[k]) {
+              q.open(jet[k]);
+              sink += readAll(q);
+            } else {
+              conn->execute(jet[k]);
+            }
+          }
+          t.commit();
+        }));
+        rawK = std::min(rawK, seconds([&] {
+          rawExec(raw, "BEGIN");
+          for (int k = kind; k < rounds; k += 5) {
+            sqlite3_stmt* st = kept[native[k]];
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+              for (int i = 0; i < n; ++i)
+                sink += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
+            sqlite3_reset(st);
+          }
+          rawExec(raw, "COMMIT");
+        }));
+      }
+      std::printf("    %-18s layer %.2f us, raw cached %.2f us\n", names[kind], layerK / count * 1e6, rawK / count * 1e6);
+    }
+  }
   for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
   std::printf("(a) statement mix: layer %.0f statements/s, raw %.0f statements/s (prepared per text), "
               "layer/raw time %.2f\n    raw with its own statement cache %.0f statements/s, layer/raw time %.2f\n",

@@ -138,7 +138,12 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
 
 // ---------------------------------------------------------------- connection internals
 
+Translation::~Translation() {
+  if (stmt) sqlite3_finalize(stmt);
+}
+
 Connection::Impl::~Impl() {
+  translations.clear();
   for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
   statements.clear();
   if (h) sqlite3_close_v2(h);
@@ -211,11 +216,52 @@ sqlite3_stmt* Connection::Impl::acquire(const QByteArray& sql, const QString& ca
 void Connection::Impl::release(const QByteArray& sql, sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   if (sqlite3_bind_parameter_count(stmt) > 0) sqlite3_clear_bindings(stmt);
-  if (statements.contains(sql) || statements.size() >= 512) {
+  if (statements.contains(sql)) {
     sqlite3_finalize(stmt);
     return;
   }
+  // Texts with pasted values are many: a full cache gives up one statement for the new one.
+  if (statements.size() >= 2048) {
+    auto victim = statements.begin();
+    sqlite3_finalize(*victim);
+    statements.erase(victim);
+  }
   statements.insert(sql, stmt);
+}
+
+sqlite3_stmt* Connection::Impl::acquire(const Translation& t, const QString& callerSql) {
+  if (t.stmt && !t.busy) {
+    t.busy = true;
+    return t.stmt;
+  }
+  sqlite3_stmt* s = acquire(t.sql, callerSql);
+  if (!t.stmt) {
+    t.stmt = s;
+    t.busy = true;
+  }
+  return s;
+}
+
+void Connection::Impl::release(const Translation& t, sqlite3_stmt* stmt) {
+  if (stmt != t.stmt) {
+    release(t.sql, stmt);
+    return;
+  }
+  sqlite3_reset(stmt);
+  t.busy = false;
+}
+
+void Connection::Impl::run(const Translation& t, const QString& callerSql) {
+  sqlite3_stmt* st = acquire(t, callerSql);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = utf8(sqlite3_errmsg(h));
+    release(t, st);
+    throw Error(msg, callerSql);
+  }
+  release(t, st);
 }
 
 void Connection::Impl::forgetSchema() {
@@ -327,7 +373,7 @@ sqlite3* Connection::handle() const { return d->h; }
 
 void Connection::execute(const QString& jetSql) {
   auto t = d->translate(jetSql);
-  d->run(t->sql, jetSql);
+  d->run(*t, jetSql);
 }
 
 bool Connection::tryExecute(const QString& jetSql, QString* error) {
@@ -342,7 +388,7 @@ bool Connection::tryExecute(const QString& jetSql, QString* error) {
 
 QVariant Connection::scalar(const QString& jetSql) {
   auto t = d->translate(jetSql);
-  sqlite3_stmt* st = d->acquire(t->sql, jetSql);
+  sqlite3_stmt* st = d->acquire(*t, jetSql);
   QVariant result;
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
@@ -351,10 +397,10 @@ QVariant Connection::scalar(const QString& jetSql) {
     result = readColumn(st, 0, k);
   } else if (rc != SQLITE_DONE) {
     const QString msg = utf8(sqlite3_errmsg(d->h));
-    d->release(t->sql, st);
+    d->release(*t, st);
     throw Error(msg, jetSql);
   }
-  d->release(t->sql, st);
+  d->release(*t, st);
   return result;
 }
 

@@ -86,7 +86,7 @@ void Query::open() {
   close();
   Connection& c = d->conn();
   auto tr = c.d->translate(d->sql);
-  sqlite3_stmt* st = c.d->acquire(tr->sql, d->sql);
+  sqlite3_stmt* st = c.d->acquire(*tr, d->sql);
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
@@ -116,11 +116,11 @@ void Query::open() {
   }
   if (rc != SQLITE_DONE) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
-    c.d->release(tr->sql, st);
+    c.d->release(*tr, st);
     d->clear();
     throw Error(msg, d->sql);
   }
-  c.d->release(tr->sql, st);
+  c.d->release(*tr, st);
   d->tr = tr;
   d->state = State::Browse;
   d->cur = d->nrows ? 0 : -1;
