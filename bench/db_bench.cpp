@@ -13,6 +13,7 @@
 
 #include "cs_library/csDataType.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     sqlite3* h = nullptr;
     sqlite3_open(file.toUtf8().constData(), &h);
     rawExec(h, "PRAGMA journal_mode=WAL");
+    rawExec(h, ("PRAGMA user_version=" + QByteArray::number(db::schemaVersion())).constData());
     QElapsedTimer t;
     t.start();
     generate(h, houses, months);

@@ -76,6 +76,8 @@ ColumnKind kindFromDeclType(const char* decl) {
   if (containsNoCase(decl, "int")) return ColumnKind::Integer;
   if (containsNoCase(decl, "char") || containsNoCase(decl, "text") || containsNoCase(decl, "clob"))
     return ColumnKind::Text;
+  // NUMERIC holds numbers or text (codes, day counts): its kind shows only when it runs.
+  if (containsNoCase(decl, "numeric")) return ColumnKind::Unknown;
   if (containsNoCase(decl, "real") || containsNoCase(decl, "floa") || containsNoCase(decl, "doub") ||
       containsNoCase(decl, "num") || containsNoCase(decl, "dec") || containsNoCase(decl, "money"))
     return ColumnKind::Real;
@@ -327,6 +329,14 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     return nullptr;
   }
   registerFunctions(c->d->h);
+  if (!create) {
+    // An existing file is brought up to this program's schema (and refused when it is newer).
+    QString why;
+    if (!upgradeSchema(c->d->h, &why)) {
+      setError(QStringLiteral("%1：%2").arg(why, file));
+      return nullptr;
+    }
+  }
   return c;
 }
 

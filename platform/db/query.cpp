@@ -508,9 +508,15 @@ void Query::remove() {
   if (d->state != State::Browse || d->cur < 0) throw Error(QStringLiteral("数据集没有记录可以删除"), d->sql);
   const TableInfo* t = d->writableTable();
   Connection& c = d->conn();
-  const QByteArray sql = "DELETE FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
+  const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();
+  const bool byId = idCol >= 0 && !idValue.isNull();
+  const QByteArray sql = "DELETE FROM \"" + t->name.toUtf8() + (byId ? "\" WHERE id=?1" : "\" WHERE rowid=?1");
   sqlite3_stmt* st = c.d->acquire(sql, d->sql);
-  sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
+  if (byId)
+    bindValue(st, 1, idValue);
+  else
+    sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
   if (sqlite3_step(st) != SQLITE_DONE) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
     c.d->release(sql, st);
