@@ -298,7 +298,25 @@ int main(int argc, char** argv) {
           rawExec(raw, "COMMIT");
         }));
       }
-      std::printf("    %-18s layer %.2f us, raw cached %.2f us\n", names[kind], layerK / count * 1e6, rawK / count * 1e6);
+      // The raw route running the layer's translated text: separates the text from the route.
+      double rawTr = 1e9;
+      for (int rep = 0; rep < 3; ++rep)
+        rawTr = std::min(rawTr, seconds([&] {
+          rawExec(raw, "BEGIN");
+          for (int k = kind; k < rounds; k += 5) {
+            const QByteArray text = conn->translated(jet[k]).toUtf8();
+            sqlite3_stmt*& st = kept[text];
+            if (!st) sqlite3_prepare_v2(raw, text.constData(), text.size(), &st, nullptr);
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+              for (int i = 0; i < n; ++i)
+                sink += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
+            sqlite3_reset(st);
+          }
+          rawExec(raw, "COMMIT");
+        }));
+      std::printf("    %-18s layer %.2f us, raw cached %.2f us, raw cached on the translated text %.2f us\n", names[kind],
+                  layerK / count * 1e6, rawK / count * 1e6, rawTr / count * 1e6);
     }
   }
   for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);

@@ -463,24 +463,36 @@ QString Connection::translated(const QString& jetSql) {
 }
 
 QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
-  switch (sqlite3_column_type(st, i)) {
+  const int type = sqlite3_column_type(st, i);
+  switch (type) {
+    case SQLITE_INTEGER:
+      return presentValue(type, sqlite3_column_int64(st, i), 0, nullptr, 0, kind);
+    case SQLITE_FLOAT:
+      return presentValue(type, 0, sqlite3_column_double(st, i), nullptr, 0, kind);
+    case SQLITE_TEXT:
+      return presentValue(type, 0, 0, reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                          sqlite3_column_bytes(st, i), kind);
+    case SQLITE_BLOB:
+      return presentValue(type, 0, 0, static_cast<const char*>(sqlite3_column_blob(st, i)),
+                          sqlite3_column_bytes(st, i), kind);
+    default:
+      return QVariant();
+  }
+}
+
+QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, ColumnKind kind) {
+  switch (type) {
     case SQLITE_NULL:
       return QVariant();
-    case SQLITE_INTEGER: {
-      const qlonglong v = sqlite3_column_int64(st, i);
-      if (kind == ColumnKind::Bool) return QVariant(v != 0);
-      return QVariant(v);
-    }
-    case SQLITE_FLOAT: {
-      const double v = sqlite3_column_double(st, i);
-      if (kind == ColumnKind::Bool) return QVariant(v != 0);
-      if (kind == ColumnKind::Integer && v == static_cast<double>(static_cast<qlonglong>(v)))
-        return QVariant(static_cast<qlonglong>(v));
-      return QVariant(v);
-    }
+    case SQLITE_INTEGER:
+      if (kind == ColumnKind::Bool) return QVariant(iv != 0);
+      return QVariant(static_cast<qlonglong>(iv));
+    case SQLITE_FLOAT:
+      if (kind == ColumnKind::Bool) return QVariant(dv != 0);
+      if (kind == ColumnKind::Integer && dv == static_cast<double>(static_cast<qlonglong>(dv)))
+        return QVariant(static_cast<qlonglong>(dv));
+      return QVariant(dv);
     case SQLITE_TEXT: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      const int n = sqlite3_column_bytes(st, i);
       if (kind == ColumnKind::Date) {
         datetext::Stamp s;
         if (datetext::parse(p, n, &s)) {
@@ -496,7 +508,7 @@ QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
       return QVariant(QString::fromUtf8(p, n));
     }
     default:
-      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+      return QVariant(QByteArray(p, n));
   }
 }
 

@@ -97,4 +97,6 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 namespace db {
 // A result column as the layer presents it (bool, QDate/QDateTime by kind).
 QVariant readColumn(sqlite3_stmt* stmt, int index, ColumnKind kind);
+// A value of the given storage class (SQLITE_INTEGER...) as the layer presents it.
+QVariant presentValue(int type, qint64 i, double d, const char* text, int length, ColumnKind kind);
 }  // namespace db
