@@ -364,7 +364,8 @@ int main(int argc, char** argv) {
   std::printf("(b) report rebuild (%lld rows from %d bills): layer %.3f s, raw %.3f s, layer/raw %.2f%s\n", rowsLayer,
               houses * months, layerB, rawB, layerB / rawB, rowsLayer == rowsRaw ? "" : "  ROW COUNTS DIFFER");
 
-  // ---- (c) single-row inserts through ExecuteSQL, without and with the guard
+  // ---- (c) single-row inserts through ExecuteSQL, without and with the guard; every text is
+  // new (a pasted value), so each one is translated and prepared
   TclassDataType dt;
   db::Query scratch(conn.get());
   auto insertsRun = [&](bool guarded) {
@@ -372,7 +373,7 @@ int main(int argc, char** argv) {
     if (guarded) t = std::make_unique<db::Transaction>(*conn);
     for (int k = 0; k < inserts; ++k)
       dt.ExecuteSQL(QString("insert into log1(gn,dz,czr,czdate) values('批量收费','收费','op%1','2025-01-05 10:00:00')")
-                        .arg(k % 50),
+                        .arg(k),
                     scratch);
     if (t) t->commit();
   };
