@@ -40,7 +40,12 @@ inline void createFixtureTables(db::Connection& c) {
       "CREATE TABLE tf (id INTEGER PRIMARY KEY, fw_code" LODGE_TEXT ", tfdate DATETIME, tfje REAL)",
       "CREATE TABLE strict_t (id INTEGER PRIMARY KEY, code TEXT NOT NULL)",
   };
-  for (const char* s : ddl) c.executeNative(QString::fromUtf8(s));
+  // The small fixture tables replace those of the full schema.
+  for (const char* s : ddl) {
+    const QString text = QString::fromUtf8(s);
+    c.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + text.section(QLatin1Char(' '), 2, 2));
+    c.executeNative(text);
+  }
 }
 
 inline void seedFixture(db::Connection& c) {
