@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "lodgedesk/engine/charges_checkin.h"
+#include "lodgedesk/engine/rent_periods.h"
+#include "support/test_support.h"
+
+using namespace rent;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QDate d(int y, int m, int day) { return QDate(y, m, day); }
+Money yuan(double v) { return Money::fromYuan(v); }
+
+CheckinContract contract(const char* type, QDate start, const char* settle, double rent) {
+  CheckinContract c;
+  c.paymentType = u(type);
+  c.start = start;
+  c.end = start.addYears(1);
+  c.settleDay = u(settle);
+  c.rent = yuan(rent);
+  c.previousDays = 7;
+  return c;
+}
+
+HouseFeeBases fees(double tv, double other = 0, double custom1 = 0) {
+  HouseFeeBases f;
+  f.tv = yuan(tv);
+  f.other = yuan(other);
+  f.custom[0] = yuan(custom1);
+  return f;
+}
+
+const ChargeSettings kFen{false, false, false};
+const ChargeSettings kYuan{false, false, true};
+
+}  // namespace
+
+TEST(ComputeCheckinCharges, FirstPeriodRentDaysAndFees) {
+  struct Case {
+    const char* name;
+    CheckinContract contract;
+    HouseFeeBases fees;
+    double firstRent;
+    int days;
+    double tv;
+    double other;
+  };
+  auto daily = contract("按天交租", d(2024, 3, 1), "0", 80);
+  daily.end = d(2024, 3, 11);
+  auto dailySameDay = daily;
+  dailySameDay.end = daily.start;
+  const Case cases[] = {
+      {"two months from day 20, settlement day 5", contract("双月交租", d(2024, 4, 20), "5", 900), fees(30), 1380, 16, 46, 0},
+      {"monthly, start before the settlement day", contract("月交租", d(2024, 3, 5), "20", 1550), fees(0), 800, 16, 0, 0},
+      {"quarterly, start before the settlement day", contract("季度交租", d(2024, 3, 5), "20", 1550), fees(0), 3900, 16, 0, 0},
+      {"settlement day 0 in February", contract("月交租", d(2023, 2, 10), "0", 1400), fees(0), 950, 19, 0, 0},
+      {"start on the settlement day: whole periods", contract("年交租", d(2024, 3, 20), "20", 1000), fees(30, 20), 12000, 31, 360, 240},
+      {"eleven months", contract("十一月交租", d(2024, 3, 20), "20", 1000), fees(10), 11000, 31, 110, 0},
+      {"daily rent: day count, one month of fees", daily, fees(30, 20), 800, 10, 30, 20},
+      {"daily rent, end on the start day", dailySameDay, fees(30), 80, 7, 30, 0},
+      {"no payment type: day count, no fees", contract("", d(2024, 3, 5), "20", 10), fees(30), 3650, 16, 0, 0},
+      {"unknown payment type", contract("周交租", d(2024, 3, 5), "20", 10), fees(30), 3650, 16, 0, 0},
+      // a settlement day beyond the start month's length is its last day: one month, not 30/28
+      {"settlement day 30 from 1 February", contract("月交租", d(2023, 2, 1), "30", 1400), fees(28), 1400, 28, 28, 0},
+  };
+  for (const auto& c : cases) {
+    const CheckinCharges r = ComputeCheckinCharges(c.contract, c.fees, nullptr, kFen);
+    EXPECT_EQ(r.firstRent, yuan(c.firstRent)) << c.name;
+    EXPECT_EQ(r.days, c.days) << c.name;
+    EXPECT_EQ(r.tv, yuan(c.tv)) << c.name;
+    EXPECT_EQ(r.other, yuan(c.other)) << c.name;
+    EXPECT_FALSE(r.split.has_value()) << c.name;
+  }
+}
+
+TEST(ComputeCheckinCharges, AmountDueIncludesDepositsAndIsRounded) {
+  auto c = contract("月交租", d(2024, 4, 20), "5", 900);  // 16 of 30 days
+  c.deposits = yuan(2000);
+  const CheckinCharges r = ComputeCheckinCharges(c, fees(30, 0, 18.75), nullptr, kFen);
+  EXPECT_EQ(r.firstRent, yuan(480));
+  EXPECT_EQ(r.tv, yuan(16));
+  EXPECT_EQ(r.custom[0], yuan(10));
+  EXPECT_EQ(r.due, yuan(2506));
+  EXPECT_EQ(r.received, r.due);
+
+  // Whole yuan: every fee and the first rent first, then the total.
+  auto odd = contract("双月交租", d(2024, 4, 20), "5", 1000);  // 1533.33
+  odd.deposits = yuan(0.4);
+  const CheckinCharges whole = ComputeCheckinCharges(odd, fees(10), nullptr, kYuan);
+  EXPECT_EQ(whole.firstRent, yuan(1533));
+  EXPECT_EQ(whole.tv, yuan(15));  // 15.33
+  EXPECT_EQ(whole.due, yuan(1548));  // 1548.4
+  const CheckinCharges fen = ComputeCheckinCharges(odd, fees(10), nullptr, kFen);
+  EXPECT_EQ(fen.firstRent, yuan(1533.33));
+  EXPECT_EQ(fen.due, yuan(1549.06));
+}
+
+TEST(ComputeCheckinCharges, FeesMonthlyChargesNoFeesAndLeavesTheFirstRentUnrounded) {
+  const ChargeSettings monthly{true, true, true};
+  IncreaseSchedule s;
+  s.baseRent = yuan(1000);
+  s.steps[0] = {true, d(2024, 1, 1), yuan(1500)};
+  auto c = contract("双月交租", d(2024, 4, 20), "5", 1000);
+  c.rentValidUntil = d(2024, 6, 5);
+  const CheckinCharges r = ComputeCheckinCharges(c, fees(30, 20, 10), &s, monthly);
+  EXPECT_EQ(r.firstRent, yuan(1533.33));  // no increase, no rounding
+  EXPECT_TRUE(r.tv.isZero());
+  EXPECT_TRUE(r.other.isZero());
+  EXPECT_TRUE(r.custom[0].isZero());
+  EXPECT_EQ(r.due, yuan(1533));
+  EXPECT_EQ(r.received, yuan(1533));
+}
+
+TEST(ComputeCheckinCharges, RentIncreaseReplacesTheFirstRentOnlyWhenAStepGoverns) {
+  const ChargeSettings on{false, true, false};
+  IncreaseSchedule s;
+  s.baseRent = yuan(1000);
+  s.steps[0] = {true, d(2024, 2, 1), yuan(1200)};
+  auto c = contract("月交租", d(2024, 1, 15), "14", 1000);
+  c.rentValidUntil = d(2024, 2, 14);
+
+  const CheckinCharges split = ComputeCheckinCharges(c, fees(0), &s, on);
+  EXPECT_EQ(split.firstRent, yuan(1126.67));
+  ASSERT_TRUE(split.split.has_value());
+  EXPECT_EQ(split.split->days1, 17);
+  EXPECT_EQ(split.split->days2, 14);
+  EXPECT_EQ(ComputeCheckinCharges(c, fees(0), &s, kFen).firstRent, yuan(1000));  // switch off
+
+  // The period ends before the first step: the house's base rent is not the tenant's rent.
+  auto early = contract("月交租", d(2023, 12, 1), "0", 900);
+  early.rentValidUntil = d(2023, 12, 31);
+  EXPECT_EQ(ComputeCheckinCharges(early, fees(0), &s, on).firstRent, yuan(900));
+
+  // A step rent equal to the tenancy's rent, or a schedule without steps: the first rent stays.
+  auto same = contract("月交租", d(2024, 3, 10), "20", 1200);  // 11 of 31 days
+  same.rentValidUntil = d(2024, 3, 20);
+  EXPECT_EQ(ComputeCheckinCharges(same, fees(0), &s, on).firstRent, yuan(425.81));
+  IncreaseSchedule none;
+  none.baseRent = yuan(1000);
+  EXPECT_EQ(ComputeCheckinCharges(same, fees(0), &none, on).firstRent, yuan(425.81));
+}
+
+TEST(ComputeCheckinCharges, RefusesWhatCannotBeCharged) {
+  auto backwards = contract("按天交租", d(2024, 3, 11), "0", 80);
+  backwards.end = d(2024, 3, 1);
+  EXPECT_THROW(ComputeCheckinCharges(backwards, fees(0), nullptr, kFen), InputError);
+  backwards.paymentType.clear();
+  EXPECT_THROW(ComputeCheckinCharges(backwards, fees(0), nullptr, kFen), InputError);
+  // A month type does not charge by the day count, so its end date does not matter here.
+  backwards.paymentType = u("月交租");
+  EXPECT_NO_THROW(ComputeCheckinCharges(backwards, fees(0), nullptr, kFen));
+
+  for (const char* bad : {"", "x", "-1"})
+    EXPECT_THROW(ComputeCheckinCharges(contract("月交租", d(2024, 3, 1), bad, 100), fees(0), nullptr, kFen),
+                 InputError) << bad;
+}
