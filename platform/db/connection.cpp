@@ -58,15 +58,26 @@ bool isNumber(const QString& text) {
   return i == n && digitsBefore + digitsAfter > 0;
 }
 
+namespace {
+bool containsNoCase(const char* text, const char* word) {
+  for (const char* p = text; *p; ++p) {
+    size_t i = 0;
+    while (word[i] && p[i] && (p[i] | 0x20) == word[i]) ++i;
+    if (!word[i]) return true;
+  }
+  return false;
+}
+}  // namespace
+
 ColumnKind kindFromDeclType(const char* decl) {
   if (!decl || !*decl) return ColumnKind::Unknown;
-  const QByteArray t = QByteArray(decl).toUpper();
-  if (t.contains("BOOL")) return ColumnKind::Bool;
-  if (t.contains("DATE") || t.contains("TIME")) return ColumnKind::Date;
-  if (t.contains("INT")) return ColumnKind::Integer;
-  if (t.contains("CHAR") || t.contains("TEXT") || t.contains("CLOB")) return ColumnKind::Text;
-  if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUM") ||
-      t.contains("DEC") || t.contains("MONEY"))
+  if (containsNoCase(decl, "bool")) return ColumnKind::Bool;
+  if (containsNoCase(decl, "date") || containsNoCase(decl, "time")) return ColumnKind::Date;
+  if (containsNoCase(decl, "int")) return ColumnKind::Integer;
+  if (containsNoCase(decl, "char") || containsNoCase(decl, "text") || containsNoCase(decl, "clob"))
+    return ColumnKind::Text;
+  if (containsNoCase(decl, "real") || containsNoCase(decl, "floa") || containsNoCase(decl, "doub") ||
+      containsNoCase(decl, "num") || containsNoCase(decl, "dec") || containsNoCase(decl, "money"))
     return ColumnKind::Real;
   return ColumnKind::Unknown;
 }
@@ -251,6 +262,8 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     if (rc == SQLITE_OK && file != QLatin1String(":memory:"))
       rc = sqlite3_exec(c->d->h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // A page cache of 32 MB keeps the bill table of a large portfolio in memory.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     const QString detail = c->d->h ? utf8(sqlite3_errmsg(c->d->h)) : QString();

@@ -29,8 +29,16 @@ struct TableInfo {
   int find(const QString& column) const { return index.value(column.toLower(), -1); }
 };
 
+// Names and kinds of the result columns of one statement, worked out on its first open.
+struct ResultColumns {
+  std::vector<QString> names;
+  QHash<QString, int> index;  // lower-case name -> first column of that name
+  std::vector<ColumnKind> kinds;
+};
+
 // The result of translating one Jet text.
 struct Translation {
+  mutable std::shared_ptr<const ResultColumns> columns;  // filled by the first open
   QByteArray sql;                   // SQLite text, UTF-8
   bool isSelect = false;
   QString table;                    // the one table of a single-table select, else empty

@@ -13,9 +13,9 @@ struct Query::Impl {
   QString sql;
   State state = State::Inactive;
   std::shared_ptr<const Translation> tr;
-  std::vector<QString> names;
-  QHash<QString, int> index;  // lower-case name -> first column of that name
-  std::vector<ColumnKind> kinds;
+  std::shared_ptr<const ResultColumns> cols;
+  const std::vector<QString>& names() const { return cols->names; }
+  const std::vector<ColumnKind>& kinds() const { return cols->kinds; }
   int ncols = 0;
   std::vector<QVariant> cells;  // row-major
   std::vector<qlonglong> rowids;
@@ -29,9 +29,7 @@ struct Query::Impl {
   void clear() {
     state = State::Inactive;
     tr.reset();
-    names.clear();
-    index.clear();
-    kinds.clear();
+    cols = emptyColumns();
     ncols = 0;
     cells.clear();
     rowids.clear();
@@ -45,8 +43,12 @@ struct Query::Impl {
     if (!c) throw Error(QStringLiteral("dataset has no connection"), sql);
     return *c;
   }
+  static std::shared_ptr<const ResultColumns> emptyColumns() {
+    static const auto empty = std::make_shared<const ResultColumns>();
+    return empty;
+  }
   int need(const QString& field) const {
-    const int i = index.value(field.toLower(), -1);
+    const int i = cols->index.value(field.toLower(), -1);
     if (i < 0) throw Error(QStringLiteral("字段不存在：%1").arg(field), sql);
     return i;
   }
@@ -62,7 +64,10 @@ struct Query::Impl {
   void rereadRow(const TableInfo* t, int row);
 };
 
-Query::Query(Connection* connection) : d(std::make_unique<Impl>()) { d->c = connection; }
+Query::Query(Connection* connection) : d(std::make_unique<Impl>()) {
+  d->c = connection;
+  d->cols = Impl::emptyColumns();
+}
 Query::~Query() = default;
 
 void Query::setConnection(Connection* connection) {
@@ -85,21 +90,27 @@ void Query::open() {
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
-  d->names.reserve(n);
-  d->kinds.reserve(n);
-  const bool useItems = static_cast<int>(tr->itemKinds.size()) == n;
-  for (int i = 0; i < n; ++i) {
-    const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
-    d->names.push_back(name);
-    const QString key = name.toLower();
-    if (!d->index.contains(key)) d->index.insert(key, i);
-    ColumnKind k = kindFromDeclType(sqlite3_column_decltype(st, i));
-    if (k == ColumnKind::Unknown && useItems) k = tr->itemKinds[i];
-    d->kinds.push_back(k);
+  if (!tr->columns || static_cast<int>(tr->columns->names.size()) != n) {
+    auto cols = std::make_shared<ResultColumns>();
+    cols->names.reserve(n);
+    cols->kinds.reserve(n);
+    const bool useItems = static_cast<int>(tr->itemKinds.size()) == n;
+    for (int i = 0; i < n; ++i) {
+      const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+      cols->names.push_back(name);
+      const QString key = name.toLower();
+      if (!cols->index.contains(key)) cols->index.insert(key, i);
+      ColumnKind k = kindFromDeclType(sqlite3_column_decltype(st, i));
+      if (k == ColumnKind::Unknown && useItems) k = tr->itemKinds[i];
+      cols->kinds.push_back(k);
+    }
+    tr->columns = cols;
   }
+  d->cols = tr->columns;
+  const ColumnKind* kinds = d->cols->kinds.data();
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    for (int i = 0; i < n; ++i) d->cells.push_back(readColumn(st, i, d->kinds[i]));
+    for (int i = 0; i < n; ++i) d->cells.push_back(readColumn(st, i, kinds[i]));
     if (tr->rowidColumn) d->rowids.push_back(sqlite3_column_int64(st, n));
     ++d->nrows;
   }
@@ -214,10 +225,10 @@ bool Query::locate(const QString& field, const QVariant& value) {
 
 int Query::fieldCount() const { return d->ncols; }
 QString Query::fieldName(int index) const {
-  return index >= 0 && index < d->ncols ? d->names[index] : QString();
+  return index >= 0 && index < d->ncols ? d->names()[index] : QString();
 }
-QStringList Query::fieldNames() const { return QStringList(d->names.begin(), d->names.end()); }
-int Query::fieldIndex(const QString& field) const { return d->index.value(field.toLower(), -1); }
+QStringList Query::fieldNames() const { return QStringList(d->names().begin(), d->names().end()); }
+int Query::fieldIndex(const QString& field) const { return d->cols->index.value(field.toLower(), -1); }
 
 QVariant Query::value(const QString& field) const { return value(d->need(field)); }
 
@@ -386,9 +397,9 @@ void Query::Impl::rereadRow(const TableInfo* t, int row) {
   QByteArray sel = "SELECT ";
   std::vector<int> cols;
   for (int i = 0; i < ncols; ++i) {
-    if (t->find(names[i]) < 0) continue;
+    if (t->find(names()[i]) < 0) continue;
     if (!cols.empty()) sel += ',';
-    sel += '"' + names[i].toUtf8() + '"';
+    sel += '"' + names()[i].toUtf8() + '"';
     cols.push_back(i);
   }
   if (cols.empty()) return;
@@ -397,9 +408,9 @@ void Query::Impl::rereadRow(const TableInfo* t, int row) {
   sqlite3_bind_int64(st, 1, rowids[row]);
   if (sqlite3_step(st) == SQLITE_ROW) {
     for (size_t k = 0; k < cols.size(); ++k)
-      cell(row, cols[k]) = readColumn(st, static_cast<int>(k), kinds[cols[k]] != ColumnKind::Unknown
-                                                                  ? kinds[cols[k]]
-                                                                  : t->kinds[t->find(names[cols[k]])]);
+      cell(row, cols[k]) = readColumn(st, static_cast<int>(k), kinds()[cols[k]] != ColumnKind::Unknown
+                                                                  ? kinds()[cols[k]]
+                                                                  : t->kinds[t->find(names()[cols[k]])]);
   }
   c->d->release(sel, st);
 }
@@ -410,9 +421,9 @@ void Query::post() {
   Connection& c = d->conn();
   std::vector<int> cols;
   for (int i = 0; i < d->ncols; ++i)
-    if (d->modified[i] && t->find(d->names[i]) >= 0) cols.push_back(i);
+    if (d->modified[i] && t->find(d->names()[i]) >= 0) cols.push_back(i);
   const QByteArray table = '"' + t->name.toUtf8() + '"';
-  auto kindOf = [&](int i) { return t->kinds[t->find(d->names[i])]; };
+  auto kindOf = [&](int i) { return t->kinds[t->find(d->names()[i])]; };
   if (d->state == State::Insert) {
     QByteArray sql = "INSERT INTO " + table;
     if (cols.empty()) {
@@ -421,7 +432,7 @@ void Query::post() {
       QByteArray names, marks;
       for (size_t k = 0; k < cols.size(); ++k) {
         if (k) names += ',', marks += ',';
-        names += '"' + d->names[cols[k]].toUtf8() + '"';
+        names += '"' + d->names()[cols[k]].toUtf8() + '"';
         marks += '?' + QByteArray::number(static_cast<int>(k) + 1);
       }
       sql += " (" + names + ") VALUES (" + marks + ")";
@@ -441,7 +452,7 @@ void Query::post() {
       QByteArray sql = "UPDATE " + table + " SET ";
       for (size_t k = 0; k < cols.size(); ++k) {
         if (k) sql += ',';
-        sql += '"' + d->names[cols[k]].toUtf8() + "\"=?" + QByteArray::number(static_cast<int>(k) + 1);
+        sql += '"' + d->names()[cols[k]].toUtf8() + "\"=?" + QByteArray::number(static_cast<int>(k) + 1);
       }
       const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
       const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();

@@ -1,0 +1,329 @@
+// Database layer benchmark: a generated portfolio (5,000 houses, 5 years of monthly bills) and
+// three figures, each against the same work written by hand for SQLite's C API:
+//  (a) a mix of everyday statements, (b) one grouped report rebuild, (c) 300,000 single-row
+// inserts through ExecuteSQL with and without the transaction guard.
+// Usage: lodge_db_bench [houses] [months] [inserts]
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "cs_library/csDataType.h"
+#include "platform/db/db.h"
+
+namespace {
+
+void rawExec(sqlite3* h, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n%s\n", err, sql);
+    std::exit(1);
+  }
+}
+
+const char* const kSchema =
+    "CREATE TABLE baseinfo (id INTEGER PRIMARY KEY, flag INTEGER, bm_id INTEGER, code TEXT COLLATE NOCASE,"
+    " name TEXT COLLATE NOCASE, expand1 TEXT COLLATE NOCASE, expand5 TEXT COLLATE NOCASE,"
+    " expand10 BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0, istrue BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 1,"
+    " zjyxq DATETIME, tq_ts INTEGER, yskye REAL);"
+    "CREATE INDEX baseinfo_flag ON baseinfo(flag); CREATE INDEX baseinfo_code ON baseinfo(code);"
+    "CREATE TABLE client_into (id INTEGER PRIMARY KEY, fw_id INTEGER, fw_code TEXT COLLATE NOCASE,"
+    " zkhname TEXT COLLATE NOCASE, istrue BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 1, startdate DATETIME,"
+    " enddate DATETIME, jfdate INTEGER, tq_ts INTEGER);"
+    "CREATE INDEX client_into_fw ON client_into(fw_id);"
+    "CREATE TABLE cb (id INTEGER PRIMARY KEY, fw_code TEXT COLLATE NOCASE, lxr TEXT COLLATE NOCASE,"
+    " thismonth TEXT COLLATE NOCASE, isover BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0,"
+    " istrue BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 1, fwzj REAL, ysje REAL, ssje REAL, yskye REAL,"
+    " cb_update DATETIME, zjyxq DATETIME, cldate DATETIME);"
+    "CREATE INDEX cb_fw ON cb(fw_code, thismonth);"
+    "CREATE TABLE dzday (thismonth TEXT COLLATE NOCASE, glc TEXT COLLATE NOCASE, fw_code TEXT COLLATE NOCASE,"
+    " ysje REAL DEFAULT 0, ssje REAL DEFAULT 0);"
+    "CREATE TABLE log1 (id INTEGER PRIMARY KEY, gn TEXT COLLATE NOCASE, dz TEXT COLLATE NOCASE,"
+    " czr TEXT COLLATE NOCASE, czdate DATETIME);";
+
+void generate(sqlite3* h, int houses, int months) {
+  rawExec(h, kSchema);
+  rawExec(h, "BEGIN");
+  sqlite3_stmt* b = nullptr;
+  sqlite3_prepare_v2(h, "INSERT INTO baseinfo(id,flag,bm_id,code,expand1,expand5,expand10,zjyxq,tq_ts,yskye)"
+                        " VALUES(?1,4,?1,?2,'35.5','1200',1,'2025-01-31',3,0)", -1, &b, nullptr);
+  sqlite3_stmt* c = nullptr;
+  sqlite3_prepare_v2(h, "INSERT INTO client_into(id,fw_id,fw_code,zkhname,istrue,startdate,enddate,jfdate,tq_ts)"
+                        " VALUES(?1,?1,?2,?3,1,'2020-01-01','2025-12-31',15,3)", -1, &c, nullptr);
+  sqlite3_stmt* bill = nullptr;
+  sqlite3_prepare_v2(h, "INSERT INTO cb(fw_code,lxr,thismonth,isover,fwzj,ysje,ssje,yskye,cb_update,zjyxq)"
+                        " VALUES(?1,?2,?3,?4,1200,1300,?5,0,?6,?7)", -1, &bill, nullptr);
+  char code[32], name[32], month[16], from[16], to[16];
+  for (int i = 1; i <= houses; ++i) {
+    std::snprintf(code, sizeof code, "%d#%03d", i / 100 + 1, i % 100);
+    std::snprintf(name, sizeof name, "租客%d", i);
+    sqlite3_bind_int(b, 1, i);
+    sqlite3_bind_text(b, 2, code, -1, SQLITE_TRANSIENT);
+    sqlite3_step(b);
+    sqlite3_reset(b);
+    sqlite3_bind_int(c, 1, i);
+    sqlite3_bind_text(c, 2, code, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(c, 3, name, -1, SQLITE_TRANSIENT);
+    sqlite3_step(c);
+    sqlite3_reset(c);
+    for (int m = 0; m < months; ++m) {
+      const int y = 2020 + m / 12, mm = m % 12 + 1;
+      std::snprintf(month, sizeof month, "%d%02d", y, mm);
+      std::snprintf(from, sizeof from, "%d-%02d-01", y, mm);
+      std::snprintf(to, sizeof to, "%d-%02d-28", y, mm);
+      const bool paid = m + 1 < months;
+      sqlite3_bind_text(bill, 1, code, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(bill, 2, name, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(bill, 3, month, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(bill, 4, paid ? 1 : 0);
+      sqlite3_bind_double(bill, 5, paid ? 1300 : 0);
+      sqlite3_bind_text(bill, 6, from, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(bill, 7, to, -1, SQLITE_TRANSIENT);
+      sqlite3_step(bill);
+      sqlite3_reset(bill);
+    }
+  }
+  sqlite3_finalize(b);
+  sqlite3_finalize(c);
+  sqlite3_finalize(bill);
+  rawExec(h, "COMMIT");
+  rawExec(h, "ANALYZE");
+}
+
+// Runs a statement on the raw API the way a hand-written program does: prepare, step through
+// every row reading every column, finalize.
+long long rawRun(sqlite3* h, const QByteArray& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(h), sql.constData());
+    std::exit(1);
+  }
+  long long sink = 0;
+  const int n = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+          sink += sqlite3_column_int64(st, i);
+          break;
+        case SQLITE_FLOAT:
+          sink += static_cast<long long>(sqlite3_column_double(st, i));
+          break;
+        case SQLITE_TEXT:
+          sink += sqlite3_column_bytes(st, i);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  sqlite3_finalize(st);
+  return sink;
+}
+
+// Reads every field of every row of an open dataset.
+long long readAll(db::Query& q) {
+  long long sink = 0;
+  for (int r = 0; r < q.recordCount(); ++r)
+    for (int i = 0; i < q.fieldCount(); ++i) sink += q.valueAt(r, i).isNull() ? 0 : 1;
+  return sink;
+}
+
+double seconds(const std::function<void()>& work) {
+  QElapsedTimer t;
+  t.start();
+  work();
+  return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+QString yyyymmdd(const QString& x) {
+  return QString("Cstr(year(%1))+Cstr(iif(cint(month(%1))<10,'0'+cstr(month(%1)),cstr(month(%1))))"
+                 "+Cstr(iif(cint(day(%1))<10,'0'+cstr(day(%1)),cstr(day(%1))))")
+      .arg(x);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int houses = argc > 1 ? std::atoi(argv[1]) : 5000;
+  const int months = argc > 2 ? std::atoi(argv[2]) : 60;
+  const int inserts = argc > 3 ? std::atoi(argv[3]) : 300000;
+  QTemporaryDir dir;
+  const QString file = dir.filePath("fw.mdb");
+  {
+    sqlite3* h = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &h);
+    rawExec(h, "PRAGMA journal_mode=WAL");
+    QElapsedTimer t;
+    t.start();
+    generate(h, houses, months);
+    sqlite3_close(h);
+    std::printf("portfolio: %d houses, %d bills, generated in %.1f s\n", houses, houses * months,
+                static_cast<double>(t.elapsed()) / 1000.0);
+  }
+  QString error;
+  auto conn = db::Connection::open(file, &error);
+  if (!conn) {
+    std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+    return 1;
+  }
+  sqlite3* raw = conn->handle();  // the same file, settings and functions: only the route differs
+
+  // ---- (a) everyday statements: the same pasted texts, 1,000 distinct houses used repeatedly
+  const int rounds = 20000;
+  std::vector<QString> jet;
+  std::vector<QByteArray> native;
+  std::vector<bool> returnsRows;
+  for (int k = 0; k < rounds; ++k) {
+    const int i = k % 1000 + 1;
+    const QString code = QString("%1#%2").arg(i / 100 + 1).arg(i % 100, 3, 10, QChar('0'));
+    switch (k % 5) {
+      case 0:
+        jet.push_back(QString("select top 1 * from cb where istrue=true and fw_code='%1' and lxr='租客%2' order by thismonth desc")
+                          .arg(code)
+                          .arg(i));
+        native.push_back(QString("SELECT * FROM cb WHERE istrue=1 AND fw_code='%1' AND lxr='租客%2' ORDER BY thismonth DESC LIMIT 1")
+                             .arg(code)
+                             .arg(i)
+                             .toUtf8());
+        returnsRows.push_back(true);
+        break;
+      case 1:
+        jet.push_back(QString("select * from cb where thismonth=202412 and fw_code='%1'").arg(code));
+        native.push_back(QString("SELECT * FROM cb WHERE thismonth='202412' AND fw_code='%1'").arg(code).toUtf8());
+        returnsRows.push_back(true);
+        break;
+      case 2:
+        jet.push_back(QString("update cb set ssje=ysje,yskye=0,cldate='2025-01-05',isover=true where isover=false and id=%1")
+                          .arg(i * months));
+        native.push_back(QString("UPDATE cb SET ssje=ysje,yskye=0,cldate='2025-01-05',isover=1 WHERE isover=0 AND id=%1")
+                             .arg(i * months)
+                             .toUtf8());
+        returnsRows.push_back(false);
+        break;
+      case 3:
+        jet.push_back(QString("select a.*,b.code,b.zjyxq as yxq from client_into a,baseinfo b where a.fw_id=b.id and "
+                              "a.istrue=true and a.fw_id=%1")
+                          .arg(i));
+        native.push_back(QString("SELECT a.*,b.code,b.zjyxq AS yxq FROM client_into a,baseinfo b WHERE a.fw_id=b.id AND "
+                                 "a.istrue=1 AND a.fw_id=%1")
+                             .arg(i)
+                             .toUtf8());
+        returnsRows.push_back(true);
+        break;
+      default:
+        jet.push_back(QString("insert into log1(gn,dz,czr,czdate) values('收费','收费','admin','2025-01-05 10:00:00')"));
+        native.push_back(QByteArray("INSERT INTO log1(gn,dz,czr,czdate) VALUES('收费','收费','admin','2025-01-05 10:00:00')"));
+        returnsRows.push_back(false);
+    }
+  }
+  long long sink = 0;
+  db::Query q(conn.get());
+  auto layerMix = [&] {
+    db::Transaction t(*conn);
+    for (int k = 0; k < rounds; ++k) {
+      if (returnsRows[k]) {
+        q.open(jet[k]);
+        sink += readAll(q);
+      } else {
+        conn->execute(jet[k]);
+      }
+    }
+    t.commit();
+  };
+  auto rawMix = [&] {
+    rawExec(raw, "BEGIN");
+    for (int k = 0; k < rounds; ++k) sink += rawRun(raw, native[k]);
+    rawExec(raw, "COMMIT");
+  };
+  // The raw route at its best: each distinct text prepared once and kept.
+  QHash<QByteArray, sqlite3_stmt*> kept;
+  auto rawCachedMix = [&] {
+    rawExec(raw, "BEGIN");
+    for (int k = 0; k < rounds; ++k) {
+      sqlite3_stmt*& st = kept[native[k]];
+      if (!st) sqlite3_prepare_v2(raw, native[k].constData(), native[k].size(), &st, nullptr);
+      const int n = sqlite3_column_count(st);
+      while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < n; ++i) sink += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
+      sqlite3_reset(st);
+    }
+    rawExec(raw, "COMMIT");
+  };
+  layerMix();  // first pass translates and prepares; every route then runs warm
+  rawMix();
+  rawCachedMix();
+  double layerA = 1e9, rawA = 1e9, rawCachedA = 1e9;
+  for (int rep = 0; rep < 3; ++rep) {
+    layerA = std::min(layerA, seconds(layerMix));
+    rawA = std::min(rawA, seconds(rawMix));
+    rawCachedA = std::min(rawCachedA, seconds(rawCachedMix));
+  }
+  for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
+  std::printf("(a) statement mix: layer %.0f statements/s, raw %.0f statements/s (prepared per text), "
+              "layer/raw time %.2f\n    raw with its own statement cache %.0f statements/s, layer/raw time %.2f\n",
+              rounds / layerA, rounds / rawA, layerA / rawA, rounds / rawCachedA, layerA / rawCachedA);
+
+  // Translation of a cached text.
+  {
+    const QString text = jet[3];
+    const int n = 1000000;
+    const double s = seconds([&] {
+      for (int k = 0; k < n; ++k) sink += conn->translated(text).size();
+    });
+    std::printf("    cached translation: %.2f microseconds per statement\n", s / n * 1e6);
+  }
+
+  // ---- (b) one report rebuild: grouped insert-select over every bill
+  const QString jetReport =
+      "insert into dzday(fw_code,glc,ysje,ssje,thismonth) select fw_code,lxr,sum(ysje),sum(ssje)," + yyyymmdd("cb_update") +
+      " from cb where isover=true and " + yyyymmdd("cb_update") + ">='20230101' and " + yyyymmdd("cb_update") +
+      "<='20241231' group by fw_code,lxr," + yyyymmdd("cb_update");
+  const QByteArray nativeReport =
+      "INSERT INTO dzday(fw_code,glc,ysje,ssje,thismonth) SELECT fw_code,lxr,sum(ysje),sum(ssje),"
+      "strftime('%Y%m%d',cb_update) FROM cb WHERE isover=1 AND strftime('%Y%m%d',cb_update)>='20230101' AND "
+      "strftime('%Y%m%d',cb_update)<='20241231' GROUP BY fw_code,lxr,strftime('%Y%m%d',cb_update)";
+  double layerB = 1e9, rawB = 1e9;
+  long long rowsLayer = 0, rowsRaw = 0;
+  for (int rep = 0; rep < 3; ++rep) {
+    layerB = std::min(layerB, seconds([&] {
+      db::Transaction t(*conn);
+      conn->execute("delete * from dzday");
+      conn->execute(jetReport);
+      rowsLayer = conn->changes();
+      t.commit();
+    }));
+    rawB = std::min(rawB, seconds([&] {
+      rawExec(raw, "BEGIN");
+      rawExec(raw, "DELETE FROM dzday");
+      rawRun(raw, nativeReport);
+      rowsRaw = sqlite3_changes(raw);
+      rawExec(raw, "COMMIT");
+    }));
+  }
+  std::printf("(b) report rebuild (%lld rows from %d bills): layer %.3f s, raw %.3f s, layer/raw %.2f%s\n", rowsLayer,
+              houses * months, layerB, rawB, layerB / rawB, rowsLayer == rowsRaw ? "" : "  ROW COUNTS DIFFER");
+
+  // ---- (c) single-row inserts through ExecuteSQL, without and with the guard
+  TclassDataType dt;
+  db::Query scratch(conn.get());
+  auto insertsRun = [&](bool guarded) {
+    std::unique_ptr<db::Transaction> t;
+    if (guarded) t = std::make_unique<db::Transaction>(*conn);
+    for (int k = 0; k < inserts; ++k)
+      dt.ExecuteSQL(QString("insert into log1(gn,dz,czr,czdate) values('批量收费','收费','op%1','2025-01-05 10:00:00')")
+                        .arg(k % 50),
+                    scratch);
+    if (t) t->commit();
+  };
+  const double unguarded = seconds([&] { insertsRun(false); });
+  const double guarded = seconds([&] { insertsRun(true); });
+  std::printf("(c) %d inserts through ExecuteSQL: without guard %.2f s (%.0f/s), with guard %.2f s (%.0f/s), %.1fx\n",
+              inserts, unguarded, inserts / unguarded, guarded, inserts / guarded, unguarded / guarded);
+  std::fprintf(stderr, "%lld\n", sink % 7);
+  return 0;
+}

@@ -1,0 +1,140 @@
+#include "lodgedesk/engine/dm.h"
+
+#include <QRegularExpression>
+
+#include "lodgedesk/engine/ini_profile.h"
+#include "lodgedesk/engine/settings.h"
+#include "lodgedesk/engine/sqlbuilder.h"
+#include "platform/ui/dialogs.h"
+
+TDM* DM = nullptr;
+
+bool IsSqlName(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return re.match(name).hasMatch();
+}
+
+TDM::TDM() {
+  struct Design { const char* name; int tag; const char* sql; bool hasSource; db::Query* q; };
+  const Design design[] = {
+      {"cdsOpr", 0, "select * from baseinfo where flag = 9", true, &cdsOpr},
+      {"cdsPublic", 1, "", false, &cdsPublic},
+      {"cdsPublic1", 1, "", false, &cdsPublic1},
+      {"cdsTemp", 1, "select * from baseinfo where id=0", false, &cdsTemp},
+      {"cdsClient", 1, "select * from baseinfo where flag=2", true, &cdsClient},
+      {"cdsFw", 1, "select * from baseinfo where flag=4", true, &cdsFw},
+      {"cdsWx", 1, "select * from baseinfo where flag=6", true, &cdsWx},
+      {"cdsSbpc", 1, "select * from baseinfo where flag=8", true, &cdsSbpc},
+      {"cdsKhsj", 1, "select * from baseinfo where flag=10 order by expand9 desc", true, &cdsKhsj},
+      {"cdsClient_into", 1, "select * from client_into where istrue=1", true, &cdsClient_into},
+      {"cdsCb", 1, "select * from cb where isover=0", true, &cdsCb},
+      {"cdsTf", 1, "select * from tf", true, &cdsTf},
+      {"cdsHx", 0, "select * from baseinfo where flag = 13", true, &cdsHx},
+      {"cdsEmp", 1, "select * from baseinfo where flag=15", true, &cdsEmp},
+      {"cdspublic2", 1, "", false, &cdspublic2},
+      {"cdsAdd", 0, "select * from baseinfo where flag=16", true, &cdsAdd},
+      {"cdsWxtype", 0, "select * from baseinfo where flag=21", true, &cdsWxtype},
+      {"cdsWhtype", 0, "select * from baseinfo where flag=22", true, &cdsWhtype},
+      {"cdsWh", 1, "select * from baseinfo where flag=23", true, &cdsWh},
+      {"cdsCs", 0, "select * from cs", true, &cdsCs},
+      {"cdsZj", 1, "select * from baseinfo where flag =28", true, &cdsZj},
+      {"cdsDf", 1, "select * from baseinfo where flag = 29", true, &cdsDf},
+      {"cdsSq_gg", 0, "select * from baseinfo where flag =69", true, &cdsSq_gg},
+      {"cdsTyj", 1, "select * from baseinfo where flag=110 order by expand9", true, &cdsTyj},
+      {"cdsQtsr_type", 0, "select * from baseinfo where flag=114", true, &cdsQtsr_type},
+      {"cdsSbxx", 1, "select * from baseinfo where flag=112", true, &cdsSbxx},
+      {"cdszh_type", 0, "select * from baseinfo where flag=115", true, &cdszh_type},
+      {"cdsTemp1", 1, "select * from baseinfo where id=0", false, &cdsTemp1},
+      {"cdsHmd", 1, "select * from baseinfo where flag=111", true, &cdsHmd},
+      {"cdsSflx", 0, "select * from baseinfo where flag=305", true, &cdsSflx},
+      {"cdsCxgrid", 1, "select * from baseinfo where flag=23", true, &cdsCxgrid},
+  };
+  for (const Design& d : design) {
+    const QString name = QLatin1String(d.name);
+    const QString sql = QLatin1String(d.sql);
+    d.q->setSql(sql);
+    datasets_.push_back({name, d.tag, sql, d.hasSource ? QStringLiteral("ds") + name.mid(3) : QString(), d.q});
+  }
+  DataModuleCreate();
+}
+
+TDM::~TDM() {
+  Disconnect();
+  if (DM == this) DM = nullptr;
+}
+
+void TDM::DataModuleCreate() {
+  state.StartupMaintenanceDone = false;
+  state.PickRentedOnly = false;
+  state.OpenByDocNo = false;
+  gridStyles_ = {{QStringLiteral("StyleYellow"), 0x80FFFF, 0x000080},
+                 {QStringLiteral("StyleGreen"), 0xC0DCC0, 0x000080},
+                 {QStringLiteral("StylePink"), 0xD5C9F1, 0x000080},
+                 {QStringLiteral("StyleWhite"), 0xFFFFFF, 0x000080}};
+  LoadFileSettings(settings, AppDir());
+}
+
+db::Query* TDM::dataset(const QString& name) const {
+  for (const SharedDataset& d : datasets_)
+    if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d.query;
+  return nullptr;
+}
+
+void TDM::Disconnect() {
+  for (SharedDataset& d : datasets_) {
+    d.query->close();
+    d.query->setConnection(nullptr);
+  }
+  ADO.reset();
+}
+
+void TDM::AttachConnection(std::unique_ptr<db::Connection> connection) {
+  Disconnect();
+  ADO = std::move(connection);
+  for (SharedDataset& d : datasets_) d.query->setConnection(ADO.get());
+}
+
+bool TDM::ConnectDatabase(const QString& serverText) {
+  Disconnect();
+  auto connection = db::Connection::open(AppDir() + QStringLiteral("fw.mdb"));
+  if (!connection) return false;
+  AttachConnection(std::move(connection));
+  if (!profile::writeString(AppDir() + QStringLiteral("login.ini"), QStringLiteral("login1"), QStringLiteral("ip"),
+                            serverText))
+    ui::plain(kIniWriteError);
+  try {
+    OpenStartupDatasets();
+  } catch (const std::exception&) {
+    return false;  // the settings row could not be read; the connection stays open
+  }
+  return true;
+}
+
+void TDM::OpenStartupDatasets() {
+  for (SharedDataset& d : datasets_) {
+    if (d.tag != 0) continue;
+    try {
+      d.query->close();
+      d.query->open();
+    } catch (const db::Error&) {
+      ui::info(d.name + QStringLiteral("Data Error!"));
+      return;
+    }
+  }
+  LoadSettingsRow(settings, cdsCs);
+}
+
+void TDM::ReopenDataset(db::Query& dataset) {
+  dataset.close();
+  dataset.open();
+}
+
+void TDM::CloseAllAndExit(MainWindowApi& mainWindow) {
+  const int count = mainWindow.childWindowCount();
+  for (int i = 0; i < count; ++i) mainWindow.closeChildWindow(i);
+  mainWindow.closeMainWindow();
+}
+
+void TDM::BuildSql(int kind, const QString& p1, const QString& p2, bool, QString& statement) {
+  statement = BuildSqlText(kind, p1, p2, {state.OperatorName, settings.ContractExpiryDays});
+}

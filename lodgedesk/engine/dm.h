@@ -1,0 +1,142 @@
+#pragma once
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "lodgedesk/engine/app_state.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/login.h"
+#include "lodgedesk/engine/startup.h"
+#include "platform/db/db.h"
+
+// The main window as the data module needs it: its child windows and itself.
+class MainWindowApi {
+ public:
+  virtual ~MainWindowApi() = default;
+  virtual int childWindowCount() const = 0;
+  virtual void closeChildWindow(int index) = 0;
+  virtual void closeMainWindow() = 0;
+};
+
+// A grid content style: background and text colour, given as Windows colour values
+// (0x00BBGGRR) as stored; rgb() gives 0xRRGGBB.
+struct GridStyle {
+  QString name;
+  quint32 windowsColor;
+  quint32 windowsTextColor;
+  static quint32 toRgb(quint32 windowsColor) {
+    return ((windowsColor & 0xFF) << 16) | (windowsColor & 0xFF00) | ((windowsColor >> 16) & 0xFF);
+  }
+  quint32 rgb() const { return toRgb(windowsColor); }
+  quint32 textRgb() const { return toRgb(windowsTextColor); }
+};
+
+// A shared dataset with its design: Tag 0 datasets are opened at login, in this order.
+struct SharedDataset {
+  QString name;
+  int tag;
+  QString designSql;
+  QString dataSource;  // "ds" + name without "cds"; empty for scratch queries
+  db::Query* query;
+};
+
+// The one data module of lodgedesk: the connection to fw.mdb, the shared datasets, the grid
+// styles, the shared application state and settings, and the data engine's routines.
+class TDM : public DataModule {
+ public:
+  // Creation: settings files into the settings, grid styles, flags cleared; no database access.
+  TDM();
+  ~TDM() override;
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
+  void DataModuleCreate();
+
+  AppState state;
+  Settings settings;
+  // The alarm counters of the home page, filled by StartupMaintenance.
+  HomeCounters homeCounters;
+  // The toolbar and home-page commands, decided by the last successful CheckLogin.
+  LoginCommands loginCommands;
+
+  // The shared datasets, in component order.
+  db::Query cdsOpr, cdsPublic, cdsPublic1, cdsTemp, cdsClient, cdsFw, cdsWx, cdsSbpc, cdsKhsj,
+      cdsClient_into, cdsCb, cdsTf, cdsHx, cdsEmp, cdspublic2, cdsAdd, cdsWxtype, cdsWhtype, cdsWh,
+      cdsCs, cdsZj, cdsDf, cdsSq_gg, cdsTyj, cdsQtsr_type, cdsSbxx, cdszh_type, cdsTemp1, cdsHmd,
+      cdsSflx, cdsCxgrid;
+  const std::vector<SharedDataset>& datasets() const { return datasets_; }
+  db::Query* dataset(const QString& name) const;
+
+  // Remote server of the police-declaration forms (address and port set by those forms).
+  QString Socket_sbAddress = QStringLiteral("127.0.0.1");
+  int Socket_sbPort = 1010;
+
+  const std::vector<GridStyle>& gridStyles() const { return gridStyles_; }
+  const GridStyle& StyleYellow() const { return gridStyles_[0]; }
+  const GridStyle& StyleGreen() const { return gridStyles_[1]; }
+  const GridStyle& StylePink() const { return gridStyles_[2]; }
+  const GridStyle& StyleWhite() const { return gridStyles_[3]; }
+
+  // Connects to AppDir() + "fw.mdb", writes the server text into login.ini (key ip) and opens
+  // the start-up datasets. False when the file cannot be opened or the settings row cannot be
+  // loaded; a start-up dataset that fails shows its own message and still gives true.
+  bool ConnectDatabase(const QString& serverText);
+  // Takes an open connection in place of the file (tests and tools); closes every dataset.
+  void AttachConnection(std::unique_ptr<db::Connection> connection);
+  // Closes every dataset and the connection.
+  void Disconnect();
+  // Opens the Tag 0 datasets in order, then loads the settings row; a dataset that fails shows
+  // "<name>Data Error!" and stops there.
+  void OpenStartupDatasets();
+  // Closes every child window of the main window, then the main window.
+  void CloseAllAndExit(MainWindowApi& mainWindow);
+
+  // Operator check at login: on success loginDate is today "yyyy-mm-dd", id and name are the
+  // operator's, and rights and commands are set; on failure loginDate is empty. The code and
+  // password are matched exactly, as bound parameters.
+  void CheckLogin(const QString& code, const QString& password, int& operatorId, QString& operatorName,
+                  QString& loginDate);
+
+  // Data repairs and home-page counters, once per run (finance interface).
+  void StartupMaintenance();
+
+  // DataModule.
+  db::Connection* connection() override { return ADO.get(); }
+  AppState& appState() override { return state; }
+  db::Query& publicDataset() override { return cdsPublic; }
+  int NextId(const QString& table) override;
+  void NextDocNumber(int kind, QString& number) override;
+  void PostWithLog(db::Query& dataset, const QString& key, const QString& tenantName) override;
+  void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) override;
+  void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) override;
+  void DeleteWhere(const QString& table, const QString& condition, bool accessDialect) override;
+  void ReopenDataset(db::Query& dataset) override;
+  bool CheckReviewLock(db::Query& dataset) override;
+  void ReviewRecord(db::Query& dataset) override;
+  void CancelReview(db::Query& dataset) override;
+  void BuildSql(int kind, const QString& p1, const QString& p2, bool accessDialect,
+                QString& statement) override;
+  int ChangePassword(const QString& code, const QString& newPassword, const QString& oldPassword) override;
+  void BuildingRentalType(const QString& buildingNumber, QString& rentalType) override;
+  void BuildingHouseType(const QString& buildingNumber, QString& houseType) override;
+  bool HouseIsVacant(const QString& houseId) override;
+  void PaymentCycleOf(const QString& condition, QString& paymentType) override;
+  bool BaseCodeUnused(int flag, const QString& code, const QString& oldCode) override;
+  bool BaseKeyUnused(int flag, const QString& key) override;
+  bool RowUnreferenced(int kind, int id) override;
+
+ private:
+  void writeAuditRow(const QString& action, const QString& key, const QString& tenantName);
+  // The id of the operator whose code and password match exactly; 0 when none does.
+  qlonglong findOperator(const QString& code, const QString& password);
+
+  std::unique_ptr<db::Connection> ADO;
+  std::vector<SharedDataset> datasets_;
+  std::vector<GridStyle> gridStyles_;
+};
+
+// The program's one data module, created by the program entry before the main window.
+extern TDM* DM;
+
+// True for a table or column name that may be pasted into SQL text.
+bool IsSqlName(const QString& name);

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Input checks of the data-entry forms. Each shows its own "提示信息" message when the input
+// fails, so the caller only stops.
+
+// True when the text is a number ("" counts as 0); otherwise "输入不正确,请输入数值型!".
+bool CheckNumeric(const QString& text);
+// True when the value is not blank; otherwise the label followed by "不能为空!".
+bool CheckNotEmpty(const QString& value, const QString& label);
+// CheckNotEmpty for each value with the label of the same index; one message at most.
+bool CheckAllNotEmpty(const QStringList& values, const QStringList& labels);
+
+// Turns "yy-m-d" and the like into yyyymmdd (split), or widens a year (kind 0: "09" -> "2009")
+// or a month or day (kind 1: "7" -> "07"). Any other kind without split leaves result alone.
+void NormalizeDateText(int kind, const QString& text, bool split, QString& result);
+
+// A control that ToggleEditControls switches: a button, grid or group box of a form, with the
+// function code it belongs to (its Tag).
+class ToggleableControl {
+ public:
+  virtual ~ToggleableControl() = default;
+  virtual int tag() const = 0;
+  virtual bool isEnabled() const = 0;
+  virtual void setEnabled(bool enabled) = 0;
+};
+
+// Inverts Enabled of the controls; with matchingOnly, only of those whose tag equals the
+// current function code. Calling it twice restores the previous state.
+void ToggleEditControls(const std::vector<ToggleableControl*>& controls, bool matchingOnly,
+                        int currentFunctionCode);
+
+// The top-level items of a popup menu.
+class PopupItems {
+ public:
+  virtual ~PopupItems() = default;
+  virtual int itemCount() const = 0;
+  virtual void setItemEnabled(int index, bool enabled) = 0;
+};
+
+void EnablePopupItems(PopupItems& menu, bool enabled);

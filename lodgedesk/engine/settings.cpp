@@ -1,0 +1,70 @@
+#include "lodgedesk/engine/settings.h"
+
+#include <QDir>
+
+#include "lodgedesk/engine/ini_profile.h"
+#include "platform/core/paths.h"
+#include "platform/ui/dialogs.h"
+
+QString AppDir() {
+  QString dir = QDir::fromNativeSeparators(paths::installDir());
+  if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+  return dir;
+}
+
+void LoadFileSettings(Settings& s, const QString& appDir) {
+  const QString login = appDir + QStringLiteral("login.ini");
+  const QString section = QStringLiteral("login1");
+  auto read = [&](const char* key) { return profile::readString(login, section, QLatin1String(key)); };
+
+  s.HeadOfficeAddress = read("server_ip");
+  s.HeadOfficeDbName = read("server_dataname");
+  s.ServerIp = read("ip");
+  s.ServicePort = read("dk");
+  s.FeesMonthly = read("fyx_sf");
+  s.PrintCheckoutAtOnce = read("dy_tf");
+  s.PromptNoticeOnPrint = read("is_dy_tz");
+  s.PrintReceiptAtOnce = read("is_dy_sf");
+  s.UseRoomDevices = read("is_sb");
+  s.UseExtraUnits = read("is_ds");
+  s.UseMinimumUsage = read("is_zd");
+  s.BirthdaySmsAuto = read("is_dx_zd");
+  s.BirthdaySmsDate = read("dx_date");
+  s.UtilitiesMonthly = read("qxcb");
+  s.ShowVacantPromotion = read("xzf");
+  s.AboutCompanyName = read("compname");
+  s.AirConFeeMode = read("ktf");
+  s.SpecialPrint1 = read("ts_dy1");
+  s.SpecialPrint2 = read("ts_dy2");
+  s.FeeValidityPerItem = read("rzts");
+  s.BranchName = read("glc");
+  s.CheckinChargeMode = read("is_rzsf");
+  s.CompanyName = read("comp");
+  s.CompanyTel = read("tel");
+  s.CompanyEmail = read("email");
+  s.CompanyWeb = read("www");
+  s.CompanyMobile = read("sj");
+  s.UseMeterMultiplier = read("is_sdbl");
+  s.UseSharedMeters = read("sd_ft");
+  s.CardMode = read("is_card");
+  s.UseRentIncrease = read("is_dz");
+
+  if (s.BranchName.isEmpty()) {
+    s.BranchName = kHeadOffice;
+    if (!profile::writeString(login, section, QStringLiteral("glc"), kHeadOffice)) ui::plain(kIniWriteError);
+  }
+  if (s.CheckinChargeMode.isEmpty()) s.CheckinChargeMode = QStringLiteral("1");
+
+  const QString fields = appDir + QStringLiteral("fields.ini");
+  const QString ff = QStringLiteral("Ffield");
+  auto readField = [&](const QString& key) { return profile::readString(fields, ff, key); };
+  s.FeeNameTv = readField(QStringLiteral("field0"));
+  s.FeeNameOther = readField(QStringLiteral("field01"));
+  for (int i = 0; i < 6; ++i) s.CustomFeeNames[i] = readField(QStringLiteral("field%1").arg(i + 1));
+  for (int i = 0; i < 4; ++i) s.DepositNames[i] = readField(QStringLiteral("yjname%1").arg(i + 1));
+  const char* meters[] = {"rs", "ls", "db", "mq"};
+  for (int i = 0; i < 4; ++i) s.MeterNames[i] = readField(QLatin1String(meters[i]));
+  s.DeviceNames[0].clear();
+  for (int i = 1; i <= 20; ++i) s.DeviceNames[i] = readField(QStringLiteral("sb%1").arg(i));
+  s.DefaultChargeMemo = readField(QStringLiteral("sf_memo"));
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+#include "lodgedesk/engine/app_state.h"
+
+namespace db {
+class Query;
+}
+
+// The program directory with its trailing separator: AppDir() + "fw.mdb".
+QString AppDir();
+
+// Reads login.ini (section login1) and fields.ini (section Ffield) of the directory into the
+// settings. An empty glc becomes "总公司" and is written back (a failed write is shown as a
+// plain message and the run goes on); an empty is_rzsf reads as "1".
+void LoadFileSettings(Settings& settings, const QString& appDir);
+
+// Copies the current row of the settings dataset (select * from cs) into the settings with
+// their defaults. An empty table reads as every column empty; a missing column throws db::Error.
+void LoadSettingsRow(Settings& settings, const db::Query& cs);
+
+// The message of a failed ini write.
+inline const QString kIniWriteError = QStringLiteral("写InI文件错误，请查看输入信息是否正确！");

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The alarm counters and today's summary that the home page shows, as computed at login.
+struct HomeCounters {
+  QString overdue;         // Label9  "欠费报警：" + count
+  QString contractsEnding; // Label10 "合同到期：" + count
+  QString rentReminders;   // Label8  "收租提醒：" + count
+  QString vacantHouses;    // Label12 "空房数：" + count
+  QStringList memo;        // Memo1, line by line
+  bool computed = false;
+};
+
+// The yyyymmdd text of a date column inside Jet SQL.
+QString SqlDate8(const QString& column);
+// The yyyymm text of a date column inside Jet SQL.
+QString SqlMonth6(const QString& column);

@@ -1,0 +1,56 @@
+#pragma once
+// Workbooks: writing .xlsx files (Office Open XML, which Excel and LibreOffice open) with
+// libxlsxwriter, and reading them back with libzip and QXmlStreamReader.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace office {
+
+// Writes one workbook. Values keep their own types: numbers as numbers, booleans as booleans,
+// QDate and QDateTime as dates, text as text, a null value as an empty cell. The file appears
+// only when close() succeeds; an existing file of that name is then replaced.
+class XlsxWriter {
+ public:
+  explicit XlsxWriter(const QString& path);
+  ~XlsxWriter();
+  XlsxWriter(const XlsxWriter&) = delete;
+  XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+  // Starts a sheet; the following rows go there. A name Excel refuses is made acceptable.
+  void addSheet(const QString& name);
+  // Writes the next row of the current sheet (a first sheet "Sheet1" is added when none is).
+  // A header row is written in bold.
+  void writeRow(const QVariantList& values, bool header = false);
+  // Writes the file; false and *error (the reason) when it could not be written.
+  bool close(QString* error = nullptr);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// Writes one sheet: a bold header row (when headers are given) and the rows.
+bool writeXlsx(const QString& path, const QStringList& headers, const QList<QVariantList>& rows,
+               QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
+
+// One sheet as read: rows of cells, numbers as double, text as QString, booleans as bool,
+// cells formatted as dates as QDate (QDateTime when they carry a time), empty cells null.
+// Rows are padded to the sheet's widest row.
+struct Sheet {
+  QString name;
+  QList<QVariantList> rows;
+};
+
+// Reads every sheet of an .xlsx file in workbook order; false and *error when it cannot.
+bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error = nullptr);
+
+// The bytes of one member of a zip file ("xl/worksheets/sheet1.xml"); false when the file or
+// the member is missing.
+bool readZipEntry(const QString& zipPath, const QString& entry, QByteArray* bytes,
+                  QString* error = nullptr);
+
+}  // namespace office

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+
+#include "lodgedesk/engine/ini_profile.h"
+#include "lodgedesk/engine/settings.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "support/test_support.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(IniProfile, SectionsAndKeysIgnoreCaseAndMissingOnesReadEmpty) {
+  testsupport::TempInstall dir;
+  const QString file = dir.file("a.ini");
+  writeFile(file, "[Other]\r\nglc=wrong\r\n[LOGIN1]\r\n; ip=commented\r\nGLC = 东区 \r\nip=\"10.0.0.1\"\r\n");
+  EXPECT_EQ(profile::readString(file, "login1", "glc"), QString("东区"));
+  EXPECT_EQ(profile::readString(file, "Login1", "IP"), QString("10.0.0.1"));
+  EXPECT_EQ(profile::readString(file, "login1", "dk"), QString());
+  EXPECT_EQ(profile::readString(file, "nosection", "glc"), QString());
+  EXPECT_EQ(profile::readString(dir.file("missing.ini"), "login1", "glc"), QString());
+}
+
+TEST(IniProfile, ReadsGbkFiles) {
+  testsupport::TempInstall dir;
+  const QString file = dir.file("gbk.ini");
+  QStringEncoder gbk("GBK");
+  writeFile(file, gbk.encode(QStringLiteral("[Ffield]\r\nfield0=有线电视费\r\n")));
+  EXPECT_EQ(profile::readString(file, "Ffield", "field0"), QStringLiteral("有线电视费"));
+}
+
+TEST(IniProfile, WriteReplacesTheKeyInItsSectionAndKeepsOtherLines) {
+  testsupport::TempInstall dir;
+  const QString file = dir.file("w.ini");
+  writeFile(file, "[a]\r\nip=1\r\n\r\n[login1]\r\nIP=old\r\nkeep=yes\r\n[b]\r\nip=2\r\n");
+  ASSERT_TRUE(profile::writeString(file, "LOGIN1", "ip", "new"));
+  ASSERT_TRUE(profile::writeString(file, "login1", "dk", "211"));
+  ASSERT_TRUE(profile::writeString(file, "fresh", "k", "v"));
+  EXPECT_EQ(profile::readString(file, "login1", "ip"), QString("new"));
+  EXPECT_EQ(profile::readString(file, "login1", "dk"), QString("211"));
+  EXPECT_EQ(profile::readString(file, "login1", "keep"), QString("yes"));
+  EXPECT_EQ(profile::readString(file, "a", "ip"), QString("1"));
+  EXPECT_EQ(profile::readString(file, "b", "ip"), QString("2"));
+  EXPECT_EQ(profile::readString(file, "fresh", "k"), QString("v"));
+  // The new key went into its own section, before [b].
+  const QByteArray text = readFile(file);
+  EXPECT_LT(text.indexOf("dk=211"), text.indexOf("[b]"));
+}
+
+TEST(FileSettings, MissingLoginIniGivesHeadOfficeWrittenBackAndChargeModeOne) {
+  testsupport::TempInstall dir;
+  Settings s;
+  s.ServerIp = "stale";
+  LoadFileSettings(s, AppDir());
+  EXPECT_EQ(s.BranchName, QStringLiteral("总公司"));
+  EXPECT_EQ(s.CheckinChargeMode, QString("1"));
+  EXPECT_EQ(s.ServerIp, QString());
+  EXPECT_EQ(s.UtilitiesMonthly, QString());
+  EXPECT_EQ(profile::readString(dir.file("login.ini"), "login1", "glc"), QStringLiteral("总公司"));
+  // Nothing else was written back.
+  EXPECT_EQ(profile::readString(dir.file("login.ini"), "login1", "is_rzsf"), QString());
+}
+
+TEST(FileSettings, ReadsEveryKeyAndLeavesAnOwnBranchUntouched) {
+  testsupport::TempInstall dir;
+  const QByteArray login =
+      "[login1]\r\nserver_ip=1.2.3.4\r\nserver_dataname=hq\r\nip=srv\r\ndk=211\r\nfyx_sf=1\r\ndy_tf=1\r\n"
+      "is_dy_tz=0\r\nis_dy_sf=1\r\nis_sb=1\r\nis_ds=1\r\nis_zd=1\r\nis_dx_zd=1\r\ndx_date=20240105\r\n"
+      "qxcb=1\r\nxzf=1\r\ncompname=About Co\r\nktf=3\r\nts_dy1=1\r\nts_dy2=1a\r\nrzts=1\r\nglc=东区\r\n"
+      "is_rzsf=2\r\ncomp=Own\r\ntel=123\r\nemail=e@x\r\nwww=w.x\r\nsj=139\r\nis_sdbl=1\r\nsd_ft=1\r\n"
+      "is_card=1\r\nis_dz=1\r\n";
+  writeFile(dir.file("login.ini"), login);
+  QByteArray fields = "[Ffield]\r\nfield0=TV\r\nfield01=Other\r\nfield3=F3\r\nfield6=F6\r\nyjname2=D2\r\n"
+                      "rs=Hot\r\nls=Cold\r\ndb=Elec\r\nmq=Gas\r\nsf_memo=memo\r\n";
+  for (int i = 1; i <= 20; ++i)
+    if (i != 7) fields += QStringLiteral("sb%1=dev%1\r\n").arg(i).toUtf8();
+  writeFile(dir.file("fields.ini"), fields);
+
+  Settings s;
+  LoadFileSettings(s, AppDir());
+  EXPECT_EQ(s.HeadOfficeAddress, QString("1.2.3.4"));
+  EXPECT_EQ(s.HeadOfficeDbName, QString("hq"));
+  EXPECT_EQ(s.ServerIp, QString("srv"));
+  EXPECT_EQ(s.ServicePort, QString("211"));
+  EXPECT_EQ(s.PromptNoticeOnPrint, QString("0"));
+  EXPECT_EQ(s.BirthdaySmsDate, QString("20240105"));
+  EXPECT_EQ(s.AboutCompanyName, QString("About Co"));
+  EXPECT_EQ(s.AirConFeeMode, QString("3"));
+  EXPECT_EQ(s.SpecialPrint2, QString("1a"));
+  EXPECT_EQ(s.BranchName, QStringLiteral("东区"));
+  EXPECT_EQ(s.CheckinChargeMode, QString("2"));
+  EXPECT_EQ(s.CompanyMobile, QString("139"));
+  EXPECT_EQ(s.UseRentIncrease, QString("1"));
+  EXPECT_EQ(readFile(dir.file("login.ini")), login);  // not rewritten
+
+  EXPECT_EQ(s.FeeNameTv, QString("TV"));
+  EXPECT_EQ(s.FeeNameOther, QString("Other"));
+  EXPECT_EQ(s.CustomFeeNames[2], QString("F3"));
+  EXPECT_EQ(s.CustomFeeNames[0], QString());
+  EXPECT_EQ(s.CustomFeeNames[5], QString("F6"));
+  EXPECT_EQ(s.DepositNames[1], QString("D2"));
+  EXPECT_EQ(s.MeterNames, (std::array<QString, 4>{"Hot", "Cold", "Elec", "Gas"}));
+  EXPECT_EQ(s.DefaultChargeMemo, QString("memo"));
+  EXPECT_EQ(s.DeviceNames[6], QString("dev6"));
+  EXPECT_EQ(s.DeviceNames[7], QString());
+  EXPECT_EQ(s.DeviceNames[8], QString("dev8"));
+  EXPECT_EQ(s.DeviceNames[20], QString("dev20"));
+}
+
+TEST(FileSettings, UnwritableLoginIniShowsTheWriteErrorAndKeepsTheHeadOffice) {
+  testsupport::TempInstall dir;
+  // A folder in place of the file: unreadable and unwritable whatever the user's rights.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("login.ini"));
+  ui::ScriptedDialogs dialogs;
+  Settings s;
+  LoadFileSettings(s, AppDir());
+  EXPECT_EQ(s.BranchName, QStringLiteral("总公司"));
+  EXPECT_EQ(dialogs.messages(), QStringList{kIniWriteError});
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+
+#include "lodgedesk/engine/widget_controls_ui.h"
+
+namespace {
+
+TEST(WidgetControls, ToggleSwitchesButtonsGridsAndGroupBoxesOfTheForm) {
+  QWidget form;
+  auto* save = new QPushButton(&form);
+  save->setProperty("tag", 27);
+  auto* other = new QPushButton(&form);
+  other->setProperty("tag", 28);
+  auto* box = new QGroupBox(&form);
+  box->setProperty("tag", 27);
+  auto* grid = new QTableView(&form);
+  auto* edit = new QLineEdit(&form);
+
+  ToggleEditControls(&form, true, 27);
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_TRUE(other->isEnabled());
+  EXPECT_TRUE(grid->isEnabled());
+
+  ToggleEditControls(&form, false, 27);
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_FALSE(other->isEnabled());
+  EXPECT_FALSE(grid->isEnabled());
+  EXPECT_TRUE(edit->isEnabled());  // edits are not switched
+}
+
+TEST(WidgetControls, PopupItemsFollowTheValue) {
+  QMenu menu;
+  QAction* a = menu.addAction("a");
+  QMenu* sub = menu.addMenu("sub");
+  QAction* inner = sub->addAction("inner");
+  EnablePopupItems(&menu, false);
+  EXPECT_FALSE(a->isEnabled());
+  EXPECT_FALSE(sub->menuAction()->isEnabled());
+  EXPECT_TRUE(inner->isEnabled());  // top level only
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "lodgedesk/shell/ukzt_tidy.h"
+#include "support/test_support.h"
+#include "ukzt_tidy_fixture.h"
+
+using tidyfixture::text;
+using tidyfixture::value;
+
+namespace {
+
+struct RecordedProgress : TidyProgress {
+  int stageMax = -1, stage = -1, rowsDone = 0;
+  void stageRange(int max) override { stageMax = max; }
+  void stagePosition(int position) override { stage = position; }
+  void rowRange(int) override {}
+  void rowPosition(int) override {}
+  void rowDone() override { ++rowsDone; }
+};
+
+}  // namespace
+
+TEST(DataTidyUp, RepairsTheLinksOfHousesTenanciesBillsAndClients) {
+  auto c = tidyfixture::makeDatabase();
+  RecordedProgress progress;
+  DataTidyUp tidy(*c, &progress);
+  EXPECT_TRUE(tidy.RepairLinks());
+  tidy.RepairFinal();
+
+  struct Case { const char* sql; const char* expected; };
+  const Case cases[] = {
+      // House types and let flags.
+      {"select fwlx from baseinfo where id=201", "一室一厅"},
+      {"select expand10 from baseinfo where id=202", "False"},
+      {"select expand10 from baseinfo where id=203", "True"},
+      // The renamed house's check-in and open bill carry its new code, inner code, order and
+      // office (copied from expand7 at the end), and the tenant's current name and phone.
+      {"select fw_code||'|'||fwcode||'|'||bm_id||'|'||glc from client_into where id=10", "1#101|A101|0|东区"},
+      {"select zkhname||'|'||lxdh from client_into where id=10", "张三|13800000001"},
+      {"select fw_code||'|'||fwcode||'|'||glc from cb where id=30", "1#101|A101|东区"},
+      {"select lxr||'|'||lxdh from cb where id=30", "张三|13800000001"},
+      // A check-in whose client record is gone loses its tenant name and phone.
+      {"select zkhname||'|'||lxdh from client_into where id=12", "|"},
+      // Clients' current house: as tenant, as co-tenant of an ended check-in, or none.
+      {"select js_man||'|'||zjyxq||'|'||zdb from baseinfo where id=20", "1#101|2024-01-05|1#101"},
+      {"select js_man||'|'||zjyxq from baseinfo where id=21", "1#102|2024-03-01"},
+      {"select expand8||'|'||js_man from baseinfo where id=23", "0|"},
+      // Closing repairs.
+      {"select count(*) from baseinfo where id=22", "0"},
+      {"select expand2 from baseinfo where id=20", "110101"},
+      {"select bl1||'|'||bl2||'|'||bl3||'|'||bl4 from baseinfo where id=201", "1|1|1|1"},
+      {"select bl1 from baseinfo where id=202", "3"},
+      {"select expand24 from baseinfo where id=40", "40"},
+      // Contract numbers: a check-in without one gets its id, which its tenant's bill takes.
+      {"select hth from client_into where id=10", "10"},
+      {"select hth from cb where id=30", "10"},
+      {"select hth from client_into where id=11", "H-11"},
+      // A house without an office gives its tenancies, check-outs and extra fees an empty one.
+      {"select expand30 from baseinfo where id=202", ""},
+      {"select glc from client_into where id=11", ""},
+      {"select glc from tf where id=50", ""},
+      {"select glc from bfy where id=60", ""},
+      {"select expand30 from baseinfo where id=203", "西区"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(text(*c, k.sql), QString::fromUtf8(k.expected)) << k.sql;
+
+  EXPECT_EQ(progress.stageMax, 5);
+  EXPECT_EQ(progress.stage, 5);
+  EXPECT_GT(progress.rowsDone, 0);
+}
+
+// The let flag is decided before the check-ins take the new code, so a renamed house shows
+// let only from the next tidy-up on.
+TEST(DataTidyUp, ARenamedHouseIsLetAfterTheNextRun) {
+  auto c = tidyfixture::makeDatabase();
+  DataTidyUp(*c).Run();
+  DataTidyUp(*c).Run();
+  EXPECT_EQ(text(*c, "select expand10 from baseinfo where id=201"), QStringLiteral("True"));
+}
+
+TEST(DataTidyUp, AFailingStatementIsSkipped) {
+  auto c = tidyfixture::makeDatabase();
+  c->executeNative(QStringLiteral("drop table tf"));
+  DataTidyUp tidy(*c);
+  EXPECT_TRUE(tidy.RepairLinks());
+  tidy.RepairFinal();
+  EXPECT_EQ(text(*c, "select hth from cb where id=30"), QStringLiteral("10"));
+  EXPECT_EQ(text(*c, "select glc from bfy where id=60"), QString());
+}
+
+TEST(DataTidyUp, AListThatCannotBeReadEndsTheRepairStagesButNotTheClosingOnes) {
+  auto c = tidyfixture::makeDatabase();
+  c->executeNative(QStringLiteral("drop table cb"));
+  DataTidyUp tidy(*c);
+  EXPECT_FALSE(tidy.RepairLinks());
+  // Stages before the open bills ran; the house data of tenancies did not.
+  EXPECT_EQ(text(*c, "select zkhname from client_into where id=10"), QStringLiteral("张三"));
+  EXPECT_EQ(text(*c, "select fw_code from client_into where id=10"), QStringLiteral("1#100"));
+  tidy.RepairFinal();
+  EXPECT_EQ(text(*c, "select count(*) from baseinfo where id=22"), QStringLiteral("0"));
+  EXPECT_EQ(text(*c, "select glc from client_into where id=12"), QStringLiteral("西区"));
+}
+
+TEST(DataTidyUp, QuotesInCodesAndNamesNeitherBreakNorChangeStatements) {
+  auto c = tidyfixture::makeDatabase();
+  c->execute(QStringLiteral("update baseinfo set expand7='O''Neil 区' where id=201"));
+  c->execute(QStringLiteral("update baseinfo set name='O''Brien' where id=20"));
+  DataTidyUp(*c).Run();
+  EXPECT_EQ(text(*c, "select glc from cb where id=30"), QStringLiteral("O'Neil 区"));
+  EXPECT_EQ(text(*c, "select hth from cb where id=30"), QStringLiteral("10"));
+  EXPECT_EQ(text(*c, "select count(*) from baseinfo where expand30='O''Neil 区'"), QStringLiteral("1"));
+}
+
+TEST(DataTidyUp, NumbersPastedIntoStatements) {
+  EXPECT_EQ(TidySqlNumber(QVariant(qlonglong(12))), QStringLiteral("12"));
+  EXPECT_EQ(TidySqlNumber(QVariant(QStringLiteral("7"))), QStringLiteral("7"));
+  EXPECT_EQ(TidySqlNumber(QVariant()), QString());
+  EXPECT_EQ(TidySqlNumber(QVariant(QStringLiteral("1 or 1=1"))), QString());
+}
