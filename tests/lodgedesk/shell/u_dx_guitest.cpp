@@ -1,0 +1,151 @@
+#include "lodgedesk/shell/u_dx.h"
+
+#include <QLineEdit>
+
+#include "lodgedesk/engine/ini_profile.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "u_dx_support.h"
+
+using dxtest::u;
+
+namespace {
+
+struct SmsWindows : dxtest::WindowFixture {
+  void account(QObject* w, const char* password = "pw") {
+    child<QLineEdit>(w, "edtCheck")->setText(" 10086 ");
+    child<QLineEdit>(w, "Edit1")->setText("lodge");
+    child<QLineEdit>(w, "Edit2")->setText(password);
+  }
+  // Answers the message-text dialog with a text, or cancels it when text is null.
+  void typeMessage(const QString& text) {
+    dialogs.onModal([text](QObject* form) {
+      if (text.isNull()) {
+        child<QPushButton>(form, "btnCancel")->click();
+        return 0;
+      }
+      child<QPlainTextEdit>(form, "Memo1")->setPlainText(text);
+      child<QPushButton>(form, "btnOk")->click();
+      return 1;
+    });
+  }
+  QString results(QObject* w) { return child<QPlainTextEdit>(w, "memoResult")->toPlainText(); }
+};
+
+TEST_F(SmsWindows, ChargeNoticesGoToTheTickedBillsAndAreKeptInTheHistory) {
+  insert("cb", {{"id", 1}, {"fw_code", "A-101"}, {"lxr", "O'Neil"}, {"lxdh", "1391"}, {"thismonth", "202603"},
+                {"ysje", 800}, {"isover", false}, {"istrue", true}, {"isqdtf", true}});
+  insert("cb", {{"id", 2}, {"fw_code", "A-102"}, {"lxr", u("乙")}, {"lxdh", "1392"}, {"thismonth", "202603"},
+                {"ysje", 900}, {"isover", false}, {"istrue", true}, {"isqdtf", true}});
+  profile::writeString(install.file("fields.ini"), "Ffield", "dx1", u("月应缴"));
+  profile::writeString(install.file("fields.ini"), "Ffield", "dx2", u("谢谢。"));
+  {
+    TfrmDx w;
+    // Opening clears the ticks left from before.
+    EXPECT_EQ(column("select isqdtf from cb order by id", "isqdtf"), (QStringList{"False", "False"}));
+    click(&w, "btnSend");
+    EXPECT_EQ(dialogs.lastMessage(), u("请输入企业编号！"));
+    EXPECT_TRUE(gateway.sent.isEmpty());
+
+    account(&w);
+    tick(&w, "gridList", "A-101", 2);
+    click(&w, "btnSend");
+    EXPECT_EQ(dialogs.lastMessage(), u("短信群发发送完毕！"));
+    ASSERT_EQ(gateway.phones(), QStringList{"1391"});
+    EXPECT_EQ(gateway.sent[0].text, u("A-101O'Neil你好,202603月应缴800元,谢谢。"));
+    EXPECT_EQ(gateway.sent[0].corp, "10086");
+    EXPECT_EQ(child<QTableView>(&w, "gridHistory")->model()->rowCount(), 1);
+
+    dialogs.answerYes();
+    click(&w, "btnClearHistory");
+    EXPECT_EQ(child<QTableView>(&w, "gridHistory")->model()->rowCount(), 0);
+    w.reject();
+  }
+  EXPECT_EQ(column("select gn from log1 where dz='短信'", "gn"), QStringList{u("短信群发收费通知")});
+  // The account is kept for the next opening, the password is not.
+  const QString storage = SmsFormStorageFile();
+  EXPECT_EQ(profile::readString(storage, "TfrmDx", "edtCheck_Text"), "10086");
+  EXPECT_EQ(profile::readString(storage, "TfrmDx", "Edit2_Text"), "");
+  TfrmDx again;
+  EXPECT_EQ(child<QLineEdit>(&again, "Edit1")->text(), "lodge");
+}
+
+TEST_F(SmsWindows, GreetingsSendTheTypedTextOrNothingWhenCancelled) {
+  insert("baseinfo", {{"id", 11}, {"flag", 2}, {"name", u("甲")}, {"expand4", "1391"}, {"istrue", true}});
+  insert("baseinfo", {{"id", 12}, {"flag", 2}, {"name", u("乙")}, {"expand4", "1392"}, {"istrue", false}});
+  TfrmDx1 w;
+  account(&w);
+  click(&w, "btnSelectAll");
+  EXPECT_EQ(child<QTableView>(&w, "gridList")->model()->rowCount(), 1);
+
+  typeMessage(QString());
+  click(&w, "btnSend");
+  EXPECT_TRUE(gateway.sent.isEmpty());
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+
+  typeMessage(u("第一行\n第二行"));
+  click(&w, "btnSend");
+  ASSERT_EQ(gateway.phones(), QStringList{"1391"});
+  EXPECT_EQ(gateway.sent[0].text, u("第一行\r\n第二行"));
+  EXPECT_EQ(dialogs.messages(), QStringList{u("短信群发发送完毕！")});
+  EXPECT_EQ(column("select expand24 from baseinfo where id=11", "expand24"), QStringList{"1"});
+  EXPECT_EQ(column("select gn from log1", "gn"), QStringList{u("短信群发祝福")});
+}
+
+TEST_F(SmsWindows, MessageDialogRefusesAnEmptyText) {
+  TfrmDxnr d;
+  SmsMessageText() = "old";
+  click(&d, "btnOk");
+  EXPECT_EQ(dialogs.lastMessage(), u("请输入短信内容！"));
+  EXPECT_EQ(d.result(), 0);
+  d.memo()->setPlainText("\n");
+  click(&d, "btnOk");
+  EXPECT_EQ(SmsMessageText(), "\r\n");
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_F(SmsWindows, ExpiryWindowClearsEveryTickAndSendsToTheTickedTenants) {
+  insert("client_into", {{"id", 1}, {"fw_code", "A-1"}, {"zkhname", u("甲")}, {"lxdh", "1391"}, {"istrue", true},
+                         {"enddate", QDate(2026, 3, 20)}, {"is_field1", true}});
+  insert("client_into", {{"id", 2}, {"fw_code", "A-2"}, {"zkhname", u("乙")}, {"istrue", false},
+                         {"enddate", QDate(2020, 1, 1)}, {"is_field1", true}});
+  TfrmDx3 w;
+  EXPECT_EQ(column("select is_field1 from client_into order by id", "is_field1"), (QStringList{"False", "False"}));
+  click(&w, "btnSelectAll");
+  EXPECT_EQ(column("select is_field1 from client_into order by id", "is_field1"), (QStringList{"True", "False"}));
+  account(&w);
+  typeMessage(u("合同快到期了"));
+  click(&w, "btnSend");
+  EXPECT_EQ(gateway.phones(), QStringList{"1391"});
+  EXPECT_EQ(column("select gn from log1", "gn"), QStringList{u("短信群发合同到期")});
+}
+
+TEST_F(SmsWindows, BirthdayWindowRunsByItselfWhenSwitchedOn) {
+  dm.settings.BirthdaySmsAuto = "1";
+  insert("baseinfo", {{"id", 11}, {"flag", 2}, {"name", u("甲")}, {"expand4", "1391"}, {"expand9", QDate(1990, 3, 8)}});
+  const QString storage = SmsFormStorageFile();
+  for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{{"edtCheck_Text", "1"}, {"Edit1_Text", "a"}, {"Edit2_Text", "p"},
+                             {"Edit3_Text", "生日快乐"}})
+    profile::writeString(storage, "TfrmDx2", k, u(v));
+  {
+    TfrmDx2 w;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(gateway.phones(), QStringList{"1391"});
+    EXPECT_EQ(dm.settings.BirthdaySmsDate, "20260308");
+    w.close();
+  }
+  TfrmDx2 second;
+  second.show();
+  QApplication::processEvents();
+  EXPECT_EQ(gateway.sent.size(), 1);
+  EXPECT_EQ(results(&second), u("今天已经发布了生日短信，一天只能发布一次！"));
+}
+
+TEST_F(SmsWindows, ChargeNoticeWindowIsFunction300) {
+  Tclass_ctr_form dispatcher;
+  EXPECT_FALSE(dispatcher.HasHandler(300));
+  TfrmDx::Register(dispatcher);
+  EXPECT_TRUE(dispatcher.HasHandler(300));
+}
+
+}  // namespace
