@@ -76,3 +76,19 @@ TEST_F(DownloadWindow, AStallingServerGivesAMessageAndLeavesTheDataAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadWindow, PasswordButtonOpensThePasswordChange) {
+  Tfrm_data_updown w;
+  QString caption;
+  dialogs.onModal([&](QObject* form) {
+    caption = static_cast<QWidget*>(form)->windowTitle();
+    return 0;
+  });
+  click(&w, "BitBtn4");
+  EXPECT_EQ(caption, u("修改密码"));
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 40);
+}
+
+}  // namespace
