@@ -239,7 +239,7 @@ void TfrmDx::Register(Tclass_ctr_form& dispatcher) {
 void TfrmDx::reloadList() {
   openList(*list_, QStringLiteral("select * from cb where isover=false and istrue=true"));
   listModel_->reload();
-  count_->setText(QString::number(list_->isOpen() ? list_->recordCount() : 0));
+  count_->setText(t("记录数：") + QString::number(list_->isOpen() ? list_->recordCount() : 0));
 }
 
 void TfrmDx::selectAll(bool on) {

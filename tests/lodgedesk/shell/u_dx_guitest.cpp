@@ -141,6 +141,21 @@ TEST_F(SmsWindows, BirthdayWindowRunsByItselfWhenSwitchedOn) {
   EXPECT_EQ(results(&second), u("今天已经发布了生日短信，一天只能发布一次！"));
 }
 
+TEST_F(SmsWindows, LauncherOpensANewWindowForEachButton) {
+  Tfrm_dx_pt launcher;
+  const std::pair<const char*, const char*> cases[] = {
+      {"btnGreeting", "TfrmDx1"}, {"btnBirthday", "TfrmDx2"}, {"btnExpiry", "TfrmDx3"}};
+  for (const auto& [button, window] : cases) {
+    QString opened;
+    dialogs.onModal([&](QObject* form) {
+      opened = form->objectName();
+      return 0;
+    });
+    click(&launcher, button);
+    EXPECT_EQ(opened, window);
+  }
+}
+
 TEST_F(SmsWindows, ChargeNoticeWindowIsFunction300) {
   Tclass_ctr_form dispatcher;
   EXPECT_FALSE(dispatcher.HasHandler(300));
