@@ -1,6 +1,7 @@
 #include "lodgedesk/shell/small_form.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 
 #include "lodgedesk/engine/backup.h"
 #include "lodgedesk/engine/backup_worker.h"
+#include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
@@ -290,4 +292,29 @@ void RegisterSmallForm(Tclass_ctr_form& dispatcher, std::function<SmallFormConte
       return new TfrmSmallForm(std::move(context));
     });
   }
+}
+
+SmallFormContext SmallFormContextOf(TDM& dm) {
+  SmallFormContext c;
+  AppState& state = dm.appState();
+  c.functionCode = state.CurrentFunctionCode;
+  c.rightDataOperation = state.RightDataOperation;
+  c.operatorName = state.OperatorName;
+  // The operator list as the data module holds it, read without moving its cursor.
+  const int code = dm.cdsOpr.isOpen() ? dm.cdsOpr.fieldIndex(QStringLiteral("code")) : -1;
+  for (int row = 0; code >= 0 && row < dm.cdsOpr.recordCount(); ++row)
+    c.operatorCodes << dm.cdsOpr.valueAt(row, code).toString();
+  c.database = dm.connection();
+  c.changePassword = [&dm](const QString& code, const QString& n, const QString& o) {
+    return dm.ChangePassword(code, n, o);
+  };
+  c.endProgram = [] { QCoreApplication::quit(); };
+  c.onDestroyed = [&dm] {
+    dm.appState().CurrentFunctionCode = dm.appState().PreviousFunctionCode;
+  };
+  return c;
+}
+
+void RegisterSmallForm(Tclass_ctr_form& dispatcher) {
+  RegisterSmallForm(dispatcher, [] { return SmallFormContextOf(*DM); });
 }

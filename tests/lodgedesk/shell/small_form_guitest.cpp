@@ -16,10 +16,12 @@
 #include <QTimer>
 
 #include "lodgedesk/engine/backup.h"
+#include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/small_form.h"
 #include "lodgedesk/shell/umain.h"
 #include "platform/core/clock.h"
+#include "platform/db/schema.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 
@@ -308,4 +310,31 @@ TEST_F(SmallForm, TheDispatcherOpensEachPageWithItsTitle) {
   }
   EXPECT_EQ(destroyed, 3) << "each window is freed when it closes";
   EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST(SmallFormOverTheDataModule, ChangesTheOperatorsPasswordAndRestoresTheFunctionCode) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  TDM dm;
+  dm.AttachConnection(db::Connection::createInMemory());
+  dm.cdsOpr.open();
+  dm.state.RightDataOperation = true;
+  dm.state.CurrentFunctionCode = 40;
+  dm.state.PreviousFunctionCode = 7;
+  {
+    TfrmSmallForm form(SmallFormContextOf(dm));
+    auto* opr = form.findChild<QComboBox*>("opr");
+    ASSERT_EQ(opr->count(), 1);
+    EXPECT_EQ(opr->currentText(), QString::fromUtf8(db::kAdminCode));
+    for (const char* old : {"wrong", db::kAdminPassword}) {
+      form.findChild<QLineEdit*>("oldPwd")->setText(QString::fromUtf8(old));
+      form.findChild<QLineEdit*>("pwd")->setText("n1");
+      form.findChild<QLineEdit*>("pwd1")->setText("n1");
+      form.findChild<QPushButton*>("btnOk")->click();
+    }
+  }
+  EXPECT_EQ(dialogs.messages(), (QStringList{"密码错误!", "密码修改成功!"}));
+  EXPECT_EQ(dm.connection()->scalar("select expand1 from baseinfo where flag=9").toString(),
+            QStringLiteral("n1"));
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 7);
 }
