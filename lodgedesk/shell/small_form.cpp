@@ -316,5 +316,6 @@ SmallFormContext SmallFormContextOf(TDM& dm) {
 }
 
 void RegisterSmallForm(Tclass_ctr_form& dispatcher) {
-  RegisterSmallForm(dispatcher, [] { return SmallFormContextOf(*DM); });
+  // Before the data module exists the window opens without a database or rights.
+  RegisterSmallForm(dispatcher, [] { return DM ? SmallFormContextOf(*DM) : SmallFormContext{}; });
 }

@@ -338,3 +338,39 @@ TEST(SmallFormOverTheDataModule, ChangesTheOperatorsPasswordAndRestoresTheFuncti
             QStringLiteral("n1"));
   EXPECT_EQ(dm.state.CurrentFunctionCode, 7);
 }
+
+TEST(SmallFormOverTheDataModule, TheProgramsDispatcherOpensItOverDM) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  int current = 0, previous = 0;
+  QString title;
+  FunctionState state{current, previous, title};
+  TfrmMain main;
+  Tclass_ctr_form ctr;
+  ctr.SetState(&state);
+  ctr.BindActions(&main);
+  RegisterSmallForm(ctr);
+
+  // Without a data module the window opens and refuses, holding no database.
+  ASSERT_EQ(DM, nullptr);
+  dialogs.onModal([](QObject* form) {
+    qobject_cast<QDialog*>(form)->findChild<QPushButton*>("btnOk")->click();
+    return 0;
+  });
+  main.Action("act_databack")->trigger();
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("你没数据操作权力，不能操作数据！")});
+
+  TDM dm;
+  dm.AttachConnection(db::Connection::createInMemory());
+  dm.cdsOpr.open();
+  DM = &dm;
+  QStringList codes;
+  dialogs.onModal([&](QObject* form) {
+    auto* opr = qobject_cast<QDialog*>(form)->findChild<QComboBox*>("opr");
+    for (int i = 0; i < opr->count(); ++i) codes << opr->itemText(i);
+    return 0;
+  });
+  main.Action("act_change_pwd")->trigger();
+  DM = nullptr;
+  EXPECT_EQ(codes, QStringList{QString::fromUtf8(db::kAdminCode)});
+}
