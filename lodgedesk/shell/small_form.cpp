@@ -264,10 +264,12 @@ void TfrmSmallForm::runWorker(WaitPas& worker) {
     Animate1->setRange(0, total);
     Animate1->setValue(done);
   });
+  // The worker's progress and its end arrive as queued events, in the order they happened: the
+  // loop shows every report and ends with the work, however quickly that comes.
   QEventLoop loop;
   connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
   worker.start();
-  if (!worker.isFinished()) loop.exec();
+  loop.exec();
   worker.wait();
   ToggleAnimation(false);
   btnOk->setEnabled(true);

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "lodgedesk/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
@@ -243,23 +242,28 @@ TEST_F(SmallForm, TheWindowKeepsWorkingWhileABackupRunsAndCannotBeClosed) {
   // Enough data that the copy takes several steps.
   db->executeNative("CREATE TABLE big(b BLOB)");
   db->executeNative(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<500) "
       "INSERT INTO big SELECT randomblob(4000) FROM n");
   dialogs.answerFile(backups.filePath("big.jbk"));
-  bool sawRunning = false;
+  int reports = 0;
+  bool indicatorShown = false;
   bool okEnabledWhileRunning = true;
   bool rejected = false;
   run(context(42), [&](TfrmSmallForm& f) {
+    auto* bar = f.findChild<QProgressBar*>("Animate1");
     QObject::connect(&f, &QDialog::rejected, [&] { rejected = true; });
-    QTimer::singleShot(0, &f, [&] {
-      sawRunning = !f.findChild<QProgressBar*>("Animate1")->isHidden();
+    // Progress reaches the window only through its event loop, so a report seen here was
+    // handled while the worker ran.
+    QObject::connect(bar, &QProgressBar::valueChanged, &f, [&](int value) {
+      if (value <= 0 || reports++ > 0) return;
+      indicatorShown = !bar->isHidden();
       okEnabledWhileRunning = f.findChild<QPushButton*>("btnOk")->isEnabled();
       f.reject();  // refused while the worker runs
-      f.findChild<QPushButton*>("btnOk")->click();
     });
     click(f, "btnOk");
   });
-  EXPECT_TRUE(sawRunning) << "events were handled while the backup ran";
+  EXPECT_GT(reports, 1) << "progress was shown step by step";
+  EXPECT_TRUE(indicatorShown);
   EXPECT_FALSE(okEnabledWhileRunning);
   EXPECT_FALSE(rejected) << "the window could not be closed while the backup ran";
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("数据备份成功!")});
