@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/small_form.h"
 #include "lodgedesk/shell/umain.h"
 #include "platform/ui/program.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   GetCtrForm()->SetStatusSink([&window](const QString& t) { window.SetStatusText(0, t); });
   BindActions(GetCtrForm(), &window);
   GetCtrForm()->RegisterCommand(41, [&window] { window.close(); });
+  RegisterSmallForm(*GetCtrForm());
   window.showMaximized();
   return app.exec();
 }
