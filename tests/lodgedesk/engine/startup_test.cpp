@@ -1,3 +1,6 @@
+#include <QFile>
+
+#include "cs_library/csAllClass.h"
 #include "dm_fixture.h"
 
 namespace {
@@ -125,6 +128,9 @@ TEST_F(Maintenance, CounterThatCannotBeOpenedStopsTheRunUnfinished) {
   EXPECT_THROW(dm.StartupMaintenance(), db::Error);
   EXPECT_FALSE(dm.state.StartupMaintenanceDone);
   EXPECT_FALSE(dm.homeCounters.computed);
+  QFile log(TclassFileBase::LogFileName(Clock::today()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));  // the failed statement went to the day's log
+  EXPECT_TRUE(log.readAll().contains("select count(*) from tf"));
 }
 
 }  // namespace
