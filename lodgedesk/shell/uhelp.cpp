@@ -1,0 +1,45 @@
+#include "lodgedesk/shell/uhelp.h"
+
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/ui/dialogs.h"
+
+TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmHelp"));
+  setWindowTitle(QStringLiteral("软件帮助索引"));
+  // Only a close box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->setUsesScrollButtons(true);
+  for (int i = 0; i < HelpPageCount(); ++i) {
+    auto* text = new QTextBrowser;
+    text->setObjectName(QStringLiteral("RichEdit%1").arg(i + 1));
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setOpenLinks(false);
+    text->setHtml(HelpPageText(i));
+    pages_->addTab(text, HelpPageTitle(i));
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(pages_);
+  resize(sizeHint());
+}
+
+QSize TfrmHelp::sizeHint() const { return QSize(760, 480); }
+
+void TfrmHelp::SelectPage(int index) {
+  if (index >= 0 && index < pages_->count()) pages_->setCurrentIndex(index);
+}
+
+int TfrmHelp::CurrentPage() const { return pages_->currentIndex(); }
+
+void ShowHelp(int pageIndex) {
+  auto form = std::make_unique<TfrmHelp>();
+  form->SelectPage(pageIndex);
+  ui::showModal(form.get());
+}
