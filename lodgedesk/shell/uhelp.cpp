@@ -1,8 +1,10 @@
 #include "lodgedesk/shell/uhelp.h"
 
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "platform/ui/dialogs.h"
@@ -15,7 +17,11 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
 
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("PageControl1"));
-  pages_->setUsesScrollButtons(true);
+  // Eighteen tabs do not fit in one row: the topics are listed down the left instead.
+  pages_->tabBar()->hide();
+  index_ = new QListWidget(this);
+  index_->setObjectName(QStringLiteral("lstIndex"));
+  index_->setFixedWidth(130);
   for (int i = 0; i < HelpPageCount(); ++i) {
     auto* text = new QTextBrowser;
     text->setObjectName(QStringLiteral("RichEdit%1").arg(i + 1));
@@ -23,10 +29,15 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
     text->setOpenLinks(false);
     text->setHtml(HelpPageText(i));
     pages_->addTab(text, HelpPageTitle(i));
+    index_->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(HelpPageTitle(i)));
   }
-  auto* layout = new QVBoxLayout(this);
+  index_->setCurrentRow(0);
+  connect(index_, &QListWidget::currentRowChanged, pages_, &QTabWidget::setCurrentIndex);
+  connect(pages_, &QTabWidget::currentChanged, index_, [this](int row) { index_->setCurrentRow(row); });
+  auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(pages_);
+  layout->addWidget(index_);
+  layout->addWidget(pages_, 1);
   resize(sizeHint());
 }
 

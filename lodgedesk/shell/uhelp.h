@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 
+class QListWidget;
 class QTabWidget;
 
 // The help index: one page of fixed help text per topic, in a fixed order that the help
@@ -18,6 +19,7 @@ class TfrmHelp : public QDialog {
 
  private:
   QTabWidget* pages_ = nullptr;
+  QListWidget* index_ = nullptr;
 };
 
 // Creates a help window, selects the page and shows it modally; every call makes a new one.

@@ -284,7 +284,8 @@ QWidget* TfrmSystem2::alarmPage() {
   form->setLabelAlignment(Qt::AlignRight);
   form->setVerticalSpacing(14);
   auto* reading = withUnit(readingDays_);
-  reading->insertWidget(2, uniform);
+  reading->insertSpacing(2, 16);
+  reading->insertWidget(3, uniform);
   form->addRow(QStringLiteral("默认抄表提前多少天："), reading);
   form->addRow(QStringLiteral("合同到期提醒提前多少天："), withUnit(expiryDays_));
   auto* layout = new QVBoxLayout(page);
