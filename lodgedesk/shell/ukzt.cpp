@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 
+#include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
@@ -147,4 +148,11 @@ void TfrmKzt::closeEvent(QCloseEvent* event) {
 
 void TfrmKzt::reject() {
   if (!busy_) QDialog::reject();
+}
+
+void RegisterKztForm(Tclass_ctr_form& dispatcher, TDM& dm) {
+  dispatcher.RegisterForm(109, [&dm]() -> QDialog* {
+    if (!dm.connection()) return nullptr;
+    return new TfrmKzt(*dm.connection(), dm.state.RightDataOperation);
+  });
 }

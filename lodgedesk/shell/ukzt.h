@@ -8,6 +8,9 @@
 class QProgressBar;
 class QPushButton;
 
+class TDM;
+class Tclass_ctr_form;
+
 namespace db {
 class Connection;
 }
@@ -60,3 +63,6 @@ class TfrmKzt : public QDialog, private TidyProgress {
   QProgressBar* rowBar_ = nullptr;
   bool busy_ = false;
 };
+
+// Function code 109 opens the console on the data module's connection and data right.
+void RegisterKztForm(Tclass_ctr_form& dispatcher, TDM& dm);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/lookup_checks.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/paths.h"
@@ -440,4 +441,17 @@ void TfrmSystem2::btnOkClick() {
   ui::info(QStringLiteral("启动系统成功,请重新启动本系统!"));
   accept();
   terminateHook()();
+}
+
+void RegisterSystem2Form(Tclass_ctr_form& dispatcher, TDM& dm, FunctionState* functions) {
+  dispatcher.RegisterForm(
+      5, [&dm, functions] { return new TfrmSystem2(dm.cdsCs, dm.cdsPublic, dm.state.RightDataOperation, functions); },
+      true);
+}
+
+bool ShowSettingsAtStart(TDM& dm, FunctionState* functions) {
+  if (!dm.cdsCs.isOpen() || (!dm.cdsCs.isEmpty() && dm.cdsCs.asBool(QStringLiteral("iszc")))) return false;
+  TfrmSystem2 form(dm.cdsCs, dm.cdsPublic, dm.state.RightDataOperation, functions);
+  ui::showModal(&form);
+  return true;
 }

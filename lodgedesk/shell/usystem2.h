@@ -10,6 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class TDM;
+class Tclass_ctr_form;
 struct FunctionState;
 
 namespace db {
@@ -93,3 +95,9 @@ class TfrmSystem2 : public QDialog {
   std::map<QString, QLineEdit*> nameEdits_;
   std::map<QString, QCheckBox*> switches_;
 };
+
+// Function code 5 opens the settings window on the data module's settings row, keeping its own
+// caption.
+void RegisterSystem2Form(Tclass_ctr_form& dispatcher, TDM& dm, FunctionState* functions);
+// After the login: shows the settings window while the row's iszc is false. True when shown.
+bool ShowSettingsAtStart(TDM& dm, FunctionState* functions);

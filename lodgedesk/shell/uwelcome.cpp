@@ -126,3 +126,7 @@ bool TfrmWelcome::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+void RegisterWelcomeForm(Tclass_ctr_form& dispatcher, FunctionState* functions) {
+  dispatcher.RegisterForm(22, [functions] { return new TfrmWelcome(functions); }, true);
+}

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLabel;
+class Tclass_ctr_form;
 struct FunctionState;
 
 // The About box "关于...": the installation's own company data from login.ini.
@@ -32,3 +33,6 @@ class TfrmWelcome : public QDialog {
   QLabel* title_ = nullptr;
   QLabel* values_[5] = {};
 };
+
+// Function code 22 opens the About box, keeping its own caption.
+void RegisterWelcomeForm(Tclass_ctr_form& dispatcher, FunctionState* functions);
