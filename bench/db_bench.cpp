@@ -13,6 +13,7 @@
 
 #include "cs_library/csDataType.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     sqlite3* h = nullptr;
     sqlite3_open(file.toUtf8().constData(), &h);
     rawExec(h, "PRAGMA journal_mode=WAL");
+    rawExec(h, ("PRAGMA user_version=" + QByteArray::number(db::schemaVersion())).constData());
     QElapsedTimer t;
     t.start();
     generate(h, houses, months);
@@ -263,6 +265,60 @@ int main(int argc, char** argv) {
     rawA = std::min(rawA, seconds(rawMix));
     rawCachedA = std::min(rawCachedA, seconds(rawCachedMix));
   }
+  // The same comparison kind by kind, in microseconds per statement.
+  {
+    const char* const names[] = {"top 1 bill", "bills of a month", "pay a bill", "tenancy join", "log insert"};
+    for (int kind = 0; kind < 5; ++kind) {
+      double layerK = 1e9, rawK = 1e9;
+      int count = 0;
+      for (int rep = 0; rep < 3; ++rep) {
+        count = 0;
+        layerK = std::min(layerK, seconds([&] {
+          db::Transaction t(*conn);
+          for (int k = kind; k < rounds; k += 5, ++count) {
+            if (returnsRows[k]) {
+              q.open(jet[k]);
+              sink += readAll(q);
+            } else {
+              conn->execute(jet[k]);
+            }
+          }
+          t.commit();
+        }));
+        rawK = std::min(rawK, seconds([&] {
+          rawExec(raw, "BEGIN");
+          for (int k = kind; k < rounds; k += 5) {
+            sqlite3_stmt* st = kept[native[k]];
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+              for (int i = 0; i < n; ++i)
+                sink += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
+            sqlite3_reset(st);
+          }
+          rawExec(raw, "COMMIT");
+        }));
+      }
+      // The raw route running the layer's translated text: separates the text from the route.
+      double rawTr = 1e9;
+      for (int rep = 0; rep < 3; ++rep)
+        rawTr = std::min(rawTr, seconds([&] {
+          rawExec(raw, "BEGIN");
+          for (int k = kind; k < rounds; k += 5) {
+            const QByteArray text = conn->translated(jet[k]).toUtf8();
+            sqlite3_stmt*& st = kept[text];
+            if (!st) sqlite3_prepare_v2(raw, text.constData(), text.size(), &st, nullptr);
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+              for (int i = 0; i < n; ++i)
+                sink += sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_bytes(st, i) : sqlite3_column_int64(st, i);
+            sqlite3_reset(st);
+          }
+          rawExec(raw, "COMMIT");
+        }));
+      std::printf("    %-18s layer %.2f us, raw cached %.2f us, raw cached on the translated text %.2f us\n", names[kind],
+                  layerK / count * 1e6, rawK / count * 1e6, rawTr / count * 1e6);
+    }
+  }
   for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
   std::printf("(a) statement mix: layer %.0f statements/s, raw %.0f statements/s (prepared per text), "
               "layer/raw time %.2f\n    raw with its own statement cache %.0f statements/s, layer/raw time %.2f\n",
@@ -308,7 +364,8 @@ int main(int argc, char** argv) {
   std::printf("(b) report rebuild (%lld rows from %d bills): layer %.3f s, raw %.3f s, layer/raw %.2f%s\n", rowsLayer,
               houses * months, layerB, rawB, layerB / rawB, rowsLayer == rowsRaw ? "" : "  ROW COUNTS DIFFER");
 
-  // ---- (c) single-row inserts through ExecuteSQL, without and with the guard
+  // ---- (c) single-row inserts through ExecuteSQL, without and with the guard; every text is
+  // new (a pasted value), so each one is translated and prepared
   TclassDataType dt;
   db::Query scratch(conn.get());
   auto insertsRun = [&](bool guarded) {
@@ -316,7 +373,7 @@ int main(int argc, char** argv) {
     if (guarded) t = std::make_unique<db::Transaction>(*conn);
     for (int k = 0; k < inserts; ++k)
       dt.ExecuteSQL(QString("insert into log1(gn,dz,czr,czdate) values('批量收费','收费','op%1','2025-01-05 10:00:00')")
-                        .arg(k % 50),
+                        .arg(k),
                     scratch);
     if (t) t->commit();
   };

@@ -25,21 +25,21 @@ QString TclassFileBase::LogFileName(const QDate& day) {
   return paths::mapWindowsPath(QStringLiteral("c:\\") + date + QStringLiteral("Log.Txt"));
 }
 
-void TclassFileBase::LogAndRaise(const QString& text) {
-  const QString entry = text + QStringLiteral("\r\n");
+bool TclassFileBase::AppendLog(const QString& text, QString* error) {
   const QString name = LogFileName(Clock::today());
   QFile log(name);
-  if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw std::runtime_error(
-        QStringLiteral("%1: %2").arg(QFileInfo(name).absoluteFilePath(), log.errorString())
-            .toStdString());
-  const QByteArray bytes = entry.toUtf8();
-  if (log.write(bytes) != bytes.size())
-    throw std::runtime_error(
-        QStringLiteral("%1: %2").arg(QFileInfo(name).absoluteFilePath(), log.errorString())
-            .toStdString());
-  log.close();
-  throw LoggedError(entry);
+  const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
+  if (!log.open(QIODevice::WriteOnly | QIODevice::Append) || log.write(bytes) != bytes.size()) {
+    if (error) *error = QStringLiteral("%1: %2").arg(QFileInfo(name).absoluteFilePath(), log.errorString());
+    return false;
+  }
+  return true;
+}
+
+void TclassFileBase::LogAndRaise(const QString& text) {
+  QString error;
+  if (!AppendLog(text, &error)) throw std::runtime_error(error.toStdString());
+  throw LoggedError(text + QStringLiteral("\r\n"));
 }
 
 namespace {
@@ -138,7 +138,7 @@ bool hasLineBreak(const QString& s) {
 QString TclassFileBase::ReadIniString(const QString& fileName, const QString& section,
                                       const QString& key) {
   IniText ini;
-  if (!loadIni(fileName, &ini)) return QString();
+  if (!loadIni(paths::mapWindowsPath(fileName), &ini)) return QString();
   const auto range = findSection(ini.lines, section);
   if (range.first < 0) return QString();
   const qsizetype at = findKey(ini.lines, range, key);
@@ -158,8 +158,9 @@ bool TclassFileBase::WriteIniString(const QString& fileName, const QString& sect
       hasLineBreak(sectionName) || hasLineBreak(keyName) || hasLineBreak(value))
     return fail();
 
+  const QString path = paths::mapWindowsPath(fileName);
   IniText ini;
-  if (!loadIni(fileName, &ini)) return fail();
+  if (!loadIni(path, &ini)) return fail();
   const auto range = findSection(ini.lines, sectionName);
   if (range.first < 0) {
     ini.lines << QLatin1Char('[') + sectionName + QLatin1Char(']')
@@ -177,7 +178,7 @@ bool TclassFileBase::WriteIniString(const QString& fileName, const QString& sect
     }
   }
 
-  QSaveFile file(fileName);
+  QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return fail();
   QString text = ini.lines.join(ini.newline);
   text += ini.newline;

@@ -1,7 +1,10 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
+
+#include "platform/core/money.h"
 
 // The application state shared by every window of lodgedesk for the whole run: the current
 // function, the operator and the operator's rights, the house and client handed from one form
@@ -33,11 +36,19 @@ struct AppState {
   QString CurHouseBalance;
   QString CurHouseWaterMeter;
   QString CurHouseElecMeter;
+  QDateTime CurHouseRentValidUntil;  // its zjyxq
   QString CurContractPaidTo;
   QString CurClientId;
   QString CurClientName;
   QString CurClientPhone;
   QString CurClientIdNo;
+  // Check-out hand-over: hot water, cold water, electricity, gas.
+  std::array<QString, 4> CheckoutPrevReadings;
+  std::array<QString, 4> CheckoutReadings;
+  std::array<double, 4> CheckoutUsages{};
+  std::array<Money, 4> CheckoutMeterFees{};
+  std::array<QString, 4> CheckoutMeterPrices;  // z1..z4 of the house
+  Money CheckoutBalance;                       // the house's yskye
   QString PhotoPath;    // last picture taken by a camera form; stored by ReviewRecord
   QString PrintNotice;  // "公告：" and the text, or empty
 

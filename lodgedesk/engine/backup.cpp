@@ -386,7 +386,7 @@ bool restoreDatabase(sqlite3* live, const QString& source, QString* error,
   Handle src;
   if (!src.open(work, SQLITE_OPEN_READWRITE, &why)) return fail(why);
   if (!copyPages(src.h, live, &why, progress))
-    return fail(QStringLiteral("数据恢复失败，原数据未改变: ") + why);
+    return fail(QStringLiteral("无法写入数据文件: ") + why);
   return true;
 }
 

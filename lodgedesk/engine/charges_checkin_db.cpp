@@ -61,7 +61,9 @@ CheckinCharges ComputeCheckinCharges(db::Connection& connection, const QString& 
       ComputeCheckinCharges(c, fees, schedule ? &*schedule : nullptr, settings);
 
   row.setValue(QStringLiteral("yjfy"), out.firstRent.toYuan());
-  row.setValue(QStringLiteral("rzfzts"), out.days);
+  // A one-day daily rent leaves the day count as it was (even an empty one).
+  const bool keepDays = paymentType == DailyPaymentType() && c.end.isValid() && c.end == c.start;
+  if (!keepDays) row.setValue(QStringLiteral("rzfzts"), out.days);
   row.setValue(QStringLiteral("rzds"), out.tv.toYuan());
   row.setValue(QStringLiteral("rzqt"), out.other.toYuan());
   for (int i = 0; i < 6; ++i)

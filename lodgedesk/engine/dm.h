@@ -76,6 +76,10 @@ class TDM : public DataModule {
   const GridStyle& StyleGreen() const { return gridStyles_[1]; }
   const GridStyle& StylePink() const { return gridStyles_[2]; }
   const GridStyle& StyleWhite() const { return gridStyles_[3]; }
+  // The same styles under the names the billing and house windows use.
+  const GridStyle& HighlightColumnStyle() const { return StyleYellow(); }
+  const GridStyle& MarkColumnStyle() const { return StyleGreen(); }
+  const GridStyle& AlertRowStyle() const { return StylePink(); }
 
   // Connects to AppDir() + "fw.mdb", writes the server text into login.ini (key ip) and opens
   // the start-up datasets. False when the file cannot be opened or the settings row cannot be

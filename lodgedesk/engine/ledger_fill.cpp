@@ -19,6 +19,8 @@ struct Kind {
   QString condition;      // row condition, may be empty
   QString dateColumn;     // date that selects and dates the row
   QString filterColumn;   // house code column the filter applies to; empty = no filter
+  // Records that agree in every grouped column merge into one row with summed amounts; empty
+  // for the documents with an id, where each source row is one ledger row.
   QString groupBy;
   bool groupByDate;       // the date text ends the group
   Columns columns;
@@ -38,7 +40,7 @@ QString dateText(const QString& column) {
 Columns fees() {
   Columns c;
   for (int i = 1; i <= 6; ++i)
-    c.emplace_back(QStringLiteral("field%1").arg(i), QStringLiteral("sum(field%1)").arg(i));
+    c.emplace_back(QStringLiteral("field%1").arg(i), QStringLiteral("field%1").arg(i));
   return c;
 }
 
@@ -50,34 +52,32 @@ Columns operator+(Columns a, const Columns& b) {
 Kind checkins(DateBasis basis) {
   return {s("入住"), s("client_into"), QString(),
           basis == DateBasis::Document ? s("kdrq") : s("startdate"), s("fw_code"),
-          s("is_scxz,scxz_rq,dj_dir,dj_h,startdate,kdr,id,sflx_type,enddate,zjyxq_zx,jzlx_old,"
-            "js_man,js_date,memo,zkhname,glc,fw_code"),
-          true,
+          QString(), false,
           Columns{{s("fw_id"), s("sflx_type")},
                   {s("fw_code"), s("fw_code")},
                   {s("memo1"), s("Cstr(startdate)+'至'+Cstr(zjyxq_zx)+'租金、'+iif(isnull(memo),'',memo)")},
                   {s("glc"), s("glc")},
                   {s("khname"), s("zkhname")},
-                  {s("cqgf"), s("sum(sbyj)")}} +
+                  {s("cqgf"), s("sbyj")}} +
               fees() +
-              Columns{{s("yj"), s("sum(sbyj)")},
-                      {s("zj"), s("sum(yjfy)")},
-                      {s("dsf"), s("sum(rzds)")},
-                      {s("qtf"), s("sum(rzqt)")},
-                      {s("ssje"), s("sum(hj)")},
-                      {s("ysje"), s("sum(ysje)")},
-                      {s("czf"), s("sum(czje)")},
-                      {s("gz"), s("sum(yskye)")},
+              Columns{{s("yj"), s("sbyj")},
+                      {s("zj"), s("yjfy")},
+                      {s("dsf"), s("rzds")},
+                      {s("qtf"), s("rzqt")},
+                      {s("ssje"), s("hj")},
+                      {s("ysje"), s("ysje")},
+                      {s("czf"), s("czje")},
+                      {s("gz"), s("yskye")},
                       {s("zjyxq"), s("zjyxq_zx")},
                       {s("enddate"), s("enddate")},
                       {s("jzlx"), s("jzlx_old")},
-                      {s("fwzj_new"), s("sum(fwzj)")},
+                      {s("fwzj_new"), s("fwzj")},
                       {s("sfr"), s("kdr")},
-                      {s("srxm"), s("sum(hj)")},
-                      {s("yj1"), s("sum(yj1)")},
-                      {s("yj2"), s("sum(yj2)")},
-                      {s("yj3"), s("sum(yj3)")},
-                      {s("yj4"), s("sum(yj4)")}}};
+                      {s("srxm"), s("hj")},
+                      {s("yj1"), s("yj1")},
+                      {s("yj2"), s("yj2")},
+                      {s("yj3"), s("yj3")},
+                      {s("yj4"), s("yj4")}}};
 }
 
 const char* kBaseinfoGroup = "is_scxz,scxz_rq,dj_dir,dj_h,zdb,expand24,js_man,js_date,expand20,";
@@ -127,29 +127,29 @@ Kind checkouts(bool rentOwed) {
                       {s("memo1"), s("memo")},
                       {s("khname"), s("lxr")},
                       {s("glc"), s("glc")},
-                      {s("cqgf"), s("-sum(yj)")},
-                      {s("wyj"), s("sum(wyj)")}} +
+                      {s("cqgf"), s("-yj")},
+                      {s("wyj"), s("wyj")}} +
               fees() +
               Columns{{s("yj"), s("0")},
-                      {s("ssje"), s("-sum(tfje)")},
-                      {s("ysje"), s("-sum(tfje)")},
-                      {s("lsf"), s("sum(lsfy)")},
-                      {s("rsf"), s("sum(rsfy)")},
-                      {s("df"), s("sum(ydfy)")},
-                      {s("mqf"), s("sum(mqfy)")},
-                      {s("zj"), s("sum(thfz)")},
-                      {s("dsf"), s("sum(dsf)")},
-                      {s("qtf"), s("sum(swf)")},
-                      {s("wsfy"), s("sum(yskye)")},
+                      {s("ssje"), s("-tfje")},
+                      {s("ysje"), s("-tfje")},
+                      {s("lsf"), s("lsfy")},
+                      {s("rsf"), s("rsfy")},
+                      {s("df"), s("ydfy")},
+                      {s("mqf"), s("mqfy")},
+                      {s("zj"), s("thfz")},
+                      {s("dsf"), s("dsf")},
+                      {s("qtf"), s("swf")},
+                      {s("wsfy"), s("yskye")},
                       {s("sfr"), s("sfr")},
-                      {s("srxm"), rentOwed ? s("sum(yj-tfje)") : s("sum(yj-thfz-tfje)")},
-                      {s("zcxm"), rentOwed ? s("sum(yj)") : s("sum(yj-thfz)")},
-                      {s("yj1"), s("-sum(yj1)")},
-                      {s("yj2"), s("-sum(yj2)")},
-                      {s("yj3"), s("-sum(yj3)")},
-                      {s("yj4"), s("-sum(yj4)")}};
+                      {s("srxm"), rentOwed ? s("yj-tfje") : s("yj-thfz-tfje")},
+                      {s("zcxm"), rentOwed ? s("yj") : s("yj-thfz")},
+                      {s("yj1"), s("-yj1")},
+                      {s("yj2"), s("-yj2")},
+                      {s("yj3"), s("-yj3")},
+                      {s("yj4"), s("-yj4")}};
   return {s("退房"), s("tf"), rentOwed ? s("thfz>=0") : s("thfz<0"), s("tfdate"), s("fw_code"),
-          s("is_scxz,scxz_rq,dj_dir,dj_h,sfr,id,sflx_type,memo,js_man,js_date,lxr,glc,fw_code"), true, c};
+          QString(), false, c};
 }
 
 Kind bills(DateBasis basis) {
@@ -157,33 +157,31 @@ Kind bills(DateBasis basis) {
   const QString date = basis == DateBasis::Document ? s("iif(isnull(cldate),cbdatetime,cldate)")
                                                     : s("cbdatetime");
   return {s("收租水电"), s("cb"), s("isover=true"), date, s("fw_code"),
-          s("is_scxz,scxz_rq,dj_dir,dj_h,cb_update,cb_thisdate,oprman_sf,id,memo,sflx_type,enddate,"
-            "zjyxq,cbdatetime,jzlx,js_man,js_date,lxr,glc,fw_code"),
-          true,
+          QString(), false,
           Columns{{s("fw_id"), s("sflx_type")},
                   {s("fw_code"), s("fw_code")},
                   {s("memo1"), s("Cstr(cb_update)+'至'+Cstr(zjyxq)+'租金'")},
                   {s("khname"), s("lxr")},
-                  {s("wsfy"), s("sum(up_yskye)")},
+                  {s("wsfy"), s("up_yskye")},
                   {s("glc"), s("glc")}} +
               fees() +
-              Columns{{s("ssje"), s("sum(ssje)")},
-                      {s("ysje"), s("sum(ysje)")},
-                      {s("lsf"), s("sum(lsfy)")},
-                      {s("rsf"), s("sum(rsfy)")},
-                      {s("df"), s("sum(ydfy)")},
-                      {s("mqf"), s("sum(mqfy)")},
-                      {s("zj"), s("sum(fwzj)")},
-                      {s("dsf"), s("sum(dsf)")},
-                      {s("qtf"), s("sum(swf)")},
-                      {s("znj"), s("sum(znj)")},
-                      {s("gz"), s("sum(yskye)")},
+              Columns{{s("ssje"), s("ssje")},
+                      {s("ysje"), s("ysje")},
+                      {s("lsf"), s("lsfy")},
+                      {s("rsf"), s("rsfy")},
+                      {s("df"), s("ydfy")},
+                      {s("mqf"), s("mqfy")},
+                      {s("zj"), s("fwzj")},
+                      {s("dsf"), s("dsf")},
+                      {s("qtf"), s("swf")},
+                      {s("znj"), s("znj")},
+                      {s("gz"), s("yskye")},
                       {s("zjyxq"), s("zjyxq")},
                       {s("enddate"), s("enddate")},
                       {s("jzlx"), s("jzlx")},
-                      {s("fwzj_new"), s("sum(fwzj_new)")},
+                      {s("fwzj_new"), s("fwzj_new")},
                       {s("sfr"), s("oprman_sf")},
-                      {s("srxm"), s("sum(ssje)")}}};
+                      {s("srxm"), s("ssje")}}};
 }
 
 Kind extraFees(bool received) {
@@ -193,31 +191,37 @@ Kind extraFees(bool received) {
                       {s("khname"), s("khname")},
                       {s("glc"), s("glc")}} +
               fees() +
-              Columns{{s("ssje"), s("sum(hj)")},
-                      {s("ysje"), s("sum(hj)")},
-                      {s("lsf"), s("sum(lsfy)")},
-                      {s("rsf"), s("sum(rsfy)")},
-                      {s("df"), s("sum(ydfy)")},
-                      {s("mqf"), s("sum(mqfy)")},
-                      {s("zj"), s("sum(fwzj)")},
-                      {s("cqgf"), s("sum(yj+yj1+yj2+yj3)")},
-                      {s("dsf"), s("sum(dsf)")},
-                      {s("qtf"), s("sum(swf)")},
-                      {s("znj"), s("sum(znj)")},
-                      {s("wsfy"), s("sum(up_yskye)")},
-                      {s("gz"), s("sum(yskye)")},
+              Columns{{s("ssje"), s("hj")},
+                      {s("ysje"), s("hj")},
+                      {s("lsf"), s("lsfy")},
+                      {s("rsf"), s("rsfy")},
+                      {s("df"), s("ydfy")},
+                      {s("mqf"), s("mqfy")},
+                      {s("zj"), s("fwzj")},
+                      {s("cqgf"), s("yj+yj1+yj2+yj3")},
+                      {s("dsf"), s("dsf")},
+                      {s("qtf"), s("swf")},
+                      {s("znj"), s("znj")},
+                      {s("wsfy"), s("up_yskye")},
+                      {s("gz"), s("yskye")},
                       {s("sfr"), s("sfr")},
-                      {s("yj1"), s("sum(yj)")},
-                      {s("yj2"), s("sum(yj1)")},
-                      {s("yj3"), s("sum(yj2)")},
-                      {s("yj4"), s("sum(yj3)")}};
+                      {s("yj1"), s("yj")},
+                      {s("yj2"), s("yj1")},
+                      {s("yj3"), s("yj2")},
+                      {s("yj4"), s("yj3")}};
   if (received)
-    c.emplace_back(s("srxm"), s("sum(hj)"));
+    c.emplace_back(s("srxm"), s("hj"));
   else
-    c.emplace_back(s("zcxm"), s("-sum(hj)"));
+    c.emplace_back(s("zcxm"), s("-hj"));
   return {s("中途补费"), s("bfy"), received ? s("hj>=0") : s("hj<0"), s("expand9"), s("code"),
-          s("is_scxz,scxz_rq,dj_dir,dj_h,sfr,id,sflx_type,js_man,js_date,expand20,khname,glc,code,expand9"),
-          false, c};
+          QString(), false, c};
+}
+
+// A "yyyymmdd" bound as a date literal; the upper bound is the day after, compared with "<",
+// so that a stored time of day on the last day still counts.
+QString dateLiteral(const QString& yyyymmdd, int addDays = 0) {
+  const QDate d = QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")).addDays(addDays);
+  return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
 }
 
 QString insertSelect(const Kind& k, const QString& from, const QString& to, const QString& filter) {
@@ -230,16 +234,22 @@ QString insertSelect(const Kind& k, const QString& from, const QString& to, cons
     targets << column;
     values << expr;
   }
+  // The range on the date itself: the same days as its yyyymmdd text between the bounds, and an
+  // empty date is in no range.
   QStringList conditions;
   if (!k.condition.isEmpty()) conditions << k.condition;
-  conditions << date + s(">=") + db::quote(from) << date + s("<=") + db::quote(to);
+  conditions << k.dateColumn + s(">=") + dateLiteral(from)
+             << k.dateColumn + s("<") + dateLiteral(to, 1);
   if (!filter.isEmpty() && !k.filterColumn.isEmpty())
     conditions << k.filterColumn + s(" like ") + db::quote(s("%") + filter + s("%"));
-  QString group = k.groupBy;
-  if (k.groupByDate) group += s(",") + date;
-  return s("insert into dzday(") + targets.join(QLatin1Char(',')) + s(") select ") +
-         values.join(QLatin1Char(',')) + s(" from ") + k.table + s(" where ") +
-         conditions.join(s(" and ")) + s(" group by ") + group;
+  QString sql = s("insert into dzday(") + targets.join(QLatin1Char(',')) + s(") select ") +
+                values.join(QLatin1Char(',')) + s(" from ") + k.table + s(" where ") +
+                conditions.join(s(" and "));
+  if (!k.groupBy.isEmpty()) {
+    sql += s(" group by ") + k.groupBy;
+    if (k.groupByDate) sql += s(",") + date;
+  }
+  return sql;
 }
 
 void checkBound(const QString& bound) {

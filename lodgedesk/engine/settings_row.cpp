@@ -26,7 +26,10 @@ void LoadSettingsRow(Settings& s, const db::Query& cs) {
   s.ReadingDaysAhead = orDefault(text("rs"), "5", true);
   s.ContractExpiryDays = orDefault(text("mq"), "60", true);
   s.DefaultSettleDay = text("mrjz");
-  s.ElecSurcharge = {text("md1"), text("md2"), text("md3")};
+  // A yes/no column reads as "True" or "False", the texts the bill computation tests.
+  const QString md3 = text("md3");
+  s.ElecSurcharge = {text("md1"), text("md2"),
+                     md3.isEmpty() ? QString() : (cs.asBool(QStringLiteral("md3")) ? QStringLiteral("True") : QStringLiteral("False"))};
   s.RoundToYuan = flag("ismoney");
   s.ReadMetersMonthly = flag("iscb");
 }

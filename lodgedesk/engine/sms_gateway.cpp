@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <optional>
 
+#include "lodgedesk/engine/ini_profile.h"
+#include "platform/core/paths.h"
+
 namespace {
 
 QMutex gatewayMutex;
@@ -39,11 +42,19 @@ void SetSmsGateway(const SmsGatewaySettings& settings) {
   gatewaySetting = settings;
 }
 
+void ResetSmsGateway() {
+  QMutexLocker lock(&gatewayMutex);
+  gatewaySetting.reset();
+}
+
 SmsGatewaySettings CurrentSmsGateway() {
   QMutexLocker lock(&gatewayMutex);
   if (gatewaySetting) return *gatewaySetting;
   SmsGatewaySettings s;
-  s.baseUrl = QUrl(qEnvironmentVariable("LODGE_SMS_GATEWAY"));
+  QString url = profile::readString(paths::installFile(QStringLiteral("login.ini")), QStringLiteral("login1"),
+                                    QStringLiteral("sms_url")).trimmed();
+  if (url.isEmpty()) url = qEnvironmentVariable("LODGE_SMS_GATEWAY");
+  s.baseUrl = QUrl(url);
   return s;
 }
 

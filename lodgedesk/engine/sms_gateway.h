@@ -11,8 +11,11 @@ struct SmsGatewaySettings {
   int timeoutMs = 30000; // the whole exchange, redirects included
 };
 
-// The gateway used by the ten-argument SendSms: the one set here, else $LODGE_SMS_GATEWAY.
+// The gateway used by the ten-argument SendSms: the one set here, else the installation's
+// login.ini [login1] sms_url ("http://host:port"), else $LODGE_SMS_GATEWAY.
 void SetSmsGateway(const SmsGatewaySettings& settings);
+// Forgets the gateway set, so that the installation's setting applies again.
+void ResetSmsGateway();
 SmsGatewaySettings CurrentSmsGateway();
 
 // The gateway's byte-wise percent-encoding of a text: GBK bytes, with control characters,

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/db/db.h"
 
 namespace snapshot {
@@ -88,6 +89,10 @@ std::optional<DailyFigures> SaveDailySnapshot(db::Connection& connection, const 
                               f->outstanding.toPlainText(), f->rateText()));
   transaction.commit();
   return f;
+}
+
+std::optional<DailyFigures> SaveDailySnapshot(db::Connection& connection) {
+  return SaveDailySnapshot(connection, Clock::today());
 }
 
 bool UpdateReminderDate(db::Connection& connection, const QString& houseCode, bool utilitiesMonthly) {

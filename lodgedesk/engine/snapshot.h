@@ -31,6 +31,8 @@ std::optional<DailyFigures> ComputeDailySnapshot(db::Connection& connection, con
 // Writes nothing (and keeps an earlier row of today) when there is nothing to count.
 // Returns the figures written. Throws db::Error when the database fails.
 std::optional<DailyFigures> SaveDailySnapshot(db::Connection& connection, const QDate& today);
+// The same for the clock's today.
+std::optional<DailyFigures> SaveDailySnapshot(db::Connection& connection);
 
 // Sets the reminder date zjyxq_ys of the rented house with this code: its rent paid-until date
 // (its utilities paid-until date when utilities are charged monthly) less its reminder days.

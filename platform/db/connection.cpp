@@ -76,6 +76,8 @@ ColumnKind kindFromDeclType(const char* decl) {
   if (containsNoCase(decl, "int")) return ColumnKind::Integer;
   if (containsNoCase(decl, "char") || containsNoCase(decl, "text") || containsNoCase(decl, "clob"))
     return ColumnKind::Text;
+  // NUMERIC holds numbers or text (codes, day counts): its kind shows only when it runs.
+  if (containsNoCase(decl, "numeric")) return ColumnKind::Unknown;
   if (containsNoCase(decl, "real") || containsNoCase(decl, "floa") || containsNoCase(decl, "doub") ||
       containsNoCase(decl, "num") || containsNoCase(decl, "dec") || containsNoCase(decl, "money"))
     return ColumnKind::Real;
@@ -138,7 +140,12 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
 
 // ---------------------------------------------------------------- connection internals
 
+Translation::~Translation() {
+  if (stmt) sqlite3_finalize(stmt);
+}
+
 Connection::Impl::~Impl() {
+  translations.clear();
   for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
   statements.clear();
   if (h) sqlite3_close_v2(h);
@@ -211,11 +218,52 @@ sqlite3_stmt* Connection::Impl::acquire(const QByteArray& sql, const QString& ca
 void Connection::Impl::release(const QByteArray& sql, sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   if (sqlite3_bind_parameter_count(stmt) > 0) sqlite3_clear_bindings(stmt);
-  if (statements.contains(sql) || statements.size() >= 512) {
+  if (statements.contains(sql)) {
     sqlite3_finalize(stmt);
     return;
   }
+  // Texts with pasted values are many: a full cache gives up one statement for the new one.
+  if (statements.size() >= 2048) {
+    auto victim = statements.begin();
+    sqlite3_finalize(*victim);
+    statements.erase(victim);
+  }
   statements.insert(sql, stmt);
+}
+
+sqlite3_stmt* Connection::Impl::acquire(const Translation& t, const QString& callerSql) {
+  if (t.stmt && !t.busy) {
+    t.busy = true;
+    return t.stmt;
+  }
+  sqlite3_stmt* s = acquire(t.sql, callerSql);
+  if (!t.stmt) {
+    t.stmt = s;
+    t.busy = true;
+  }
+  return s;
+}
+
+void Connection::Impl::release(const Translation& t, sqlite3_stmt* stmt) {
+  if (stmt != t.stmt) {
+    release(t.sql, stmt);
+    return;
+  }
+  sqlite3_reset(stmt);
+  t.busy = false;
+}
+
+void Connection::Impl::run(const Translation& t, const QString& callerSql) {
+  sqlite3_stmt* st = acquire(t, callerSql);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = utf8(sqlite3_errmsg(h));
+    release(t, st);
+    throw Error(msg, callerSql);
+  }
+  release(t, st);
 }
 
 void Connection::Impl::forgetSchema() {
@@ -281,6 +329,14 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     return nullptr;
   }
   registerFunctions(c->d->h);
+  if (!create) {
+    // An existing file is brought up to this program's schema (and refused when it is newer).
+    QString why;
+    if (!upgradeSchema(c->d->h, &why)) {
+      setError(QStringLiteral("%1：%2").arg(why, file));
+      return nullptr;
+    }
+  }
   return c;
 }
 
@@ -327,7 +383,7 @@ sqlite3* Connection::handle() const { return d->h; }
 
 void Connection::execute(const QString& jetSql) {
   auto t = d->translate(jetSql);
-  d->run(t->sql, jetSql);
+  d->run(*t, jetSql);
 }
 
 bool Connection::tryExecute(const QString& jetSql, QString* error) {
@@ -342,7 +398,7 @@ bool Connection::tryExecute(const QString& jetSql, QString* error) {
 
 QVariant Connection::scalar(const QString& jetSql) {
   auto t = d->translate(jetSql);
-  sqlite3_stmt* st = d->acquire(t->sql, jetSql);
+  sqlite3_stmt* st = d->acquire(*t, jetSql);
   QVariant result;
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
@@ -351,10 +407,10 @@ QVariant Connection::scalar(const QString& jetSql) {
     result = readColumn(st, 0, k);
   } else if (rc != SQLITE_DONE) {
     const QString msg = utf8(sqlite3_errmsg(d->h));
-    d->release(t->sql, st);
+    d->release(*t, st);
     throw Error(msg, jetSql);
   }
-  d->release(t->sql, st);
+  d->release(*t, st);
   return result;
 }
 
@@ -407,24 +463,36 @@ QString Connection::translated(const QString& jetSql) {
 }
 
 QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
-  switch (sqlite3_column_type(st, i)) {
+  const int type = sqlite3_column_type(st, i);
+  switch (type) {
+    case SQLITE_INTEGER:
+      return presentValue(type, sqlite3_column_int64(st, i), 0, nullptr, 0, kind);
+    case SQLITE_FLOAT:
+      return presentValue(type, 0, sqlite3_column_double(st, i), nullptr, 0, kind);
+    case SQLITE_TEXT:
+      return presentValue(type, 0, 0, reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                          sqlite3_column_bytes(st, i), kind);
+    case SQLITE_BLOB:
+      return presentValue(type, 0, 0, static_cast<const char*>(sqlite3_column_blob(st, i)),
+                          sqlite3_column_bytes(st, i), kind);
+    default:
+      return QVariant();
+  }
+}
+
+QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, ColumnKind kind) {
+  switch (type) {
     case SQLITE_NULL:
       return QVariant();
-    case SQLITE_INTEGER: {
-      const qlonglong v = sqlite3_column_int64(st, i);
-      if (kind == ColumnKind::Bool) return QVariant(v != 0);
-      return QVariant(v);
-    }
-    case SQLITE_FLOAT: {
-      const double v = sqlite3_column_double(st, i);
-      if (kind == ColumnKind::Bool) return QVariant(v != 0);
-      if (kind == ColumnKind::Integer && v == static_cast<double>(static_cast<qlonglong>(v)))
-        return QVariant(static_cast<qlonglong>(v));
-      return QVariant(v);
-    }
+    case SQLITE_INTEGER:
+      if (kind == ColumnKind::Bool) return QVariant(iv != 0);
+      return QVariant(static_cast<qlonglong>(iv));
+    case SQLITE_FLOAT:
+      if (kind == ColumnKind::Bool) return QVariant(dv != 0);
+      if (kind == ColumnKind::Integer && dv == static_cast<double>(static_cast<qlonglong>(dv)))
+        return QVariant(static_cast<qlonglong>(dv));
+      return QVariant(dv);
     case SQLITE_TEXT: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      const int n = sqlite3_column_bytes(st, i);
       if (kind == ColumnKind::Date) {
         datetext::Stamp s;
         if (datetext::parse(p, n, &s)) {
@@ -440,7 +508,7 @@ QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
       return QVariant(QString::fromUtf8(p, n));
     }
     default:
-      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+      return QVariant(QByteArray(p, n));
   }
 }
 

@@ -38,7 +38,11 @@ struct ResultColumns {
 
 // The result of translating one Jet text.
 struct Translation {
+  ~Translation();
   mutable std::shared_ptr<const ResultColumns> columns;  // filled by the first open
+  // The prepared statement of this text, kept while the translation is cached.
+  mutable sqlite3_stmt* stmt = nullptr;
+  mutable bool busy = false;
   QByteArray sql;                   // SQLite text, UTF-8
   bool isSelect = false;
   QString table;                    // the one table of a single-table select, else empty
@@ -75,10 +79,14 @@ struct Connection::Impl : SchemaSource {
   // back with release() when done. Throws db::Error with the caller's text on failure.
   sqlite3_stmt* acquire(const QByteArray& sql, const QString& callerSql);
   void release(const QByteArray& sql, sqlite3_stmt* stmt);
+  // The same for a translated text, whose statement is kept with its translation.
+  sqlite3_stmt* acquire(const Translation& t, const QString& callerSql);
+  void release(const Translation& t, sqlite3_stmt* stmt);
   // Drops every cached translation, statement and table description (after a schema change).
   void forgetSchema();
   [[noreturn]] void fail(const QString& callerSql) const;
   void run(const QByteArray& sql, const QString& callerSql);
+  void run(const Translation& t, const QString& callerSql);
 };
 
 // Binds a value the way the layer stores it (bool 1/0, dates as stored text).
@@ -89,4 +97,6 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 namespace db {
 // A result column as the layer presents it (bool, QDate/QDateTime by kind).
 QVariant readColumn(sqlite3_stmt* stmt, int index, ColumnKind kind);
+// A value of the given storage class (SQLITE_INTEGER...) as the layer presents it.
+QVariant presentValue(int type, qint64 i, double d, const char* text, int length, ColumnKind kind);
 }  // namespace db

@@ -17,7 +17,21 @@ struct Query::Impl {
   const std::vector<QString>& names() const { return cols->names; }
   const std::vector<ColumnKind>& kinds() const { return cols->kinds; }
   int ncols = 0;
-  std::vector<QVariant> cells;  // row-major
+  // Rows as read, row-major: numbers in place, text and blobs in one byte heap. A cell becomes
+  // a QVariant only when it is first read, so wide rows cost little for the fields not used.
+  struct RawCell {
+    union {
+      qint64 i;
+      double d;
+      quint32 off;
+    };
+    quint32 len;
+    quint8 type;
+  };
+  std::vector<RawCell> raw;
+  QByteArray heap;
+  mutable std::vector<QVariant> cells;
+  mutable std::vector<quint8> ready;
   std::vector<qlonglong> rowids;
   int nrows = 0;
   int cur = -1;
@@ -31,7 +45,10 @@ struct Query::Impl {
     tr.reset();
     cols = emptyColumns();
     ncols = 0;
+    raw.clear();
+    heap.clear();
     cells.clear();
+    ready.clear();
     rowids.clear();
     nrows = 0;
     cur = -1;
@@ -52,8 +69,31 @@ struct Query::Impl {
     if (i < 0) throw Error(QStringLiteral("字段不存在：%1").arg(field), sql);
     return i;
   }
-  const QVariant& cell(int row, int col) const { return cells[static_cast<size_t>(row) * ncols + col]; }
-  QVariant& cell(int row, int col) { return cells[static_cast<size_t>(row) * ncols + col]; }
+  QVariant& cell(int row, int col) const {
+    const size_t k = static_cast<size_t>(row) * ncols + col;
+    if (!ready[k]) {
+      const RawCell& r = raw[k];
+      cells[k] = presentValue(r.type, r.i, r.d, heap.constData() + (r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.off : 0), r.len,
+                              cols->kinds[col]);
+      ready[k] = 1;
+    }
+    return cells[k];
+  }
+  // Grows or shrinks the row store by whole rows (new cells are NULL).
+  void resizeRows(int rows) {
+    const size_t n = static_cast<size_t>(rows) * ncols;
+    RawCell null{};
+    null.type = SQLITE_NULL;
+    raw.resize(n, null);
+    cells.resize(n);
+    ready.resize(n, 1);
+  }
+  void eraseRow(int row) {
+    const long a = static_cast<long>(row) * ncols, b = a + ncols;
+    raw.erase(raw.begin() + a, raw.begin() + b);
+    cells.erase(cells.begin() + a, cells.begin() + b);
+    ready.erase(ready.begin() + a, ready.begin() + b);
+  }
   const TableInfo* writableTable() const {
     if (!tr || tr->table.isEmpty() || !tr->rowidColumn)
       throw Error(QStringLiteral("这个数据集不能写回数据库"), sql);
@@ -86,7 +126,7 @@ void Query::open() {
   close();
   Connection& c = d->conn();
   auto tr = c.d->translate(d->sql);
-  sqlite3_stmt* st = c.d->acquire(tr->sql, d->sql);
+  sqlite3_stmt* st = c.d->acquire(*tr, d->sql);
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
@@ -107,20 +147,45 @@ void Query::open() {
     tr->columns = cols;
   }
   d->cols = tr->columns;
-  const ColumnKind* kinds = d->cols->kinds.data();
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    for (int i = 0; i < n; ++i) d->cells.push_back(readColumn(st, i, kinds[i]));
+    for (int i = 0; i < n; ++i) {
+      Impl::RawCell c;
+      c.type = static_cast<quint8>(sqlite3_column_type(st, i));
+      c.len = 0;
+      switch (c.type) {
+        case SQLITE_INTEGER:
+          c.i = sqlite3_column_int64(st, i);
+          break;
+        case SQLITE_FLOAT:
+          c.d = sqlite3_column_double(st, i);
+          break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+          const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
+                                                : static_cast<const char*>(sqlite3_column_blob(st, i));
+          c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
+          c.off = static_cast<quint32>(d->heap.size());
+          d->heap.append(p, c.len);
+          break;
+        }
+        default:
+          c.i = 0;
+      }
+      d->raw.push_back(c);
+    }
     if (tr->rowidColumn) d->rowids.push_back(sqlite3_column_int64(st, n));
     ++d->nrows;
   }
   if (rc != SQLITE_DONE) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
-    c.d->release(tr->sql, st);
+    c.d->release(*tr, st);
     d->clear();
     throw Error(msg, d->sql);
   }
-  c.d->release(tr->sql, st);
+  c.d->release(*tr, st);
+  d->cells.resize(d->raw.size());
+  d->ready.assign(d->raw.size(), 0);
   d->tr = tr;
   d->state = State::Browse;
   d->cur = d->nrows ? 0 : -1;
@@ -335,8 +400,8 @@ void Query::edit() {
   if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
   if (d->cur < 0) throw Error(QStringLiteral("数据集没有记录可以修改"), d->sql);
   d->writableTable();
-  d->buffer.assign(d->cells.begin() + static_cast<long>(d->cur) * d->ncols,
-                   d->cells.begin() + static_cast<long>(d->cur + 1) * d->ncols);
+  d->buffer.clear();
+  for (int i = 0; i < d->ncols; ++i) d->buffer.push_back(d->cell(d->cur, i));
   d->modified.assign(d->ncols, 0);
   d->state = State::Edit;
 }
@@ -345,7 +410,7 @@ void Query::insert() {
   if (d->state == State::Edit || d->state == State::Insert) post();
   if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
   d->writableTable();
-  d->cells.resize(d->cells.size() + d->ncols);
+  d->resizeRows(d->nrows + 1);
   d->rowids.push_back(0);
   ++d->nrows;
   d->cur = d->nrows - 1;
@@ -486,7 +551,7 @@ void Query::post() {
 
 void Query::cancel() {
   if (d->state == State::Insert) {
-    d->cells.resize(d->cells.size() - d->ncols);
+    d->resizeRows(d->nrows - 1);
     d->rowids.pop_back();
     --d->nrows;
     d->cur = d->nrows - 1;
@@ -508,17 +573,22 @@ void Query::remove() {
   if (d->state != State::Browse || d->cur < 0) throw Error(QStringLiteral("数据集没有记录可以删除"), d->sql);
   const TableInfo* t = d->writableTable();
   Connection& c = d->conn();
-  const QByteArray sql = "DELETE FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
+  const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();
+  const bool byId = idCol >= 0 && !idValue.isNull();
+  const QByteArray sql = "DELETE FROM \"" + t->name.toUtf8() + (byId ? "\" WHERE id=?1" : "\" WHERE rowid=?1");
   sqlite3_stmt* st = c.d->acquire(sql, d->sql);
-  sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
+  if (byId)
+    bindValue(st, 1, idValue);
+  else
+    sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
   if (sqlite3_step(st) != SQLITE_DONE) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
     c.d->release(sql, st);
     throw Error(msg, d->sql);
   }
   c.d->release(sql, st);
-  d->cells.erase(d->cells.begin() + static_cast<long>(d->cur) * d->ncols,
-                 d->cells.begin() + static_cast<long>(d->cur + 1) * d->ncols);
+  d->eraseRow(d->cur);
   d->rowids.erase(d->rowids.begin() + d->cur);
   --d->nrows;
   if (d->cur >= d->nrows) d->cur = d->nrows - 1;

@@ -1,6 +1,6 @@
 #pragma once
 // Workbooks: writing .xlsx files (Office Open XML, which Excel and LibreOffice open) with
-// libxlsxwriter, and reading them back with libzip and QXmlStreamReader.
+// libxlsxwriter, reading them with libzip and QXmlStreamReader, and reading .xls with FreeXL.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -47,6 +47,13 @@ struct Sheet {
 
 // Reads every sheet of an .xlsx file in workbook order; false and *error when it cannot.
 bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error = nullptr);
+
+// Reads every sheet of an .xls (Excel 97-2003) file: numbers as double, text as QString,
+// dates as QDate or QDateTime, empty cells null.
+bool readXls(const QString& path, QList<Sheet>* sheets, QString* error = nullptr);
+
+// Reads a workbook of either format, recognised by its content rather than its name.
+bool readWorkbook(const QString& path, QList<Sheet>* sheets, QString* error = nullptr);
 
 // The bytes of one member of a zip file ("xl/worksheets/sheet1.xml"); false when the file or
 // the member is missing.

@@ -95,6 +95,10 @@ TEST(IniFiles, ReadsLikeWindowsPrivateProfiles) {
             QStringLiteral("v=w"));
   EXPECT_EQ(files.ReadIniString(ini, QStringLiteral("login1"), QStringLiteral("nosuch")), QString());
   EXPECT_EQ(files.ReadIniString(ini, QStringLiteral("nosuch"), QStringLiteral("UserName")), QString());
+  // A byte-order mark in front of the first section does not hide it.
+  const QString bom = install.file(QStringLiteral("bom.ini"));
+  writeAll(bom, "\xEF\xBB\xBF[sms]\nuser=\xE5\xBC\xA0\n");
+  EXPECT_EQ(files.ReadIniString(bom, QStringLiteral("SMS"), QStringLiteral("user")), QStringLiteral("张"));
   EXPECT_EQ(files.ReadIniString(install.file(QStringLiteral("missing.ini")), QStringLiteral("a"),
                                 QStringLiteral("b")),
             QString());
@@ -138,6 +142,11 @@ TEST(IniFiles, WritesCreateFileSectionAndKey) {
   EXPECT_TRUE(files.WriteIniString(ini, QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("3")));
   EXPECT_EQ(readAll(ini), QByteArray("[a]\nx=1\nz=3\n\n[b]\ny=2\n"));
   EXPECT_EQ(files.ReadIniString(ini, QStringLiteral("a"), QStringLiteral("Z")), QStringLiteral("3"));
+
+  // A Windows path names a file of the installation folder.
+  EXPECT_TRUE(files.WriteIniString(QStringLiteral("c:\\lodgx_sb.ini"), QStringLiteral("sb"), QStringLiteral("k"), QStringLiteral("1")));
+  EXPECT_EQ(readAll(install.file(QStringLiteral("lodgx_sb.ini"))), QByteArray("[sb]\r\nk=1\r\n"));
+  EXPECT_EQ(files.ReadIniString(QStringLiteral("c:\\lodgx_sb.ini"), QStringLiteral("SB"), QStringLiteral("K")), QStringLiteral("1"));
   EXPECT_TRUE(dialogs.shown().empty());
 }
 

@@ -72,6 +72,16 @@ TEST_F(CheckinRow, RefusedInputChangesNothingInTheRow) {
   EXPECT_EQ(row.asInt(QStringLiteral("rzfzts")), 3);
 }
 
+TEST_F(CheckinRow, OneDayOfDailyRentLeavesAnEmptyDayCountEmpty) {
+  row.setValue(QStringLiteral("rzfzts"), QVariant());
+  row.setValue(QStringLiteral("enddate"), QDate(2024, 1, 15));
+  ComputeCheckinCharges(*c, DailyPaymentType(), row, Money::fromYuan(80), {});
+  EXPECT_TRUE(row.isNull(QStringLiteral("rzfzts")));
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("yjfy")), 80);
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("rzds")), 30);  // one month of each fee
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("ysje")), 2000 + 80 + 30 + 15 + 18.75);
+}
+
 TEST_F(CheckinRow, HouseFeesAreNotReadForATextOutsideTheTable) {
   row.setValue(QStringLiteral("fw_id"), 99);  // no such house: only reading it would fail
   const CheckinCharges r = ComputeCheckinCharges(*c, u("周交租"), row, Money::fromYuan(10), {});

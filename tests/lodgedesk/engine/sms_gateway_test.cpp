@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -213,12 +214,21 @@ TEST(SendSms, FailuresComeBackAsTextThatIsNotAccepted) {
   EXPECT_EQ(SendSms(SmsGatewaySettings{}, "1", "a", "b", "1", "1", "", "hi", "", "", ""), QStringLiteral("短信网关地址未设置"));
 }
 
-TEST(SendSms, TheTenArgumentFormUsesTheGatewaySet) {
-  FakeGateway gateway;
-  SetSmsGateway(gateway.settings());
+TEST(SendSms, TheTenArgumentFormUsesTheGatewaySetOrTheInstallationsSetting) {
+  testsupport::TempInstall install;
+  FakeGateway configured, set;
+  QFile ini(install.file("login.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[login1]\r\nsms_url=" + configured.settings().baseUrl.toString().toUtf8() + "\r\n");
+  ini.close();
   EXPECT_EQ(SendSms("1", "a", "b", "1", "13800138000", "", "hi", "", "", ""), "100");
-  EXPECT_EQ(gateway.requests.size(), 1);
-  SetSmsGateway(SmsGatewaySettings{});
+  EXPECT_EQ(configured.requests.size(), 1);
+
+  SetSmsGateway(set.settings());
+  EXPECT_EQ(SendSms("1", "a", "b", "1", "13800138000", "", "hi", "", "", ""), "100");
+  EXPECT_EQ(set.requests.size(), 1);
+  EXPECT_EQ(configured.requests.size(), 1);
+  ResetSmsGateway();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "platform/db/schema.h"
 #include "tests/platform/db/jet_fixture.h"
 
 using dbtest::DbFixture;
@@ -40,8 +41,9 @@ TEST(DbConnection, LockedFileFailsAfterTheBusyTimeout) {
   const QString file = install.file("locked.mdb");
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  const QByteArray setup = "CREATE TABLE t(x); PRAGMA user_version=" + QByteArray::number(db::schemaVersion()) +
+                            "; BEGIN EXCLUSIVE; INSERT INTO t VALUES(1);";
+  ASSERT_EQ(sqlite3_exec(other, setup.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
   db::Connection::setBusyTimeout(50);
   QString error;
   auto c = db::Connection::open(file, &error);
@@ -54,6 +56,19 @@ TEST(DbConnection, LockedFileFailsAfterTheBusyTimeout) {
   EXPECT_NE(db::Connection::open(file, &error), nullptr);
 }
 
+TEST(DbConnection, AFileOfANewerProgramIsRefused) {
+  testsupport::TempInstall install;
+  const QString file = install.file("newer.mdb");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+  const QByteArray setup = "CREATE TABLE t(x); PRAGMA user_version=" + QByteArray::number(db::schemaVersion() + 1);
+  ASSERT_EQ(sqlite3_exec(other, setup.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  QString error;
+  EXPECT_EQ(db::Connection::open(file, &error), nullptr);
+  EXPECT_TRUE(error.contains(file)) << error.toStdString();
+}
+
 TEST(DbConnection, OpenOrCreateMakesAWalFileThatOpensAgain) {
   testsupport::TempInstall install;
   const QString file = install.file("fw.mdb");
@@ -63,12 +78,14 @@ TEST(DbConnection, OpenOrCreateMakesAWalFileThatOpensAgain) {
     ASSERT_NE(c, nullptr) << error.toStdString();
     EXPECT_EQ(c->scalarNative("PRAGMA journal_mode").toString(), "wal");
     EXPECT_EQ(c->fileName(), file);
-    c->executeNative("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)");
-    c->execute("insert into t(name) values('x')");
+    c->execute("insert into log1(gn,czdate) values('x','2025-1-2')");
   }
   auto again = db::Connection::openOrCreate(file, &error);
   ASSERT_NE(again, nullptr) << error.toStdString();
-  EXPECT_EQ(again->scalar("select count(*) from t").toLongLong(), 1);
+  EXPECT_EQ(again->scalar("select czdate from log1 where gn='x'"), QVariant(QDate(2025, 1, 2)));
+  // The new file holds the settings row and the administrator.
+  EXPECT_EQ(again->scalar("select count(*) from cs").toInt(), 1);
+  EXPECT_EQ(again->scalar("select count(*) from baseinfo where flag=9").toInt(), 1);
 }
 
 TEST_F(DbFixture, ExecuteScalarAndErrorsCarryTheCallersText) {

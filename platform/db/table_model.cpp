@@ -1,0 +1,90 @@
+#include "platform/db/table_model.h"
+
+namespace db {
+
+TableModel::TableModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {}
+
+void TableModel::setQuery(Query* query) {
+  beginResetModel();
+  query_ = query;
+  endResetModel();
+}
+
+void TableModel::refresh() {
+  beginResetModel();
+  endResetModel();
+}
+
+void TableModel::setCaption(const QString& field, const QString& caption) {
+  captions_.insert(field.toLower(), caption);
+  if (query_) {
+    const int col = query_->fieldIndex(field);
+    if (col >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
+  }
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !query_ ? 0 : query_->recordCount();
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !query_ ? 0 : query_->fieldCount();
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+  if (!query_ || !index.isValid()) return QVariant();
+  const QVariant v = query_->valueAt(index.row(), index.column());
+  switch (role) {
+    case Qt::DisplayRole:
+      return v.typeId() == QMetaType::Bool ? QVariant() : QVariant(displayText(v));
+    case Qt::EditRole:
+      return v;
+    case Qt::CheckStateRole:
+      if (v.typeId() == QMetaType::Bool) return v.toBool() ? Qt::Checked : Qt::Unchecked;
+      return QVariant();
+    case Qt::TextAlignmentRole:
+      if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+      return QVariant();
+    default:
+      return QVariant();
+  }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || !query_) return QVariant();
+  if (orientation == Qt::Vertical) return section + 1;
+  const QString name = query_->fieldName(section);
+  return captions_.value(name.toLower(), name);
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (!editable_ || !query_ || !index.isValid()) return f;
+  if (query_->valueAt(index.row(), index.column()).typeId() == QMetaType::Bool) return f | Qt::ItemIsUserCheckable;
+  return f | Qt::ItemIsEditable;
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!query_ || !index.isValid() || !editable_) return false;
+  QVariant v = value;
+  if (role == Qt::CheckStateRole)
+    v = value.toInt() == Qt::Checked;
+  else if (role != Qt::EditRole)
+    return false;
+  try {
+    query_->moveTo(index.row());
+    query_->setValue(query_->fieldName(index.column()), v);
+    query_->post();
+  } catch (const Error& e) {
+    lastError_ = e.message();
+    query_->cancel();
+    return false;
+  }
+  lastError_.clear();
+  // Posting reads the whole row back (defaults, stored dates).
+  Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  return true;
+}
+
+}  // namespace db

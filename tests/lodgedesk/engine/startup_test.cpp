@@ -1,0 +1,130 @@
+#include "dm_fixture.h"
+
+namespace {
+
+class Maintenance : public DataModuleTest {
+ protected:
+  Maintenance() {
+    dm.settings.ReadingDaysAhead = "5";
+    dm.settings.ContractExpiryDays = "60";
+  }
+  QString text(const QString& sql) {
+    const QVariant v = scalar(sql);
+    return v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd")
+           : v.typeId() == QMetaType::QDateTime ? v.toDateTime().date().toString("yyyy-MM-dd")
+                                                : v.toString();
+  }
+};
+
+TEST_F(Maintenance, RepairsTheData) {
+  exec("insert into baseinfo(id, flag, code, expand10) values(100, 4, 'H1', 1)");
+  exec("insert into baseinfo(id, flag, code, expand10, yskye, bm_id) values(101, 4, 'H2', 0, 35, 3)");
+  exec("insert into baseinfo(id, flag, code, expand10) values(102, 4, null, 0)");
+  exec("insert into baseinfo(id, flag, code, expand10) values(104, 4, '', 0)");
+  exec("insert into baseinfo(id, flag, name) values(103, 2, '')");
+  exec("insert into baseinfo(id, flag, name) values(105, 2, '张三')");
+  exec("insert into client_into(id, fw_code, istrue, zjyxq, startdate) values(7, 'H1', 1, '2024-05-01', '2024-01-01')");
+  exec("insert into client_into(id, fw_code, istrue, zjyxq, startdate) values(12, 'H1', 1, '2024-05-01', '2024-01-01')");
+  exec("insert into client_into(id, fw_code, istrue) values(3, 'H2', 1)");
+  exec("insert into tf(id, fw_code) values(1, 'H9')");
+
+  dm.StartupMaintenance();
+
+  EXPECT_EQ(text("select bm_id from baseinfo where id=100"), QString("9999"));
+  EXPECT_EQ(text("select bm_id from baseinfo where id=101"), QString("3"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=101"), QString("0"));
+  EXPECT_EQ(count("select count(*) from baseinfo where id in (102, 103, 104)"), 0);
+  EXPECT_EQ(count("select count(*) from baseinfo where id = 105"), 1);
+  EXPECT_EQ(text("select zjyxq from baseinfo where id=100"), QString("2000-01-01"));
+  EXPECT_EQ(text("select zjyxq_sd from baseinfo where id=100"), QString("2000-01-01"));
+  EXPECT_EQ(text("select tq_ts from baseinfo where id=100"), QString("5"));
+  EXPECT_EQ(text("select zjyxq_ys from baseinfo where id=100"), QString("1999-12-27"));
+  EXPECT_EQ(text("select istrue from client_into where id=7"), QString("false"));
+  EXPECT_EQ(text("select istrue from client_into where id=12"), QString("true"));
+  EXPECT_EQ(text("select istrue from client_into where id=3"), QString("true"));
+  EXPECT_EQ(text("select zjyxq_zx from client_into where id=12"), QString("2024-05-01"));
+  EXPECT_EQ(text("select kdrq from client_into where id=12"), QString("2024-01-01"));
+  EXPECT_EQ(text("select tq_ts from client_into where id=12"), QString("5"));
+  EXPECT_EQ(text("select tfdate from tf where id=1"), QString("2000-01-01"));
+  // The house that got the default date is overdue in the same run.
+  EXPECT_EQ(dm.homeCounters.overdue, QStringLiteral("欠费报警：1"));
+  EXPECT_TRUE(dm.state.StartupMaintenanceDone);
+}
+
+TEST_F(Maintenance, MonthlyUtilitiesFollowTheRentOfMonthlyTenants) {
+  dm.settings.UtilitiesMonthly = "1";
+  exec("insert into baseinfo(id, flag, code, expand10, zjyxq, zjyxq_sd, tq_ts) "
+       "values(41, 4, 'M', 1, '2024-04-30', '2024-02-01', 10)");
+  exec("insert into baseinfo(id, flag, code, expand10, zjyxq, zjyxq_sd, tq_ts) "
+       "values(42, 4, 'Q', 1, '2024-06-30', '2024-03-31', 10)");
+  exec("insert into client_into(id, fw_code, istrue, jzlx) values(1, 'M', 1, '月交租')");
+  exec("insert into client_into(id, fw_code, istrue, jzlx) values(2, 'Q', 1, '季交租')");
+  dm.StartupMaintenance();
+  EXPECT_EQ(text("select zjyxq_sd from baseinfo where id=41"), QString("2024-04-30"));
+  EXPECT_EQ(text("select zjyxq_ys from baseinfo where id=41"), QString("2024-04-20"));
+  EXPECT_EQ(text("select zjyxq_sd from baseinfo where id=42"), QString("2024-03-31"));
+  EXPECT_EQ(text("select zjyxq_ys from baseinfo where id=42"), QString("2024-03-21"));
+}
+
+TEST_F(Maintenance, QuietDayGivesZerosAndAnnouncementsNewestFirst) {
+  exec("insert into baseinfo(id, flag, code, expand15) values(61, 69, 'old', '2024-01-01')");
+  exec("insert into baseinfo(id, flag, code, expand15) values(62, 69, 'new', '2024-03-01')");
+  dm.StartupMaintenance();
+  EXPECT_EQ(dm.homeCounters.memo,
+            (QStringList{"【今天租房情况】", "空房数：0", "今天定房：0", "今天入住：0", "今天退房：0",
+                         "今天实收：0", "本月未收：0", "当前欠费：0", "合同到期：0"}));
+  EXPECT_EQ(dm.homeCounters.rentReminders, QStringLiteral("收租提醒：0"));
+  ASSERT_TRUE(dm.cdsSq_gg.isOpen());
+  EXPECT_EQ(dm.cdsSq_gg.asString("code"), QString("new"));
+}
+
+TEST_F(Maintenance, CountersAndTodaysSummary) {
+  // H5: paid until later this month, reminder date passed; H6: overdue since January with a
+  // balance; H7: vacant; H8: paid until later this month but already billed and paid.
+  exec("insert into baseinfo(id, flag, code, expand10, expand5, zjyxq, tq_ts) values(5, 4, 'H5', 1, '1500', '2024-03-20', 7)");
+  exec("insert into baseinfo(id, flag, code, expand10, expand5, zjyxq, yskye) values(6, 4, 'H6', 1, '1000', '2024-01-10', 50)");
+  exec("insert into baseinfo(id, flag, code, expand10) values(7, 4, 'H7', 0)");
+  exec("insert into baseinfo(id, flag, code, expand10, expand5, zjyxq) values(8, 4, 'H8', 1, '800', '2024-03-25')");
+  exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(1, 'H8', 1, '202403', '2024-03-01', 800)");
+  exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(2, 'H5', 1, '202402', '2024-03-15', 300.5)");
+  exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(3, 'H5', 1, '202401', '2024-03-14', 999)");
+  exec("insert into client_into(id, fw_code, istrue, kdrq, startdate, enddate, hj) "
+       "values(1, 'H5', 1, '2024-03-15', '2024-03-15', '2024-04-01', 1000)");
+  exec("insert into tf(id, fw_code, tfdate, tfje) values(1, 'H9', '2024-03-15', 200)");
+  exec("insert into baseinfo(id, flag, code, expand9, expand12) values(20, 23, 'e', '2024-03-15', 100)");
+  exec("insert into baseinfo(id, flag, code, expand9, expand12) values(21, 8, 'i', '2024-03-15', 50)");
+  exec("insert into baseinfo(id, flag, code, expand9, expand12) values(22, 29, 'b', '2024-03-15', 20)");
+  exec("insert into bfy(id, code, expand9, hj) values(1, 'H5', '2024-03-15', 30)");
+
+  dm.StartupMaintenance();
+
+  const HomeCounters& c = dm.homeCounters;
+  EXPECT_EQ(c.overdue, QStringLiteral("欠费报警：1"));
+  EXPECT_EQ(c.contractsEnding, QStringLiteral("合同到期：1"));
+  EXPECT_EQ(c.rentReminders, QStringLiteral("收租提醒：1"));
+  EXPECT_EQ(c.vacantHouses, QStringLiteral("空房数：1"));
+  // 1000 - 200 + 300.5 - 100 + 50 + 20 + 30 = 1100.5, plus 0.01 rounds to 1101.
+  // Arrears: two months of 1000 plus 50 for H6, plus the balances of every rented house (50).
+  EXPECT_EQ(c.memo,
+            (QStringList{"【今天租房情况】", "空房数：1", "今天定房：1", "今天入住：1", "今天退房：1",
+                         "今天实收：1101", "本月未收：1500", "当前欠费：2100", "合同到期：1"}));
+}
+
+TEST_F(Maintenance, SecondCallDoesNothing) {
+  dm.StartupMaintenance();
+  const HomeCounters before = dm.homeCounters;
+  exec("insert into baseinfo(id, flag, code, expand10) values(100, 4, 'H1', 0)");
+  dm.StartupMaintenance();
+  EXPECT_EQ(text("select bm_id from baseinfo where id=100"), QString());
+  EXPECT_EQ(dm.homeCounters.vacantHouses, before.vacantHouses);
+  EXPECT_EQ(dm.homeCounters.memo, before.memo);
+}
+
+TEST_F(Maintenance, CounterThatCannotBeOpenedStopsTheRunUnfinished) {
+  conn().executeNative("drop table tf");
+  EXPECT_THROW(dm.StartupMaintenance(), db::Error);
+  EXPECT_FALSE(dm.state.StartupMaintenanceDone);
+  EXPECT_FALSE(dm.homeCounters.computed);
+}
+
+}  // namespace
