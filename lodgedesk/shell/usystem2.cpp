@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -344,8 +345,13 @@ void TfrmSystem2::reject() {
 }
 
 bool TfrmSystem2::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && (watched == readingDays_ || watched == expiryDays_))
-    edtlsExit(static_cast<QLineEdit*>(watched));
+  // Leaving the edit within the window; a message box taking the focus is no leaving, or
+  // the check's own message would start it again.
+  if (event->type() == QEvent::FocusOut && (watched == readingDays_ || watched == expiryDays_)) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      edtlsExit(static_cast<QLineEdit*>(watched));
+  }
   return QDialog::eventFilter(watched, event);
 }
 

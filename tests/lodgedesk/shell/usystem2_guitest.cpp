@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -144,6 +146,15 @@ TEST_F(SettingsWindow, ANonNumericDayCountIsReportedOnLeavingAndRefusedAtSaving)
   form->edtlsExit(days);
   EXPECT_EQ(days->text(), QStringLiteral("6o"));
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入不正确,请输入数值型!"));
+
+  // Tabbing away checks; a message box taking the focus does not check again.
+  dialogs.clear();
+  QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(days, &tabbedAway);
+  EXPECT_EQ(dialogs.messages().size(), 1);
+  QFocusEvent boxShown(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(days, &boxShown);
+  EXPECT_EQ(dialogs.messages().size(), 1);
 
   child<QLineEdit>(form.get(), "edtcomp")->setText(QStringLiteral("青禾物业"));
   child<QLineEdit>(form.get(), "Edit2")->setText(QStringLiteral("123"));
