@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 
+#include "lodgedesk/engine/app_state.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/db/db.h"
@@ -20,8 +21,6 @@ std::map<TfrmKzt::Opener, std::function<void()>>& openers() {
   static std::map<TfrmKzt::Opener, std::function<void()>> map;
   return map;
 }
-
-const QString kNoDataRight = QStringLiteral("你没数据操作权力，不能操作数据！");
 
 }  // namespace
 
@@ -102,7 +101,7 @@ void TfrmKzt::BitBtn12Click() {
   if (busy_) return;
   // The tidy-up rewrites data, so it needs the data right like every other change.
   if (!rightDataOperation_) {
-    ui::info(kNoDataRight);
+    ui::info(kNoDataRightMessage);
     return;
   }
   if (!ui::ask(QStringLiteral("数据整理功能将整理因改变房号或入住错误,导致的系统关联性错误进行自动修复!"))) return;

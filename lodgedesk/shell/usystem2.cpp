@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/app_state.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/lookup_checks.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -45,8 +46,6 @@ const char* const kSwitchWriteOrder[] = {"qxcb",  "fyx_sf", "dy_tf",   "is_dy_tz
 const char* const kDefaults[][2] = {{"rs", "5"},  {"ls", "0"},  {"df", "0"},  {"mq", "60"},
                                     {"rs2", "0"}, {"ls2", "0"}, {"df2", "0"}, {"mq2", "0"},
                                     {"rs3", "0"}, {"ls3", "0"}, {"df3", "0"}, {"mq3", "0"}};
-
-const QString kNoDataRight = QStringLiteral("你没数据操作权力，不能操作数据！");
 
 std::function<void()>& terminateHook() {
   static std::function<void()> hook = [] { QCoreApplication::exit(0); };
@@ -362,7 +361,7 @@ void TfrmSystem2::edtlsExit(QLineEdit* edit) {
 
 void TfrmSystem2::Button1Click() {
   if (!rightDataOperation_) {
-    ui::info(kNoDataRight);
+    ui::info(kNoDataRightMessage);
     return;
   }
   // The days are pasted into the statements unquoted, so only a whole number will do.
@@ -402,7 +401,7 @@ bool TfrmSystem2::CheckCompanyFields() {
 
 void TfrmSystem2::btnOkClick() {
   if (!rightDataOperation_) {
-    ui::info(kNoDataRight);
+    ui::info(kNoDataRightMessage);
     return;
   }
   if (!CheckCompanyFields()) return;
