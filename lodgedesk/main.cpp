@@ -1,18 +1,100 @@
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
 
+#include "lodgedesk/engine/dm.h"
+#include "lodgedesk/engine/settings.h"
+#include "lodgedesk/engine/snapshot.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/sjql.h"
 #include "lodgedesk/shell/small_form.h"
+#include "lodgedesk/shell/uhelp.h"
+#include "lodgedesk/shell/ukzt.h"
+#include "lodgedesk/shell/uload.h"
 #include "lodgedesk/shell/umain.h"
+#include "lodgedesk/shell/usystem2.h"
+#include "lodgedesk/shell/uwelcome.h"
+#include "platform/db/db.h"
+#include "platform/report/default_templates.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
+
+namespace {
+
+// The main window as the data module closes it.
+class MainWindowAdapter : public MainWindowApi {
+ public:
+  explicit MainWindowAdapter(TfrmMain& w) : w_(w) {}
+  int childWindowCount() const override { return w_.MdiArea()->subWindowList().size(); }
+  void closeChildWindow(int index) override {
+    const auto list = w_.MdiArea()->subWindowList();
+    if (index >= 0 && index < list.size()) list.at(index)->close();
+  }
+  void closeMainWindow() override { w_.close(); }
+
+ private:
+  TfrmMain& w_;
+};
+
+// A new installation gets its data file with the settings row and the administrator, and the
+// default report templates.
+void prepareInstallation() {
+  QString error;
+  if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error))
+    ui::info(error);
+  report::installDefaultTemplates();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgedesk"), TfrmMain::Caption());
+  prepareInstallation();
+
+  TDM dataModule;
+  DM = &dataModule;
+  AppState& state = dataModule.state;
+
   TfrmMain window;
-  GetCtrForm()->SetStatusSink([&window](const QString& t) { window.SetStatusText(0, t); });
-  BindActions(GetCtrForm(), &window);
-  GetCtrForm()->RegisterCommand(41, [&window] { window.close(); });
-  RegisterSmallForm(*GetCtrForm());
+  FunctionState functions{state.CurrentFunctionCode, state.PreviousFunctionCode,
+                          state.CurrentFunctionTitle};
+  Tclass_ctr_form& ctr = *GetCtrForm();
+  ctr.SetState(&functions);
+  ctr.SetStatusSink([&window](const QString& t) { window.SetStatusText(0, t); });
+  BindActions(&ctr, &window);
+
+  MainWindowAdapter adapter(window);
+  ctr.RegisterCommand(41, [&] { dataModule.CloseAllAndExit(adapter); });
+  ctr.RegisterCommand(68, [&] {
+    const auto list = window.MdiArea()->subWindowList();
+    if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
+  });
+  RegisterSmallForm(ctr);
+  RegisterSystem2Form(ctr, dataModule, &functions);
+  RegisterKztForm(ctr, dataModule);
+  RegisterWelcomeForm(ctr, &functions);
+  window.SetCloseHandler([&] {
+    if (db::Connection* c = dataModule.connection()) snapshot::SaveDailySnapshot(*c);
+  });
+
   window.showMaximized();
+
+  TLoadForm::Hooks hooks;
+  hooks.createHomePage = [] {};
+  hooks.createDashboard = [] {};
+  hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
+  hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
+  hooks.showHelp = [] { ShowHelp(7); };
+  hooks.terminate = [] {};
+  {
+    TLoadForm login(dataModule, hooks);
+    ui::showModal(&login);
+  }
+  if (state.LoginCancelled) return 0;
+
+  ctr.Dispatch(QStringLiteral("act_base_maintp"));
+  ShowSettingsAtStart(dataModule, &functions);
   return app.exec();
 }
