@@ -7,6 +7,7 @@
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
 #include "lodgedesk/shell/small_form.h"
 #include "lodgedesk/shell/uhelp.h"
@@ -17,6 +18,8 @@
 #include "lodgedesk/shell/uwelcome.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/report/template_editor_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
 
@@ -75,6 +78,13 @@ int main(int argc, char** argv) {
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions);
+  DmPrintEnvironment printEnvironment(dataModule);
+  report::setPrintEnvironment(&printEnvironment);
+  report::TFrmPreView::instance();
+  TfrmKzt::SetOpener(TfrmKzt::Opener::TemplateEditor, [] {
+    report::Tfrmxgdj editor(false);
+    ui::showModal(&editor);
+  });
   window.SetCloseHandler([&] {
     if (db::Connection* c = dataModule.connection()) snapshot::SaveDailySnapshot(*c);
   });
