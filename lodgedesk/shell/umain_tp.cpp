@@ -587,15 +587,36 @@ void TfrmMain_tp::showEvent(QShowEvent* event) {
 
 void TfrmMain_tp::applyFeeCaptions() {
   const Settings& s = dm_.settings;
-  for (Column& c : kf_.columns) {
-    if (c.field == QLatin1String("expand13") && !s.FeeNameTv.isEmpty()) c.caption = s.FeeNameTv;
-    if (c.field == QLatin1String("expand14") && !s.FeeNameOther.isEmpty()) c.caption = s.FeeNameOther;
+  // The fee and deposit columns carry the names the settings give them.
+  auto named = [&s](const QString& field) -> QString {
+    if (field == QLatin1String("expand13") || field == QLatin1String("rzds") || field == QLatin1String("dsf"))
+      return s.FeeNameTv;
+    if (field == QLatin1String("expand14") || field == QLatin1String("rzqt") || field == QLatin1String("swf"))
+      return s.FeeNameOther;
     for (int i = 0; i < 6; ++i)
-      if (c.field == QStringLiteral("field%1").arg(i + 1) && !s.CustomFeeNames[i].isEmpty())
-        c.caption = s.CustomFeeNames[i];
+      if (field == QStringLiteral("field%1").arg(i + 1)) return s.CustomFeeNames[i];
     for (int i = 0; i < 4; ++i)
-      if (c.field == QStringLiteral("yj%1").arg(i + 1) && !s.DepositNames[i].isEmpty()) c.caption = s.DepositNames[i];
+      if (field == QStringLiteral("yj%1").arg(i + 1)) return s.DepositNames[i];
+    return QString();
+  };
+  for (Grid* g : {&kf_, &rz_, &tf_})
+    for (Column& c : g->columns)
+      if (const QString name = named(c.field); !name.isEmpty()) c.caption = name;
+}
+
+void TfrmMain_tp::checkinFooters() {
+  Money deposit, rent, due, received;
+  for (int r = 0; r < cdsRz.recordCount(); ++r) {
+    cdsRz.moveTo(r);
+    deposit += cdsRz.asMoney(QStringLiteral("sbyj"));
+    rent += cdsRz.asMoney(QStringLiteral("yjfy"));
+    due += cdsRz.asMoney(QStringLiteral("ysje"));
+    received += cdsRz.asMoney(QStringLiteral("hj"));
   }
+  if (cdsRz.recordCount() > 0) cdsRz.first();
+  rz_.footer->setText(QStringLiteral("记录数：%1    收取押金：%2    收取租金：%3    应收金额：%4    财务实收金额：%5")
+                          .arg(cdsRz.recordCount())
+                          .arg(deposit.toText(), rent.toText(), due.toText(), received.toText()));
 }
 
 void TfrmMain_tp::updateClock() {
@@ -670,30 +691,17 @@ void TfrmMain_tp::FillInOut() {
   tfFrom_->setDate(first);
   rzTo_->setDate(today);
   tfTo_->setDate(today);
+  applyFeeCaptions();
   if (open(CheckinsOfMonthSql(today), cdsRz)) showGrid(rz_);
   if (open(CheckoutsOfMonthSql(today), cdsTf)) showGrid(tf_);
-  auto footers = [this] {
-    Money deposit, rent, due, received;
-    for (int r = 0; r < cdsRz.recordCount(); ++r) {
-      cdsRz.moveTo(r);
-      deposit += cdsRz.asMoney(QStringLiteral("sbyj"));
-      rent += cdsRz.asMoney(QStringLiteral("yjfy"));
-      due += cdsRz.asMoney(QStringLiteral("ysje"));
-      received += cdsRz.asMoney(QStringLiteral("hj"));
-    }
-    if (cdsRz.recordCount() > 0) cdsRz.first();
-    rz_.footer->setText(QStringLiteral("记录数：%1    收取押金：%2    收取租金：%3    应收金额：%4    财务实收金额：%5")
-                            .arg(cdsRz.recordCount())
-                            .arg(deposit.toText(), rent.toText(), due.toText(), received.toText()));
-    tf_.footer->setText(QStringLiteral("记录数：%1").arg(cdsTf.recordCount()));
-  };
-  if (cdsRz.isOpen() && cdsTf.isOpen()) footers();
+  if (cdsRz.isOpen()) checkinFooters();
+  if (cdsTf.isOpen()) tf_.footer->setText(QStringLiteral("记录数：%1").arg(cdsTf.recordCount()));
 }
 
 void TfrmMain_tp::QueryCheckins() {
   if (!open(CheckinsBetweenSql(rzFrom_->date(), rzTo_->date()), cdsRz)) return;
   showGrid(rz_);
-  rz_.footer->setText(QStringLiteral("记录数：%1").arg(cdsRz.recordCount()));
+  checkinFooters();
 }
 
 void TfrmMain_tp::QueryCheckouts() {

@@ -105,6 +105,7 @@ class TfrmMain_tp : public QWidget {
   void notAvailable(const QString& function);
   void updateClock();
   void applyFeeCaptions();
+  void checkinFooters();
 
   TDM& dm_;
   Tclass_ctr_form& ctr_;

@@ -98,7 +98,7 @@ TEST_F(HomePage, ArrearsListsLetHousesPastTheirRentDateWithTheDaysAndTheTenant) 
 }
 
 TEST_F(HomePage, CheckinAndCheckoutQueriesIncludeBothBoundDays) {
-  exec("insert into client_into(id, fw_code, istrue, startdate) values(1, 'B1', 1, '2024-02-10')");
+  exec("insert into client_into(id, fw_code, istrue, startdate, hj) values(1, 'B1', 1, '2024-02-10', 500)");
   exec("insert into client_into(id, fw_code, istrue, startdate) values(2, 'B2', 1, '2024-02-09')");
   exec("insert into client_into(id, fw_code, istrue, startdate) values(3, 'B3', 0, '2024-02-10')");
   exec("insert into client_into(id, fw_code, istrue, startdate) values(4, 'B4', 1, '2024-03-02')");
@@ -127,7 +127,9 @@ TEST_F(HomePage, CheckinAndCheckoutQueriesIncludeBothBoundDays) {
   const auto checkouts = rows(child<QTableView>(&page, "gridTf"));
   ASSERT_EQ(checkouts.size(), 1u);
   EXPECT_EQ(checkouts[0][QStringLiteral("房号")], QStringLiteral("B5"));
-  EXPECT_EQ(child<QLabel>(&page, "gridRzFooter")->text(), QStringLiteral("记录数：1"));
+  const QString footer = child<QLabel>(&page, "gridRzFooter")->text();
+  EXPECT_TRUE(footer.startsWith(QStringLiteral("记录数：1 ")) && footer.contains(QStringLiteral("财务实收金额：500")))
+      << footer.toStdString();
 }
 
 TEST_F(HomePage, VacantAndExpiryListsFollowTheBuilderAndTheConfiguredNames) {
