@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -103,6 +104,20 @@ class LookupModel : public QAbstractTableModel {
   db::Query* lookup_;
   QHash<QString, int> rows_;
   QHash<QString, QString> captions_;
+};
+
+// One column drawn in the page's highlight: aqua background, blue text.
+class HighlightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->backgroundBrush = QColor(0x00, 0xFF, 0xFF);
+    option->palette.setColor(QPalette::Text, QColor(0x00, 0x00, 0xFF));
+    option->palette.setColor(QPalette::HighlightedText, QColor(0x00, 0x00, 0xFF));
+  }
 };
 
 QString quoted(const QString& text) { return db::quote(text); }
@@ -445,6 +460,7 @@ QWidget* TfrmMain_tp::buildArrearsTab() {
   layout->addWidget(gridPanel(qzbj_, cdsQzbj, QStringLiteral("gridQzbj")), 2);
   auto* lookup = new LookupModel(qzbj_.model, &cdsStat1, qzbj_.view);
   qzbj_.view->setModel(lookup);
+  qzbj_.highlight = QStringLiteral("jzlx");
   qzbj_.columns = {{"glc", "楼栋号"}, {"fw_code", "房号"},     {"zjyxq", "租金有效期"}, {"lxr", "联系人"},
                    {"lxdh", "联系电话"}, {"jzlx", "收费类型"}, {"ts", "欠费天数"}};
   return tab;
@@ -470,6 +486,7 @@ QWidget* TfrmMain_tp::buildExpiryTab() {
   buttons->addStretch();
   layout->addLayout(buttons);
   layout->addWidget(gridPanel(dq_, cdsDq, QStringLiteral("gridDq")), 1);
+  dq_.highlight = QStringLiteral("startdate");
   dq_.columns = {{"glc", "楼栋号"},       {"fw_code", "房号"},   {"zkhname", "客户名称"}, {"lxdh", "联系电话"},
                  {"zpq", "租赁期(月)"},   {"sbyj", "押金"},      {"fwzj", "房屋租金"},    {"jfdate", "结算时间"},
                  {"enddate", "结束居住日期"}, {"cy", "到期天差"}, {"startdate", "开始居住日期"}};
@@ -580,6 +597,7 @@ void TfrmMain_tp::showEvent(QShowEvent* event) {
   pages_->setTabVisible(TabCard, dm_.settings.CardMode == QLatin1String("1"));
   applyFeeCaptions();
   ShowCounters();
+  ApplyLoginCommands();
   if (pages_->currentIndex() != TabFlow) pages_->setCurrentIndex(TabFlow);
   calendar_->setSelectedDate(Clock::today());
   calendar_->showSelectedDate();
@@ -671,6 +689,11 @@ void TfrmMain_tp::showGrid(Grid& grid) {
     if (logical < 0) continue;
     grid.view->setColumnHidden(logical, false);
     header->moveSection(header->visualIndex(logical), visual++);
+    grid.view->setItemDelegateForColumn(logical, nullptr);
+    if (!grid.highlight.isEmpty() && c.field == grid.highlight) {
+      if (!highlight_) highlight_ = new HighlightDelegate(this);
+      grid.view->setItemDelegateForColumn(logical, highlight_);
+    }
   }
   grid.view->resizeColumnsToContents();
 }

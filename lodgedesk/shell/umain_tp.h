@@ -15,6 +15,7 @@ class QTabWidget;
 class QTableView;
 class QDateEdit;
 class QTimer;
+class QStyledItemDelegate;
 class TDM;
 class Tclass_ctr_form;
 struct HomeCounters;
@@ -85,6 +86,7 @@ class TfrmMain_tp : public QWidget {
     db::TableModel* model = nullptr;
     QLabel* footer = nullptr;
     std::vector<Column> columns;
+    QString highlight;  // the field drawn in the highlight colours
   };
   QWidget* buildFlowTab();
   QWidget* buildOfficeTab();
@@ -125,6 +127,7 @@ class TfrmMain_tp : public QWidget {
   QDateEdit* tfTo_ = nullptr;
   Grid kf_, rz_, tf_, khsj_, qzbj_, dq_;
   QHash<QString, QPushButton*> buttons_;  // by caption
+  QStyledItemDelegate* highlight_ = nullptr;
   QString arrearsLine_;
   bool countersShown_ = false;
 };

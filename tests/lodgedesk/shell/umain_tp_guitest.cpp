@@ -89,6 +89,13 @@ TEST_F(HomePage, ArrearsListsLetHousesPastTheirRentDateWithTheDaysAndTheTenant) 
   EXPECT_EQ(list[1][QStringLiteral("联系电话")], QStringLiteral("138"));
   EXPECT_EQ(list[1][QStringLiteral("收费类型")], QStringLiteral("月交租"));
   EXPECT_EQ(child<QLabel>(&page, "gridQzbjFooter")->text(), QStringLiteral("欠费数：2"));
+  // The payment type alone carries the highlight colours.
+  auto* view = child<QTableView>(&page, "gridQzbj");
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    if (!view->isColumnHidden(c))
+      EXPECT_EQ(view->itemDelegateForColumn(c) != nullptr,
+                view->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("收费类型"))
+          << c;
   EXPECT_TRUE(dm.cdsFw.isOpen());
 
   // Export without the right stops with the class library's message.
