@@ -91,11 +91,12 @@ TEST_F(HomePage, ArrearsListsLetHousesPastTheirRentDateWithTheDaysAndTheTenant) 
   EXPECT_EQ(child<QLabel>(&page, "gridQzbjFooter")->text(), QStringLiteral("欠费数：2"));
   // The payment type alone carries the highlight colours.
   auto* view = child<QTableView>(&page, "gridQzbj");
-  for (int c = 0; c < view->model()->columnCount(); ++c)
-    if (!view->isColumnHidden(c))
-      EXPECT_EQ(view->itemDelegateForColumn(c) != nullptr,
-                view->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("收费类型"))
-          << c;
+  for (int c = 0; c < view->model()->columnCount(); ++c) {
+    if (view->isColumnHidden(c)) continue;
+    EXPECT_EQ(view->itemDelegateForColumn(c) != nullptr,
+              view->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("收费类型"))
+        << c;
+  }
   EXPECT_TRUE(dm.cdsFw.isOpen());
 
   // Export without the right stops with the class library's message.
