@@ -166,7 +166,10 @@ TfrmMain_tp::TfrmMain_tp(TDM& dm, Tclass_ctr_form& ctr, QWidget* parent)
   ApplyLoginCommands();
 }
 
-TfrmMain_tp::~TfrmMain_tp() = default;
+TfrmMain_tp::~TfrmMain_tp() {
+  // The grids read the page's datasets to their end: they go first.
+  delete pages_;
+}
 
 QPushButton* TfrmMain_tp::button(const QString& caption, const char* name) {
   auto* b = new QPushButton(caption);
