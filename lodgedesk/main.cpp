@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QToolBar>
 
 #include "lodgedesk/engine/dm.h"
@@ -14,6 +15,7 @@
 #include "lodgedesk/shell/ukzt.h"
 #include "lodgedesk/shell/uload.h"
 #include "lodgedesk/shell/umain.h"
+#include "lodgedesk/shell/umain_tp.h"
 #include "lodgedesk/shell/usystem2.h"
 #include "lodgedesk/shell/uwelcome.h"
 #include "platform/db/db.h"
@@ -92,7 +94,14 @@ int main(int argc, char** argv) {
   window.showMaximized();
 
   TLoadForm::Hooks hooks;
-  hooks.createHomePage = [] {};
+  QPointer<TfrmMain_tp> homePage;  // lives for the whole run once created
+  hooks.createHomePage = [&] {
+    if (homePage) return;
+    homePage = new TfrmMain_tp(dataModule, ctr);
+    QMdiSubWindow* sub = window.MdiArea()->addSubWindow(homePage);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint);
+    sub->showMaximized();
+  };
   hooks.createDashboard = [] {};
   hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
@@ -106,5 +115,8 @@ int main(int argc, char** argv) {
 
   ctr.Dispatch(QStringLiteral("act_base_maintp"));
   ShowSettingsAtStart(dataModule, &functions);
-  return app.exec();
+  const int result = app.exec();
+  // The home page reads the data module's datasets: it goes first.
+  delete homePage;
+  return result;
 }

@@ -525,46 +525,11 @@ void TfrmMain_tp::SetRentDueWidget(QWidget* content) {
 void TfrmMain_tp::ShowCounters() {
   const HomeCounters& c = dm_.homeCounters;
   if (!c.computed) return;
-  if (!countersShown_) {
-    // The figures are those of the login: read once, kept for the rest of the run.
-    countersShown_ = true;
-    try {
-      arrearsLine_ = ArrearsLine(dm_);
-    } catch (const db::Error&) {
-      arrearsLine_.clear();
-    }
-  }
   overdue_->setText(c.overdue);
   expiring_->setText(c.contractsEnding);
   reminders_->setText(c.rentReminders);
   vacant_->setText(c.vacantHouses);
-  QStringList lines = c.memo;
-  for (QString& line : lines)
-    if (line.startsWith(QStringLiteral("当前欠费：")) && !arrearsLine_.isEmpty()) line = arrearsLine_;
-  memo_->setPlainText(lines.join(QLatin1Char('\n')));
-}
-
-QString TfrmMain_tp::ArrearsLine(TDM& dm) {
-  const QDate today = Clock::today();
-  const QString today6 = quoted(today.toString(QStringLiteral("yyyyMM")));
-  const QString today8 = quoted(today.toString(QStringLiteral("yyyyMMdd")));
-  const QString today10 = quoted(today.toString(QStringLiteral("yyyy-MM-dd")));
-  // Houses paid up to an earlier month: the whole months overdue and the balance.
-  const QString earlier = SqlMonth6(QStringLiteral("zjyxq")) + QStringLiteral("<>") + today6 + QStringLiteral(" and ") +
-                          SqlDate8(QStringLiteral("zjyxq")) + QStringLiteral("<") + today8;
-  db::Query q(dm.connection());
-  auto sum = [&](const QString& sql) {
-    GetAllClass().DataType.OpenSQL(sql, q);
-    return q.isEmpty() ? Money() : Money::fromVariant(q.value(0));
-  };
-  const Money overdue = sum(QStringLiteral("select sum(DATEDIFF(\"m\",zjyxq,") + today10 +
-                            QStringLiteral(")*CDbl(expand5)+iif(isnull(yskye),0,yskye)) from baseinfo where flag=4 "
-                                           "and expand10=true and ") + earlier);
-  // Every other let house adds its balance alone.
-  const Money others = sum(QStringLiteral("select sum(iif(isnull(yskye),0,yskye)) from baseinfo where flag=4 and "
-                                          "expand10=true and (zjyxq is null or not (") + earlier + QStringLiteral("))"));
-  const Money total = overdue + others + Money::fromFen(1);
-  return QStringLiteral("当前欠费：") + QString::number(total.round(true).fen() / 100);
+  memo_->setPlainText(c.memo.join(QLatin1Char('\n')));
 }
 
 void TfrmMain_tp::ApplyLoginCommands() {

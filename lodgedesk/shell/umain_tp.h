@@ -66,9 +66,6 @@ class TfrmMain_tp : public QWidget {
   static QString CheckoutsOfMonthSql(const QDate& today);
   static QString CheckinsBetweenSql(const QDate& from, const QDate& to);
   static QString CheckoutsBetweenSql(const QDate& from, const QDate& to);
-  // "当前欠费：" line: months overdue times rent plus balance for houses paid up to an earlier
-  // month, plus the balances of the other let houses, each balance counted once.
-  static QString ArrearsLine(TDM& dm);
 
   // The page's datasets.
   db::Query cdsKf, cdsRz, cdsTf, cdsQzbj, cdsStat1, cdsDq;
@@ -128,6 +125,4 @@ class TfrmMain_tp : public QWidget {
   Grid kf_, rz_, tf_, khsj_, qzbj_, dq_;
   QHash<QString, QPushButton*> buttons_;  // by caption
   QStyledItemDelegate* highlight_ = nullptr;
-  QString arrearsLine_;
-  bool countersShown_ = false;
 };
