@@ -101,6 +101,10 @@ int main(int argc, char** argv) {
     QMdiSubWindow* sub = window.MdiArea()->addSubWindow(homePage);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint);
     sub->showMaximized();
+    homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
+      TfrmSjql clearing(SjqlContextOf(dataModule));
+      ui::showModal(&clearing);
+    });
   };
   hooks.createDashboard = [] {};
   hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };

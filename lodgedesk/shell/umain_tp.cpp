@@ -188,7 +188,15 @@ QPushButton* TfrmMain_tp::actionButton(const QString& caption, const QString& ac
   return b;
 }
 
+void TfrmMain_tp::SetOpener(const QString& function, std::function<void()> open) {
+  openers_[function] = std::move(open);
+}
+
 void TfrmMain_tp::notAvailable(const QString& function) {
+  if (auto it = openers_.find(function); it != openers_.end() && it->second) {
+    it->second();
+    return;
+  }
   ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(function));
 }
 

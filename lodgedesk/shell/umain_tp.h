@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -32,6 +34,9 @@ class TfrmMain_tp : public QWidget {
   enum Tab { TabFlow, TabOffice, TabVacant, TabInOut, TabArrears, TabRentDue, TabExpiry, TabCard };
 
   TfrmMain_tp(TDM& dm, Tclass_ctr_form& ctr, QWidget* parent = nullptr);
+  // The window a button of the page opens, by the button's caption ("数据清零"); buttons
+  // without one say that their function is not available yet.
+  void SetOpener(const QString& function, std::function<void()> open);
   ~TfrmMain_tp() override;
 
   QTabWidget* Pages() const { return pages_; }
@@ -101,7 +106,9 @@ class TfrmMain_tp : public QWidget {
   bool open(const QString& sql, db::Query& query);
   // The house of a door card: "" when the card was not read or no house matches (then shown).
   bool cardHouse(const QString& columns, QString& card);
+  // Opens the window of a command, or says it is not available yet.
   void notAvailable(const QString& function);
+  std::map<QString, std::function<void()>> openers_;
   void updateClock();
   void applyFeeCaptions();
   void checkinFooters();
