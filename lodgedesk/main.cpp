@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -86,6 +88,21 @@ int main(int argc, char** argv) {
   TfrmKzt::SetOpener(TfrmKzt::Opener::TemplateEditor, [] {
     report::Tfrmxgdj editor(false);
     ui::showModal(&editor);
+  });
+  // Report windows that are not built yet say so; the support page opens in the browser.
+  const std::pair<const char*, const char*> reportButtons[] = {
+      {"ToolButton3", "应收已收表"}, {"N1", "本年预收情况"}, {"N3", "客户优劣分析"}, {"N5", "每月面积闲置率"}};
+  for (const auto& [name, title] : reportButtons) {
+    const QString caption = QString::fromUtf8(title);
+    window.SetDirectCommand(QString::fromLatin1(name), [caption] {
+      ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(caption));
+    });
+  }
+  window.SetDirectCommand(QStringLiteral("ToolButton17"), [&dataModule] {
+    QString site = dataModule.settings.CompanyWeb.trimmed();
+    if (site.isEmpty()) return;
+    if (!site.contains(QLatin1String("://"))) site.prepend(QStringLiteral("http://"));
+    QDesktopServices::openUrl(QUrl(site).resolved(QUrl(QStringLiteral("/service/"))));
   });
   window.SetCloseHandler([&] {
     if (db::Connection* c = dataModule.connection()) snapshot::SaveDailySnapshot(*c);
