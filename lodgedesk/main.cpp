@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QUrl>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -123,7 +124,13 @@ int main(int argc, char** argv) {
       ui::showModal(&clearing);
     });
   };
-  hooks.createDashboard = [] {};
+  // The year rent-status dashboard is built with the reports; until then its place says so.
+  hooks.createDashboard = [&window] {
+    auto* placeholder = new QLabel(QStringLiteral("年度租金状态表尚在建设中，暂不可用。"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setWindowTitle(QStringLiteral("主页..."));
+    window.MdiArea()->addSubWindow(placeholder)->showMaximized();
+  };
   hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
   hooks.showHelp = [] { ShowHelp(7); };
