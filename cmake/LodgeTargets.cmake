@@ -6,7 +6,8 @@ endfunction()
 
 set(LODGE_PCH_CORE <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDate> <QtCore/QDateTime>
     <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <memory> <vector> <string> <optional> <functional>)
-set(LODGE_PCH_WIDGETS ${LODGE_PCH_CORE} <QtWidgets/QtWidgets>)
+set(LODGE_PCH_WIDGETS ${LODGE_PCH_CORE} <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
+    <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QBoxLayout> <QtWidgets/QTableView>)
 
 # lodge_library(name SOURCES ... [WIDGETS] LINKS ...)
 # One library target per folder; headers are reached as "folder/file.h" from the project root.

@@ -1,24 +1,6 @@
 #include "cs_library/csDataType.h"
 
-#include <QFile>
-
-#include "platform/core/clock.h"
-#include "platform/core/paths.h"
-
-namespace {
-
-// Appends the failed statement to the day's log, "c:\yyyy-mm-ddLog.Txt" beside the program.
-// A log that cannot be written is skipped: the statement's own error matters more.
-void appendDayLog(const QString& sql) {
-  const QString name =
-      paths::mapWindowsPath(QStringLiteral("c:\\") + Clock::today().toString(QStringLiteral("yyyy-MM-dd")) +
-                            QStringLiteral("Log.Txt"));
-  QFile log(name);
-  if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-  log.write((sql + QStringLiteral("\r\n")).toUtf8());
-}
-
-}  // namespace
+#include "cs_library/csAllClass.h"
 
 void TclassDataType::OpenSQL(const QString& sql, db::Query& query) {
   query.close();
@@ -27,10 +9,8 @@ void TclassDataType::OpenSQL(const QString& sql, db::Query& query) {
     query.open();
   } catch (const db::Error&) {
     query.close();
-    try {
-      appendDayLog(sql);
-    } catch (...) {
-    }
+    // The day's log entry; a log that cannot be written never hides the statement's error.
+    GetFileBase().AppendLog(sql);
     throw;
   }
 }

@@ -1,16 +1,150 @@
 #include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolBar>
 
+#include "lodgedesk/engine/dm.h"
+#include "lodgedesk/engine/settings.h"
+#include "lodgedesk/engine/snapshot.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/print_environment.h"
+#include "lodgedesk/shell/sjql.h"
+#include "lodgedesk/shell/small_form.h"
+#include "lodgedesk/shell/uhelp.h"
+#include "lodgedesk/shell/ukzt.h"
+#include "lodgedesk/shell/uload.h"
 #include "lodgedesk/shell/umain.h"
+#include "lodgedesk/shell/umain_tp.h"
+#include "lodgedesk/shell/usystem2.h"
+#include "lodgedesk/shell/uwelcome.h"
+#include "platform/db/db.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/report/template_editor_ui.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
+
+namespace {
+
+// The main window as the data module closes it.
+class MainWindowAdapter : public MainWindowApi {
+ public:
+  explicit MainWindowAdapter(TfrmMain& w) : w_(w) {}
+  int childWindowCount() const override { return w_.MdiArea()->subWindowList().size(); }
+  void closeChildWindow(int index) override {
+    const auto list = w_.MdiArea()->subWindowList();
+    if (index >= 0 && index < list.size()) list.at(index)->close();
+  }
+  void closeMainWindow() override { w_.close(); }
+
+ private:
+  TfrmMain& w_;
+};
+
+// A new installation gets its data file with the settings row and the administrator, and the
+// default report templates.
+void prepareInstallation() {
+  QString error;
+  if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error))
+    ui::info(error);
+  report::installDefaultTemplates();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgedesk"), TfrmMain::Caption());
+  prepareInstallation();
+
+  TDM dataModule;
+  DM = &dataModule;
+  AppState& state = dataModule.state;
+
   TfrmMain window;
-  GetCtrForm()->SetStatusSink([&window](const QString& t) { window.SetStatusText(0, t); });
-  BindActions(GetCtrForm(), &window);
-  GetCtrForm()->RegisterCommand(41, [&window] { window.close(); });
+  FunctionState functions{state.CurrentFunctionCode, state.PreviousFunctionCode,
+                          state.CurrentFunctionTitle};
+  Tclass_ctr_form& ctr = *GetCtrForm();
+  ctr.SetState(&functions);
+  ctr.SetStatusSink([&window](const QString& t) { window.SetStatusText(0, t); });
+  BindActions(&ctr, &window);
+
+  MainWindowAdapter adapter(window);
+  ctr.RegisterCommand(41, [&] { dataModule.CloseAllAndExit(adapter); });
+  ctr.RegisterCommand(68, [&] {
+    const auto list = window.MdiArea()->subWindowList();
+    if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
+  });
+  RegisterSmallForm(ctr);
+  RegisterSystem2Form(ctr, dataModule, &functions);
+  RegisterKztForm(ctr, dataModule);
+  RegisterWelcomeForm(ctr, &functions);
+  DmPrintEnvironment printEnvironment(dataModule);
+  report::setPrintEnvironment(&printEnvironment);
+  report::TFrmPreView::instance();
+  TfrmKzt::SetOpener(TfrmKzt::Opener::TemplateEditor, [] {
+    report::Tfrmxgdj editor(false);
+    ui::showModal(&editor);
+  });
+  // Report windows that are not built yet say so; the support page opens in the browser.
+  const std::pair<const char*, const char*> reportButtons[] = {
+      {"ToolButton3", "应收已收表"}, {"N1", "本年预收情况"}, {"N3", "客户优劣分析"}, {"N5", "每月面积闲置率"}};
+  for (const auto& [name, title] : reportButtons) {
+    const QString caption = QString::fromUtf8(title);
+    window.SetDirectCommand(QString::fromLatin1(name), [caption] {
+      ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(caption));
+    });
+  }
+  window.SetDirectCommand(QStringLiteral("ToolButton17"), [&dataModule] {
+    QString site = dataModule.settings.CompanyWeb.trimmed();
+    if (site.isEmpty()) return;
+    if (!site.contains(QLatin1String("://"))) site.prepend(QStringLiteral("http://"));
+    QDesktopServices::openUrl(QUrl(site).resolved(QUrl(QStringLiteral("/service/"))));
+  });
+  window.SetCloseHandler([&] {
+    if (db::Connection* c = dataModule.connection()) snapshot::SaveDailySnapshot(*c);
+  });
+
   window.showMaximized();
-  return app.exec();
+
+  TLoadForm::Hooks hooks;
+  QPointer<TfrmMain_tp> homePage;  // lives for the whole run once created
+  hooks.createHomePage = [&] {
+    if (homePage) return;
+    homePage = new TfrmMain_tp(dataModule, ctr);
+    QMdiSubWindow* sub = window.MdiArea()->addSubWindow(homePage);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint);
+    sub->showMaximized();
+    homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
+      TfrmSjql clearing(SjqlContextOf(dataModule));
+      ui::showModal(&clearing);
+    });
+  };
+  // The year rent-status dashboard is built with the reports; until then its place says so.
+  hooks.createDashboard = [&window] {
+    auto* placeholder = new QLabel(QStringLiteral("年度租金状态表尚在建设中，暂不可用。"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setWindowTitle(QStringLiteral("主页..."));
+    window.MdiArea()->addSubWindow(placeholder)->showMaximized();
+  };
+  hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
+  hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
+  hooks.showHelp = [] { ShowHelp(7); };
+  hooks.terminate = [] {};
+  {
+    TLoadForm login(dataModule, hooks);
+    ui::showModal(&login);
+  }
+  if (state.LoginCancelled) return 0;
+
+  ctr.Dispatch(QStringLiteral("act_base_maintp"));
+  ShowSettingsAtStart(dataModule, &functions);
+  const int result = app.exec();
+  // The home page reads the data module's datasets: it goes first.
+  delete homePage;
+  return result;
 }

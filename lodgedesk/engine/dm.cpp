@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/sqlbuilder.h"
 #include "platform/ui/dialogs.h"
@@ -99,9 +99,9 @@ bool TDM::ConnectDatabase(const QString& serverText) {
   auto connection = db::Connection::open(AppDir() + QStringLiteral("fw.mdb"));
   if (!connection) return false;
   AttachConnection(std::move(connection));
-  if (!profile::writeString(AppDir() + QStringLiteral("login.ini"), QStringLiteral("login1"), QStringLiteral("ip"),
-                            serverText))
-    ui::plain(kIniWriteError);
+  // A failed write shows its own message and is no connection failure.
+  GetAllClass().FileBase.WriteIniString(AppDir() + QStringLiteral("login.ini"), QStringLiteral("login1"),
+                                        QStringLiteral("ip"), serverText);
   try {
     OpenStartupDatasets();
   } catch (const std::exception&) {

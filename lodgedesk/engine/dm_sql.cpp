@@ -1,24 +1,9 @@
 #include "lodgedesk/engine/dm_sql.h"
 
-#include "platform/db/db.h"
+#include "cs_library/csAllClass.h"
 
-void OpenSql(const QString& sql, db::Query& query) {
-  query.close();
-  query.open(sql);
-}
+void OpenSql(const QString& sql, db::Query& query) { GetAllClass().DataType.OpenSQL(sql, query); }
 
-bool HasRowsSql(const QString& sql, db::Query& query) {
-  OpenSql(sql, query);
-  return query.recordCount() > 0;
-}
+bool HasRowsSql(const QString& sql, db::Query& query) { return GetAllClass().DataType.HasRows(sql, query); }
 
-bool ExecuteSql(const QString& sql, db::Query& query) {
-  try {
-    query.close();
-    query.setSql(sql);
-    query.execute();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool ExecuteSql(const QString& sql, db::Query& query) { return GetAllClass().DataType.ExecuteSQL(sql, query); }

@@ -61,24 +61,6 @@ bool initialsMatch(const QByteArray& line, const QString& search) {
 
 }  // namespace
 
-std::int32_t HexToInt(const QString& text) {
-  std::uint32_t value = 0;
-  for (const QChar c : text) {
-    int digit = -1;
-    const char16_t ch = c.unicode();
-    if (ch >= u'0' && ch <= u'9') digit = ch - u'0';
-    else if (ch >= u'a' && ch <= u'f') digit = ch - u'a' + 10;
-    else if (ch >= u'A' && ch <= u'F') digit = ch - u'A' + 10;
-    if (digit < 0 || value > 0x0FFFFFFFu) break;
-    value = value * 16 + static_cast<std::uint32_t>(digit);
-  }
-  return static_cast<std::int32_t>(value);
-}
-
-QString IntToHex8(std::int32_t n) {
-  return QStringLiteral("%1").arg(static_cast<std::uint32_t>(n), 8, 16, QLatin1Char('0')).toUpper();
-}
-
 QString UserShortDateFormat() {
   return QLocale::system().dateFormat(QLocale::ShortFormat).left(11);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Small conversions and the incremental searches over string lists that the windows use:
-// door-card numbers in hex, the short date format, amounts in capital numerals digit by digit,
-// search by contained text and by pinyin initials, and the lists that feed those searches.
+// Small conversions and the incremental searches over string lists that the windows use: the
+// short date format, amounts in capital numerals digit by digit, search by contained text and by
+// pinyin initials, and the lists that feed those searches. (Door-card numbers in hex, HexToInt
+// and IntToHex8, are in doorcard.h beside the card routines that use them.)
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -15,12 +16,6 @@ class Connection;
 }
 
 namespace listutil {
-
-// Hex digits (either case) read into a 32-bit value; stops at the first other character or at a
-// digit that would not fit, keeping what was read. Empty text gives 0.
-std::int32_t HexToInt(const QString& text);
-// The four bytes of n from the most significant, as eight uppercase hex digits.
-QString IntToHex8(std::int32_t n);
 
 // The system's short date format, at most 11 characters.
 QString UserShortDateFormat();

@@ -2,9 +2,8 @@
 
 #include <QDir>
 
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "platform/core/paths.h"
-#include "platform/ui/dialogs.h"
 
 QString AppDir() {
   QString dir = QDir::fromNativeSeparators(paths::installDir());
@@ -13,9 +12,10 @@ QString AppDir() {
 }
 
 void LoadFileSettings(Settings& s, const QString& appDir) {
+  TclassFileBase& ini = GetAllClass().FileBase;
   const QString login = appDir + QStringLiteral("login.ini");
   const QString section = QStringLiteral("login1");
-  auto read = [&](const char* key) { return profile::readString(login, section, QLatin1String(key)); };
+  auto read = [&](const char* key) { return ini.ReadIniString(login, section, QLatin1String(key)); };
 
   s.HeadOfficeAddress = read("server_ip");
   s.HeadOfficeDbName = read("server_dataname");
@@ -51,13 +51,13 @@ void LoadFileSettings(Settings& s, const QString& appDir) {
 
   if (s.BranchName.isEmpty()) {
     s.BranchName = kHeadOffice;
-    if (!profile::writeString(login, section, QStringLiteral("glc"), kHeadOffice)) ui::plain(kIniWriteError);
+    ini.WriteIniString(login, section, QStringLiteral("glc"), kHeadOffice);  // a failure shows its own message
   }
   if (s.CheckinChargeMode.isEmpty()) s.CheckinChargeMode = QStringLiteral("1");
 
   const QString fields = appDir + QStringLiteral("fields.ini");
   const QString ff = QStringLiteral("Ffield");
-  auto readField = [&](const QString& key) { return profile::readString(fields, ff, key); };
+  auto readField = [&](const QString& key) { return ini.ReadIniString(fields, ff, key); };
   s.FeeNameTv = readField(QStringLiteral("field0"));
   s.FeeNameOther = readField(QStringLiteral("field01"));
   for (int i = 0; i < 6; ++i) s.CustomFeeNames[i] = readField(QStringLiteral("field%1").arg(i + 1));

@@ -11,8 +11,9 @@ class Query;
 QString AppDir();
 
 // Reads login.ini (section login1) and fields.ini (section Ffield) of the directory into the
-// settings. An empty glc becomes "总公司" and is written back (a failed write is shown as a
-// plain message and the run goes on); an empty is_rzsf reads as "1".
+// settings through the class library's ini functions. An empty glc becomes "总公司" and is
+// written back (a failed write shows its plain message and the run goes on); an empty is_rzsf
+// reads as "1".
 void LoadFileSettings(Settings& settings, const QString& appDir);
 
 // Copies the current row of the settings dataset (select * from cs) into the settings with

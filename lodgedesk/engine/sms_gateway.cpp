@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "platform/core/paths.h"
 
 namespace {
@@ -51,8 +51,11 @@ SmsGatewaySettings CurrentSmsGateway() {
   QMutexLocker lock(&gatewayMutex);
   if (gatewaySetting) return *gatewaySetting;
   SmsGatewaySettings s;
-  QString url = profile::readString(paths::installFile(QStringLiteral("login.ini")), QStringLiteral("login1"),
-                                    QStringLiteral("sms_url")).trimmed();
+  QString url = GetAllClass()
+                    .FileBase
+                    .ReadIniString(paths::installFile(QStringLiteral("login.ini")),
+                                   QStringLiteral("login1"), QStringLiteral("sms_url"))
+                    .trimmed();
   if (url.isEmpty()) url = qEnvironmentVariable("LODGE_SMS_GATEWAY");
   s.baseUrl = QUrl(url);
   return s;

@@ -146,12 +146,16 @@ void TDM::StartupMaintenance() {
           QStringLiteral(")"));
   c.memo << QStringLiteral("本月未收：") + wholeYuan(dueThisMonth);
 
+  // Houses paid up to an earlier month owe the whole months and their balance; every other let
+  // house adds its balance alone, so no balance is counted twice.
+  const QString overdue = SqlMonth6(QStringLiteral("zjyxq")) + QStringLiteral("<>") + quoted(today6) +
+                          QStringLiteral(" and ") + SqlDate8(QStringLiteral("zjyxq")) + QStringLiteral("<") + today8;
   const Money arrears =
       sum(QStringLiteral("select sum(DATEDIFF(\"m\",zjyxq,") + today10 +
           QStringLiteral(")*CDbl(expand5)+iif(isnull(yskye),0,yskye)) from baseinfo where flag=4 and expand10=true  and ") +
-          SqlMonth6(QStringLiteral("zjyxq")) + QStringLiteral("<>") + quoted(today6) + QStringLiteral(" and ") +
-          SqlDate8(QStringLiteral("zjyxq")) + QStringLiteral("<") + today8) +
-      sum(QStringLiteral("select sum(iif(isnull(yskye),0,yskye)) from baseinfo where flag=4 and expand10=true"));
+          overdue) +
+      sum(QStringLiteral("select sum(iif(isnull(yskye),0,yskye)) from baseinfo where flag=4 and expand10=true "
+                         "and (zjyxq is null or not (") + overdue + QStringLiteral("))"));
   c.memo << QStringLiteral("当前欠费：") + wholeYuan(arrears) << c.contractsEnding;
   c.computed = true;
 

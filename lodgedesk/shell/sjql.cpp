@@ -1,11 +1,13 @@
 #include "lodgedesk/shell/sjql.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "lodgedesk/engine/clearing.h"
+#include "lodgedesk/engine/dm.h"
 #include "platform/ui/dialogs.h"
 
 TfrmSjql::TfrmSjql(SjqlContext context, QWidget* parent)
@@ -56,4 +58,10 @@ void TfrmSjql::btnOkClick() {
   ui::info(QStringLiteral("数据清零完毕，请重新启动软件!"));
   accept();
   if (context_.endProgram) context_.endProgram();
+}
+
+SjqlContext SjqlContextOf(TDM& dm) {
+  return SjqlContext{[&dm] { return dm.connection(); },
+                     [&dm] { return dm.appState().RightDataOperation; },
+                     [] { QCoreApplication::quit(); }};
 }

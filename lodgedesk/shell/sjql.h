@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 
 class QPushButton;
+class TDM;
 
 // What the data-clearing window needs of the program; read each time "确定" is pressed, since
 // the window lives for the whole run and the login comes after it is made.
@@ -30,3 +31,7 @@ class TfrmSjql : public QDialog {
   QPushButton* btnOk;
   QPushButton* btnCancel;
 };
+
+// The context as the program's data module gives it; the program ends through the
+// application's quit request.
+SjqlContext SjqlContextOf(TDM& dm);

@@ -1,6 +1,7 @@
 #include "lodgedesk/shell/small_form.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 
 #include "lodgedesk/engine/backup.h"
 #include "lodgedesk/engine/backup_worker.h"
+#include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
@@ -262,10 +264,12 @@ void TfrmSmallForm::runWorker(WaitPas& worker) {
     Animate1->setRange(0, total);
     Animate1->setValue(done);
   });
+  // The worker's progress and its end arrive as queued events, in the order they happened: the
+  // loop shows every report and ends with the work, however quickly that comes.
   QEventLoop loop;
   connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
   worker.start();
-  if (!worker.isFinished()) loop.exec();
+  loop.exec();
   worker.wait();
   ToggleAnimation(false);
   btnOk->setEnabled(true);
@@ -290,4 +294,30 @@ void RegisterSmallForm(Tclass_ctr_form& dispatcher, std::function<SmallFormConte
       return new TfrmSmallForm(std::move(context));
     });
   }
+}
+
+SmallFormContext SmallFormContextOf(TDM& dm) {
+  SmallFormContext c;
+  AppState& state = dm.appState();
+  c.functionCode = state.CurrentFunctionCode;
+  c.rightDataOperation = state.RightDataOperation;
+  c.operatorName = state.OperatorName;
+  // The operator list as the data module holds it, read without moving its cursor.
+  const int code = dm.cdsOpr.isOpen() ? dm.cdsOpr.fieldIndex(QStringLiteral("code")) : -1;
+  for (int row = 0; code >= 0 && row < dm.cdsOpr.recordCount(); ++row)
+    c.operatorCodes << dm.cdsOpr.valueAt(row, code).toString();
+  c.database = dm.connection();
+  c.changePassword = [&dm](const QString& code, const QString& n, const QString& o) {
+    return dm.ChangePassword(code, n, o);
+  };
+  c.endProgram = [] { QCoreApplication::quit(); };
+  c.onDestroyed = [&dm] {
+    dm.appState().CurrentFunctionCode = dm.appState().PreviousFunctionCode;
+  };
+  return c;
+}
+
+void RegisterSmallForm(Tclass_ctr_form& dispatcher) {
+  // Before the data module exists the window opens without a database or rights.
+  RegisterSmallForm(dispatcher, [] { return DM ? SmallFormContextOf(*DM) : SmallFormContext{}; });
 }

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 
 class QCheckBox;
+class TDM;
 class Tclass_ctr_form;
 class QComboBox;
 class QLabel;
@@ -80,3 +81,10 @@ class TfrmSmallForm : public QDialog {
 // Registers the window with the dispatcher for the password change (40), backup (42) and
 // restore (43); contextOf gives the program's side of the context at each opening.
 void RegisterSmallForm(Tclass_ctr_form& dispatcher, std::function<SmallFormContext()> contextOf);
+
+// The context as the program's data module gives it: its connection, the operator and rights,
+// the operator codes of its operator list and its ChangePassword; the program ends through the
+// application's quit request, and the previous function code comes back when the window closes.
+SmallFormContext SmallFormContextOf(TDM& dm);
+// Registers the window with the dispatcher over the program's data module DM.
+void RegisterSmallForm(Tclass_ctr_form& dispatcher);

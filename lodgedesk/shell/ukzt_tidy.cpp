@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cs_library/csAllClass.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -20,11 +21,14 @@ QString TidySqlNumber(const QVariant& value) {
 DataTidyUp::DataTidyUp(db::Connection& connection, TidyProgress* progress)
     : c_(connection), progress_(progress) {}
 
-bool DataTidyUp::exec(const QString& sql) { return c_.tryExecute(sql); }
+bool DataTidyUp::exec(const QString& sql) {
+  db::Query statement(&c_);
+  return GetAllClass().DataType.ExecuteSQL(sql, statement);
+}
 
 void DataTidyUp::open(db::Query& query, const QString& sql) {
   query.setConnection(&c_);
-  query.open(sql);
+  GetAllClass().DataType.OpenSQL(sql, query);
 }
 
 // One transaction per stage; on an error the statements already run are kept, as they would

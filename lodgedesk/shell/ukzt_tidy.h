@@ -43,7 +43,7 @@ class DataTidyUp {
  private:
   // Runs a statement; false (and nothing else) when it fails.
   bool exec(const QString& sql);
-  // Opens a list; throws db::Error when it cannot be read.
+  // Opens a list; a list that cannot be read is logged and throws db::Error.
   void open(db::Query& query, const QString& sql);
   template <class Body>
   void inTransaction(Body body);

@@ -300,7 +300,8 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
   };
   std::unique_ptr<Connection> c(new Connection());
   c->d->file = file;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // One thread uses a connection at a time, so SQLite's per-call locking is left out.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(file.toUtf8().constData(), &c->d->h, flags, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(c->d->h, 0);

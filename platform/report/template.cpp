@@ -364,8 +364,14 @@ QString templatePath(const QString& name) {
   QString n = name;
   n.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (QDir::isAbsolutePath(n)) return n;
-  if (!n.startsWith(QLatin1String("report/"), Qt::CaseInsensitive)) n.prepend(QLatin1String("report/"));
-  return paths::installFile(n);
+  if (n.startsWith(QLatin1String("report/"), Qt::CaseInsensitive)) n.remove(0, 7);
+  const QDir dir(paths::installFile(QStringLiteral("report")));
+  const QString exact = dir.filePath(n);
+  if (QFileInfo::exists(exact) || n.contains(QLatin1Char('/'))) return exact;
+  // The windows name their templates as a Windows file system would find them: any case.
+  for (const QString& entry : dir.entryList(QDir::Files))
+    if (entry.compare(n, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return exact;
 }
 
 }  // namespace report

@@ -88,7 +88,8 @@ QString bandKindCaption(BandKind kind);   // "报表标题", ...
 std::optional<BandKind> bandKindFromName(const QString& name);
 
 // The installation's template file for a name the printing windows use: "bill.frf",
-// "report\\bill.frf" and "report/bill.frf" all give <install>/report/bill.frf.
+// "report\\bill.frf" and "report/bill.frf" all give <install>/report/bill.frf; a file whose
+// name differs only in case is found as well.
 QString templatePath(const QString& name);
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <atomic>
 #include <thread>
@@ -215,14 +216,20 @@ TEST(Backup, BackupWhileAnotherConnectionWritesHoldsAConsistentPrefix) {
   const int atStart = written;
   QString error;
   int steps = 0;
-  const bool ok = backup::backupDatabase(live.db.get(), target, false, 0, &error,
-                                         [&](int, int) { ++steps; });
+  // After the first step, let the writer commit more bills while the copy is half done.
+  const bool ok = backup::backupDatabase(live.db.get(), target, false, 0, &error, [&](int, int) {
+    if (steps++ > 0) return;
+    const int now = written;
+    QElapsedTimer waited;
+    waited.start();
+    while (written < now + 20 && waited.elapsed() < 10000) std::this_thread::yield();
+  });
   const int atEnd = written;
   stop = true;
   writer.join();
   ASSERT_TRUE(ok) << qPrintable(error);
   EXPECT_GT(steps, 1) << "the copy went in several steps";
-  EXPECT_GT(atEnd, atStart) << "the writer wrote while the copy ran";
+  EXPECT_GE(atEnd, atStart + 20) << "the writer wrote while the copy ran";
 
   // Restored into a fresh installation, the copy opens and holds bills 1..n with their totals.
   testsupport::TempInstall other;

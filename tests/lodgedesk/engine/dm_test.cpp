@@ -1,7 +1,7 @@
 #include <QFile>
 
 #include "dm_fixture.h"
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/settings.h"
 
 namespace {
@@ -124,14 +124,14 @@ TEST_F(Connect, ConnectsWritesTheServerAndReconnectsOnASecondCall) {
   ASSERT_TRUE(db::Connection::openOrCreate(install.file("fw.mdb")));
   TDM dm;
   ASSERT_TRUE(dm.ConnectDatabase("192.168.1.9"));
-  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "ip"), QString("192.168.1.9"));
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("login.ini"), "login1", "ip"), QString("192.168.1.9"));
   EXPECT_EQ(openDatasets(dm), kStartupOrder);
   EXPECT_EQ(dm.settings.ContractExpiryDays, QString("60"));
 
   dm.cdsTf.open();
   ASSERT_TRUE(dm.ConnectDatabase("other"));
   EXPECT_EQ(openDatasets(dm), kStartupOrder);  // cdsTf was closed by the reconnection
-  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "ip"), QString("other"));
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("login.ini"), "login1", "ip"), QString("other"));
 }
 
 TEST_F(Connect, SettingsTableWithoutAColumnIsAConnectionFailure) {

@@ -16,24 +16,6 @@ QStringList lines(std::initializer_list<const char*> l) {
 }
 }  // namespace
 
-TEST(DoorCardNumbers, HexRoundTripAndTolerantReading) {
-  EXPECT_EQ(IntToHex8(123), QStringLiteral("0000007B"));
-  EXPECT_EQ(IntToHex8(0), QStringLiteral("00000000"));
-  EXPECT_EQ(IntToHex8(-1), QStringLiteral("FFFFFFFF"));
-  for (std::int32_t n : {0, 123, 65535, 2147483647, -2})
-    EXPECT_EQ(HexToInt(IntToHex8(n)), n) << n;
-  struct Case {
-    const char* text;
-    std::int32_t value;
-  };
-  const Case cases[] = {
-      {"", 0},        {"7b", 123},    {"7Bz9", 123},  {"G1", 0},
-      {"123456789", 0x12345678},  // the ninth digit does not fit
-      {"0000007B000", 0x7B000},
-  };
-  for (const auto& c : cases) EXPECT_EQ(HexToInt(u(c.text)), c.value) << c.text;
-}
-
 TEST(AmountToCapitals, EveryDigitWithItsUnit) {
   struct Case {
     double amount;

@@ -1,3 +1,6 @@
+#include <QFile>
+
+#include "cs_library/csAllClass.h"
 #include "dm_fixture.h"
 
 namespace {
@@ -104,10 +107,10 @@ TEST_F(Maintenance, CountersAndTodaysSummary) {
   EXPECT_EQ(c.rentReminders, QStringLiteral("收租提醒：1"));
   EXPECT_EQ(c.vacantHouses, QStringLiteral("空房数：1"));
   // 1000 - 200 + 300.5 - 100 + 50 + 20 + 30 = 1100.5, plus 0.01 rounds to 1101.
-  // Arrears: two months of 1000 plus 50 for H6, plus the balances of every rented house (50).
+  // Arrears: two months of 1000 plus H6's balance of 50, counted once.
   EXPECT_EQ(c.memo,
             (QStringList{"【今天租房情况】", "空房数：1", "今天定房：1", "今天入住：1", "今天退房：1",
-                         "今天实收：1101", "本月未收：1500", "当前欠费：2100", "合同到期：1"}));
+                         "今天实收：1101", "本月未收：1500", "当前欠费：2050", "合同到期：1"}));
 }
 
 TEST_F(Maintenance, SecondCallDoesNothing) {
@@ -125,6 +128,9 @@ TEST_F(Maintenance, CounterThatCannotBeOpenedStopsTheRunUnfinished) {
   EXPECT_THROW(dm.StartupMaintenance(), db::Error);
   EXPECT_FALSE(dm.state.StartupMaintenanceDone);
   EXPECT_FALSE(dm.homeCounters.computed);
+  QFile log(TclassFileBase::LogFileName(Clock::today()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));  // the failed statement went to the day's log
+  EXPECT_TRUE(log.readAll().contains("select count(*) from tf"));
 }
 
 }  // namespace

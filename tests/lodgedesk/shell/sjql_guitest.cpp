@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/sjql.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
@@ -64,4 +65,21 @@ TEST_F(Sjql, NeedsTheDataRightAndReportsAFailedStatement) {
   EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("delete * from wcb1")));
   EXPECT_EQ(rows("select count(*) from cb"), 1);
   EXPECT_EQ(ends, 0);
+}
+
+TEST(SjqlOverTheDataModule, ReadsTheRightAtEachPress) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  TDM dm;
+  dm.AttachConnection(db::Connection::createInMemory());
+  dm.connection()->executeNative("INSERT INTO cb DEFAULT VALUES");
+  TfrmSjql form(SjqlContextOf(dm));  // made before the login, as the program does
+  form.findChild<QPushButton*>("btnOk")->click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("你没数据操作权力，不能操作数据！"));
+
+  dm.state.RightDataOperation = true;
+  dialogs.answerNo();
+  form.findChild<QPushButton*>("btnOk")->click();
+  EXPECT_TRUE(dialogs.allAnswersUsed()) << "with the right the question is asked";
+  EXPECT_EQ(dm.connection()->scalar("select count(*) from cb").toInt(), 1);
 }

@@ -13,13 +13,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "lodgedesk/engine/backup.h"
+#include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/small_form.h"
 #include "lodgedesk/shell/umain.h"
 #include "platform/core/clock.h"
+#include "platform/db/schema.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 
@@ -241,23 +242,28 @@ TEST_F(SmallForm, TheWindowKeepsWorkingWhileABackupRunsAndCannotBeClosed) {
   // Enough data that the copy takes several steps.
   db->executeNative("CREATE TABLE big(b BLOB)");
   db->executeNative(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<500) "
       "INSERT INTO big SELECT randomblob(4000) FROM n");
   dialogs.answerFile(backups.filePath("big.jbk"));
-  bool sawRunning = false;
+  int reports = 0;
+  bool indicatorShown = false;
   bool okEnabledWhileRunning = true;
   bool rejected = false;
   run(context(42), [&](TfrmSmallForm& f) {
+    auto* bar = f.findChild<QProgressBar*>("Animate1");
     QObject::connect(&f, &QDialog::rejected, [&] { rejected = true; });
-    QTimer::singleShot(0, &f, [&] {
-      sawRunning = !f.findChild<QProgressBar*>("Animate1")->isHidden();
+    // Progress reaches the window only through its event loop, so a report seen here was
+    // handled while the worker ran.
+    QObject::connect(bar, &QProgressBar::valueChanged, &f, [&](int value) {
+      if (value <= 0 || reports++ > 0) return;
+      indicatorShown = !bar->isHidden();
       okEnabledWhileRunning = f.findChild<QPushButton*>("btnOk")->isEnabled();
       f.reject();  // refused while the worker runs
-      f.findChild<QPushButton*>("btnOk")->click();
     });
     click(f, "btnOk");
   });
-  EXPECT_TRUE(sawRunning) << "events were handled while the backup ran";
+  EXPECT_GT(reports, 1) << "progress was shown step by step";
+  EXPECT_TRUE(indicatorShown);
   EXPECT_FALSE(okEnabledWhileRunning);
   EXPECT_FALSE(rejected) << "the window could not be closed while the backup ran";
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("数据备份成功!")});
@@ -308,4 +314,67 @@ TEST_F(SmallForm, TheDispatcherOpensEachPageWithItsTitle) {
   }
   EXPECT_EQ(destroyed, 3) << "each window is freed when it closes";
   EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST(SmallFormOverTheDataModule, ChangesTheOperatorsPasswordAndRestoresTheFunctionCode) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  TDM dm;
+  dm.AttachConnection(db::Connection::createInMemory());
+  dm.cdsOpr.open();
+  dm.state.RightDataOperation = true;
+  dm.state.CurrentFunctionCode = 40;
+  dm.state.PreviousFunctionCode = 7;
+  {
+    TfrmSmallForm form(SmallFormContextOf(dm));
+    auto* opr = form.findChild<QComboBox*>("opr");
+    ASSERT_EQ(opr->count(), 1);
+    EXPECT_EQ(opr->currentText(), QString::fromUtf8(db::kAdminCode));
+    for (const char* old : {"wrong", db::kAdminPassword}) {
+      form.findChild<QLineEdit*>("oldPwd")->setText(QString::fromUtf8(old));
+      form.findChild<QLineEdit*>("pwd")->setText("n1");
+      form.findChild<QLineEdit*>("pwd1")->setText("n1");
+      form.findChild<QPushButton*>("btnOk")->click();
+    }
+  }
+  EXPECT_EQ(dialogs.messages(), (QStringList{"密码错误!", "密码修改成功!"}));
+  EXPECT_EQ(dm.connection()->scalar("select expand1 from baseinfo where flag=9").toString(),
+            QStringLiteral("n1"));
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 7);
+}
+
+TEST(SmallFormOverTheDataModule, TheProgramsDispatcherOpensItOverDM) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  int current = 0, previous = 0;
+  QString title;
+  FunctionState state{current, previous, title};
+  TfrmMain main;
+  Tclass_ctr_form ctr;
+  ctr.SetState(&state);
+  ctr.BindActions(&main);
+  RegisterSmallForm(ctr);
+
+  // Without a data module the window opens and refuses, holding no database.
+  ASSERT_EQ(DM, nullptr);
+  dialogs.onModal([](QObject* form) {
+    qobject_cast<QDialog*>(form)->findChild<QPushButton*>("btnOk")->click();
+    return 0;
+  });
+  main.Action("act_databack")->trigger();
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("你没数据操作权力，不能操作数据！")});
+
+  TDM dm;
+  dm.AttachConnection(db::Connection::createInMemory());
+  dm.cdsOpr.open();
+  DM = &dm;
+  QStringList codes;
+  dialogs.onModal([&](QObject* form) {
+    auto* opr = qobject_cast<QDialog*>(form)->findChild<QComboBox*>("opr");
+    for (int i = 0; i < opr->count(); ++i) codes << opr->itemText(i);
+    return 0;
+  });
+  main.Action("act_change_pwd")->trigger();
+  DM = nullptr;
+  EXPECT_EQ(codes, QStringList{QString::fromUtf8(db::kAdminCode)});
 }

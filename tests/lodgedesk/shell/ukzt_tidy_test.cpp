@@ -91,6 +91,7 @@ TEST(DataTidyUp, AFailingStatementIsSkipped) {
 }
 
 TEST(DataTidyUp, AListThatCannotBeReadEndsTheRepairStagesButNotTheClosingOnes) {
+  testsupport::TempInstall install;  // the failed query goes to the day's log there
   auto c = tidyfixture::makeDatabase();
   c->executeNative(QStringLiteral("drop table cb"));
   DataTidyUp tidy(*c);

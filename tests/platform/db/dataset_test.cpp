@@ -34,6 +34,11 @@ TEST(DbConnection, OpenFailuresNameTheFile) {
   EXPECT_EQ(db::Connection::open(junk, &error), nullptr);
   EXPECT_TRUE(error.contains(junk)) << error.toStdString();
   EXPECT_TRUE(error.contains(QStringLiteral("不是有效的数据文件"))) << error.toStdString();
+
+  const QString unreachable = install.file("no/such/folder/fw.mdb");
+  error.clear();
+  EXPECT_EQ(db::Connection::openOrCreate(unreachable, &error), nullptr);
+  EXPECT_TRUE(error.contains(unreachable)) << error.toStdString();
 }
 
 TEST(DbConnection, LockedFileFailsAfterTheBusyTimeout) {

@@ -76,6 +76,7 @@ TEST(TemplateFile, SavesAndReadsBackEverySetting) {
   EXPECT_EQ(file, install.file(QStringLiteral("report/bill.frf")));
   QString error;
   ASSERT_TRUE(saveTemplate(t, file, &error)) << error.toStdString();
+  EXPECT_EQ(templatePath(QStringLiteral("REPORT\\Bill.FRF")), file);
   const auto back = loadTemplate(file, &error);
   ASSERT_TRUE(back) << error.toStdString();
   EXPECT_EQ(back->title, t.title);

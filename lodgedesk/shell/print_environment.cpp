@@ -1,0 +1,18 @@
+#include "lodgedesk/shell/print_environment.h"
+
+#include "lodgedesk/engine/dm.h"
+
+namespace {
+template <std::size_t N>
+QStringList toList(const std::array<QString, N>& a) {
+  return QStringList(a.begin(), a.end());
+}
+}  // namespace
+
+QString DmPrintEnvironment::promptNoticeOnPrint() const { return dm_.settings.PromptNoticeOnPrint; }
+QString DmPrintEnvironment::feeNameTv() const { return dm_.settings.FeeNameTv; }
+QString DmPrintEnvironment::feeNameOther() const { return dm_.settings.FeeNameOther; }
+QStringList DmPrintEnvironment::customFeeNames() const { return toList(dm_.settings.CustomFeeNames); }
+QStringList DmPrintEnvironment::meterNames() const { return toList(dm_.settings.MeterNames); }
+QString DmPrintEnvironment::printNotice() const { return dm_.state.PrintNotice; }
+void DmPrintEnvironment::setPrintNotice(const QString& notice) { dm_.state.PrintNotice = notice; }

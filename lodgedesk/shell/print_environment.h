@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/report/printing.h"
+
+class TDM;
+
+// The printing settings as the data module holds them: the notice switch, the fee and meter
+// names, and the notice of the last print.
+class DmPrintEnvironment final : public report::PrintEnvironment {
+ public:
+  explicit DmPrintEnvironment(TDM& dm) : dm_(dm) {}
+  QString promptNoticeOnPrint() const override;
+  QString feeNameTv() const override;
+  QString feeNameOther() const override;
+  QStringList customFeeNames() const override;
+  QStringList meterNames() const override;
+  QString printNotice() const override;
+  void setPrintNotice(const QString& notice) override;
+
+ private:
+  TDM& dm_;
+};
