@@ -4,7 +4,7 @@
 #include <QVariant>
 
 #include "lodgedesk/engine/app_state.h"
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "platform/db/db.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/data_packet.h"
@@ -276,7 +276,7 @@ void writeTexts(const DownloadContext& c, const QString& kind, const QString& te
   const QString file = c.appDir + (kind == QLatin1String("0") ? QStringLiteral("fields.ini") : QStringLiteral("login.ini"));
   const QString section = kind == QLatin1String("0") ? QStringLiteral("Ffield") : QStringLiteral("login1");
   for (int i = 0; i < keys.size(); ++i)
-    if (!profile::writeString(file, section, keys[i], values[i]))
+    if (!GetAllClass().FileBase.WriteIniString(file, section, keys[i], values[i]))
       throw DownloadError{QStringLiteral("写InI文件错误，请查看输入信息是否正确！")};
 }
 

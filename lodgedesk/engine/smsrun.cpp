@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/sms_gateway.h"
 #include "platform/db/db.h"
 
@@ -148,7 +148,7 @@ SmsRunResult RunBirthdayGreetings(BirthdayRun& run, const SmsRunSink& sink) {
       [](db::Query& q) { raiseCounter(q, QStringLiteral("expand24")); }, sink);
   // A day on which every greeting failed may be tried again.
   if (result.accepted > 0 || result.attempted == 0) {
-    profile::writeString(run.appDir + QStringLiteral("login.ini"), QStringLiteral("login1"),
+    GetAllClass().FileBase.WriteIniString(run.appDir + QStringLiteral("login.ini"), QStringLiteral("login1"),
                          QStringLiteral("dx_date"), today8);
     run.birthdaySmsDate = today8;
   }

@@ -13,7 +13,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/download.h"
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/shell/small_form.h"
 #include "platform/core/paths.h"
@@ -108,8 +108,8 @@ void Tfrm_data_updown::FormClose() {
   if (!Edit3->text().isEmpty())
     files.WriteIniString(login, QStringLiteral("login1"), QStringLiteral("server_dataname"), Edit3->text());
   const QString storage = paths::mapWindowsPath(QStringLiteral("c:\\lodgx_mf_2.ini"));
-  profile::writeString(storage, objectName(), QStringLiteral("Edit2_Text"), Edit2->text());
-  profile::writeString(storage, objectName(), QStringLiteral("Edit3_Text"), Edit3->text());
+  GetAllClass().FileBase.WriteIniString(storage, objectName(), QStringLiteral("Edit2_Text"), Edit2->text());
+  GetAllClass().FileBase.WriteIniString(storage, objectName(), QStringLiteral("Edit3_Text"), Edit3->text());
 }
 
 bool Tfrm_data_updown::ready(bool needNumber) {

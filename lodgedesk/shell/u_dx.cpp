@@ -15,7 +15,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/u_dx_grid.h"
@@ -139,20 +139,20 @@ void SmsWindowBase::done(int r) {
 
 void SmsWindowBase::restore() {
   const QString file = SmsFormStorageFile();
-  edtCheck->setText(profile::readString(file, className_, QStringLiteral("edtCheck_Text")));
-  Edit1->setText(profile::readString(file, className_, QStringLiteral("Edit1_Text")));
-  if (keepPassword_) Edit2->setText(profile::readString(file, className_, QStringLiteral("Edit2_Text")));
-  if (Edit3) Edit3->setText(profile::readString(file, className_, QStringLiteral("Edit3_Text")));
+  edtCheck->setText(GetAllClass().FileBase.ReadIniString(file, className_, QStringLiteral("edtCheck_Text")));
+  Edit1->setText(GetAllClass().FileBase.ReadIniString(file, className_, QStringLiteral("Edit1_Text")));
+  if (keepPassword_) Edit2->setText(GetAllClass().FileBase.ReadIniString(file, className_, QStringLiteral("Edit2_Text")));
+  if (Edit3) Edit3->setText(GetAllClass().FileBase.ReadIniString(file, className_, QStringLiteral("Edit3_Text")));
 }
 
 void SmsWindowBase::store() {
   if (stored_) return;
   stored_ = true;
   const QString file = SmsFormStorageFile();
-  profile::writeString(file, className_, QStringLiteral("edtCheck_Text"), edtCheck->text());
-  profile::writeString(file, className_, QStringLiteral("Edit1_Text"), Edit1->text());
-  if (keepPassword_) profile::writeString(file, className_, QStringLiteral("Edit2_Text"), Edit2->text());
-  if (Edit3) profile::writeString(file, className_, QStringLiteral("Edit3_Text"), Edit3->text());
+  GetAllClass().FileBase.WriteIniString(file, className_, QStringLiteral("edtCheck_Text"), edtCheck->text());
+  GetAllClass().FileBase.WriteIniString(file, className_, QStringLiteral("Edit1_Text"), Edit1->text());
+  if (keepPassword_) GetAllClass().FileBase.WriteIniString(file, className_, QStringLiteral("Edit2_Text"), Edit2->text());
+  if (Edit3) GetAllClass().FileBase.WriteIniString(file, className_, QStringLiteral("Edit3_Text"), Edit3->text());
 }
 
 SmsAccount SmsWindowBase::account() const { return {edtCheck->text(), Edit1->text(), Edit2->text()}; }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/head_office_server.h"
 #include "rent_data_fixture.h"
@@ -89,10 +89,10 @@ TEST_F(DownloadTest, BaseDataReplacesOperatorsAndSettingsAndWritesTheIniFiles) {
   EXPECT_EQ(one("select iszc from cs", "iszc"), "True");
   EXPECT_EQ(one("select ismoney from cs", "ismoney"), "True");
 
-  EXPECT_EQ(profile::readString(install.file("fields.ini"), "Ffield", "rs"), u("热水"));
-  EXPECT_EQ(profile::readString(install.file("fields.ini"), "Ffield", "field6"), "f6");
-  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "qxcb"), "1");
-  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "is_dz"), "0");
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("fields.ini"), "Ffield", "rs"), u("热水"));
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("fields.ini"), "Ffield", "field6"), "f6");
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("login.ini"), "login1", "qxcb"), "1");
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("login.ini"), "login1", "is_dz"), "0");
   // Later ids do not collide with the downloaded ones.
   EXPECT_GT(dm.NextId("baseinfo"), 701);
   EXPECT_GT(dm.NextId("client_into"), 900);

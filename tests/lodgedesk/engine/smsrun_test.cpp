@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "rent_data_fixture.h"
 #include "smsrun_gateway.h"
 #include "support/test_support.h"
@@ -139,7 +139,7 @@ TEST_F(SmsRunTest, BirthdayRunRecordsTheDayOnlyWhenSomethingWentOutOrNobodyHadAN
     gateway.sent.clear();
     gateway.refused.clear();
     if (k.refuseAll) gateway.refused << "1391";
-    profile::writeString(install.path() + "/login.ini", "login1", "dx_date", k.lastDay);
+    GetAllClass().FileBase.WriteIniString(install.path() + "/login.ini", "login1", "dx_date", k.lastDay);
     QString last = k.lastDay;
     db::Query list(db.get());
     list.open(BirthdayListSql(k.day));
@@ -153,7 +153,7 @@ TEST_F(SmsRunTest, BirthdayRunRecordsTheDayOnlyWhenSomethingWentOutOrNobodyHadAN
     }
     const QString expectDay = k.recorded.isEmpty() ? k.lastDay : k.recorded;
     EXPECT_EQ(last, expectDay);
-    EXPECT_EQ(profile::readString(install.path() + "/login.ini", "login1", "dx_date"), expectDay);
+    EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.path() + "/login.ini", "login1", "dx_date"), expectDay);
   }
 }
 

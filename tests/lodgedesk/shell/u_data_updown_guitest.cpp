@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/head_office_server.h"
 #include "u_dx_support.h"
@@ -55,8 +55,8 @@ TEST_F(DownloadWindow, ChecksTheBoxesDownloadsAndKeepsTheServerOnClose) {
   EXPECT_EQ(dialogs.lastMessage(), u("基础数据下载完毕！"));
   child<QLineEdit>(&w, "Edit2")->setText("localhost");
   w.reject();
-  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "server_ip"), "localhost");
-  EXPECT_EQ(profile::readString(install.file("login.ini"), "login1", "server_dataname"), "hq");
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("login.ini"), "login1", "server_ip"), "localhost");
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("login.ini"), "login1", "server_dataname"), "hq");
 }
 
 TEST_F(DownloadWindow, AServerThatIsNotThereGivesTheConnectMessage) {

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "lodgedesk/engine/ini_profile.h"
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "u_dx_support.h"
 
@@ -36,8 +36,8 @@ TEST_F(SmsWindows, ChargeNoticesGoToTheTickedBillsAndAreKeptInTheHistory) {
                 {"ysje", 800}, {"isover", false}, {"istrue", true}, {"isqdtf", true}});
   insert("cb", {{"id", 2}, {"fw_code", "A-102"}, {"lxr", u("乙")}, {"lxdh", "1392"}, {"thismonth", "202603"},
                 {"ysje", 900}, {"isover", false}, {"istrue", true}, {"isqdtf", true}});
-  profile::writeString(install.file("fields.ini"), "Ffield", "dx1", u("月应缴"));
-  profile::writeString(install.file("fields.ini"), "Ffield", "dx2", u("谢谢。"));
+  GetAllClass().FileBase.WriteIniString(install.file("fields.ini"), "Ffield", "dx1", u("月应缴"));
+  GetAllClass().FileBase.WriteIniString(install.file("fields.ini"), "Ffield", "dx2", u("谢谢。"));
   {
     TfrmDx w;
     // Opening clears the ticks left from before.
@@ -63,8 +63,8 @@ TEST_F(SmsWindows, ChargeNoticesGoToTheTickedBillsAndAreKeptInTheHistory) {
   EXPECT_EQ(column("select gn from log1 where dz='短信'", "gn"), QStringList{u("短信群发收费通知")});
   // The account is kept for the next opening, the password is not.
   const QString storage = SmsFormStorageFile();
-  EXPECT_EQ(profile::readString(storage, "TfrmDx", "edtCheck_Text"), "10086");
-  EXPECT_EQ(profile::readString(storage, "TfrmDx", "Edit2_Text"), "");
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(storage, "TfrmDx", "edtCheck_Text"), "10086");
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(storage, "TfrmDx", "Edit2_Text"), "");
   TfrmDx again;
   EXPECT_EQ(child<QLineEdit>(&again, "Edit1")->text(), "lodge");
 }
@@ -125,7 +125,7 @@ TEST_F(SmsWindows, BirthdayWindowRunsByItselfWhenSwitchedOn) {
   const QString storage = SmsFormStorageFile();
   for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{{"edtCheck_Text", "1"}, {"Edit1_Text", "a"}, {"Edit2_Text", "p"},
                              {"Edit3_Text", "生日快乐"}})
-    profile::writeString(storage, "TfrmDx2", k, u(v));
+    GetAllClass().FileBase.WriteIniString(storage, "TfrmDx2", k, u(v));
   {
     TfrmDx2 w;
     w.show();
