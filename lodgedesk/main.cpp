@@ -19,6 +19,10 @@
 #include "lodgedesk/shell/uload.h"
 #include "lodgedesk/shell/umain.h"
 #include "lodgedesk/shell/umain_tp.h"
+#include "lodgedesk/shell/rentdue_tab.h"
+#include "lodgedesk/shell/u_dx.h"
+#include "cs_library/csAllClass.h"
+#include <QTabWidget>
 #include "lodgedesk/shell/usystem2.h"
 #include "lodgedesk/shell/uwelcome.h"
 #include "platform/db/db.h"
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions);
+  TfrmDx::Register(ctr);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -119,6 +124,21 @@ int main(int argc, char** argv) {
     QMdiSubWindow* sub = window.MdiArea()->addSubWindow(homePage);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint);
     sub->showMaximized();
+    // The rent-due tab: the SMS account from the SMS window's stored fields, then the list.
+    auto* rentDue = new RentDueTab;
+    homePage->SetRentDueWidget(rentDue);
+    QObject::connect(homePage->Pages(), &QTabWidget::currentChanged, rentDue, [rentDue](int index) {
+      if (index != TfrmMain_tp::TabRentDue) return;
+      auto& files = GetAllClass().FileBase;
+      rentDue->setAccount(
+          files.ReadIniString(SmsFormStorageFile(), QStringLiteral("TfrmDx"), QStringLiteral("edtCheck_Text")),
+          files.ReadIniString(SmsFormStorageFile(), QStringLiteral("TfrmDx"), QStringLiteral("Edit1_Text")));
+      rentDue->FillRentDueList(0);
+    });
+    homePage->SetOpener(QStringLiteral("短信平台"), [] {
+      Tfrm_dx_pt launcher;
+      ui::showModal(&launcher);
+    });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);
