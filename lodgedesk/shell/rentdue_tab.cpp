@@ -16,7 +16,8 @@
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/rentdue.h"
 #include "lodgedesk/engine/settings.h"
-#include "lodgedesk/shell/u_dx_grid.h"
+#include "lodgedesk/shell/u_dx.h"
+#include "platform/db/table_model.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
@@ -25,8 +26,8 @@ namespace {
 
 QString t(const char* s) { return QString::fromUtf8(s); }
 
-std::vector<DatasetGridModel::Column> listColumns(bool tick) {
-  std::vector<DatasetGridModel::Column> c = {{"ts", t("抄表月份")}};
+std::vector<db::TableModel::Column> listColumns(bool tick) {
+  std::vector<db::TableModel::Column> c = {{"ts", t("抄表月份")}};
   if (!tick) c.push_back({"glc", t("楼栋号")});  // the read list shows the office second
   for (auto [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{{"fw_code", "房号"}, {"zkhname", "客户名称"}, {"rsyl", "热水前刻度"},
                                 {"rs", "热水现刻度"}, {"lsyl", "冷水前刻度"}, {"ls", "冷水现刻度"},
@@ -60,7 +61,7 @@ RentDueTab::RentDueTab(QWidget* parent)
     commands_ << b;
     return b;
   };
-  auto grid = [&](const char* title, DatasetGridModel* model, const char* name, QLabel*& count) {
+  auto grid = [&](const char* title, db::TableModel* model, const char* name, QLabel*& count) {
     auto* group = new QGroupBox(t(title), this);
     auto* l = new QVBoxLayout(group);
     auto* view = new QTableView(group);
@@ -72,8 +73,8 @@ RentDueTab::RentDueTab(QWidget* parent)
     layout->addWidget(group, 1);
     return view;
   };
-  unreadModel_ = new DatasetGridModel(*unread_, listColumns(true), this);
-  readModel_ = new DatasetGridModel(*read_, listColumns(false), this);
+  unreadModel_ = new db::TableModel(&*unread_, listColumns(true), this);
+  readModel_ = new db::TableModel(&*read_, listColumns(false), this);
 
   auto* top = new QHBoxLayout;
   connect(button(top, "全部数据", "btnAll"), &QPushButton::clicked, this, [this] { FillRentDueList(0); });
@@ -90,17 +91,10 @@ RentDueTab::RentDueTab(QWidget* parent)
   unreadView_ = grid("未抄表", unreadModel_, "gridUnread", unreadCount_);
 
   auto* sms = new QHBoxLayout;
-  auto box = [&](const char* label, const char* name) {
-    sms->addWidget(new QLabel(t(label), this));
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QLatin1String(name));
-    sms->addWidget(e);
-    return e;
-  };
-  edtCheck = box("企业编号：", "edtCheck");
-  Edit1 = box("短信帐号：", "Edit1");
-  Edit2 = box("密码：", "Edit2");
-  Edit2->setEchoMode(QLineEdit::Password);
+  const SmsAccountBoxes boxes = AddSmsAccountBoxes(sms, this);
+  edtCheck = boxes.edtCheck;
+  Edit1 = boxes.Edit1;
+  Edit2 = boxes.Edit2;
   connect(button(sms, "未抄表发送短信通知缴费", "btnSms"), &QPushButton::clicked, this, &RentDueTab::SendReminders);
   layout->addLayout(sms);
   log_ = new QPlainTextEdit(this);
@@ -141,8 +135,8 @@ void RentDueTab::openLists(bool editable) {
   } catch (const db::Error& e) {
     ui::info(e.message());
   }
-  unreadModel_->reload();
-  readModel_->reload();
+  unreadModel_->refresh();
+  readModel_->refresh();
   unreadCount_->setText(t("房间数：") + QString::number(unread_->isOpen() ? unread_->recordCount() : 0));
   readCount_->setText(t("房间数：") + QString::number(read_->isOpen() ? read_->recordCount() : 0));
 }

@@ -10,9 +10,9 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class DatasetGridModel;
 namespace db {
 class Query;
+class TableModel;
 }
 
 class RentDueTab : public QWidget {
@@ -37,8 +37,8 @@ class RentDueTab : public QWidget {
   void openLists(bool editable);
   void setBusy(bool busy);
   std::unique_ptr<db::Query> unread_, read_;
-  DatasetGridModel* unreadModel_;
-  DatasetGridModel* readModel_;
+  db::TableModel* unreadModel_;
+  db::TableModel* readModel_;
   QTableView* unreadView_;
   QTableView* readView_;
   QLabel* unreadCount_;

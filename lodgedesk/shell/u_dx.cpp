@@ -18,7 +18,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/u_dx_grid.h"
+#include "platform/db/table_model.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
@@ -103,17 +103,10 @@ SmsWindowBase::SmsWindowBase(const QString& className, const QString& caption, b
   auto* layout = new QVBoxLayout(this);
   auto* account = new QGroupBox(t("短信帐号"), this);
   auto* row = new QHBoxLayout(account);
-  auto box = [&](const char* label, const char* name) {
-    row->addWidget(new QLabel(t(label), account));
-    auto* e = new QLineEdit(account);
-    e->setObjectName(QLatin1String(name));
-    row->addWidget(e);
-    return e;
-  };
-  edtCheck = box("企业编号：", "edtCheck");
-  Edit1 = box("短信帐号：", "Edit1");
-  Edit2 = box("密码：", "Edit2");
-  Edit2->setEchoMode(QLineEdit::Password);
+  const SmsAccountBoxes boxes = AddSmsAccountBoxes(row, account);
+  edtCheck = boxes.edtCheck;
+  Edit1 = boxes.Edit1;
+  Edit2 = boxes.Edit2;
   layout->addWidget(account);
   buttons_ = new QWidget(this);
   new QHBoxLayout(buttons_);
@@ -155,9 +148,22 @@ void SmsWindowBase::store() {
   if (Edit3) GetAllClass().FileBase.WriteIniString(file, className_, QStringLiteral("Edit3_Text"), Edit3->text());
 }
 
+SmsAccountBoxes AddSmsAccountBoxes(QBoxLayout* row, QWidget* parent) {
+  auto box = [&](const char* label, const char* name) {
+    row->addWidget(new QLabel(t(label), parent));
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    row->addWidget(e);
+    return e;
+  };
+  SmsAccountBoxes b{box("企业编号：", "edtCheck"), box("短信帐号：", "Edit1"), box("密码：", "Edit2")};
+  b.Edit2->setEchoMode(QLineEdit::Password);
+  return b;
+}
+
 SmsAccount SmsWindowBase::account() const { return {edtCheck->text(), Edit1->text(), Edit2->text()}; }
 
-QTableView* SmsWindowBase::addGrid(const QString& title, DatasetGridModel* model, const QString& objectName) {
+QTableView* SmsWindowBase::addGrid(const QString& title, db::TableModel* model, const QString& objectName) {
   auto* group = new QGroupBox(title, this);
   auto* l = new QVBoxLayout(group);
   auto* view = new QTableView(group);
@@ -202,14 +208,14 @@ TfrmDx::TfrmDx(QWidget* parent)
     : SmsWindowBase(QStringLiteral("TfrmDx"), t("短信群发收费通知"), false, parent),
       list_(newQuery()),
       history_(newQuery()) {
-  listModel_ = new DatasetGridModel(*list_,
+  listModel_ = new db::TableModel(&*list_,
                                     {{"thismonth", t("抄表月份")}, {"glc", t("楼栋号")}, {"fw_code", t("房号")},
                                      {"fwcode", t("内部编码")}, {"lxr", t("联系人")}, {"lxdh", t("联系电话")},
                                      {"ysje", t("应收金额")}, {"zjyxq", t("租金有效期")}, {"jzlx", t("收费类型")},
                                      {"jfdate1", t("结算时间")}, {"otherfy_dq", t("通知次数")},
                                      {"isqdtf", t("选择群发"), true}},
                                     this);
-  historyModel_ = new DatasetGridModel(*history_,
+  historyModel_ = new db::TableModel(&*history_,
                                        {{"thismonth", t("抄表月份")}, {"glc", t("楼栋号")}, {"fw_code", t("房号")},
                                         {"lxr", t("联系人")}, {"lxdh", t("联系电话")}, {"ysje", t("应收金额")},
                                         {"fbr", t("发送人")}, {"fbrq", t("发送日期")}},
@@ -226,7 +232,7 @@ TfrmDx::TfrmDx(QWidget* parent)
   restore();
   GetAllClass().DataType.ExecuteSQL(QStringLiteral("update cb set isqdtf=false where isover=false and istrue=true"), DM->cdsPublic);
   openList(*history_, QStringLiteral("select * from dx"));
-  historyModel_->reload();
+  historyModel_->refresh();
   reloadList();
 }
 
@@ -238,7 +244,7 @@ void TfrmDx::Register(Tclass_ctr_form& dispatcher) {
 
 void TfrmDx::reloadList() {
   openList(*list_, QStringLiteral("select * from cb where isover=false and istrue=true"));
-  listModel_->reload();
+  listModel_->refresh();
   count_->setText(t("记录数：") + QString::number(list_->isOpen() ? list_->recordCount() : 0));
 }
 
@@ -253,7 +259,7 @@ void TfrmDx::clearHistory() {
   if (!ui::ask(t("确定要清空全部历史短信记录吗？"))) return;
   GetAllClass().DataType.ExecuteSQL(QStringLiteral("delete * from dx"), DM->cdsPublic);
   openList(*history_, QStringLiteral("select * from dx"));
-  historyModel_->reload();
+  historyModel_->refresh();
 }
 
 void TfrmDx::sendAll() {
@@ -267,7 +273,7 @@ void TfrmDx::sendAll() {
     ui::info(t("短信群发发送完毕！"));
     WriteSmsAudit(database(), t("短信群发收费通知"), DM->state.OperatorName, Clock::now());
     openList(*history_, QStringLiteral("select * from dx"));
-    historyModel_->reload();
+    historyModel_->refresh();
     reloadList();
   });
 }
@@ -276,7 +282,7 @@ void TfrmDx::sendAll() {
 
 TfrmDx1::TfrmDx1(QWidget* parent)
     : SmsWindowBase(QStringLiteral("TfrmDx1"), t("短信群发祝福"), false, parent), list_(newQuery()) {
-  model_ = new DatasetGridModel(*list_,
+  model_ = new db::TableModel(&*list_,
                                 {{"name", t("客户名称")}, {"expand1", t("性别")}, {"expand5", t("籍贯")},
                                  {"expand9", t("出生日期")}, {"expand4", t("联系电话")}, {"js_man", t("房号")},
                                  {"expand24", t("发送次数")}, {"expand11", t("选择群发"), true}},
@@ -306,7 +312,7 @@ TfrmDx1::~TfrmDx1() = default;
 
 void TfrmDx1::openList(const QString& sql) {
   ::openList(*list_, sql);
-  model_->reload();
+  model_->refresh();
 }
 
 void TfrmDx1::showAll() { openList(QStringLiteral("select * from baseinfo where flag=2 and istrue=true")); }
@@ -333,7 +339,7 @@ void TfrmDx1::sendAll() {
     ui::info(t("短信群发发送完毕！"));
     WriteSmsAudit(database(), t("短信群发祝福"), DM->state.OperatorName, Clock::now());
     list_->reopen();
-    model_->reload();
+    model_->refresh();
   });
 }
 
@@ -341,7 +347,7 @@ void TfrmDx1::sendAll() {
 
 TfrmDx2::TfrmDx2(QWidget* parent)
     : SmsWindowBase(QStringLiteral("TfrmDx2"), t("租户生日短信群发祝福"), true, parent), list_(newQuery()) {
-  model_ = new DatasetGridModel(*list_,
+  model_ = new db::TableModel(&*list_,
                                 {{"name", t("客户名称")}, {"expand1", t("性别")}, {"expand5", t("籍贯")},
                                  {"expand9", t("出生日期")}, {"expand4", t("联系电话")}, {"expand24", t("发送次数")}},
                                 this);
@@ -354,7 +360,7 @@ TfrmDx2::TfrmDx2(QWidget* parent)
   connect(send_, &QPushButton::clicked, this, &TfrmDx2::sendAll);
   restore();
   ::openList(*list_, BirthdayListSql(Clock::today()));
-  model_->reload();
+  model_->refresh();
 }
 
 TfrmDx2::~TfrmDx2() = default;
@@ -373,7 +379,7 @@ void TfrmDx2::sendAll() {
     BirthdayRun run{*list_, account(), Edit3->text(), DM->settings.BirthdaySmsDate, AppDir(), Clock::today()};
     SmsMessageText() = Edit3->text().trimmed();
     RunBirthdayGreetings(run, sink());
-    model_->reload();
+    model_->refresh();
   });
 }
 
@@ -381,7 +387,7 @@ void TfrmDx2::sendAll() {
 
 TfrmDx3::TfrmDx3(QWidget* parent)
     : SmsWindowBase(QStringLiteral("TfrmDx3"), t("合同到期短信提醒"), false, parent), list_(newQuery()) {
-  model_ = new DatasetGridModel(*list_,
+  model_ = new db::TableModel(&*list_,
                                 {{"fw_code", t("房号")}, {"zkhname", t("客户名称")}, {"startdate", t("合同开始日期")},
                                  {"enddate", t("合同结束日期")}, {"lxdh", t("联系电话")},
                                  {"is_field1", t("选择群发"), true}},
@@ -401,7 +407,7 @@ void TfrmDx3::reloadList() {
   QString sql;
   DM->BuildSql(41, QString(), QString(), true, sql);
   ::openList(*list_, sql);
-  model_->reload();
+  model_->refresh();
 }
 
 void TfrmDx3::selectAll(bool on) {

@@ -6,22 +6,31 @@
 
 #include "lodgedesk/engine/smsrun.h"
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class DatasetGridModel;
 class Tclass_ctr_form;
 namespace db {
 class Query;
+class TableModel;
 }
 
 // The free text handed from the message-text dialog to the window that opened it.
 QString& SmsMessageText();
 // Where the SMS windows keep their account boxes between runs.
 QString SmsFormStorageFile();
+
+// The SMS account boxes "企业编号：", "短信帐号：" and the masked "密码：", added to a row.
+struct SmsAccountBoxes {
+  QLineEdit* edtCheck;
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;
+};
+SmsAccountBoxes AddSmsAccountBoxes(QBoxLayout* row, QWidget* parent);
 
 // The message text: "确定" keeps the text (an empty one is refused), "退出" clears it.
 class TfrmDxnr : public QDialog {
@@ -46,7 +55,7 @@ class SmsWindowBase : public QDialog {
  protected:
   SmsWindowBase(const QString& className, const QString& caption, bool keepPassword, QWidget* parent);
   // Adds a grid over the dataset to the window's layout.
-  QTableView* addGrid(const QString& title, DatasetGridModel* model, const QString& objectName);
+  QTableView* addGrid(const QString& title, db::TableModel* model, const QString& objectName);
   QPushButton* addButton(const QString& text, const QString& objectName);
   SmsRunSink sink();
   // Runs the send with the button disabled, so runs never overlap.
@@ -80,8 +89,8 @@ class TfrmDx : public SmsWindowBase {
  private:
   void reloadList();
   std::unique_ptr<db::Query> list_, history_;
-  DatasetGridModel* listModel_;
-  DatasetGridModel* historyModel_;
+  db::TableModel* listModel_;
+  db::TableModel* historyModel_;
   QLabel* count_;
 };
 
@@ -98,7 +107,7 @@ class TfrmDx1 : public SmsWindowBase {
  private:
   void openList(const QString& sql);
   std::unique_ptr<db::Query> list_;
-  DatasetGridModel* model_;
+  db::TableModel* model_;
   QLineEdit* nameBox_;
   QLineEdit* houseBox_;
 };
@@ -115,7 +124,7 @@ class TfrmDx2 : public SmsWindowBase {
 
  private:
   std::unique_ptr<db::Query> list_;
-  DatasetGridModel* model_;
+  db::TableModel* model_;
   bool autoRunDone_ = false;
 };
 
@@ -130,7 +139,7 @@ class TfrmDx3 : public SmsWindowBase {
  private:
   void reloadList();
   std::unique_ptr<db::Query> list_;
-  DatasetGridModel* model_;
+  db::TableModel* model_;
 };
 
 // The launcher: four buttons opening the windows above.

@@ -4,6 +4,9 @@ namespace db {
 
 TableModel::TableModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {}
 
+TableModel::TableModel(Query* query, std::vector<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {}
+
 void TableModel::setQuery(Query* query) {
   beginResetModel();
   query_ = query;
@@ -13,6 +16,23 @@ void TableModel::setQuery(Query* query) {
 void TableModel::refresh() {
   beginResetModel();
   endResetModel();
+}
+
+void TableModel::setColumns(std::vector<Column> columns) {
+  beginResetModel();
+  columns_ = std::move(columns);
+  endResetModel();
+}
+
+int TableModel::fieldOf(int column) const {
+  if (!query_) return -1;
+  if (columns_.empty()) return column;
+  if (column < 0 || column >= int(columns_.size())) return -1;
+  return query_->fieldIndex(columns_[size_t(column)].field);
+}
+
+bool TableModel::isCheckColumn(int column) const {
+  return column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].checkBox;
 }
 
 void TableModel::setCaption(const QString& field, const QString& caption) {
@@ -28,12 +48,18 @@ int TableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() || !query_ ? 0 : query_->fieldCount();
+  if (parent.isValid() || !query_) return 0;
+  return columns_.empty() ? query_->fieldCount() : int(columns_.size());
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
-  if (!query_ || !index.isValid()) return QVariant();
-  const QVariant v = query_->valueAt(index.row(), index.column());
+  const int field = index.isValid() ? fieldOf(index.column()) : -1;
+  if (field < 0) return QVariant();
+  const QVariant v = query_->valueAt(index.row(), field);
+  if (isCheckColumn(index.column())) {
+    if (role == Qt::CheckStateRole) return v.toBool() ? Qt::Checked : Qt::Unchecked;
+    return QVariant();
+  }
   switch (role) {
     case Qt::DisplayRole:
       return v.typeId() == QMetaType::Bool ? QVariant() : QVariant(displayText(v));
@@ -54,19 +80,26 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || !query_) return QVariant();
   if (orientation == Qt::Vertical) return section + 1;
+  if (!columns_.empty())
+    return section < int(columns_.size()) ? QVariant(columns_[size_t(section)].caption) : QVariant();
   const QString name = query_->fieldName(section);
   return captions_.value(name.toLower(), name);
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (!editable_ || !query_ || !index.isValid()) return f;
-  if (query_->valueAt(index.row(), index.column()).typeId() == QMetaType::Bool) return f | Qt::ItemIsUserCheckable;
+  if (!index.isValid()) return f;
+  if (isCheckColumn(index.column())) return f | Qt::ItemIsUserCheckable;
+  const int field = fieldOf(index.column());
+  if (!editable_ || field < 0) return f;
+  if (query_->valueAt(index.row(), field).typeId() == QMetaType::Bool) return f | Qt::ItemIsUserCheckable;
   return f | Qt::ItemIsEditable;
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!query_ || !index.isValid() || !editable_) return false;
+  const int field = index.isValid() ? fieldOf(index.column()) : -1;
+  const bool tick = isCheckColumn(index.column()) && role == Qt::CheckStateRole;
+  if (field < 0 || (!editable_ && !tick)) return false;
   QVariant v = value;
   if (role == Qt::CheckStateRole)
     v = value.toInt() == Qt::Checked;
@@ -74,7 +107,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     return false;
   try {
     query_->moveTo(index.row());
-    query_->setValue(query_->fieldName(index.column()), v);
+    query_->setValue(query_->fieldName(field), v);
     query_->post();
   } catch (const Error& e) {
     lastError_ = e.message();

@@ -1,8 +1,9 @@
 #pragma once
-// A grid's view of a dataset: one row per record, one column per field. Editing a cell writes
-// the value back through the dataset (edit, setValue, post).
+// A grid's view of a dataset: one row per record, one column per field (or the chosen fields).
+// Editing a cell writes the value back through the dataset (edit, setValue, post).
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <vector>
 
 #include "platform/db/db.h"
 
@@ -12,7 +13,16 @@ class TableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // A chosen column: the field, its caption, and whether it is a tick box whose ticks are
+  // written into the row at once (selection marks), also in an otherwise read-only grid.
+  struct Column {
+    QString field;
+    QString caption;
+    bool checkBox = false;
+  };
+
   explicit TableModel(Query* query = nullptr, QObject* parent = nullptr);
+  TableModel(Query* query, std::vector<Column> columns, QObject* parent = nullptr);
 
   // Shows another dataset (or none).
   void setQuery(Query* query);
@@ -21,6 +31,8 @@ class TableModel : public QAbstractTableModel {
   void refresh();
   // Column captions by field name (the field name is shown otherwise).
   void setCaption(const QString& field, const QString& caption);
+  // Shows only these fields, in this order; an empty list shows every field.
+  void setColumns(std::vector<Column> columns);
   // Lets the grid change cells; read-only by default.
   void setEditable(bool editable) { editable_ = editable; }
 
@@ -37,7 +49,12 @@ class TableModel : public QAbstractTableModel {
   QString lastError() const { return lastError_; }
 
  private:
+  // The dataset's field of a grid column; -1 when the dataset has no such field.
+  int fieldOf(int column) const;
+  bool isCheckColumn(int column) const;
+
   Query* query_ = nullptr;
+  std::vector<Column> columns_;
   QHash<QString, QString> captions_;
   bool editable_ = false;
   QString lastError_;
