@@ -100,9 +100,7 @@ int main(int argc, char** argv) {
       {"ToolButton3", "应收已收表"}, {"N1", "本年预收情况"}, {"N3", "客户优劣分析"}, {"N5", "每月面积闲置率"}};
   for (const auto& [name, title] : reportButtons) {
     const QString caption = QString::fromUtf8(title);
-    window.SetDirectCommand(QString::fromLatin1(name), [caption] {
-      ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(caption));
-    });
+    window.SetDirectCommand(QString::fromLatin1(name), [caption] { ShowNotAvailable(caption); });
   }
   window.SetDirectCommand(QStringLiteral("ToolButton17"), [&dataModule] {
     QString site = dataModule.settings.CompanyWeb.trimmed();

@@ -17,6 +17,10 @@ void BindActions(Tclass_ctr_form* controller, QWidget* mainWindow) {
   controller->BindActions(mainWindow);
 }
 
+void ShowNotAvailable(const QString& function) {
+  ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(function));
+}
+
 bool IsTitleOnlyFunction(int code) { return code == 7 || code == 179; }
 
 void Tclass_ctr_form::RegisterForm(int code, FormFactory factory, bool keepOwnCaption) {
@@ -59,7 +63,7 @@ void Tclass_ctr_form::Dispatch(const QString& actionName) {
   if (IsTitleOnlyFunction(s.current)) return;
   const auto it = handlers_.find(s.current);
   if (it == handlers_.end()) {
-    ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(title));
+    ShowNotAvailable(title);
     return;
   }
   const Handler& h = it->second;

@@ -53,5 +53,8 @@ class Tclass_ctr_form : public QObject {
 Tclass_ctr_form* GetCtrForm();
 void BindActions(Tclass_ctr_form* controller, QWidget* mainWindow);
 
+// Says that a function's window is not built yet.
+void ShowNotAvailable(const QString& function);
+
 // Codes that open nothing by design: the status bar shows the title and that is all.
 bool IsTitleOnlyFunction(int code);

@@ -87,7 +87,7 @@ QPushButton* TfrmKzt::ownButton(const char* objectName, const char* caption, std
 void TfrmKzt::open(Opener which, const QString& caption) {
   const auto it = openers().find(which);
   if (it == openers().end() || !it->second) {
-    ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(caption));
+    ShowNotAvailable(caption);
     return;
   }
   it->second();

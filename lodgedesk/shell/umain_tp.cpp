@@ -197,7 +197,7 @@ void TfrmMain_tp::notAvailable(const QString& function) {
     it->second();
     return;
   }
-  ui::info(QStringLiteral("“%1”功能尚在建设中，暂不可用。").arg(function));
+  ShowNotAvailable(function);
 }
 
 QWidget* TfrmMain_tp::buildFlowTab() {
