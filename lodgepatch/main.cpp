@@ -5,7 +5,7 @@
 #include "platform/ui/program.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgepatch"), QStringLiteral("在线升级"));
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("在线升级"));

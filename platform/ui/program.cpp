@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QLocale>
+#include <cstdio>
+#include <exception>
 
 #include "platform/core/paths.h"
 #include "platform/ui/dialogs.h"
@@ -22,6 +24,32 @@ void startProgram(QApplication& app, const QString& name, const QString& title) 
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   setProgramTitle(title);
   installQtDialogs();
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    reportEscapedException(QString::fromUtf8(e.what()));
+  } catch (...) {
+    reportEscapedException(QStringLiteral("未知错误"));
+  }
+  return false;
+}
+
+void reportEscapedException(const QString& what) {
+  static bool reporting = false;
+  const QString text = QStringLiteral("操作未能完成：\n") + what;
+  std::fprintf(stderr, "%s\n", qPrintable(text));
+  if (reporting) return;
+  reporting = true;
+  try {
+    info(text);
+  } catch (...) {
+  }
+  reporting = false;
 }
 
 }  // namespace ui

@@ -3,12 +3,16 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QTimer>
+#include <stdexcept>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/program.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 
@@ -91,4 +95,17 @@ TEST(DialogSeam, AnUnexpectedDialogFailsInsteadOfBlocking) {
 
 TEST(DialogSeam, WithoutABackendADialogIsAnError) {
   EXPECT_THROW(ui::info(QStringLiteral("x")), std::logic_error);
+}
+
+TEST(ExceptionBarrier, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) {
+  ASSERT_NE(dynamic_cast<ui::Application*>(QCoreApplication::instance()), nullptr);
+  ui::ScriptedDialogs dialogs;
+  int later = 0;
+  QTimer::singleShot(0, [] { throw std::runtime_error("database disk image is malformed"); });
+  QTimer::singleShot(0, [] { throw 42; });
+  QTimer::singleShot(0, [&later] { ++later; });
+  for (int i = 0; i < 50 && later == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(later, 1);  // the events after the failed ones still ran
+  EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("操作未能完成：\ndatabase disk image is malformed"),
+                                            QStringLiteral("操作未能完成：\n未知错误")}));
 }
