@@ -159,9 +159,8 @@ int main(int argc, char** argv) {
   }
   if (state.LoginCancelled) return 0;
 
-  ctr.Dispatch(QStringLiteral("act_base_maintp"));
-  ShowSettingsAtStart(dataModule, &functions);
-  const int result = app.exec();
+  window.ApplyLoginCommands(dataModule.loginCommands);
+  const int result = RunAfterLogin(dataModule, ctr, &functions);
   // The home page reads the data module's datasets: it goes first.
   delete homePage;
   return result;

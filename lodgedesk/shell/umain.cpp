@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "lodgedesk/engine/login.h"
 #include "lodgedesk/shell/cs_namechange.h"
 
 namespace {
@@ -55,7 +56,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   addToolAction(QStringLiteral("act_change_pwd"), QStyle::SP_DialogResetButton);
   toolBar_->addSeparator();
 
-  auto* charts = new QToolButton(toolBar_);
+  auto* charts = charts_ = new QToolButton(toolBar_);
   charts->setObjectName(QStringLiteral("ToolButton15"));
   charts->setText(QStringLiteral("经营分析图"));
   charts->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -77,7 +78,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     });
   }
   charts->setMenu(menu);
-  toolBar_->addWidget(charts);
+  chartsAction_ = toolBar_->addWidget(charts);
   addDirectButton(QStringLiteral("ToolButton3"), QStringLiteral("应收已收表"),
                   QStyle::SP_FileDialogListView);
   toolBar_->addSeparator();
@@ -126,6 +127,23 @@ QAction* TfrmMain::addDirectButton(const QString& name, const QString& caption,
   });
   toolBar_->addAction(a);
   return a;
+}
+
+void TfrmMain::ApplyLoginCommands(const LoginCommands& c) {
+  auto apply = [](QAction* a, const CommandState& s) {
+    if (!a) return;
+    if (s.visible) a->setVisible(*s.visible);
+    if (s.enabled) a->setEnabled(*s.enabled);
+  };
+  apply(chartsAction_, c.analysisCharts);
+  if (c.analysisCharts.enabled) charts_->setEnabled(*c.analysisCharts.enabled);
+  apply(Action(QStringLiteral("act_kzt")), c.console);
+  apply(Action(QStringLiteral("act_yb")), c.monthlyReport);
+  apply(Action(QStringLiteral("act_qry_day")), c.dailyReport);
+  apply(Action(QStringLiteral("ToolButton3")), c.receivableOverview);
+  apply(Action(QStringLiteral("act_stat_mx")), c.ledgerAudit);
+  apply(Action(QStringLiteral("act_qry1")), c.dataBrowse);
+  apply(Action(QStringLiteral("act_cwjz")), c.chargeCorrection);
 }
 
 void TfrmMain::SetDirectCommand(const QString& name, std::function<void()> command) {
