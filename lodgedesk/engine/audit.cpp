@@ -34,7 +34,7 @@ void TDM::PostWithLogReopen(db::Query& dataset, const QString& key, const QStrin
 }
 
 void TDM::ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) {
-  if (!ui::ask(QStringLiteral("是否要删除该") + label)) return;
+  if (!ui::askDestructive(QStringLiteral("是否要删除该") + label)) return;
   if (!dataset.isOpen() || dataset.isEmpty()) return;
   dataset.remove();
   writeAuditRow(QStringLiteral("删除"), key, QString());

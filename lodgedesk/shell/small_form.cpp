@@ -242,7 +242,7 @@ void TfrmSmallForm::RunRestore() {
   const QString source =
       ui::openFile(QStringLiteral("数据恢复"), backupFolder(), QStringLiteral("*.jbk"));
   if (source.isEmpty()) return;
-  if (!ui::ask(QStringLiteral("确定要恢复吗?"))) return;
+  if (!ui::askDestructive(QStringLiteral("确定要恢复吗?"))) return;
   if (!context_.database) {
     ui::info(QStringLiteral("数据恢复失败，原数据未改变!\n数据库没有连接"));
     return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QMainWindow>
 #include <QStyle>
 #include <map>
@@ -40,8 +41,11 @@ class TfrmMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QAction* addToolAction(const QString& actionName, QStyle::StandardPixmap icon);
-  QAction* addDirectButton(const QString& name, const QString& caption, QStyle::StandardPixmap icon);
+  // Icons from the program's icon theme by their standard name, else the style's own.
+  QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) const;
+  QAction* addToolAction(const QString& actionName, const char* icon, QStyle::StandardPixmap fallback);
+  QAction* addDirectButton(const QString& name, const QString& caption, const char* icon,
+                           QStyle::StandardPixmap fallback);
 
   QToolBar* toolBar_ = nullptr;
   QToolButton* charts_ = nullptr;         // the drop-down "经营分析图"

@@ -206,6 +206,8 @@ TEST_F(SmallForm, RestoreReplacesTheDataAndEndsTheProgram) {
   EXPECT_TRUE(run(context(43), [](TfrmSmallForm& f) { click(f, "btnOk"); }));
   EXPECT_EQ(markerName(), QStringLiteral("later"));
   EXPECT_EQ(programEnds, 0);
+  ASSERT_EQ(dialogs.shown()[2].kind, ui::ShownDialog::Question);
+  EXPECT_TRUE(dialogs.shown()[2].defaultNo) << "Enter must not replace the data";
 
   dialogs.clear();
   dialogs.answerFile(good);
