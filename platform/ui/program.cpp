@@ -26,6 +26,7 @@ bool installQtTranslations(QApplication& app) {
 void startProgram(QApplication& app, const QString& name, const QString& title) {
   // No display name: the desktop would append it to every caption, message boxes included.
   app.setApplicationName(name);
+  app.setApplicationVersion(QStringLiteral(LODGE_VERSION));
   const QStringList args = app.arguments();
   const int i = args.indexOf(QStringLiteral("--home"));
   if (i >= 0 && i + 1 < args.size()) {
