@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
-#include <QUrl>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -86,7 +84,7 @@ int main(int argc, char** argv) {
   RegisterSmallForm(ctr);
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
-  RegisterWelcomeForm(ctr, &functions);
+  RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);
   TfrmDx::Register(ctr);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
@@ -102,12 +100,8 @@ int main(int argc, char** argv) {
     const QString caption = QString::fromUtf8(title);
     window.SetDirectCommand(QString::fromLatin1(name), [caption] { ShowNotAvailable(caption); });
   }
-  window.SetDirectCommand(QStringLiteral("ToolButton17"), [&dataModule] {
-    QString site = dataModule.settings.CompanyWeb.trimmed();
-    if (site.isEmpty()) return;
-    if (!site.contains(QLatin1String("://"))) site.prepend(QStringLiteral("http://"));
-    QDesktopServices::openUrl(QUrl(site).resolved(QUrl(QStringLiteral("/service/"))));
-  });
+  window.SetDirectCommand(QStringLiteral("ToolButton17"),
+                          [&dataModule] { OpenSupportPage(dataModule.settings.CompanyWeb); });
   window.SetCloseHandler([&] {
     if (db::Connection* c = dataModule.connection()) snapshot::SaveDailySnapshot(*c);
   });
@@ -159,9 +153,8 @@ int main(int argc, char** argv) {
   }
   if (state.LoginCancelled) return 0;
 
-  ctr.Dispatch(QStringLiteral("act_base_maintp"));
-  ShowSettingsAtStart(dataModule, &functions);
-  const int result = app.exec();
+  window.ApplyLoginCommands(dataModule.loginCommands);
+  const int result = RunAfterLogin(dataModule, ctr, &functions);
   // The home page reads the data module's datasets: it goes first.
   delete homePage;
   return result;

@@ -345,3 +345,25 @@ TEST(SchemaUpgrade, RepeatedNumbersAreRenumberedKeepingTheLowestIdsNumberAndRepo
 }
 
 }  // namespace
+
+TEST(SchemaUpgrade, AFileOfTheFirstVersionGetsTheColumnsOfANewOne) {
+  QString error;
+  RawDb fresh;
+  ASSERT_TRUE(db::createSchema(fresh.handle(), &error)) << error.toStdString();
+  RawDb old;
+  ASSERT_TRUE(db::createSchema(old.handle(), &error)) << error.toStdString();
+  // Version 1 had the monthly summary tables with a key only.
+  for (const char* t : {"mon", "yb", "gz"}) {
+    old.exec(QStringLiteral("DROP TABLE %1").arg(t));
+    old.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
+  }
+  old.exec("INSERT INTO gz(id) VALUES(7)");
+  old.exec("PRAGMA user_version = 1");
+  ASSERT_TRUE(db::upgradeSchema(old.handle(), &error)) << error.toStdString();
+  EXPECT_EQ(old.value("PRAGMA user_version"), QString::number(db::schemaVersion()));
+  for (const char* t : {"mon", "yb", "gz"}) {
+    const QString info = QStringLiteral("PRAGMA table_info(%1)").arg(t);
+    EXPECT_EQ(old.rows(info), fresh.rows(info)) << t;
+  }
+  EXPECT_EQ(old.value("SELECT id || '|' || je FROM gz"), "7|0.0");
+}
