@@ -132,6 +132,7 @@ QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* pa
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->verticalHeader()->setDefaultSectionSize(22);
   grid->verticalHeader()->setMinimumWidth(28);
+  grid->horizontalHeader()->setDefaultSectionSize(86);
   grid->setProperty("tag", kHouseWindowCode);
   return grid;
 }
@@ -341,7 +342,7 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   grid->setVerticalSpacing(3);
   outer->addLayout(grid, 1);
   int row = 0, col = 0;
-  constexpr int kPairs = 5;
+  constexpr int kPairs = 6;
   auto place = [&](QLabel* label, QWidget* field, const QString& group) {
     grid->addWidget(label, row, col * 2, Qt::AlignRight);
     grid->addWidget(field, row, col * 2 + 1);

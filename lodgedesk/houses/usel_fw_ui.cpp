@@ -82,6 +82,7 @@ TfrmSel_fw::TfrmSel_fw(DataModule& dm, QWidget* parent)
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->verticalHeader()->setDefaultSectionSize(22);
+  grid_->horizontalHeader()->setDefaultSectionSize(86);
   grid_->setColumnHidden(0, true);  // 管理处
   layout->addWidget(grid_, 1);
   connect(grid_, &QTableView::doubleClicked, this, [this] { Pick(); });
