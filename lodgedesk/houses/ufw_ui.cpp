@@ -610,6 +610,8 @@ void TfrmFw::updateFooter() {
   footer_->setText(text);
 }
 
+void TfrmFw::SetCodeFilter(const QString& code) { edtCode_->setText(code); }
+
 void TfrmFw::QueryShow() {
   lstCodes_->hide();
   reopen(QueryHousesSql(*dm_.connection(), edtCode_->text(), edtInner_->text(), edtClient_->text()));

@@ -38,6 +38,9 @@ class TfrmFw : public QDialog {
   // The window's house rows; the edit panels show its current row.
   db::Query cdsFw;
 
+  // Puts a house code into the 房号 search box; set before showing, the list opens filtered by it.
+  void SetCodeFilter(const QString& code);
+
   // The filters.
   void QueryShow();     // "查询显示"
   void ShowAll();       // "全部数据"

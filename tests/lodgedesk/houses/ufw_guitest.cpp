@@ -176,6 +176,13 @@ TEST_F(HouseWindow, FiltersDropDownsAndTheLeavingMark) {
   EXPECT_EQ(grid->model()->index(0, 6).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));  // 结余 owed
 }
 
+TEST_F(HouseWindow, OpenedWithACodeListsOnlyTheHousesContainingIt) {
+  TfrmFw w(dm);
+  w.SetCodeFilter(u("102"));
+  w.show();
+  EXPECT_EQ(listed(w), QStringList{u("A#102")});
+}
+
 TEST_F(HouseWindow, ClientTabSaveChecksTheInnerCodeAndZeroIsNoCode) {
   exec("update baseinfo set dxze='0' where code='A#101'");
   TfrmFw w(dm);
