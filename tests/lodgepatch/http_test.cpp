@@ -1,6 +1,12 @@
 // The updater's HTTP text and its downloads against a local server.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "http_server_fixture.h"
+#include "lodgepatch/http_download.h"
 #include "lodgepatch/http_header.h"
 #include "support/test_support.h"
 
@@ -133,4 +139,179 @@ TEST(UpdaterReply, KeepsTheValidatorsOfTheFile) {
                                   "last-modified:  Tue, 02 Jan 2024 08:00:00 GMT\r\n"});
   EXPECT_EQ(r.etag, QByteArray("\"v2\""));
   EXPECT_EQ(r.lastModified, QByteArray("Tue, 02 Jan 2024 08:00:00 GMT"));
+}
+
+namespace {
+
+// A body whose every position holds a different pattern, so a shifted append shows.
+QByteArray patterned(int size, int seed = 0) {
+  QByteArray b(size, 0);
+  for (int i = 0; i < size; ++i) b[i] = char((i * 7 + i / 251 + seed) & 0xff);
+  return b;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(data);
+}
+
+class UpdaterDownload : public ::testing::Test {
+ protected:
+  QString target() const { return dir_.filePath(QStringLiteral("tmp_client1.exe")); }
+  DownloadResult download(const HttpTestServer& server, int timeoutMs = 5000) {
+    DownloadOptions options;
+    options.timeoutMs = timeoutMs;
+    return DownloadFile(server.url(), target(), options);
+  }
+  // Leaves a partial target of `bytes` bytes as an interrupted download does, then makes the
+  // server whole again.
+  void interruptAt(HttpTestServer& server, HttpTestServer::Behaviour& b, qint64 bytes) {
+    b.closeAfter = bytes;
+    server.setBehaviour(b);
+    const DownloadResult r = download(server);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(readAll(target()), body_.left(bytes));
+    b.closeAfter = -1;
+    server.setBehaviour(b);
+  }
+  // The range asked for by the last GET.
+  static QByteArray lastRange(const HttpTestServer& server) {
+    for (const QByteArray& line : server.requests().last().split('\n'))
+      if (line.startsWith("RANGE: ")) return line.trimmed();
+    return {};
+  }
+
+  QTemporaryDir dir_;
+  const QByteArray body_ = patterned(50000);
+};
+
+}  // namespace
+
+TEST_F(UpdaterDownload, FreshDownloadSendsHeadThenGetFromByteZero) {
+  HttpTestServer server({body_});
+  std::vector<qint64> steps;
+  DownloadOptions options;
+  options.progress = [&](qint64 done, qint64 total) {
+    EXPECT_EQ(total, body_.size());
+    steps.push_back(done);
+  };
+  const DownloadResult r = DownloadFile(server.url(), target(), options);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.status, 206);
+  EXPECT_EQ(r.total, body_.size());
+  EXPECT_EQ(readAll(target()), body_);
+  ASSERT_EQ(server.requests().size(), 2);
+  EXPECT_EQ(server.requests().at(0), HeadRequest(server.address(), QStringLiteral("lodgedesk.rar")));
+  EXPECT_EQ(server.requests().at(1), GetRequest(server.address(), QStringLiteral("lodgedesk.rar"), 0));
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back(), body_.size());
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+}
+
+TEST_F(UpdaterDownload, InterruptedDownloadIsResumedWhereItStopped) {
+  HttpTestServer::Behaviour b{body_};
+  HttpTestServer server(b);
+  interruptAt(server, b, 12345);
+  const DownloadResult r = download(server);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.resumedAt, 12345);
+  EXPECT_EQ(lastRange(server), QByteArray("RANGE: bytes=12345-"));
+  EXPECT_EQ(readAll(target()), body_);
+}
+
+TEST_F(UpdaterDownload, PartialFilesOfAnotherVersionStartAgain) {
+  HttpTestServer::Behaviour b{body_};
+  HttpTestServer server(b);
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"another version on the server", [&] { b.etag = "\"2\""; }},
+      {"no record of the partial file", [&] { QFile::remove(ResumeInfoFile(target())); }},
+      {"partial file as long as the new one", [&] { writeAll(target(), patterned(body_.size(), 3)); }},
+      {"partial file longer than the new one", [&] { writeAll(target(), patterned(body_.size() + 10, 3)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    interruptAt(server, b, 300);
+    c.prepare();
+    server.setBehaviour(b);
+    const DownloadResult r = download(server);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(lastRange(server), QByteArray("RANGE: bytes=0-"));
+    EXPECT_EQ(readAll(target()), body_);
+  }
+}
+
+TEST_F(UpdaterDownload, ServerIgnoringTheRangeStartsTheFileAgain) {
+  HttpTestServer::Behaviour b{body_};
+  HttpTestServer server(b);
+  interruptAt(server, b, 7000);
+  b.honourRange = false;
+  server.setBehaviour(b);
+  const DownloadResult r = download(server);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(lastRange(server), QByteArray("RANGE: bytes=7000-"));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(readAll(target()), body_);
+}
+
+TEST_F(UpdaterDownload, FailuresSayWhyAndKeepWhatWasReceived) {
+  struct Case {
+    const char* name;
+    std::function<void(HttpTestServer::Behaviour&)> set;
+    const char* errorPart;
+    qint64 kept;  // bytes in the target afterwards; -1 when no target is made
+  } cases[] = {
+      {"404", [](auto& b) { b.notFound = true; }, "404", -1},
+      {"HEAD without length", [](auto& b) { b.headWithoutLength = true; }, "长度", -1},
+      {"closed before the header ended", [](auto& b) { b.closeInHeader = true; }, "不完整", 0},
+      {"closed early", [](auto& b) { b.closeAfter = 4096 * 3 + 5; }, "断开", 4096 * 3 + 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(target());
+    HttpTestServer::Behaviour b{body_};
+    c.set(b);
+    HttpTestServer server(b);
+    const DownloadResult r = download(server);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.errorPart))) << r.error.toStdString();
+    if (c.kept < 0) EXPECT_FALSE(QFile::exists(target()));
+    else EXPECT_EQ(readAll(target()), body_.left(c.kept));
+  }
+}
+
+TEST_F(UpdaterDownload, StalledServerTimesOut) {
+  HttpTestServer::Behaviour b{body_};
+  b.stallAfter = 2000;
+  b.stallMs = 4000;
+  HttpTestServer server(b);
+  QElapsedTimer clock;
+  clock.start();
+  const DownloadResult r = download(server, 300);
+  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains(QStringLiteral("没有发送数据"))) << r.error.toStdString();
+  EXPECT_EQ(readAll(target()), body_.left(2000));
+}
+
+TEST_F(UpdaterDownload, NoServerListening) {
+  quint16 port = 0;
+  {
+    HttpTestServer gone({body_});
+    port = gone.address().section(QLatin1Char(':'), 1).toUShort();
+  }
+  const DownloadResult r =
+      DownloadFile(QStringLiteral("http://127.0.0.1:%1/lodgedesk.rar").arg(port), target(), {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.contains(QStringLiteral("无法连接"))) << r.error.toStdString();
+  EXPECT_FALSE(QFile::exists(target()));
 }
