@@ -9,6 +9,7 @@
 #include "lodgepatch/http_download.h"
 #include "lodgepatch/http_header.h"
 #include "support/test_support.h"
+#include "update_fixture.h"
 
 using namespace lodgepatch;
 
@@ -150,16 +151,8 @@ QByteArray patterned(int size, int seed = 0) {
   return b;
 }
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(data);
-}
+using updatetest::readAll;
+using updatetest::writeAll;
 
 class UpdaterDownload : public ::testing::Test {
  protected:
