@@ -3,14 +3,22 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/program.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -91,4 +99,26 @@ TEST(DialogSeam, AnUnexpectedDialogFailsInsteadOfBlocking) {
 
 TEST(DialogSeam, WithoutABackendADialogIsAnError) {
   EXPECT_THROW(ui::info(QStringLiteral("x")), std::logic_error);
+}
+
+TEST(ProgramWindow, TerminateRequestClosesTheDialogThenTheWindow) {
+  struct Window : QWidget {
+    bool closed = false;
+    void closeEvent(QCloseEvent* e) override {
+      closed = true;
+      QWidget::closeEvent(e);
+    }
+  } window;
+  window.show();
+  ui::closeOnTerminateRequest(&window);
+  QDialog dialog(&window);
+  int dialogResult = -1;
+  QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+  QTimer::singleShot(5000, &dialog, &QDialog::accept);  // a bound, should the request be lost
+  dialogResult = dialog.exec();
+  EXPECT_EQ(dialogResult, QDialog::Rejected);
+  const QDeadlineTimer deadline(5000);
+  while (!window.closed && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(window.closed);
+  EXPECT_FALSE(window.isVisible());
 }
