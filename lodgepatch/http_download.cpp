@@ -14,6 +14,7 @@ namespace {
 // Waits are cut into short slices so that `idle` runs often enough to keep the window painted.
 constexpr int kSliceMs = 50;
 constexpr int kMaxLineBytes = 8192;
+constexpr int kMaxHeaderLines = 100;
 constexpr qint64 kBlockBytes = 4096;
 
 void runIdle(const std::function<void()>& idle) {
@@ -52,7 +53,7 @@ class Exchange {
     }
     socket_.write(request);
     bool ended = false;
-    while (true) {
+    for (int lines = 0; lines < kMaxHeaderLines; ++lines) {
       const QByteArray line = ReadSocketLine(socket_, options_.timeoutMs, QByteArrayLiteral("\r\n"), options_.idle);
       if (line.isEmpty()) break;
       if (line == "\r\n") {
