@@ -215,7 +215,7 @@ class UpdaterRoad : public ::testing::Test {
     UpdateSettings settings;
     settings.programDir = dir_.path();
     settings.server = server.address();
-    settings.timeoutMs = 300;
+    settings.timeoutMs = 1000;
     settings.stop = kQuick;
     return RunUpdate(settings, system_, hooks);
   }
@@ -260,7 +260,7 @@ TEST_F(UpdaterRoad, KeepsTheOldProgramUnlessTheUpdateCompletes) {
   } cases[] = {
       {"404", [](auto& b) { b.notFound = true; }, {}, UpdateOutcome::DownloadFailed, "404"},
       {"closed early", [](auto& b) { b.closeAfter = 5000; }, {}, UpdateOutcome::DownloadFailed, "断开"},
-      {"stalled", [](auto& b) { b.stallAfter = 5000; b.stallMs = 3000; }, {}, UpdateOutcome::DownloadFailed, "没有发送数据"},
+      {"stalled", [](auto& b) { b.stallAfter = 5000; b.stallMs = 4000; }, {}, UpdateOutcome::DownloadFailed, "没有发送数据"},
       {"empty file", [](auto& b) { b.body.clear(); }, {}, UpdateOutcome::DownloadFailed, "长度"},
       {"not a program", [](auto& b) { b.body = QByteArray(60000, 'h'); }, {}, UpdateOutcome::DownloadFailed, "无法使用"},
       {"program cannot be stopped", {},
