@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
   });
 
   window.showMaximized();
+  // The updater asks running copies to close before it replaces the program file.
+  ui::closeOnTerminateRequest(&window);
 
   TLoadForm::Hooks hooks;
   QPointer<TfrmMain_tp> homePage;  // lives for the whole run once created

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -24,6 +26,9 @@
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -201,4 +206,26 @@ TEST(QtTranslations, QtsOwnDialogsSpeakChinese) {
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}
+
+TEST(ProgramWindow, TerminateRequestClosesTheDialogThenTheWindow) {
+  struct Window : QWidget {
+    bool closed = false;
+    void closeEvent(QCloseEvent* e) override {
+      closed = true;
+      QWidget::closeEvent(e);
+    }
+  } window;
+  window.show();
+  ui::closeOnTerminateRequest(&window);
+  QDialog dialog(&window);
+  int dialogResult = -1;
+  QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+  QTimer::singleShot(5000, &dialog, &QDialog::accept);  // a bound, should the request be lost
+  dialogResult = dialog.exec();
+  EXPECT_EQ(dialogResult, QDialog::Rejected);
+  const QDeadlineTimer deadline(5000);
+  while (!window.closed && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(window.closed);
+  EXPECT_FALSE(window.isVisible());
 }
