@@ -21,6 +21,8 @@ class DataModule {
   virtual AppState& appState() = 0;
   // The scratch dataset of ad-hoc SQL.
   virtual db::Query& publicDataset() = 0;
+  // A shared dataset by its name ("cdsHx"); nullptr for a name the data module does not have.
+  virtual db::Query* dataset(const QString& name) const = 0;
 
   // Row ids and document numbers.
   // The next key of the table, recorded in maxvalue; throws db::Error when it cannot be recorded.
@@ -56,5 +58,8 @@ class DataModule {
   virtual void PaymentCycleOf(const QString& condition, QString& paymentType) = 0;
   virtual bool BaseCodeUnused(int flag, const QString& code, const QString& oldCode) = 0;
   virtual bool BaseKeyUnused(int flag, const QString& key) = 0;
+  // True when nothing refers to the record: kinds 1, 3 and 12 as the SQL builder knows them,
+  // 13 a house type (houses), 16 a building (houses), 115 a tenant type (clients), 305 a charge
+  // type (clients, tenancies, bills, extra fees, check-outs); any other kind is unreferenced.
   virtual bool RowUnreferenced(int kind, int id) = 0;
 };
