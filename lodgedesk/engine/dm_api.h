@@ -19,6 +19,8 @@ class DataModule {
   virtual db::Connection* connection() = 0;
   // The shared application state (current function, operator, rights, hand-over values).
   virtual AppState& appState() = 0;
+  // The settings of this machine and installation, loaded by the data module and at login.
+  virtual Settings& appSettings() = 0;
   // The scratch dataset of ad-hoc SQL.
   virtual db::Query& publicDataset() = 0;
   // A shared dataset by its name ("cdsHx"); nullptr for a name the data module does not have.
@@ -58,8 +60,9 @@ class DataModule {
   virtual void PaymentCycleOf(const QString& condition, QString& paymentType) = 0;
   virtual bool BaseCodeUnused(int flag, const QString& code, const QString& oldCode) = 0;
   virtual bool BaseKeyUnused(int flag, const QString& key) = 0;
-  // True when nothing refers to the record: kinds 1, 3 and 12 as the SQL builder knows them,
-  // 13 a house type (houses), 16 a building (houses), 115 a tenant type (clients), 305 a charge
-  // type (clients, tenancies, bills, extra fees, check-outs); any other kind is unreferenced.
+  // True when nothing refers to the record of the kind: 13 a house type (houses), 4 a house
+  // (tenancies, bills, check-outs, extra fees), 16 a building (its houses), 115 a tenant type
+  // (clients), 305 a charge type (clients, tenancies, bills, extra fees, check-outs), 1, 3, 12
+  // employee data; any other kind counts as unreferenced.
   virtual bool RowUnreferenced(int kind, int id) = 0;
 };

@@ -68,10 +68,20 @@ bool TDM::RowUnreferenced(int kind, int id) {
     }
     case 1: users << QStringLiteral("select * from emp where emptype_id = ") + n; break;
     case 3: users << QStringLiteral("select * from emp where dept_id = ") + n; break;
-    // Houses name their building by its building number.
+    case 4: {
+      // A house is in use while a tenancy, bill, check-out or extra fee names it, by id or code.
+      const QString code = QStringLiteral("(select code from baseinfo where flag=4 and id=") + n + QLatin1Char(')');
+      const std::pair<const char*, const char*> tables[] = {
+          {"client_into", "fw_code"}, {"cb", "fw_code"}, {"tf", "fw_code"}, {"bfy", "code"}};
+      for (const auto& [table, codeColumn] : tables)
+        users << QStringLiteral("select id from ") + QLatin1String(table) + QStringLiteral(" where fw_id=") + n +
+                     QStringLiteral(" or ") + QLatin1String(codeColumn) + QStringLiteral("=") + code;
+      break;
+    }
+    // A building is in use while houses stand in it (they name it by its building number).
     case 16:
-      users << QStringLiteral("select a.id from baseinfo a, baseinfo b where b.flag=16 and b.id=") + n +
-                   QStringLiteral(" and a.flag=4 and a.expand7=b.expand4");
+      users << QStringLiteral("select h.id from baseinfo h, baseinfo b where h.flag=4 and b.flag=16 and b.id=") + n +
+                   QStringLiteral(" and h.expand7=b.expand4");
       break;
     // Clients hold their tenant type as its text.
     case 115:
