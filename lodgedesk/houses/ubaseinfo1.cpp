@@ -174,8 +174,13 @@ bool SaveBaseinfo1(DataModule& dm, const RecordKind& kind, db::Query& ds) {
     return false;
   }
   if (!CheckRequiredFields(kind, ds)) return false;
-  for (const InputField& f : kind.inputs)
-    if (f.kind == InputKind::Amount && !CheckNumeric(ds.asString(QLatin1String(f.column)))) return false;
+  for (const InputField& f : kind.inputs) {
+    if (f.kind != InputKind::Amount) continue;
+    const QString column = QLatin1String(f.column);
+    if (!CheckNumeric(ds.asString(column))) return false;
+    // An empty amount is 0 (the principal's area would otherwise be filled with the branch name).
+    if (ds.asString(column).trimmed().isEmpty()) ds.setValue(column, QStringLiteral("0"));
+  }
   return PostRecord(dm, ds, 0, QString(), QString());
 }
 
