@@ -64,3 +64,19 @@ bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& 
   dm.ReopenDataset(dataset);
   return true;
 }
+
+bool ApplyPickedHouse(DataModule& dm, const RecordKind& kind, db::Query& ds) {
+  const AppState& st = dm.appState();
+  if (st.CurHouseId.trimmed().isEmpty()) return false;
+  const bool safety = kind.flag == 60;
+  ds.setValue(safety ? QStringLiteral("expand8") : QStringLiteral("bm_id"), st.CurHouseId.toLongLong());
+  ds.setValue(QStringLiteral("code"), st.CurHouseCode);
+  if (kind.flag == 29 || kind.flag == 8) ds.setValue(QStringLiteral("expand30"), st.CurHouseBranch);
+  if (kind.flag == 8) {
+    db::Query tenancy(dm.connection());
+    tenancy.open(QStringLiteral("select zkhname from client_into where istrue=true and fw_code=") +
+                 db::quote(st.CurHouseCode));
+    ds.setValue(QStringLiteral("expand3"), tenancy.isEmpty() ? QString() : tenancy.asString(QStringLiteral("zkhname")));
+  }
+  return true;
+}

@@ -87,3 +87,9 @@ bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& 
 // The amount column expand12 as capitals into dxze; false (and the message) when the amount
 // is not a number.
 bool SetAmountInCapitals(db::Query& dataset);
+
+// After the house picker: the picked house (the hand-over CurHouse*) into the row being edited,
+// as the kind keeps it (id in bm_id, or expand8 for a safety inspection; the code; the branch
+// of bookings and income); other income also takes the house's current tenant. False when
+// nothing was picked.
+bool ApplyPickedHouse(DataModule& dm, const RecordKind& kind, db::Query& dataset);
