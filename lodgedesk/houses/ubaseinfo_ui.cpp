@@ -47,78 +47,24 @@ QDateEdit* makeDate(QWidget* parent, const QString& name) {
 }  // namespace
 
 TfrmBaseinfo::TfrmBaseinfo(DataModule& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm), editForm_(this, dm), commands_(dm, editForm_),
-      printRows_(std::make_unique<db::Query>(dm.connection())) {
+    : BaseinfoEditor(dm, parent), printRows_(std::make_unique<db::Query>(dm.connection())) {
   setObjectName(QStringLiteral("frmBaseinfo"));
-  auto* layout = new QVBoxLayout(this);
-
-  auto* bar = new QHBoxLayout;
-  btnAdd_ = makeButton(this, QStringLiteral("新增"), QStringLiteral("btnAdd"));
-  QPushButton* edit = makeButton(this, QStringLiteral("编辑"), QStringLiteral("btnEdit"));
-  QPushButton* del = makeButton(this, QStringLiteral("删除"), QStringLiteral("btnDel"));
-  QPushButton* excel = makeButton(this, QStringLiteral("导出"), QStringLiteral("btnExcel"));
-  QPushButton* save = makeButton(this, QStringLiteral("保存"), QStringLiteral("btnSave"));
-  QPushButton* cancel = makeButton(this, QStringLiteral("取消"), QStringLiteral("btnCancel"));
-  QPushButton* refresh = makeButton(this, QStringLiteral("刷新"), QStringLiteral("btnRefresh"));
-  refresh->setVisible(false);
-  save->setEnabled(false);
-  cancel->setEnabled(false);
-  for (QPushButton* b : {btnAdd_, edit, del, excel, save, cancel}) bar->addWidget(b);
-  bar->addStretch();
-  layout->addLayout(bar);
-  connect(btnAdd_, &QPushButton::clicked, this, &TfrmBaseinfo::menuAddClick);
-  connect(edit, &QPushButton::clicked, this, &TfrmBaseinfo::menuEditClick);
-  connect(del, &QPushButton::clicked, this, &TfrmBaseinfo::menuDelClick);
-  connect(excel, &QPushButton::clicked, this, &TfrmBaseinfo::Excel1Click);
-  connect(save, &QPushButton::clicked, this, &TfrmBaseinfo::btnSaveClick);
-  connect(cancel, &QPushButton::clicked, this, &TfrmBaseinfo::btnCancelClick);
-  connect(refresh, &QPushButton::clicked, this, &TfrmBaseinfo::Refresh);
-
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu1"));
-  auto addItem = [this](const QString& caption, const QKeySequence& keys, void (TfrmBaseinfo::*slot)()) {
-    QAction* a = popup_->addAction(caption, this, slot);
-    a->setShortcut(keys);
-    addAction(a);
-  };
-  addItem(QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_A), &TfrmBaseinfo::menuAddClick);
-  addItem(QStringLiteral("编辑"), QKeySequence(Qt::CTRL | Qt::Key_E), &TfrmBaseinfo::menuEditClick);
-  addItem(QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_D), &TfrmBaseinfo::menuDelClick);
-  addItem(QStringLiteral("用Excel导出数据"), QKeySequence(), &TfrmBaseinfo::Excel1Click);
-
   edt_dh_ = new QLineEdit(this);
   edt_dh_->setObjectName(QStringLiteral("edt_dh"));
   edt_dh_->setVisible(false);
-
-  // The pages switch by the function code only: no tab strip.
-  pages_ = new QStackedWidget(this);
-  layout->addWidget(pages_, 1);
   for (const RecordKind& kind : BaseinfoKinds()) {
     db::Query* ds = dm.dataset(QLatin1String(kind.dataset));
     if (!ds) continue;
-    auto* page = new BaseinfoPage(kind, dm, *ds, pages_);
-    pages_->addWidget(page);
-    byCode_[kind.code] = page;
-    page->list()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(page->list(), &QWidget::customContextMenuRequested, this,
-            [this, page](const QPoint& at) { popup_->popup(page->list()->viewport()->mapToGlobal(at)); });
-    if (QPushButton* pick = page->pickButton()) connect(pick, &QPushButton::clicked, this, &TfrmBaseinfo::PickHouseClick);
+    BaseinfoPage* page = addPage(kind, *ds);
     if (kind.code == K::Booking) buildBookingPage(page);
     if (kind.code == K::OtherIncome) buildQueryPage(page, "房号");
     if (kind.code == K::Expense) buildQueryPage(page, "支出标题");
   }
-  InstallEnterAsTab(this);
-  resize(980, 680);
 }
 
 TfrmBaseinfo::~TfrmBaseinfo() {
-  AppState& st = dm_.appState();
-  st.CurrentFunctionCode = st.PreviousFunctionCode;
   // The drill-down's flag is for the one window it opened.
-  st.OpenByDocNo = false;
-  // An edit left open is given up, so that the shared dataset is browsing again.
-  for (auto& [code, page] : byCode_)
-    if (page->dataset().state() != db::Query::State::Browse && page->dataset().isOpen()) page->dataset().cancel();
+  dm_.appState().OpenByDocNo = false;
 }
 
 void TfrmBaseinfo::buildQueryPage(BaseinfoPage* page, const char* textCaption) {
@@ -194,17 +140,6 @@ void TfrmBaseinfo::buildBookingPage(BaseinfoPage* page) {
   page->sideArea()->addStretch();
 }
 
-BaseinfoPage* TfrmBaseinfo::Page(int code) const {
-  const auto it = byCode_.find(code);
-  return it == byCode_.end() ? nullptr : it->second;
-}
-
-BaseinfoPage* TfrmBaseinfo::CurrentPage() const { return Page(code()); }
-
-int TfrmBaseinfo::code() const { return dm_.appState().CurrentFunctionCode; }
-
-db::Query& TfrmBaseinfo::dataset() const { return CurrentPage()->dataset(); }
-
 void TfrmBaseinfo::PresetBookingSearch(const QString& houseCode, const QString& booker, const QDate& from) {
   QueryBox& q = queries_[K::Booking];
   q.text->setText(houseCode);
@@ -213,23 +148,11 @@ void TfrmBaseinfo::PresetBookingSearch(const QString& houseCode, const QString& 
   bookingPreset_ = true;
 }
 
-void TfrmBaseinfo::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  FormShow();
-}
-
 void TfrmBaseinfo::FormShow() {
-  const int c = code();
-  for (const char* name : {"btnAdd", "btnEdit", "btnDel", "btnExcel", "btnSave", "btnCancel", "btnRefresh"})
-    if (auto* b = findChild<QPushButton*>(QLatin1String(name))) b->setProperty("tag", c);
   if (BaseinfoPage* ops = Page(K::Operator))
     ops->input(kVacantPromotionColumn)->setVisible(isOn(dm_.appSettings().ShowVacantPromotion));
-  BaseinfoPage* page = CurrentPage();
-  if (!page) return;
-  pages_->setCurrentWidget(page);
-  if (c == K::Booking && !bookingPreset_) {
+  if (!selectPage()) return;
+  if (code() == K::Booking && !bookingPreset_) {
     queries_[K::Booking].from->setDate(Clock::today());
     queries_[K::Booking].to->setDate(Clock::today());
   }
@@ -245,18 +168,8 @@ void TfrmBaseinfo::Refresh() {
     queries_[c].from->setDate(QDate(today.year(), today.month(), 1));
     queries_[c].to->setDate(today);
   }
-  if (queries_.count(c)) {
-    RunQuery();
-    return;
-  }
-  try {
-    dm_.ReopenDataset(page->dataset());
-  } catch (const db::Error& e) {
-    ui::info(e.message());
-  }
-  page->fillLookups();
-  page->refreshList();
-  afterCommand();
+  if (queries_.count(c)) RunQuery();
+  else BaseinfoEditor::Refresh();
 }
 
 void TfrmBaseinfo::RunQuery() {
@@ -276,66 +189,6 @@ void TfrmBaseinfo::RunQuery() {
   page->fillLookups();
   page->refreshList();
   afterCommand();
-}
-
-void TfrmBaseinfo::afterCommand() { EnablePopupItems(popup_, btnAdd_->isEnabled()); }
-
-void TfrmBaseinfo::menuAddClick() {
-  BaseinfoPage* page = CurrentPage();
-  if (!page || !btnAdd_->isEnabled()) return;
-  const RecordKind& kind = page->kind();
-  commands_.Add(kind, page->dataset(), page->input(QLatin1String(kind.focus)));
-  // A new building takes its number here; a saved one keeps it.
-  if (kind.code == K::Building) static_cast<QLineEdit*>(page->input(QStringLiteral("expand4")))->setReadOnly(false);
-  page->refreshList();
-  afterCommand();
-}
-
-void TfrmBaseinfo::menuEditClick() {
-  BaseinfoPage* page = CurrentPage();
-  if (!page || !btnAdd_->isEnabled()) return;
-  const RecordKind& kind = page->kind();
-  if (commands_.Edit(kind, page->dataset(), page->input(QLatin1String(kind.focus))) && kind.code == K::Building)
-    static_cast<QLineEdit*>(page->input(QStringLiteral("expand4")))->setReadOnly(true);
-  afterCommand();
-}
-
-void TfrmBaseinfo::btnSaveClick() {
-  BaseinfoPage* page = CurrentPage();
-  if (!page) return;
-  page->store();
-  if (commands_.Save(page->kind(), page->dataset())) page->refreshList();
-  afterCommand();
-}
-
-void TfrmBaseinfo::btnCancelClick() {
-  BaseinfoPage* page = CurrentPage();
-  if (!page) return;
-  commands_.Cancel(page->dataset());
-  page->refreshList();
-  afterCommand();
-}
-
-void TfrmBaseinfo::menuDelClick() {
-  BaseinfoPage* page = CurrentPage();
-  if (!page || !btnAdd_->isEnabled()) return;
-  commands_.Delete(page->kind(), page->dataset());
-  page->refreshList();
-  afterCommand();
-}
-
-void TfrmBaseinfo::Excel1Click() {
-  if (BaseinfoPage* page = CurrentPage()) GetAllClass().Form.GridToExcel(page->list(), dm_.appState().RightExport);
-}
-
-void TfrmBaseinfo::PickHouseClick() {
-  BaseinfoPage* page = CurrentPage();
-  if (!page) return;
-  db::Query& ds = page->dataset();
-  if (ds.state() == db::Query::State::Browse) return;
-  page->store();
-  PickHouse();
-  if (ApplyPickedHouse(dm_, page->kind(), ds)) page->load();
 }
 
 void TfrmBaseinfo::BitBtn7Click() {

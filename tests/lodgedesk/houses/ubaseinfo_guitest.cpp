@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
 #include "baseinfo_fixture.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "lodgedesk/houses/ubaseinfo.h"
+#include "lodgedesk/houses/u_df_ui.h"
+#include "lodgedesk/houses/ubaseinfo1.h"
+#include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/report/default_templates.h"
@@ -216,6 +220,69 @@ TEST_F(BaseinfoWindow, PrintsRenderToPdf) {
       QFile::copy(pdf, keep + QLatin1Char('/') + QFileInfo(pdf).fileName());
     }
   }
+}
+
+TEST_F(BaseinfoWindow, BookingWindowBooksTheHandedOverHouse) {
+  dm.state.CurHouseId = QStringLiteral("101");
+  dm.state.CurHouseCode = QStringLiteral("A#101");
+  dm.state.CurHouseBranch = QStringLiteral("东区");
+  Tfrm_df form(dm);
+  form.show();
+  EXPECT_EQ(child<QLabel>(&form, "lblFh")->text(), QStringLiteral("A#101"));
+  EXPECT_EQ(child<QDateEdit>(&form, "dtDate")->date(), QDate(2024, 3, 15));
+  EXPECT_EQ(child<QLineEdit>(&form, "edtDj")->text(), QStringLiteral("0"));
+
+  click(&form, "btnOk");  // no booker
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("定房人不能为空！"));
+  type(&form, "edtDfr", "O'Neil");
+  type(&form, "edtLxdh", "138");
+  type(&form, "edtDj", "abc");
+  click(&form, "btnOk");
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入不正确,请输入数值型!"));
+  EXPECT_EQ(bookings(), 0);
+  EXPECT_EQ(houseMark("A#101"), QString());
+  EXPECT_TRUE(form.isVisible());
+
+  type(&form, "edtDj", "300");
+  click(&form, "btnOk");
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(bookings(), 1);
+  EXPECT_EQ(houseMark("A#101"), QStringLiteral("定房O'Neil138"));
+}
+
+TEST_F(BaseinfoWindow, OfficeRecordsThroughTheSecondEditor) {
+  dm.state.PreviousFunctionCode = 68;
+  dm.state.CurrentFunctionCode = Baseinfo1Code::RenovationDeposit;
+  {
+    TfrmBaseinfo1 form(dm);
+    form.show();
+    click(&form, "btnAdd");
+    EXPECT_EQ(child<QLineEdit>(&form, "edt19_expand3")->text(), QStringLiteral("0"));
+    click(&form, "btnPick19");
+    EXPECT_EQ(child<QLineEdit>(&form, "edt19_code")->text(), QStringLiteral("A#102"));
+    type(&form, "edt19_expand1", "李四");
+    type(&form, "edt19_expand3", "1500");
+    click(&form, "btnSave");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(text("select bm_id from baseinfo where flag=88"), QStringLiteral("102"));
+    EXPECT_EQ(text("select expand3 from baseinfo where flag=88"), QStringLiteral("1500"));
+    EXPECT_EQ(child<QTableView>(&form, "grid19")->model()->rowCount(), 1);
+  }
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 68);
+
+  // The leader comments on a weekly report while browsing.
+  exec("insert into baseinfo1(id, flag, code, name, memo1) values(5, 61, '管理员', '王五', '本周')");
+  dm.state.CurrentFunctionCode = Baseinfo1Code::WeeklyReportView;
+  TfrmBaseinfo1 view(dm);
+  view.show();
+  EXPECT_FALSE(child<QWidget>(&view, "box193")->isEnabled());
+  QPlainTextEdit* comment = view.LeaderComment();
+  ASSERT_NE(comment, nullptr);
+  EXPECT_TRUE(comment->isEnabled());
+  comment->setPlainText(QStringLiteral("同意"));
+  view.PostLeaderComment();
+  EXPECT_EQ(text("select memo5 from baseinfo1 where id=5"), QStringLiteral("同意"));
+  EXPECT_EQ(text("select dz from log1 order by id desc"), QStringLiteral("修改"));
 }
 
 }  // namespace
