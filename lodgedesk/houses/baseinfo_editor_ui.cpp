@@ -187,6 +187,6 @@ void BaseinfoEditor::PickHouseClick() {
   db::Query& ds = page->dataset();
   if (ds.state() == db::Query::State::Browse) return;
   page->store();
-  PickHouse();
+  PickHouse(dm_);
   if (ApplyPickedHouse(dm_, page->kind(), ds)) page->load();
 }

@@ -18,9 +18,10 @@
 
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/lookup_checks.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/houses/usel_fw_ui.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ class EnterAsTab final : public QObject {
 
 void SetHousePicker(std::function<void()> picker) { housePicker() = std::move(picker); }
 
-void PickHouse() {
-  if (housePicker()) housePicker()();
-  else ShowNotAvailable(QStringLiteral("选择房号"));
+void PickHouse(DataModule& dm) {
+  if (housePicker()) return housePicker()();
+  TfrmSel_fw picker(dm);
+  ui::showModal(&picker);
 }
 
 void InstallEnterAsTab(QWidget* window) {

@@ -60,10 +60,9 @@ class BaseinfoPage : public QWidget {
 };
 
 // The house picker as the editors open it: it sets the house hand-over (CurHouseId empty when
-// nothing was picked). The program installs the picker window; without one the pick says it is
-// not available yet.
+// nothing was picked). The picker window unless another picker was set (tests).
 void SetHousePicker(std::function<void()> picker);
-void PickHouse();
+void PickHouse(DataModule& dm);
 
 // Enter moves the focus to the next control except in a memo; installed on a window.
 void InstallEnterAsTab(QWidget* window);
