@@ -8,6 +8,8 @@
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
+#include "lodgedesk/houses/ubaseinfo1_ui.h"
+#include "lodgedesk/houses/ubaseinfo_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
   });
   RegisterSmallForm(ctr);
   RegisterHouseWindow(ctr, dataModule);
+  RegisterBaseinfoForm(ctr, dataModule);
+  RegisterBaseinfo1Form(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);

@@ -65,7 +65,7 @@ class TDM : public DataModule {
       cdsCs, cdsZj, cdsDf, cdsSq_gg, cdsTyj, cdsQtsr_type, cdsSbxx, cdszh_type, cdsTemp1, cdsHmd,
       cdsSflx, cdsCxgrid;
   const std::vector<SharedDataset>& datasets() const { return datasets_; }
-  db::Query* dataset(const QString& name) const;
+  db::Query* dataset(const QString& name) const override;
 
   // Remote server of the police-declaration forms (address and port set by those forms).
   QString Socket_sbAddress = QStringLiteral("127.0.0.1");

@@ -23,6 +23,8 @@ class DataModule {
   virtual Settings& appSettings() = 0;
   // The scratch dataset of ad-hoc SQL.
   virtual db::Query& publicDataset() = 0;
+  // A shared dataset by its name ("cdsHx"); nullptr for a name the data module does not have.
+  virtual db::Query* dataset(const QString& name) const = 0;
 
   // Row ids and document numbers.
   // The next key of the table, recorded in maxvalue; throws db::Error when it cannot be recorded.
@@ -73,8 +75,9 @@ class DataModule {
   virtual void PaymentCycleOf(const QString& condition, QString& paymentType) = 0;
   virtual bool BaseCodeUnused(int flag, const QString& code, const QString& oldCode) = 0;
   virtual bool BaseKeyUnused(int flag, const QString& key) = 0;
-  // True when nothing refers to the row of the kind: 13 a house type (houses), 4 a house
-  // (tenancies, bills, check-outs, extra fees), 16 a building (its houses), 1, 3, 12 employee
-  // data; any other kind counts as unreferenced.
+  // True when nothing refers to the record of the kind: 13 a house type (houses), 4 a house
+  // (tenancies, bills, check-outs, extra fees), 16 a building (its houses), 115 a tenant type
+  // (clients), 305 a charge type (clients, tenancies, bills, extra fees, check-outs), 1, 3, 12
+  // employee data; any other kind counts as unreferenced.
   virtual bool RowUnreferenced(int kind, int id) = 0;
 };

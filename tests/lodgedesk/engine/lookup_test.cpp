@@ -67,9 +67,19 @@ TEST_F(Lookups, RowUnreferencedByKind) {
   exec("insert into client_into(id, fw_id, jzlx_id, istrue) values(1, 21, 8, 1)");
   exec("insert into client_into(id, fw_id, jzlx_id, istrue) values(2, 20, 9, 0)");
   exec("insert into emp(id, emptype_id, dept_id) values(1, 4, 6)");
+  // Building 07 has a house, 08 none; tenant type O'Neil has a client; charge types 40 and 41
+  // are used by an extra fee and a client, 42 by nothing (a tenancy uses it as its house id).
+  exec("insert into baseinfo(id, flag, code, expand4) values(11, 16, 'B8', '08')");
+  exec("insert into baseinfo(id, flag, code, expand7) values(22, 4, '07#1', '07')");
+  exec("insert into baseinfo(id, flag, code) values(31, 115, '学生')");
+  exec("insert into baseinfo(id, flag, name, dxze, sbsl1) values(50, 2, '张三', 'O''Neil', 41)");
+  exec("insert into bfy(id, fw_id, sflx_type) values(1, 21, 40)");
+  exec("insert into client_into(id, fw_id, sflx_type, istrue) values(3, 42, 0, 0)");
   struct Case { int kind; int id; bool unreferenced; };
-  const Case cases[] = {{13, 3, false}, {13, 4, true}, {12, 8, false}, {12, 9, true},
-                        {1, 4, false},  {1, 6, true},  {3, 6, false},  {3, 4, true}};
+  const Case cases[] = {{13, 3, false},  {13, 4, true},  {12, 8, false},  {12, 9, true},
+                        {1, 4, false},   {1, 6, true},   {3, 6, false},   {3, 4, true},
+                        {16, 10, false}, {16, 11, true}, {115, 30, false}, {115, 31, true},
+                        {305, 40, false}, {305, 41, false}, {305, 42, true}};
   for (const Case& c : cases) EXPECT_EQ(dm.RowUnreferenced(c.kind, c.id), c.unreferenced) << c.kind << "/" << c.id;
 }
 

@@ -1,0 +1,82 @@
+#include "lodgedesk/houses/baseinfo_pages.h"
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/lookup_checks.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+const RecordKind* FindKind(const std::vector<RecordKind>& kinds, int code) {
+  for (const RecordKind& k : kinds)
+    if (k.code == code) return &k;
+  return nullptr;
+}
+
+const InputField* InputOf(const RecordKind& kind, const QString& column) {
+  for (const InputField& f : kind.inputs)
+    if (column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0) return &f;
+  return nullptr;
+}
+
+QStringList ChoicesOf(const InputField& field) {
+  return field.choices ? QString::fromUtf8(field.choices).split(QLatin1Char('|')) : QStringList();
+}
+
+bool CheckRequiredFields(const RecordKind& kind, const db::Query& dataset) {
+  QStringList values, labels;
+  for (const RequiredField& r : kind.required) {
+    values << dataset.asString(QLatin1String(r.column));
+    labels << QString::fromUtf8(r.label);
+  }
+  return CheckAllNotEmpty(values, labels);
+}
+
+bool SetAmountInCapitals(db::Query& dataset) {
+  const QString amount = dataset.asString(QStringLiteral("expand12"));
+  if (!CheckNumeric(amount)) return false;
+  dataset.setValue(QStringLiteral("dxze"),
+                   GetAllClass().FormBase.MoneyToChinese(dataset.asMoney(QStringLiteral("expand12")).toPlainText()));
+  return true;
+}
+
+bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& auditKey,
+                const QString& auditName, const std::function<void(bool isNew)>& afterPost) {
+  const db::Query::State state = dataset.state();
+  if (state != db::Query::State::Insert && state != db::Query::State::Edit) return false;
+  const bool isNew = state == db::Query::State::Insert;
+  try {
+    db::Transaction guard(*dm.connection());
+    if (isNew && docKind) {
+      // The number is taken where it is stored: two operators never post the same one.
+      QString number;
+      dm.NextDocNumber(docKind, number);
+      dataset.setValue(QStringLiteral("dj_h"), number);
+    }
+    dm.PostWithLog(dataset, auditKey, auditName);
+    if (afterPost) afterPost(isNew);
+    guard.commit();
+  } catch (const db::Error& e) {
+    // A post that went through was rolled back with the rest: the list shows what is stored.
+    if (dataset.state() == db::Query::State::Browse) dm.ReopenDataset(dataset);
+    ui::info(QStringLiteral("保存失败：") + e.message());
+    return false;
+  }
+  dm.ReopenDataset(dataset);
+  return true;
+}
+
+bool ApplyPickedHouse(DataModule& dm, const RecordKind& kind, db::Query& ds) {
+  const AppState& st = dm.appState();
+  if (st.CurHouseId.trimmed().isEmpty()) return false;
+  const bool safety = kind.flag == 60;
+  ds.setValue(safety ? QStringLiteral("expand8") : QStringLiteral("bm_id"), st.CurHouseId.toLongLong());
+  ds.setValue(QStringLiteral("code"), st.CurHouseCode);
+  if (kind.flag == 29 || kind.flag == 8) ds.setValue(QStringLiteral("expand30"), st.CurHouseBranch);
+  if (kind.flag == 8) {
+    db::Query tenancy(dm.connection());
+    tenancy.open(QStringLiteral("select zkhname from client_into where istrue=true and fw_code=") +
+                 db::quote(st.CurHouseCode));
+    ds.setValue(QStringLiteral("expand3"), tenancy.isEmpty() ? QString() : tenancy.asString(QStringLiteral("zkhname")));
+  }
+  return true;
+}

@@ -1,0 +1,164 @@
+#include "lodgedesk/houses/u_df.h"
+
+#include <QLocale>
+#include <functional>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/houses/baseinfo_pages.h"
+#include "lodgedesk/engine/lookup_checks.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString capitals(Money amount) { return GetAllClass().FormBase.MoneyToChinese(amount.toPlainText()); }
+
+// The amount of a text that CheckNumeric passed: the locale's form or the plain one.
+Money amountOf(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return Money();
+  bool ok = false;
+  double value = QLocale().toDouble(t, &ok);
+  if (!ok) value = QLocale::c().toDouble(t, &ok);
+  return ok ? Money::fromYuan(value) : Money();
+}
+
+QString markStatement(const QString& code, const QString& booker, const QString& phone) {
+  return QStringLiteral("update baseinfo set tp=") + db::quote(BookingMark(booker, phone)) +
+         QStringLiteral(" where flag=4 and code=") + db::quote(code);
+}
+
+QString idOrNull(const QString& id) { return db::isNumber(id.trimmed()) ? id.trimmed() : QStringLiteral("null"); }
+
+// Runs the statements of a new booking row in one transaction, given its new id and number.
+// A failure shows what failed and leaves nothing written.
+bool storeBooking(DataModule& dm, const QString& what,
+                  const std::function<QStringList(int id, const QString& number)>& statements) {
+  db::Connection& c = *dm.connection();
+  try {
+    db::Transaction guard(c);
+    const int id = dm.NextId(QStringLiteral("baseinfo"));
+    QString number;
+    dm.NextDocNumber(kBookingDocKind, number);
+    for (const QString& sql : statements(id, number)) c.execute(sql);
+    guard.commit();
+  } catch (const db::Error& e) {
+    ui::info(what + QStringLiteral("失败：") + e.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString BookingMark(const QString& booker, const QString& phone) {
+  return QStringLiteral("定房") + booker + phone;
+}
+
+bool SaveBooking(DataModule& dm, const BookingEntry& entry) {
+  if (!dm.appState().RightDataOperation) {
+    ui::info(kNoDataRightMessage);
+    return false;
+  }
+  const QString booker = entry.booker.trimmed();
+  if (booker.isEmpty()) {
+    ui::info(QStringLiteral("定房人不能为空！"));
+    return false;
+  }
+  if (!CheckNotEmpty(entry.houseCode, QStringLiteral("房号"))) return false;
+  if (!CheckNumeric(entry.deposit)) return false;
+  const Money deposit = amountOf(entry.deposit);
+  const QString phone = entry.phone.trimmed();
+
+  return storeBooking(dm, QStringLiteral("订房登记保存"), [&](int id, const QString& number) {
+    const QStringList values = {QString::number(id),
+                                QString::number(kBookingFlag),
+                                deposit.toPlainText(),
+                                db::quote(booker),
+                                db::quote(phone),
+                                db::quote(entry.date.toString(kDateFormat)),
+                                db::quote(entry.memo),
+                                idOrNull(entry.houseId),
+                                db::quote(entry.houseCode),
+                                db::quote(entry.houseBranch),
+                                db::quote(dm.appState().OperatorName),
+                                db::quote(number),
+                                db::quote(capitals(deposit))};
+    // The house shows the booking only once the booking is stored.
+    return QStringList{QStringLiteral("insert into baseinfo(id,flag,expand12,name,expand1,expand9,expand20,bm_id,"
+                                      "code,expand30,zdb,dj_h,dxze) values(") +
+                           values.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       markStatement(entry.houseCode, booker, phone)};
+  });
+}
+
+bool PostBookingRow(DataModule& dm, db::Query& bookings) {
+  if (!SetAmountInCapitals(bookings)) return false;
+  const QString code = bookings.asString(QStringLiteral("code"));
+  const QString booker = bookings.asString(QStringLiteral("name"));
+  const QString phone = bookings.asString(QStringLiteral("expand1"));
+  // A new booking marks its house after the post, in the same transaction.
+  return PostRecord(dm, bookings, kBookingDocKind, code, booker, [&](bool isNew) {
+    if (isNew) dm.connection()->execute(markStatement(code, booker, phone));
+  });
+}
+
+bool BookingIsOffset(DataModule& dm, qlonglong bookingId) {
+  return dm.connection()
+             ->scalar(QStringLiteral("select count(*) from baseinfo where flag=29 and main_tree=") +
+                      QString::number(bookingId))
+             .toLongLong() > 0;
+}
+
+bool OffsetDeposit(DataModule& dm, db::Query& bookings) {
+  const AppState& st = dm.appState();
+  if (!st.RightDataOperation) {
+    ui::info(kNoDataRightMessage);
+    return false;
+  }
+  if (!bookings.isOpen() || bookings.isEmpty()) return false;
+  if (bookings.state() != db::Query::State::Browse) {
+    ui::info(QStringLiteral("请先保存或取消正在编辑的订金!"));
+    return false;
+  }
+  const qlonglong bookingId = bookings.asInt(QStringLiteral("id"));
+  const Money amount = bookings.asMoney(QStringLiteral("expand12"));
+  // An offset row has a negative amount and a booking of 0 has nothing to give back.
+  if (bookings.asInt(QStringLiteral("flag")) != kBookingFlag || amount <= Money()) {
+    ui::info(QStringLiteral("只有金额大于0的订金才能对冲!"));
+    return false;
+  }
+  if (BookingIsOffset(dm, bookingId)) {
+    ui::info(QStringLiteral("该订金已经对冲,不能重复对冲!"));
+    return false;
+  }
+  if (!ui::ask(QStringLiteral("是否要对冲该定金金额"))) return false;
+
+  auto text = [&bookings](const char* field) { return db::quote(bookings.asString(QLatin1String(field))); };
+  const bool stored = storeBooking(dm, QStringLiteral("订金对冲"), [&](int id, const QString& number) {
+    const QStringList values = {QString::number(id),
+                                QString::number(kBookingFlag),
+                                (-amount).toPlainText(),
+                                db::quote(Clock::today().toString(kDateFormat)),
+                                idOrNull(bookings.asString(QStringLiteral("bm_id"))),
+                                text("code"),
+                                text("expand30"),
+                                db::quote(capitals(amount)),
+                                db::quote(QStringLiteral("定金对冲")),
+                                text("name"),
+                                text("expand1"),
+                                db::quote(number),
+                                db::quote(st.OperatorName),
+                                QString::number(bookingId)};
+    return QStringList{QStringLiteral("insert into baseinfo(id,flag,expand12,expand9,bm_id,code,expand30,dxze,"
+                                      "expand20,name,expand1,dj_h,zdb,main_tree) values(") +
+                       values.join(QLatin1Char(',')) + QLatin1Char(')')};
+  });
+  if (!stored) return false;
+  dm.ReopenDataset(bookings);
+  return true;
+}

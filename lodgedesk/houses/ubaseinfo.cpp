@@ -1,0 +1,236 @@
+#include "lodgedesk/houses/ubaseinfo.h"
+
+#include <QStringEncoder>
+
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/startup.h"
+#include "lodgedesk/houses/u_df.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+using IK = InputKind;
+
+// A page with one text column: house types, expense types, other-income, charge and tenant types.
+RecordKind codeListKind(int code, const char* title, int flag, const char* dataset, const char* box,
+                        const char* label, const char* requiredLabel) {
+  return RecordKind{code, title, "baseinfo", flag, dataset, "", box, "code", label, label, "code", "code", 0,
+                    nullptr, {{"类型名称", "code"}}, {{"类型名称", "code"}}, {{"code", requiredLabel}}};
+}
+
+std::vector<RecordKind> buildKinds() {
+  std::vector<RecordKind> k;
+  k.push_back({BaseinfoCode::Booking, "订房登记", "baseinfo", 29, "cdsDf", "", "订金输入框", nullptr, nullptr, "订房",
+               "code", "name", 1, "Deposit.frf",
+               {{"楼栋号", "expand30"}, {"预订房号", "code"}, {"订房人", "name"}, {"联系电话", "expand1"},
+                {"单号", "dj_h"}, {"金额", "expand12"}, {"登记日期", "expand9"}},
+               {{"订房人", "name"}, {"联系电话", "expand1"}, {"预订房号", "code", IK::ReadOnly},
+                {"金额", "expand12", IK::Amount}, {"登记日期", "expand9", IK::Date}, {"详细说明", "expand20", IK::Memo}},
+               {{"name", "定房人"}, {"code", "房号"}}, true, true});
+  k.push_back({BaseinfoCode::OtherIncome, "其它收入", "baseinfo", 8, "cdsSbpc", "", "其它收入输入框", nullptr, nullptr,
+               "其它收入", "code", "expand12", 2, "Other.frf",
+               {{"房号", "code"}, {"客户名称", "expand3"}, {"单号", "dj_h"}, {"收入类型", "expand2"},
+                {"金额", "expand12"}, {"收费日期", "expand9"}, {"详细说明", "expand20"}, {"审核人", "js_man"},
+                {"审核时间", "js_date"}},
+               {{"房号", "code", IK::ReadOnly}, {"审核人", "js_man", IK::ReadOnly},
+                {"客户名称", "expand3", IK::ReadOnly}, {"金额", "expand12", IK::Amount},
+                {"收入类型", "main_tree", IK::Lookup, nullptr, 114}, {"收费日期", "expand9", IK::Date},
+                {"详细说明", "expand20", IK::Memo}},
+               {{"expand2", "收入类型"}}, true, true});
+  k.push_back({BaseinfoCode::ClientEvent, "客户事件", "baseinfo", 10, "cdsKhsj", "", "客户事件输入框", nullptr, nullptr,
+               "客户事件", nullptr, "code", 0, nullptr,
+               {{"事件标题", "code"}, {"登记日期", "expand9"}, {"详细说明", "expand20"}},
+               {{"事件标题", "code"}, {"登记日期", "expand9", IK::Date}, {"详细说明", "expand20", IK::Memo}},
+               {{"code", "事件标题"}}});
+
+  RecordKind op{BaseinfoCode::Operator, "操作员", "baseinfo", 9, "cdsOpr", "", "操作员输入框", "code", "操作员",
+                "操作员", "code", "code", 0, nullptr,
+                {{"操作员", "code"}, {"密码", "expand1"}},
+                {{"操作员", "code"}, {"密码", "expand1"}, {"管理处", "expand30"}},
+                {{"code", "操作员"}}};
+  const std::pair<const char*, const char*> rights[] = {
+      {"基础设置", "isby2"},      {"客户事件", "is_field5"},   {"房屋楼栋", "isby25"},    {"短信平台", "isby34"},
+      {"房屋信息", "isby24"},     {"盈利分析图", "isby1"},     {"客户资料", "isby23"},    {"月收费报表", "isby3"},
+      {"每月抄表", "isby26"},     {"日收费报表", "isby4"},     {"应收已收表", "isby5"},   {"租户交钱", "isby29"},
+      {"中途补交费用", "isby28"}, {"对帐审核", "isby7"},       {"数据浏览", "isby9"},     {"订房登记", "isby30"},
+      {"信息综合查询", "isby31"}, {"收费纠正", "isby21"},      {"房屋信息强行变更", "isby33"},
+      {"其他收入", "is_field1"},  {"其他支出", "is_field2"},   {"数据导出权力", "is_sc"},
+      {"数据审核权力", "expand25"}, {"数据操作权力", "expand17"}, {"闲置房推广", "isby6"}};
+  for (const auto& [caption, column] : rights) op.inputs.push_back({caption, column, IK::Check});
+  k.push_back(op);
+
+  k.push_back(codeListKind(BaseinfoCode::HouseType, "房屋类型", 13, "cdsHx", "房屋类型输入框", "房屋类型", "房屋类型"));
+  k.push_back({BaseinfoCode::Building, "房屋楼栋设置", "baseinfo", 16, "cdsAdd", "", "房屋楼栋输入框", "expand4", "楼栋号",
+               "房屋地址", "expand4", "expand4", 0, nullptr,
+               {{"楼栋号", "expand4"}, {"出租类型", "expand18"}, {"房屋类型", "tp1"}, {"房屋地址", "code"}},
+               {{"楼栋号", "expand4"}, {"出租类型", "expand18", IK::Choice, "房屋出租|商铺出租"},
+                {"房屋类型", "tp1", IK::Choice, "住宅|商住楼|商铺|民房|写字楼|厂房|宿舍"}, {"房屋地址", "code"}},
+               {{"expand4", "楼栋号"}, {"tp1", "房屋类型"}, {"expand18", "出租类型"}, {"code", "房屋地址"}}});
+  k.push_back(codeListKind(BaseinfoCode::ExpenseType, "支出类型", 22, "cdsWhtype", "支出类型输入框", "支出类型", "支出类型"));
+  k.push_back({BaseinfoCode::Expense, "支出", "baseinfo", 23, "cdsWh", "", "其他支出输入框", nullptr, nullptr, "支出信息",
+               "name", "name", 3, "Other1.frf",
+               {{"支出标题", "name"}, {"支出类型", "expand2"}, {"单号", "dj_h"}, {"金额", "expand12"},
+                {"付款方", "zdb"}, {"支出日期", "expand9"}, {"详细说明", "expand20"}, {"审核人", "js_man"},
+                {"审核时间", "js_date"}},
+               {{"支出标题", "name"}, {"审核人", "js_man", IK::ReadOnly},
+                {"支出类型", "main_tree", IK::Lookup, nullptr, 22}, {"金额", "expand12", IK::Amount},
+                {"支出日期", "expand9", IK::Date}, {"付款方", "zdb"}, {"详细说明", "expand20", IK::Memo}},
+               {{"name", "支出"}, {"expand2", "支出类型"}}, false, true});
+  k.push_back(codeListKind(BaseinfoCode::OtherIncomeType, "其他收入类型", 114, "cdsQtsr_type", "其他收入类型输入框",
+                           "其他收入类型", "其他收入类型"));
+  k.push_back(codeListKind(BaseinfoCode::ChargeType, "收费类型", 305, "cdsSflx", "收费类型输入框", "收费类型",
+                           "收费类型名称"));
+  k.push_back(codeListKind(BaseinfoCode::TenantType, "租户类型", 115, "cdszh_type", "租户类型输入框", "租户类型",
+                           "租户类型"));
+  return k;
+}
+
+QString dateRange(const QDate& from, const QDate& to) {
+  return QStringLiteral(" and ") + SqlDate8(QStringLiteral("expand9")) + QStringLiteral(" between '") +
+         from.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("' and '") + to.toString(QStringLiteral("yyyyMMdd")) +
+         QLatin1Char('\'');
+}
+
+QString containing(const QString& text) { return db::quote(QLatin1Char('%') + text + QLatin1Char('%')); }
+
+}  // namespace
+
+const std::vector<RecordKind>& BaseinfoKinds() {
+  static const std::vector<RecordKind> kinds = buildKinds();
+  return kinds;
+}
+
+const RecordKind* BaseinfoKindOf(int code) { return FindKind(BaseinfoKinds(), code); }
+
+QStringList OperatorRightColumns() {
+  QStringList columns = {QStringLiteral("expand21"), QStringLiteral("expand22"), QStringLiteral("expand17"),
+                         QStringLiteral("expand25"), QStringLiteral("is_sc")};
+  for (int i = 1; i <= 6; ++i) columns << QStringLiteral("is_field%1").arg(i);
+  for (int i = 1; i <= 9; ++i) columns << QStringLiteral("isby%1").arg(i);
+  for (int i = 21; i <= 35; ++i) columns << QStringLiteral("isby%1").arg(i);
+  return columns;
+}
+
+void SetBaseinfoDefaults(DataModule& dm, const RecordKind& kind, db::Query& ds) {
+  const QString op = dm.appState().OperatorName;
+  auto proposeNumber = [&] {
+    QString number;
+    dm.NextDocNumber(kind.docKind, number);
+    ds.setValue(QStringLiteral("dj_h"), number);
+  };
+  switch (kind.code) {
+    case BaseinfoCode::Booking:
+    case BaseinfoCode::OtherIncome:
+    case BaseinfoCode::Expense:
+      ds.setValue(QStringLiteral("expand12"), 0);
+      ds.setValue(QStringLiteral("expand9"), Clock::now());
+      ds.setValue(QStringLiteral("zdb"), op);
+      if (kind.code == BaseinfoCode::Expense) ds.setValue(QStringLiteral("expand11"), false);
+      // The number shown is a proposal; the save takes the next free one.
+      proposeNumber();
+      break;
+    case BaseinfoCode::ClientEvent: ds.setValue(QStringLiteral("expand9"), Clock::now()); break;
+    case BaseinfoCode::Operator:
+      for (const QString& column : OperatorRightColumns()) ds.setValue(column, false);
+      break;
+    case BaseinfoCode::Building: ds.setValue(QStringLiteral("expand18"), QStringLiteral("房屋出租")); break;
+    default: break;
+  }
+}
+
+bool CheckBuildingNumber(const QString& number) {
+  QStringEncoder gbk("GBK");
+  const QByteArray bytes = gbk.isValid() ? QByteArray(gbk.encode(number.trimmed())) : number.trimmed().toUtf8();
+  if (bytes.size() >= 2) return true;
+  ui::info(QStringLiteral("楼栋号太短，至少2个字节！"));
+  return false;
+}
+
+bool SaveBaseinfo(DataModule& dm, const RecordKind& kind, db::Query& ds, const KeyedSave& keyedSave) {
+  if (kind.code != BaseinfoCode::Operator && !dm.appState().RightDataOperation) {
+    ui::info(kNoDataRightMessage);
+    return false;
+  }
+  if (!CheckRequiredFields(kind, ds)) return false;
+  switch (kind.code) {
+    case BaseinfoCode::Booking: return PostBookingRow(dm, ds);
+    case BaseinfoCode::OtherIncome:
+      if (!SetAmountInCapitals(ds)) return false;
+      return PostRecord(dm, ds, kind.docKind, ds.asString(QStringLiteral("code")), ds.asString(QStringLiteral("expand3")));
+    case BaseinfoCode::Expense:
+      if (!SetAmountInCapitals(ds)) return false;
+      return PostRecord(dm, ds, kind.docKind, ds.asString(QStringLiteral("code")), QString());
+    case BaseinfoCode::ClientEvent: return PostRecord(dm, ds, 0, QString(), QString());
+    default: break;
+  }
+  const QString key = ds.asString(QLatin1String(kind.key)).trimmed();
+  if (kind.code == BaseinfoCode::Building && !CheckBuildingNumber(key)) return false;
+  return keyedSave(kind.flag, key, QString::fromUtf8(kind.saveLabel));
+}
+
+bool MayDeleteBaseinfo(DataModule& dm, const RecordKind& kind, db::Query& ds) {
+  if (!dm.appState().RightDataOperation) {
+    ui::info(kNoDataRightMessage);
+    return false;
+  }
+  if (!ds.isOpen() || ds.isEmpty()) return true;  // the controller does nothing then
+  if ((kind.code == BaseinfoCode::OtherIncome || kind.code == BaseinfoCode::Expense) && !dm.CheckReviewLock(ds))
+    return false;
+  if (kind.code == BaseinfoCode::Operator && ds.asString(QStringLiteral("code")) == QLatin1String("system")) {
+    ui::info(QStringLiteral("system操作员不能删除,只能修改密码!"));
+    return false;
+  }
+  return true;
+}
+
+QString DeleteAuditText(const RecordKind& kind, const db::Query& ds) {
+  if (!kind.deleteAudit || !ds.isOpen() || ds.isEmpty()) return QString();
+  return ds.asString(QLatin1String(kind.deleteAudit));
+}
+
+QString BookingQuery(const QString& houseCode, const QString& booker, const QDate& from, const QDate& to) {
+  return QStringLiteral("select * from baseinfo where flag=29 and iif(isnull(code),'',code) like ") +
+         containing(houseCode) + dateRange(from, to) + QStringLiteral(" and iif(isnull(name),'',name) like ") +
+         containing(booker) + QStringLiteral(" order by id");
+}
+
+QString OtherIncomeQuery(const QString& houseCode, const QDate& from, const QDate& to) {
+  return QStringLiteral("select * from baseinfo where flag=8 and iif(isnull(code),'',code) like ") +
+         containing(houseCode) + dateRange(from, to) + QStringLiteral(" order by expand9");
+}
+
+QString ExpenseQuery(const QString& title, const QDate& from, const QDate& to) {
+  return QStringLiteral("select * from baseinfo where flag=23 and iif(isnull(name),'',name) like ") +
+         containing(title) + dateRange(from, to) + QStringLiteral(" order by expand9");
+}
+
+QString DocumentNumberQuery(int flag, const QString& number) {
+  return QStringLiteral("select * from baseinfo where flag=") + QString::number(flag) + QStringLiteral(" and dj_h=") +
+         db::quote(number.trimmed());
+}
+
+bool OpenPrintRows(const RecordKind& kind, const db::Query& ds, db::Query& rows) {
+  if (!ds.isOpen() || ds.isEmpty() || ds.isNull(QStringLiteral("id"))) return false;
+  rows.open(QStringLiteral("select * from baseinfo where flag=") + QString::number(kind.flag) +
+            QStringLiteral(" and id = ") + QString::number(ds.asInt(QStringLiteral("id"))));
+  return true;
+}
+
+report::PrintJob BaseinfoPrintJob(DataModule& dm, const RecordKind& kind) {
+  report::PrintJob job;
+  job.templateName = QString::fromLatin1(kind.templateName);
+  job.noticeDialog = false;
+  job.memos.insert(QStringLiteral("memo_kdr"), dm.appState().OperatorName);
+  // The landlord as the settings row names it.
+  db::Query cs(dm.connection());
+  cs.open(QStringLiteral("select comp, lxdh from cs"));
+  if (!cs.isEmpty()) {
+    QString landlord = cs.asString(QStringLiteral("comp")).trimmed();
+    const QString phone = cs.asString(QStringLiteral("lxdh")).trimmed();
+    if (!phone.isEmpty()) landlord += QStringLiteral("  电话：") + phone;
+    job.memos.insert(QStringLiteral("Memo_comp"), landlord);
+  }
+  return job;
+}

@@ -1,0 +1,218 @@
+#include "baseinfo_fixture.h"
+#include "lodgedesk/houses/u_df.h"
+#include "lodgedesk/houses/ubaseinfo.h"
+
+namespace {
+
+const QString kNotNumeric = QStringLiteral("输入不正确,请输入数值型!");
+
+class Bookings : public BaseDataTest {
+ protected:
+  BookingEntry entry(const QString& booker, const QString& phone, const QString& deposit) {
+    return BookingEntry{booker, phone, deposit, QDate(2024, 3, 15), QStringLiteral("第一行\n第二行"),
+                        QStringLiteral("101"), QStringLiteral("A#101"), QStringLiteral("东区")};
+  }
+  // A new booking on the editor's page, as the window leaves it before the save.
+  db::Query& newEditorBooking(const char* booker, const char* phone, const char* code, double amount) {
+    db::Query& df = dm.cdsDf;
+    df.open(QStringLiteral("select * from baseinfo where flag = 29"));
+    df.insert();
+    df.setValue("id", dm.NextId("baseinfo"));
+    df.setValue("flag", 29);
+    SetBaseinfoDefaults(dm, *BaseinfoKindOf(BaseinfoCode::Booking), df);
+    df.setValue("name", QString::fromUtf8(booker));
+    df.setValue("expand1", QString::fromUtf8(phone));
+    df.setValue("code", QString::fromUtf8(code));
+    df.setValue("expand12", amount);
+    return df;
+  }
+  bool saveOnEditor(db::Query& df) {
+    return SaveBaseinfo(dm, *BaseinfoKindOf(BaseinfoCode::Booking), df, [](int, const QString&, const QString&) {
+      ADD_FAILURE() << "bookings have no unique key";
+      return false;
+    });
+  }
+};
+
+TEST_F(Bookings, BookingIsStoredWithItsNumberAndMarksTheHouse) {
+  ASSERT_TRUE(SaveBooking(dm, entry("张三", "13800000000", "500")));
+  db::Query row(&conn());
+  row.open("select * from baseinfo where flag=29");
+  ASSERT_EQ(row.recordCount(), 1);
+  EXPECT_EQ(row.asMoney("expand12"), Money::fromYuan(500));
+  EXPECT_EQ(row.asString("code"), QStringLiteral("A#101"));
+  EXPECT_EQ(row.asInt("bm_id"), 101);
+  EXPECT_EQ(row.asString("dj_h"), QStringLiteral("Djd0000001"));
+  EXPECT_EQ(row.asString("name"), QStringLiteral("张三"));
+  EXPECT_EQ(row.asString("expand1"), QStringLiteral("13800000000"));
+  EXPECT_EQ(row.asString("expand9"), QStringLiteral("2024-03-15"));
+  EXPECT_EQ(row.asString("expand20"), QStringLiteral("第一行\n第二行"));
+  EXPECT_EQ(row.asString("expand30"), QStringLiteral("东区"));
+  EXPECT_EQ(row.asString("zdb"), QStringLiteral("王五"));
+  EXPECT_EQ(row.asString("dxze"), QStringLiteral("伍佰元整"));
+  EXPECT_EQ(houseMark("A#101"), QStringLiteral("定房张三13800000000"));
+  EXPECT_EQ(houseMark("A#102"), QString());
+
+  // A deposit left at 0 (or empty) is a booking of 0; the next booking takes the next number.
+  ASSERT_TRUE(SaveBooking(dm, entry("李四", "", "")));
+  EXPECT_EQ(text("select expand12 from baseinfo where flag=29 and name='李四'"), QStringLiteral("0"));
+  EXPECT_EQ(text("select dj_h from baseinfo where flag=29 and name='李四'"), QStringLiteral("Djd0000002"));
+  EXPECT_EQ(houseMark("A#101"), QStringLiteral("定房李四"));  // no vacancy test: the last booking shows
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(Bookings, RefusedBookingsWriteNothingAndLeaveTheHouseAlone) {
+  struct Case {
+    const char* what;
+    BookingEntry entry;
+    bool right;
+    QString message;
+  };
+  BookingEntry noHouse = entry("张三", "1", "5");
+  noHouse.houseCode.clear();
+  const Case cases[] = {
+      {"empty booker", entry("  ", "1", "500"), true, QStringLiteral("定房人不能为空！")},
+      {"deposit not a number", entry("张三", "1", "5OO"), true, kNotNumeric},
+      {"no house", noHouse, true, QStringLiteral("房号不能为空!")},
+      {"no data right", entry("张三", "1", "500"), false, kNoDataRightMessage},
+  };
+  for (const Case& c : cases) {
+    dialogs.clear();
+    dm.state.RightDataOperation = c.right;
+    EXPECT_FALSE(SaveBooking(dm, c.entry)) << c.what;
+    EXPECT_EQ(dialogs.messages(), QStringList{c.message}) << c.what;
+    EXPECT_EQ(bookings(), 0) << c.what;
+    EXPECT_EQ(houseMark("A#101"), QString()) << c.what;
+  }
+}
+
+TEST_F(Bookings, QuotesInTextsAreStoredAsTyped) {
+  ASSERT_TRUE(SaveBooking(dm, entry("O'Neil", "it's 5", "12.5")));
+  EXPECT_EQ(text("select name from baseinfo where flag=29"), QStringLiteral("O'Neil"));
+  EXPECT_EQ(text("select expand12 from baseinfo where flag=29"), QStringLiteral("12.5"));
+  EXPECT_EQ(houseMark("A#101"), QStringLiteral("定房O'Neilit's 5"));
+}
+
+TEST_F(Bookings, AFailedWriteIsReportedAndLeavesNothingHalfWritten) {
+  for (const char* operation : {"INSERT", "UPDATE"}) {
+    SCOPED_TRACE(operation);
+    dialogs.clear();
+    const qlonglong ids = count("select count(*) from maxvalue");
+    // The booking's insert fails, or the house's mark after it.
+    failWrites(operation, QLatin1String(operation) == QLatin1String("INSERT") ? 29 : 4);
+    EXPECT_FALSE(SaveBooking(dm, entry("张三", "1", "500")));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("失败"))) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(bookings(), 0);
+    EXPECT_EQ(houseMark("A#101"), QString());
+    EXPECT_EQ(count("select count(*) from maxvalue"), ids);
+    conn().executeNative(QStringLiteral("DROP TRIGGER fail_%1").arg(QLatin1String(operation)));
+  }
+}
+
+TEST_F(Bookings, EditorSaveMarksTheHouseAfterThePostOfANewBookingOnly) {
+  db::Query& df = newEditorBooking("张三", "139", "A#102", 300);
+  ASSERT_TRUE(saveOnEditor(df));
+  EXPECT_EQ(houseMark("A#102"), QStringLiteral("定房张三139"));
+  EXPECT_EQ(text("select dxze from baseinfo where flag=29"), QStringLiteral("叁佰元整"));
+  EXPECT_EQ(text("select dj_h from baseinfo where flag=29"), QStringLiteral("Djd0000001"));
+  EXPECT_EQ(text("select dz from log1"), QStringLiteral("新增"));
+
+  // Editing the booking later does not touch the house.
+  exec("update baseinfo set tp='' where code='A#102'");
+  df.reopen();
+  ASSERT_TRUE(df.locate("code", "A#102"));
+  df.edit();
+  df.setValue("name", "张三丰");
+  ASSERT_TRUE(saveOnEditor(df));
+  EXPECT_EQ(houseMark("A#102"), QString());
+  EXPECT_EQ(text("select name from baseinfo where flag=29"), QStringLiteral("张三丰"));
+}
+
+TEST_F(Bookings, EditorSaveThatCannotMarkTheHouseStoresNoBooking) {
+  failWrites("UPDATE", 4);
+  db::Query& df = newEditorBooking("张三", "139", "A#102", 300);
+  EXPECT_FALSE(saveOnEditor(df));
+  EXPECT_EQ(bookings(), 0);
+  EXPECT_EQ(count("select count(*) from log1"), 0);
+  EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("保存失败")));
+}
+
+TEST_F(Bookings, EditorSaveChecksRequiredFieldsAndTheAmount) {
+  struct Case {
+    const char* booker;
+    const char* code;
+    QVariant amount;
+    QString message;
+  };
+  const Case cases[] = {{"", "A#101", 1, QStringLiteral("定房人不能为空!")},
+                        {"张三", "", 1, QStringLiteral("房号不能为空!")},
+                        {"张三", "A#101", QStringLiteral("12元"), kNotNumeric}};
+  for (const Case& c : cases) {
+    dialogs.clear();
+    db::Query& df = newEditorBooking(c.booker, "1", c.code, 0);
+    df.setValue("expand12", c.amount);
+    EXPECT_FALSE(saveOnEditor(df));
+    EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+    EXPECT_EQ(df.state(), db::Query::State::Insert);  // still editing
+    df.cancel();
+  }
+  EXPECT_EQ(bookings(), 0);
+}
+
+TEST_F(Bookings, OffsetAddsTheNegatedBookingOnceAndOnlyForABookingAbove0) {
+  ASSERT_TRUE(SaveBooking(dm, entry("张三", "138", "500")));
+  ASSERT_TRUE(SaveBooking(dm, entry("李四", "139", "0")));
+  db::Query& df = dm.cdsDf;
+  df.open("select * from baseinfo where flag=29 order by id");
+  Clock::setFixed(QDateTime(QDate(2024, 4, 2), QTime(8, 0)));
+
+  ASSERT_TRUE(df.locate("name", "张三"));
+  const qlonglong bookingId = df.asInt("id");
+  dialogs.answerYes();
+  ASSERT_TRUE(OffsetDeposit(dm, df));
+  db::Query offset(&conn());
+  offset.open("select * from baseinfo where flag=29 and expand12 < 0");
+  ASSERT_EQ(offset.recordCount(), 1);
+  EXPECT_EQ(offset.asMoney("expand12"), Money::fromYuan(-500));
+  EXPECT_EQ(offset.asString("expand20"), QStringLiteral("定金对冲"));
+  EXPECT_EQ(offset.asString("dj_h"), QStringLiteral("Djd0000003"));
+  EXPECT_EQ(offset.asString("dxze"), QStringLiteral("伍佰元整"));
+  EXPECT_EQ(offset.asString("expand9"), QStringLiteral("2024-04-02"));
+  EXPECT_EQ(offset.asString("code"), QStringLiteral("A#101"));
+  EXPECT_EQ(offset.asInt("bm_id"), 101);
+  EXPECT_EQ(offset.asString("zdb"), QStringLiteral("王五"));
+  EXPECT_TRUE(BookingIsOffset(dm, bookingId));
+  EXPECT_EQ(df.recordCount(), 3);  // the list shows it
+
+  // Neither the booking again, nor the offset row, nor a booking of 0 can be offset.
+  struct Case {
+    const char* field;
+    QVariant value;
+    QString message;
+  };
+  const Case refused[] = {{"id", bookingId, QStringLiteral("该订金已经对冲,不能重复对冲!")},
+                          {"expand20", QStringLiteral("定金对冲"), QStringLiteral("只有金额大于0的订金才能对冲!")},
+                          {"name", QStringLiteral("李四"), QStringLiteral("只有金额大于0的订金才能对冲!")}};
+  for (const Case& c : refused) {
+    dialogs.clear();
+    ASSERT_TRUE(df.locate(QLatin1String(c.field), c.value)) << c.field;
+    EXPECT_FALSE(OffsetDeposit(dm, df)) << c.field;
+    EXPECT_EQ(dialogs.messages(), QStringList{c.message}) << c.field;
+  }
+  EXPECT_EQ(bookings(), 3);
+}
+
+TEST_F(Bookings, OffsetNeedsTheRightAndAYes) {
+  ASSERT_TRUE(SaveBooking(dm, entry("张三", "138", "500")));
+  db::Query& df = dm.cdsDf;
+  df.open("select * from baseinfo where flag=29");
+  dialogs.answerNo();
+  EXPECT_FALSE(OffsetDeposit(dm, df));
+  dm.state.RightDataOperation = false;
+  EXPECT_FALSE(OffsetDeposit(dm, df));
+  EXPECT_EQ(dialogs.lastMessage(), kNoDataRightMessage);
+  EXPECT_EQ(bookings(), 1);
+}
+
+}  // namespace
