@@ -13,4 +13,7 @@ void startProgram(QApplication& app, const QString& name, const QString& title);
 // Loads Qt's Chinese texts for its own dialogs (确定/取消, the file and print dialogs). False
 // when the translations are not installed.
 bool installQtTranslations(QApplication& app);
+// One icon set for toolbars and dialogs, from the desktop's icon folders; the style's own icons
+// stand in for a name the set lacks.
+void useIconTheme();
 }
