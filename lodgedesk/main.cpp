@@ -8,6 +8,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
@@ -60,7 +61,7 @@ void prepareInstallation() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgedesk"), TfrmMain::Caption());
   prepareInstallation();
 
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
+  RegisterHouseWindow(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);
@@ -108,6 +110,8 @@ int main(int argc, char** argv) {
   });
 
   window.showMaximized();
+  // The updater asks running copies to close before it replaces the program file.
+  ui::closeOnTerminateRequest(&window);
 
   TLoadForm::Hooks hooks;
   QPointer<TfrmMain_tp> homePage;  // lives for the whole run once created

@@ -5,7 +5,7 @@
 #include "platform/ui/program.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("云栖宝(安居版)"));

@@ -3,29 +3,32 @@
 #include "platform/ui/dialogs.h"
 
 void TDM::writeAuditRow(const QString& action, const QString& key, const QString& tenantName) {
-  if (!ADO) return;
+  if (!ADO) throw db::Error(QStringLiteral("not connected"), QString());
   const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  // An audit row that cannot be written does not stop the operation it records.
-  ADO->tryExecute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
+  ADO->execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
                   db::quote(state.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
                   db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
                   db::quote(state.OperatorName) + QLatin1Char(',') + db::quote(now) + QLatin1Char(')'));
 }
 
+void TDM::fillBranch(db::Query& dataset) {
+  const QString branchField = QStringLiteral("expand30");
+  if (dataset.hasField(branchField) && dataset.asString(branchField).isEmpty())
+    dataset.setValue(branchField, settings.BranchName);
+}
+
 void TDM::PostWithLog(db::Query& dataset, const QString& key, const QString& tenantName) {
   const db::Query::State before = dataset.state();
   if (before != db::Query::State::Insert && before != db::Query::State::Edit) return;
-  const QString branchField = QStringLiteral("expand30");
-  if (dataset.hasField(branchField)) {
-    try {
-      if (dataset.asString(branchField).isEmpty()) dataset.setValue(branchField, settings.BranchName);
-    } catch (const db::Error&) {
-    }
-  }
-  // The audit row follows a post that succeeded; a failed post throws and records nothing.
-  dataset.post();
+  if (!ADO) throw db::Error(QStringLiteral("not connected"), dataset.sql());
+  fillBranch(dataset);
+  // The record and its audit row are written together or not at all: the audit row goes first,
+  // so a post that fails takes it back and leaves the dataset in its edit state.
+  db::Transaction guard(*ADO);
   writeAuditRow(before == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改"), key,
                 tenantName);
+  dataset.post();
+  guard.commit();
 }
 
 void TDM::PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) {
@@ -36,8 +39,11 @@ void TDM::PostWithLogReopen(db::Query& dataset, const QString& key, const QStrin
 void TDM::ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) {
   if (!ui::askDestructive(QStringLiteral("是否要删除该") + label)) return;
   if (!dataset.isOpen() || dataset.isEmpty()) return;
-  dataset.remove();
+  if (!ADO) throw db::Error(QStringLiteral("not connected"), dataset.sql());
+  db::Transaction guard(*ADO);
   writeAuditRow(QStringLiteral("删除"), key, QString());
+  dataset.remove();
+  guard.commit();
 }
 
 void TDM::DeleteWhere(const QString& table, const QString& condition, bool accessDialect) {

@@ -96,18 +96,37 @@ void TDM::AttachConnection(std::unique_ptr<db::Connection> connection) {
 
 bool TDM::ConnectDatabase(const QString& serverText) {
   Disconnect();
-  auto connection = db::Connection::open(AppDir() + QStringLiteral("fw.mdb"));
+  connectError_.clear();
+  connectProblem_ = db::OpenProblem::None;
+  auto connection = db::Connection::open(AppDir() + QStringLiteral("fw.mdb"), &connectError_, &connectProblem_);
   if (!connection) return false;
+  upgradeNotes_ = connection->upgradeNotes();
   AttachConnection(std::move(connection));
   // A failed write shows its own message and is no connection failure.
   GetAllClass().FileBase.WriteIniString(AppDir() + QStringLiteral("login.ini"), QStringLiteral("login1"),
                                         QStringLiteral("ip"), serverText);
   try {
     OpenStartupDatasets();
-  } catch (const std::exception&) {
-    return false;  // the settings row could not be read; the connection stays open
+  } catch (const db::Error& e) {
+    // The settings row could not be read; the connection stays open.
+    connectError_ = e.message();
+    if (e.isDamaged()) connectProblem_ = db::OpenProblem::Damaged;
+    return false;
+  } catch (const std::exception& e) {
+    connectError_ = QString::fromUtf8(e.what());
+    return false;
   }
   return true;
+}
+
+bool TDM::DataFileUnusable() const {
+  return connectProblem_ == db::OpenProblem::Missing || connectProblem_ == db::OpenProblem::Damaged ||
+         connectProblem_ == db::OpenProblem::Foreign;
+}
+
+void TDM::MarkDataFileDamaged(const QString& why) {
+  connectError_ = why;
+  connectProblem_ = db::OpenProblem::Damaged;
 }
 
 void TDM::OpenStartupDatasets() {

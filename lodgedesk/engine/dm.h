@@ -85,6 +85,16 @@ class TDM : public DataModule {
   // the start-up datasets. False when the file cannot be opened or the settings row cannot be
   // loaded; a start-up dataset that fails shows its own message and still gives true.
   bool ConnectDatabase(const QString& serverText);
+  // Why the last ConnectDatabase failed (a message naming the file), and what kind of failure.
+  QString ConnectError() const { return connectError_; }
+  db::OpenProblem ConnectProblem() const { return connectProblem_; }
+  // True while the data file cannot be used at all (missing, empty, damaged or not one of this
+  // program's): the only way on is restoring a backup.
+  bool DataFileUnusable() const;
+  // Records that reading the data file found it damaged (after it opened).
+  void MarkDataFileDamaged(const QString& why);
+  // What opening the file changed in its data while bringing it up to this program's version.
+  QStringList UpgradeNotes() const { return upgradeNotes_; }
   // Takes an open connection in place of the file (tests and tools); closes every dataset.
   void AttachConnection(std::unique_ptr<db::Connection> connection);
   // Closes every dataset and the connection.
@@ -107,10 +117,12 @@ class TDM : public DataModule {
   // DataModule.
   db::Connection* connection() override { return ADO.get(); }
   AppState& appState() override { return state; }
+  Settings& appSettings() override { return settings; }
   db::Query& publicDataset() override { return cdsPublic; }
   int NextId(const QString& table) override;
   void NextDocNumber(int kind, QString& number) override;
   void PostWithLog(db::Query& dataset, const QString& key, const QString& tenantName) override;
+  QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) override;
   void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) override;
   void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) override;
   void DeleteWhere(const QString& table, const QString& condition, bool accessDialect) override;
@@ -130,11 +142,17 @@ class TDM : public DataModule {
   bool RowUnreferenced(int kind, int id) override;
 
  private:
+  // Writes one log1 row; throws db::Error when it cannot.
   void writeAuditRow(const QString& action, const QString& key, const QString& tenantName);
+  // An empty expand30 of the row being posted gets the branch name.
+  void fillBranch(db::Query& dataset);
   // The id of the operator whose code and password match exactly; 0 when none does.
   qlonglong findOperator(const QString& code, const QString& password);
 
   std::unique_ptr<db::Connection> ADO;
+  QString connectError_;
+  db::OpenProblem connectProblem_ = db::OpenProblem::None;
+  QStringList upgradeNotes_;
   std::vector<SharedDataset> datasets_;
   std::vector<GridStyle> gridStyles_;
 };

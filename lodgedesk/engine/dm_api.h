@@ -19,6 +19,8 @@ class DataModule {
   virtual db::Connection* connection() = 0;
   // The shared application state (current function, operator, rights, hand-over values).
   virtual AppState& appState() = 0;
+  // The settings of this machine and installation, loaded by the data module and at login.
+  virtual Settings& appSettings() = 0;
   // The scratch dataset of ad-hoc SQL.
   virtual db::Query& publicDataset() = 0;
 
@@ -28,8 +30,23 @@ class DataModule {
   // The next document number of the kind ("Rzd0000042"); number is left alone for an unknown kind.
   virtual void NextDocNumber(int kind, QString& number) = 0;
 
-  // Posting and deleting with an audit row in log1.
+  // Posting and deleting with an audit row in log1: the record and its audit row are written
+  // together or not at all (db::Error otherwise; a failed post leaves the dataset editing).
   virtual void PostWithLog(db::Query& dataset, const QString& key, const QString& tenantName) = 0;
+  // Posts a money document (a check-in, bill payment, extra fee...) with its id, its number and
+  // its audit row, in one transaction:
+  //   dataset     a select of the kind's table ("select * from bfy where id=0" for kind 6), its row
+  //               in insert state (a new document) or edit state (a bill being paid);
+  //   kind        the document kind of NextDocNumber (1 Djd, 2 Srd, 3 Zcd, 4 Rzd, 5 Tfd, 6 Bfd,
+  //               7 Sfd, 8 Szd, 44 RzY, 55 TfY, 66 BfY, 77 SfY);
+  //   key, tenantName  fw_code and zkhname of the audit row, as for PostWithLog.
+  // A new row without an id gets NextId(table); the row gets the next number of the kind in dj_h
+  // (an edited row that already has a number keeps it); an empty expand30 gets the branch. The
+  // number is taken inside the transaction, and a number that another operator stored meanwhile
+  // makes it take the next one and try again. Returns the number stored. On failure nothing is
+  // written, the row keeps the values the caller gave and db::Error says why. Inside the
+  // caller's own db::Transaction it becomes part of that one.
+  virtual QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) = 0;
   virtual void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) = 0;
   virtual void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) = 0;
   virtual void DeleteWhere(const QString& table, const QString& condition, bool accessDialect) = 0;
@@ -56,5 +73,8 @@ class DataModule {
   virtual void PaymentCycleOf(const QString& condition, QString& paymentType) = 0;
   virtual bool BaseCodeUnused(int flag, const QString& code, const QString& oldCode) = 0;
   virtual bool BaseKeyUnused(int flag, const QString& key) = 0;
+  // True when nothing refers to the row of the kind: 13 a house type (houses), 4 a house
+  // (tenancies, bills, check-outs, extra fees), 16 a building (its houses), 1, 3, 12 employee
+  // data; any other kind counts as unreferenced.
   virtual bool RowUnreferenced(int kind, int id) = 0;
 };

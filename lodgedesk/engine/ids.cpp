@@ -42,25 +42,82 @@ const DocKind kDocKinds[] = {
     {66, "bfy_yz", "", "BfY"},              {77, "cb_yz", "", "SfY"},
 };
 
+const DocKind* docKind(int kind) {
+  const auto it = std::find_if(std::begin(kDocKinds), std::end(kDocKinds),
+                               [kind](const DocKind& k) { return k.kind == kind; });
+  return it == std::end(kDocKinds) ? nullptr : it;
+}
+
+QString docNumber(const QString& prefix, qlonglong counter) {
+  return prefix + QStringLiteral("%1").arg(counter, 7, 10, QLatin1Char('0'));
+}
+
+// How often a post takes the next number after a collision before it gives up.
+constexpr int kNumberAttempts = 100;
+
 }  // namespace
 
 void TDM::NextDocNumber(int kind, QString& number) {
-  const auto it = std::find_if(std::begin(kDocKinds), std::end(kDocKinds),
-                               [kind](const DocKind& k) { return k.kind == kind; });
-  if (it == std::end(kDocKinds)) return;
-  const QString prefix = QLatin1String(it->prefix);
-  db::Query q(ADO.get());
-  q.open(QStringLiteral("select dj_h from ") + QLatin1String(it->table) + QStringLiteral(" where ") +
-         QLatin1String(it->filter) + QStringLiteral("dj_h is not null"));
+  const DocKind* k = docKind(kind);
+  if (!k) return;
+  if (!ADO) throw db::Error(QStringLiteral("not connected"), QString());
+  const QString prefix = QLatin1String(k->prefix);
   // The highest counter among the numbers of this kind's own prefix (case counts); numbers of
-  // other prefixes, such as downloaded ones, do not restart or steer the count.
-  qlonglong highest = 0;
-  for (q.first(); !q.eof(); q.next()) {
-    const QString dj = q.asString(QStringLiteral("dj_h")).trimmed();
-    if (!dj.startsWith(prefix, Qt::CaseSensitive) || dj.size() < 4) continue;
-    bool ok = false;
-    const qlonglong counter = dj.mid(3).toLongLong(&ok);
-    if (ok && counter > highest) highest = counter;
+  // other prefixes, such as downloaded ones, do not restart or steer the count. The range on
+  // dj_h lets the number index find the kind's rows.
+  QString upper = prefix;
+  upper[2] = QChar(upper[2].unicode() + 1);
+  const QVariant highest = ADO->scalarNative(
+      QStringLiteral("SELECT max(CAST(substr(dj_h, 4) AS INTEGER)) FROM %1 WHERE %2dj_h >= ?1 AND dj_h < ?2"
+                     " AND substr(dj_h, 1, 3) = ?1 COLLATE BINARY AND length(dj_h) > 3"
+                     " AND substr(dj_h, 4) NOT GLOB '*[^0-9]*'")
+          .arg(QLatin1String(k->table), QLatin1String(k->filter)),
+      {prefix, upper});
+  number = docNumber(prefix, highest.toLongLong() + 1);
+}
+
+QString TDM::PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) {
+  const DocKind* k = docKind(kind);
+  if (!k) throw db::Error(QStringLiteral("没有这种单据：%1").arg(kind), dataset.sql());
+  const db::Query::State before = dataset.state();
+  if (before != db::Query::State::Insert && before != db::Query::State::Edit)
+    throw db::Error(QStringLiteral("数据集不在编辑状态"), dataset.sql());
+  const QString table = QLatin1String(k->table);
+  if (dataset.tableName().compare(table, Qt::CaseInsensitive) != 0)
+    throw db::Error(QStringLiteral("这种单据保存在表 %1 中").arg(table), dataset.sql());
+  if (!ADO || dataset.connection() != ADO.get()) throw db::Error(QStringLiteral("not connected"), dataset.sql());
+
+  const QString idField = QStringLiteral("id"), numberField = QStringLiteral("dj_h");
+  const QString given = dataset.asString(numberField).trimmed();
+  const bool keepNumber = before == db::Query::State::Edit && !given.isEmpty();
+  const bool takeId = before == db::Query::State::Insert && dataset.isNull(idField);
+  fillBranch(dataset);
+  const QString action = before == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改");
+  try {
+    db::Transaction guard(*ADO);
+    if (takeId) dataset.setValue(idField, NextId(table));
+    QString number = given;
+    if (!keepNumber) NextDocNumber(kind, number);
+    for (int attempt = 1;; ++attempt) {
+      dataset.setValue(numberField, number);
+      try {
+        db::Transaction step(*ADO);
+        writeAuditRow(action, key, tenantName);
+        dataset.post();
+        step.commit();
+        break;
+      } catch (const db::Error& e) {
+        // Another operator stored this number first: take the next one.
+        if (keepNumber || attempt >= kNumberAttempts || !e.isUniqueViolation(numberField)) throw;
+        number = docNumber(number.left(3), number.mid(3).toLongLong() + 1);
+      }
+    }
+    guard.commit();
+    return number;
+  } catch (...) {
+    // Nothing was written: the row goes back to what the caller gave.
+    if (takeId) dataset.setValue(idField, QVariant());
+    if (!keepNumber) dataset.setValue(numberField, given.isEmpty() ? QVariant() : QVariant(given));
+    throw;
   }
-  number = prefix + QStringLiteral("%1").arg(highest + 1, 7, 10, QLatin1Char('0'));
 }

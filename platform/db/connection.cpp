@@ -27,16 +27,28 @@ bool startsWithWord(const QString& text, const char* word) {
 
 // ---------------------------------------------------------------- errors and quoting
 
-Error::Error(const QString& message, const QString& sql)
+Error::Error(const QString& message, const QString& sql, int code)
     : std::runtime_error((sql.isEmpty() ? message : message + "\n" + sql).toStdString()),
       message_(message),
-      sql_(sql) {}
+      sql_(sql),
+      code_(code) {}
+
+bool Error::isUniqueViolation(const QString& column) const {
+  if (code_ != SQLITE_CONSTRAINT_UNIQUE && code_ != SQLITE_CONSTRAINT_PRIMARYKEY) return false;
+  return column.isEmpty() || message_.endsWith(QLatin1Char('.') + column, Qt::CaseInsensitive);
+}
+
+bool Error::isBusy() const { return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED; }
+
+bool Error::isDamaged() const { return (code_ & 0xff) == SQLITE_CORRUPT || (code_ & 0xff) == SQLITE_NOTADB; }
 
 QString quote(const QString& value) {
   QString out;
   out.reserve(value.size() + 2);
   out += QLatin1Char('\'');
   for (QChar ch : value) {
+    if (ch.unicode() == 0)
+      throw Error(QStringLiteral("文本中含有不能保存的空字符(NUL)，请删除后再保存"), QString());
     if (ch == QLatin1Char('\'')) out += QLatin1Char('\'');
     out += ch;
   }
@@ -190,7 +202,9 @@ std::shared_ptr<const Translation> Connection::Impl::translate(const QString& je
   return t;
 }
 
-void Connection::Impl::fail(const QString& callerSql) const { throw Error(utf8(sqlite3_errmsg(h)), callerSql); }
+void Connection::Impl::fail(const QString& callerSql) const {
+  throw Error(utf8(sqlite3_errmsg(h)), callerSql, sqlite3_extended_errcode(h));
+}
 
 sqlite3_stmt* Connection::Impl::acquire(const QByteArray& sql, const QString& callerSql) {
   auto it = statements.find(sql);
@@ -260,8 +274,9 @@ void Connection::Impl::run(const Translation& t, const QString& callerSql) {
   }
   if (rc != SQLITE_DONE) {
     const QString msg = utf8(sqlite3_errmsg(h));
+    const int code = sqlite3_extended_errcode(h);
     release(t, st);
-    throw Error(msg, callerSql);
+    throw Error(msg, callerSql, code);
   }
   release(t, st);
 }
@@ -280,8 +295,9 @@ void Connection::Impl::run(const QByteArray& sql, const QString& callerSql) {
   }
   if (rc != SQLITE_DONE) {
     const QString msg = utf8(sqlite3_errmsg(h));
+    const int code = sqlite3_extended_errcode(h);
     release(sql, st);
-    throw Error(msg, callerSql);
+    throw Error(msg, callerSql, code);
   }
   release(sql, st);
 }
@@ -294,22 +310,50 @@ Connection::~Connection() = default;
 
 void Connection::setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
 
-std::unique_ptr<Connection> Connection::openFile(const QString& file, bool create, QString* error) {
-  auto setError = [&](const QString& what) {
+std::unique_ptr<Connection> Connection::openFile(const QString& file, bool create, bool acceptEmpty,
+                                                 QString* error, OpenProblem* problem) {
+  if (problem) *problem = OpenProblem::None;
+  auto fail = [&](OpenProblem kind, const QString& what) {
     if (error) *error = what;
+    if (problem) *problem = kind;
+    return nullptr;
   };
   std::unique_ptr<Connection> c(new Connection());
   c->d->file = file;
+  const bool memory = file == QLatin1String(":memory:");
   // One thread uses a connection at a time, so SQLite's per-call locking is left out.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(file.toUtf8().constData(), &c->d->h, flags, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(c->d->h, 0);
     sqlite3_busy_timeout(c->d->h, g_busyTimeoutMs);
-    // Reading the schema checks the header; switching to WAL needs the write lock.
+    // A file the program may not write would fail at the first save: refused at once.
+    if (!memory && sqlite3_db_readonly(c->d->h, "main") == 1)
+      return fail(OpenProblem::ReadOnly,
+                  QStringLiteral("数据文件是只读的，不能保存任何数据：%1（请检查文件和文件夹的写入权限）").arg(file));
+    // Reading the schema checks the header.
     rc = sqlite3_exec(c->d->h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && file != QLatin1String(":memory:"))
-      rc = sqlite3_exec(c->d->h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !create) {
+      // Whether the file is one of ours is settled before anything of it is changed.
+      QString why;
+      switch (inspectSchema(c->d->h, &why)) {
+        case SchemaState::Usable:
+          break;
+        case SchemaState::Empty:
+          if (!acceptEmpty) return fail(OpenProblem::Missing, QStringLiteral("数据文件是空的：%1").arg(file));
+          break;
+        case SchemaState::Newer:
+          return fail(OpenProblem::Newer, QStringLiteral("%1：%2").arg(why, file));
+        case SchemaState::Foreign:
+          return fail(OpenProblem::Foreign, QStringLiteral("%1：%2").arg(why, file));
+        case SchemaState::Unreadable:
+          rc = sqlite3_errcode(c->d->h);
+          if (rc == SQLITE_OK) rc = SQLITE_ERROR;
+          break;
+      }
+    }
+    // Switching to WAL needs the write lock.
+    if (rc == SQLITE_OK && !memory) rc = sqlite3_exec(c->d->h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // A page cache of 32 MB keeps the bill table of a large portfolio in memory.
     if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
@@ -318,40 +362,43 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     const QString detail = c->d->h ? utf8(sqlite3_errmsg(c->d->h)) : QString();
     switch (rc & 0xff) {
       case SQLITE_NOTADB:
-        setError(QStringLiteral("不是有效的数据文件：%1（%2）").arg(file, detail));
-        break;
+      case SQLITE_CORRUPT:
+        return fail(OpenProblem::Damaged, QStringLiteral("数据文件已损坏，无法读取：%1（%2）").arg(file, detail));
       case SQLITE_BUSY:
       case SQLITE_LOCKED:
-        setError(QStringLiteral("数据文件被其他程序锁定：%1（%2）").arg(file, detail));
-        break;
+        return fail(OpenProblem::Locked, QStringLiteral("数据文件被其他程序锁定：%1（%2）").arg(file, detail));
+      case SQLITE_READONLY:
+        return fail(OpenProblem::ReadOnly,
+                    QStringLiteral("数据文件是只读的，不能保存任何数据：%1（%2）").arg(file, detail));
       default:
-        setError(QStringLiteral("无法打开数据文件：%1（%2）").arg(file, detail));
+        return fail(OpenProblem::Other, QStringLiteral("无法打开数据文件：%1（%2）").arg(file, detail));
     }
-    return nullptr;
   }
   registerFunctions(c->d->h);
   if (!create) {
-    // An existing file is brought up to this program's schema (and refused when it is newer).
+    // An existing file is brought up to this program's schema.
     QString why;
-    if (!upgradeSchema(c->d->h, &why)) {
-      setError(QStringLiteral("%1：%2").arg(why, file));
-      return nullptr;
+    if (!upgradeSchema(c->d->h, &why, &c->d->upgradeNotes)) {
+      const int code = sqlite3_errcode(c->d->h);
+      const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+      return fail(damaged ? OpenProblem::Damaged : OpenProblem::Other, QStringLiteral("%1：%2").arg(why, file));
     }
   }
   return c;
 }
 
-std::unique_ptr<Connection> Connection::open(const QString& file, QString* error) {
+std::unique_ptr<Connection> Connection::open(const QString& file, QString* error, OpenProblem* problem) {
   if (!QFileInfo::exists(file)) {
     if (error) *error = QStringLiteral("数据文件不存在：%1").arg(file);
+    if (problem) *problem = OpenProblem::Missing;
     return nullptr;
   }
-  return openFile(file, false, error);
+  return openFile(file, false, false, error, problem);
 }
 
 std::unique_ptr<Connection> Connection::openOrCreate(const QString& file, QString* error) {
-  if (QFileInfo::exists(file)) return open(file, error);
-  auto c = openFile(file, true, error);
+  if (QFileInfo::exists(file)) return openFile(file, false, true, error, nullptr);
+  auto c = openFile(file, true, false, error, nullptr);
   if (!c) return nullptr;
   QString why;
   bool ok = sqlite3_exec(c->d->h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -372,7 +419,7 @@ std::unique_ptr<Connection> Connection::openOrCreate(const QString& file, QStrin
 
 std::unique_ptr<Connection> Connection::createInMemory() {
   QString error;
-  auto c = openFile(QStringLiteral(":memory:"), true, &error);
+  auto c = openFile(QStringLiteral(":memory:"), true, false, &error, nullptr);
   if (!c) throw Error(error, QString());
   if (!createSchema(c->d->h, &error)) throw Error(error, QString());
   c->d->forgetSchema();
@@ -380,6 +427,7 @@ std::unique_ptr<Connection> Connection::createInMemory() {
 }
 
 QString Connection::fileName() const { return d->file; }
+QStringList Connection::upgradeNotes() const { return d->upgradeNotes; }
 sqlite3* Connection::handle() const { return d->h; }
 
 void Connection::execute(const QString& jetSql) {
@@ -408,8 +456,9 @@ QVariant Connection::scalar(const QString& jetSql) {
     result = readColumn(st, 0, k);
   } else if (rc != SQLITE_DONE) {
     const QString msg = utf8(sqlite3_errmsg(d->h));
+    const int code = sqlite3_extended_errcode(d->h);
     d->release(*t, st);
-    throw Error(msg, jetSql);
+    throw Error(msg, jetSql, code);
   }
   d->release(*t, st);
   return result;
@@ -434,8 +483,9 @@ void Connection::executeNative(const QString& sql, const QVariantList& params) {
   }
   if (rc != SQLITE_DONE) {
     const QString msg = utf8(sqlite3_errmsg(d->h));
+    const int code = sqlite3_extended_errcode(d->h);
     d->release(text, st);
-    throw Error(msg, sql);
+    throw Error(msg, sql, code);
   }
   d->release(text, st);
   if (startsWithWord(sql, "create") || startsWithWord(sql, "drop") || startsWithWord(sql, "alter"))
@@ -452,8 +502,9 @@ QVariant Connection::scalarNative(const QString& sql, const QVariantList& params
     result = readColumn(st, 0, kindFromDeclType(sqlite3_column_decltype(st, 0)));
   } else if (rc != SQLITE_DONE) {
     const QString msg = utf8(sqlite3_errmsg(d->h));
+    const int code = sqlite3_extended_errcode(d->h);
     d->release(text, st);
-    throw Error(msg, sql);
+    throw Error(msg, sql, code);
   }
   d->release(text, st);
   return result;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct Connection::Impl : SchemaSource {
   QHash<QByteArray, sqlite3_stmt*> statements;
   QHash<QString, std::shared_ptr<TableInfo>> tables;
   int savepointDepth = 0;
+  QStringList upgradeNotes;
 
   ~Impl() override;
   const TableInfo* table(const QString& name) override;

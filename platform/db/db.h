@@ -23,17 +23,28 @@ namespace db {
 // A statement that failed: the message of the database and the SQL text as the caller wrote it.
 class Error : public std::runtime_error {
  public:
-  Error(const QString& message, const QString& sql);
+  // code: the database's extended result code when the database raised it, else 0.
+  Error(const QString& message, const QString& sql, int code = 0);
   QString message() const { return message_; }
   QString sql() const { return sql_; }
+  int code() const { return code_; }
+  // True when a row broke a unique index or key; column names the index's column when given
+  // (the message of the database names the column as "table.column").
+  bool isUniqueViolation(const QString& column = QString()) const;
+  // True when another connection held the file locked for longer than the busy timeout.
+  bool isBusy() const;
+  // True when the data file itself is damaged (a page or its header cannot be read).
+  bool isDamaged() const;
 
  private:
   QString message_;
   QString sql_;
+  int code_ = 0;
 };
 
 // Quotes a value for pasting into SQL text: 'O''Neil'. Every value pasted into SQL goes
-// through this (or through isNumber() when pasted without quotes).
+// through this (or through isNumber() when pasted without quotes). A value holding a NUL
+// character cannot be written as SQL text: db::Error says so.
 QString quote(const QString& value);
 // True for a plain decimal number ("12", "-3.5") that may be pasted into SQL unquoted.
 bool isNumber(const QString& text);
@@ -41,13 +52,27 @@ bool isNumber(const QString& text);
 // "yyyy-MM-dd hh:mm:ss", booleans "True"/"False", numbers without a trailing ".0".
 QString displayText(const QVariant& value);
 
+// Why a data file could not be opened.
+enum class OpenProblem {
+  None,
+  Missing,  // no such file
+  Damaged,  // not a database, or its pages cannot be read
+  Foreign,  // a database, but not one of this program
+  Newer,    // written by a newer version of this program
+  Locked,   // another program held it locked for longer than the busy timeout
+  ReadOnly, // the program may not write it: nothing could be saved
+  Other,    // no access to the file or its folder, and the like
+};
+
 class Connection {
  public:
-  // Opens an existing data file (WAL journal, busy timeout). On failure returns nullptr and
-  // sets *error to a message that names the file (missing, not a database, locked).
-  static std::unique_ptr<Connection> open(const QString& file, QString* error = nullptr);
+  // Opens an existing data file (WAL journal, busy timeout). On failure returns nullptr, sets
+  // *error to a message that names the file and *problem to the kind of failure. A file that is
+  // refused is left exactly as it was.
+  static std::unique_ptr<Connection> open(const QString& file, QString* error = nullptr,
+                                          OpenProblem* problem = nullptr);
   // Opens the file, creating a new database with the whole schema, the settings row and the
-  // administrator when the file does not exist.
+  // administrator when the file does not exist or is empty (a new installation).
   static std::unique_ptr<Connection> openOrCreate(const QString& file, QString* error = nullptr);
   // A fresh in-memory database with the whole schema (tests).
   static std::unique_ptr<Connection> createInMemory();
@@ -61,6 +86,9 @@ class Connection {
 
   QString fileName() const;
   sqlite3* handle() const;
+  // What bringing the file up to this program's schema changed in the data (one line each);
+  // empty when nothing was changed.
+  QStringList upgradeNotes() const;
 
   // Runs one statement in the Jet dialect; throws db::Error on failure.
   void execute(const QString& jetSql);
@@ -85,7 +113,9 @@ class Connection {
 
  private:
   Connection();
-  static std::unique_ptr<Connection> openFile(const QString& file, bool create, QString* error);
+  // create: a new file (no schema check); acceptEmpty: an existing empty file gets the schema.
+  static std::unique_ptr<Connection> openFile(const QString& file, bool create, bool acceptEmpty,
+                                              QString* error, OpenProblem* problem);
   struct Impl;
   std::unique_ptr<Impl> d;
   friend class Query;
@@ -136,6 +166,8 @@ class Query {
   void reopen();
   bool isOpen() const;
   State state() const;
+  // The table a one-table select writes back to, as the statement names it; empty otherwise.
+  QString tableName() const;
 
   int recordCount() const;
   bool isEmpty() const { return recordCount() == 0; }

@@ -179,9 +179,10 @@ void Query::open() {
   }
   if (rc != SQLITE_DONE) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+    const int code = sqlite3_extended_errcode(c.handle());
     c.d->release(*tr, st);
     d->clear();
-    throw Error(msg, d->sql);
+    throw Error(msg, d->sql, code);
   }
   c.d->release(*tr, st);
   d->cells.resize(d->raw.size());
@@ -395,6 +396,12 @@ Money Query::asMoney(const QString& field) const { return Money::fromVariant(val
 
 // ---------------------------------------------------------------- editing
 
+QString Query::tableName() const {
+  if (!d->tr || d->tr->table.isEmpty() || !d->tr->rowidColumn || !d->c) return QString();
+  const TableInfo* t = d->c->d->table(d->tr->table);
+  return t->exists ? t->name : QString();
+}
+
 void Query::edit() {
   if (d->state == State::Edit || d->state == State::Insert) return;
   if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
@@ -507,8 +514,9 @@ void Query::post() {
       bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
     if (sqlite3_step(st) != SQLITE_DONE) {
       const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+      const int code = sqlite3_extended_errcode(c.handle());
       c.d->release(sql, st);
-      throw Error(msg, d->sql);
+      throw Error(msg, d->sql, code);
     }
     c.d->release(sql, st);
     d->rowids[d->cur] = sqlite3_last_insert_rowid(c.handle());
@@ -533,8 +541,9 @@ void Query::post() {
         sqlite3_bind_int64(st, static_cast<int>(cols.size()) + 1, d->rowids[d->cur]);
       if (sqlite3_step(st) != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+        const int code = sqlite3_extended_errcode(c.handle());
         c.d->release(sql, st);
-        throw Error(msg, d->sql);
+        throw Error(msg, d->sql, code);
       }
       c.d->release(sql, st);
       if (sqlite3_changes(c.handle()) == 0) throw Error(QStringLiteral("要修改的记录已不存在"), d->sql);
@@ -584,8 +593,9 @@ void Query::remove() {
     sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
   if (sqlite3_step(st) != SQLITE_DONE) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+    const int code = sqlite3_extended_errcode(c.handle());
     c.d->release(sql, st);
-    throw Error(msg, d->sql);
+    throw Error(msg, d->sql, code);
   }
   c.d->release(sql, st);
   d->eraseRow(d->cur);

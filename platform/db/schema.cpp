@@ -10,7 +10,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -295,6 +295,16 @@ const char* const kIndexes[] = {
     "CREATE INDEX cxgrid_fields_form ON cxgrid_fields(formname, czy)",
 };
 
+// Tables whose documents carry a number in dj_h: one number is never stored twice in a table.
+// Rows without a number (NULL or blank) are left out of the index.
+const char* const kDocumentTables[] = {"baseinfo", "client_into", "cb",    "tf",             "bfy",
+                                       "cb_zj",    "cb_yz",       "client_into_yz", "Tf_yz", "bfy_yz"};
+
+QString uniqueNumberIndexSql(const char* table) {
+  return QStringLiteral("CREATE UNIQUE INDEX %1_dj_h_unique ON %1(dj_h) WHERE trim(dj_h) <> ''")
+      .arg(QString::fromLatin1(table));
+}
+
 // Settings of a new installation: 5 reminder days, 60 contract-expiry days, settlement on the
 // day of the check-in, no late fees, water counted from hot and cold water, electricity from
 // the electricity meter; iszc false so the basic-settings window shows at the first login.
@@ -360,12 +370,133 @@ bool inSavepoint(sqlite3* handle, QString* error, Body body) {
   return false;
 }
 
-// Steps that bring a file of version `to - 1` to version `to`. Each later version adds its
-// statements here; version 1 is the first and is only ever created whole.
-std::vector<const char*> upgradeSteps(int to) {
+// A prepared statement that finalizes itself.
+class Stmt {
+ public:
+  Stmt(sqlite3* h, const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), text.size(), &s_, nullptr) != SQLITE_OK) s_ = nullptr;
+  }
+  ~Stmt() { sqlite3_finalize(s_); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  bool ok() const { return s_ != nullptr; }
+  Stmt& bind(int i, const QString& v) {
+    const QByteArray t = v.toUtf8();
+    sqlite3_bind_text(s_, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Stmt& bind(int i, qint64 v) {
+    sqlite3_bind_int64(s_, i, v);
+    return *this;
+  }
+  bool row() { return sqlite3_step(s_) == SQLITE_ROW; }
+  // Runs a statement that returns no rows; false on failure.
+  bool run() {
+    const int rc = sqlite3_step(s_);
+    sqlite3_reset(s_);
+    return rc == SQLITE_DONE;
+  }
+  void reset() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  qint64 integer(int i) const { return sqlite3_column_int64(s_, i); }
+  QString text(int i) const { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_, i))); }
+  bool isNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// Gives every row that repeats another row's document number (compared without regard to case,
+// as the unique index compares) a free number, keeping the number of the row with the lowest
+// id. A number of the usual form (three letters and digits) gets the next counter of its
+// prefix; any other gets its row id appended. Each change is noted for the user and recorded
+// in the audit log.
+bool renumberDuplicateNumbers(sqlite3* h, const QString& table, QStringList* notes, QString* error) {
+  const QString dupes = QStringLiteral(
+                            "SELECT rowid, dj_h FROM %1 WHERE trim(dj_h) <> '' AND dj_h IN"
+                            " (SELECT dj_h FROM %1 WHERE trim(dj_h) <> '' GROUP BY dj_h HAVING count(*) > 1)"
+                            " ORDER BY dj_h, rowid")
+                            .arg(table);
+  struct Change {
+    qint64 rowid;
+    QString from;
+  };
+  std::vector<Change> changes;
+  {
+    Stmt q(h, dupes);
+    if (!q.ok()) return exec(h, dupes, error);
+    QString group;
+    while (q.row()) {
+      const QString number = q.text(1);
+      if (number.compare(group, Qt::CaseInsensitive) == 0)
+        changes.push_back({q.integer(0), number});
+      else
+        group = number;
+    }
+  }
+  if (changes.empty()) return true;
+  static const QRegularExpression usual(QStringLiteral("^([A-Za-z]{3})(\\d+)$"));
+  Stmt highest(h, QStringLiteral("SELECT max(CAST(substr(dj_h, 4) AS INTEGER)) FROM %1"
+                                 " WHERE substr(dj_h, 1, 3) = ?1 COLLATE BINARY AND length(dj_h) > 3"
+                                 " AND substr(dj_h, 4) NOT GLOB '*[^0-9]*'")
+                      .arg(table));
+  Stmt taken(h, QStringLiteral("SELECT 1 FROM %1 WHERE dj_h = ?1").arg(table));
+  Stmt update(h, QStringLiteral("UPDATE %1 SET dj_h = ?1 WHERE rowid = ?2").arg(table));
+  Stmt audit(h, QStringLiteral("INSERT INTO log1(gn, dz, fw_code, zkhname, czr, czdate)"
+                               " VALUES('单号重复修正', '修改', ?1, ?2, '系统', datetime('now', 'localtime'))"));
+  if (!highest.ok() || !taken.ok() || !update.ok() || !audit.ok()) {
+    if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
+    return false;
+  }
+  auto isTaken = [&](const QString& number) {
+    taken.reset();
+    taken.bind(1, number);
+    return taken.row();
+  };
+  for (const Change& c : changes) {
+    QString number;
+    const QRegularExpressionMatch m = usual.match(c.from);
+    if (m.hasMatch()) {
+      highest.reset();
+      highest.bind(1, m.captured(1));
+      qint64 counter = highest.row() ? highest.integer(0) : 0;
+      do {
+        number = m.captured(1) + QStringLiteral("%1").arg(++counter, 7, 10, QLatin1Char('0'));
+      } while (isTaken(number));
+    } else {
+      number = c.from + QLatin1Char('-') + QString::number(c.rowid);
+      for (int n = 2; isTaken(number); ++n)
+        number = c.from + QLatin1Char('-') + QString::number(c.rowid) + QLatin1Char('-') + QString::number(n);
+    }
+    update.reset();
+    audit.reset();
+    if (!update.bind(1, number).bind(2, c.rowid).run() ||
+        !audit.bind(1, number).bind(2, QStringLiteral("%1 原单号 %2 (id %3)").arg(table, c.from).arg(c.rowid)).run()) {
+      if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
+      return false;
+    }
+    if (notes)
+      *notes << QStringLiteral("表 %1 中单号 %2 重复，记录 id=%3 改为 %4").arg(table, c.from).arg(c.rowid).arg(number);
+  }
+  return true;
+}
+
+// The steps that bring a file of version `to - 1` to version `to`; version 1 is the first and is
+// only ever created whole.
+bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
   switch (to) {
-    case 2:  // the monthly summary tables get their columns
-      return {
+    case 2:
+      // Document numbers become unique per table.
+      for (const char* table : kDocumentTables) {
+        if (!renumberDuplicateNumbers(h, QString::fromLatin1(table), notes, error)) return false;
+        if (!exec(h, uniqueNumberIndexSql(table), error)) return false;
+      }
+      return true;
+    case 3: {  // the monthly summary tables get their columns
+      static const char* const steps[] = {
           "ALTER TABLE mon ADD COLUMN thismonth TEXT COLLATE NOCASE", "ALTER TABLE mon ADD COLUMN xm TEXT COLLATE NOCASE",
           "ALTER TABLE mon ADD COLUMN sl INTEGER DEFAULT 0",          "ALTER TABLE mon ADD COLUMN je REAL DEFAULT 0",
           "ALTER TABLE mon ADD COLUMN yj REAL DEFAULT 0",             "ALTER TABLE mon ADD COLUMN zj REAL DEFAULT 0",
@@ -380,7 +511,12 @@ std::vector<const char*> upgradeSteps(int to) {
           "ALTER TABLE gz ADD COLUMN thismonth TEXT COLLATE NOCASE",  "ALTER TABLE gz ADD COLUMN name TEXT COLLATE NOCASE",
           "ALTER TABLE gz ADD COLUMN je REAL DEFAULT 0",
       };
-    default: return {};
+      for (const char* step : steps)
+        if (!exec(h, QString::fromLatin1(step), error)) return false;
+      return true;
+    }
+    default:
+      return true;
   }
 }
 
@@ -388,41 +524,58 @@ std::vector<const char*> upgradeSteps(int to) {
 
 int schemaVersion() { return kSchemaVersion; }
 
+QStringList numberedTables() {
+  QStringList out;
+  for (const char* table : kDocumentTables) out << QString::fromLatin1(table);
+  return out;
+}
+
 bool createSchema(sqlite3* handle, QString* error) {
   return inSavepoint(handle, error, [&] {
     for (const Table& table : tables())
       if (!exec(handle, createTableSql(table), error)) return false;
     for (const char* index : kIndexes)
       if (!exec(handle, QString::fromLatin1(index), error)) return false;
+    for (const char* table : kDocumentTables)
+      if (!exec(handle, uniqueNumberIndexSql(table), error)) return false;
     return exec(handle, QString::fromLatin1(kSettingsRow), error) && exec(handle, adminSql(), error) &&
            exec(handle, QStringLiteral("INSERT INTO maxvalue(tablename, id) VALUES('baseinfo', 1)"), error) &&
            exec(handle, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), error);
   });
 }
 
-bool upgradeSchema(sqlite3* handle, QString* error) {
+SchemaState inspectSchema(sqlite3* handle, QString* error) {
   const int version = queryInt(handle, "PRAGMA user_version", error);
-  if (version < 0) return false;
+  if (version < 0) return SchemaState::Unreadable;
   if (version > kSchemaVersion) {
     if (error)
       *error = QStringLiteral("数据文件的版本(%1)比本程序支持的版本(%2)新，请使用新版本的程序打开！")
                    .arg(version)
                    .arg(kSchemaVersion);
-    return false;
+    return SchemaState::Newer;
   }
+  if (version > 0) return SchemaState::Usable;
+  const int tableCount = queryInt(handle, "SELECT count(*) FROM sqlite_master", error);
+  if (tableCount < 0) return SchemaState::Unreadable;
+  if (tableCount == 0) return SchemaState::Empty;
+  if (error) *error = QStringLiteral("数据文件没有版本信息，不是本程序的数据文件！");
+  return SchemaState::Foreign;
+}
+
+bool upgradeSchema(sqlite3* handle, QString* error, QStringList* notes) {
+  switch (inspectSchema(handle, error)) {
+    case SchemaState::Empty:
+      return createSchema(handle, error);
+    case SchemaState::Usable:
+      break;
+    default:
+      return false;
+  }
+  const int version = queryInt(handle, "PRAGMA user_version", error);
   if (version == kSchemaVersion) return true;
-  if (version == 0) {
-    const int tableCount = queryInt(handle, "SELECT count(*) FROM sqlite_master", error);
-    if (tableCount < 0) return false;
-    if (tableCount == 0) return createSchema(handle, error);
-    if (error) *error = QStringLiteral("数据文件没有版本信息，不是本程序的数据文件！");
-    return false;
-  }
   return inSavepoint(handle, error, [&] {
-    for (int to = version + 1; to <= kSchemaVersion; ++to) {
-      for (const char* step : upgradeSteps(to))
-        if (!exec(handle, QString::fromUtf8(step), error)) return false;
-    }
+    for (int to = version + 1; to <= kSchemaVersion; ++to)
+      if (!upgradeStep(handle, to, notes, error)) return false;
     return exec(handle, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), error);
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -23,10 +24,25 @@ inline constexpr const char* kAdminPassword = "";
 // False with *error on failure; the file is then left as it was.
 bool createSchema(sqlite3* handle, QString* error);
 
+// The tables whose documents carry a number in dj_h; a data file holds each number once per
+// table (rows without a number are many).
+QStringList numberedTables();
+
+// What a data file holds, judged without changing it.
+enum class SchemaState {
+  Usable,      // a file of this program, of this version or an older one
+  Empty,       // no tables and no version: a new file
+  Newer,       // written by a newer program
+  Foreign,     // tables, but no version of this program
+  Unreadable,  // the schema could not be read (the handle's error says why)
+};
+SchemaState inspectSchema(sqlite3* handle, QString* error);
+
 // Brings an existing data file up to schemaVersion(). An empty file (version 0, no tables) gets
 // the whole schema; a file of an older version runs the steps of each later version in order,
 // in one transaction; a file written by a newer program is refused.
-// False with *error (a message for the user) on failure.
-bool upgradeSchema(sqlite3* handle, QString* error);
+// False with *error (a message for the user) on failure. What a step changed in the user's data
+// (such as document numbers given anew) is added to *notes, one line each.
+bool upgradeSchema(sqlite3* handle, QString* error, QStringList* notes = nullptr);
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "platform/remote/error.h"
 
 namespace remote {
@@ -94,6 +95,15 @@ HeadOfficeServer::HeadOfficeServer() : server_(serverName()) {
 HeadOfficeServer::~HeadOfficeServer() { server_.stop(); }
 
 void HeadOfficeServer::addDatabase(const QString& name, db::Connection* connection) {
+  // The head office keeps the documents of all its branches, each numbered by its branch: a
+  // number is unique within its office, not within the table.
+  for (const QString& table : db::numberedTables()) {
+    const QString office = table == QLatin1String("baseinfo") ? QStringLiteral("expand30") : QStringLiteral("glc");
+    connection->executeNative(QStringLiteral("DROP INDEX IF EXISTS %1_dj_h_unique").arg(table));
+    connection->executeNative(
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_dj_h_office ON %1(%2, dj_h) WHERE trim(dj_h) <> ''")
+            .arg(table, office));
+  }
   QMutexLocker lock(&mutex_);
   databases_.append({name, connection});
 }

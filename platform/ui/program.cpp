@@ -5,12 +5,34 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <cstdio>
+#include <exception>
 #include <QTranslator>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/core/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/enter_navigation.h"
 #include "platform/ui/qt_dialogs.h"
+
+namespace {
+
+// The signal handler may only write to a descriptor; the event loop reads the other end.
+int terminatePipe[2] = {-1, -1};
+
+void onTerminateSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(terminatePipe[0], &byte, 1);
+}
+
+}  // namespace
 
 namespace ui {
 
@@ -51,6 +73,56 @@ void startProgram(QApplication& app, const QString& name, const QString& title) 
   useIconTheme();
   installEnterNavigation(app);
   installQtDialogs();
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    reportEscapedException(QString::fromUtf8(e.what()));
+  } catch (...) {
+    reportEscapedException(QStringLiteral("未知错误"));
+  }
+  return false;
+}
+
+void reportEscapedException(const QString& what) {
+  static bool reporting = false;
+  const QString text = QStringLiteral("操作未能完成：\n") + what;
+  std::fprintf(stderr, "%s\n", qPrintable(text));
+  if (reporting) return;
+  reporting = true;
+  try {
+    info(text);
+  } catch (...) {
+  }
+  reporting = false;
+}
+
+}  // namespace ui
+
+namespace ui {
+
+void closeOnTerminateRequest(QWidget* window) {
+  if (terminatePipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminatePipe) != 0) return;
+  auto* notifier = new QSocketNotifier(terminatePipe[1], QSocketNotifier::Read, window);
+  QPointer<QWidget> target(window);
+  QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(terminatePipe[1], &byte, 1);
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    // After the modal loop has returned to its caller.
+    QTimer::singleShot(0, target, [target] {
+      if (target) target->close();
+    });
+  });
+  struct sigaction action = {};
+  action.sa_handler = onTerminateSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace ui

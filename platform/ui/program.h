@@ -10,10 +10,29 @@ namespace ui {
 inline constexpr const char* kIconTheme = "Tango";
 
 void startProgram(QApplication& app, const QString& name, const QString& title);
+
+// The application object of every program: no exception ever leaves an event handler. One that
+// reaches the event loop (a failed statement, a damaged data file) is shown to the user as a
+// message and the program keeps running.
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows what stopped an event handler ("操作未能完成：" and the reason). While one such message
+// is on the screen, further ones go to the program's error output only.
+void reportEscapedException(const QString& what);
+
 // Loads Qt's Chinese texts for its own dialogs (确定/取消, the file and print dialogs). False
 // when the translations are not installed.
 bool installQtTranslations(QApplication& app);
 // One icon set for toolbars and dialogs, from the desktop's icon folders; the style's own icons
 // stand in for a name the set lacks.
 void useIconTheme();
+
+// A termination request (SIGTERM, as the updater sends before it replaces the program) closes the
+// open modal dialog and then the window as the user would, so that what the window saves on
+// closing is saved.
+void closeOnTerminateRequest(QWidget* window);
 }

@@ -3,10 +3,15 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QTimer>
+#include <stdexcept>
+#include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -16,11 +21,14 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/enter_navigation.h"
 #include "platform/ui/program.h"
+#include "platform/ui/enter_navigation.h"
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +109,19 @@ TEST(DialogSeam, AnUnexpectedDialogFailsInsteadOfBlocking) {
 
 TEST(DialogSeam, WithoutABackendADialogIsAnError) {
   EXPECT_THROW(ui::info(QStringLiteral("x")), std::logic_error);
+}
+
+TEST(ExceptionBarrier, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) {
+  ASSERT_NE(dynamic_cast<ui::Application*>(QCoreApplication::instance()), nullptr);
+  ui::ScriptedDialogs dialogs;
+  int later = 0;
+  QTimer::singleShot(0, [] { throw std::runtime_error("database disk image is malformed"); });
+  QTimer::singleShot(0, [] { throw 42; });
+  QTimer::singleShot(0, [&later] { ++later; });
+  for (int i = 0; i < 50 && later == 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(later, 1);  // the events after the failed ones still ran
+  EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("操作未能完成：\ndatabase disk image is malformed"),
+                                            QStringLiteral("操作未能完成：\n未知错误")}));
 }
 
 // The Qt message boxes: Enter answers Yes to an ordinary question and No before a step that
@@ -185,4 +206,26 @@ TEST(QtTranslations, QtsOwnDialogsSpeakChinese) {
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}
+
+TEST(ProgramWindow, TerminateRequestClosesTheDialogThenTheWindow) {
+  struct Window : QWidget {
+    bool closed = false;
+    void closeEvent(QCloseEvent* e) override {
+      closed = true;
+      QWidget::closeEvent(e);
+    }
+  } window;
+  window.show();
+  ui::closeOnTerminateRequest(&window);
+  QDialog dialog(&window);
+  int dialogResult = -1;
+  QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+  QTimer::singleShot(5000, &dialog, &QDialog::accept);  // a bound, should the request be lost
+  dialogResult = dialog.exec();
+  EXPECT_EQ(dialogResult, QDialog::Rejected);
+  const QDeadlineTimer deadline(5000);
+  while (!window.closed && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(window.closed);
+  EXPECT_FALSE(window.isVisible());
 }

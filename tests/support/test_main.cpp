@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #ifdef LODGE_TEST_GUI
-#include <QApplication>
-using App = QApplication;
+// Windows are tested under the program's own application object and its exception barrier.
+#include "platform/ui/program.h"
+using App = ui::Application;
 #else
 #include <QCoreApplication>
 using App = QCoreApplication;

@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QProcess>
+#include <unistd.h>
 
 #include "platform/db/schema.h"
 #include "tests/platform/db/jet_fixture.h"
@@ -12,6 +14,13 @@ TEST(DbQuoting, QuoteDoublesQuotesAndIsNumberAcceptsOnlyPlainDecimals) {
   EXPECT_EQ(db::quote("O'Neil"), "'O''Neil'");
   EXPECT_EQ(db::quote(""), "''");
   EXPECT_EQ(db::quote("a''b"), "'a''''b'");
+  // A NUL cannot stand in SQL text: refused with a message rather than a cut statement.
+  try {
+    db::quote(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"));
+    ADD_FAILURE() << "a NUL was quoted";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.message().contains("NUL")) << e.what();
+  }
   for (const char* ok : {"12", "-3.5", "0.25", "007"}) EXPECT_TRUE(db::isNumber(ok)) << ok;
   for (const char* bad : {"", "-", "1.", ".", "1e5", "1 or 1=1", " 12", "12;", "0x10", "--1", "+5"})
     EXPECT_FALSE(db::isNumber(bad)) << bad;
@@ -33,7 +42,7 @@ TEST(DbConnection, OpenFailuresNameTheFile) {
   error.clear();
   EXPECT_EQ(db::Connection::open(junk, &error), nullptr);
   EXPECT_TRUE(error.contains(junk)) << error.toStdString();
-  EXPECT_TRUE(error.contains(QStringLiteral("不是有效的数据文件"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("数据文件已损坏"))) << error.toStdString();
 
   const QString unreachable = install.file("no/such/folder/fw.mdb");
   error.clear();
@@ -72,6 +81,71 @@ TEST(DbConnection, AFileOfANewerProgramIsRefused) {
   QString error;
   EXPECT_EQ(db::Connection::open(file, &error), nullptr);
   EXPECT_TRUE(error.contains(file)) << error.toStdString();
+}
+
+// Refused files are left byte for byte as they were, with no journal beside them.
+TEST(DbConnection, RefusedFilesAreLeftAsTheyWere) {
+  testsupport::TempInstall install;
+  auto rawFile = [&](const QString& name, const QByteArray& sql) {
+    const QString file = install.file(name);
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open(file.toUtf8().constData(), &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    return file;
+  };
+  auto bytesOf = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+  };
+  struct Case {
+    QString file;
+    db::OpenProblem problem;
+    const char* message;
+  };
+  const QString empty = install.file("empty.mdb");
+  QFile(empty).open(QIODevice::WriteOnly);
+  const Case cases[] = {
+      {rawFile("foreign.mdb", "CREATE TABLE other(a); INSERT INTO other VALUES(1)"), db::OpenProblem::Foreign,
+       "不是本程序的数据文件"},
+      {rawFile("newer.mdb",
+               "CREATE TABLE t(x); PRAGMA user_version=" + QByteArray::number(db::schemaVersion() + 1)),
+       db::OpenProblem::Newer, "新"},
+      {empty, db::OpenProblem::Missing, "空"},
+      {install.file("gone.mdb"), db::OpenProblem::Missing, "不存在"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray before = bytesOf(c.file);
+    QString error;
+    db::OpenProblem problem = db::OpenProblem::None;
+    EXPECT_EQ(db::Connection::open(c.file, &error, &problem), nullptr) << c.message;
+    EXPECT_EQ(problem, c.problem) << c.message;
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.message)) && error.contains(c.file)) << error.toStdString();
+    EXPECT_EQ(bytesOf(c.file), before) << c.message;
+    EXPECT_FALSE(QFile::exists(c.file + "-wal")) << c.message;
+  }
+  // A new installation's empty file gets the schema.
+  EXPECT_NE(db::Connection::openOrCreate(empty), nullptr);
+}
+
+TEST(DbConnection, AFileThatCannotBeWrittenIsRefusedAtOpen) {
+  testsupport::TempInstall install;
+  const QString file = install.file("fw.mdb");
+  ASSERT_NE(db::Connection::openOrCreate(file), nullptr);
+  // Write protection; the superuser writes past file modes, so the file is made immutable.
+  const bool superuser = geteuid() == 0;
+  if (superuser) {
+    if (QProcess::execute("chattr", {"+i", file}) != 0) GTEST_SKIP() << "cannot write-protect a file here";
+  } else {
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  }
+  QString error;
+  db::OpenProblem problem = db::OpenProblem::None;
+  auto c = db::Connection::open(file, &error, &problem);
+  if (superuser) QProcess::execute("chattr", {"-i", file});
+  EXPECT_EQ(c, nullptr);
+  EXPECT_EQ(problem, db::OpenProblem::ReadOnly);
+  EXPECT_TRUE(error.contains(QStringLiteral("只读")) && error.contains(file)) << error.toStdString();
 }
 
 TEST(DbConnection, OpenOrCreateMakesAWalFileThatOpensAgain) {

@@ -298,6 +298,62 @@ TEST(SchemaUpgrade, CreatesEmptyFilesAcceptsCurrentOnesAndRefusesOthers) {
   }
 }
 
+TEST_F(SchemaTest, DocumentNumbersAreUniquePerTableWhileRowsWithoutOneAreMany) {
+  for (const char* table : {"baseinfo", "client_into", "cb", "tf", "bfy", "cb_zj", "cb_yz", "client_into_yz",
+                            "Tf_yz", "bfy_yz"}) {
+    const QString t = QString::fromLatin1(table);
+    db_.exec(QStringLiteral("INSERT INTO %1(id, dj_h) VALUES(101, 'Xyz0000001')").arg(t));
+    for (int id : {102, 103}) db_.exec(QStringLiteral("INSERT INTO %1(id, dj_h) VALUES(%2, NULL)").arg(t).arg(id));
+    for (int id : {104, 105}) db_.exec(QStringLiteral("INSERT INTO %1(id, dj_h) VALUES(%2, '')").arg(t).arg(id));
+    // The same number again, in any letter case, is refused.
+    for (const char* again : {"Xyz0000001", "XYZ0000001"}) {
+      char* msg = nullptr;
+      const QByteArray sql = QStringLiteral("INSERT INTO %1(id, dj_h) VALUES(200, '%2')").arg(t, again).toUtf8();
+      EXPECT_EQ(sqlite3_exec(db_.handle(), sql.constData(), nullptr, nullptr, &msg), SQLITE_CONSTRAINT) << table;
+      sqlite3_free(msg);
+    }
+  }
+}
+
+// Turns a file of the current schema back into one of the first version: no unique document
+// numbers, and the monthly summary tables with a key only.
+void makeFirstVersion(RawDb& db) {
+  for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
+    db.exec(QStringLiteral("DROP INDEX %1").arg(index));
+  for (const char* t : {"mon", "yb", "gz"}) {
+    db.exec(QStringLiteral("DROP TABLE %1").arg(t));
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
+  }
+  db.exec("PRAGMA user_version = 1");
+}
+
+// A file of the first version with repeated document numbers.
+TEST(SchemaUpgrade, RepeatedNumbersAreRenumberedKeepingTheLowestIdsNumberAndReported) {
+  RawDb db;
+  QString error;
+  ASSERT_TRUE(db::createSchema(db.handle(), &error)) << error.toStdString();
+  makeFirstVersion(db);
+  db.exec("INSERT INTO bfy(id, dj_h) VALUES(7, 'Bfd0000003'), (3, 'Bfd0000003'), (9, 'bfd0000003'),"
+          " (4, 'Bfd0000005'), (5, NULL), (6, NULL), (8, 'odd'), (10, 'odd')");
+  db.exec("INSERT INTO cb(id, dj_h) VALUES(1, 'Sfd0000001'), (2, 'Sfd0000002')");
+  db.exec("INSERT INTO baseinfo(id, flag, code, dj_h) VALUES(50, 29, 'a', 'Djd0000001'), (51, 8, 'b', 'Djd0000001')");
+
+  QStringList notes;
+  ASSERT_TRUE(db::upgradeSchema(db.handle(), &error, &notes)) << error.toStdString();
+  EXPECT_EQ(db.value("PRAGMA user_version"), QString::number(db::schemaVersion()));
+  EXPECT_EQ(db.rows("SELECT id || ' ' || ifnull(dj_h, '-') FROM bfy ORDER BY id"),
+            (QStringList{"3 Bfd0000003", "4 Bfd0000005", "5 -", "6 -", "7 Bfd0000006", "8 odd", "9 bfd0000004",
+                         "10 odd-10"}));
+  EXPECT_EQ(db.rows("SELECT dj_h FROM cb ORDER BY id"), (QStringList{"Sfd0000001", "Sfd0000002"}));
+  EXPECT_EQ(db.value("SELECT dj_h FROM baseinfo WHERE id = 51"), "Djd0000002");
+  // Every change is told to the user and kept in the audit log.
+  ASSERT_EQ(notes.size(), 4) << notes.join('\n').toStdString();
+  EXPECT_TRUE(notes[0].contains("Djd0000001") && notes[0].contains("51") && notes[0].contains("Djd0000002"));
+  EXPECT_EQ(db.value("SELECT count(*) FROM log1 WHERE gn = '单号重复修正'"), "4");
+  EXPECT_EQ(db.value("SELECT zkhname FROM log1 WHERE fw_code = 'odd-10'"), "bfy 原单号 odd (id 10)");
+  EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_master WHERE name LIKE '%dj_h_unique'"), "10");
+}
+
 }  // namespace
 
 TEST(SchemaUpgrade, AFileOfTheFirstVersionGetsTheColumnsOfANewOne) {
@@ -306,13 +362,8 @@ TEST(SchemaUpgrade, AFileOfTheFirstVersionGetsTheColumnsOfANewOne) {
   ASSERT_TRUE(db::createSchema(fresh.handle(), &error)) << error.toStdString();
   RawDb old;
   ASSERT_TRUE(db::createSchema(old.handle(), &error)) << error.toStdString();
-  // Version 1 had the monthly summary tables with a key only.
-  for (const char* t : {"mon", "yb", "gz"}) {
-    old.exec(QStringLiteral("DROP TABLE %1").arg(t));
-    old.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
-  }
+  makeFirstVersion(old);
   old.exec("INSERT INTO gz(id) VALUES(7)");
-  old.exec("PRAGMA user_version = 1");
   ASSERT_TRUE(db::upgradeSchema(old.handle(), &error)) << error.toStdString();
   EXPECT_EQ(old.value("PRAGMA user_version"), QString::number(db::schemaVersion()));
   for (const char* t : {"mon", "yb", "gz"}) {

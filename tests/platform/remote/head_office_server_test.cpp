@@ -18,7 +18,9 @@ namespace {
 class HeadOfficeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Branch "一分店" (and one named with an apostrophe) next to branch "二分店".
+    office.addDatabase("hq_data", hq.get());
+    // Branch "一分店" (and one named with an apostrophe) next to branch "二分店", each numbering
+    // its documents from 1.
     hq->execute("insert into baseinfo(id, flag, code, name, expand30) values(101, 9, 'op1', '张三', '一分店')");
     hq->execute("insert into baseinfo(id, flag, code, name, expand30) values(102, 6, 'T1', '单间', '')");
     hq->execute("insert into baseinfo(id, flag, code, name, expand30) values(103, 4, 'A-101', '一分店房', '一分店')");
@@ -31,7 +33,6 @@ class HeadOfficeTest : public ::testing::Test {
     hq->execute("insert into cb(id, glc, dj_h, isover) values(302, '一分店', 'Sfd0000002', true)");
     hq->execute("insert into cb(id, glc, dj_h, isover) values(303, '二分店', 'Sfd0000003', false)");
     hq->execute("insert into cb_yz(id, glc, dj_h) values(401, '一分店', 'SfY0000001')");
-    office.addDatabase("hq_data", hq.get());
     office.setSettingsText("1", "1|0|1");
     QString error;
     ASSERT_TRUE(office.start(&error)) << error.toStdString();
