@@ -57,6 +57,7 @@ void prepareInstallation() {
   if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error))
     ui::info(error);
   report::installDefaultTemplates();
+  InstallDefaultFieldNames(AppDir());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "lodgedesk/engine/settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "cs_library/csAllClass.h"
 #include "platform/core/paths.h"
@@ -9,6 +10,26 @@ QString AppDir() {
   QString dir = QDir::fromNativeSeparators(paths::installDir());
   if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   return dir;
+}
+
+bool InstallDefaultFieldNames(const QString& appDir) {
+  const QString fields = appDir + QStringLiteral("fields.ini");
+  if (QFileInfo::exists(fields)) return false;
+  static const char* const kNames[][2] = {
+      {"field0", "电视费"},   {"field01", "卫生费"},  {"field1", "管理费"},   {"field2", "网络费"},
+      {"field3", "垃圾费"},   {"field4", "停车费"},   {"field5", "物业费"},   {"field6", "其他费"},
+      {"rs", "热水"},         {"ls", "冷水"},         {"db", "电"},           {"mq", "燃气"},
+      {"yjname1", "房屋押金"}, {"yjname2", "水电押金"}, {"yjname3", "钥匙押金"}, {"yjname4", "其他押金"},
+      {"sb1", "空调"},        {"sb2", "热水器"},      {"sb3", "冰箱"},        {"sb4", "洗衣机"},
+      {"sb5", "电视机"},      {"sb6", "床"},          {"sb7", "衣柜"},        {"sb8", "书桌"},
+      {"sb9", "椅子"},        {"sb10", "沙发"},       {"sb11", "燃气灶"},     {"sb12", "抽油烟机"},
+      {"sb13", "微波炉"},     {"sb14", "宽带"},       {"sb15", "窗帘"},       {"sb16", "台灯"},
+      {"sb17", "餐桌"},       {"sb18", "鞋柜"},       {"sb19", "门锁"},       {"sb20", "钥匙"},
+  };
+  TclassFileBase& ini = GetAllClass().FileBase;
+  for (const auto& [key, name] : kNames)
+    ini.WriteIniString(fields, QStringLiteral("Ffield"), QLatin1String(key), QString::fromUtf8(name));
+  return QFileInfo::exists(fields);
 }
 
 void LoadFileSettings(Settings& s, const QString& appDir) {

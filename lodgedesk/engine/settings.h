@@ -16,6 +16,11 @@ QString AppDir();
 // reads as "1".
 void LoadFileSettings(Settings& settings, const QString& appDir);
 
+// A new installation's fields.ini (section Ffield): common names of the meters, fees, deposits
+// and house devices, so that no list shows 费用1 to 费用6. Written only when the file is
+// missing; true when it was written.
+bool InstallDefaultFieldNames(const QString& appDir);
+
 // Copies the current row of the settings dataset (select * from cs) into the settings with
 // their defaults. An empty table reads as every column empty; a missing column throws db::Error.
 void LoadSettingsRow(Settings& settings, const db::Query& cs);

@@ -16,3 +16,19 @@ QStringList DmPrintEnvironment::customFeeNames() const { return toList(dm_.setti
 QStringList DmPrintEnvironment::meterNames() const { return toList(dm_.settings.MeterNames); }
 QString DmPrintEnvironment::printNotice() const { return dm_.state.PrintNotice; }
 void DmPrintEnvironment::setPrintNotice(const QString& notice) { dm_.state.PrintNotice = notice; }
+
+namespace {
+QString rowText(const db::Query& cs, const char* column) {
+  return cs.isOpen() && !cs.isEmpty() ? cs.asString(QLatin1String(column)).trimmed() : QString();
+}
+}  // namespace
+
+QString DmPrintEnvironment::landlordName() const {
+  const QString row = rowText(dm_.cdsCs, "comp");
+  return row.isEmpty() ? dm_.settings.CompanyName.trimmed() : row;
+}
+
+QString DmPrintEnvironment::landlordTel() const {
+  const QString row = rowText(dm_.cdsCs, "lxdh");
+  return row.isEmpty() ? dm_.settings.CompanyTel.trimmed() : row;
+}

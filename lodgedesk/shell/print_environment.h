@@ -4,7 +4,7 @@
 class TDM;
 
 // The printing settings as the data module holds them: the notice switch, the fee and meter
-// names, and the notice of the last print.
+// names, the notice of the last print and the landlord's company.
 class DmPrintEnvironment final : public report::PrintEnvironment {
  public:
   explicit DmPrintEnvironment(TDM& dm) : dm_(dm) {}
@@ -15,6 +15,9 @@ class DmPrintEnvironment final : public report::PrintEnvironment {
   QStringList meterNames() const override;
   QString printNotice() const override;
   void setPrintNotice(const QString& notice) override;
+  // The settings row's company name and phone, else those of login.ini.
+  QString landlordName() const override;
+  QString landlordTel() const override;
 
  private:
   TDM& dm_;

@@ -81,7 +81,7 @@ void PageView::paintEvent(QPaintEvent*) {
 
 TFrmPreView::TFrmPreView(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FrmPreView"));
-  setWindowTitle(QStringLiteral("Custom preview"));
+  setWindowTitle(QStringLiteral("打印预览"));
   resize(1000, 760);
 
   auto make = [this](const char* name, const QString& caption) {

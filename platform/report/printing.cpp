@@ -34,6 +34,8 @@ QHash<QString, QString> commonMemos(const PrintEnvironment& env, bool captions, 
     for (int i = 0; i < 4; ++i) memos.insert(QLatin1String(names[i]), meters.value(i) + colon);
   }
   if (notice) memos.insert(QStringLiteral("Memo_tz"), env.printNotice());
+  memos.insert(QStringLiteral("Memo_comp"), env.landlordName());
+  memos.insert(QStringLiteral("Memo_tel"), env.landlordTel().trimmed());
   return memos;
 }
 

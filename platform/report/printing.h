@@ -28,6 +28,9 @@ class PrintEnvironment {
   // The notice printed in Memo_tz; empty until the notice dialog sets it.
   virtual QString printNotice() const = 0;
   virtual void setPrintNotice(const QString& notice) = 0;
+  // The landlord's own company name and telephone, printed on every document.
+  virtual QString landlordName() const = 0;
+  virtual QString landlordTel() const = 0;
 };
 
 struct PrintSettings {
@@ -39,6 +42,8 @@ struct PrintSettings {
   QStringList meterNames = {QStringLiteral("热水"), QStringLiteral("冷水"), QStringLiteral("电"),
                             QStringLiteral("燃气")};
   QString printNotice;
+  QString landlordName;
+  QString landlordTel;
 };
 
 class SimplePrintEnvironment final : public PrintEnvironment {
@@ -54,6 +59,8 @@ class SimplePrintEnvironment final : public PrintEnvironment {
   QStringList meterNames() const override { return s_.meterNames; }
   QString printNotice() const override { return s_.printNotice; }
   void setPrintNotice(const QString& notice) override { s_.printNotice = notice; }
+  QString landlordName() const override { return s_.landlordName; }
+  QString landlordTel() const override { return s_.landlordTel; }
 
  private:
   PrintSettings s_;
@@ -75,7 +82,7 @@ struct PrintJob {
 
 // The common named boxes: Memo_f1/Memo_f2 the TV and other fee names, Memo_f3..Memo_f8 the six
 // custom fee names, Memo_rs/Memo_ls/Memo_db/Memo_mq the meter names, each followed by "：";
-// Memo_tz the notice.
+// Memo_tz the notice; always Memo_comp and Memo_tel the landlord's company name and telephone.
 QHash<QString, QString> commonMemos(const PrintEnvironment& env, bool captions, bool notice);
 
 // The notice dialog's rule: "公告：" + the text as typed, or empty when it is blank.

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <cstdio>
 #include <exception>
 #include <QTranslator>
@@ -45,6 +46,16 @@ bool installQtTranslations(QApplication& app) {
   return app.installTranslator(qt);
 }
 
+void useIconTheme() {
+  // Not every platform plugin names the desktop's icon folders: add them.
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                      QStandardPaths::LocateDirectory))
+    if (!paths.contains(dir)) paths << dir;
+  QIcon::setThemeSearchPaths(paths);
+  QIcon::setThemeName(QString::fromLatin1(kIconTheme));
+}
+
 void startProgram(QApplication& app, const QString& name, const QString& title) {
   // No display name: the desktop would append it to every caption, message boxes included.
   app.setApplicationName(name);
@@ -59,8 +70,7 @@ void startProgram(QApplication& app, const QString& name, const QString& title) 
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   setProgramTitle(title);
   installQtTranslations(app);
-  // One icon set for toolbars and dialogs; the style's own icons stand in where it is missing.
-  QIcon::setThemeName(QString::fromLatin1(kIconTheme));
+  useIconTheme();
   installEnterNavigation(app);
   installQtDialogs();
 }

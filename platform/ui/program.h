@@ -27,6 +27,9 @@ void reportEscapedException(const QString& what);
 // Loads Qt's Chinese texts for its own dialogs (确定/取消, the file and print dialogs). False
 // when the translations are not installed.
 bool installQtTranslations(QApplication& app);
+// One icon set for toolbars and dialogs, from the desktop's icon folders; the style's own icons
+// stand in for a name the set lacks.
+void useIconTheme();
 
 // A termination request (SIGTERM, as the updater sends before it replaces the program) closes the
 // open modal dialog and then the window as the user would, so that what the window saves on

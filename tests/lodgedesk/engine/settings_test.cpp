@@ -93,3 +93,22 @@ TEST(FileSettings, UnwritableLoginIniShowsTheWriteErrorAndKeepsTheHeadOffice) {
 }
 
 }  // namespace
+
+TEST(FileSettings, ANewInstallationGetsCommonFieldNamesButAnOwnFileStays) {
+  testsupport::TempInstall dir;
+  ASSERT_TRUE(InstallDefaultFieldNames(AppDir()));
+  Settings s;
+  LoadFileSettings(s, AppDir());
+  EXPECT_EQ(s.MeterNames[0], QStringLiteral("热水"));
+  EXPECT_EQ(s.MeterNames[3], QStringLiteral("燃气"));
+  EXPECT_EQ(s.FeeNameTv, QStringLiteral("电视费"));
+  EXPECT_EQ(s.FeeNameOther, QStringLiteral("卫生费"));
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(s.CustomFeeNames[i].isEmpty()) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(s.DepositNames[i].isEmpty()) << i;
+  for (int i = 1; i <= 20; ++i) EXPECT_FALSE(s.DeviceNames[i].isEmpty()) << i;
+
+  // A file of the user's, even one without some names, is never rewritten.
+  writeFile(dir.file("fields.ini"), "[Ffield]\r\nrs=Hot\r\n");
+  EXPECT_FALSE(InstallDefaultFieldNames(AppDir()));
+  EXPECT_EQ(readFile(dir.file("fields.ini")), QByteArray("[Ffield]\r\nrs=Hot\r\n"));
+}

@@ -77,7 +77,7 @@ TEST_F(PrintingWindows, PreviewOpensAtRealSizeOnPageOneAndPages) {
     ++shown;
     auto* preview = qobject_cast<TFrmPreView*>(form);
     EXPECT_TRUE(preview);
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Custom preview"));
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("打印预览"));
     preview->show();  // what the modal loop does: the window opens at 100 % on page 1
     EXPECT_DOUBLE_EQ(preview->zoom(), 1.0);
     EXPECT_TRUE(button(form, "frSpeedButton2")->isChecked());

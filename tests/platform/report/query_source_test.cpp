@@ -56,6 +56,8 @@ TEST(QuerySource, CheckInReceiptFromTheTenancyQuery) {
 
   SimplePrintEnvironment env;
   env.settings().feeNameTv = QStringLiteral("有线电视费");
+  env.settings().landlordName = QStringLiteral("青禾物业");
+  env.settings().landlordTel = QStringLiteral("0571-88886666");
   PrintJob job;
   job.templateName = QStringLiteral("report\\receipt.frf");
   job.noticeMemo = false;
@@ -65,7 +67,7 @@ TEST(QuerySource, CheckInReceiptFromTheTenancyQuery) {
   ASSERT_TRUE(r) << error.toStdString();
   ASSERT_EQ(r->pageCount(), 1);
   const QString text = r->pageText(0);
-  for (const char* expected : {"房号：3#201", "租户：李四", "合同期：2026-03-01 至 2027-02-28", "有线电视费：",
+  for (const char* expected : {"青禾物业", "0571-88886666", "房号：3#201", "租户：李四", "合同期：2026-03-01 至 2027-02-28", "有线电视费：",
                                "1500.00", "3000.00", "收款(不含押金)：1530.00", "壹仟伍佰叁拾元整"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }

@@ -79,6 +79,8 @@ TEST(Render, ShippedDocumentsBecomePdfFilesWithOnePagePerDocument) {
   Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 20)));
   SimplePrintEnvironment env;
   env.setPrintNotice(noticeText(QStringLiteral("3月10日停水一天，请提前储水。")));
+  env.settings().landlordName = QStringLiteral("青禾物业管理有限公司");
+  env.settings().landlordTel = QStringLiteral("0571-88886666");
   const QString capitals = QStringLiteral("叁仟零伍拾元整");
   Sample samples[] = {
       {"bill.frf", bills(3), {}, 3},
@@ -99,6 +101,10 @@ TEST(Render, ShippedDocumentsBecomePdfFilesWithOnePagePerDocument) {
     const auto prepared = prepareJob(job, s.rows, env, &error);
     ASSERT_TRUE(prepared) << error.toStdString();
     EXPECT_EQ(prepared->pageCount(), s.pages);
+    // Every document carries the landlord; the contract names it as 甲方 with its phone.
+    const QString page = prepared->pageText(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("青禾物业管理有限公司"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("0571-88886666"))) << page.toStdString();
     const QString pdf = install.file(job.templateName + QStringLiteral(".pdf"));
     ASSERT_TRUE(exportPdf(*prepared, pdf, &error)) << error.toStdString();
     EXPECT_EQ(pdfPageCount(pdf), s.pages);
