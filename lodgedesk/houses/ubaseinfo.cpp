@@ -227,8 +227,10 @@ report::PrintJob BaseinfoPrintJob(DataModule& dm, const RecordKind& kind) {
   db::Query cs(dm.connection());
   cs.open(QStringLiteral("select comp, lxdh from cs"));
   if (!cs.isEmpty()) {
-    job.memos.insert(QStringLiteral("Memo_comp"), cs.asString(QStringLiteral("comp")).trimmed());
-    job.memos.insert(QStringLiteral("Memo_tel"), cs.asString(QStringLiteral("lxdh")).trimmed());
+    QString landlord = cs.asString(QStringLiteral("comp")).trimmed();
+    const QString phone = cs.asString(QStringLiteral("lxdh")).trimmed();
+    if (!phone.isEmpty()) landlord += QStringLiteral("  电话：") + phone;
+    job.memos.insert(QStringLiteral("Memo_comp"), landlord);
   }
   return job;
 }

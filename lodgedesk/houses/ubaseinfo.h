@@ -62,7 +62,7 @@ QString ExpenseQuery(const QString& title, const QDate& from, const QDate& to);
 QString DocumentNumberQuery(int flag, const QString& number);
 
 // The printed document of the current row: its rows and the job with the named boxes
-// (memo_kdr the operator, Memo_comp and Memo_tel the landlord's name and phone from the settings row). False
+// (memo_kdr the operator, Memo_comp the landlord's name and phone from the settings row). False
 // when the row has no id; the rows may still be empty ("没有数据打印").
 bool OpenPrintRows(const RecordKind& kind, const db::Query& dataset, db::Query& rows);
 report::PrintJob BaseinfoPrintJob(DataModule& dm, const RecordKind& kind);

@@ -136,7 +136,7 @@ TEST_F(BaseinfoWindow, BookingPageTakesABookingOffsetsItAndPrintsIt) {
     return 0;
   });
   click(form.get(), "BitBtn1");
-  for (const char* expected : {"订金收据", "张三", "A#102", "捌佰元整", "王五", "青禾物业", "0571-88886666"})
+  for (const char* expected : {"订金收据", "张三", "A#102", "捌佰元整", "王五", "青禾物业  电话：0571-88886666"})
     EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n" << printed.toStdString();
 }
 
@@ -209,7 +209,7 @@ TEST_F(BaseinfoWindow, PrintsRenderToPdf) {
     ASSERT_EQ(prepared->pageCount(), 1);
     const QString page = prepared->pageText(0);
     for (const char* e : c.expected) EXPECT_TRUE(page.contains(QString::fromUtf8(e))) << e << "\n" << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("青禾物业")) && page.contains(QStringLiteral("0571-88886666")));
+    EXPECT_TRUE(page.contains(QStringLiteral("青禾物业  电话：0571-88886666")));
     EXPECT_TRUE(page.contains(QStringLiteral("王五")));  // memo_kdr
     const QString pdf = install.file(QLatin1String(kind.templateName) + QStringLiteral(".pdf"));
     ASSERT_TRUE(report::exportPdf(*prepared, pdf, &error)) << error.toStdString();
