@@ -159,5 +159,11 @@ class TDM : public DataModule {
 // The program's one data module, created by the program entry before the main window.
 extern TDM* DM;
 
+// True when the installation folder is new: it holds no data file (or an empty one) and none of
+// what a used installation leaves (settings files, backups, a data file set aside). Only a new
+// installation gets a new data file with the administrator; one that lost its data file is
+// offered a restore at login instead.
+bool IsNewInstallation(const QString& dir);
+
 // True for a table or column name that may be pasted into SQL text.
 bool IsSqlName(const QString& name);
