@@ -141,6 +141,8 @@ class TDM : public DataModule {
   bool RowUnreferenced(int kind, int id) override;
 
  private:
+  // The data repairs of StartupMaintenance; a statement that fails is skipped.
+  void runRepairs();
   // Writes one log1 row; throws db::Error when it cannot.
   void writeAuditRow(const QString& action, const QString& key, const QString& tenantName);
   // An empty expand30 of the row being posted gets the branch name.
