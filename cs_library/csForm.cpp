@@ -1,6 +1,7 @@
 #include "cs_library/csForm.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 
 #include "cs_library/csFormExport.h"
 #include "platform/core/paths.h"
@@ -8,7 +9,8 @@
 #include "platform/office/workbook.h"
 #include "platform/ui/dialogs.h"
 
-QString TclassForm::ExportFileName() { return paths::mapWindowsPath(QStringLiteral("d:\\book1.xls")); }
+// Named for what it holds, so that the spreadsheet program opens it without a warning.
+QString TclassForm::ExportFileName() { return paths::installFile(QStringLiteral("book1.xlsx")); }
 
 namespace {
 
@@ -55,7 +57,7 @@ bool exportGrid(const QAbstractItemModel* grid, const QList<int>& columns, bool 
     return false;
   }
   if (!office::openInDesktop(file)) {
-    ui::info(QStringLiteral("未发现安装了 Excel !"));
+    ui::info(QStringLiteral("未发现安装了 Excel !\n表格已保存在：") + QDir::toNativeSeparators(file));
     return false;
   }
   return true;

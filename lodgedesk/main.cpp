@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
-#include <QUrl>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -11,6 +9,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
@@ -87,9 +86,10 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
+  RegisterHouseWindow(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
-  RegisterWelcomeForm(ctr, &functions);
+  RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);
   TfrmDx::Register(ctr);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
@@ -105,17 +105,15 @@ int main(int argc, char** argv) {
     const QString caption = QString::fromUtf8(title);
     window.SetDirectCommand(QString::fromLatin1(name), [caption] { ShowNotAvailable(caption); });
   }
-  window.SetDirectCommand(QStringLiteral("ToolButton17"), [&dataModule] {
-    QString site = dataModule.settings.CompanyWeb.trimmed();
-    if (site.isEmpty()) return;
-    if (!site.contains(QLatin1String("://"))) site.prepend(QStringLiteral("http://"));
-    QDesktopServices::openUrl(QUrl(site).resolved(QUrl(QStringLiteral("/service/"))));
-  });
+  window.SetDirectCommand(QStringLiteral("ToolButton17"),
+                          [&dataModule] { OpenSupportPage(dataModule.settings.CompanyWeb); });
   window.SetCloseHandler([&] {
     if (db::Connection* c = dataModule.connection()) snapshot::SaveDailySnapshot(*c);
   });
 
   window.showMaximized();
+  // The updater asks running copies to close before it replaces the program file.
+  ui::closeOnTerminateRequest(&window);
 
   TLoadForm::Hooks hooks;
   QPointer<TfrmMain_tp> homePage;  // lives for the whole run once created
@@ -166,9 +164,8 @@ int main(int argc, char** argv) {
   }
   if (state.LoginCancelled) return 0;
 
-  ctr.Dispatch(QStringLiteral("act_base_maintp"));
-  ShowSettingsAtStart(dataModule, &functions);
-  const int result = app.exec();
+  window.ApplyLoginCommands(dataModule.loginCommands);
+  const int result = RunAfterLogin(dataModule, ctr, &functions);
   // The home page reads the data module's datasets: it goes first.
   delete homePage;
   return result;

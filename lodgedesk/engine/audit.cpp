@@ -37,7 +37,7 @@ void TDM::PostWithLogReopen(db::Query& dataset, const QString& key, const QStrin
 }
 
 void TDM::ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) {
-  if (!ui::ask(QStringLiteral("是否要删除该") + label)) return;
+  if (!ui::askDestructive(QStringLiteral("是否要删除该") + label)) return;
   if (!dataset.isOpen() || dataset.isEmpty()) return;
   if (!ADO) throw db::Error(QStringLiteral("not connected"), dataset.sql());
   db::Transaction guard(*ADO);

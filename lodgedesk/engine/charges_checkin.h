@@ -60,7 +60,8 @@ Money RoundAmount(Money amount, bool roundToYuan);
 
 // Computes the charges. The fee bases are read only when fees are charged at check-in for a
 // month type or "按天交租"; the schedule only with rent increases on. Throws InputError for a
-// settlement day that is no number and for a daily rent whose end lies before its start.
+// settlement day that is no number, for a daily rent whose end lies before its start and for a
+// day-count rent without an end date. Every amount is rounded once, from its exact value.
 CheckinCharges ComputeCheckinCharges(const CheckinContract& contract, const HouseFeeBases& fees,
                                      const IncreaseSchedule* schedule,
                                      const ChargeSettings& settings);

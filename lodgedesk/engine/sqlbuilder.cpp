@@ -1,16 +1,50 @@
 #include "lodgedesk/engine/sqlbuilder.h"
 
+#include "lodgedesk/engine/startup.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 
 namespace {
 
 QString number(const QString& p) { return db::isNumber(p) ? p : QString(); }
+QString text(const char* s) { return QString::fromUtf8(s); }
 
 // Rent period and reading period of a bill, empty for a negative rent.
 const char* kBillPeriods =
     "iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.zjyxq)) as myrq,"
-    "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq,";
+    "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq";
+
+// The settlement date of a bill: its year and month with the contract's settlement day.
+const char* kSettlementDate = "CDate(cb_year+'-'+cb_month+'-'+CStr(jfdate1))";
+
+// The months of a range, written into the statement as p1 and p2: quoted or bare yyyymm.
+struct MonthRange {
+  QString from, to;
+  QString quoted(const QString& expr) const {
+    return expr + QStringLiteral(">='") + from + QStringLiteral("' and ") + expr + QStringLiteral("<='") + to +
+           QLatin1Char('\'');
+  }
+  QString bare(const QString& expr) const {
+    return expr + QStringLiteral(">=") + from + QStringLiteral(" and ") + expr + QStringLiteral("<=") + to;
+  }
+};
+
+// Appends one row per month to a work table ("mon" or "yb"): the month key, the item name and
+// the aggregates, from the rows of `from` that pass `where`, grouped by the month key.
+QString appendMonths(const char* table, const char* columns, const QString& month, const char* item,
+                     const char* aggregates, const QString& from, const QString& where) {
+  return QStringLiteral("insert into %1(thismonth,xm,%2) select %3,'%4',%5 from %6 where %7 group by %3")
+      .arg(text(table), text(columns), month, text(item), text(aggregates), from, where);
+}
+
+// A kind of baseinfo record summed per month of its date expand9.
+QString recordMonths(const char* table, int flag, const char* item, const char* amount, const MonthRange* range,
+                     bool quotedRange) {
+  const QString month = SqlMonth6(QStringLiteral("expand9"));
+  QString where = QStringLiteral("flag=%1").arg(flag);
+  if (range) where += QStringLiteral(" and ") + (quotedRange ? range->quoted(month) : range->bare(month));
+  return appendMonths(table, "je", month, item, amount, QStringLiteral("baseinfo"), where);
+}
 
 }  // namespace
 
@@ -19,9 +53,12 @@ QString BuildSqlText(int kind, const QString& p1, const QString& p2, const SqlBu
   const QString today = QLatin1Char('\'') + now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
   const QString nowText = db::quote(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
   const QString operatorName = db::quote(c.operatorName);
-  const QString periods = QString::fromUtf8(kBillPeriods);
-  const QString printer = operatorName + QStringLiteral(" as kdr,") + nowText + QStringLiteral(" as kdrq ");
+  const QString periods = text(kBillPeriods);
+  const QString printer = QLatin1Char(',') + operatorName + QStringLiteral(" as kdr,") + nowText + QStringLiteral(" as kdrq ");
   const QString id = number(p1);
+  const MonthRange months{number(p1), number(p2)};
+  const QString settlementDays = QStringLiteral("DateDiff(\"d\", ") + today + QStringLiteral(" , ") +
+                                 text(kSettlementDate) + QLatin1Char(')');
 
   switch (kind) {
     case 1:
@@ -29,10 +66,8 @@ QString BuildSqlText(int kind, const QString& p1, const QString& p2, const SqlBu
           "select a.*,b.ckzj,(a.fwzj-b.ckzj) as zjc from client_into a,baseinfo b where a.istrue = true "
           "and b.flag=4 and a.fw_id=b.id and a.fwzj<>b.ckzj");
     case 2:
-      return QStringLiteral(
-                 "select * from client_into where istrue = true and Cstr(year(startdate))+"
-                 "Cstr(iif(cint(month(startdate))<10,'0'+cstr(month(startdate)),cstr(month(startdate))))=") +
-             id + QStringLiteral(" order by bm_id");
+      return QStringLiteral("select * from client_into where istrue = true and ") + SqlMonth6(QStringLiteral("startdate")) +
+             QLatin1Char('=') + id + QStringLiteral(" order by bm_id");
     case 3:
       return QStringLiteral("select * from client_into where istrue = true and jzlx_id = ") + id;
     case 4:
@@ -74,6 +109,8 @@ QString BuildSqlText(int kind, const QString& p1, const QString& p2, const SqlBu
              QStringLiteral(
                  "from cb a,client_into b,baseinfo c where b.istrue=true and a.fw_id=b.fw_id and a.isover=false "
                  "and a.iscb=true and c.flag=4 and a.fw_id=c.id");
+    case 23:
+      return QStringLiteral("select a.*,") + periods + QStringLiteral(" from cb a where a.isover=false and a.iscb=true");
     case 24:
       return QStringLiteral(
                  "select a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,c.expand1 as mj,b.startdate,"
@@ -81,6 +118,53 @@ QString BuildSqlText(int kind, const QString& p1, const QString& p2, const SqlBu
              QStringLiteral(
                  "from cb a,client_into b,baseinfo c where a.fw_id=b.fw_id and b.istrue=true and c.flag=4 and "
                  "a.fw_id=c.id and a.id = ") + id;
+    case 25:
+      return QStringLiteral("select *,DateDiff(\"M\",startdate,") + today +
+             QStringLiteral(") as monthnum from client_into where istrue=true");
+    case 26:
+      return QStringLiteral("select * from cb where isover=true and ") + months.bare(QStringLiteral("thismonth")) +
+             QStringLiteral(" order by thismonth");
+    case 27:
+      return QStringLiteral("select * from cb where isover=true and znj>0");
+    case 28:
+      return QStringLiteral(
+          "select top 10 fw_code as code,sum(ssje) as je from cb where isover=true group by fw_code "
+          "order by sum(ssje) desc");
+    case 29:
+      return QStringLiteral(
+          "select kh_id,lxr,fw_code,count(*) as qfnum from cb where isover=true and znj>0 "
+          "group by kh_id,lxr,fw_code");
+    case 30: {
+      const QString m = SqlMonth6(QStringLiteral("cldate"));
+      return QStringLiteral("select ") + m + QStringLiteral(" as thismonth,sum(ysje) as je from cb where isover=true and ") +
+             months.quoted(m) + QStringLiteral(" group by ") + m + QStringLiteral(" order by ") + m;
+    }
+    case 31:
+      return QStringLiteral(
+                 "select month(expand9) as yf,sum(CDbl(expand1)) as je from baseinfo where flag=6 and year(expand9)=") +
+             id + QStringLiteral(" group by month(expand9) order by month(expand9)");
+    case 33: {
+      const QString m = SqlMonth6(QStringLiteral("startdate"));
+      return appendMonths("mon", "sl,yj,zj", m, "入住", "count(*),sum(sbyj),sum(yjfy)", QStringLiteral("client_into"),
+                          months.quoted(m));
+    }
+    case 34:
+      return recordMonths("mon", 6, "预收租金", "sum(CDbl(expand1))", &months, true);
+    case 35:
+      return recordMonths("mon", 8, "其他收入", "sum(expand12)", &months, true);
+    case 36:
+      return recordMonths("mon", 14, "其他", "sum(expand12)", &months, true);
+    case 38:
+      return appendMonths("mon", "sl,je,zj,rsfy,lsfy,ydfy,mqfy,dsf,swf,field1,field2,field3,field4,field5,field6,znj",
+                          QStringLiteral("thismonth"), "收费",
+                          "count(*),sum(ssje),sum(fwzj),sum(rsfy),sum(lsfy),sum(ydfy),sum(mqfy),sum(dsf),sum(swf),"
+                          "sum(field1),sum(field2),sum(field3),sum(field4),sum(field5),sum(field6),sum(znj)",
+                          QStringLiteral("cb"), QStringLiteral("isover=true and ") + months.quoted(QStringLiteral("thismonth")));
+    case 39:
+      return QStringLiteral("delete * from client_into where istrue=true and fw_id=") + id;
+    case 40:
+      return QStringLiteral("select * from cb where isover=false and thismonth='") +
+             now.date().toString(QStringLiteral("yyyyMM")) + QLatin1Char('\'');
     case 41: {
       const QString diff = QStringLiteral("DateDiff(\"d\", ") + today + QStringLiteral(" , enddate)");
       return QStringLiteral("select *,") + diff + QStringLiteral(" as cy from client_into where istrue=true and ") +
@@ -92,8 +176,65 @@ QString BuildSqlText(int kind, const QString& p1, const QString& p2, const SqlBu
                  "client_into a,baseinfo b where a.fw_id=b.id and b.flag=4 and a.istrue=true and a.fw_id = ") + id;
     case 43:
       return QStringLiteral("select * from baseinfo where flag=2 and id=") + id;
+    case 45:
+      return QStringLiteral("select DateDiff(\"M\",") + db::quote(p1) + QLatin1Char(',') + db::quote(p2) +
+             QStringLiteral(") as monthnum");
+    case 47:
+      return QStringLiteral(
+          "select iif(isnull(sum(CDbl(name))),0,sum(CDbl(name))) as je from baseinfo where flag=5");
+    case 49:
+      return QStringLiteral("select *,") + settlementDays + QStringLiteral(" as ts from cb where isover=false and ") +
+             settlementDays + QStringLiteral(">=0 and ") + settlementDays + QStringLiteral("<=7");
+    case 50:
+      return QStringLiteral("select fw_code as code,jzlx,yjfy as je from client_into where istrue=true");
+    case 51:
+      return QStringLiteral("delete * from gz where thismonth='") + number(p1) + QLatin1Char('\'');
+    case 55: {
+      const QString m = SqlMonth6(QStringLiteral("startdate"));
+      return appendMonths("yb", "je", m, "入住", "sum(hj)", QStringLiteral("client_into"), months.bare(m));
+    }
+    case 56:
+      return recordMonths("yb", 6, "预收租金", "sum(CDbl(expand1))", &months, false);
+    case 57:
+      return appendMonths("yb", "je", QStringLiteral("thismonth"), "工资", "sum(je)", QStringLiteral("gz"),
+                          months.bare(QStringLiteral("thismonth")));
+    case 58:
+      return recordMonths("yb", 8, "其他收入", "sum(expand12)", &months, false);
+    case 59:
+      return recordMonths("yb", 14, "其他", "sum(expand12)", &months, false);
+    case 60: {
+      const QString m = SqlMonth6(QStringLiteral("tfdate"));
+      return appendMonths("yb", "je", m, "退房", "sum(tfje)", QStringLiteral("tf"), months.bare(m));
+    }
+    case 61:
+      return appendMonths("yb", "je", QStringLiteral("thismonth"), "收费", "sum(ssje)", QStringLiteral("cb"),
+                          QStringLiteral("isover=true and ") + months.bare(QStringLiteral("thismonth")));
+    case 62:
+      return appendMonths("yb", "je", QStringLiteral("thismonth"), "欠费", "sum(ysje)", QStringLiteral("cb"),
+                          QStringLiteral("isover=false"));
+    case 64:
+      return appendMonths("mon", "sl,je", QStringLiteral("thismonth"), "账单", "count(*),sum(ysje)",
+                          QStringLiteral("cb"), months.bare(QStringLiteral("thismonth")));
+    case 65: {
+      const QString overdue = QStringLiteral("DateDiff(\"d\", ") + text(kSettlementDate) + QStringLiteral(" , ") +
+                              today + QLatin1Char(')');
+      return QStringLiteral("select *,") + overdue + QStringLiteral(" as ts from cb where isover=false and ") + overdue +
+             QStringLiteral(">0");
+    }
+    case 66: {
+      const QString m = SqlMonth6(QStringLiteral("expand9"));
+      return QStringLiteral("select ") + m + QStringLiteral(" as thismonth,sum(expand12) as je from baseinfo where flag=23 and expand9>=") +
+             db::quote(p1) + QStringLiteral(" and expand9<=") + db::quote(p2) + QStringLiteral(" group by ") + m +
+             QStringLiteral(" order by ") + m;
+    }
+    case 67:
+      return recordMonths("yb", 23, "支出", "sum(expand12)", &months, false);
+    case 68:
+      return recordMonths("mon", 23, "支出", "sum(expand12)", nullptr, false);
     case 69:
       return QStringLiteral("select * from baseinfo where flag=4 and expand10=false order by bm_id");
+    case 70:
+      return recordMonths("yb", 28, "折旧", "sum(expand12)", &months, false);
     default:
       return QString();
   }

@@ -3,13 +3,14 @@
 
 // Shared statements by kind number, in the Access/Jet dialect that the database layer runs.
 //
-// Kinds: 1 to 5, 7, 8, 12, 13, 18 to 20, 22, 24, 41 to 43 and 69. Any other number gives the
-// empty text. The SQL Server dialect is not kept: no caller asks for it, so the dialect flag of
+// Kinds: 1 to 5, 7, 8, 12, 13, 18 to 20, 22 to 31, 33 to 36, 38 to 43, 45, 47, 49 to 51, 55 to
+// 62 and 64 to 70. Any other number gives the empty text. The monthly summaries append rows to
+// the work tables mon and yb (thismonth, xm = what the row sums, the aggregates). The SQL Server dialect is not kept: no caller asks for it, so the dialect flag of
 // the data module's BuildSql does not change the text.
 //
-// Ids and months are pasted without quotes and only when they are plain numbers (anything else
-// leaves the place empty, which the database rejects); texts (operator code, password, operator
-// name) go through db::quote().
+// Ids and months are pasted only when they are plain numbers (anything else leaves the place
+// empty, which the database rejects); texts and dates (operator code, password, operator name,
+// the dates of kinds 45 and 66) go through db::quote().
 struct SqlBuilderContext {
   QString operatorName;        // kinds 20, 22, 24
   QString contractExpiryDays;  // kind 41, whole days as text

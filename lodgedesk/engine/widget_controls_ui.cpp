@@ -11,7 +11,9 @@ class WidgetControl final : public ToggleableControl {
  public:
   explicit WidgetControl(QWidget* w) : w_(w) {}
   int tag() const override { return w_->property("tag").toInt(); }
-  bool isEnabled() const override { return w_->isEnabled(); }
+  // The widget's own switch, not the effective state: a button inside a disabled group box is
+  // still "on" and must come back on when the box does.
+  bool isEnabled() const override { return !w_->testAttribute(Qt::WA_ForceDisabled); }
   void setEnabled(bool enabled) override { w_->setEnabled(enabled); }
 
  private:

@@ -42,7 +42,7 @@ void TfrmSjql::btnOkClick() {
     ui::info(QStringLiteral("你没数据操作权力，不能操作数据！"));
     return;
   }
-  if (!ui::ask(QStringLiteral("确定要清零吗?"))) return;
+  if (!ui::askDestructive(QStringLiteral("确定要清零吗?"))) return;
   db::Connection* database = context_.database ? context_.database() : nullptr;
   if (!database) {
     ui::info(QStringLiteral("数据清零失败，数据没有改变!\n数据库没有连接"));

@@ -220,9 +220,11 @@ void TfrmSmallForm::RunBackup() {
       QStringLiteral("*.jbk"));
   if (chosen.isEmpty()) return;
   const QString target = backup::backupFileName(chosen);
-  if (QFileInfo::exists(target) &&
-      !ui::ask(QStringLiteral("该文件已经存在,是否用这次的备份替换它?")))
+  // An existing backup is never overwritten: the user removes it by hand first.
+  if (QFileInfo::exists(target)) {
+    ui::info(QStringLiteral("该文件已经存在,请手工删除该文件,再进行备份?"));
     return;
+  }
   if (!context_.database) {
     ui::info(QStringLiteral("备份数据失败!\n数据库没有连接"));
     return;
@@ -240,7 +242,7 @@ void TfrmSmallForm::RunRestore() {
   const QString source =
       ui::openFile(QStringLiteral("数据恢复"), backupFolder(), QStringLiteral("*.jbk"));
   if (source.isEmpty()) return;
-  if (!ui::ask(QStringLiteral("确定要恢复吗?"))) return;
+  if (!ui::askDestructive(QStringLiteral("确定要恢复吗?"))) return;
   // Without an open database the backup goes into the installation's data file.
   WaitPas worker(context_.database ? context_.database->handle() : nullptr, source, WaitPas::Restore, 0, -1);
   runWorker(worker);

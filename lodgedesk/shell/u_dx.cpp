@@ -278,7 +278,7 @@ void TfrmDx::selectAll(bool on) {
 }
 
 void TfrmDx::clearHistory() {
-  if (!ui::ask(t("确定要清空全部历史短信记录吗？"))) return;
+  if (!ui::askDestructive(t("确定要清空全部历史短信记录吗？"))) return;
   GetAllClass().DataType.ExecuteSQL(QStringLiteral("delete * from dx"), DM->cdsPublic);
   openList(*history_, QStringLiteral("select * from dx"));
   historyModel_->refresh();

@@ -15,6 +15,7 @@
 #include "lodgedesk/engine/settings.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/enter_navigation.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TLoadForm::TLoadForm(TDM& dm, Hooks hooks, QWidget* parent)
   btnLogin_ = new QPushButton(QStringLiteral("确定"), this);
   btnLogin_->setObjectName(QStringLiteral("btnLogin"));
   btnLogin_->setDefault(true);
+  setProperty(ui::kEnterPressesDefault, true);  // Enter in the password box logs in
   btnClose_ = new QPushButton(QStringLiteral("取消"), this);
   btnClose_->setObjectName(QStringLiteral("btnClose"));
 

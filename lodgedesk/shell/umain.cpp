@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "lodgedesk/engine/login.h"
 #include "lodgedesk/shell/cs_namechange.h"
 
 namespace {
@@ -51,14 +52,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   addToolBar(Qt::TopToolBarArea, toolBar_);
 
-  addToolAction(QStringLiteral("act_kzt"), QStyle::SP_ComputerIcon);
-  addToolAction(QStringLiteral("act_change_pwd"), QStyle::SP_DialogResetButton);
+  addToolAction(QStringLiteral("act_kzt"), "preferences-system", QStyle::SP_ComputerIcon);
+  addToolAction(QStringLiteral("act_change_pwd"), "system-lock-screen", QStyle::SP_DialogResetButton);
   toolBar_->addSeparator();
 
-  auto* charts = new QToolButton(toolBar_);
+  auto* charts = charts_ = new QToolButton(toolBar_);
   charts->setObjectName(QStringLiteral("ToolButton15"));
   charts->setText(QStringLiteral("经营分析图"));
-  charts->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  charts->setIcon(themeIcon("utilities-system-monitor", QStyle::SP_FileDialogDetailedView));
   charts->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   charts->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(charts);
@@ -77,22 +78,30 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     });
   }
   charts->setMenu(menu);
-  toolBar_->addWidget(charts);
-  addDirectButton(QStringLiteral("ToolButton3"), QStringLiteral("应收已收表"),
+  chartsAction_ = toolBar_->addWidget(charts);
+  addDirectButton(QStringLiteral("ToolButton3"), QStringLiteral("应收已收表"), "x-office-spreadsheet",
                   QStyle::SP_FileDialogListView);
   toolBar_->addSeparator();
-  addToolAction(QStringLiteral("act_yb"), QStyle::SP_FileDialogContentsView);
-  addToolAction(QStringLiteral("act_qry_day"), QStyle::SP_FileDialogInfoView);
-  addToolAction(QStringLiteral("act_stat_mx"), QStyle::SP_DialogApplyButton);
+  addToolAction(QStringLiteral("act_yb"), "x-office-calendar", QStyle::SP_FileDialogContentsView);
+  addToolAction(QStringLiteral("act_qry_day"), "x-office-document", QStyle::SP_FileDialogInfoView);
+  addToolAction(QStringLiteral("act_stat_mx"), "edit-find", QStyle::SP_DialogApplyButton);
   toolBar_->addSeparator();
-  addToolAction(QStringLiteral("act_qry1"), QStyle::SP_DirOpenIcon);
+  addToolAction(QStringLiteral("act_qry1"), "system-file-manager", QStyle::SP_DirOpenIcon);
   toolBar_->addSeparator();
-  addToolAction(QStringLiteral("act_cwjz"), QStyle::SP_BrowserReload);
+  addToolAction(QStringLiteral("act_cwjz"), "accessories-text-editor", QStyle::SP_BrowserReload);
   toolBar_->addSeparator();
-  addToolAction(QStringLiteral("act_help_about"), QStyle::SP_MessageBoxInformation);
-  addDirectButton(QStringLiteral("ToolButton17"), QStringLiteral("疑难解答"),
+  addToolAction(QStringLiteral("act_help_about"), "dialog-information", QStyle::SP_MessageBoxInformation);
+  addDirectButton(QStringLiteral("ToolButton17"), QStringLiteral("疑难解答"), "help-browser",
                   QStyle::SP_DialogHelpButton);
-  addToolAction(QStringLiteral("act_close"), QStyle::SP_DialogCloseButton);
+  addToolAction(QStringLiteral("act_close"), "system-log-out", QStyle::SP_DialogCloseButton);
+
+  // One width for every button, so that the captions under the icons line up.
+  int width = 0;
+  QList<QToolButton*> buttons;
+  for (QToolButton* b : toolBar_->findChildren<QToolButton*>())
+    if (b->objectName() != QLatin1String("qt_toolbar_ext_button")) buttons << b;
+  for (QToolButton* b : buttons) width = std::max(width, b->sizeHint().width());
+  for (QToolButton* b : buttons) b->setMinimumWidth(width);
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("mdiArea"));
@@ -110,22 +119,43 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   resize(1200, 800);
 }
 
-QAction* TfrmMain::addToolAction(const QString& actionName, QStyle::StandardPixmap icon) {
+QIcon TfrmMain::themeIcon(const char* name, QStyle::StandardPixmap fallback) const {
+  return QIcon::fromTheme(QString::fromLatin1(name), style()->standardIcon(fallback));
+}
+
+QAction* TfrmMain::addToolAction(const QString& actionName, const char* icon, QStyle::StandardPixmap fallback) {
   QAction* a = Action(actionName);
-  a->setIcon(style()->standardIcon(icon));
+  a->setIcon(themeIcon(icon, fallback));
   toolBar_->addAction(a);
   return a;
 }
 
-QAction* TfrmMain::addDirectButton(const QString& name, const QString& caption,
-                                   QStyle::StandardPixmap icon) {
-  auto* a = new QAction(style()->standardIcon(icon), caption, this);
+QAction* TfrmMain::addDirectButton(const QString& name, const QString& caption, const char* icon,
+                                   QStyle::StandardPixmap fallback) {
+  auto* a = new QAction(themeIcon(icon, fallback), caption, this);
   a->setObjectName(name);
   connect(a, &QAction::triggered, this, [this, name] {
     if (auto it = direct_.find(name); it != direct_.end() && it->second) it->second();
   });
   toolBar_->addAction(a);
   return a;
+}
+
+void TfrmMain::ApplyLoginCommands(const LoginCommands& c) {
+  auto apply = [](QAction* a, const CommandState& s) {
+    if (!a) return;
+    if (s.visible) a->setVisible(*s.visible);
+    if (s.enabled) a->setEnabled(*s.enabled);
+  };
+  apply(chartsAction_, c.analysisCharts);
+  if (c.analysisCharts.enabled) charts_->setEnabled(*c.analysisCharts.enabled);
+  apply(Action(QStringLiteral("act_kzt")), c.console);
+  apply(Action(QStringLiteral("act_yb")), c.monthlyReport);
+  apply(Action(QStringLiteral("act_qry_day")), c.dailyReport);
+  apply(Action(QStringLiteral("ToolButton3")), c.receivableOverview);
+  apply(Action(QStringLiteral("act_stat_mx")), c.ledgerAudit);
+  apply(Action(QStringLiteral("act_qry1")), c.dataBrowse);
+  apply(Action(QStringLiteral("act_cwjz")), c.chargeCorrection);
 }
 
 void TfrmMain::SetDirectCommand(const QString& name, std::function<void()> command) {

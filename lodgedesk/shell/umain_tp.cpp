@@ -175,7 +175,6 @@ QPushButton* TfrmMain_tp::button(const QString& caption, const char* name) {
   auto* b = new QPushButton(caption);
   b->setObjectName(QString::fromLatin1(name));
   b->setMinimumHeight(30);
-  buttons_.insert(caption, b);
   return b;
 }
 
@@ -183,7 +182,6 @@ QPushButton* TfrmMain_tp::actionButton(const QString& caption, const QString& ac
   auto* b = new QPushButton(caption);
   b->setObjectName(QStringLiteral("btn_") + action.mid(4));
   b->setMinimumHeight(30);
-  buttons_.insert(caption, b);
   connect(b, &QPushButton::clicked, this, [this, action] { ctr_.Dispatch(action); });
   return b;
 }
@@ -542,26 +540,23 @@ void TfrmMain_tp::ShowCounters() {
 
 void TfrmMain_tp::ApplyLoginCommands() {
   const LoginCommands& l = dm_.loginCommands;
-  auto apply = [this](const char* caption, const CommandState& s) {
-    QPushButton* b = buttons_.value(QString::fromUtf8(caption));
-    if (!b) return;
-    if (s.visible) b->setVisible(*s.visible);
-    if (s.enabled) b->setEnabled(*s.enabled);
+  // By object: the flow tab and the arrears tab each have a button "客户事件".
+  const std::pair<const char*, const CommandState*> commands[] = {
+      {"btnCheckinCharge", &l.checkinCharge}, {"btn_client_lr", &l.clientData},
+      {"btn_client_fw", &l.houseInfo},        {"btn_base_add", &l.buildings},
+      {"btn_sf_cb", &l.meterReading},         {"btnExtraFees", &l.extraFees},
+      {"btn_sf", &l.tenantPays},              {"btn_df", &l.booking},
+      {"btn_client_fh", &l.infoQuery},        {"btnForceChange", &l.forceHouseChange},
+      {"btnSms", &l.smsPlatform},             {"btn_other_sbpc", &l.otherIncome},
+      {"btn_other_wh", &l.otherExpense},      {"btn_other_khsj", &l.clientEvents},
+      {"btnArrearsEvents", &l.clientEvents},
   };
-  apply("入住财务收费", l.checkinCharge);
-  apply("客户资料", l.clientData);
-  apply("房屋信息", l.houseInfo);
-  apply("房屋楼栋", l.buildings);
-  apply("每月抄表", l.meterReading);
-  apply("中途补交费用", l.extraFees);
-  apply("租户交钱", l.tenantPays);
-  apply("订房登记", l.booking);
-  apply("信息综合查询", l.infoQuery);
-  apply("房屋信息强行变更", l.forceHouseChange);
-  apply("短信平台", l.smsPlatform);
-  apply("其他收入", l.otherIncome);
-  apply("其他支出", l.otherExpense);
-  apply("客户事件", l.clientEvents);
+  for (const auto& [name, state] : commands) {
+    auto* b = findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!b) continue;
+    if (state->visible) b->setVisible(*state->visible);
+    if (state->enabled) b->setEnabled(*state->enabled);
+  }
   if (l.sharedMetersVisible) {
     for (const char* name : {"btnShareWater", "btnSharePower", "lblShared"})
       if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(*l.sharedMetersVisible);

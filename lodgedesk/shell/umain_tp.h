@@ -130,6 +130,5 @@ class TfrmMain_tp : public QWidget {
   QDateEdit* tfFrom_ = nullptr;
   QDateEdit* tfTo_ = nullptr;
   Grid kf_, rz_, tf_, khsj_, qzbj_, dq_;
-  QHash<QString, QPushButton*> buttons_;  // by caption
   QStyledItemDelegate* highlight_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "lodgedesk/shell/usystem2.h"
 
+#include <QTimer>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
@@ -459,4 +462,13 @@ bool ShowSettingsAtStart(TDM& dm, FunctionState* functions) {
   TfrmSystem2 form(dm.cdsCs, dm.cdsPublic, dm.state.RightDataOperation, functions);
   ui::showModal(&form);
   return true;
+}
+
+int RunAfterLogin(TDM& dm, Tclass_ctr_form& dispatcher, FunctionState* functions) {
+  // An exit requested before the loop runs would be lost: start from inside the loop.
+  QTimer::singleShot(0, &dispatcher, [&dm, &dispatcher, functions] {
+    dispatcher.Dispatch(QStringLiteral("act_base_maintp"));
+    ShowSettingsAtStart(dm, functions);
+  });
+  return QCoreApplication::exec();
 }

@@ -101,3 +101,7 @@ class TfrmSystem2 : public QDialog {
 void RegisterSystem2Form(Tclass_ctr_form& dispatcher, TDM& dm, FunctionState* functions);
 // After the login: shows the settings window while the row's iszc is false. True when shown.
 bool ShowSettingsAtStart(TDM& dm, FunctionState* functions);
+// Runs the program's event loop after the login: first the home form (action act_base_maintp),
+// then the first-run settings window. Both run inside the loop, so that saving the settings
+// ends the program. Returns the loop's exit code.
+int RunAfterLogin(TDM& dm, Tclass_ctr_form& dispatcher, FunctionState* functions);

@@ -1,5 +1,6 @@
 #include "lodgedesk/shell/uwelcome.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFormLayout>
@@ -14,6 +15,8 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/paths.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -38,8 +41,8 @@ void TfrmWelcome::SetUrlOpener(std::function<void(const QString&)> opener) {
   urlOpener() = std::move(opener);
 }
 
-TfrmWelcome::TfrmWelcome(FunctionState* functions, QWidget* parent)
-    : QDialog(parent), functions_(functions) {
+TfrmWelcome::TfrmWelcome(FunctionState* functions, const db::Query* settingsRow, QWidget* parent)
+    : QDialog(parent), functions_(functions), settingsRow_(settingsRow) {
   setObjectName(QStringLiteral("frmWelcome"));
   setWindowTitle(QStringLiteral("关于..."));
 
@@ -54,6 +57,9 @@ TfrmWelcome::TfrmWelcome(FunctionState* functions, QWidget* parent)
   big.setPointSizeF(big.pointSizeF() * 1.4);
   big.setBold(true);
   title_->setFont(big);
+
+  version_ = new QLabel;
+  version_->setObjectName(QStringLiteral("lab_version"));
 
   auto* form = new QFormLayout;
   form->setLabelAlignment(Qt::AlignRight);
@@ -76,6 +82,7 @@ TfrmWelcome::TfrmWelcome(FunctionState* functions, QWidget* parent)
 
   auto* text = new QVBoxLayout;
   text->addWidget(title_);
+  text->addWidget(version_);
   text->addSpacing(8);
   text->addLayout(form);
   auto* top = new QHBoxLayout;
@@ -103,9 +110,19 @@ void TfrmWelcome::FormShow() {
   auto& files = GetAllClass().FileBase;
   const QString ini = paths::installFile(QStringLiteral("login.ini"));
   const QString section = QStringLiteral("login1");
-  title_->setText(files.ReadIniString(ini, section, QStringLiteral("compname")));
-  for (int i = 0; i < 5; ++i)
-    values_[i]->setText(files.ReadIniString(ini, section, QString::fromLatin1(kLines[i].key)));
+  const QString product = files.ReadIniString(ini, section, QStringLiteral("compname"));
+  title_->setText(product.isEmpty() ? ui::programTitle() : product);
+  const QString version = QCoreApplication::applicationVersion();
+  version_->setText(version.isEmpty() ? QString() : QStringLiteral("版本 ") + version);
+  version_->setVisible(!version.isEmpty());
+  // The settings row's company name and phone, for a login.ini without them.
+  const bool rowOpen = settingsRow_ && settingsRow_->isOpen() && !settingsRow_->isEmpty();
+  const QString fromRow[5] = {rowOpen ? settingsRow_->asString(QStringLiteral("comp")) : QString(),
+                              rowOpen ? settingsRow_->asString(QStringLiteral("lxdh")) : QString()};
+  for (int i = 0; i < 5; ++i) {
+    const QString value = files.ReadIniString(ini, section, QString::fromLatin1(kLines[i].key));
+    values_[i]->setText(value.trimmed().isEmpty() ? fromRow[i] : value);
+  }
 }
 
 void TfrmWelcome::lab_4Click() {
@@ -127,6 +144,16 @@ bool TfrmWelcome::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void RegisterWelcomeForm(Tclass_ctr_form& dispatcher, FunctionState* functions) {
-  dispatcher.RegisterForm(22, [functions] { return new TfrmWelcome(functions); }, true);
+void RegisterWelcomeForm(Tclass_ctr_form& dispatcher, FunctionState* functions, const db::Query* settingsRow) {
+  dispatcher.RegisterForm(22, [functions, settingsRow] { return new TfrmWelcome(functions, settingsRow); }, true);
+}
+
+void OpenSupportPage(const QString& companyWeb) {
+  QString site = companyWeb.trimmed();
+  if (site.isEmpty()) {
+    ui::info(QStringLiteral("没有设置公司网站，无法打开疑难解答页面！\n请在 login.ini 的 [login1] 中填写 www。"));
+    return;
+  }
+  if (!site.contains(QLatin1String("://"))) site.prepend(QStringLiteral("http://"));
+  urlOpener()(QUrl(site).resolved(QUrl(QStringLiteral("/service/"))).toString());
 }

@@ -39,14 +39,19 @@ QString Money::toPlainText() const {
   return t;
 }
 
-Money Money::round(bool wholeYuan) const {
-  if (!wholeYuan) return *this;
-  const std::int64_t v = fen_ + 1;  // the rule adds 0.01 yuan before rounding
-  std::int64_t q = v / 100;
-  std::int64_t r = v % 100;
-  if (r < 0) { r += 100; q -= 1; }  // floor division
-  if (r > 50 || (r == 50 && (q % 2 != 0))) q += 1;
-  return Money(q * 100);
+Money Money::round(bool wholeYuan) const { return rounded(fen_, 1, wholeYuan); }
+
+Money Money::rounded(std::int64_t fenNum, std::int64_t den, bool wholeYuan) {
+  if (den <= 0) return Money();
+  if (!wholeYuan) return Money(fenNum).mulDiv(1, den);
+  // Whole yuan of (fenNum / den + 1) fen: the rule adds 0.01 yuan before rounding.
+  const __int128 n = static_cast<__int128>(fenNum) + den;
+  const __int128 d = static_cast<__int128>(den) * 100;
+  __int128 q = n / d;
+  __int128 r = n % d;
+  if (r < 0) { r += d; q -= 1; }  // floor division
+  if (2 * r > d || (2 * r == d && (q % 2 != 0))) q += 1;
+  return Money(static_cast<std::int64_t>(q * 100));
 }
 
 Money Money::times(double factor) const { return fromYuan(toYuan() * factor); }

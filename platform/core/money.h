@@ -27,6 +27,9 @@ class Money {
   // The settings rule: wholeYuan=true gives the nearest whole yuan of amount + 0.01, an exact
   // half going to the even yuan; otherwise the amount unchanged (already whole fen).
   Money round(bool wholeYuan) const;
+  // The exact amount fenNum / den fen rounded once by the settings rule: whole yuan as round(true),
+  // else the nearest fen with halves away from zero. den must be positive.
+  static Money rounded(std::int64_t fenNum, std::int64_t den, bool wholeYuan);
 
   // amount * factor, rounded to the nearest fen (halves away from zero).
   Money times(double factor) const;

@@ -1069,6 +1069,32 @@ class Translator {
     return print(e, scope);
   }
 
+  // Jet compares text without regard to case. A table's text column carries NOCASE from the
+  // schema and SQLite applies it; any other text expression (a function result such as the
+  // coalesce of iif(isnull(x),'',x), a joined text, a literal) would compare as binary, so a
+  // comparison of two such expressions is given the collation explicitly. A column on either
+  // side decides by its own collation, which also keeps its index usable.
+  static bool needsNoCase(const Expr* l, const Expr* r) {
+    auto textish = [](const Expr* e) { return e->kind == K::Text || e->kind == K::Unknown; };
+    if (unparen(l)->t == Expr::Col || (r && unparen(r)->t == Expr::Col)) return false;
+    return textish(l) || (r && textish(r));
+  }
+
+  // An operand printed with the NOCASE collation; the operand is bracketed unless it prints as
+  // one unit, since COLLATE binds tighter than any operator.
+  QString withNoCase(const QString& printed, const Expr* e) {
+    const Expr::T t = e->t;
+    const bool unit = t == Expr::Func || t == Expr::Str || t == Expr::Num || t == Expr::Paren || t == Expr::Bin ||
+                      t == Expr::Sub || t == Expr::Col;
+    return (unit ? printed : QLatin1Char('(') + printed + QLatin1Char(')')) + QStringLiteral(" COLLATE NOCASE");
+  }
+
+  // A sort or group key: a text expression other than a column sorts without regard to case.
+  QString key(const Expr* e, Scope* scope) {
+    const QString p = print(e, scope);
+    return needsNoCase(e, nullptr) ? withNoCase(p, e) : p;
+  }
+
   // One side of a comparison, printed to compare the way Jet does with the other side.
   QString compared(const Expr* e, const Expr* other, Scope* scope) {
     const Expr* u = unparen(e);
@@ -1118,13 +1144,13 @@ class Translator {
     if (!s.group.empty()) {
       out += QStringLiteral(" GROUP BY ");
       for (size_t i = 0; i < s.group.size(); ++i)
-        out += (i ? QStringLiteral(", ") : QString()) + print(s.group[i].get(), &scope);
+        out += (i ? QStringLiteral(", ") : QString()) + key(s.group[i].get(), &scope);
     }
     if (s.having) out += QStringLiteral(" HAVING ") + print(s.having.get(), &scope);
     if (!s.order.empty()) {
       out += QStringLiteral(" ORDER BY ");
       for (size_t i = 0; i < s.order.size(); ++i) {
-        out += (i ? QStringLiteral(", ") : QString()) + print(s.order[i].first.get(), &scope);
+        out += (i ? QStringLiteral(", ") : QString()) + key(s.order[i].first.get(), &scope);
         if (s.order[i].second) out += QStringLiteral(" DESC");
       }
     }
@@ -1167,7 +1193,7 @@ class Translator {
         return QLatin1Char('(') + print(e->a[0].get(), scope) + (e->neg ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
                print(e->a[1].get(), scope) + QLatin1Char(')');
       case Expr::Between:
-        return QLatin1Char('(') + print(e->a[0].get(), scope) +
+        return QLatin1Char('(') + comparedSubject(e, scope) +
                (e->neg ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
                compared(e->a[1].get(), e->a[0].get(), scope) + QStringLiteral(" AND ") +
                compared(e->a[2].get(), e->a[0].get(), scope) + QLatin1Char(')');
@@ -1176,7 +1202,7 @@ class Translator {
       case Expr::Sub:
         return QLatin1Char('(') + printSelect(*e->sub, false) + QLatin1Char(')');
       case Expr::In: {
-        QString out = QLatin1Char('(') + print(e->a[0].get(), scope) + (e->neg ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        QString out = QLatin1Char('(') + comparedSubject(e, scope) + (e->neg ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
         if (e->sub) {
           out += printSelect(*e->sub, false);
         } else {
@@ -1241,8 +1267,20 @@ class Translator {
     if (op == QLatin1String("and") || op == QLatin1String("or"))
       return QLatin1Char('(') + p(l) + QLatin1Char(' ') + op.toUpper() + QLatin1Char(' ') + p(r) + QLatin1Char(')');
     // Comparisons.
-    return QLatin1Char('(') + compared(l, r, scope) + QLatin1Char(' ') + op + QLatin1Char(' ') + compared(r, l, scope) +
-           QLatin1Char(')');
+    QString right = compared(r, l, scope);
+    if (needsNoCase(l, r)) right = withNoCase(right, r);
+    return QLatin1Char('(') + compared(l, r, scope) + QLatin1Char(' ') + op + QLatin1Char(' ') + right + QLatin1Char(')');
+  }
+
+  // The tested value of IN and BETWEEN: SQLite compares with its collation, so a text
+  // expression that is no column gets NOCASE.
+  QString comparedSubject(const Expr* e, Scope* scope) {
+    const Expr* x = e->a[0].get();
+    const QString p = print(x, scope);
+    bool text = needsNoCase(x, nullptr);
+    for (size_t i = 1; i < e->a.size() && !text && unparen(x)->t != Expr::Col; ++i)
+      text = e->a[i]->kind == K::Text;
+    return text ? withNoCase(p, x) : p;
   }
 };
 

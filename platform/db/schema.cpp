@@ -10,7 +10,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -257,9 +257,14 @@ std::vector<Table> tables() {
 
       // Legacy tables kept so that data clearing and old queries find them.
       {"log", {{Kind::Key, "id"}}},
-      {"mon", {{Kind::Key, "id"}}},
-      {"yb", {{Kind::Key, "id"}}},
-      {"gz", {{Kind::Key, "id"}}},
+      // Monthly summaries of the shared statements: the month, what the row sums, the sums.
+      {"mon",
+       {{Kind::Key, "id"},
+        {Kind::Text, "thismonth xm"},
+        {Kind::Int0, "sl"},
+        {Kind::Real0, "je yj zj rsfy lsfy ydfy mqfy dsf swf field1..6 znj"}}},
+      {"yb", {{Kind::Key, "id"}, {Kind::Text, "thismonth xm"}, {Kind::Real0, "je"}}},
+      {"gz", {{Kind::Key, "id"}, {Kind::Text, "thismonth name"}, {Kind::Real0, "je"}}},
       {"dz", {{Kind::Key, "id"}}},
       {"fwcz_wt", {{Kind::Key, "id"}}},
       {"sfyk", {{Kind::Key, "id"}}},
@@ -490,6 +495,26 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
         if (!exec(h, uniqueNumberIndexSql(table), error)) return false;
       }
       return true;
+    case 3: {  // the monthly summary tables get their columns
+      static const char* const steps[] = {
+          "ALTER TABLE mon ADD COLUMN thismonth TEXT COLLATE NOCASE", "ALTER TABLE mon ADD COLUMN xm TEXT COLLATE NOCASE",
+          "ALTER TABLE mon ADD COLUMN sl INTEGER DEFAULT 0",          "ALTER TABLE mon ADD COLUMN je REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN yj REAL DEFAULT 0",             "ALTER TABLE mon ADD COLUMN zj REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN rsfy REAL DEFAULT 0",           "ALTER TABLE mon ADD COLUMN lsfy REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN ydfy REAL DEFAULT 0",           "ALTER TABLE mon ADD COLUMN mqfy REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN dsf REAL DEFAULT 0",            "ALTER TABLE mon ADD COLUMN swf REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN field1 REAL DEFAULT 0",         "ALTER TABLE mon ADD COLUMN field2 REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN field3 REAL DEFAULT 0",         "ALTER TABLE mon ADD COLUMN field4 REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN field5 REAL DEFAULT 0",         "ALTER TABLE mon ADD COLUMN field6 REAL DEFAULT 0",
+          "ALTER TABLE mon ADD COLUMN znj REAL DEFAULT 0",            "ALTER TABLE yb ADD COLUMN thismonth TEXT COLLATE NOCASE",
+          "ALTER TABLE yb ADD COLUMN xm TEXT COLLATE NOCASE",         "ALTER TABLE yb ADD COLUMN je REAL DEFAULT 0",
+          "ALTER TABLE gz ADD COLUMN thismonth TEXT COLLATE NOCASE",  "ALTER TABLE gz ADD COLUMN name TEXT COLLATE NOCASE",
+          "ALTER TABLE gz ADD COLUMN je REAL DEFAULT 0",
+      };
+      for (const char* step : steps)
+        if (!exec(h, QString::fromLatin1(step), error)) return false;
+      return true;
+    }
     default:
       return true;
   }

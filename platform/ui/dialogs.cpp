@@ -14,7 +14,7 @@ class RefusingBackend final : public DialogBackend {
                                .toStdString());
   }
   void message(const QString& caption, const QString& text) override { refuse(caption, text); }
-  bool question(const QString& caption, const QString& text) override { refuse(caption, text); }
+  bool question(const QString& caption, const QString& text, bool) override { refuse(caption, text); }
   std::optional<QString> input(const QString& caption, const QString& prompt,
                                const QString&) override {
     refuse(caption, prompt);
@@ -55,8 +55,9 @@ QString programTitle() { return title(); }
 void info(const QString& text) { backend().message(kCaption, text); }
 void plain(const QString& text) { backend().message(programTitle(), text); }
 void message(const QString& caption, const QString& text) { backend().message(caption, text); }
-bool ask(const QString& text) { return backend().question(kCaption, text); }
-bool ask(const QString& caption, const QString& text) { return backend().question(caption, text); }
+bool ask(const QString& text) { return backend().question(kCaption, text, false); }
+bool ask(const QString& caption, const QString& text) { return backend().question(caption, text, false); }
+bool askDestructive(const QString& text) { return backend().question(kCaption, text, true); }
 std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) {
   return backend().input(caption, prompt, value);
 }

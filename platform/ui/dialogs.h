@@ -16,8 +16,8 @@ class DialogBackend {
   virtual ~DialogBackend() = default;
   // A modal box with an OK button.
   virtual void message(const QString& caption, const QString& text) = 0;
-  // A Yes/No question; true for Yes.
-  virtual bool question(const QString& caption, const QString& text) = 0;
+  // A Yes/No question; true for Yes. Enter answers Yes, or No when defaultNo is set.
+  virtual bool question(const QString& caption, const QString& text, bool defaultNo) = 0;
   // An input box; nullopt when cancelled.
   virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                        const QString& value) = 0;
@@ -46,6 +46,8 @@ void message(const QString& caption, const QString& text);
 // "提示信息" Yes/No question.
 bool ask(const QString& text);
 bool ask(const QString& caption, const QString& text);
+// "提示信息" Yes/No question before a step that destroys data: Enter answers No.
+bool askDestructive(const QString& text);
 std::optional<QString> input(const QString& caption, const QString& prompt,
                              const QString& value = {});
 QString openFile(const QString& caption, const QString& dir = {}, const QString& filter = {});

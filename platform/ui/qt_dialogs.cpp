@@ -16,11 +16,13 @@ void QtDialogs::message(const QString& caption, const QString& text) {
   box.exec();
 }
 
-bool QtDialogs::question(const QString& caption, const QString& text) {
+bool QtDialogs::question(const QString& caption, const QString& text, bool defaultNo) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton,
                   QApplication::activeWindow());
   QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-  box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+  QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+  box.setDefaultButton(defaultNo ? no : yes);
+  box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;
 }

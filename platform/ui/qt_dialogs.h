@@ -7,7 +7,7 @@ namespace ui {
 class QtDialogs final : public DialogBackend {
  public:
   void message(const QString& caption, const QString& text) override;
-  bool question(const QString& caption, const QString& text) override;
+  bool question(const QString& caption, const QString& text, bool defaultNo) override;
   std::optional<QString> input(const QString& caption, const QString& prompt,
                                const QString& value) override;
   QString openFile(const QString& caption, const QString& dir, const QString& filter) override;

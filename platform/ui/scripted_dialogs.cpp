@@ -42,8 +42,8 @@ void ScriptedDialogs::message(const QString& caption, const QString& text) {
   shown_.push_back({ShownDialog::Message, caption, text});
 }
 
-bool ScriptedDialogs::question(const QString& caption, const QString& text) {
-  shown_.push_back({ShownDialog::Question, caption, text});
+bool ScriptedDialogs::question(const QString& caption, const QString& text, bool defaultNo) {
+  shown_.push_back({ShownDialog::Question, caption, text, defaultNo});
   if (answers_.empty()) {
     unexpected(QStringLiteral("question: ") + text);
     return false;

@@ -16,6 +16,7 @@ struct ShownDialog {
   enum Kind { Message, Question, Input, OpenFile, SaveFile, Modal } kind;
   QString caption;
   QString text;
+  bool defaultNo = false;  // a question whose Enter answers No
 };
 
 class ScriptedDialogs final : public DialogBackend {
@@ -44,7 +45,7 @@ class ScriptedDialogs final : public DialogBackend {
   bool allAnswersUsed() const;
 
   void message(const QString& caption, const QString& text) override;
-  bool question(const QString& caption, const QString& text) override;
+  bool question(const QString& caption, const QString& text, bool defaultNo) override;
   std::optional<QString> input(const QString& caption, const QString& prompt,
                                const QString& value) override;
   QString openFile(const QString& caption, const QString& dir, const QString& filter) override;

@@ -182,7 +182,7 @@ TEST(GridExport, ATableViewExportsItsVisibleColumnsInViewOrder) {
   EXPECT_TRUE(GetAllClass().Form.GridToExcel(&view, true));
   office::setFileOpener({});
   QList<office::Sheet> sheets;
-  ASSERT_TRUE(office::readXlsx(install.file(QStringLiteral("book1.xls")), &sheets));
+  ASSERT_TRUE(office::readXlsx(install.file(QStringLiteral("book1.xlsx")), &sheets));
   EXPECT_EQ(sheets.value(0).rows, (QList<QVariantList>{{QStringLiteral("租金"), QStringLiteral("房号")},
                                                         {950.0, QStringLiteral("2#201")}}));
   EXPECT_EQ(opened.size(), 1);

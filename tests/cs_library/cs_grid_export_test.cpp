@@ -61,7 +61,7 @@ TEST(GridExport, WithoutTheRightNothingIsWritten) {
   ui::ScriptedDialogs dialogs;
   ui::setProgramTitle(QStringLiteral("青禾舍"));
   RecordingOpener opener(true);
-  const QString file = install.file(QStringLiteral("book1.xls"));
+  const QString file = install.file(QStringLiteral("book1.xlsx"));
   {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -87,7 +87,7 @@ TEST(GridExport, WritesEveryRowWithItsOwnTypesAndOpensTheFile) {
   fillHouses(&model);
 
   EXPECT_TRUE(GetAllClass().Form.GridToExcel(&model, true));
-  const QString file = install.file(QStringLiteral("book1.xls"));
+  const QString file = install.file(QStringLiteral("book1.xlsx"));
   EXPECT_EQ(TclassForm::ExportFileName(), file);
   EXPECT_EQ(opener.opened, QStringList{file});
   EXPECT_TRUE(dialogs.shown().empty());
@@ -123,18 +123,19 @@ TEST(GridExport, ReportsWhenNothingCanOpenTheFileOrItCannotBeWritten) {
     EXPECT_FALSE(GetAllClass().Form.GridToExcel(&model, true));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("提示信息"));
-    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("未发现安装了 Excel !"));
-    EXPECT_TRUE(QFile::exists(install.file(QStringLiteral("book1.xls"))));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("未发现安装了 Excel !\n表格已保存在：") + install.file(QStringLiteral("book1.xlsx")));
+    EXPECT_TRUE(QFile::exists(install.file(QStringLiteral("book1.xlsx"))));
   }
   {
     // A folder in the file's place: the workbook cannot replace it.
-    ASSERT_TRUE(QFile::remove(install.file(QStringLiteral("book1.xls"))));
-    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("book1.xls/x")));
+    ASSERT_TRUE(QFile::remove(install.file(QStringLiteral("book1.xlsx"))));
+    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("book1.xlsx/x")));
     ui::ScriptedDialogs dialogs;
     RecordingOpener opener(true);
     EXPECT_FALSE(GetAllClass().Form.GridToExcel(&model, true));
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("book1.xls")))
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("book1.xlsx")))
         << dialogs.shown()[0].text.toStdString();
     EXPECT_TRUE(opener.opened.isEmpty());
   }

@@ -37,6 +37,19 @@ TEST(Money, RoundsToWholeYuanByTheSettingsRule) {
   EXPECT_EQ(Money::fromFen(1249).round(false).fen(), 1249);
 }
 
+TEST(Money, RoundsAnExactFractionOnce) {
+  // fen numerator / denominator: 49.45 fen is 0.4945 yuan, which whole-yuan rounding takes to 1
+  // (0.5045), while rounding to the fen first would give 0.49 -> 0.50 -> 0 (half to even).
+  struct Case { std::int64_t num, den; bool wholeYuan; std::int64_t fen; };
+  const Case cases[] = {
+      {4945, 100, true, 100},   {4945, 100, false, 49},  {4950, 100, false, 50},
+      {-4950, 100, false, -50}, {4900, 100, true, 0},    {14900, 100, true, 200},
+      {460000, 3, true, 153300}, {460000, 3, false, 153333}, {-14951, 100, true, -100},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Money::rounded(c.num, c.den, c.wholeYuan).fen(), c.fen) << c.num << "/" << c.den;
+}
+
 TEST(Money, MultipliesAndDividesExactly) {
   EXPECT_EQ(Money::fromFen(100000).mulDiv(1, 3).fen(), 33333);
   EXPECT_EQ(Money::fromFen(100000).mulDiv(2, 3).fen(), 66667);

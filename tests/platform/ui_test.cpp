@@ -7,14 +7,28 @@
 #include <QDialog>
 #include <QTimer>
 #include <stdexcept>
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
+#include "platform/ui/enter_navigation.h"
+#include "platform/ui/qt_dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -108,4 +122,110 @@ TEST(ExceptionBarrier, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) 
   EXPECT_EQ(later, 1);  // the events after the failed ones still ran
   EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("操作未能完成：\ndatabase disk image is malformed"),
                                             QStringLiteral("操作未能完成：\n未知错误")}));
+}
+
+// The Qt message boxes: Enter answers Yes to an ordinary question and No before a step that
+// destroys data; the caption is the one given, the buttons are 是 and 否.
+TEST(QtDialogs, EnterAnswersNoBeforeADestructiveStep) {
+  ui::QtDialogs qt;
+  ui::setBackend(&qt);
+  QString caption;
+  QStringList buttons;
+  auto pressEnter = [&] {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      buttons.clear();
+      for (QAbstractButton* b : box->buttons()) buttons << b->text();
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &enter);
+    });
+  };
+  pressEnter();
+  EXPECT_TRUE(ui::ask(QStringLiteral("是否保存？")));
+  pressEnter();
+  EXPECT_FALSE(ui::askDestructive(QStringLiteral("确定要清零吗?")));
+  EXPECT_EQ(caption, QStringLiteral("提示信息"));
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+  ui::setBackend(nullptr);
+}
+
+TEST(EnterNavigation, EnterMovesToTheNextBoxExceptInMemosAndQtDialogs) {
+  ui::EnterMovesFocus filter;
+  qApp->installEventFilter(&filter);
+  auto enter = [](QWidget* w) {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+
+  for (bool keepsDefault : {false, true}) {
+    QDialog form;
+    if (keepsDefault) form.setProperty(ui::kEnterPressesDefault, true);
+    auto* layout = new QVBoxLayout(&form);
+    auto* name = new QLineEdit;
+    auto* days = new QSpinBox;
+    auto* memo = new QPlainTextEdit;
+    auto* ok = new QPushButton(QStringLiteral("确定"));
+    ok->setDefault(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{name, days, memo, ok}) layout->addWidget(w);
+    QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    name->setFocus();
+    enter(name);
+    if (keepsDefault) {
+      EXPECT_EQ(form.result(), QDialog::Accepted) << "a window that asks for it keeps its default button";
+      continue;
+    }
+    EXPECT_EQ(form.result(), QDialog::Rejected) << "Enter in a box does not press the default button";
+    EXPECT_TRUE(days->hasFocus());
+    enter(days->findChild<QLineEdit*>());  // the number box's own line takes the key
+    EXPECT_TRUE(memo->hasFocus());
+    enter(memo);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n")) << "a memo keeps Enter for new lines";
+    EXPECT_TRUE(memo->hasFocus());
+  }
+
+  // Qt's own dialogs keep Enter for their default button.
+  QInputDialog input;
+  input.setTextValue(QStringLiteral("x"));
+  input.show();
+  QApplication::setActiveWindow(&input);
+  auto* line = input.findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  enter(line);
+  EXPECT_EQ(input.result(), QDialog::Accepted);
+  qApp->removeEventFilter(&filter);
+}
+
+TEST(QtTranslations, QtsOwnDialogsSpeakChinese) {
+  ASSERT_TRUE(ui::installQtTranslations(*qApp)) << "Debian package qt6-translations-l10n is missing";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}
+
+TEST(ProgramWindow, TerminateRequestClosesTheDialogThenTheWindow) {
+  struct Window : QWidget {
+    bool closed = false;
+    void closeEvent(QCloseEvent* e) override {
+      closed = true;
+      QWidget::closeEvent(e);
+    }
+  } window;
+  window.show();
+  ui::closeOnTerminateRequest(&window);
+  QDialog dialog(&window);
+  int dialogResult = -1;
+  QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+  QTimer::singleShot(5000, &dialog, &QDialog::accept);  // a bound, should the request be lost
+  dialogResult = dialog.exec();
+  EXPECT_EQ(dialogResult, QDialog::Rejected);
+  const QDeadlineTimer deadline(5000);
+  while (!window.closed && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(window.closed);
+  EXPECT_FALSE(window.isVisible());
 }

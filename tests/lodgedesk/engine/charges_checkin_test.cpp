@@ -141,15 +141,40 @@ TEST(ComputeCheckinCharges, RentIncreaseReplacesTheFirstRentOnlyWhenAStepGoverns
   EXPECT_EQ(ComputeCheckinCharges(same, fees(0), &none, on).firstRent, yuan(425.81));
 }
 
+TEST(ComputeCheckinCharges, WholeYuanRoundsEachAmountOnceFromItsExactValue) {
+  // 10 of 30 days (from 21 April, settlement at month end). A TV fee of 1.48 gives 0.4933...,
+  // which the rule takes to 1 (0.5033); rounding to the fen first would give 0.49 -> 0.50 -> 0.
+  auto c = contract("月交租", d(2024, 4, 21), "0", 1501.48);  // 500.4933...
+  const CheckinCharges r = ComputeCheckinCharges(c, fees(1.48, 0, 1.48), nullptr, kYuan);
+  EXPECT_EQ(r.tv, yuan(1));
+  EXPECT_EQ(r.custom[0], yuan(1));
+  EXPECT_EQ(r.firstRent, yuan(501));
+  EXPECT_EQ(r.due, yuan(503));
+  EXPECT_EQ(ComputeCheckinCharges(c, fees(1.48), nullptr, kFen).tv, yuan(0.49));
+
+  // With fees charged monthly only the total is rounded, also from the exact first rent.
+  const CheckinCharges monthly = ComputeCheckinCharges(c, fees(1.48), nullptr, {true, false, true});
+  EXPECT_EQ(monthly.firstRent, yuan(500.49));
+  EXPECT_EQ(monthly.due, yuan(501));
+}
+
 TEST(ComputeCheckinCharges, RefusesWhatCannotBeCharged) {
   auto backwards = contract("按天交租", d(2024, 3, 11), "0", 80);
   backwards.end = d(2024, 3, 1);
   EXPECT_THROW(ComputeCheckinCharges(backwards, fees(0), nullptr, kFen), InputError);
-  backwards.paymentType.clear();
-  EXPECT_THROW(ComputeCheckinCharges(backwards, fees(0), nullptr, kFen), InputError);
+  // Another text keeps the day-count rent, negative as it is, and the days of the first period.
+  backwards.paymentType = u("周交租");
+  const CheckinCharges other = ComputeCheckinCharges(backwards, fees(30), nullptr, kFen);
+  EXPECT_EQ(other.firstRent, yuan(-800));
+  EXPECT_EQ(other.days, 21);
+  EXPECT_TRUE(other.tv.isZero());
   // A month type does not charge by the day count, so its end date does not matter here.
   backwards.paymentType = u("月交租");
   EXPECT_NO_THROW(ComputeCheckinCharges(backwards, fees(0), nullptr, kFen));
+  // A day-count rent needs an end date.
+  auto open = contract("", d(2024, 3, 1), "0", 80);
+  open.end = QDate();
+  EXPECT_THROW(ComputeCheckinCharges(open, fees(0), nullptr, kFen), InputError);
 
   for (const char* bad : {"", "x", "-1"})
     EXPECT_THROW(ComputeCheckinCharges(contract("月交租", d(2024, 3, 1), bad, 100), fees(0), nullptr, kFen),

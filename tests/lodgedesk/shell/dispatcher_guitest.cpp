@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QToolBar>
+#include <QToolButton>
+
+#include "lodgedesk/engine/dm.h"
+#include "lodgedesk/engine/settings.h"
+#include "platform/db/db.h"
 
 #include "lodgedesk/shell/cs_namechange.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -108,4 +113,45 @@ TEST_F(DispatchFixture, ToolbarAndShortcutsFollowTheTable) {
   EXPECT_EQ(captions.last(), QStringLiteral("退出"));
   EXPECT_EQ(main.Action(QStringLiteral("act_sf_cb"))->shortcut(), QKeySequence(Qt::Key_F2));
   EXPECT_EQ(main.Action(QStringLiteral("act_sf"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+}
+
+// The toolbar as an operator with few rights finds it: at the head office and at a branch.
+TEST_F(DispatchFixture, TheToolbarFollowsTheOperatorsRights) {
+  TDM dm;
+  dm.AttachConnection(db::Connection::createInMemory());
+  dm.connection()->execute(QStringLiteral(
+      "insert into baseinfo(id, flag, code, name, expand1, isby1, isby2, isby3, isby4, isby5, isby7, isby9, isby21) "
+      "values(601, 9, 'clerk', 'clerk', '', 0, 0, 1, 0, 0, 0, 1, 0)"));
+  dm.state.InterfaceMode = QStringLiteral("1");
+  auto visible = [this](const char* name) { return main.Action(QString::fromLatin1(name))->isVisible(); };
+  auto enabled = [this](const char* name) { return main.Action(QString::fromLatin1(name))->isEnabled(); };
+  auto* charts = main.findChild<QToolButton*>(QStringLiteral("ToolButton15"));
+  ASSERT_NE(charts, nullptr);
+
+  for (const QString& branch : {QString(kHeadOffice), QStringLiteral("东区分店")}) {
+    dm.settings.BranchName = branch;
+    int id = 0;
+    QString name, date;
+    dm.CheckLogin(QStringLiteral("clerk"), QString(), id, name, date);
+    ASSERT_FALSE(date.isEmpty());
+    main.ApplyLoginCommands(dm.loginCommands);
+    const bool head = branch == kHeadOffice;
+    EXPECT_EQ(visible("act_kzt"), head) << "the console only at the head office";
+    if (head) {
+      EXPECT_FALSE(enabled("act_kzt"));
+      EXPECT_FALSE(charts->isEnabled());
+    }
+    EXPECT_TRUE(enabled("act_yb"));
+    EXPECT_FALSE(enabled("act_qry_day"));
+    EXPECT_FALSE(enabled("ToolButton3"));
+    EXPECT_FALSE(enabled("act_stat_mx"));
+    EXPECT_TRUE(enabled("act_qry1"));
+    EXPECT_FALSE(enabled("act_cwjz"));
+    EXPECT_TRUE(enabled("act_change_pwd")) << "no right governs the password change";
+  }
+  // A refused command does not run from its shortcut or the toolbar either.
+  int ran = 0;
+  ctr.RegisterCommand(119, [&ran] { ++ran; });
+  trigger("act_qry_day");
+  EXPECT_EQ(ran, 0);
 }

@@ -45,6 +45,7 @@ TEST_F(Sjql, ClearsAfterConfirmationAndEndsTheProgram) {
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("数据清零完毕，请重新启动软件!")});
   ASSERT_GE(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("确定要清零吗?"));
+  EXPECT_TRUE(dialogs.shown()[0].defaultNo) << "Enter must not wipe the data";
   EXPECT_TRUE(closed);
   EXPECT_EQ(ends, 1);
 }

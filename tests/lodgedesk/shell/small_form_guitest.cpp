@@ -159,25 +159,19 @@ TEST_F(SmallForm, BackupWritesTheChosenJbkFileAndClosesTheWindow) {
   EXPECT_EQ(markerName(), QStringLiteral("marker"));
 }
 
-TEST_F(SmallForm, AnExistingBackupIsReplacedOnlyWhenTheUserSaysSo) {
+TEST_F(SmallForm, AnExistingBackupIsNeverReplaced) {
   const QString target = backups.filePath("x.jbk");
-  for (bool replace : {false, true}) {
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("older");
-    f.close();
-    dialogs.clear();
-    dialogs.answerFile(backups.filePath("x.mdb"));
-    replace ? dialogs.answerYes() : dialogs.answerNo();
-    EXPECT_TRUE(run(context(42), [](TfrmSmallForm& f) { click(f, "btnOk"); }));
-    ASSERT_EQ(dialogs.shown()[2].kind, ui::ShownDialog::Question);
-    EXPECT_TRUE(dialogs.shown()[2].text.startsWith(QStringLiteral("该文件已经存在")));
-    QFile back(target);
-    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-    EXPECT_EQ(back.read(6), replace ? QByteArray("SQLite") : QByteArray("older"));
-    EXPECT_EQ(dialogs.messages(),
-              replace ? QStringList{QStringLiteral("数据备份成功!")} : QStringList{});
-  }
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("older");
+  f.close();
+  dialogs.answerFile(backups.filePath("x.mdb"));
+  EXPECT_TRUE(run(context(42), [](TfrmSmallForm& f) { click(f, "btnOk"); }));  // and the window closes
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("该文件已经存在,请手工删除该文件,再进行备份?")});
+  QFile back(target);
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), QByteArray("older"));
+  EXPECT_FALSE(QFileInfo::exists(backups.filePath("x.mdb")));
 }
 
 TEST_F(SmallForm, AFailedBackupIsReportedAndAPackedOneIsAZip) {
@@ -213,6 +207,8 @@ TEST_F(SmallForm, RestoreReplacesTheDataAndEndsTheProgram) {
   EXPECT_TRUE(run(context(43), [](TfrmSmallForm& f) { click(f, "btnOk"); }));
   EXPECT_EQ(markerName(), QStringLiteral("later"));
   EXPECT_EQ(programEnds, 0);
+  ASSERT_EQ(dialogs.shown()[2].kind, ui::ShownDialog::Question);
+  EXPECT_TRUE(dialogs.shown()[2].defaultNo) << "Enter must not replace the data";
 
   dialogs.clear();
   dialogs.answerFile(good);

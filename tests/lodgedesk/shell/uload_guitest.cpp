@@ -193,8 +193,14 @@ TEST_F(LoginFixture, AMissingDataFileOffersTheRestoreAndAnotherFailureDoesNot) {
 TEST_F(LoginFixture, RenumberedDocumentsOfAnOlderFileAreToldOnce) {
   const QString file = AppDir() + QStringLiteral("fw.mdb");
   {
+    // A file of the first version: no unique numbers, summary tables with a key only.
     auto c = db::Connection::open(file);
-    c->executeNative("drop index bfy_dj_h_unique");
+    for (const QString& table : db::numberedTables())
+      c->executeNative(QStringLiteral("drop index %1_dj_h_unique").arg(table));
+    for (const char* t : {"mon", "yb", "gz"}) {
+      c->executeNative(QStringLiteral("drop table %1").arg(t));
+      c->executeNative(QStringLiteral("create table %1 (id INTEGER PRIMARY KEY)").arg(t));
+    }
     c->execute("insert into bfy(id, dj_h) values(1, 'Bfd0000001')");
     c->execute("insert into bfy(id, dj_h) values(2, 'Bfd0000001')");
     c->executeNative("pragma user_version=1");

@@ -205,6 +205,19 @@ TEST_F(HomePage, ProcessButtonsRunTheirActionThroughTheDispatcher) {
   EXPECT_TRUE(dialogs.lastMessage().endsWith(kNotYet)) << dialogs.lastMessage().toStdString();
 }
 
+TEST_F(HomePage, BothClientEventButtonsFollowTheirRight) {
+  // The flow tab and the arrears tab each have a button "客户事件"; the right governs both.
+  for (bool right : {false, true}) {
+    dm.loginCommands.clientEvents.enabled = right;
+    dm.loginCommands.otherIncome.enabled = !right;
+    TfrmMain_tp page(dm, ctr);
+    page.show();
+    EXPECT_EQ(child<QPushButton>(&page, "btn_other_khsj")->isEnabled(), right);
+    EXPECT_EQ(child<QPushButton>(&page, "btnArrearsEvents")->isEnabled(), right);
+    EXPECT_EQ(child<QPushButton>(&page, "btn_other_sbpc")->isEnabled(), !right);
+  }
+}
+
 TEST_F(HomePage, CountersShowTheLoginFiguresAndArrearsCountEachBalanceOnce) {
   // H6 paid up to January with a balance of 50; H5 paid up to later this month with 30.
   exec("insert into baseinfo(id, flag, code, expand10, expand5, zjyxq, yskye) values(1006, 4, 'H6', 1, '1000', '2024-01-10', 50)");

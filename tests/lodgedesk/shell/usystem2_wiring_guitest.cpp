@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/ukzt.h"
@@ -64,4 +69,26 @@ TEST_F(Wiring, TheSettingsWindowShowsAtStartUntilItIsSwitchedOff) {
   dm.connection()->execute(QStringLiteral("update cs set iszc=true"));
   dm.cdsCs.reopen();
   EXPECT_FALSE(ShowSettingsAtStart(dm, &functions));
+}
+
+// The first start: the home form, then the settings window; saving it ends the program's loop.
+TEST_F(Wiring, SavingTheSettingsAtTheFirstStartEndsTheProgram) {
+  dm.state.RightDataOperation = true;
+  int homeForms = 0;
+  dispatcher.RegisterCommand(68, [&homeForms] { ++homeForms; });
+  dialogs.onModal([&](QObject* form) {
+    auto* settings = dynamic_cast<TfrmSystem2*>(form);
+    EXPECT_NE(settings, nullptr);
+    if (!settings) return 0;
+    EXPECT_EQ(homeForms, 1) << "the home form comes first";
+    settings->findChild<QLineEdit*>(QStringLiteral("edtcomp"))->setText(QStringLiteral("青禾物业"));
+    settings->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("0571-88886666"));
+    settings->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    return 1;
+  });
+  // Should the end request be lost, the loop would run on: this ends it with another code.
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+  EXPECT_EQ(RunAfterLogin(dm, dispatcher, &functions), 0);
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("启动系统成功,请重新启动本系统!")});
+  EXPECT_TRUE(dialogs.allAnswersUsed());
 }

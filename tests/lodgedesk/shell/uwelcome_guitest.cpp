@@ -7,6 +7,8 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/uwelcome.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 
@@ -47,5 +49,42 @@ TEST(AboutBox, ShowsTheCompanyDataOfLoginIniAndOpensTheWebAddress) {
   }
   EXPECT_EQ(current, 109) << "the previous function comes back when the box goes";
   EXPECT_TRUE(dialogs.shown().empty());
+  TfrmWelcome::SetUrlOpener({});
+}
+
+// A new installation's login.ini has no company keys: the box shows the product, its version
+// and the company name and phone of the settings row.
+TEST(AboutBox, ANewInstallationShowsTheProductAndTheSettingsCompany) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  ui::setProgramTitle(QStringLiteral("青禾舍(锦程版)"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+  auto c = db::Connection::createInMemory();
+  c->execute(QStringLiteral("update cs set comp='青禾物业', lxdh='0571-88886666'"));
+  db::Query cs(c.get());
+  cs.open(QStringLiteral("select * from cs"));
+
+  TfrmWelcome box(nullptr, &cs);
+  box.show();
+  const std::pair<const char*, const char*> shown[] = {
+      {"lab_title", "青禾舍(锦程版)"}, {"lab_version", "版本 1.0"}, {"lab_1", "青禾物业"},
+      {"lab_2", "0571-88886666"},     {"lab_3", ""},             {"lab_4", ""}};
+  for (const auto& [name, text] : shown)
+    EXPECT_EQ(box.findChild<QLabel*>(QString::fromLatin1(name))->text(), QString::fromUtf8(text)) << name;
+}
+
+TEST(SupportPage, OpensTheServicePageOrSaysThatNoAddressIsSet) {
+  ui::ScriptedDialogs dialogs;
+  QStringList opened;
+  TfrmWelcome::SetUrlOpener([&opened](const QString& url) { opened << url; });
+  OpenSupportPage(QStringLiteral(" www.example.com "));
+  OpenSupportPage(QStringLiteral("https://help.example.com/start"));
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("http://www.example.com/service/"),
+                                 QStringLiteral("https://help.example.com/service/")}));
+  EXPECT_TRUE(dialogs.shown().empty());
+  OpenSupportPage(QString());
+  EXPECT_EQ(opened.size(), 2);
+  ASSERT_EQ(dialogs.messages().size(), 1);
+  EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("没有设置公司网站"))) << dialogs.lastMessage().toStdString();
   TfrmWelcome::SetUrlOpener({});
 }

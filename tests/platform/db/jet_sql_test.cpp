@@ -121,6 +121,19 @@ const Case kCases[] = {
     {"date literal against a column", "",
      "select id from client_into where iif(isnull(zjdzrq),#2000-01-01#,zjdzrq)<>#2000-01-01#", "", "2"},
     {"booleans compared with 1 and 0", "", "select count(*) from cb where isover=0", "", "3"},
+    // text compares without regard to case, also where no column carries the collation
+    {"iif(isnull()) against text of another case", "", "select id from baseinfo where iif(isnull(dxze),'',dxze)='n1'",
+     "", "1"},
+    {"joined text against text of another case", "", "select id from baseinfo where name+'x'='BUILDING AX'", "", "4"},
+    {"literal against literal", "", "select count(*) from tf where 'abc'<>'ABC'", "", "0"},
+    {"iif(isnull()) in a list and between", "",
+     "select id from baseinfo where iif(isnull(dxze),'',dxze) in ('n2','x') or iif(isnull(dxze),'',dxze) between 'n1' and 'n1' "
+     "order by id",
+     "", "1;2"},
+    {"ordered by a text expression", "update baseinfo set expand7='a2' where id=2",
+     "select id from baseinfo where flag=4 order by iif(isnull(expand7),'',expand7)", "", "1;2;3"},
+    {"grouped by a text expression", "update baseinfo set expand7='a1' where id=2",
+     "select count(*) from baseinfo where flag=4 group by iif(isnull(expand7),'',expand7) order by 1", "", "1;2"},
 
     // insert
     {"insert values with Chinese text and a date-time", "",

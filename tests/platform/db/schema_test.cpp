@@ -315,14 +315,24 @@ TEST_F(SchemaTest, DocumentNumbersAreUniquePerTableWhileRowsWithoutOneAreMany) {
   }
 }
 
+// Turns a file of the current schema back into one of the first version: no unique document
+// numbers, and the monthly summary tables with a key only.
+void makeFirstVersion(RawDb& db) {
+  for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
+    db.exec(QStringLiteral("DROP INDEX %1").arg(index));
+  for (const char* t : {"mon", "yb", "gz"}) {
+    db.exec(QStringLiteral("DROP TABLE %1").arg(t));
+    db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
+  }
+  db.exec("PRAGMA user_version = 1");
+}
+
 // A file of the first version with repeated document numbers.
 TEST(SchemaUpgrade, RepeatedNumbersAreRenumberedKeepingTheLowestIdsNumberAndReported) {
   RawDb db;
   QString error;
   ASSERT_TRUE(db::createSchema(db.handle(), &error)) << error.toStdString();
-  for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
-    db.exec(QStringLiteral("DROP INDEX %1").arg(index));
-  db.exec("PRAGMA user_version = 1");
+  makeFirstVersion(db);
   db.exec("INSERT INTO bfy(id, dj_h) VALUES(7, 'Bfd0000003'), (3, 'Bfd0000003'), (9, 'bfd0000003'),"
           " (4, 'Bfd0000005'), (5, NULL), (6, NULL), (8, 'odd'), (10, 'odd')");
   db.exec("INSERT INTO cb(id, dj_h) VALUES(1, 'Sfd0000001'), (2, 'Sfd0000002')");
@@ -345,3 +355,20 @@ TEST(SchemaUpgrade, RepeatedNumbersAreRenumberedKeepingTheLowestIdsNumberAndRepo
 }
 
 }  // namespace
+
+TEST(SchemaUpgrade, AFileOfTheFirstVersionGetsTheColumnsOfANewOne) {
+  QString error;
+  RawDb fresh;
+  ASSERT_TRUE(db::createSchema(fresh.handle(), &error)) << error.toStdString();
+  RawDb old;
+  ASSERT_TRUE(db::createSchema(old.handle(), &error)) << error.toStdString();
+  makeFirstVersion(old);
+  old.exec("INSERT INTO gz(id) VALUES(7)");
+  ASSERT_TRUE(db::upgradeSchema(old.handle(), &error)) << error.toStdString();
+  EXPECT_EQ(old.value("PRAGMA user_version"), QString::number(db::schemaVersion()));
+  for (const char* t : {"mon", "yb", "gz"}) {
+    const QString info = QStringLiteral("PRAGMA table_info(%1)").arg(t);
+    EXPECT_EQ(old.rows(info), fresh.rows(info)) << t;
+  }
+  EXPECT_EQ(old.value("SELECT id || '|' || je FROM gz"), "7|0.0");
+}
