@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include "lodgedesk/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -51,10 +52,12 @@ class MainWindowAdapter : public MainWindowApi {
 };
 
 // A new installation gets its data file with the settings row and the administrator, and the
-// default report templates.
+// default report templates. An installation that lost its data file gets no new one: the login
+// says so and offers to restore a backup. Work files of killed restores are removed.
 void prepareInstallation() {
+  backup::removeStaleWork();
   QString error;
-  if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error))
+  if (IsNewInstallation(AppDir()) && !db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error))
     ui::info(error);
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
@@ -156,6 +159,10 @@ int main(int argc, char** argv) {
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
   hooks.showHelp = [] { ShowHelp(7); };
   hooks.terminate = [] {};
+  hooks.restoreBackup = [&dataModule] {
+    dataModule.Disconnect();
+    return RestoreUnusableDataFile();
+  };
   {
     TLoadForm login(dataModule, hooks);
     ui::showModal(&login);

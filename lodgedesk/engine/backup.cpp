@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryFile>
 #include <filesystem>
 #include <optional>
@@ -22,8 +24,9 @@ constexpr int kPagesPerStep = 64;
 constexpr int kBusyRetries = 200;
 constexpr int kBusySleepMs = 50;
 
-// Tables every data file of this program holds.
-const char* const kKeyTables[] = {"baseinfo", "cs", "maxvalue"};
+// Work files of restores in the installation folder; each is locked while its restore runs.
+const char* const kRestoreWorkPattern = ".fw.mdb.restore.*.part";
+QString lockFileOf(const QString& work) { return work + QStringLiteral(".lock"); }
 
 QString sqliteMessage(sqlite3* h) {
   return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
@@ -343,15 +346,29 @@ bool verifyDatabaseFile(const QString& file, QString* error) {
                    .arg(db::schemaVersion());
     return false;
   }
-  for (const char* table : kKeyTables) {
-    const QByteArray sql = QByteArray("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
-                                      "name='") + table + "' COLLATE NOCASE";
-    if (scalarText(h.h, sql.constData(), &why).value_or(QString()).toInt() != 1) {
-      if (error) *error = notOurs + QStringLiteral("（缺少数据表 %1）").arg(QLatin1String(table));
-      return false;
-    }
+  QStringList missing;
+  for (const QString& table : db::schemaTables()) {
+    const QByteArray sql = "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='" + table.toUtf8() +
+                           "' COLLATE NOCASE";
+    if (scalarText(h.h, sql.constData(), &why).value_or(QString()).toInt() != 1) missing << table;
+  }
+  if (!missing.isEmpty()) {
+    if (error) *error = notOurs + QStringLiteral("（缺少数据表 %1）").arg(missing.join(QStringLiteral("、")));
+    return false;
   }
   return true;
+}
+
+void removeStaleWork() {
+  const QDir dir(paths::installDir());
+  for (const QString& name : dir.entryList({QString::fromLatin1(kRestoreWorkPattern)}, QDir::Files | QDir::Hidden)) {
+    const QString work = dir.filePath(name);
+    // A restore that still runs holds the lock; a killed one left it stale.
+    QLockFile lock(lockFileOf(work));
+    if (!lock.tryLock(0)) continue;
+    removeDatabaseFile(work);
+    lock.unlock();
+  }
 }
 
 bool restoreDatabase(sqlite3* live, const QString& source, QString* error,
@@ -362,8 +379,12 @@ bool restoreDatabase(sqlite3* live, const QString& source, QString* error,
   };
   if (!QFileInfo(source).isFile()) return fail(QStringLiteral("备份文件不存在: ") + source);
 
+  // Work files of restores that were killed are removed first.
+  removeStaleWork();
   const QString work = temporaryName(paths::installDir(), QStringLiteral("fw.mdb.restore"));
   if (work.isEmpty()) return fail(QStringLiteral("无法在程序文件夹中写临时文件"));
+  QLockFile workLock(lockFileOf(work));
+  workLock.tryLock(0);
   struct Cleanup {
     QString file;
     ~Cleanup() { removeDatabaseFile(file); }
@@ -376,15 +397,40 @@ bool restoreDatabase(sqlite3* live, const QString& source, QString* error,
 
   Handle own;
   if (!live) {
-    if (!own.open(paths::installFile(QStringLiteral("fw.mdb")),
-                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why))
-      return fail(QStringLiteral("无法打开数据文件: ") + why);
+    const QString dataFile = paths::installFile(QStringLiteral("fw.mdb"));
+    // A data file that cannot be used (missing, empty, damaged, not ours) is set aside, never
+    // deleted, and the checked copy takes its place.
+    if (!verifyDatabaseFile(dataFile, &why)) {
+      if (QFileInfo(dataFile).exists() && QFileInfo(dataFile).size() > 0) {
+        const QString aside =
+            dataFile + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+          const QString from = dataFile + QString::fromLatin1(suffix);
+          if (QFileInfo::exists(from) && !replaceFile(from, aside + QString::fromLatin1(suffix), &why))
+            return fail(QStringLiteral("无法移开损坏的数据文件: ") + why);
+        }
+      } else {
+        removeDatabaseFile(dataFile);
+      }
+      if (progress) progress(1, 1);
+      if (!replaceFile(work, dataFile, &why)) return fail(QStringLiteral("无法写入数据文件: ") + why);
+      return true;
+    }
+    if (!own.open(dataFile, SQLITE_OPEN_READWRITE, &why)) return fail(QStringLiteral("无法打开数据文件: ") + why);
     sqlite3_busy_timeout(own.h, 5000);
     live = own.h;
   }
   if (!sqlite3_get_autocommit(live)) return fail(QStringLiteral("数据库正有未完成的事务"));
   Handle src;
   if (!src.open(work, SQLITE_OPEN_READWRITE, &why)) return fail(why);
+  // A database in WAL mode keeps its page size: a backup of another page size is first
+  // rewritten with the live one.
+  const QString livePageSize = scalarText(live, "PRAGMA page_size", &why).value_or(QString());
+  const QString backupPageSize = scalarText(src.h, "PRAGMA page_size", &why).value_or(QString());
+  if (!livePageSize.isEmpty() && livePageSize != backupPageSize) {
+    const QByteArray resize = "PRAGMA journal_mode=DELETE; PRAGMA page_size=" + livePageSize.toLatin1() + "; VACUUM";
+    if (!exec(src.h, resize.constData(), &why)) return fail(QStringLiteral("无法转换备份文件: ") + why);
+  }
   if (!copyPages(src.h, live, &why, progress))
     return fail(QStringLiteral("无法写入数据文件: ") + why);
   return true;

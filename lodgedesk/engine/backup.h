@@ -34,18 +34,23 @@ inline bool backupDatabase(db::Connection& live, const QString& target, bool pac
 }
 
 // Checks that a file is a sound database of this program: it opens, passes SQLite's quick
-// check, carries a schema version from 1 up to this program's and holds the key tables.
+// check, carries a schema version from 1 up to this program's and holds every table of it.
 bool verifyDatabaseFile(const QString& file, QString* error);
 
 // Restores a backup (plain or packed) into the database of the open handle; with no handle, into
-// the installation's data file "fw.mdb". The backup is first copied into a temporary file of the
-// installation folder and verified; the source file is never changed. False with *error naming
-// what failed; the live database is then unchanged.
+// the installation's data file "fw.mdb" (a data file that cannot be used is renamed to
+// "fw.mdb.damaged-<date>-<time>" and the backup takes its place). The backup is first copied
+// into a temporary file of the installation folder and verified; the source file is never
+// changed. A backup of another page size is rewritten with the live one. False with *error
+// naming what failed; the live database is then unchanged.
 bool restoreDatabase(sqlite3* live, const QString& source, QString* error,
                      const Progress& progress = {});
 inline bool restoreDatabase(db::Connection& live, const QString& source, QString* error,
                             const Progress& progress = {}) {
   return restoreDatabase(live.handle(), source, error, progress);
 }
+
+// Removes the work files that restores killed part-way left in the installation folder.
+void removeStaleWork();
 
 }  // namespace backup

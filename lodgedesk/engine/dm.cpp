@@ -1,5 +1,8 @@
 #include "lodgedesk/engine/dm.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "cs_library/csAllClass.h"
@@ -12,6 +15,18 @@ TDM* DM = nullptr;
 bool IsSqlName(const QString& name) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   return re.match(name).hasMatch();
+}
+
+bool IsNewInstallation(const QString& dir) {
+  const QDir d(dir);
+  const QFileInfo data(d.filePath(QStringLiteral("fw.mdb")));
+  if (data.exists() && data.size() > 0) return false;
+  for (const char* name : {"login.ini", "fields.ini", "yqb.ini"})
+    if (QFileInfo::exists(d.filePath(QLatin1String(name)))) return false;
+  if (!d.entryList({QStringLiteral("fw.mdb.damaged-*"), QStringLiteral("*.jbk")}, QDir::Files).isEmpty()) return false;
+  QDirIterator backups(d.filePath(QStringLiteral("BackUp")), {QStringLiteral("*.jbk")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+  return !backups.hasNext();
 }
 
 TDM::TDM() {

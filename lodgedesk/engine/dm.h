@@ -142,6 +142,8 @@ class TDM : public DataModule {
   bool RowUnreferenced(int kind, int id) override;
 
  private:
+  // The data repairs of StartupMaintenance; a statement that fails is skipped.
+  void runRepairs();
   // Writes one log1 row; throws db::Error when it cannot.
   void writeAuditRow(const QString& action, const QString& key, const QString& tenantName);
   // An empty expand30 of the row being posted gets the branch name.
@@ -159,6 +161,12 @@ class TDM : public DataModule {
 
 // The program's one data module, created by the program entry before the main window.
 extern TDM* DM;
+
+// True when the installation folder is new: it holds no data file (or an empty one) and none of
+// what a used installation leaves (settings files, backups, a data file set aside). Only a new
+// installation gets a new data file with the administrator; one that lost its data file is
+// offered a restore at login instead.
+bool IsNewInstallation(const QString& dir);
 
 // True for a table or column name that may be pasted into SQL text.
 bool IsSqlName(const QString& name);

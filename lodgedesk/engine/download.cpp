@@ -284,9 +284,23 @@ void step(DownloadContext& c, int n) {
   if (c.stepProgress) c.stepProgress(n);
 }
 
+// The closing note, sent once the data is written: its failure leaves the data as it is and is
+// told as such.
+QString closeWith(DownloadContext& c, const QString& note, const QString& done) {
+  try {
+    upFlag(c, note, "1");
+    return done;
+  } catch (const remote::Error& e) {
+    return NotNotifiedText() + QStringLiteral("（") + e.message() + QStringLiteral("）");
+  }
+}
+
 }  // namespace
 
+QString NotNotifiedText() { return QStringLiteral("下载完成，但未能通知总公司"); }
+
 QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
+  QString fieldsText, loginText;
   try {
     step(c, 0);
     upFlag(c, QStringLiteral("基础数据"), "0");
@@ -294,14 +308,18 @@ QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
     const remote::DataPacket kind4 = downData(c, dbName, "4");
     const remote::DataPacket kind1 = downData(c, dbName, "1");
     const remote::DataPacket kind2 = downData(c, dbName, "2");
-    const QString fieldsText = remote::refAsString(c.link.call(QStringLiteral("down_txt"), {QStringLiteral("0")}));
-    const QString loginText = remote::refAsString(c.link.call(QStringLiteral("down_txt"), {QStringLiteral("1")}));
+    fieldsText = remote::refAsString(c.link.call(QStringLiteral("down_txt"), {QStringLiteral("0")}));
+    loginText = remote::refAsString(c.link.call(QStringLiteral("down_txt"), {QStringLiteral("1")}));
 
+    // Local operators give way only to the head office's own, so login always has someone.
+    const bool replacesOperators = holdsOperators(kind0) || holdsOperators(kind4);
+    if ((replacesOperators || !kind2.isEmpty()) && c.confirm &&
+        !c.confirm(QStringLiteral("本次下载将用总公司的操作员和参数设置替换本机的操作员和参数设置，"
+                                  "替换后请用总公司的操作员登录。是否继续？")))
+      return QStringLiteral("基础数据下载已取消，本地数据未改变。");
     const DownloadStamp stamp{c.branch, QDateTime::currentDateTime()};
     db::Transaction guard(c.db);
-    // Local operators give way only to the head office's own, so login always has someone.
-    if (holdsOperators(kind0) || holdsOperators(kind4))
-      c.db.execute(QStringLiteral("delete * from baseinfo where flag=9"));
+    if (replacesOperators) c.db.execute(QStringLiteral("delete * from baseinfo where flag=9"));
     insertMissing(c, kind0, QStringLiteral("baseinfo"), InsertDownloadedBaseinfo, stamp);
     step(c, 1);
     insertMissing(c, kind4, QStringLiteral("baseinfo"), InsertDownloadedBaseinfo, stamp);
@@ -313,16 +331,18 @@ QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
     ReplaceSettingsRow(c.db, kind2);
     step(c, 4);
     guard.commit();
-
+  } catch (...) {
+    rethrowAsDownloadError();
+  }
+  try {
     writeTexts(c, QStringLiteral("0"), fieldsText);
     step(c, 5);
     writeTexts(c, QStringLiteral("1"), loginText);
     step(c, 6);
-    upFlag(c, QStringLiteral("基础数据"), "1");
-  } catch (...) {
-    rethrowAsDownloadError();
+  } catch (const DownloadError& e) {
+    throw DownloadError{QStringLiteral("数据已下载，但") + e.message};
   }
-  return QStringLiteral("基础数据下载完毕！");
+  return closeWith(c, QStringLiteral("基础数据"), QStringLiteral("基础数据下载完毕！"));
 }
 
 QString DownloadMeterData(DownloadContext& c, const QString& dbName) {
@@ -334,11 +354,10 @@ QString DownloadMeterData(DownloadContext& c, const QString& dbName) {
     insertMissing(c, bills, QStringLiteral("cb"), InsertDownloadedCb, stamp);
     c.nextId(QStringLiteral("cb"));
     guard.commit();
-    upFlag(c, QStringLiteral("抄表数据"), "1");
   } catch (...) {
     rethrowAsDownloadError();
   }
-  return QStringLiteral("抄表数据下载完成！");
+  return closeWith(c, QStringLiteral("抄表数据"), QStringLiteral("抄表数据下载完成！"));
 }
 
 namespace {
@@ -386,9 +405,10 @@ QStringList DownloadDocument(DownloadContext& c, const QString& dbName, const QS
     }
     for (const char* t : {"baseinfo", "client_into", "cb", "bfy", "tf"}) c.nextId(QLatin1String(t));
     guard.commit();
-    upFlag(c, QStringLiteral("单号下载完毕：") + number, "1");
   } catch (...) {
     rethrowAsDownloadError();
   }
+  const QString closed = closeWith(c, QStringLiteral("单号下载完毕：") + number, QString());
+  if (!closed.isEmpty()) lines << closed;
   return lines;
 }

@@ -61,7 +61,13 @@ struct DownloadContext {
   std::function<int(const QString& table)> nextId;
   std::function<void(int step)> stepProgress;          // base data: 0..6
   std::function<void(int done, int total)> rowProgress; // rows of the packet being applied
+  // Asks once before the base data replaces the local operators and settings row; false
+  // leaves everything as it was. None: go ahead.
+  std::function<bool(const QString& question)> confirm;
 };
+
+// The result when the data was written but the closing note to the head office failed.
+QString NotNotifiedText();
 
 // Opens the connection when it is not open: address, port text, server "server_updown.updown".
 // Throws DownloadError("连接总公司服务器失败！").
@@ -69,8 +75,11 @@ void ConnectHeadOffice(remote::Connection& link, const QString& address, const Q
 
 // Base data: operators and other records (kinds 0 and 4), check-ins (1), the settings row (2),
 // then the fields.ini and login.ini texts. Everything is fetched before anything is written;
-// the table writes run in one transaction. Local operators are replaced only when the head
-// office sends operators of its own. Returns "基础数据下载完毕！"; throws DownloadError.
+// the table writes run in one transaction, and the ini files are written only once it has
+// committed. Local operators are replaced only when the head office sends operators of its own,
+// and only after confirm() agreed. Returns "基础数据下载完毕！" (NotNotifiedText() when only the
+// closing note failed, "基础数据下载已取消，本地数据未改变。" when not confirmed); throws
+// DownloadError.
 QString DownloadBaseData(DownloadContext& c, const QString& dbName);
 // Bills of the months to charge (kind 3). Returns "抄表数据下载完成！"; throws DownloadError.
 QString DownloadMeterData(DownloadContext& c, const QString& dbName);

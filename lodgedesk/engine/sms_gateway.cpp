@@ -122,8 +122,35 @@ QString SendSms(const SmsGatewaySettings& gateway, const QString& CorpID, const 
                 const QString& Password, const QString& MsgFormat, const QString& Mobs,
                 const QString& MmsTitle, const QString& Msg, const QString& MTLevel,
                 const QString& SubNumber, const QString& LinkID) {
-  if (!gateway.baseUrl.isValid() || gateway.baseUrl.host().isEmpty())
-    return QStringLiteral("短信网关地址未设置");
+  return PostSms(gateway,
+                 SmsFormBody(CorpID, LoginName, Password, MsgFormat, Mobs, MmsTitle, Msg, MTLevel, SubNumber, LinkID))
+      .text;
+}
+
+namespace {
+
+QString unreachableText(QNetworkReply::NetworkError error, const QString& detail) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+      return QStringLiteral("短信网关拒绝连接");
+    case QNetworkReply::HostNotFoundError:
+      return QStringLiteral("找不到短信网关");
+    case QNetworkReply::TimeoutError:
+      return QStringLiteral("短信网关没有应答");
+    default:
+      return QStringLiteral("连接短信网关失败（%1）").arg(detail);
+  }
+}
+
+}  // namespace
+
+SmsSendOutcome PostSms(const SmsGatewaySettings& gateway, const QByteArray& body,
+                       const std::function<bool()>& cancelled) {
+  SmsSendOutcome out;
+  if (!gateway.baseUrl.isValid() || gateway.baseUrl.host().isEmpty()) {
+    out.text = QStringLiteral("短信网关地址未设置");
+    return out;
+  }
   QUrl url = gateway.baseUrl;
   url.setPath(QStringLiteral("/sms/putMt/"));
   url.setQuery(QString());
@@ -136,31 +163,64 @@ QString SendSms(const SmsGatewaySettings& gateway, const QString& CorpID, const 
 
   // A fresh client per message: its cookie jar and connection live for this call only.
   QNetworkAccessManager manager;
-  QNetworkReply* reply = manager.post(
-      request, SmsFormBody(CorpID, LoginName, Password, MsgFormat, Mobs, MmsTitle, Msg, MTLevel, SubNumber, LinkID));
+  QNetworkReply* reply = manager.post(request, body);
+  // The reply is read as it comes and no further than the limit.
+  QByteArray answer;
+  bool capped = false;
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+    if (capped) return;
+    answer += reply->read(kSmsReplyLimit - answer.size());
+    if (answer.size() >= kSmsReplyLimit) {
+      capped = true;
+      reply->abort();
+    }
+  });
   QEventLoop loop;
-  QTimer timer;
+  QTimer timer, poll;
   timer.setSingleShot(true);
-  bool timedOut = false;
+  bool timedOut = false, gaveUp = false;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
     timedOut = true;
     reply->abort();
   });
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (cancelled && cancelled()) {
+      gaveUp = true;
+      reply->abort();
+    }
+  });
   timer.start(gateway.timeoutMs);
-  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (cancelled) poll.start(100);
+  if (!reply->isFinished())
+    loop.exec(cancelled ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
   timer.stop();
+  poll.stop();
 
-  QString result;
-  if (timedOut) {
-    result = QStringLiteral("短信网关在 %1 秒内没有应答").arg(gateway.timeoutMs / 1000.0);
-  } else if (reply->error() != QNetworkReply::NoError) {
-    result = reply->errorString();
+  const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!capped && reply->error() == QNetworkReply::NoError) answer += reply->read(kSmsReplyLimit - answer.size());
+  if (gaveUp) {
+    out.kind = SmsSendOutcome::Cancelled;
+    out.text = QStringLiteral("已取消");
+  } else if (timedOut) {
+    out.kind = SmsSendOutcome::Unreachable;
+    out.text = QStringLiteral("短信网关在 %1 秒内没有应答").arg(gateway.timeoutMs / 1000.0);
+  } else if (!capped && status.isValid() && reply->error() != QNetworkReply::NoError) {
+    // The gateway answered with an error status.
+    out.kind = SmsSendOutcome::Refused;
+    out.text = QStringLiteral("短信网关返回错误：%1 %2")
+                   .arg(status.toInt())
+                   .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+  } else if (!capped && reply->error() != QNetworkReply::NoError) {
+    out.kind = SmsSendOutcome::Unreachable;
+    out.text = unreachableText(reply->error(), reply->errorString());
   } else {
-    result = replyText(reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->readAll());
+    out.text = replyText(contentType, answer);
+    out.kind = SmsAccepted(out.text) ? SmsSendOutcome::Accepted : SmsSendOutcome::Refused;
   }
   reply->deleteLater();
-  return result;
+  return out;
 }
 
 bool SmsAccepted(const QString& reply) { return reply.startsWith(QStringLiteral("100")); }

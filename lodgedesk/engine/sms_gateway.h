@@ -3,13 +3,34 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 // Where the gateway is. Its host is an installation matter; the send path is always
 // "/sms/putMt/" on that host.
 struct SmsGatewaySettings {
   QUrl baseUrl;          // "http://host[:port]"; empty: sending fails with a message
-  int timeoutMs = 30000; // the whole exchange, redirects included
+  int timeoutMs = 15000; // the whole exchange, redirects included
 };
+
+// The gateway's answer is a short code and a text; more than this is not read.
+inline constexpr int kSmsReplyLimit = 4096;
+
+// What became of one message.
+struct SmsSendOutcome {
+  enum Kind {
+    Accepted,     // the gateway's reply begins with "100"
+    Refused,      // the gateway answered otherwise (its own text, or an HTTP error status)
+    Unreachable,  // no answer: refused connection, unknown host, time-out, broken connection
+    Cancelled,    // the caller gave up waiting
+  } kind = Unreachable;
+  QString text;  // the gateway's reply (at most kSmsReplyLimit bytes read), or why it failed
+};
+
+// Posts one form body to the gateway's send path. cancelled, when given, is asked every tenth
+// of a second while waiting and may end the wait; while it is given, user input is handled
+// meanwhile (the caller shows a cancellable progress dialog), else it waits ignoring input.
+SmsSendOutcome PostSms(const SmsGatewaySettings& gateway, const QByteArray& body,
+                       const std::function<bool()>& cancelled = {});
 
 // The gateway used by the ten-argument SendSms: the one set here, else the installation's
 // login.ini [login1] sms_url ("http://host:port"), else $LODGE_SMS_GATEWAY.

@@ -19,30 +19,52 @@ SmsRunResult RunSmsLoop(db::Query& rows, const SmsAccount& account,
   SmsRunResult result;
   const QString corp = account.corpId.trimmed(), login = account.login.trimmed(),
                 password = account.password.trimmed();
+  auto line = [&](const QString& text) {
+    if (sink.line) sink.line(text);
+  };
+  const SmsGatewaySettings gateway = CurrentSmsGateway();
   const int total = rows.recordCount();
   if (sink.start) sink.start(total);
-  int done = 0;
+  int done = 0, unreachableInARow = 0;
   for (rows.first(); !rows.eof(); rows.next()) {
+    if (sink.cancelled && sink.cancelled()) {
+      result.cancelled = true;
+      break;
+    }
     const SmsRecipient r = describe(rows);
     const QString phone = r.phone.trimmed();
     if (r.skip) {
       // passed over without a line
     } else if (phone.isEmpty()) {
-      if (sink.line) sink.line(r.who + QStringLiteral("联系电话为空，不发送"));
+      line(r.who + QStringLiteral("联系电话为空，不发送"));
     } else {
       ++result.attempted;
-      const QString reply = SendSms(corp, login, password, QStringLiteral("1"), phone, QString(), r.text,
-                                    QString(), QString(), QString());
-      if (SmsAccepted(reply)) {
+      const SmsSendOutcome sent =
+          PostSms(gateway,
+                  SmsFormBody(corp, login, password, QStringLiteral("1"), phone, QString(), r.text, QString(),
+                              QString(), QString()),
+                  sink.cancelled);
+      unreachableInARow = sent.kind == SmsSendOutcome::Unreachable ? unreachableInARow + 1 : 0;
+      if (sent.kind == SmsSendOutcome::Accepted) {
         ++result.accepted;
         if (accepted) accepted(rows);
-      } else if (sink.line) {
-        sink.line(r.who + QStringLiteral("发送失败！"));
+      } else if (sent.kind == SmsSendOutcome::Cancelled) {
+        result.cancelled = true;
+        break;
+      } else {
+        line(r.who + QStringLiteral("发送失败！（") + sent.text.trimmed().left(200) + QStringLiteral("）"));
+      }
+      if (unreachableInARow >= kSmsUnreachableLimit) {
+        result.stopped =
+            QStringLiteral("连续%1次连接短信网关失败，已停止发送：%2").arg(kSmsUnreachableLimit).arg(sent.text);
+        line(result.stopped);
+        break;
       }
     }
     QCoreApplication::processEvents();
     if (sink.progress) sink.progress(++done);
   }
+  if (result.cancelled) line(QStringLiteral("已取消发送，其余的短信没有发送"));
   return result;
 }
 
@@ -99,13 +121,13 @@ SmsRunResult RunChargeNotices(db::Query& recipients, const SmsAccount& account, 
       sink);
 }
 
-SmsRunResult RunGreetings(db::Query& recipients, const SmsAccount& account, const QString& text,
-                          const SmsRunSink& sink) {
-  recipients.open(QStringLiteral("select * from baseinfo where expand11=true and flag=2"));
+SmsRunResult RunGreetings(db::Query& list, const SmsAccount& account, const QString& text, const SmsRunSink& sink) {
+  // The last tick is saved; clients marked earlier that the list does not show get nothing.
+  if (list.state() == db::Query::State::Edit || list.state() == db::Query::State::Insert) list.post();
   return RunSmsLoop(
-      recipients, account,
+      list, account,
       [&](const db::Query& q) {
-        return SmsRecipient{false, QStringLiteral("客户：") + q.asString(QStringLiteral("name")),
+        return SmsRecipient{!q.asBool(QStringLiteral("expand11")), QStringLiteral("客户：") + q.asString(QStringLiteral("name")),
                             q.asString(QStringLiteral("expand4")), text};
       },
       [](db::Query& q) { raiseCounter(q, QStringLiteral("expand24")); }, sink);

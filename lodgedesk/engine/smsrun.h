@@ -25,7 +25,12 @@ struct SmsRunSink {
   std::function<void(int total)> start;
   std::function<void(int done)> progress;
   std::function<void(const QString& line)> line;
+  // True once the user cancelled the run (asked while waiting for the gateway, too).
+  std::function<bool()> cancelled;
 };
+
+// Connection failures in a row after which a run stops: the gateway is down.
+inline constexpr int kSmsUnreachableLimit = 3;
 
 // One row of a run: who it is (the prefix of its result lines), the number and the text.
 struct SmsRecipient {
@@ -36,11 +41,16 @@ struct SmsRecipient {
 struct SmsRunResult {
   int accepted = 0;
   int attempted = 0;  // rows with a phone number, each one request to the gateway
+  bool cancelled = false;
+  QString stopped;  // why the run stopped before its end (the gateway could not be reached)
 };
 
 // Sends to every row of the open dataset from the first: no phone gives who + "联系电话为空，不发送"
-// and no request; a reply not beginning with "100" gives who + "发送失败！"; an accepted message
-// calls `accepted` with the dataset on that row. Pending events are processed after each row.
+// and no request; a message not accepted gives who + "发送失败！" and why in brackets (the
+// gateway's own text, or that it could not be reached); an accepted message calls `accepted`
+// with the dataset on that row. Pending events are processed after each row. The run ends early
+// when the user cancels, or after kSmsUnreachableLimit connection failures in a row (`stopped`
+// says so, also as a last line).
 SmsRunResult RunSmsLoop(db::Query& rows, const SmsAccount& account,
                         const std::function<SmsRecipient(const db::Query&)>& describe,
                         const std::function<void(db::Query&)>& accepted, const SmsRunSink& sink);
@@ -55,9 +65,9 @@ QString ChargeNoticeText(const QString& houseCode, const QString& contact, const
 SmsRunResult RunChargeNotices(db::Query& recipients, const SmsAccount& account, const QString& dx1,
                               const QString& dx2, const QString& operatorName, const QDate& today,
                               const SmsRunSink& sink);
-// The free text to the ticked clients; each accepted greeting raises the client's expand24.
-SmsRunResult RunGreetings(db::Query& recipients, const SmsAccount& account, const QString& text,
-                          const SmsRunSink& sink);
+// The free text to the clients the window's list shows and ticks (expand11); each accepted
+// greeting raises the client's expand24 in the list.
+SmsRunResult RunGreetings(db::Query& list, const SmsAccount& account, const QString& text, const SmsRunSink& sink);
 // The free text to the ticked check-ins.
 SmsRunResult RunExpiryReminders(db::Query& recipients, const SmsAccount& account, const QString& text,
                                 const SmsRunSink& sink);

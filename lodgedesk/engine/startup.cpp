@@ -1,5 +1,7 @@
 #include "lodgedesk/engine/startup.h"
 
+#include <optional>
+
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/dm_sql.h"
 #include "platform/core/clock.h"
@@ -22,14 +24,11 @@ QString wholeYuan(Money m) { return QString::number(m.round(true).fen() / 100); 
 
 }  // namespace
 
-void TDM::StartupMaintenance() {
-  if (state.StartupMaintenanceDone) return;
+void TDM::runRepairs() {
   db::Query& q = cdsPublic;
   const bool utilitiesMonthly = isOn(settings.UtilitiesMonthly);
   const QString daysAhead = settings.ReadingDaysAhead.trimmed();
   const bool daysAheadValid = db::isNumber(daysAhead);
-
-  // Repairs; one that fails is skipped and the rest still run.
   QStringList repairs;
   if (utilitiesMonthly)
     repairs << QStringLiteral(
@@ -75,6 +74,26 @@ void TDM::StartupMaintenance() {
                  : QStringLiteral("update baseinfo set zjyxq_ys=zjyxq-tq_ts where flag=4 and expand10=true"),
              q);
   ExecuteSql(QStringLiteral("update client_into set kdrq=startdate where kdrq is null"), q);
+
+}
+
+void TDM::StartupMaintenance() {
+  if (state.StartupMaintenanceDone) return;
+  db::Query& q = cdsPublic;
+
+  // Repairs, in one transaction. When another operator holds the file longer than one busy
+  // wait, they are left for the next login and the counters follow at once. Inside, a
+  // statement that fails is skipped and the rest still run.
+  std::optional<db::Transaction> repairing;
+  try {
+    if (ADO) repairing.emplace(*ADO);
+  } catch (const db::Error& e) {
+    if (!e.isBusy()) throw;
+  }
+  if (repairing) {
+    runRepairs();
+    repairing->commit();
+  }
 
   OpenSql(QStringLiteral("select * from baseinfo where flag=69 order by expand15 desc"), cdsSq_gg);
 

@@ -243,11 +243,8 @@ void TfrmSmallForm::RunRestore() {
       ui::openFile(QStringLiteral("数据恢复"), backupFolder(), QStringLiteral("*.jbk"));
   if (source.isEmpty()) return;
   if (!ui::askDestructive(QStringLiteral("确定要恢复吗?"))) return;
-  if (!context_.database) {
-    ui::info(QStringLiteral("数据恢复失败，原数据未改变!\n数据库没有连接"));
-    return;
-  }
-  WaitPas worker(*context_.database, source, WaitPas::Restore, 0, -1);
+  // Without an open database the backup goes into the installation's data file.
+  WaitPas worker(context_.database ? context_.database->handle() : nullptr, source, WaitPas::Restore, 0, -1);
   runWorker(worker);
   if (!worker.succeeded()) {
     ui::info(QStringLiteral("数据恢复失败，原数据未改变!\n") + worker.errorText());
@@ -317,6 +314,18 @@ SmallFormContext SmallFormContextOf(TDM& dm) {
     dm.appState().CurrentFunctionCode = dm.appState().PreviousFunctionCode;
   };
   return c;
+}
+
+bool RestoreUnusableDataFile() {
+  SmallFormContext c;
+  c.functionCode = kRestoreCode;
+  c.rightDataOperation = true;
+  bool restored = false;
+  c.endProgram = [&restored] { restored = true; };
+  TfrmSmallForm form(std::move(c));
+  form.setWindowTitle(QStringLiteral("数据恢复"));
+  ui::showModal(&form);
+  return restored;
 }
 
 void RegisterSmallForm(Tclass_ctr_form& dispatcher) {

@@ -86,5 +86,10 @@ void RegisterSmallForm(Tclass_ctr_form& dispatcher, std::function<SmallFormConte
 // the operator codes of its operator list and its ChangePassword; the program ends through the
 // application's quit request, and the previous function code comes back when the window closes.
 SmallFormContext SmallFormContextOf(TDM& dm);
+// The restore window for a data file the program cannot use, opened from the login window:
+// nobody is logged in, so no right is asked, and the chosen backup takes the place of the
+// unusable file. True when a backup was restored.
+bool RestoreUnusableDataFile();
+
 // Registers the window with the dispatcher over the program's data module DM.
 void RegisterSmallForm(Tclass_ctr_form& dispatcher);

@@ -141,7 +141,8 @@ DownloadContext contextFor(remote::Connection& link, QProgressBar* rows, QProgre
                            rows->setRange(0, total);
                            rows->setValue(done);
                            QCoreApplication::processEvents();
-                         }};
+                         },
+                         [](const QString& question) { return ui::ask(question); }};
 }
 
 }  // namespace

@@ -187,9 +187,22 @@ SmsRunSink SmsWindowBase::sink() {
   return {[this](int total) {
             progress_->setRange(0, total);
             progress_->setValue(0);
+            delete sending_;
+            sending_ = new QProgressDialog(t("正在发送短信…"), t("取消"), 0, total, this);
+            sending_->setObjectName(QStringLiteral("SendProgress"));
+            sending_->setWindowTitle(windowTitle());
+            sending_->setWindowModality(Qt::WindowModal);
+            sending_->setMinimumDuration(0);
+            sending_->setAutoClose(false);
+            sending_->setAutoReset(false);
+            sending_->setValue(0);
           },
-          [this](int done) { progress_->setValue(done); },
-          [this](const QString& line) { results_->appendPlainText(line); }};
+          [this](int done) {
+            progress_->setValue(done);
+            if (sending_) sending_->setValue(done);
+          },
+          [this](const QString& line) { results_->appendPlainText(line); },
+          [this] { return sending_ && sending_->wasCanceled(); }};
 }
 
 void SmsWindowBase::guarded(const std::function<void()>& run) {
@@ -199,7 +212,16 @@ void SmsWindowBase::guarded(const std::function<void()>& run) {
   } catch (const db::Error&) {
     // a list that could not be opened: OpenSQL has shown it; what was sent stays sent
   }
+  delete sending_;
   send_->setEnabled(true);
+}
+
+void SmsWindowBase::finishRun(const SmsRunResult& result, const QString& doneMessage) {
+  delete sending_;
+  if (!result.stopped.isEmpty())
+    ui::info(result.stopped);
+  else if (!doneMessage.isEmpty())
+    ui::info(doneMessage);
 }
 
 // ---- TfrmDx ----
@@ -269,8 +291,8 @@ void TfrmDx::sendAll() {
     const QString fields = AppDir() + QStringLiteral("fields.ini");
     const QString dx1 = GetAllClass().FileBase.ReadIniString(fields, QStringLiteral("Ffield"), QStringLiteral("dx1"));
     const QString dx2 = GetAllClass().FileBase.ReadIniString(fields, QStringLiteral("Ffield"), QStringLiteral("dx2"));
-    RunChargeNotices(DM->cdsTemp, account(), dx1, dx2, DM->state.OperatorName, Clock::today(), sink());
-    ui::info(t("短信群发发送完毕！"));
+    finishRun(RunChargeNotices(DM->cdsTemp, account(), dx1, dx2, DM->state.OperatorName, Clock::today(), sink()),
+              t("短信群发发送完毕！"));
     WriteSmsAudit(database(), t("短信群发收费通知"), DM->state.OperatorName, Clock::now());
     openList(*history_, QStringLiteral("select * from dx"));
     historyModel_->refresh();
@@ -335,8 +357,7 @@ void TfrmDx1::sendAll() {
   const QString text = askMessageText(this);
   if (text.isEmpty()) return;
   guarded([&] {
-    RunGreetings(DM->cdsTemp, account(), text, sink());
-    ui::info(t("短信群发发送完毕！"));
+    finishRun(RunGreetings(*list_, account(), text, sink()), t("短信群发发送完毕！"));
     WriteSmsAudit(database(), t("短信群发祝福"), DM->state.OperatorName, Clock::now());
     list_->reopen();
     model_->refresh();
@@ -378,7 +399,7 @@ void TfrmDx2::sendAll() {
   guarded([this] {
     BirthdayRun run{*list_, account(), Edit3->text(), DM->settings.BirthdaySmsDate, AppDir(), Clock::today()};
     SmsMessageText() = Edit3->text().trimmed();
-    RunBirthdayGreetings(run, sink());
+    finishRun(RunBirthdayGreetings(run, sink()), QString());
     model_->refresh();
   });
 }
@@ -430,8 +451,7 @@ void TfrmDx3::sendAll() {
   const QString text = askMessageText(this);
   if (text.isEmpty()) return;
   guarded([&] {
-    RunExpiryReminders(DM->cdsTemp, account(), text, sink());
-    ui::info(t("短信群发发送完毕！"));
+    finishRun(RunExpiryReminders(DM->cdsTemp, account(), text, sink()), t("短信群发发送完毕！"));
     WriteSmsAudit(database(), t("短信群发合同到期"), DM->state.OperatorName, Clock::now());
   });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The SMS platform: the launcher, the four bulk-SMS windows and the message-text dialog.
 #include <QDialog>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <memory>
 
@@ -57,9 +59,14 @@ class SmsWindowBase : public QDialog {
   // Adds a grid over the dataset to the window's layout.
   QTableView* addGrid(const QString& title, db::TableModel* model, const QString& objectName);
   QPushButton* addButton(const QString& text, const QString& objectName);
+  // Reports to the window's progress bar and result box, and to a cancellable progress dialog
+  // that is shown while the run lasts.
   SmsRunSink sink();
   // Runs the send with the button disabled, so runs never overlap.
   void guarded(const std::function<void()>& run);
+  // The end of a run: the progress dialog goes; a run stopped because the gateway could not be
+  // reached says so, any other shows doneMessage (when not empty).
+  void finishRun(const SmsRunResult& result, const QString& doneMessage);
   void restore();
   void store();
   QLineEdit* edtCheck;
@@ -68,6 +75,7 @@ class SmsWindowBase : public QDialog {
   QLineEdit* Edit3 = nullptr;  // the birthday greeting
   QPlainTextEdit* results_;
   QProgressBar* progress_;
+  QPointer<QProgressDialog> sending_;
   QPushButton* send_;
   QWidget* buttons_;
   QString className_;

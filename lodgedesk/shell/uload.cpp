@@ -135,20 +135,56 @@ void TLoadForm::done(int result) {
     QDialog::done(QDialog::Rejected);
     return;
   }
-  if (TryLogin()) QDialog::done(QDialog::Accepted);
+  if (TryLogin()) {
+    QDialog::done(QDialog::Accepted);
+  } else if (restored_) {
+    // The restored data is opened by the next start.
+    dm_.state.LoginCancelled = true;
+    if (hooks_.terminate) hooks_.terminate();
+    QDialog::done(QDialog::Rejected);
+  }
+}
+
+void TLoadForm::offerRestore(const QString& why) {
+  const QString text = why + QStringLiteral("\n\n数据文件不能使用。可以用以前做的备份恢复数据，恢复后程序退出，请重新启动。");
+  if (!hooks_.restoreBackup) {
+    ui::info(text);
+    return;
+  }
+  if (ui::ask(text + QStringLiteral("\n是否现在从备份恢复数据？"))) restored_ = hooks_.restoreBackup();
 }
 
 bool TLoadForm::TryLogin() {
-  AppState& s = dm_.state;
   if (code9_->text().isEmpty()) {  // not trimmed: blanks pass on to the operator check
     ui::info(QStringLiteral("请选择登录用户!"));
     code9_->setFocus();
     return false;
   }
   if (!dm_.ConnectDatabase(dm_.settings.ServerIp)) {
-    ui::info(QStringLiteral("连接不上数据库!"));
+    if (dm_.DataFileUnusable())
+      offerRestore(dm_.ConnectError());
+    else
+      ui::info(QStringLiteral("连接不上数据库!\n") + dm_.ConnectError());
     return false;
   }
+  if (!dm_.UpgradeNotes().isEmpty()) {
+    ui::info(QStringLiteral("数据文件已更新到本程序的版本。以下重复的单号已改为新的单号（操作日志中有记录）：\n") +
+             dm_.UpgradeNotes().join(QLatin1Char('\n')));
+  }
+  try {
+    return checkOperator();
+  } catch (const db::Error& e) {
+    if (!e.isDamaged()) throw;
+    const QString file = dm_.connection() ? dm_.connection()->fileName() : AppDir() + QStringLiteral("fw.mdb");
+    dm_.MarkDataFileDamaged(QStringLiteral("数据文件已损坏，无法读取：%1（%2）").arg(file, e.message()));
+    dm_.Disconnect();
+    offerRestore(dm_.ConnectError());
+    return false;
+  }
+}
+
+bool TLoadForm::checkOperator() {
+  AppState& s = dm_.state;
   GetAllClass().DataType.OpenSQL(QStringLiteral("select * from baseinfo where flag=9"),
                                  dm_.cdsPublic);
   if (dm_.cdsPublic.isEmpty()) {

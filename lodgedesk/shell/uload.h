@@ -19,6 +19,9 @@ class TLoadForm : public QDialog {
     std::function<void(int, const QString&)> setStatus;  // status panel, text
     std::function<void()> showHelp;
     std::function<void()> terminate;                   // 取消 ends the program
+    // Opens the restore window while the data file cannot be used; true when a backup was
+    // restored, after which the program ends so that the next start opens the restored data.
+    std::function<bool()> restoreBackup;
   };
 
   TLoadForm(TDM& dm, Hooks hooks, QWidget* parent = nullptr);
@@ -33,9 +36,14 @@ class TLoadForm : public QDialog {
 
  private:
   void applyInterfaceMode();
+  // The operator check and the interface mode's steps, once the data file is open.
+  bool checkOperator();
+  // Tells that the data file cannot be used and offers to restore a backup.
+  void offerRestore(const QString& why);
 
   TDM& dm_;
   Hooks hooks_;
+  bool restored_ = false;
   QLineEdit* code9_;
   QLineEdit* name9_;
   QRadioButton* radio1_;

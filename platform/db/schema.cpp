@@ -301,7 +301,7 @@ const char* const kDocumentTables[] = {"baseinfo", "client_into", "cb",    "tf",
                                        "cb_zj",    "cb_yz",       "client_into_yz", "Tf_yz", "bfy_yz"};
 
 QString uniqueNumberIndexSql(const char* table) {
-  return QStringLiteral("CREATE UNIQUE INDEX %1_dj_h_unique ON %1(dj_h) WHERE trim(dj_h) <> ''")
+  return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_dj_h_unique ON %1(dj_h) WHERE trim(dj_h) <> ''")
       .arg(QString::fromLatin1(table));
 }
 
@@ -523,6 +523,12 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
 }  // namespace
 
 int schemaVersion() { return kSchemaVersion; }
+
+QStringList schemaTables() {
+  QStringList out;
+  for (const Table& table : tables()) out << QString::fromLatin1(table.name);
+  return out;
+}
 
 QStringList numberedTables() {
   QStringList out;

@@ -24,6 +24,9 @@ inline constexpr const char* kAdminPassword = "";
 // False with *error on failure; the file is then left as it was.
 bool createSchema(sqlite3* handle, QString* error);
 
+// The names of every table of the schema this program writes.
+QStringList schemaTables();
+
 // The tables whose documents carry a number in dj_h; a data file holds each number once per
 // table (rows without a number are many).
 QStringList numberedTables();

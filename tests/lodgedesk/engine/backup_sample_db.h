@@ -1,11 +1,14 @@
 #pragma once
-// Small data files shaped like the program's (schema version, key tables, a marker row),
-// made with the raw SQLite API so backup tests need nothing else of the database layer.
+// Small data files of the program's schema with a marker row and filler pages, handled with
+// the raw SQLite API.
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <stdexcept>
+
+#include "platform/db/schema.h"
 
 namespace backuptest {
 
@@ -47,13 +50,11 @@ inline Db open(const QString& file) {
 inline Db create(const QString& file, const QString& marker, int fillerRows = 50,
                  int version = 1) {
   Db db = open(file);
+  QString error;
+  if (!db::createSchema(db.get(), &error)) throw std::runtime_error(error.toStdString());
   run(db.get(), QStringLiteral("PRAGMA user_version=%1").arg(version));
-  run(db.get(),
-      "CREATE TABLE baseinfo(id INTEGER, flag INTEGER, code TEXT);"
-      "CREATE TABLE cs(id INTEGER, note TEXT);"
-      "CREATE TABLE maxvalue(tablename TEXT, id INTEGER);"
-      "CREATE TABLE filler(id INTEGER PRIMARY KEY, payload BLOB);");
-  run(db.get(), QStringLiteral("INSERT INTO cs VALUES(1, '%1')").arg(marker));
+  run(db.get(), "ALTER TABLE cs ADD COLUMN note TEXT; CREATE TABLE filler(id INTEGER PRIMARY KEY, payload BLOB);");
+  run(db.get(), QStringLiteral("UPDATE cs SET note='%1'").arg(marker));
   run(db.get(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
                                "WHERE i<%1) INSERT INTO filler SELECT i, zeroblob(1000) FROM n")
                     .arg(fillerRows));

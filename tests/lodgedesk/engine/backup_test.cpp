@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <atomic>
 #include <thread>
@@ -196,7 +198,7 @@ TEST(Backup, RestoreRefusesWhatIsNotAGoodBackupAndKeepsTheLiveDatabase) {
 TEST(Backup, BackupWhileAnotherConnectionWritesHoldsAConsistentPrefix) {
   Live live;
   run(live.db.get(),
-      "CREATE TABLE cb(id INTEGER PRIMARY KEY, amount INTEGER, memo BLOB);"
+      "CREATE TABLE bills(id INTEGER PRIMARY KEY, amount INTEGER, memo BLOB);"
       "CREATE TABLE totals(n INTEGER, amount INTEGER); INSERT INTO totals VALUES(0, 0)");
   std::atomic<bool> stop{false};
   std::atomic<int> written{0};
@@ -204,7 +206,7 @@ TEST(Backup, BackupWhileAnotherConnectionWritesHoldsAConsistentPrefix) {
     Db w = open(live.install.file("fw.mdb"));
     for (int i = 1; !stop; ++i) {
       // A bill and the running totals in one transaction.
-      run(w.get(), QStringLiteral("BEGIN IMMEDIATE; INSERT INTO cb VALUES(%1, %1, randomblob(2000));"
+      run(w.get(), QStringLiteral("BEGIN IMMEDIATE; INSERT INTO bills VALUES(%1, %1, randomblob(2000));"
                                   "UPDATE totals SET n=n+1, amount=amount+%1; COMMIT")
                        .arg(i));
       written = i;
@@ -235,13 +237,13 @@ TEST(Backup, BackupWhileAnotherConnectionWritesHoldsAConsistentPrefix) {
   testsupport::TempInstall other;
   Db fresh = create(other.file("fw.mdb"), "fresh", 1);
   ASSERT_TRUE(backup::restoreDatabase(fresh.get(), target, &error)) << qPrintable(error);
-  const int n = text(fresh.get(), "SELECT count(*) FROM cb").toInt();
+  const int n = text(fresh.get(), "SELECT count(*) FROM bills").toInt();
   EXPECT_GE(n, atStart);
   EXPECT_LE(n, atEnd);
-  EXPECT_EQ(text(fresh.get(), "SELECT max(id) FROM cb").toInt(), n);
+  EXPECT_EQ(text(fresh.get(), "SELECT max(id) FROM bills").toInt(), n);
   EXPECT_EQ(text(fresh.get(), "SELECT n FROM totals").toInt(), n);
   EXPECT_EQ(text(fresh.get(), "SELECT amount FROM totals"),
-            text(fresh.get(), "SELECT sum(amount) FROM cb"));
+            text(fresh.get(), "SELECT sum(amount) FROM bills"));
   EXPECT_EQ(text(fresh.get(), "PRAGMA integrity_check"), QStringLiteral("ok"));
 }
 
@@ -278,4 +280,90 @@ TEST(Backup, WorkerRunsOnItsOwnThreadAndReportsProgressAndFailure) {
   ASSERT_TRUE(failing.wait(30000));
   EXPECT_FALSE(failing.succeeded());
   EXPECT_TRUE(failing.errorText().contains(QStringLiteral("不存在")));
+}
+
+TEST(Backup, ABackupOfAnotherPageSizeIsRestored) {
+  Live live;
+  const QString other = live.backupFile("pages8k.jbk");
+  {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(other).constData(), &h), SQLITE_OK);
+    Db db(h);
+    run(h, "PRAGMA page_size=8192");
+    QString error;
+    ASSERT_TRUE(db::createSchema(h, &error)) << qPrintable(error);
+    run(h, "ALTER TABLE cs ADD COLUMN note TEXT; UPDATE cs SET note='eight'");
+    run(h, "CREATE TABLE filler(id INTEGER PRIMARY KEY, payload BLOB); INSERT INTO filler VALUES(1, zeroblob(100))");
+    ASSERT_EQ(text(h, "PRAGMA page_size"), "8192");
+  }
+  const QString livePageSize = text(live.db.get(), "PRAGMA page_size");
+  ASSERT_NE(livePageSize, "8192");
+  QString error;
+  ASSERT_TRUE(backup::restoreDatabase(live.db.get(), other, &error)) << qPrintable(error);
+  EXPECT_EQ(marker(live.db.get()), QStringLiteral("eight"));
+  EXPECT_EQ(live.fillerRows(), 1);
+  EXPECT_EQ(text(live.db.get(), "PRAGMA page_size"), livePageSize);
+  EXPECT_EQ(text(live.db.get(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(filesIn(live.install.path()), (QStringList{"fw.mdb", "fw.mdb-shm", "fw.mdb-wal"}));
+}
+
+TEST(Backup, AFileMissingAnyTableOfTheSchemaIsRefusedNamingThem) {
+  Live live;
+  const QString partial = live.backupFile("partial.jbk");
+  run(create(partial, "partial", 1).get(), "DROP TABLE dx; DROP TABLE Tf_yz");
+  QString error;
+  EXPECT_FALSE(backup::restoreDatabase(live.db.get(), partial, &error));
+  EXPECT_TRUE(error.contains("dx") && error.contains("Tf_yz")) << qPrintable(error);
+  EXPECT_EQ(marker(live.db.get()), QStringLiteral("live"));
+}
+
+TEST(Backup, WorkFilesOfKilledRestoresAreRemovedAndRunningOnesKept) {
+  Live live;
+  const QDir dir(live.install.path());
+  auto workFile = [&](const QString& name) {
+    writeBytes(dir.filePath(name), "half a copy");
+    return dir.filePath(name);
+  };
+  const QString killed = workFile(".fw.mdb.restore.aaaa.part");
+  workFile(".fw.mdb.restore.aaaa.part-wal");
+  // A restore killed while it held its lock: the lock names a process that no longer runs.
+  const QString killedLocked = workFile(".fw.mdb.restore.bbbb.part");
+  writeBytes(killedLocked + ".lock", "999999999\nlodgedesk\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  // A restore that still runs in this process.
+  const QString running = workFile(".fw.mdb.restore.cccc.part");
+  QLockFile held(running + ".lock");
+  ASSERT_TRUE(held.tryLock(0));
+
+  const QString good = live.backupFile("good.jbk");
+  QString error;
+  ASSERT_TRUE(backup::backupDatabase(live.db.get(), good, false, 0, &error));
+  ASSERT_TRUE(backup::restoreDatabase(live.db.get(), good, &error)) << qPrintable(error);
+  EXPECT_EQ(filesIn(live.install.path()),
+            (QStringList{".fw.mdb.restore.cccc.part", ".fw.mdb.restore.cccc.part.lock", "fw.mdb", "fw.mdb-shm",
+                         "fw.mdb-wal"}));
+  held.unlock();
+  backup::removeStaleWork();
+  EXPECT_EQ(filesIn(live.install.path()), (QStringList{"fw.mdb", "fw.mdb-shm", "fw.mdb-wal"}));
+}
+
+TEST(Backup, WithoutAConnectionAnUnusableDataFileIsSetAsideAndReplaced) {
+  Live live;
+  const QString good = live.backupFile("good.jbk");
+  QString error;
+  ASSERT_TRUE(backup::backupDatabase(live.db.get(), good, false, 0, &error));
+  live.db.reset();
+  const QString data = live.install.file("fw.mdb");
+  for (const char* suffix : {"-wal", "-shm"}) QFile::remove(data + suffix);
+  writeBytes(data, QByteArray(8192, 'x'));
+  ASSERT_TRUE(backup::restoreDatabase(nullptr, good, &error)) << qPrintable(error);
+  EXPECT_EQ(marker(open(data).get()), QStringLiteral("live"));
+  const QStringList aside = QDir(live.install.path()).entryList({"fw.mdb.damaged-*"}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1) << qPrintable(filesIn(live.install.path()).join(' '));
+  EXPECT_EQ(bytes(live.install.file(aside[0])), QByteArray(8192, 'x'));
+
+  // A missing data file is simply restored.
+  QFile::remove(data);
+  for (const char* suffix : {"-wal", "-shm"}) QFile::remove(data + suffix);
+  ASSERT_TRUE(backup::restoreDatabase(nullptr, good, &error)) << qPrintable(error);
+  EXPECT_EQ(marker(open(data).get()), QStringLiteral("live"));
 }

@@ -1,4 +1,7 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "dm_fixture.h"
 #include "cs_library/csAllClass.h"
@@ -157,3 +160,34 @@ TEST_F(Connect, MissingSettingsTableStillConnects) {
 }
 
 }  // namespace
+
+TEST(Installation, OnlyAFolderWithoutTracesOfUseIsNew) {
+  struct Case {
+    const char* file;  // created in the folder ("" for none); a trailing '/' makes a folder
+    QByteArray content;
+    bool isNew;
+  };
+  const Case cases[] = {
+      {"", "", true},
+      {"fw.mdb", "", true},  // an empty data file of a first start that was stopped
+      {"fw.mdb", "SQLite format 3", false},
+      {"login.ini", "[login1]", false},
+      {"fields.ini", "", false},
+      {"yqb.ini", "", false},
+      {"BackUp/2024.jbk", "x", false},
+      {"old.jbk", "x", false},
+      {"fw.mdb.damaged-20240101-120000", "x", false},
+      {"report/bill.frf", "{}", true},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    const QString name = QString::fromLatin1(c.file);
+    if (!name.isEmpty()) {
+      QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+      QFile f(dir.filePath(name));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    EXPECT_EQ(IsNewInstallation(dir.path()), c.isNew) << c.file;
+  }
+}

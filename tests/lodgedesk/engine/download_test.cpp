@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "lodgedesk/engine/dm.h"
 #include "cs_library/csAllClass.h"
 #include "platform/remote/connection.h"
@@ -138,6 +140,50 @@ TEST_F(DownloadTest, AFaultAfterTheLastFetchStillChangesNothing) {
     EXPECT_FALSE(e.message.isEmpty());
   }
   expectUnchanged();
+}
+
+TEST_F(DownloadTest, ReplacingOperatorsAndSettingsIsAskedOnceAndARefusalWritesNothing) {
+  DownloadContext c = context();
+  QStringList asked;
+  bool answer = false;
+  c.confirm = [&](const QString& q) {
+    asked << q;
+    return answer;
+  };
+  EXPECT_EQ(DownloadBaseData(c, "hq"), u("基础数据下载已取消，本地数据未改变。"));
+  EXPECT_EQ(asked.size(), 1);
+  expectUnchanged();
+  EXPECT_FALSE(QFile::exists(install.file("fields.ini")));
+  answer = true;
+  EXPECT_EQ(DownloadBaseData(c, "hq"), u("基础数据下载完毕！"));
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(column(local(), "select code from baseinfo where flag=9", "code"), QStringList{"hq"});
+
+  // Nothing of the kind to replace: no question.
+  hq->execute("delete * from baseinfo where flag=9");
+  hq->execute("delete * from cs");
+  DownloadBaseData(c, "hq");
+  EXPECT_EQ(asked.size(), 2);
+}
+
+// The server drops the closing note: the data stays written and the message says exactly that.
+TEST_F(DownloadTest, AClosingNoteThatFailsAfterTheWriteIsToldAsSuch) {
+  office.server().addMethod("Fup_flag", [](QVariantList& args) -> QVariant {
+    if (args.value(2).toString() == "1") throw std::runtime_error("gone");
+    return {};
+  });
+  insertRow(*hq, "cb", {{"id", 801}, {"fw_code", "A-101"}, {"glc", branch}, {"dj_h", "Sfd0000010"}});
+  DownloadContext c = context();
+  EXPECT_TRUE(DownloadBaseData(c, "hq").startsWith(NotNotifiedText()));
+  EXPECT_EQ(column(local(), "select code from baseinfo where flag=9", "code"), QStringList{"hq"});
+  EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("fields.ini"), "Ffield", "rs"), u("热水"));
+  EXPECT_TRUE(DownloadMeterData(c, "hq").startsWith(NotNotifiedText()));
+  EXPECT_EQ(one("select fw_code from cb where id=800", "fw_code"), "A-101");
+  const QStringList lines = DownloadDocument(c, "hq", "Sfd0000010");
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], u("下载覆盖成功！"));
+  EXPECT_TRUE(lines[1].startsWith(NotNotifiedText()));
+  EXPECT_EQ(one("select id from cb where dj_h='Sfd0000010'", "id"), "801");
 }
 
 TEST_F(DownloadTest, RefusedOrBadPortFailsToConnect) {

@@ -214,6 +214,48 @@ TEST(SendSms, FailuresComeBackAsTextThatIsNotAccepted) {
   EXPECT_EQ(SendSms(SmsGatewaySettings{}, "1", "a", "b", "1", "1", "", "hi", "", "", ""), QStringLiteral("短信网关地址未设置"));
 }
 
+// Why a message failed comes with the outcome: the gateway's own text, an error status, or that
+// it could not be reached; a huge answer is read no further than the protocol needs.
+TEST(PostSms, TellsWhyAndReadsAShortAnswerOnly) {
+  struct Case {
+    const char* what;
+    QByteArray response;
+    SmsSendOutcome::Kind kind;
+    QString text;  // start of the outcome's text
+  };
+  const Case cases[] = {
+      {"accepted", FakeGateway::ok("100 ok"), SmsSendOutcome::Accepted, "100 ok"},
+      {"gateway's own refusal", FakeGateway::ok(gbk(QStringLiteral("102 余额不足"))), SmsSendOutcome::Refused,
+       QStringLiteral("102 余额不足")},
+      {"error status", "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", SmsSendOutcome::Refused,
+       QStringLiteral("短信网关返回错误：503")},
+      {"huge answer", FakeGateway::ok("100" + QByteArray(8 << 20, 'x')), SmsSendOutcome::Accepted, "100xxx"},
+  };
+  for (const Case& c : cases) {
+    FakeGateway gateway;
+    gateway.respond = [&](const FakeGateway::Request&) { return c.response; };
+    const SmsSendOutcome out = PostSms(gateway.settings(), SmsFormBody("1", "a", "b", "1", "139", "", "hi", "", "", ""));
+    EXPECT_EQ(out.kind, c.kind) << c.what << ": " << out.text.toStdString();
+    EXPECT_TRUE(out.text.startsWith(c.text)) << c.what << ": " << out.text.left(80).toStdString();
+    EXPECT_LE(out.text.size(), kSmsReplyLimit) << c.what;
+  }
+  FakeGateway closed;
+  const SmsGatewaySettings refused = closed.settings();
+  closed.close();
+  const SmsSendOutcome out = PostSms(refused, "x=1");
+  EXPECT_EQ(out.kind, SmsSendOutcome::Unreachable);
+  EXPECT_EQ(out.text, QStringLiteral("短信网关拒绝连接"));
+
+  // A gateway that never answers: the caller's cancel ends the wait.
+  FakeGateway silent;
+  silent.respond = [](const FakeGateway::Request&) { return QByteArray(); };
+  QElapsedTimer clock;
+  clock.start();
+  const SmsSendOutcome given = PostSms(silent.settings(20000), "x=1", [&] { return clock.elapsed() > 200; });
+  EXPECT_EQ(given.kind, SmsSendOutcome::Cancelled);
+  EXPECT_LT(clock.elapsed(), 3000);
+}
+
 TEST(SendSms, TheTenArgumentFormUsesTheGatewaySetOrTheInstallationsSetting) {
   testsupport::TempInstall install;
   FakeGateway configured, set;

@@ -29,6 +29,7 @@ class Gateway {
     SetSmsGateway({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())), 3000});
   }
   ~Gateway() { ResetSmsGateway(); }
+  quint16 port() const { return server_.serverPort(); }
   QStringList phones() const {
     QStringList out;
     for (const Message& m : sent) out << m.phone;

@@ -62,8 +62,8 @@ TEST_F(SmsRunTest, ChargeNoticesRecordHistoryAndCountOnlyAcceptedMessages) {
                                            "13800000003", "13800000006"}));
   EXPECT_EQ(gateway.sent[0].text, u("A-101O'Neil你好,202601月租金1500.5元,请及时缴费。"));
   EXPECT_EQ(gateway.sent[0].password, "pw&=%");
-  EXPECT_EQ(rec.lines, (QStringList{u("房号：A-102联系电话为空，不发送"), u("房号：A-103发送失败！"),
-                                    u("房号：A-102联系电话为空，不发送"), u("房号：A-103发送失败！")}));
+  EXPECT_EQ(rec.lines, (QStringList{u("房号：A-102联系电话为空，不发送"), u("房号：A-103发送失败！（101）"),
+                                    u("房号：A-102联系电话为空，不发送"), u("房号：A-103发送失败！（101）")}));
   EXPECT_EQ(rec.total, 4);
   EXPECT_EQ(rec.done, 4);
   EXPECT_EQ(column(*db, "select otherfy_dq from cb order by id", "otherfy_dq"),
@@ -90,17 +90,55 @@ TEST_F(SmsRunTest, GreetingSelectionMatchesTheNameAmongCurrentClients) {
   EXPECT_EQ(column(*db, GreetingSearchSql(u("明"), "A-"), "id"), QStringList{"11"});
 }
 
-TEST_F(SmsRunTest, GreetingsRaiseTheCountOfAcceptedClientsOnly) {
+TEST_F(SmsRunTest, GreetingsGoToTheListedTickedClientsAndCountTheAcceptedOnes) {
   insertRow(*db, "baseinfo", {{"id", 11}, {"flag", 2}, {"name", u("甲")}, {"expand4", "1391"}, {"expand11", true}});
   insertRow(*db, "baseinfo", {{"id", 12}, {"flag", 2}, {"name", u("乙")}, {"expand4", "1392"}, {"expand11", true}});
   insertRow(*db, "baseinfo", {{"id", 13}, {"flag", 2}, {"name", u("丙")}, {"expand4", "1393"}, {"expand11", false}});
+  // Ticked at an earlier opening, but not among the rows the list shows now.
+  insertRow(*db, "baseinfo",
+            {{"id", 14}, {"flag", 2}, {"name", u("丁")}, {"expand4", "1394"}, {"expand11", true}, {"istrue", false}});
   gateway.unreadable << "1392";
+  db::Query list(db.get());
+  list.open("select * from baseinfo where flag=2 and istrue=true");
+  list.moveTo(2);
+  list.setValue("expand11", true);  // ticked in the grid just before sending
   const QString text = u("新年快乐\r\n万事如意");
-  const SmsRunResult r = RunGreetings(scratch, kAccount, text, rec.sink());
-  EXPECT_EQ(r.accepted, 1);
+  const SmsRunResult r = RunGreetings(list, kAccount, text, rec.sink());
+  EXPECT_EQ(gateway.phones(), (QStringList{"1391", "1392", "1393"}));
+  EXPECT_EQ(r.accepted, 2);
   EXPECT_EQ(gateway.sent[0].text, text);
-  EXPECT_EQ(rec.lines, QStringList{u("客户：乙发送失败！")});
-  EXPECT_EQ(column(*db, "select expand24 from baseinfo where flag=2 order by id", "expand24"), (QStringList{"1", "", ""}));
+  EXPECT_EQ(rec.lines, QStringList{u("客户：乙发送失败！（短信网关返回错误：500 Internal Server Error）")});
+  EXPECT_EQ(column(*db, "select expand24 from baseinfo where flag=2 order by id", "expand24"),
+            (QStringList{"1", "", "1", ""}));
+}
+
+// A dead gateway stops the run after a few tries with one message; a cancel stops it at once.
+TEST_F(SmsRunTest, ARunStopsWhenTheGatewayIsGoneOrTheUserCancels) {
+  for (int i = 1; i <= 6; ++i)
+    insertRow(*db, "client_into", {{"id", i}, {"zkhname", QString("c%1").arg(i)}, {"lxdh", QString("139%1").arg(i)},
+                                   {"is_field1", true}});
+  {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    SetSmsGateway({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), 3000});
+    const SmsRunResult r = RunExpiryReminders(scratch, kAccount, u("提醒"), rec.sink());
+    EXPECT_EQ(r.attempted, kSmsUnreachableLimit);
+    EXPECT_TRUE(r.stopped.contains(u("短信网关拒绝连接"))) << r.stopped.toStdString();
+    ASSERT_EQ(rec.lines.size(), kSmsUnreachableLimit + 1);
+    EXPECT_EQ(rec.lines[0], u("客户：c1发送失败！（短信网关拒绝连接）"));
+    EXPECT_EQ(rec.lines.last(), r.stopped);
+  }
+  gateway.sent.clear();
+  SetSmsGateway({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(gateway.port())), 3000});
+  Recorder cancelling;
+  SmsRunSink sink = cancelling.sink();
+  sink.cancelled = [&] { return gateway.sent.size() >= 2; };
+  const SmsRunResult r = RunExpiryReminders(scratch, kAccount, u("提醒"), sink);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(gateway.sent.size(), 2);
+  EXPECT_EQ(cancelling.lines, QStringList{u("已取消发送，其余的短信没有发送")});
 }
 
 TEST_F(SmsRunTest, ExpiryRemindersGoToTickedCheckinsWithAPhone) {
@@ -131,7 +169,7 @@ TEST_F(SmsRunTest, BirthdayRunRecordsTheDayOnlyWhenSomethingWentOutOrNobodyHadAN
       {"sent", "20260307", u(" 生日快乐 "), false, today, {}, {"1391"}, "20260308"},
       {"done today", "20260308", u("生日快乐"), false, today, {u("今天已经发布了生日短信，一天只能发布一次！")}, {}, "20260308"},
       {"no greeting", "", " ", false, today, {u("请输入祝福内容！")}, {}, ""},
-      {"all refused", "", u("生日快乐"), true, today, {u("客户：甲发送失败！")}, {"1391"}, ""},
+      {"all refused", "", u("生日快乐"), true, today, {u("客户：甲发送失败！（101）")}, {"1391"}, ""},
       {"nobody", "", u("生日快乐"), false, QDate(2026, 1, 1), {}, {}, "20260101"},
   };
   for (const Case& k : cases) {

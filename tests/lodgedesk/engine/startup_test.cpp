@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "cs_library/csAllClass.h"
@@ -131,6 +132,37 @@ TEST_F(Maintenance, CounterThatCannotBeOpenedStopsTheRunUnfinished) {
   QFile log(TclassFileBase::LogFileName(Clock::today()));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));  // the failed statement went to the day's log
   EXPECT_TRUE(log.readAll().contains("select count(*) from tf"));
+}
+
+// Another operator's write lock costs one short wait: the repairs are left for the next login
+// and the counters still come.
+TEST(MaintenanceShared, AnotherOperatorsLockSkipsTheRepairsAtOnce) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  const QString file = install.file("fw.mdb");
+  ASSERT_NE(db::Connection::openOrCreate(file), nullptr);
+  db::Connection::setBusyTimeout(300);
+  auto other = db::Connection::open(file);
+  TDM dm;
+  dm.AttachConnection(db::Connection::open(file));
+  db::Connection::setBusyTimeout(5000);
+  dm.settings.ReadingDaysAhead = "5";
+  dm.settings.ContractExpiryDays = "60";
+  db::Connection& c = *dm.connection();
+  c.execute("insert into baseinfo(id, flag, code, expand10, yskye) values(101, 4, 'H2', 0, 35)");
+
+  other->executeNative("BEGIN IMMEDIATE");
+  QElapsedTimer timer;
+  timer.start();
+  dm.StartupMaintenance();
+  EXPECT_LT(timer.elapsed(), 1500) << "one wait for the lock, not one per repair";
+  EXPECT_EQ(c.scalar("select yskye from baseinfo where id=101").toInt(), 35);
+  EXPECT_EQ(dm.homeCounters.vacantHouses, QStringLiteral("空房数：1"));
+
+  other->executeNative("ROLLBACK");
+  dm.state.StartupMaintenanceDone = false;  // the next run of the program
+  dm.StartupMaintenance();
+  EXPECT_EQ(c.scalar("select yskye from baseinfo where id=101").toInt(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -373,4 +374,34 @@ TEST(SmallFormOverTheDataModule, TheProgramsDispatcherOpensItOverDM) {
   main.Action("act_change_pwd")->trigger();
   DM = nullptr;
   EXPECT_EQ(codes, QStringList{QString::fromUtf8(db::kAdminCode)});
+}
+
+// From the login, while the data file cannot be used: no operator and no right, and the backup
+// takes the damaged file's place.
+TEST_F(SmallForm, TheLoginsRestoreReplacesAnUnusableDataFile) {
+  const QString good = backups.filePath("good.jbk");
+  QString error;
+  ASSERT_TRUE(backup::backupDatabase(*db, good, false, 0, &error));
+  db.reset();
+  const QString data = install.file("fw.mdb");
+  for (const char* suffix : {"-wal", "-shm"}) QFile::remove(data + suffix);
+  {
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'x'));
+  }
+  dialogs.answerFile(good);
+  dialogs.answerYes();
+  dialogs.onModal([](QObject* form) {
+    auto* f = qobject_cast<TfrmSmallForm*>(form);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("数据恢复"));
+    click(*f, "btnOk");
+    return f->result();
+  });
+  EXPECT_TRUE(RestoreUnusableDataFile());
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("数据恢复完毕!")});
+  db = db::Connection::open(data);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(markerName(), QStringLiteral("marker"));
+  EXPECT_EQ(QDir(install.path()).entryList({"fw.mdb.damaged-*"}, QDir::Files).size(), 1);
 }

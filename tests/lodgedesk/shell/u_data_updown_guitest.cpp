@@ -51,8 +51,10 @@ TEST_F(DownloadWindow, ChecksTheBoxesDownloadsAndKeepsTheServerOnClose) {
   EXPECT_EQ(child<QPlainTextEdit>(&w, "Memo1")->toPlainText(), u("下载覆盖成功！"));
   EXPECT_EQ(column("select fw_code from cb", "fw_code"), QStringList{"A-1"});
 
+  dialogs.answerYes();  // the head office's operators and settings replace the local ones
   click(&w, "BitBtn1");
   EXPECT_EQ(dialogs.lastMessage(), u("基础数据下载完毕！"));
+  EXPECT_TRUE(dialogs.allAnswersUsed());
   child<QLineEdit>(&w, "Edit2")->setText("localhost");
   w.reject();
   EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("login.ini"), "login1", "server_ip"), "localhost");
