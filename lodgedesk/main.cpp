@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -50,12 +51,13 @@ class MainWindowAdapter : public MainWindowApi {
 };
 
 // A new installation gets its data file with the settings row and the administrator, and the
-// default report templates.
+// default report templates and the region file of ID numbers.
 void prepareInstallation() {
   QString error;
   if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error))
     ui::info(error);
   report::installDefaultTemplates();
+  InstallRegionCodeFile();
 }
 
 }  // namespace
@@ -158,6 +160,8 @@ int main(int argc, char** argv) {
     ui::showModal(&login);
   }
   if (state.LoginCancelled) return 0;
+  // Native places of ID numbers; without the file they stay empty and nothing else changes.
+  LoadRegionCodeFile(AppDir() + QStringLiteral("regioncode.dat"));
 
   ctr.Dispatch(QStringLiteral("act_base_maintp"));
   ShowSettingsAtStart(dataModule, &functions);
