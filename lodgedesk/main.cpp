@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions);
   TfrmDx::Register(ctr);
+  RegisterClientForms(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

@@ -109,6 +109,7 @@ class TDM : public DataModule {
   AppState& appState() override { return state; }
   Settings& appSettings() override { return settings; }
   db::Query& publicDataset() override { return cdsPublic; }
+  db::Query* sharedDataset(const QString& name) override { return dataset(name); }
   int NextId(const QString& table) override;
   void NextDocNumber(int kind, QString& number) override;
   void PostWithLog(db::Query& dataset, const QString& key, const QString& tenantName) override;

@@ -23,6 +23,8 @@ class DataModule {
   virtual Settings& appSettings() = 0;
   // The scratch dataset of ad-hoc SQL.
   virtual db::Query& publicDataset() = 0;
+  // A shared dataset by its name ("cdsClient", "cdsSflx"); nullptr for a name it lacks.
+  virtual db::Query* sharedDataset(const QString& name) = 0;
 
   // Row ids and document numbers.
   // The next key of the table, recorded in maxvalue; throws db::Error when it cannot be recorded.
