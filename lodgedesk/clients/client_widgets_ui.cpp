@@ -60,6 +60,7 @@ DatasetGrid::DatasetGrid(QTableView* view, db::Query* query, std::vector<db::Tab
 
 void DatasetGrid::refresh() {
   model_->refresh();
+  view_->resizeColumnsToContents();
   if (query_->isOpen() && !query_->isEmpty() && query_->recNo() >= 0 && query_->recNo() < model_->rowCount())
     view_->setCurrentIndex(model_->index(query_->recNo(), 0));
 }

@@ -29,6 +29,7 @@ QGroupBox* panel(const QString& title, const char* name, const std::vector<std::
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + field);
     edit->setReadOnly(true);
+    edit->setMinimumWidth(90);
     binder.text(field, edit);
     grid->addWidget(new QLabel(caption), i / columns, (i % columns) * 2);
     grid->addWidget(edit, i / columns, (i % columns) * 2 + 1);
@@ -39,6 +40,9 @@ QGroupBox* panel(const QString& title, const char* name, const std::vector<std::
 
 QString feeCaption(const QString& name) { return name + QStringLiteral("："); }
 
+// The configured names of fees and meters; a name left empty in the settings gets its usual one.
+QString orDefault(const QString& name, const QString& usual) { return name.trimmed().isEmpty() ? usual : name; }
+
 }  // namespace
 
 TfrmClient1::TfrmClient1(DataModule& dm, QWidget* parent)
@@ -47,7 +51,13 @@ TfrmClient1::TfrmClient1(DataModule& dm, QWidget* parent)
   setObjectName(QStringLiteral("frmClient1"));
   setWindowTitle(QStringLiteral("信息综合查询"));
   resize(1240, 760);
-  const Settings& s = dm.appSettings();
+  Settings s = dm.appSettings();
+  const char* usualMeters[] = {"热水", "冷水", "电", "煤气"};
+  for (int i = 0; i < 4; ++i) s.MeterNames[size_t(i)] = orDefault(s.MeterNames[size_t(i)], QString::fromUtf8(usualMeters[i]));
+  for (int i = 0; i < 6; ++i)
+    s.CustomFeeNames[size_t(i)] = orDefault(s.CustomFeeNames[size_t(i)], QStringLiteral("费用%1").arg(i + 1));
+  s.FeeNameTv = orDefault(s.FeeNameTv, QStringLiteral("电视费"));
+  s.FeeNameOther = orDefault(s.FeeNameOther, QStringLiteral("其他费"));
   const auto& meters = s.MeterNames;
   const auto& fees = s.CustomFeeNames;
 
@@ -165,11 +175,11 @@ TfrmClient1::TfrmClient1(DataModule& dm, QWidget* parent)
   auto* houseColumn = new QVBoxLayout;
   houseColumn->addWidget(housePanel);
   houseColumn->addWidget(clientPanel);
-  details->addLayout(houseColumn, 1);
+  details->addLayout(houseColumn, 3);
   auto* feeColumn = new QVBoxLayout;
   feeColumn->addWidget(monthlyPanel);
   feeColumn->addWidget(stayPanel);
-  details->addLayout(feeColumn, 2);
+  details->addLayout(feeColumn, 4);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);

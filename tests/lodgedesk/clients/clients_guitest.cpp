@@ -5,7 +5,10 @@
 #include <QStyledItemDelegate>
 
 #include "clients_fixture.h"
+#include "lodgedesk/clients/clients_forms_ui.h"
+#include "lodgedesk/clients/uclient1_ui.h"
 #include "lodgedesk/clients/uclient_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/clients/uga_ui.h"
 #include "lodgedesk/clients/upz_ui.h"
 #include "lodgedesk/clients/usel_client_ui.h"
@@ -364,6 +367,65 @@ TEST_F(RentalHistory, ListsPastClientsCorrectsDatesAndRefusesDeletingATenant) {
   click(&w, "btnDel");
   EXPECT_EQ(dialogs.shown().back().text, u("是否要删除该租户资料？"));
   EXPECT_EQ(field(gone, "name"), QString());
+}
+
+TEST_F(ClientsTest, InformationQueryShowsTheChosenStayWithItsBills) {
+  testdata::House a;
+  a.room = "101";
+  a.state = testdata::HouseState::Let;
+  a.tenant = u("张三");
+  const qlonglong houseA = testdata::addHouse(conn(), a);
+  testdata::House b;
+  b.room = "202";
+  b.state = testdata::HouseState::Let;
+  b.tenant = u("李四");
+  const qlonglong houseB = testdata::addHouse(conn(), b);
+  // Bills of house A: the current tenant's current bill, a cancelled one, and a former tenant's.
+  testdata::addBill(conn(), {houseA, "A#101", "202402", u("张三"), 800, 810, 0, false, {}}, {{"istrue", true}});
+  testdata::addBill(conn(), {houseA, "A#101", "202401", u("张三"), 800, 820, 0, false, {}}, {{"istrue", false}});
+  testdata::addBill(conn(), {houseA, "A#101", "202312", u("前租客"), 800, 830, 0, false, {}}, {{"istrue", true}});
+  testdata::addBill(conn(), {houseB, "A#202", "202402", u("李四"), 900, 840, 0, false, {}}, {{"istrue", true}});
+
+  TfrmClient1 w(dm);
+  w.show();
+  EXPECT_EQ(gridColumn(&w, "cxGridEmpType", 1), (QStringList{"A#101", "A#202"}));
+  EXPECT_EQ(text(&w, "pnlHouse_code"), "A#101");
+  EXPECT_EQ(text(&w, "pnlClient_name"), u("张三"));
+  EXPECT_EQ(gridColumn(&w, "cxGridBills", 3), QStringList{"810"});
+
+  ASSERT_TRUE(selectRow(&w, "cxGridEmpType", 1, "A#202"));
+  EXPECT_EQ(text(&w, "pnlClient_name"), u("李四"));
+  EXPECT_EQ(gridColumn(&w, "cxGridBills", 3), QStringList{"840"});
+
+  type(&w, "Edit1", "#2");
+  click(&w, "BitBtn22");
+  EXPECT_EQ(gridColumn(&w, "cxGridEmpType", 1), QStringList{"A#202"});
+  type(&w, "Edit1", QString());
+  type(&w, "Edit2", u("张"));
+  click(&w, "BitBtn22");
+  EXPECT_EQ(gridColumn(&w, "cxGridEmpType", 3), QStringList{u("张三")});
+  type(&w, "Edit2", u("O'Neil"));
+  click(&w, "BitBtn22");
+  EXPECT_TRUE(gridColumn(&w, "cxGridEmpType", 1).isEmpty());
+  EXPECT_EQ(text(&w, "pnlHouse_code"), QString());
+}
+
+TEST_F(ClientsTest, DispatcherOpensTheClientWindows) {
+  int current = 0, previous = 0;
+  QString title;
+  FunctionState functions{current, previous, title};
+  Tclass_ctr_form ctr;
+  ctr.SetState(&functions);
+  RegisterClientForms(ctr, dm);
+  QStringList opened;
+  for (int i = 0; i < 2; ++i)
+    dialogs.onModal([&opened](QObject* form) {
+      opened << form->objectName() + QLatin1Char(':') + static_cast<QWidget*>(form)->windowTitle();
+      return 0;
+    });
+  ctr.Dispatch(QStringLiteral("act_client_lr"));
+  ctr.Dispatch(QStringLiteral("act_client_fh"));
+  EXPECT_EQ(opened, (QStringList{u("frmClient:客户资料"), u("frmClient1:信息综合查询")}));
 }
 
 }  // namespace
