@@ -24,6 +24,7 @@
 #include "lodgedesk/engine/lookup_checks.h"
 #include "lodgedesk/engine/widget_controls_ui.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
+#include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/grid_columns.h"
 #include "platform/db/db.h"
@@ -125,7 +126,6 @@ TfrmClient::TfrmClient(DataModule& dm, QWidget* parent)
                                     {QStringLiteral("dxze"), QStringLiteral("租户类型")},
                                     {QStringLiteral("expand20"), QStringLiteral("详细说明")}},
                                    this);
-  for (const char* hidden : {"cw_code", "cw_code1", "dxze"}) grid_->hideField(QString::fromLatin1(hidden));
   count_ = new QLabel;
   count_->setObjectName(QStringLiteral("lblCount"));
   auto* listBox = new QVBoxLayout;
@@ -230,6 +230,7 @@ TfrmClient::TfrmClient(DataModule& dm, QWidget* parent)
   addItem("menuEdit", QStringLiteral("编辑"), QKeySequence(QStringLiteral("Ctrl+E")), &TfrmClient::menuEditClick);
   addItem("menuDel", QStringLiteral("删除"), QKeySequence(QStringLiteral("Ctrl+D")), &TfrmClient::menuDelClick);
   addItem("Excel1", QStringLiteral("用Excel导出数据"), QKeySequence(), &TfrmClient::Excel1Click);
+  addItem("menuFields", QStringLiteral("自定义显示字段"), QKeySequence(), &TfrmClient::ChooseColumns);
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view, &QWidget::customContextMenuRequested, this,
           [this, view](const QPoint& at) { popup_->popup(view->viewport()->mapToGlobal(at)); });
@@ -270,8 +271,8 @@ void TfrmClient::FormShow() {
   grid_->view()->setItemDelegateForColumn(
       11, new clients::LookupDelegate(clients::CodesById(*c, QStringLiteral("select id,code from baseinfo where flag=305")),
                                       grid_->view()));
-  gridcolumns::HideGridColumns(objectName(), grid_->view(), *c, dm_.appState().OperatorName);
   BitBtn2Click();
+  applyHiddenColumns();
   lookup_->setSource(listutil::ActiveClientNames(*c));
 }
 
@@ -421,6 +422,23 @@ void TfrmClient::BitBtn6Click() { ShowNotAvailable(QStringLiteral("流动人口�
 void TfrmClient::BitBtn7Click() {
   TfrmGa history(dm_);
   ui::showModal(&history);
+}
+
+void TfrmClient::applyHiddenColumns() {
+  QTableView* view = grid_->view();
+  for (int c = 0; c < view->model()->columnCount(); ++c) view->setColumnHidden(c, false);
+  // Parking spaces and the tenant type are never shown here.
+  for (const char* hidden : {"cw_code", "cw_code1", "dxze"}) grid_->hideField(QString::fromLatin1(hidden));
+  if (db::Connection* c = dm_.connection())
+    gridcolumns::HideGridColumns(objectName(), view, *c, dm_.appState().OperatorName);
+}
+
+void TfrmClient::ChooseColumns() {
+  TfrmFields chooser(dm_, this);
+  chooser.FormName = objectName();
+  chooser.TargetView = grid_->view();
+  ui::showModal(&chooser);
+  applyHiddenColumns();
 }
 
 void TfrmClient::Excel1Click() { GetAllClass().Form.GridToExcel(grid_->view(), dm_.appState().RightExport); }

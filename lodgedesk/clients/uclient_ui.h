@@ -43,6 +43,7 @@ class TfrmClient : public clients::ShownOnceDialog {
   void BitBtn6Click();      // 流动人口申报
   void BitBtn7Click();      // 出租历史
   void Excel1Click();
+  void ChooseColumns();  // 自定义显示字段
   void FillTenantTypes();
   bool CheckClientRequired();
 
@@ -52,6 +53,7 @@ class TfrmClient : public clients::ShownOnceDialog {
  private:
   class EditForm;
   void showCurrent();
+  void applyHiddenColumns();
   void afterModeChange();
   void openList(const QString& sql);
 

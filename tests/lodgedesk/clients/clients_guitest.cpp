@@ -126,6 +126,22 @@ TEST_F(ClientWindow, ARentingClientKeepsItsNameAndCannotBeDeleted) {
   EXPECT_EQ(names(), QStringList{u("甲")});
 }
 
+TEST_F(ClientsTest, OperatorsHiddenColumnsAndTheWindowsOwn) {
+  exec(u("insert into cxgrid_fields(formname,cxgridname,fields_name,istrue,czy) "
+         "values('frmClient','cxGridEmpType','联系人',false,'王五')"));
+  TfrmClient w(dm);
+  w.show();
+  auto* view = child<QTableView>(&w, "cxGridEmpType");
+  QStringList shown;
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    if (!view->isColumnHidden(c)) shown << view->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_FALSE(shown.contains(u("联系人")));
+  EXPECT_FALSE(shown.contains(u("车位一")));
+  EXPECT_FALSE(shown.contains(u("租户类型")));
+  EXPECT_TRUE(shown.contains(u("身份证号")));
+  EXPECT_EQ(shown.size(), 12);
+}
+
 TEST_F(ClientWindow, QueryByNameAndIdNumber) {
   client(u("O'Neil"), u("1"), u("320102198811304569"));
   client(u("王五"), u("2"), u("110105194912310021"));
