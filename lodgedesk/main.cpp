@@ -6,6 +6,8 @@
 #include <QToolBar>
 
 #include "lodgedesk/engine/backup.h"
+#include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -52,8 +54,9 @@ class MainWindowAdapter : public MainWindowApi {
 };
 
 // A new installation gets its data file with the settings row and the administrator, and the
-// default report templates. An installation that lost its data file gets no new one: the login
-// says so and offers to restore a backup. Work files of killed restores are removed.
+// default report templates and the region file of ID numbers. An installation that lost its data
+// file gets no new one: the login says so and offers to restore a backup. Work files of killed
+// restores are removed.
 void prepareInstallation() {
   backup::removeStaleWork();
   QString error;
@@ -61,6 +64,7 @@ void prepareInstallation() {
     ui::info(error);
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
+  InstallRegionCodeFile();
 }
 
 }  // namespace
@@ -96,6 +100,7 @@ int main(int argc, char** argv) {
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);
   TfrmDx::Register(ctr);
+  RegisterClientForms(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -168,6 +173,8 @@ int main(int argc, char** argv) {
     ui::showModal(&login);
   }
   if (state.LoginCancelled) return 0;
+  // Native places of ID numbers; without the file they stay empty and nothing else changes.
+  LoadRegionCodeFile(AppDir() + QStringLiteral("regioncode.dat"));
 
   window.ApplyLoginCommands(dataModule.loginCommands);
   const int result = RunAfterLogin(dataModule, ctr, &functions);

@@ -1,0 +1,10 @@
+#include "lodgedesk/clients/clients_forms_ui.h"
+
+#include "lodgedesk/clients/uclient1_ui.h"
+#include "lodgedesk/clients/uclient_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+
+void RegisterClientForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  dispatcher.RegisterForm(1, [&dm] { return new TfrmClient1(dm); });
+  dispatcher.RegisterForm(13, [&dm] { return new TfrmClient(dm); });
+}
