@@ -114,7 +114,7 @@ bool StartMeterReading(db::Connection& connection, const BillSettings& settings,
   return true;
 }
 
-SettleStart StartSettle(DataModule& dm, const Settings& settings, db::Query& bills, const QString& houseId) {
+SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId) {
   SettleStart s;
   AppState& state = dm.appState();
   if (!state.RightSettleCharges) {
@@ -162,7 +162,7 @@ SettleStart StartSettle(DataModule& dm, const Settings& settings, db::Query& bil
   tenancy.open(QStringLiteral("select top 1 jzlx from client_into where istrue=true and fw_id=") + houseId.trimmed() +
                QStringLiteral(" order by id desc"));
   const QString cycle = tenancy.isEmpty() ? QString() : tenancy.asString(QStringLiteral("jzlx"));
-  if (!StartMeterReading(c, BillSettings::from(settings), bills, houseId, s.month, cycle, &s.message)) {
+  if (!StartMeterReading(c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
     CancelSettle(bills);
     return s;
   }
@@ -170,11 +170,11 @@ SettleStart StartSettle(DataModule& dm, const Settings& settings, db::Query& bil
   return s;
 }
 
-SettleResult FinishSettle(DataModule& dm, const Settings& settings, db::Query& bills, const QString& houseId,
+SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
                           const QString& month) {
   SettleResult r;
   db::Connection& c = *dm.connection();
-  const BillSettings bs = BillSettings::from(settings);
+  const BillSettings bs = BillSettings::from(dm.appSettings());
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   try {
     db::Transaction transaction(c);

@@ -7,7 +7,6 @@
 #include "lodgedesk/billing/bill_compute.h"
 
 class DataModule;
-struct Settings;
 namespace db {
 class Connection;
 class Query;
@@ -31,7 +30,7 @@ struct SettleStart {
 // Checks the right and the house, finds the billing month (the month of the house's paid-up-to
 // date), reopens the bill dataset with an empty set and inserts the new row with the house's
 // values and the readings it starts from. Writes nothing to the database.
-SettleStart StartSettle(DataModule& dm, const Settings& settings, db::Query& bills, const QString& houseId);
+SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId);
 
 // The shared first step of every new bill on the row in insert state (fw_id set): client,
 // settlement day, contract start and cycle from the house's current tenancy, then the previous
@@ -55,7 +54,7 @@ struct SettleResult {
 // number, computes, sets the periods and paid-up-to dates, posts with an audit row and moves the
 // house's reminder date, in one transaction. On any refusal or failure nothing stays written; the
 // row is dropped from the dataset, except after a refused reading, when it stays in insert state.
-SettleResult FinishSettle(DataModule& dm, const Settings& settings, db::Query& bills, const QString& houseId,
+SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
                           const QString& month);
 
 // Drops the unposted row (the clerk left the reading entry without confirming).

@@ -63,9 +63,9 @@ TEST_F(BillRow, LaterBillsStartFromTheTenantsLatestBillOnly) {
   ASSERT_TRUE(bill("202404", {7, 110, 1100, 1}));
   postAs(1, "202404");
   // A former tenant's bill of the same house, later than the tenant's own: never inherited.
-  insertRow(*conn, "cb", {{"id", 2}, {"fw_id", 7}, {"lxr", u("李四")}, {"thismonth", "202406"},
+  testdata::insertRow(*conn, "cb", {{"id", 2}, {"fw_id", 7}, {"lxr", u("李四")}, {"thismonth", "202406"},
                           {"istrue", false}, {"ls", 999.0}, {"cbdatetime", "2024-06-20"}});
-  insertRow(*conn, "cb", {{"id", 3}, {"fw_id", 7}, {"lxr", u("张三")}, {"thismonth", "202403"},
+  testdata::insertRow(*conn, "cb", {{"id", 3}, {"fw_id", 7}, {"lxr", u("张三")}, {"thismonth", "202403"},
                           {"istrue", false}, {"ls", 888.0}, {"cbdatetime", "2023-03-20"}});
 
   newRow();
@@ -79,7 +79,7 @@ TEST_F(BillRow, LaterBillsStartFromTheTenantsLatestBillOnly) {
   // A new tenant of the same house starts from the check-in readings, not from 张三's bills.
   conn->execute("update client_into set istrue=false");
   conn->execute("update cb set istrue=false");
-  tenant(*conn, 7, 22, "王五", 32);
+  tenant(*conn, 22, "王五", 32);
   update(*conn, "client_into", 32, "ls", 500.0);
   newRow();
   ctr.PrepareReading(row, "202405", "7", u("王五"), u("月交租"), "20");

@@ -38,11 +38,11 @@ class Settle : public ::testing::Test {
   }
   // The whole command with the readings typed (hot, cold, electricity, gas).
   bill::SettleResult settle(std::array<double, 4> readings) {
-    const SettleStart s = bill::StartSettle(dm, dm.settings, bills, "7");
+    const SettleStart s = bill::StartSettle(dm, bills, "7");
     EXPECT_EQ(s.next, SettleStart::Next::EnterReadings) << s.message.toStdString();
     const char* cols[] = {"rs", "ls", "df", "mq"};
     for (int m = 0; m < 4; ++m) bills.setValue(cols[m], readings[m]);
-    return bill::FinishSettle(dm, dm.settings, bills, "7", s.month);
+    return bill::FinishSettle(dm, bills, "7", s.month);
   }
   void houseSet(const char* column, const QVariant& value) { update(conn(), "baseinfo", 7, column, value); }
 
@@ -101,7 +101,7 @@ TEST_F(Settle, MakesTheMonthsBillWithItsAuditRowAndOnlyOnce) {
   EXPECT_EQ(conn().scalar("select zjyxq_ys from baseinfo where id=7").toString(), QString("2024-05-15"));
 
   // A second press in the same month goes to the existing bill.
-  const SettleStart again = bill::StartSettle(dm, dm.settings, bills, "7");
+  const SettleStart again = bill::StartSettle(dm, bills, "7");
   EXPECT_EQ(again.next, SettleStart::Next::ExistingBill);
   EXPECT_EQ(count("select count(*) from cb"), 1);
   EXPECT_EQ(bills.state(), db::Query::State::Browse);
@@ -131,7 +131,7 @@ TEST_F(Settle, RefusalsWriteNothing) {
     letHouse(t.conn());
     tenant(t.conn());
     c.setup(t);
-    const SettleStart s = bill::StartSettle(dm, dm.settings, bills, "7");
+    const SettleStart s = bill::StartSettle(dm, bills, "7");
     EXPECT_EQ(s.next, SettleStart::Next::Refused) << c.name;
     EXPECT_TRUE(s.message.contains(u(c.message))) << c.name << ": " << s.message.toStdString();
     EXPECT_NE(bills.state(), db::Query::State::Insert) << c.name;
@@ -148,7 +148,7 @@ TEST_F(Settle, AReadingBelowThePreviousWaitsForACorrection) {
   ASSERT_EQ(bills.state(), db::Query::State::Insert);
 
   bills.setValue("ls", 110.0);
-  r = bill::FinishSettle(dm, dm.settings, bills, "7", "202405");
+  r = bill::FinishSettle(dm, bills, "7", "202405");
   ASSERT_TRUE(r.posted) << r.message.toStdString();
   EXPECT_EQ(count("select count(*) from cb"), 1);
   EXPECT_EQ(conn().scalar("select cb_update from cb").toString(), QString("2024-05-21"));
@@ -157,13 +157,14 @@ TEST_F(Settle, AReadingBelowThePreviousWaitsForACorrection) {
 TEST_F(Settle, AFailureAfterThePostLeavesNothing) {
   // The audit row cannot be written: the bill and its id go with it.
   conn().executeNative("DROP TABLE log1");
+  houseSet("zjyxq_ys", "2024-01-01");
   const bill::SettleResult r = settle({6, 110, 1100, 1});
   EXPECT_FALSE(r.posted);
   EXPECT_FALSE(r.message.isEmpty());
   EXPECT_EQ(count("select count(*) from cb"), 0);
   EXPECT_EQ(count("select count(*) from maxvalue where tablename='cb'"), 0);
   EXPECT_EQ(bills.recordCount(), 0);  // no row in the dataset that the file does not have
-  EXPECT_TRUE(conn().scalar("select zjyxq_ys from baseinfo where id=7").isNull());
+  EXPECT_EQ(conn().scalar("select zjyxq_ys from baseinfo where id=7").toString(), QString("2024-01-01"));
 }
 
 TEST_F(Settle, RatesThatAreNoNumbersRefuseAtTheComputation) {
