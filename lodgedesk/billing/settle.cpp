@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/rent_periods.h"
@@ -21,19 +22,6 @@ bool billExists(db::Connection& c, const QString& month, const QString& houseCod
   q.open(QStringLiteral("select top 1 id from cb where thismonth=") + month + QStringLiteral(" and fw_code=") +
          db::quote(houseCode));
   return !q.isEmpty();
-}
-
-// Posts the row and its audit row; both or neither, as the caller's transaction decides.
-void postWithAuditRow(db::Connection& c, const AppState& state, db::Query& row, const QString& houseCode,
-                      const QString& tenantName) {
-  const QString action =
-      row.state() == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改");
-  row.post();
-  c.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
-            db::quote(state.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
-            db::quote(houseCode) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
-            db::quote(state.OperatorName) + QLatin1Char(',') +
-            db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
 }
 
 QDate dayOf(const QDate& d, int days) { return d.isValid() ? d.addDays(days) : d; }
@@ -214,7 +202,7 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     r.due = bills.asMoney(QStringLiteral("ysje"));
     bills.setValue(QStringLiteral("dxze"), GetAllClass().FormBase.MoneyToChinese(r.due.toPlainText()));
 
-    postWithAuditRow(c, dm.appState(), bills, houseCode, bills.asString(QStringLiteral("lxr")));
+    PostBillWithAudit(dm, bills);
     if (!snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))
       throw db::Error(QStringLiteral("房屋的提醒日期不能更新"), QString());
     transaction.commit();

@@ -1,9 +1,15 @@
 #pragma once
 // The let house of the bill tests, built with the shared test data: house 7 "1#101" and its
 // tenant 张三 with their meter rates and check-in readings.
+#include <gtest/gtest.h>
+
 #include <memory>
 
+#include "lodgedesk/engine/dm.h"
+#include "platform/core/clock.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
+#include "support/test_support.h"
 
 namespace billrows {
 
@@ -57,5 +63,28 @@ inline std::unique_ptr<db::Connection> houseWithTenant() {
   tenant(*c);
   return c;
 }
+
+// A data module on the let house, the clock on 2024-05-18, an operator with the right to settle
+// charges, and every dialog scripted.
+class BillingDm : public ::testing::Test {
+ public:
+  BillingDm() {
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    dm.AttachConnection(testdata::freshDb());
+    dm.state.OperatorName = u("王五");
+    dm.state.CurrentFunctionTitle = u("房屋信息");
+    dm.state.RightSettleCharges = true;
+    dm.settings.MeterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
+    letHouse(conn());
+    tenant(conn());
+  }
+  ~BillingDm() override { Clock::reset(); }
+
+  db::Connection& conn() { return *dm.connection(); }
+
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  TDM dm;
+};
 
 }  // namespace billrows

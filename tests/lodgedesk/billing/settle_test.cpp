@@ -13,22 +13,10 @@ using bill::SettleStart;
 
 namespace {
 
-class Settle : public ::testing::Test {
+class Settle : public BillingDm {
  public:
-  Settle() {
-    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
-    dm.AttachConnection(db::Connection::createInMemory());
-    dm.state.OperatorName = u("王五");
-    dm.state.CurrentFunctionTitle = u("房屋信息");
-    dm.state.RightSettleCharges = true;
-    dm.settings.MeterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
-    letHouse(conn());
-    tenant(conn());
-    bills.setConnection(&conn());
-  }
-  ~Settle() override { Clock::reset(); }
+  Settle() { bills.setConnection(&conn()); }
 
-  db::Connection& conn() { return *dm.connection(); }
   qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
   // Nothing of a bill was written: no bill, no audit row, no id taken.
   void expectNothingWritten(const std::string& what) {
@@ -46,9 +34,6 @@ class Settle : public ::testing::Test {
   }
   void houseSet(const char* column, const QVariant& value) { update(conn(), "baseinfo", 7, column, value); }
 
-  testsupport::TempInstall install;
-  ui::ScriptedDialogs dialogs;
-  TDM dm;
   db::Query bills;
 };
 
