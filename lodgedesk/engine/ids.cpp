@@ -49,18 +49,15 @@ void TDM::NextDocNumber(int kind, QString& number) {
                                [kind](const DocKind& k) { return k.kind == kind; });
   if (it == std::end(kDocKinds)) return;
   const QString prefix = QLatin1String(it->prefix);
-  db::Query q(ADO.get());
-  q.open(QStringLiteral("select dj_h from ") + QLatin1String(it->table) + QStringLiteral(" where ") +
-         QLatin1String(it->filter) + QStringLiteral("dj_h is not null"));
-  // The highest counter among the numbers of this kind's own prefix (case counts); numbers of
-  // other prefixes, such as downloaded ones, do not restart or steer the count.
-  qlonglong highest = 0;
-  for (q.first(); !q.eof(); q.next()) {
-    const QString dj = q.asString(QStringLiteral("dj_h")).trimmed();
-    if (!dj.startsWith(prefix, Qt::CaseSensitive) || dj.size() < 4) continue;
-    bool ok = false;
-    const qlonglong counter = dj.mid(3).toLongLong(&ok);
-    if (ok && counter > highest) highest = counter;
-  }
+  // The highest number of this kind's own prefix (case counts) and seven digits; numbers of other
+  // prefixes, such as downloaded ones, do not restart or steer the count. The range reads the
+  // document-number index from its top, so the look-up stays quick however many documents exist.
+  const QVariant highestNumber = ADO->scalarNative(
+      QStringLiteral("SELECT dj_h FROM %1 WHERE %2dj_h >= ?1 AND dj_h <= ?2 AND dj_h GLOB ?3 "
+                     "ORDER BY dj_h DESC LIMIT 1")
+          .arg(QLatin1String(it->table), QLatin1String(it->filter)),
+      {prefix + QStringLiteral("0000000"), prefix + QStringLiteral("9999999"),
+       prefix + QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9]")});
+  const qlonglong highest = highestNumber.isNull() ? 0 : highestNumber.toString().mid(3).toLongLong();
   number = prefix + QStringLiteral("%1").arg(highest + 1, 7, 10, QLatin1Char('0'));
 }
