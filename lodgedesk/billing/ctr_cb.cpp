@@ -32,7 +32,20 @@ const RateColumns kRateColumns[4] = {
 
 QString col(const char* name) { return QString::fromLatin1(name); }
 
+// The columns a bill reads, named so that a house's look-up stays small: the tables are wide.
+const char* const kHouseColumns =
+    "id,code,expand5,zjyxq,expand11,expand12,expand13,expand14,field1,field2,field3,field4,field5,field6,"
+    "yskye,bm_id,z1,z2,z3,z4,z11,z21,z31,z41,zd1,zd2,zd3,zd4,rssh,lssh,dbsh,mqsh,bl1,bl2,bl3,bl4";
+const char* const kTenancyColumns =
+    "id,jzlx,jznum,isls,isrs,isdf,ismq,yxq1,yxq2,enddate,hth,kh_id,jfdate,rs,ls,df,mq,cs_cb_date,zkhname,"
+    "startdate,tq_ts";
+
 }  // namespace
+
+QString CurrentTenancySql(const QString& houseId) {
+  return QStringLiteral("select top 1 %1 from client_into where istrue=true and fw_id=%2 order by id desc")
+      .arg(QLatin1String(kTenancyColumns), houseId.trimmed());
+}
 
 const MeterColumns& MeterColumnsOf(int meter) { return kMeterColumns[meter]; }
 
@@ -66,10 +79,9 @@ struct HouseAndTenancy {
 void load(const QString& houseId, HouseAndTenancy& h) {
   const QString id = houseId.trimmed();
   if (!db::isNumber(id)) throw Refusal(QStringLiteral("房屋编号\"%1\"不正确!").arg(houseId));
-  h.house.open(QStringLiteral("select * from baseinfo where flag=4 and id=") + id);
+  h.house.open(QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), id));
   if (h.house.isEmpty()) throw Refusal(QStringLiteral("找不到编号为%1的房屋!").arg(id));
-  h.tenancy.open(QStringLiteral("select top 1 * from client_into where istrue=true and fw_id=") + id +
-                 QStringLiteral(" order by id desc"));
+  h.tenancy.open(CurrentTenancySql(id));
   if (h.tenancy.isEmpty()) throw Refusal(QStringLiteral("该房间还未出租,不能进行抄表处理!"));
 }
 
@@ -188,7 +200,7 @@ void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const Q
 
   PreviousReadings previous;
   db::Query last(connection_);
-  last.open(QStringLiteral("select top 1 * from cb where istrue=true and fw_id=") + houseId.trimmed() +
+  last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where istrue=true and fw_id=") + houseId.trimmed() +
             QStringLiteral(" and lxr=") + db::quote(tenantName) + QStringLiteral(" order by thismonth desc"));
   if (last.isEmpty()) {
     // The tenant's first bill starts from the check-in readings.
@@ -333,7 +345,7 @@ void Tclass_ctr_CB::FlatWaterFee(bool sharedWater, bool coldWaterOff, const QStr
 void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
   if (!db::isNumber(clientId.trimmed())) return;
   db::Query client(connection_);
-  client.open(QStringLiteral("select * from baseinfo where flag=2 and id=") + clientId.trimmed());
+  client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=") + clientId.trimmed());
   if (client.isEmpty()) return;
   row.setValue(QStringLiteral("lxr"), client.asString(QStringLiteral("name")));
   row.setValue(QStringLiteral("lxdh"), client.asString(QStringLiteral("expand4")));

@@ -81,8 +81,7 @@ bool StartMeterReading(db::Connection& connection, const BillSettings& settings,
                        const QString& houseId, const QString& month, const QString& cycle, QString* message) {
   db::Query tenancy(&connection);
   if (db::isNumber(houseId.trimmed()))
-    tenancy.open(QStringLiteral("select top 1 * from client_into where istrue=true and fw_id=") + houseId.trimmed() +
-                 QStringLiteral(" order by id desc"));
+    tenancy.open(CurrentTenancySql(houseId));
   if (!tenancy.isOpen() || tenancy.isEmpty()) {
     if (message) *message = QStringLiteral("该房间还未出租,不能进行抄表处理!");
     return false;
@@ -112,7 +111,8 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   db::Connection& c = *dm.connection();
   db::Query house(&c);
   if (db::isNumber(houseId.trimmed()))
-    house.open(QStringLiteral("select * from baseinfo where flag=4 and id=") + houseId.trimmed());
+    house.open(QStringLiteral("select id,code,dxze,expand10,expand30,zjyxq from baseinfo where flag=4 and id=") +
+               houseId.trimmed());
   if (!house.isOpen() || house.isEmpty()) {
     s.message = QStringLiteral("找不到编号为%1的房屋!").arg(houseId);
     return s;
@@ -147,8 +147,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   bills.setValue(QStringLiteral("glc"), house.asString(QStringLiteral("expand30")));
 
   db::Query tenancy(&c);
-  tenancy.open(QStringLiteral("select top 1 jzlx from client_into where istrue=true and fw_id=") + houseId.trimmed() +
-               QStringLiteral(" order by id desc"));
+  tenancy.open(CurrentTenancySql(houseId));
   const QString cycle = tenancy.isEmpty() ? QString() : tenancy.asString(QStringLiteral("jzlx"));
   if (!StartMeterReading(c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
     CancelSettle(bills);
@@ -184,8 +183,7 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
       return r;
     }
     db::Query tenancy(&c);
-    tenancy.open(QStringLiteral("select top 1 * from client_into where istrue=true and fw_id=") + houseId.trimmed() +
-                 QStringLiteral(" order by id desc"));
+    tenancy.open(CurrentTenancySql(houseId));
     db::Query house(&c);
     house.open(QStringLiteral("select zjyxq from baseinfo where flag=4 and id=") + houseId.trimmed());
     setPeriods(bills, tenancy, house.asDate(QStringLiteral("zjyxq")), month, dm.appState().OperatorName);
