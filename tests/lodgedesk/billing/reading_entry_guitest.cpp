@@ -7,7 +7,9 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/billing/u_kd_ui.h"
 #include "lodgedesk/billing/uedit_sdkd_ui.h"
 #include "lodgedesk/billing/uedit_zj_ui.h"
@@ -70,6 +72,22 @@ TEST_F(ReadingEntry, SettlingFromTheHouseTakesTheTypedReadings) {
   EXPECT_EQ(b.asFloat("mqyl"), 3);
   EXPECT_EQ(b.asMoney("mqfy"), Money::fromYuan(12));  // 3 x 4
   EXPECT_EQ(b.asMoney("zj"), Money::fromYuan(1114));  // 1000 + 12 + 30 + 60 + 12
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+}
+
+TEST_F(ReadingEntry, TheHouseWindowSettlesTheSelectedHouse) {
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  dialogs.onModal([](QObject* form) {
+    type(form, "edt_ls", "110");
+    click(form, "btnOk");
+    return static_cast<int>(qobject_cast<QDialog*>(form)->result());
+  });
+  click(&houses, "btnSettle");
+  EXPECT_EQ(conn().scalar("select count(*) from cb where fw_id=7 and thismonth='202405'").toInt(), 1);
+  EXPECT_EQ(conn().scalar("select zj from cb").toDouble(), 1030);  // rent and ten units of cold water
   EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
 }
 
