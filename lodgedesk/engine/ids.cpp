@@ -62,18 +62,17 @@ void TDM::NextDocNumber(int kind, QString& number) {
   if (!k) return;
   if (!ADO) throw db::Error(QStringLiteral("not connected"), QString());
   const QString prefix = QLatin1String(k->prefix);
-  // The highest counter among the numbers of this kind's own prefix (case counts); numbers of
-  // other prefixes, such as downloaded ones, do not restart or steer the count. The range on
-  // dj_h lets the number index find the kind's rows.
-  QString upper = prefix;
-  upper[2] = QChar(upper[2].unicode() + 1);
-  const QVariant highest = ADO->scalarNative(
-      QStringLiteral("SELECT max(CAST(substr(dj_h, 4) AS INTEGER)) FROM %1 WHERE %2dj_h >= ?1 AND dj_h < ?2"
-                     " AND substr(dj_h, 1, 3) = ?1 COLLATE BINARY AND length(dj_h) > 3"
-                     " AND substr(dj_h, 4) NOT GLOB '*[^0-9]*'")
+  // The highest number of this kind's own prefix (case counts) and seven digits; numbers of other
+  // prefixes, such as downloaded ones, do not restart or steer the count. The range reads the
+  // document-number index from its top, so the look-up stays quick however many documents exist.
+  const QVariant highestNumber = ADO->scalarNative(
+      QStringLiteral("SELECT dj_h FROM %1 WHERE %2dj_h >= ?1 AND dj_h <= ?2 AND dj_h GLOB ?3 "
+                     "ORDER BY dj_h DESC LIMIT 1")
           .arg(QLatin1String(k->table), QLatin1String(k->filter)),
-      {prefix, upper});
-  number = docNumber(prefix, highest.toLongLong() + 1);
+      {prefix + QStringLiteral("0000000"), prefix + QStringLiteral("9999999"),
+       prefix + QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9]")});
+  const qlonglong highest = highestNumber.isNull() ? 0 : highestNumber.toString().mid(3).toLongLong();
+  number = docNumber(prefix, highest + 1);
 }
 
 QString TDM::PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) {

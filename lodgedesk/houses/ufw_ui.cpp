@@ -823,6 +823,10 @@ QString TfrmFw::SelectedPaymentType() const {
   return model_->data(model_->index(cdsFw.recNo(), model_->columnOf(kPaymentTypeColumn))).toString();
 }
 
-void RegisterHouseWindow(Tclass_ctr_form& dispatcher, DataModule& dm) {
-  dispatcher.RegisterForm(kHouseWindowCode, [&dm]() -> QDialog* { return new TfrmFw(dm); });
+void RegisterHouseWindow(Tclass_ctr_form& dispatcher, DataModule& dm, std::function<void(TfrmFw&)> prepare) {
+  dispatcher.RegisterForm(kHouseWindowCode, [&dm, prepare]() -> QDialog* {
+    auto* window = new TfrmFw(dm);
+    if (prepare) prepare(*window);
+    return window;
+  });
 }

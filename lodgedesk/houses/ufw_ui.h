@@ -142,5 +142,7 @@ class TfrmFw : public QDialog {
   QMenu* popup_;
 };
 
-// Function 14 "房屋信息" opens the house window.
-void RegisterHouseWindow(Tclass_ctr_form& dispatcher, DataModule& dm);
+// Function 14 "房屋信息" opens the house window; prepare (when given) runs on every new window, to
+// supply the commands on the selected house that other parts of the program own.
+void RegisterHouseWindow(Tclass_ctr_form& dispatcher, DataModule& dm,
+                         std::function<void(TfrmFw&)> prepare = {});

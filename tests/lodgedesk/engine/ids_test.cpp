@@ -54,6 +54,10 @@ TEST_F(Ids, NextDocNumberPerKind) {
       {7, "insert into cb(id, dj_h) values(1, 'Sfd0000005'); insert into cb(id, dj_h) values(2, 'SfY0000900')",
        "Sfd0000006"},
       {7, "insert into cb(id, dj_h) values(2, 'SfY0000900')", "Sfd0000001"},
+      // Only the prefix as written and seven digits count: another case or another length does not.
+      {7, "insert into cb(id, dj_h) values(1, 'Sfd0000005'); insert into cb(id, dj_h) values(2, 'SFD0000900');"
+          "insert into cb(id, dj_h) values(3, 'Sfd99x')",
+       "Sfd0000006"},
       {77, "insert into cb_yz(id, dj_h) values(2, 'SfY0000900')", "SfY0000901"},
       // Kinds of baseinfo count their own flag only.
       {1, "insert into baseinfo(id, flag, code, dj_h) values(1, 8, 'x', 'Djd0000070');"

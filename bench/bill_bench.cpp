@@ -1,0 +1,153 @@
+// Times the monthly bill on a generated portfolio (5,000 let houses, five years of bills): the
+// house window's whole command (new row, previous readings, computation, post with audit row and
+// reminder date) for 10,000 bills, first with one transaction per bill as the window runs it,
+// then all inside one transaction, and prints bills per second.
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "lodgedesk/billing/settle.h"
+#include "lodgedesk/engine/dm.h"
+#include "platform/db/db.h"
+#include "sqlite_insert.h"
+
+namespace {
+
+constexpr int kHouses = 5000;
+constexpr int kMonths = 60;
+const QDate kFirst(2019, 1, 1);
+constexpr int kFirstHouseId = 100;
+constexpr int kFirstClientId = 100000;
+
+void generate(sqlite3* h) {
+  exec(h, "BEGIN");
+  Insert house(h,
+               "INSERT INTO baseinfo(id,flag,code,expand5,expand10,expand30,zjyxq,yskye,tq_ts,expand13,"
+               "z1,z2,z3,z4,rssh,lssh,dbsh,mqsh,bl1,bl2,bl3,bl4,bm_id) "
+               "VALUES(?,4,?,?,1,'总公司',?,0,5,'20',12,3,0.6,4,0,0.05,0,0,1,1,1,1,?)");
+  Insert client(h, "INSERT INTO baseinfo(id,flag,code,name,expand4,istrue) VALUES(?,2,?,?,'13800000000',1)");
+  Insert tenancy(h,
+                 "INSERT INTO client_into(id,dj_h,fw_id,fw_code,kh_id,zkhname,jzlx,jfdate,jznum,tq_ts,"
+                 "startdate,enddate,cs_cb_date,rs,ls,df,mq,fwzj,istrue) "
+                 "VALUES(?,?,?,?,?,?,'月交租',?,1,5,?,?,?,0,0,0,0,?,1)");
+  Insert bill(h,
+              "INSERT INTO cb(id,dj_h,fw_id,fw_code,kh_id,lxr,thismonth,cbdatetime,rs,ls,df,mq,rsyl,lsyl,"
+              "ydl,mqyl,fwzj,zj,ysje,ssje,isover,istrue,iscb) "
+              "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,1,10,100,1,?,?,?,?,1,1,1)");
+  int billId = 0;
+  for (int i = 0; i < kHouses; ++i) {
+    const int houseId = kFirstHouseId + i;
+    const int clientId = kFirstClientId + i;
+    const QString code = QStringLiteral("%1#%2").arg(i / 100 + 1).arg(i % 100 + 101);
+    const QString name = QStringLiteral("客户%1").arg(i);
+    const int settleDay = i % 28 + 1;
+    const double rent = 800 + (i % 20) * 50;
+    const QDate paidTo = kFirst.addMonths(kMonths);  // the next bill's month
+    house.i(houseId).t(code).t(QString::number(rent)).d(QDate(paidTo.year(), paidTo.month(), settleDay)).i(i).run();
+    client.i(clientId).t(QString::number(clientId)).t(name).run();
+    tenancy.i(i + 1).t(QStringLiteral("Rzd%1").arg(i + 1, 7, 10, QLatin1Char('0'))).i(houseId).t(code).i(clientId)
+        .t(name).i(settleDay).d(kFirst).d(kFirst.addYears(10)).d(kFirst).f(rent).run();
+    for (int m = 0; m < kMonths; ++m) {
+      const QDate month = kFirst.addMonths(m);
+      ++billId;
+      bill.i(billId).t(QStringLiteral("Sfd%1").arg(billId, 7, 10, QLatin1Char('0'))).i(houseId).t(code).i(clientId)
+          .t(name).t(month.toString(QStringLiteral("yyyyMM"))).d(QDate(month.year(), month.month(), settleDay))
+          .f(m + 1).f(10.0 * (m + 1)).f(100.0 * (m + 1)).f(m + 1).f(rent).f(rent + 100).f(rent + 100)
+          .f(rent + 100).run();
+    }
+  }
+  exec(h, "COMMIT");
+  exec(h, "ANALYZE");
+}
+
+// One round of bills: every house's bill of its billing month, readings one month on.
+int settleRound(TDM& dm, int round) {
+  db::Query bills(dm.connection());
+  int made = 0;
+  for (int i = 0; i < kHouses; ++i) {
+    const QString houseId = QString::number(kFirstHouseId + i);
+    const bill::SettleStart s = bill::StartSettle(dm, bills, houseId);
+    if (s.next != bill::SettleStart::Next::EnterReadings) {
+      std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(s.message));
+      std::exit(1);
+    }
+    const double n = kMonths + round + 1;
+    bills.setValue(QStringLiteral("rs"), n);
+    bills.setValue(QStringLiteral("ls"), 10 * n);
+    bills.setValue(QStringLiteral("df"), 100 * n);
+    bills.setValue(QStringLiteral("mq"), n);
+    const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, s.month);
+    if (!r.posted) {
+      std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(r.message));
+      std::exit(1);
+    }
+    ++made;
+  }
+  return made;
+}
+
+// The payment of every round's bill, outside the timing: the paid-up-to dates move on a month.
+void payRound(db::Connection& c) {
+  c.executeNative(
+      "UPDATE baseinfo SET zjyxq = (SELECT cb.zjyxq FROM cb WHERE cb.fw_id = baseinfo.id ORDER BY cb.id DESC LIMIT 1) "
+      "WHERE flag = 4");
+  c.executeNative("UPDATE cb SET isover = 1");
+}
+
+void report(const char* what, int bills, qint64 ms) {
+  std::printf("%-44s %6d bills %8lld ms %10.0f bills/s\n", what, bills, static_cast<long long>(ms),
+              ms > 0 ? bills * 1000.0 / ms : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  QString error;
+  auto connection = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
+  if (!connection) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+  QElapsedTimer t;
+  t.start();
+  generate(connection->handle());
+  std::printf("portfolio: %d houses, %d bills, generated in %lld ms\n", kHouses, kHouses * kMonths,
+              static_cast<long long>(t.elapsed()));
+
+  TDM dm;
+  dm.AttachConnection(std::move(connection));
+  dm.state.OperatorName = QStringLiteral("王五");
+  dm.state.CurrentFunctionTitle = QStringLiteral("房屋信息");
+  dm.state.RightSettleCharges = true;
+  dm.settings.MeterNames = {QStringLiteral("热水"), QStringLiteral("冷水"), QStringLiteral("电表"),
+                            QStringLiteral("燃气")};
+
+  // One transaction per bill, as the house window runs the command.
+  int made = 0;
+  qint64 ms = 0;
+  for (int round = 0; round < 2; ++round) {
+    t.restart();
+    made += settleRound(dm, round);
+    ms += t.elapsed();
+    payRound(*dm.connection());
+  }
+  report("one transaction per bill", made, ms);
+
+  // The same 10,000 bills inside one transaction.
+  made = 0;
+  ms = 0;
+  for (int round = 2; round < 4; ++round) {
+    t.restart();
+    db::Transaction all(*dm.connection());
+    made += settleRound(dm, round);
+    all.commit();
+    ms += t.elapsed();
+    payRound(*dm.connection());
+  }
+  report("all in one transaction (target 10,000 < 2 s)", made, ms);
+  return 0;
+}

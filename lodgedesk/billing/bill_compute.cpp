@@ -1,0 +1,258 @@
+#include "lodgedesk/billing/bill_compute.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lodgedesk/engine/app_state.h"
+#include "lodgedesk/engine/rent_periods.h"
+
+namespace bill {
+
+BillSettings BillSettings::from(const Settings& s) {
+  BillSettings b;
+  b.feesMonthly = isOn(s.FeesMonthly);
+  b.feeValidityPerItem = isOn(s.FeeValidityPerItem);
+  b.useRentIncrease = isOn(s.UseRentIncrease);
+  b.utilitiesMonthly = isOn(s.UtilitiesMonthly);
+  b.useMeterMultiplier = isOn(s.UseMeterMultiplier);
+  b.readMetersMonthly = s.ReadMetersMonthly;
+  b.roundToYuan = s.RoundToYuan;
+  b.surchargeEvery = s.ElecSurcharge[0];
+  b.surchargeUnits = s.ElecSurcharge[1];
+  b.surchargeOn = s.ElecSurcharge[2];
+  b.meterNames = s.MeterNames;
+  return b;
+}
+
+int CycleMonths(const QString& cycle) {
+  if (cycle == rent::DailyPaymentType()) return 1;
+  return rent::PaymentTypeMonths(cycle);
+}
+
+namespace {
+
+QString monthText(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
+
+// Months from the bill month to the month of the next settlement: one cycle ("按天交租" one
+// month).
+int cycleStep(const QString& cycle) { return CycleMonths(cycle); }
+
+}  // namespace
+
+void SplitMonth(const QString& month, int& year, int& monthNumber) {
+  bool okYear = false, okMonth = false;
+  const QString m = month.trimmed();
+  year = m.left(4).toInt(&okYear);
+  monthNumber = m.mid(4, 2).toInt(&okMonth);
+  if (m.size() != 6 || !okYear || !okMonth || monthNumber < 1 || monthNumber > 12 || year < 1)
+    throw Refusal(QStringLiteral("结算月份\"%1\"不正确!").arg(month));
+}
+
+QString PreviousMonth(const QString& month, const QString& cycle, bool utilitiesMonthly) {
+  int y = 0, m = 0;
+  SplitMonth(month, y, m);
+  int back = 1;
+  const int months = rent::PaymentTypeMonths(cycle);
+  // Without monthly utilities the previous reading lies one whole period back, except for the
+  // cycles of seven to eleven months, which keep the monthly step.
+  if (!utilitiesMonthly && ((months >= 2 && months <= 6) || (months >= 12 && months % 12 == 0)))
+    back = months;
+  return monthText(QDate(y, m, 1).addMonths(-back));
+}
+
+QDate SettleDateInMonth(int year, int month, const QString& settleDay) {
+  const QString text = settleDay.trimmed();
+  bool ok = false;
+  const int day = text.toInt(&ok);
+  if (text.isEmpty() || !ok)
+    throw Refusal(QStringLiteral("该租户的结算日期为空或不正确，不能结算！请先核对入住信息中的结算日期。"));
+  const QDate first(year, month, 1);
+  if (day <= 0 || day > first.daysInMonth()) return QDate(year, month, first.daysInMonth());
+  return QDate(year, month, day);
+}
+
+QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base) {
+  const int months = rent::PaymentTypeMonths(cycle);
+  if (months == 0 || !base.isValid()) return QString();
+  // Year cycles step whole years: only the year and month reached count, as with months.
+  const QDate reached = base.addMonths(months);
+  return SettleDateInMonth(reached.year(), reached.month(), settleDay).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+PreparedReading PrepareReading(const QString& month, const QString& cycle, const QString& settleDay,
+                               const PreviousReadings& previous, Money houseBalance,
+                               const BillSettings& settings) {
+  int y = 0, m = 0;
+  SplitMonth(month, y, m);
+  PreparedReading p;
+  p.rentStart = SettleDateInMonth(y, m, settleDay);
+  p.prevMonth = PreviousMonth(month, cycle, settings.utilitiesMonthly);
+  p.previous = previous;
+  p.balance = houseBalance;
+  // The settlement day carried one cycle on and cut to the length of the month reached; day 0
+  // counts as the bill month's last day.
+  const int settle = settleDay.trimmed().toInt();
+  const int day = settle <= 0 ? QDate(y, m, 1).daysInMonth() : settle;
+  const QDate reached = QDate(y, m, 1).addMonths(cycleStep(cycle));
+  p.nextSettle = QDate(reached.year(), reached.month(), std::min(day, reached.daysInMonth()));
+  return p;
+}
+
+RentResult RentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QString& month,
+                        const QString& cycle) {
+  if (cycle == QStringLiteral("月交租")) return {monthlyRent, true};
+  if (!rentValidUntil.isValid() || monthText(rentValidUntil) != month.trimmed()) return {Money(), false};
+  return {monthlyRent * CycleMonths(cycle), true};
+}
+
+Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue, const QDate& validUntil,
+                   const QString& month) {
+  if (validUntil.isValid() && !month.isEmpty() && monthText(validUntil) > month.trimmed()) return Money();
+  return rentDue ? monthlyFee * CycleMonths(cycle) : Money();
+}
+
+Money FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount,
+                   bool readMetersMonthly) {
+  if (!sharedWater || coldWaterOff) return Money();
+  return readMetersMonthly ? amount : amount * CycleMonths(cycle);
+}
+
+namespace {
+
+// A whole number written in a settings text ("100", "100.0"); false for anything else.
+bool wholeNumber(const QString& text, long long& value) {
+  bool ok = false;
+  const double d = text.trimmed().toDouble(&ok);
+  if (!ok || d != std::floor(d) || std::fabs(d) > 1e12) return false;
+  value = static_cast<long long>(d);
+  return true;
+}
+
+QString meterName(const BillSettings& s, int meter) { return s.meterNames[meter]; }
+
+// Usage units times the loss rate, the surcharge and the price (and the multiplier), in fen.
+Money meterCost(double usage, double surcharge, const MeterRates& r, bool useMultiplier) {
+  double amount = (usage * r.lossRate + usage + surcharge) * r.price;
+  if (useMultiplier) amount *= r.multiplier;
+  return Money::fromYuan(amount);
+}
+
+}  // namespace
+
+double ElectricitySurcharge(double usage, const BillSettings& settings) {
+  if (settings.surchargeOn != QStringLiteral("True")) return 0;
+  long long every = 0, units = 0;
+  if (!wholeNumber(settings.surchargeEvery, every) || !wholeNumber(settings.surchargeUnits, units) ||
+      every <= 0)
+    return 0;
+  // Round half to even of usage - 1, as the steps are counted from the first unit.
+  const double r = std::nearbyint(usage - 1);
+  if (r < 0) return 0;
+  const long long steps = static_cast<long long>(r) / every;
+  const long long j = units * steps + units;
+  return j == units ? 0 : static_cast<double>(j);
+}
+
+MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWater,
+                           const BillSettings& settings) {
+  MetersResult result;
+  const QString below = QStringLiteral("本月刻度不能小于上月或初始刻度,请核对!");
+  for (int meter : {ColdWater, HotWater, Electricity, Gas}) {
+    const MeterInput& in = meters[meter];
+    MeterOutput& out = result.meters[meter];
+    if (in.offForTenancy) {  // not billed for this tenancy: every column 0
+      out.computed = true;
+      continue;
+    }
+    out.previous = in.previous;
+    out.reading = in.reading;
+    const double diff = in.reading - in.previous;
+    const bool flat = meter == ColdWater && !flatWater.isZero();
+    const MeterRates& r = in.rates;
+    double usage = 0;
+    if (flat) {
+      usage = r.extraUnits;
+    } else if (in.replaced) {
+      usage = in.typedUsage;
+    } else {
+      if (diff < 0) {
+        result.ok = false;
+        result.message = meter == ColdWater
+                             ? meterName(settings, meter) + QStringLiteral("刻度") + below
+                             : QStringLiteral("(") + meterName(settings, meter) + QStringLiteral("刻度)") + below;
+        return result;
+      }
+      usage = diff + r.extraUnits;
+    }
+    if (meter == Electricity) out.surcharge = ElectricitySurcharge(usage, settings);
+    // A replaced hot-water or gas meter keeps the typed usage as it is; the others are raised
+    // to the minimum and never count below 0.
+    const bool clamp = !in.replaced || meter == ColdWater || meter == Electricity;
+    if (clamp) {
+      if (usage < r.minimum) usage = r.minimum;
+      if (usage < 0) usage = 0;
+    }
+    out.usage = usage;
+    if (flat) {
+      out.cost = flatWater;
+    } else {
+      out.priceUsed = true;
+      out.price = r.price;
+      out.cost = meterCost(usage, out.surcharge, r, settings.useMeterMultiplier);
+    }
+    out.computed = true;
+  }
+  return result;
+}
+
+Money BillTotal(const Charges& c, bool roundToYuan) {
+  Money total = c.rent + c.tv + c.other + c.sharedWaterShare + c.sharedElecShare + c.balance;
+  for (const Money& m : c.custom) total += m;
+  for (const Money& m : c.meterCosts) total += m;
+  return total.round(roundToYuan);
+}
+
+BillValues ComputeBill(const BillInput& in, const BillSettings& s) {
+  BillValues v;
+  const QString& cycle = in.tenancy.cycle;
+  v.rent = RentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle);
+  if (s.feesMonthly) {
+    v.tv = in.house.tvFee;
+    v.other = in.house.otherFee;
+    v.custom = in.house.customFees;
+  } else {
+    const bool perItem = s.feeValidityPerItem;
+    v.tv = FeeForPeriod(in.house.tvFee, cycle, v.rent.due, perItem ? in.tenancy.tvValidUntil : QDate(), in.month);
+    v.other = FeeForPeriod(in.house.otherFee, cycle, v.rent.due,
+                           perItem ? in.tenancy.otherValidUntil : QDate(), in.month);
+    for (int i = 0; i < 6; ++i) v.custom[i] = FeeForPeriod(in.house.customFees[i], cycle, v.rent.due);
+  }
+  v.flatWater = FlatWaterFee(in.house.sharedWater, in.tenancy.meterOff[ColdWater], cycle,
+                             in.house.perPersonWater * in.tenancy.persons, s.readMetersMonthly);
+
+  std::array<MeterInput, 4> meters;
+  for (int i = 0; i < 4; ++i) {
+    meters[i].offForTenancy = in.tenancy.meterOff[i];
+    meters[i].replaced = in.replaced[i];
+    meters[i].previous = in.previous[i];
+    meters[i].reading = in.readings[i];
+    meters[i].typedUsage = in.typedUsages[i];
+    meters[i].rates = in.house.rates[i];
+  }
+  v.meters = ComputeMeters(meters, v.flatWater, s);
+  if (!v.meters.ok) return v;
+
+  Charges c;
+  c.rent = v.rent.rent;
+  c.tv = v.tv;
+  c.other = v.other;
+  c.custom = v.custom;
+  for (int i = 0; i < 4; ++i) c.meterCosts[i] = v.meters.meters[i].cost;
+  c.sharedWaterShare = in.sharedWaterShare;
+  c.sharedElecShare = in.sharedElecShare;
+  c.balance = in.house.balance;
+  v.total = BillTotal(c, s.roundToYuan);
+  return v;
+}
+
+}  // namespace bill

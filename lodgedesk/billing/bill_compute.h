@@ -1,0 +1,210 @@
+#pragma once
+// The monthly bill of a let house, computed from plain values: the previous period's readings,
+// the rent and per-period fees that fall due in the bill's month, the usage and cost of the four
+// meters, and the total. No database and no widgets here; ctr_cb.h reads and writes the rows.
+//
+// Meters are indexed in the order of their settings and captions: 0 hot water, 1 cold water,
+// 2 electricity, 3 gas.
+#include <QDate>
+#include <QString>
+#include <array>
+#include "lodgedesk/engine/rent_periods.h"
+#include "platform/core/money.h"
+
+struct Settings;
+
+namespace bill {
+
+enum Meter { HotWater = 0, ColdWater = 1, Electricity = 2, Gas = 3 };
+
+// A bill that cannot be made or computed from the data as it stands; message() is for the user.
+using Refusal = rent::InputError;
+
+// What the computation reads of the installation's settings.
+struct BillSettings {
+  bool feesMonthly = false;         // TV, other and custom fees with every bill, whatever the cycle
+  bool feeValidityPerItem = false;  // TV and other fee have validity dates of their own
+  bool useRentIncrease = false;     // scheduled rent increases
+  bool utilitiesMonthly = false;    // water and electricity every month
+  bool useMeterMultiplier = false;  // the houses' meter multipliers apply
+  bool readMetersMonthly = false;   // readings and per-person fees monthly
+  bool roundToYuan = false;         // totals in whole yuan, else in fen
+  QString surchargeEvery;           // md1: every this many units of electricity ...
+  QString surchargeUnits;           // md2: ... add this many units
+  QString surchargeOn;              // md3: "True" switches the surcharge on
+  std::array<QString, 4> meterNames;
+
+  static BillSettings from(const Settings& settings);
+};
+
+// Months one period of the cycle counts: "月交租" 1 ... "50年交租" 600, "按天交租" 1 (its rent
+// is a daily rent charged once per bill); 0 for a text that is no cycle.
+int CycleMonths(const QString& cycle);
+
+// The month of the previous billing period: the month before, or with utilities not charged
+// monthly one whole cycle back for "双月交租" .. "半年交租" and the year cycles. yyyymm.
+QString PreviousMonth(const QString& month, const QString& cycle, bool utilitiesMonthly);
+
+// The day of the settlement-day text in the given month: 0 is the last day, a day beyond the
+// month's length is cut to its last day. Refusal for an empty or non-numeric day.
+QDate SettleDateInMonth(int year, int month, const QString& settleDay);
+
+// The billing month yyyymm as year and month; Refusal when it is not one.
+void SplitMonth(const QString& month, int& year, int& monthNumber);
+
+// The house window's paid-up-to rule: the base date moved on by the cycle, on the settlement day
+// of the month reached (its last day for day 0 or a day beyond it). "yyyy-mm-dd"; empty for
+// "按天交租" and any text that is no cycle.
+QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base);
+
+// ---- Starting a bill ----
+
+// The readings a new bill starts from: the tenant's latest bill in this house, or the check-in.
+struct PreviousReadings {
+  std::array<double, 4> readings{};
+  std::array<double, 4> usages{};  // 0 when starting from the check-in
+  QDate date;                      // the previous reading date, or the check-in reading date
+};
+
+struct PreparedReading {
+  QString prevMonth;     // upthismonth
+  PreviousReadings previous;
+  Money balance;         // up_yskye: the house's balance brought in
+  QDate rentStart;       // cb_update: the settlement day of the bill month
+  QDate nextSettle;      // cb_thisdate: the settlement day one cycle after the bill month
+};
+
+PreparedReading PrepareReading(const QString& month, const QString& cycle, const QString& settleDay,
+                               const PreviousReadings& previous, Money houseBalance,
+                               const BillSettings& settings);
+
+// ---- Rent and fees ----
+
+struct RentResult {
+  Money rent;
+  bool due = false;  // rent, and with it the per-period fees, falls due in the month
+};
+
+// The rent of the bill month: the monthly rent every month for "月交租"; for other cycles the
+// rent of a whole period in the month that holds the house's paid-up-to date, else nothing.
+RentResult RentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QString& month,
+                        const QString& cycle);
+
+// A per-period fee (TV, other, custom): the monthly amount times the cycle's months when rent is
+// due, else 0. A validity date later than the bill month (per-item validity on) makes it 0.
+Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue,
+                   const QDate& validUntil = QDate(), const QString& month = QString());
+
+// The per-person cold-water fee of the bill: 0 unless the house shares water per person and the
+// tenancy is billed for cold water.
+Money FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount,
+                   bool readMetersMonthly);
+
+// ---- Meters ----
+
+// A house's rates of one meter, read from its text columns.
+struct MeterRates {
+  double price = 0;
+  double lossRate = 0;
+  double multiplier = 1;
+  int extraUnits = 0;
+  int minimum = 0;
+};
+
+struct MeterInput {
+  bool offForTenancy = false;  // the tenancy is not billed for this meter
+  bool replaced = false;       // "换表": the usage is typed in
+  double previous = 0;
+  double reading = 0;
+  double typedUsage = 0;
+  MeterRates rates;
+};
+
+struct MeterOutput {
+  bool computed = false;  // false for a meter after the one that stopped the computation
+  double previous = 0;
+  double reading = 0;
+  double usage = 0;
+  bool priceUsed = false;  // the unit price column is written (not for a flat water fee)
+  double price = 0;
+  double surcharge = 0;    // electricity surcharge units
+  Money cost;
+};
+
+struct MetersResult {
+  bool ok = true;
+  QString message;  // why a reading was refused
+  std::array<MeterOutput, 4> meters;
+};
+
+// Electricity surcharge units: every `every` units add `units` units, the first step free.
+// 0 when switched off or the settings are no whole numbers or `every` is not positive.
+double ElectricitySurcharge(double usage, const BillSettings& settings);
+
+// Usage and cost of the meters, in the order cold water, hot water, electricity, gas. A reading
+// below the previous one (meter not replaced, no flat water fee) stops at that meter.
+MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWater,
+                           const BillSettings& settings);
+
+// ---- The whole bill ----
+
+struct HouseValues {
+  Money monthlyRent;     // expand5
+  QDate rentValidUntil;  // zjyxq
+  Money tvFee;           // expand13
+  Money otherFee;        // expand14
+  std::array<Money, 6> customFees{};
+  bool sharedWater = false;  // expand11: cold water charged per person
+  Money perPersonWater;      // expand12
+  Money balance;             // yskye
+  std::array<MeterRates, 4> rates{};
+};
+
+struct TenancyValues {
+  QString cycle;
+  int persons = 0;  // jznum
+  std::array<bool, 4> meterOff{};
+  QDate tvValidUntil;     // yxq1
+  QDate otherValidUntil;  // yxq2
+};
+
+struct BillInput {
+  QString month;  // yyyymm
+  HouseValues house;
+  TenancyValues tenancy;
+  std::array<double, 4> previous{};
+  std::array<double, 4> readings{};
+  std::array<bool, 4> replaced{};
+  std::array<double, 4> typedUsages{};
+  Money sharedWaterShare;  // ft_sf
+  Money sharedElecShare;   // ft_df
+};
+
+struct Charges {
+  Money rent;
+  Money tv;
+  Money other;
+  std::array<Money, 6> custom{};
+  std::array<Money, 4> meterCosts{};
+  Money sharedWaterShare;
+  Money sharedElecShare;
+  Money balance;
+};
+
+// The bill's total by the settings rule: every charge, both shared-meter shares and the balance
+// brought in, rounded to whole yuan (amount + 0.01, halves to even) or kept in fen.
+Money BillTotal(const Charges& charges, bool roundToYuan);
+
+struct BillValues {
+  RentResult rent;
+  Money tv;
+  Money other;
+  std::array<Money, 6> custom{};
+  Money flatWater;
+  MetersResult meters;
+  Money total;  // valid when meters.ok
+};
+
+BillValues ComputeBill(const BillInput& input, const BillSettings& settings);
+
+}  // namespace bill

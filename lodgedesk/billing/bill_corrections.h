@@ -1,0 +1,30 @@
+#pragma once
+// Corrections of an existing bill: its rent and utility periods, and posting a corrected bill
+// with its audit row.
+#include <QDate>
+#include <QString>
+
+class DataModule;
+namespace db {
+class Query;
+}
+
+namespace bill {
+
+// The bill month that a rent period starting on this date is filed under: the start's month, or
+// the month before when the period starts on the 1st. yyyymm.
+QString MonthOfRentStart(const QDate& rentStart);
+
+// Checks the periods typed into the row (edit state) and files the bill under the month of its
+// rent start; the next settlement and the charge validity follow the new period ends. Amounts
+// are not recomputed. The message of the first check that fails, else empty (and the row set).
+QString ApplyPeriodCorrection(db::Query& row);
+
+// Posts the bill row and its audit row ("新增" or "修改", the house code and the client) in one
+// transaction; throws db::Error and leaves both unwritten on failure.
+void PostBillWithAudit(DataModule& dm, db::Query& row);
+
+// Drops the row's pending changes (a correction dialog closed without saving).
+void CancelPendingEdit(db::Query& row);
+
+}  // namespace bill

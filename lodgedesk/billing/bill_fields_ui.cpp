@@ -1,0 +1,111 @@
+#include "lodgedesk/billing/bill_fields_ui.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "lodgedesk/billing/bill_corrections.h"
+#include "lodgedesk/engine/lookup_checks.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+namespace bill {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString numberText(double v) { return db::displayText(QVariant(v)); }
+
+}  // namespace
+
+void RowFields::bind(QLineEdit* edit, const QString& field, Kind kind) { edits_.push_back({edit, field, kind}); }
+
+void RowFields::bind(QCheckBox* box, const QString& field) { boxes_.push_back({box, field}); }
+
+void RowFields::load(const db::Query& row) const {
+  for (const Edit& e : edits_) {
+    switch (e.kind) {
+      case Kind::Number: e.edit->setText(numberText(row.asFloat(e.field))); break;
+      case Kind::Text: e.edit->setText(row.asString(e.field)); break;
+      case Kind::Date: e.edit->setText(row.asDate(e.field).toString(kDateFormat)); break;
+    }
+  }
+  for (const Box& b : boxes_) b.box->setChecked(row.asBool(b.field));
+}
+
+QLineEdit* RowFields::firstInvalid() const {
+  for (const Edit& e : edits_) {
+    const QString t = e.edit->text().trimmed();
+    if (e.kind == Kind::Number && !t.isEmpty() && !db::isNumber(t)) return e.edit;
+    if (e.kind == Kind::Date && !t.isEmpty() && !QDate::fromString(t, kDateFormat).isValid()) return e.edit;
+  }
+  return nullptr;
+}
+
+void RowFields::store(db::Query& row) const {
+  for (const Edit& e : edits_) {
+    if (e.edit->isReadOnly()) continue;
+    const QString t = e.edit->text().trimmed();
+    switch (e.kind) {
+      case Kind::Number: row.setValue(e.field, t.isEmpty() ? 0.0 : t.toDouble()); break;
+      case Kind::Text: row.setValue(e.field, t); break;
+      case Kind::Date: {
+        const QDate d = QDate::fromString(t, kDateFormat);
+        row.setValue(e.field, d.isValid() ? QVariant(d) : QVariant());
+        break;
+      }
+    }
+  }
+  for (const Box& b : boxes_) row.setValue(b.field, b.box->isChecked());
+}
+
+EnterMovesFocus::EnterMovesFocus(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+  for (QWidget* w : dialog->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  if (qobject_cast<QPushButton*>(watched)) return false;  // a button still presses
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(watched, &tab);
+  return true;
+}
+
+bool CheckNumberEdit(QLineEdit* edit) {
+  if (edit->text().trimmed().isEmpty()) edit->setText(QStringLiteral("0"));
+  if (CheckNumeric(edit->text().trimmed())) return true;
+  edit->setFocus();
+  return false;
+}
+
+BillCorrectionDialog::BillCorrectionDialog(DataModule& dm, db::Query& bills, QWidget* parent)
+    : QDialog(parent), dm_(dm), bills_(bills) {}
+
+void BillCorrectionDialog::beginEdit() {
+  fields_.load(bills_);
+  bills_.edit();
+}
+
+void BillCorrectionDialog::saveAndClose() {
+  try {
+    PostBillWithAudit(dm_, bills_);
+  } catch (const db::Error& e) {
+    ui::info(QStringLiteral("保存失败：") + e.message());
+    return;
+  }
+  accept();
+}
+
+void BillCorrectionDialog::reject() {
+  CancelPendingEdit(bills_);
+  QDialog::reject();
+}
+
+}  // namespace bill

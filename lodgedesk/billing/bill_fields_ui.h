@@ -1,0 +1,79 @@
+#pragma once
+// Edits and tick boxes bound to columns of a dataset row: loaded when a dialog shows, written
+// back when it is confirmed. Enter moves to the next control.
+#include <QDialog>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class DataModule;
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+namespace db {
+class Query;
+}
+
+namespace bill {
+
+class RowFields {
+ public:
+  enum class Kind { Number, Text, Date };
+  void bind(QLineEdit* edit, const QString& field, Kind kind = Kind::Number);
+  void bind(QCheckBox* box, const QString& field);
+
+  void load(const db::Query& row) const;
+  // The first number or date edit whose text is no number or no date (the caller says why);
+  // nullptr when every edit reads.
+  QLineEdit* firstInvalid() const;
+  // Writes the edits and boxes into the row (edit or insert state); empty numbers as 0, empty
+  // dates as NULL. Read-only edits are left alone.
+  void store(db::Query& row) const;
+
+ private:
+  struct Edit {
+    QLineEdit* edit;
+    QString field;
+    Kind kind;
+  };
+  struct Box {
+    QCheckBox* box;
+    QString field;
+  };
+  std::vector<Edit> edits_;
+  std::vector<Box> boxes_;
+};
+
+// Enter and Return move the focus on, as Tab does, in the dialog it is installed on.
+class EnterMovesFocus : public QObject {
+ public:
+  explicit EnterMovesFocus(QWidget* dialog);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* dialog_;
+};
+
+// An edit left empty becomes "0"; false (with the numeric message shown) when it is no number.
+bool CheckNumberEdit(QLineEdit* edit);
+
+// A dialog that corrects the current row of a bill dataset: it puts the row into edit when
+// shown, saves it with an audit row on confirmation and drops the changes when closed otherwise.
+class BillCorrectionDialog : public QDialog {
+ public:
+  BillCorrectionDialog(DataModule& dm, db::Query& bills, QWidget* parent);
+  void reject() override;
+
+ protected:
+  // Loads the bound controls and starts the edit.
+  void beginEdit();
+  // Writes the controls into the row, posts it with its audit row and closes; a failure is shown
+  // and the dialog stays open.
+  void saveAndClose();
+
+  DataModule& dm_;
+  db::Query& bills_;
+  RowFields fields_;
+};
+
+}  // namespace bill

@@ -1,0 +1,361 @@
+#include "lodgedesk/billing/ctr_cb.h"
+
+#include "lodgedesk/engine/rent_increase.h"
+#include "lodgedesk/engine/rent_periods.h"
+#include "platform/db/db.h"
+
+namespace bill {
+
+namespace {
+
+const MeterColumns kMeterColumns[4] = {
+    {"rs", "uprs", "rsyl", "up_rs1", "isrs", "isrs", "rsprice", "rsfy"},
+    {"ls", "upls", "lsyl", "up_ls1", "isls", "isls", "sfprice", "lsfy"},
+    {"df", "upydl", "ydl", "up_db1", "isdb", "isdf", "dfprice", "ydfy"},
+    {"mq", "upmqyl", "mqyl", "up_mq1", "ismq", "ismq", "mqprice", "mqfy"},
+};
+
+// The house's rate columns of each meter: unit price, extra units, minimum, loss rate, multiplier.
+struct RateColumns {
+  const char* price;
+  const char* extra;
+  const char* minimum;
+  const char* loss;
+  const char* multiplier;
+};
+const RateColumns kRateColumns[4] = {
+    {"z1", "z11", "zd1", "rssh", "bl1"},
+    {"z2", "z21", "zd2", "lssh", "bl2"},
+    {"z3", "z31", "zd3", "dbsh", "bl3"},
+    {"z4", "z41", "zd4", "mqsh", "bl4"},
+};
+
+QString col(const char* name) { return QString::fromLatin1(name); }
+
+// The columns a bill reads, named so that a house's look-up stays small: the tables are wide.
+const char* const kHouseColumns =
+    "id,code,expand5,zjyxq,expand11,expand12,expand13,expand14,field1,field2,field3,field4,field5,field6,"
+    "yskye,bm_id,z1,z2,z3,z4,z11,z21,z31,z41,zd1,zd2,zd3,zd4,rssh,lssh,dbsh,mqsh,bl1,bl2,bl3,bl4";
+const char* const kTenancyColumns =
+    "id,jzlx,jznum,isls,isrs,isdf,ismq,yxq1,yxq2,enddate,hth,kh_id,jfdate,rs,ls,df,mq,cs_cb_date,zkhname,"
+    "startdate,tq_ts";
+
+}  // namespace
+
+QString CurrentTenancySql(const QString& houseId) {
+  return QStringLiteral("select top 1 %1 from client_into where istrue=true and fw_id=%2 order by id desc")
+      .arg(QLatin1String(kTenancyColumns), houseId.trimmed());
+}
+
+const MeterColumns& MeterColumnsOf(int meter) { return kMeterColumns[meter]; }
+
+Charges ChargesOfRow(const db::Query& row) {
+  Charges c;
+  c.rent = row.asMoney(QStringLiteral("fwzj"));
+  c.tv = row.asMoney(QStringLiteral("dsf"));
+  c.other = row.asMoney(QStringLiteral("swf"));
+  for (int i = 0; i < 6; ++i) c.custom[i] = row.asMoney(QStringLiteral("field%1").arg(i + 1));
+  for (int m = 0; m < 4; ++m) c.meterCosts[m] = row.asMoney(col(kMeterColumns[m].cost));
+  c.sharedWaterShare = row.asMoney(QStringLiteral("ft_sf"));
+  c.sharedElecShare = row.asMoney(QStringLiteral("ft_df"));
+  c.balance = row.asMoney(QStringLiteral("up_yskye"));
+  return c;
+}
+
+}  // namespace bill
+
+using namespace bill;
+
+namespace {
+
+// The house and its current tenancy, read once per operation.
+struct HouseAndTenancy {
+  explicit HouseAndTenancy(db::Connection& c) : house(&c), tenancy(&c) {}
+  db::Query house;
+  db::Query tenancy;
+  QString code() const { return house.asString(QStringLiteral("code")); }
+};
+
+void load(const QString& houseId, HouseAndTenancy& h) {
+  const QString id = houseId.trimmed();
+  if (!db::isNumber(id)) throw Refusal(QStringLiteral("房屋编号\"%1\"不正确!").arg(houseId));
+  h.house.open(QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), id));
+  if (h.house.isEmpty()) throw Refusal(QStringLiteral("找不到编号为%1的房屋!").arg(id));
+  h.tenancy.open(CurrentTenancySql(id));
+  if (h.tenancy.isEmpty()) throw Refusal(QStringLiteral("该房间还未出租,不能进行抄表处理!"));
+}
+
+// An amount column of the house: empty counts 0, other text that is no number is refused.
+Money amount(const db::Query& house, const char* column, const QString& caption) {
+  const QString text = house.asString(col(column)).trimmed();
+  if (text.isEmpty()) return Money();
+  bool ok = false;
+  const Money m = Money::fromText(text, &ok);
+  if (!ok)
+    throw Refusal(QStringLiteral("房屋%1的%2(%3)不是数值，不能计算费用！")
+                      .arg(house.asString(QStringLiteral("code")), caption, col(column)));
+  return m;
+}
+
+// A rate the computation cannot do without: empty or non-numeric text is refused, naming it.
+double rate(const db::Query& house, const char* column, const QString& caption) {
+  const QString text = house.asString(col(column)).trimmed();
+  bool ok = false;
+  const double v = text.toDouble(&ok);
+  if (text.isEmpty() || !ok)
+    throw Refusal(QStringLiteral("房屋%1的%2(%3)为空或不是数值，不能计算费用！请先在房屋信息中填写。")
+                      .arg(house.asString(QStringLiteral("code")), caption, col(column)));
+  return v;
+}
+
+std::array<bool, 4> meterOff(const db::Query& tenancy) {
+  std::array<bool, 4> off{};
+  for (int m = 0; m < 4; ++m) off[m] = tenancy.asBool(col(kMeterColumns[m].tenancyOff));
+  return off;
+}
+
+bool sharedWaterApplies(const db::Query& house, const db::Query& tenancy) {
+  return house.asBool(QStringLiteral("expand11")) && !tenancy.asBool(QStringLiteral("isls"));
+}
+
+// The rates of the meters that the bill charges by their readings.
+std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSettings& s) {
+  std::array<MeterRates, 4> rates{};
+  const std::array<bool, 4> off = meterOff(h.tenancy);
+  for (int m = 0; m < 4; ++m) {
+    if (off[m]) continue;
+    const RateColumns& rc = kRateColumns[m];
+    MeterRates& r = rates[m];
+    r.extraUnits = static_cast<int>(h.house.asInt(col(rc.extra)));
+    r.minimum = static_cast<int>(h.house.asInt(col(rc.minimum)));
+    // A cold-water meter charged per person needs no price of its own.
+    if (m == ColdWater && sharedWaterApplies(h.house, h.tenancy)) continue;
+    const QString name = s.meterNames[m];
+    r.price = rate(h.house, rc.price, name + QStringLiteral("单价"));
+    r.lossRate = rate(h.house, rc.loss, name + QStringLiteral("损耗率"));
+    if (s.useMeterMultiplier) r.multiplier = rate(h.house, rc.multiplier, name + QStringLiteral("倍率"));
+  }
+  return rates;
+}
+
+void setMoney(db::Query& row, const QString& column, Money m) { row.setValue(column, m.toYuan()); }
+
+std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query& row, const BillSettings& s) {
+  const std::array<MeterRates, 4> rates = meterRates(h, s);
+  const std::array<bool, 4> off = meterOff(h.tenancy);
+  std::array<MeterInput, 4> in;
+  for (int m = 0; m < 4; ++m) {
+    const MeterColumns& mc = kMeterColumns[m];
+    in[m].offForTenancy = off[m];
+    in[m].replaced = row.asBool(col(mc.replaced));
+    in[m].previous = row.asFloat(col(mc.previous));
+    in[m].reading = row.asFloat(col(mc.reading));
+    in[m].typedUsage = row.asFloat(col(mc.usage));
+    in[m].rates = rates[m];
+  }
+  return in;
+}
+
+// Writes the meters computed; on success also the balance brought in and the totals.
+bool writeMeters(const HouseAndTenancy& h, db::Query& row, const std::array<MeterInput, 4>& in,
+                 const MetersResult& r, const BillSettings& s, QString* message) {
+  for (int m = 0; m < 4; ++m) {
+    const MeterOutput& out = r.meters[m];
+    if (!out.computed) continue;
+    const MeterColumns& mc = kMeterColumns[m];
+    if (in[m].offForTenancy) {
+      row.setValue(col(mc.previous), 0.0);
+      row.setValue(col(mc.reading), 0.0);
+    }
+    row.setValue(col(mc.usage), out.usage);
+    if (out.priceUsed) row.setValue(col(mc.price), out.price);
+    if (m == Electricity && !in[m].offForTenancy) row.setValue(QStringLiteral("zjdf"), out.surcharge);
+    setMoney(row, col(mc.cost), out.cost);
+  }
+  if (!r.ok) {
+    if (message) *message = r.message;
+    return false;
+  }
+  setMoney(row, QStringLiteral("up_yskye"), h.house.asMoney(QStringLiteral("yskye")));
+  const Money total = BillTotal(ChargesOfRow(row), s.roundToYuan);
+  setMoney(row, QStringLiteral("zj"), total);
+  setMoney(row, QStringLiteral("ysje"), total);
+  setMoney(row, QStringLiteral("ssje"), total);
+  return true;
+}
+
+}  // namespace
+
+Tclass_ctr_CB& GetCtrCB(db::Connection& connection, const BillSettings& settings) {
+  static Tclass_ctr_CB instance(connection, settings);
+  instance.Bind(connection, settings);
+  return instance;
+}
+
+void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const QString& houseId,
+                                   const QString& tenantName, const QString& cycle,
+                                   const QString& settleDay) {
+  HouseAndTenancy h(*connection_);
+  load(houseId, h);
+
+  PreviousReadings previous;
+  db::Query last(connection_);
+  last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where istrue=true and fw_id=") + houseId.trimmed() +
+            QStringLiteral(" and lxr=") + db::quote(tenantName) + QStringLiteral(" order by thismonth desc"));
+  if (last.isEmpty()) {
+    // The tenant's first bill starts from the check-in readings.
+    for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));
+    previous.date = h.tenancy.asDate(QStringLiteral("cs_cb_date"));
+  } else {
+    for (int m = 0; m < 4; ++m) {
+      previous.readings[m] = last.asFloat(col(kMeterColumns[m].reading));
+      previous.usages[m] = last.asFloat(col(kMeterColumns[m].usage));
+    }
+    previous.date = last.asDate(QStringLiteral("cbdatetime"));
+  }
+
+  const PreparedReading p =
+      bill::PrepareReading(month, cycle, settleDay, previous, h.house.asMoney(QStringLiteral("yskye")), settings_);
+  PrevMonth = p.prevMonth;
+  row.setValue(QStringLiteral("upthismonth"), p.prevMonth);
+  for (int m = 0; m < 4; ++m) {
+    const MeterColumns& mc = kMeterColumns[m];
+    row.setValue(col(mc.previous), p.previous.readings[m]);
+    row.setValue(col(mc.reading), p.previous.readings[m]);
+    row.setValue(col(mc.prevUsage), p.previous.usages[m]);
+  }
+  row.setValue(QStringLiteral("up_cbdatetime"), p.previous.date.isValid() ? QVariant(p.previous.date) : QVariant());
+  setMoney(row, QStringLiteral("up_yskye"), p.balance);
+  row.setValue(QStringLiteral("cb_update"), p.rentStart);
+  row.setValue(QStringLiteral("cb_thisdate"), p.nextSettle.isValid() ? QVariant(p.nextSettle) : QVariant());
+}
+
+bool Tclass_ctr_CB::ComputeBill(db::Query& row, const QString& houseId, const QString& month,
+                                QString* message) {
+  RentDue = false;
+  HouseAndTenancy h(*connection_);
+  load(houseId, h);
+  int year = 0, monthNumber = 0;
+  SplitMonth(month, year, monthNumber);
+  const db::Query& t = h.tenancy;
+  const db::Query& house = h.house;
+
+  BillInput in;
+  in.month = month.trimmed();
+  in.tenancy.cycle = t.asString(QStringLiteral("jzlx"));
+  in.tenancy.persons = static_cast<int>(t.asInt(QStringLiteral("jznum")));
+  in.tenancy.meterOff = meterOff(t);
+  in.tenancy.tvValidUntil = t.asDate(QStringLiteral("yxq1"));
+  in.tenancy.otherValidUntil = t.asDate(QStringLiteral("yxq2"));
+  in.house.monthlyRent = amount(house, "expand5", QStringLiteral("每月租金"));
+  in.house.rentValidUntil = house.asDate(QStringLiteral("zjyxq"));
+  in.house.tvFee = amount(house, "expand13", QStringLiteral("电视费"));
+  in.house.otherFee = amount(house, "expand14", QStringLiteral("其他费"));
+  for (int i = 0; i < 6; ++i) {
+    const QByteArray name = QByteArray("field") + QByteArray::number(i + 1);
+    in.house.customFees[i] = amount(house, name.constData(), QStringLiteral("自定义费用%1").arg(i + 1));
+  }
+  in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
+  in.house.perPersonWater = amount(house, "expand12", QStringLiteral("每人水费"));
+  in.house.balance = house.asMoney(QStringLiteral("yskye"));
+  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_);
+  for (int m = 0; m < 4; ++m) {
+    in.house.rates[m] = meters[m].rates;
+    in.previous[m] = meters[m].previous;
+    in.readings[m] = meters[m].reading;
+    in.replaced[m] = meters[m].replaced;
+    in.typedUsages[m] = meters[m].typedUsage;
+  }
+  in.sharedWaterShare = row.asMoney(QStringLiteral("ft_sf"));
+  in.sharedElecShare = row.asMoney(QStringLiteral("ft_df"));
+
+  const BillValues v = bill::ComputeBill(in, settings_);
+  RentDue = v.rent.due;
+  FlatWaterAmount = v.flatWater;
+
+  row.setValue(QStringLiteral("enddate"), t.value(QStringLiteral("enddate")));
+  row.setValue(QStringLiteral("bm_id"), house.value(QStringLiteral("bm_id")));
+  row.setValue(QStringLiteral("hth"), t.asString(QStringLiteral("hth")));
+  setMoney(row, QStringLiteral("fwzj_new"), in.house.monthlyRent);
+  setMoney(row, QStringLiteral("fwzj"), v.rent.rent);
+  row.setValue(QStringLiteral("kh_id"), t.value(QStringLiteral("kh_id")));
+  row.setValue(QStringLiteral("jfdate"), t.value(QStringLiteral("jfdate")));
+  row.setValue(QStringLiteral("jfdate1"), QDate(year, monthNumber, 1).daysInMonth());
+  setMoney(row, QStringLiteral("dsf"), v.tv);
+  setMoney(row, QStringLiteral("swf"), v.other);
+  for (int i = 0; i < 6; ++i) setMoney(row, QStringLiteral("field%1").arg(i + 1), v.custom[i]);
+  setMoney(row, QStringLiteral("dsf1"), v.tv);
+  setMoney(row, QStringLiteral("swf1"), v.other);
+  FillClientContact(row, t.asString(QStringLiteral("kh_id")));
+  return writeMeters(h, row, meters, v.meters, settings_, message);
+}
+
+Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, const QString& cycle) {
+  HouseAndTenancy h(*connection_);
+  load(houseId, h);
+  const RentResult r = bill::RentForMonth(amount(h.house, "expand5", QStringLiteral("每月租金")),
+                                          h.house.asDate(QStringLiteral("zjyxq")), month, cycle);
+  RentDue = r.due;
+  return r.rent;
+}
+
+Money Tclass_ctr_CB::RentForMonthStepped(db::Query& row, const QString& houseId, const QString& month,
+                                         const QString& cycle) {
+  const Money byCycle = RentForMonth(houseId, month, cycle);
+  // The split record of a period cut by a step is written whether or not the step is charged.
+  const rent::IncreaseRent stepped = rent::RentWithIncreases(
+      *connection_, houseId, row, row.asDate(QStringLiteral("cb_update")), row.asDate(QStringLiteral("zjyxq")));
+  if (!settings_.useRentIncrease || !RentDue || !stepped.applies()) return byCycle;
+  db::Query house(connection_);
+  house.open(QStringLiteral("select is_dz1, expand5 from baseinfo where flag=4 and id=") + houseId.trimmed());
+  if (!house.asBool(QStringLiteral("is_dz1"))) return byCycle;
+  if (stepped.amount == house.asMoney(QStringLiteral("expand5"))) return byCycle;
+  return stepped.amount;
+}
+
+Money Tclass_ctr_CB::feeWithValidity(const char* validityColumn, const QString& cycle, const QString& month,
+                                     const QString& houseId, Money monthlyFee) {
+  QDate validUntil;
+  if (settings_.feeValidityPerItem) {
+    HouseAndTenancy h(*connection_);
+    load(houseId, h);
+    validUntil = h.tenancy.asDate(QString::fromLatin1(validityColumn));
+  }
+  return FeeForPeriod(monthlyFee, cycle, RentDue, validUntil, month);
+}
+
+Money Tclass_ctr_CB::TvFeeForPeriod(bool, const QString& cycle, const QString& month, const QString& houseId,
+                                    Money monthlyFee) {
+  return feeWithValidity("yxq1", cycle, month, houseId, monthlyFee);
+}
+
+Money Tclass_ctr_CB::OtherFeeForPeriod(bool, const QString& cycle, const QString& month,
+                                       const QString& houseId, Money monthlyFee) {
+  return feeWithValidity("yxq2", cycle, month, houseId, monthlyFee);
+}
+
+Money Tclass_ctr_CB::CustomFeeForPeriod(const QString& cycle, Money monthlyFee) const {
+  return FeeForPeriod(monthlyFee, cycle, RentDue);
+}
+
+void Tclass_ctr_CB::FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount) {
+  FlatWaterAmount = bill::FlatWaterFee(sharedWater, coldWaterOff, cycle, amount, settings_.readMetersMonthly);
+}
+
+void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
+  if (!db::isNumber(clientId.trimmed())) return;
+  db::Query client(connection_);
+  client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=") + clientId.trimmed());
+  if (client.isEmpty()) return;
+  row.setValue(QStringLiteral("lxr"), client.asString(QStringLiteral("name")));
+  row.setValue(QStringLiteral("lxdh"), client.asString(QStringLiteral("expand4")));
+  row.setValue(QStringLiteral("sfzh"), client.asString(QStringLiteral("expand2")));
+  row.setValue(QStringLiteral("sflx_type"), client.value(QStringLiteral("sbsl1")));
+}
+
+bool Tclass_ctr_CB::ComputeMeters(db::Query& row, QString* message) {
+  HouseAndTenancy h(*connection_);
+  load(row.asString(QStringLiteral("fw_id")), h);
+  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_);
+  return writeMeters(h, row, meters, bill::ComputeMeters(meters, FlatWaterAmount, settings_), settings_, message);
+}

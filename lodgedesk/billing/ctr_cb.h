@@ -1,0 +1,101 @@
+#pragma once
+// The bill controller: fills the current row of a bill dataset (table cb) in insert or edit state
+// with the previous readings and periods of a new bill, then with rent, fees, the client's
+// contact, the four meters and the total. It never posts; the caller does. The rules themselves
+// are in bill_compute.h; this layer reads the house, the tenancy and the client and writes the
+// row's columns.
+#include <QString>
+
+#include "lodgedesk/billing/bill_compute.h"
+
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+class Tclass_ctr_CB {
+ public:
+  Tclass_ctr_CB(db::Connection& connection, const bill::BillSettings& settings)
+      : connection_(&connection), settings_(settings) {}
+
+  // Points the controller at a connection and settings (the shared instance is rebound by
+  // GetCtrCB on every call).
+  void Bind(db::Connection& connection, const bill::BillSettings& settings) {
+    connection_ = &connection;
+    settings_ = settings;
+  }
+  const bill::BillSettings& settings() const { return settings_; }
+
+  // Month of the previous billing period, set by PrepareReading.
+  QString PrevMonth;
+  // Rent, and with it the per-period fees, falls due in the bill's month.
+  bool RentDue = false;
+  // The per-person cold-water fee of the bill; 0 when the house is metered normally.
+  Money FlatWaterAmount;
+
+  // Previous readings and usages (the tenant's latest current bill in the house, else the
+  // check-in), the previous reading date, the balance brought in, the rent start and the next
+  // settlement date. Throws bill::Refusal for an empty settlement day, a house without a current
+  // tenancy or a month that is no yyyymm.
+  void PrepareReading(db::Query& row, const QString& month, const QString& houseId,
+                      const QString& tenantName, const QString& cycle, const QString& settleDay);
+
+  // Rent, fees, flat water, client contact, meters and totals. False with *message when a
+  // reading is below the previous one (the meters before it are written). Throws bill::Refusal
+  // for a house without a current tenancy or rates that are no numbers.
+  bool ComputeBill(db::Query& row, const QString& houseId, const QString& month, QString* message);
+
+  // The rent of the month by the cycle; sets RentDue.
+  Money RentForMonth(const QString& houseId, const QString& month, const QString& cycle);
+  // The same with the house's scheduled rent increases over the row's rent period
+  // (cb_update .. zjyxq); writes the split record of a prorated period into the row. A month in
+  // which rent is not due, or a cycle without whole-period months, follows RentForMonth.
+  Money RentForMonthStepped(db::Query& row, const QString& houseId, const QString& month,
+                            const QString& cycle);
+  // Per-period fees; the switch arguments of the TV and other fee are not consulted.
+  Money TvFeeForPeriod(bool tvSwitch, const QString& cycle, const QString& month,
+                       const QString& houseId, Money monthlyFee);
+  Money OtherFeeForPeriod(bool otherSwitch, const QString& cycle, const QString& month,
+                          const QString& houseId, Money monthlyFee);
+  Money CustomFeeForPeriod(const QString& cycle, Money monthlyFee) const;
+  // Sets FlatWaterAmount.
+  void FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount);
+  // Name, phone, ID number and payment way of the client into the row.
+  void FillClientContact(db::Query& row, const QString& clientId);
+  // Usage and cost of the meters from the row's readings and the house's rates, then the total.
+  bool ComputeMeters(db::Query& row, QString* message);
+
+ private:
+  // A TV or other fee, with the tenancy's validity date of the item when validity is per item.
+  Money feeWithValidity(const char* validityColumn, const QString& cycle, const QString& month,
+                        const QString& houseId, Money monthlyFee);
+
+  db::Connection* connection_;
+  bill::BillSettings settings_;
+};
+
+// The shared controller, bound to the connection and settings given.
+Tclass_ctr_CB& GetCtrCB(db::Connection& connection, const bill::BillSettings& settings);
+
+namespace bill {
+
+// The column names of each meter on a bill, in meter order (hot, cold, electricity, gas).
+struct MeterColumns {
+  const char* reading;      // rs ls df mq
+  const char* previous;     // uprs upls upydl upmqyl
+  const char* usage;        // rsyl lsyl ydl mqyl
+  const char* prevUsage;    // up_rs1 up_ls1 up_db1 up_mq1
+  const char* replaced;     // isrs isls isdb ismq ("换表")
+  const char* tenancyOff;   // isrs isls isdf ismq on client_into
+  const char* price;        // rsprice sfprice dfprice mqprice
+  const char* cost;         // rsfy lsfy ydfy mqfy
+};
+const MeterColumns& MeterColumnsOf(int meter);
+
+// The current tenancy of a house (the newest when there are several), with the columns a bill reads.
+QString CurrentTenancySql(const QString& houseId);
+
+// The charges of a bill row as the total adds them (fwzj, meter costs, fees, shares, up_yskye).
+Charges ChargesOfRow(const db::Query& row);
+
+}  // namespace bill

@@ -1,0 +1,231 @@
+#include "lodgedesk/billing/settle.h"
+
+#include <algorithm>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_corrections.h"
+#include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/rent_periods.h"
+#include "lodgedesk/engine/snapshot.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+
+namespace bill {
+
+namespace {
+
+const QString kEmptyBills = QStringLiteral("select * from cb where id=-1");
+
+bool billExists(db::Connection& c, const QString& month, const QString& houseCode) {
+  db::Query q(&c);
+  q.open(QStringLiteral("select top 1 id from cb where thismonth=") + month + QStringLiteral(" and fw_code=") +
+         db::quote(houseCode));
+  return !q.isEmpty();
+}
+
+QDate dayOf(const QDate& d, int days) { return d.isValid() ? d.addDays(days) : d; }
+
+QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+// The paid-up-to dates, the periods and the settlement day of the computed row (insert state).
+void setPeriods(db::Query& row, const db::Query& tenancy, const QDate& houseRentValidUntil, const QString& month,
+                const QString& operatorName) {
+  int year = 0, monthNumber = 0;
+  SplitMonth(month, year, monthNumber);
+  const int monthLength = QDate(year, monthNumber, 1).daysInMonth();
+  row.setValue(QStringLiteral("iscb"), true);
+  row.setValue(QStringLiteral("istrue"), true);
+
+  // The new periods start the day after the previous ones ended.
+  row.setValue(QStringLiteral("cb_update"), dateValue(dayOf(row.asDate(QStringLiteral("cb_update")), 1)));
+  row.setValue(QStringLiteral("up_cbdatetime"), dateValue(dayOf(row.asDate(QStringLiteral("up_cbdatetime")), 1)));
+
+  const int settleDay = static_cast<int>(row.asInt(QStringLiteral("jfdate")));
+  const bool firstReading = row.asString(QStringLiteral("oprman_cb")).isEmpty();
+  int day = settleDay;
+  if (settleDay == 0 && firstReading) {
+    const QDate next = row.asDate(QStringLiteral("cb_thisdate"));
+    if (next.isValid())
+      row.setValue(QStringLiteral("cb_thisdate"), QDate(next.year(), next.month(), next.daysInMonth()));
+    day = monthLength;
+  }
+  if (settleDay == 1 && firstReading)
+    row.setValue(QStringLiteral("cb_thisdate"), dateValue(dayOf(row.asDate(QStringLiteral("cb_thisdate")), -1)));
+  if (day != 0) row.setValue(QStringLiteral("jfdate1"), day);
+
+  // A settlement day beyond the month's length reads on its last day.
+  const int readingDay = std::clamp(static_cast<int>(row.asInt(QStringLiteral("jfdate1"))), 1, monthLength);
+  const QDate readingDate(year, monthNumber, readingDay);
+  row.setValue(QStringLiteral("jfdate1"), readingDay);
+  row.setValue(QStringLiteral("cbdatetime"), readingDate);
+  row.setValue(QStringLiteral("thismonth"), month);
+  row.setValue(QStringLiteral("oprman_cb"), operatorName);
+  if (row.isNull(QStringLiteral("cldate"))) row.setValue(QStringLiteral("cldate"), Clock::today());
+
+  const QString cycle = row.asString(QStringLiteral("jzlx"));
+  const QString settleText = QString::number(settleDay);
+  const QDate next = QDate::fromString(NextRentValidity(cycle, settleText, readingDate), QStringLiteral("yyyy-MM-dd"));
+  row.setValue(QStringLiteral("zjyxq"),
+               dateValue(next.isValid() && next > houseRentValidUntil ? next : houseRentValidUntil));
+  const QDate settle = rent::DueDateFromText(rent::NextSettleDate(cycle, settleText, readingDate));
+  row.setValue(QStringLiteral("zjyxq_sd"), dateValue(settle));
+  row.setValue(QStringLiteral("zjyxq_ys"), dateValue(dayOf(settle, -static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))))));
+}
+
+}  // namespace
+
+bool IsUnsetRentDate(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }
+
+bool StartMeterReading(db::Connection& connection, const BillSettings& settings, db::Query& row,
+                       const QString& houseId, const QString& month, const QString& cycle, QString* message) {
+  db::Query tenancy(&connection);
+  if (db::isNumber(houseId.trimmed()))
+    tenancy.open(CurrentTenancySql(houseId));
+  if (!tenancy.isOpen() || tenancy.isEmpty()) {
+    if (message) *message = QStringLiteral("该房间还未出租,不能进行抄表处理!");
+    return false;
+  }
+  row.setValue(QStringLiteral("kh_id"), tenancy.value(QStringLiteral("kh_id")));
+  row.setValue(QStringLiteral("jfdate"), tenancy.value(QStringLiteral("jfdate")));
+  row.setValue(QStringLiteral("zfdate"), tenancy.value(QStringLiteral("startdate")));
+  row.setValue(QStringLiteral("jzlx"), cycle);
+  try {
+    Tclass_ctr_CB(connection, settings)
+        .PrepareReading(row, month, houseId, tenancy.asString(QStringLiteral("zkhname")), cycle,
+                        tenancy.asString(QStringLiteral("jfdate")));
+  } catch (const Refusal& e) {
+    if (message) *message = e.message();
+    return false;
+  }
+  return true;
+}
+
+SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId) {
+  SettleStart s;
+  AppState& state = dm.appState();
+  if (!state.RightSettleCharges) {
+    s.message = QStringLiteral("你没有每月抄表权力，不能进行操作！");
+    return s;
+  }
+  db::Connection& c = *dm.connection();
+  db::Query house(&c);
+  if (db::isNumber(houseId.trimmed()))
+    house.open(QStringLiteral("select id,code,dxze,expand10,expand30,zjyxq from baseinfo where flag=4 and id=") +
+               houseId.trimmed());
+  if (!house.isOpen() || house.isEmpty()) {
+    s.message = QStringLiteral("找不到编号为%1的房屋!").arg(houseId);
+    return s;
+  }
+  s.houseCode = house.asString(QStringLiteral("code"));
+  if (!house.asBool(QStringLiteral("expand10"))) {
+    s.message = s.houseCode + QStringLiteral("房号还没出租，不能结算租金水电费用，请核对！");
+    return s;
+  }
+  const QDate paidTo = house.asDate(QStringLiteral("zjyxq"));
+  if (IsUnsetRentDate(paidTo)) {
+    s.message = s.houseCode +
+                QStringLiteral("房号的租金有效期没有设置，不能确定结算月份！请先用“房屋信息强行变更”设置租金有效期。");
+    return s;
+  }
+  state.CurrentFunctionCode = 28;
+  s.month = paidTo.toString(QStringLiteral("yyyyMM"));
+
+  bills.setConnection(&c);
+  bills.open(kEmptyBills);
+  if (billExists(c, s.month, s.houseCode)) {
+    s.next = SettleStart::Next::ExistingBill;
+    return s;
+  }
+  bills.insert();
+  bills.setValue(QStringLiteral("cb_year"), s.month.left(4));
+  bills.setValue(QStringLiteral("cb_month"), s.month.right(2));
+  bills.setValue(QStringLiteral("cbdatetime"), Clock::today());
+  bills.setValue(QStringLiteral("fw_id"), house.value(QStringLiteral("id")));
+  bills.setValue(QStringLiteral("fwcode"), house.asString(QStringLiteral("dxze")));
+  bills.setValue(QStringLiteral("fw_code"), s.houseCode);
+  bills.setValue(QStringLiteral("glc"), house.asString(QStringLiteral("expand30")));
+
+  db::Query tenancy(&c);
+  tenancy.open(CurrentTenancySql(houseId));
+  const QString cycle = tenancy.isEmpty() ? QString() : tenancy.asString(QStringLiteral("jzlx"));
+  if (!StartMeterReading(c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
+    CancelSettle(bills);
+    return s;
+  }
+  s.next = SettleStart::Next::EnterReadings;
+  return s;
+}
+
+SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
+                          const QString& month) {
+  SettleResult r;
+  db::Connection& c = *dm.connection();
+  const BillSettings bs = BillSettings::from(dm.appSettings());
+  const QString houseCode = bills.asString(QStringLiteral("fw_code"));
+  try {
+    db::Transaction transaction(c);
+    if (billExists(c, month, houseCode)) {
+      r.existingBill = true;
+      CancelSettle(bills);
+      return r;
+    }
+    const int id = dm.NextId(QStringLiteral("cb"));
+    QString number;
+    dm.NextDocNumber(7, number);
+    bills.setValue(QStringLiteral("id"), id);
+    bills.setValue(QStringLiteral("dj_h"), number);
+
+    Tclass_ctr_CB ctr(c, bs);
+    if (!ctr.ComputeBill(bills, houseId, month, &r.message)) {
+      // The row stays in the dataset so that the clerk can correct the readings.
+      r.readingRefused = true;
+      return r;
+    }
+    db::Query tenancy(&c);
+    tenancy.open(CurrentTenancySql(houseId));
+    db::Query house(&c);
+    house.open(QStringLiteral("select zjyxq from baseinfo where flag=4 and id=") + houseId.trimmed());
+    setPeriods(bills, tenancy, house.asDate(QStringLiteral("zjyxq")), month, dm.appState().OperatorName);
+
+    if (bs.useRentIncrease) {
+      bills.setValue(QStringLiteral("fwzj"),
+                     ctr.RentForMonthStepped(bills, houseId, month, bills.asString(QStringLiteral("jzlx"))).toYuan());
+      const Money total = BillTotal(ChargesOfRow(bills), bs.roundToYuan);
+      bills.setValue(QStringLiteral("zj"), total.toYuan());
+      bills.setValue(QStringLiteral("ysje"), total.toYuan());
+      bills.setValue(QStringLiteral("ssje"), total.toYuan());
+    }
+    // The capitals follow the final total.
+    r.due = bills.asMoney(QStringLiteral("ysje"));
+    bills.setValue(QStringLiteral("dxze"), GetAllClass().FormBase.MoneyToChinese(r.due.toPlainText()));
+
+    PostBillWithAudit(dm, bills);
+    if (!snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))
+      throw db::Error(QStringLiteral("房屋的提醒日期不能更新"), QString());
+    transaction.commit();
+    r.posted = true;
+    r.billId = id;
+    r.docNumber = number;
+  } catch (const Refusal& e) {
+    r.message = e.message();
+  } catch (const db::Error& e) {
+    r.message = QStringLiteral("账单没有保存：") + e.message();
+  }
+  if (!r.posted && !r.readingRefused) {
+    // The transaction rolled back; the dataset must not keep a row the file does not have.
+    CancelSettle(bills);
+  }
+  return r;
+}
+
+void CancelSettle(db::Query& bills) {
+  try {
+    if (bills.state() == db::Query::State::Insert || bills.state() == db::Query::State::Edit) bills.cancel();
+    bills.open(kEmptyBills);
+  } catch (const db::Error&) {
+    bills.close();
+  }
+}
+
+}  // namespace bill

@@ -1,0 +1,66 @@
+#pragma once
+// Settling a let house's rent and utilities for its billing month: the new bill row, the readings
+// it starts from, the computation, the paid-up-to dates, and the post with its audit row and the
+// house's reminder date, all in one transaction. The window in between asks for the readings.
+#include <QString>
+
+#include "lodgedesk/billing/bill_compute.h"
+
+class DataModule;
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+namespace bill {
+
+// The first half of the command: what happens next.
+struct SettleStart {
+  enum class Next {
+    Refused,        // message says why; nothing was written
+    ExistingBill,   // the house has its bill of the month already: go to payment
+    EnterReadings,  // the new row waits in the bill dataset for the readings
+  };
+  Next next = Next::Refused;
+  QString message;
+  QString month;      // the billing month yyyymm
+  QString houseCode;
+};
+
+// Checks the right and the house, finds the billing month (the month of the house's paid-up-to
+// date), reopens the bill dataset with an empty set and inserts the new row with the house's
+// values and the readings it starts from. Writes nothing to the database.
+SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId);
+
+// The shared first step of every new bill on the row in insert state (fw_id set): client,
+// settlement day, contract start and cycle from the house's current tenancy, then the previous
+// readings and periods. False with *message for a house without a current tenancy or a
+// tenancy whose settlement day is empty.
+bool StartMeterReading(db::Connection& connection, const BillSettings& settings, db::Query& row,
+                       const QString& houseId, const QString& month, const QString& cycle,
+                       QString* message);
+
+struct SettleResult {
+  bool posted = false;
+  bool existingBill = false;    // another operator made the month's bill meanwhile
+  bool readingRefused = false;  // a reading below the previous one: the row waits for a correction
+  QString message;            // why nothing was posted
+  QString docNumber;
+  qlonglong billId = 0;
+  Money due;
+};
+
+// The second half, after the readings were typed into the row: takes the id and document
+// number, computes, sets the periods and paid-up-to dates, posts with an audit row and moves the
+// house's reminder date, in one transaction. On any refusal or failure nothing stays written; the
+// row is dropped from the dataset, except after a refused reading, when it stays in insert state.
+SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
+                          const QString& month);
+
+// Drops the unposted row (the clerk left the reading entry without confirming).
+void CancelSettle(db::Query& bills);
+
+// The date the house is "paid up to" when it has never been set.
+bool IsUnsetRentDate(const QDate& date);
+
+}  // namespace bill

@@ -1,0 +1,16 @@
+#pragma once
+// "结算租金水电及收费" of the house window: makes the let house's bill of its billing month with
+// the readings the clerk types, then hands over to the payment window.
+#include <QString>
+#include <functional>
+
+class DataModule;
+class QWidget;
+
+// Runs the command on the house with this id; messages and the reading entry go through the
+// dialog seam. Leaves the current function code at 14 (the house window) when it ends.
+void SettleHouseCharges(DataModule& dm, const QString& houseId);
+
+// Opens the payment window on the house (its 房号 set to the code); the program sets it once the
+// payment window exists. Without it the clerk is told the bill stays open.
+void SetPaymentWindowOpener(std::function<void(const QString& houseCode)> opener);

@@ -1,0 +1,90 @@
+#pragma once
+// The let house of the bill tests, built with the shared test data: house 7 "1#101" and its
+// tenant 张三 with their meter rates and check-in readings.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "lodgedesk/engine/dm.h"
+#include "platform/core/clock.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "support/test_data.h"
+#include "support/test_support.h"
+
+namespace billrows {
+
+using testdata::u;
+
+inline void update(db::Connection& c, const char* table, qlonglong id, const char* column, const QVariant& value) {
+  testdata::updateRow(c, table, id, {{column, value}});
+}
+
+// House 7 "1#101", let, rent 1000 paid up to 2024-05-20, balance 0, every meter priced
+// (hot 12, cold 3, electricity 0.6, gas 4) with no loss, extra units or minimum.
+inline void letHouse(db::Connection& c) {
+  testdata::House h;
+  h.id = 7;
+  h.building = QStringLiteral("1");
+  h.room = QStringLiteral("101");
+  h.innerCode = QStringLiteral("N-101");
+  h.rent = 1000;
+  h.rentPaidTo = QDate(2024, 5, 20);
+  h.order = 3;
+  testdata::addHouse(c, h,
+                     {{"expand10", true}, {"expand30", u("一区")}, {"z1", 12}, {"z2", 3}, {"z3", 0.6},
+                      {"z4", 4}, {"rssh", 0}, {"lssh", 0}, {"dbsh", 0}, {"mqsh", 0}});
+}
+
+// The current tenancy 31 of house 7 for client 21: monthly, settlement day 20, checked in on
+// 2024-03-20 with readings hot 5, cold 100, electricity 1000, gas 0.
+inline void tenant(db::Connection& c, qlonglong clientId = 21, const char* name = "张三", qlonglong tenancyId = 31) {
+  testdata::Client cl;
+  cl.name = u(name);
+  cl.idNumber = QStringLiteral("110101199001011234");
+  testdata::addClient(c, cl, {{"id", clientId}, {"sbsl1", 2}});
+  testdata::Tenancy t;
+  t.houseId = 7;
+  t.houseCode = QStringLiteral("1#101");
+  t.clientId = clientId;
+  t.tenant = u(name);
+  t.settleDay = 20;
+  t.rent = 1000;
+  t.start = QDate(2024, 3, 20);
+  t.docNo = QStringLiteral("Rzd0000001");
+  testdata::addTenancy(c, t,
+                       {{"id", tenancyId}, {"hth", "HT-31"}, {"jznum", 2}, {"tq_ts", 5},
+                        {"enddate", "2025-03-19"}, {"cs_cb_date", "2024-03-20"}, {"rs", 5.0},
+                        {"ls", 100.0}, {"df", 1000.0}, {"mq", 0.0}});
+}
+
+inline std::unique_ptr<db::Connection> houseWithTenant() {
+  auto c = testdata::freshDb();
+  letHouse(*c);
+  tenant(*c);
+  return c;
+}
+
+// A data module on the let house, the clock on 2024-05-18, an operator with the right to settle
+// charges, and every dialog scripted.
+class BillingDm : public ::testing::Test {
+ public:
+  BillingDm() {
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    dm.AttachConnection(testdata::freshDb());
+    dm.state.OperatorName = u("王五");
+    dm.state.CurrentFunctionTitle = u("房屋信息");
+    dm.state.RightSettleCharges = true;
+    dm.settings.MeterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
+    letHouse(conn());
+    tenant(conn());
+  }
+  ~BillingDm() override { Clock::reset(); }
+
+  db::Connection& conn() { return *dm.connection(); }
+
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  TDM dm;
+};
+
+}  // namespace billrows

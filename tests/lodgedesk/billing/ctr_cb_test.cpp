@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/ctr_cb.h"
+#include "support/test_support.h"
+
+using namespace billrows;
+
+namespace {
+
+bill::BillSettings settings() {
+  bill::BillSettings s;
+  s.meterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
+  return s;
+}
+
+class BillRow : public ::testing::Test {
+ protected:
+  BillRow() : conn(houseWithTenant()), row(conn.get()), ctr(*conn, settings()) { newRow(); }
+
+  void newRow(int houseId = 7) {
+    row.open("select * from cb where id=10000");
+    row.insert();
+    row.setValue("fw_id", houseId);
+    row.setValue("fw_code", "1#101");
+  }
+  // Prepare, type the readings (hot, cold, electricity, gas), compute.
+  bool bill(const char* month, std::array<double, 4> readings, QString* message = nullptr) {
+    ctr.PrepareReading(row, month, "7", u("张三"), u("月交租"), "20");
+    const char* cols[] = {"rs", "ls", "df", "mq"};
+    for (int m = 0; m < 4; ++m) row.setValue(cols[m], readings[m]);
+    QString ignored;
+    return ctr.ComputeBill(row, "7", month, message ? message : &ignored);
+  }
+  void postAs(int id, const char* month) {
+    row.setValue("id", id);
+    row.setValue("thismonth", month);
+    row.setValue("istrue", true);
+    row.setValue("cbdatetime", QDate(QString(month).left(4).toInt(), QString(month).mid(4).toInt(), 20));
+    row.post();
+  }
+
+  std::unique_ptr<db::Connection> conn;
+  db::Query row;
+  Tclass_ctr_CB ctr;
+};
+
+TEST_F(BillRow, TheFirstBillStartsFromTheCheckIn) {
+  ctr.PrepareReading(row, "202405", "7", u("张三"), u("月交租"), "20");
+  EXPECT_EQ(ctr.PrevMonth, QString("202404"));
+  EXPECT_EQ(row.asString("upthismonth"), QString("202404"));
+  EXPECT_EQ(row.asFloat("upls"), 100);
+  EXPECT_EQ(row.asFloat("ls"), 100);  // the new reading starts at the previous one
+  EXPECT_EQ(row.asFloat("upydl"), 1000);
+  EXPECT_EQ(row.asFloat("up_ls1"), 0);
+  EXPECT_EQ(row.asDate("up_cbdatetime"), QDate(2024, 3, 20));
+  EXPECT_EQ(row.asDate("cb_update"), QDate(2024, 5, 20));
+  EXPECT_EQ(row.asDate("cb_thisdate"), QDate(2024, 6, 20));
+}
+
+TEST_F(BillRow, LaterBillsStartFromTheTenantsLatestBillOnly) {
+  ASSERT_TRUE(bill("202404", {7, 110, 1100, 1}));
+  postAs(1, "202404");
+  // A former tenant's bill of the same house, later than the tenant's own: never inherited.
+  testdata::insertRow(*conn, "cb", {{"id", 2}, {"fw_id", 7}, {"lxr", u("李四")}, {"thismonth", "202406"},
+                          {"istrue", false}, {"ls", 999.0}, {"cbdatetime", "2024-06-20"}});
+  testdata::insertRow(*conn, "cb", {{"id", 3}, {"fw_id", 7}, {"lxr", u("张三")}, {"thismonth", "202403"},
+                          {"istrue", false}, {"ls", 888.0}, {"cbdatetime", "2023-03-20"}});
+
+  newRow();
+  ctr.PrepareReading(row, "202405", "7", u("张三"), u("月交租"), "20");
+  EXPECT_EQ(row.asFloat("upls"), 110);
+  EXPECT_EQ(row.asFloat("up_ls1"), 10);
+  EXPECT_EQ(row.asFloat("uprs"), 7);
+  EXPECT_EQ(row.asFloat("up_rs1"), 2);
+  EXPECT_EQ(row.asDate("up_cbdatetime"), QDate(2024, 4, 20));
+
+  // A new tenant of the same house starts from the check-in readings, not from 张三's bills.
+  conn->execute("update client_into set istrue=false");
+  conn->execute("update cb set istrue=false");
+  tenant(*conn, 22, "王五", 32);
+  update(*conn, "client_into", 32, "ls", 500.0);
+  newRow();
+  ctr.PrepareReading(row, "202405", "7", u("王五"), u("月交租"), "20");
+  EXPECT_EQ(row.asFloat("upls"), 500);
+  EXPECT_EQ(row.asFloat("up_ls1"), 0);
+}
+
+TEST_F(BillRow, ComputeWritesRentFeesContactMetersAndTotal) {
+  update(*conn, "baseinfo", 7, "expand13", "20");
+  update(*conn, "baseinfo", 7, "field2", "8.5");
+  update(*conn, "baseinfo", 7, "yskye", 50.0);
+  update(*conn, "baseinfo", 7, "lssh", 0.1);
+  update(*conn, "baseinfo", 7, "zd2", 5);
+  row.setValue("ft_sf", 3.3);  // a shared water meter's share counts in the total
+  ASSERT_TRUE(bill("202405", {6, 120, 1100, 2}));
+
+  EXPECT_EQ(row.asString("lxr"), u("张三"));
+  EXPECT_EQ(row.asString("lxdh"), QString("13800000000"));
+  EXPECT_EQ(row.asString("sfzh"), QString("110101199001011234"));
+  EXPECT_EQ(row.asInt("sflx_type"), 2);
+  EXPECT_EQ(row.asString("hth"), QString("HT-31"));
+  EXPECT_EQ(row.asInt("bm_id"), 3);
+  EXPECT_EQ(row.asDate("enddate"), QDate(2025, 3, 19));
+  EXPECT_EQ(row.asInt("jfdate"), 20);
+  EXPECT_EQ(row.asInt("jfdate1"), 31);
+  EXPECT_EQ(row.asMoney("fwzj"), Money::fromYuan(1000));
+  EXPECT_EQ(row.asMoney("fwzj_new"), Money::fromYuan(1000));
+  EXPECT_EQ(row.asMoney("dsf"), Money::fromYuan(20));
+  EXPECT_EQ(row.asMoney("dsf1"), Money::fromYuan(20));
+  EXPECT_EQ(row.asMoney("field2"), Money::fromYuan(8.5));
+  EXPECT_EQ(row.asFloat("lsyl"), 20);
+  EXPECT_EQ(row.asMoney("lsfy"), Money::fromYuan(66));  // (20 x 0.1 + 20) x 3
+  EXPECT_EQ(row.asFloat("sfprice"), 3);
+  EXPECT_EQ(row.asMoney("rsfy"), Money::fromYuan(12));
+  EXPECT_EQ(row.asMoney("ydfy"), Money::fromYuan(60));
+  EXPECT_EQ(row.asMoney("mqfy"), Money::fromYuan(8));
+  EXPECT_EQ(row.asMoney("up_yskye"), Money::fromYuan(50));
+  // 1000 + 20 + 8.5 + 66 + 12 + 60 + 8 + 3.3 + 50
+  EXPECT_EQ(row.asMoney("zj"), Money::fromYuan(1227.8));
+  EXPECT_EQ(row.asMoney("ysje"), Money::fromYuan(1227.8));
+  EXPECT_EQ(row.asMoney("ssje"), Money::fromYuan(1227.8));
+}
+
+TEST_F(BillRow, ATenancyNotBilledForAMeterGetsZeroes) {
+  update(*conn, "client_into", 31, "isrs", true);
+  update(*conn, "baseinfo", 7, "z1", QVariant());  // no price needed for a meter not billed
+  ASSERT_TRUE(bill("202405", {3, 100, 1000, 0}));  // hot reading 3 below the check-in 5
+  EXPECT_EQ(row.asFloat("uprs"), 0);
+  EXPECT_EQ(row.asFloat("rs"), 0);
+  EXPECT_EQ(row.asMoney("rsfy"), Money());
+}
+
+TEST_F(BillRow, AReadingBelowThePreviousRefusesTheBill) {
+  QString message;
+  EXPECT_FALSE(bill("202405", {6, 110, 990, 0}, &message));
+  EXPECT_EQ(message, u("(电表刻度)本月刻度不能小于上月或初始刻度,请核对!"));
+  EXPECT_EQ(row.asMoney("lsfy"), Money::fromYuan(30));  // meters before it are written
+  EXPECT_EQ(row.asMoney("zj"), Money());
+}
+
+TEST_F(BillRow, RatesThatAreNoNumbersRefuseTheComputationNamingTheField) {
+  struct Case { const char* column; QVariant value; const char* named; };
+  const Case cases[] = {
+      {"z3", QVariant(), "电表单价(z3)"},
+      {"z1", "abc", "热水单价(z1)"},
+      {"lssh", "x", "冷水损耗率(lssh)"},
+      {"mqsh", QVariant(), "燃气损耗率(mqsh)"},
+  };
+  for (const Case& c : cases) {
+    auto fresh = houseWithTenant();
+    update(*fresh, "baseinfo", 7, c.column, c.value);
+    db::Query r(fresh.get());
+    r.open("select * from cb where id=10000");
+    r.insert();
+    r.setValue("fw_id", 7);
+    Tclass_ctr_CB k(*fresh, settings());
+    k.PrepareReading(r, "202405", "7", u("张三"), u("月交租"), "20");
+    QString message;
+    try {
+      k.ComputeBill(r, "7", "202405", &message);
+      ADD_FAILURE() << "no refusal for " << c.column;
+    } catch (const bill::Refusal& e) {
+      EXPECT_TRUE(e.message().contains(u(c.named))) << e.message().toStdString();
+    }
+  }
+}
+
+TEST_F(BillRow, AnEmptySettlementDayRefusesToPrepare) {
+  EXPECT_THROW(ctr.PrepareReading(row, "202405", "7", u("张三"), u("月交租"), ""), bill::Refusal);
+  EXPECT_TRUE(row.isNull("cb_update"));
+}
+
+TEST_F(BillRow, SteppedRent) {
+  // Base rent 1000, step 1 from 2024-02-01 at 1200.
+  conn->execute("update baseinfo set is_dz1=true, dzrq1='2024-02-01', dzzj1=1200 where id=7");
+  bill::BillSettings s = settings();
+  Tclass_ctr_CB k(*conn, s);
+  struct Case {
+    const char* name;
+    const char* cycle;
+    QDate start, end;  // the bill's rent period; the house is paid up to its end
+    const char* month;
+    bool switchOn;
+    double rent;
+  };
+  const Case cases[] = {
+      // Cut by the step: 1000 x 17/30 + 1200 x 14/30.
+      {"prorated", "月交租", {2024, 1, 15}, {2024, 2, 14}, "202402", true, 1126.67},
+      {"switch off", "月交租", {2024, 1, 15}, {2024, 2, 14}, "202402", false, 1000},
+      {"whole quarter at the step", "季度交租", {2024, 3, 1}, {2024, 5, 31}, "202405", true, 3600},
+      // Rent not due this month: nothing, as by the cycle; never the stepped rent a second time.
+      {"quarter not due", "季度交租", {2024, 1, 15}, {2024, 2, 14}, "202403", true, 0},
+      // A cycle without whole-period months keeps the rent by the cycle instead of 0.
+      {"daily", "按天交租", {2024, 2, 15}, {2024, 3, 14}, "202403", true, 1000},
+  };
+  for (const Case& c : cases) {
+    s.useRentIncrease = c.switchOn;
+    k.Bind(*conn, s);
+    update(*conn, "baseinfo", 7, "zjyxq", c.end);
+    newRow();
+    row.setValue("jzlx", u(c.cycle));
+    row.setValue("cb_update", c.start);
+    row.setValue("zjyxq", c.end);
+    EXPECT_EQ(k.RentForMonthStepped(row, "7", c.month, u(c.cycle)), Money::fromYuan(c.rent)) << c.name;
+  }
+  // The split record of the prorated period is written into the row.
+  update(*conn, "baseinfo", 7, "zjyxq", QDate(2024, 2, 14));
+  newRow();
+  row.setValue("jzlx", u("月交租"));
+  row.setValue("cb_update", QDate(2024, 1, 15));
+  row.setValue("zjyxq", QDate(2024, 2, 14));
+  k.RentForMonthStepped(row, "7", "202402", u("月交租"));
+  EXPECT_EQ(row.asInt("dz_day1"), 17);
+  EXPECT_EQ(row.asInt("dz_day2"), 14);
+  EXPECT_EQ(row.asDate("dz_sjd"), QDate(2024, 2, 1));
+  EXPECT_EQ(row.asMoney("dz_newzj"), Money::fromYuan(1200));
+}
+
+}  // namespace
