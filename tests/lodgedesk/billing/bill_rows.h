@@ -50,7 +50,7 @@ inline void tenant(db::Connection& c, qlonglong clientId = 21, const char* name 
   t.settleDay = 20;
   t.rent = 1000;
   t.start = QDate(2024, 3, 20);
-  t.docNo = QStringLiteral("Rzd0000001");
+  t.docNo = QStringLiteral("Rzd%1").arg(tenancyId, 7, 10, QLatin1Char('0'));
   testdata::addTenancy(c, t,
                        {{"id", tenancyId}, {"hth", "HT-31"}, {"jznum", 2}, {"tq_ts", 5},
                         {"enddate", "2025-03-19"}, {"cs_cb_date", "2024-03-20"}, {"rs", 5.0},
