@@ -10,6 +10,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
+  RegisterHouseWindow(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions);

@@ -51,6 +51,9 @@ struct AppState {
   Money CheckoutBalance;                       // the house's yskye
   QString PhotoPath;    // last picture taken by a camera form; stored by ReviewRecord
   QString PrintNotice;  // "公告：" and the text, or empty
+  // The key of the base-data record whose edit began last (its code, or a building's number);
+  // handed back to the record controller's save as the old key.
+  QString EditOldCode;
 
   // Flags.
   bool LoginCancelled = false;

@@ -107,6 +107,7 @@ class TDM : public DataModule {
   // DataModule.
   db::Connection* connection() override { return ADO.get(); }
   AppState& appState() override { return state; }
+  Settings& appSettings() override { return settings; }
   db::Query& publicDataset() override { return cdsPublic; }
   int NextId(const QString& table) override;
   void NextDocNumber(int kind, QString& number) override;

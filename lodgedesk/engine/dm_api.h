@@ -19,6 +19,8 @@ class DataModule {
   virtual db::Connection* connection() = 0;
   // The shared application state (current function, operator, rights, hand-over values).
   virtual AppState& appState() = 0;
+  // The settings of this machine and installation, loaded by the data module and at login.
+  virtual Settings& appSettings() = 0;
   // The scratch dataset of ad-hoc SQL.
   virtual db::Query& publicDataset() = 0;
 
@@ -56,5 +58,8 @@ class DataModule {
   virtual void PaymentCycleOf(const QString& condition, QString& paymentType) = 0;
   virtual bool BaseCodeUnused(int flag, const QString& code, const QString& oldCode) = 0;
   virtual bool BaseKeyUnused(int flag, const QString& key) = 0;
+  // True when nothing refers to the row of the kind: 13 a house type (houses), 4 a house
+  // (tenancies, bills, check-outs, extra fees), 16 a building (its houses), 1, 3, 12 employee
+  // data; any other kind counts as unreferenced.
   virtual bool RowUnreferenced(int kind, int id) = 0;
 };

@@ -63,6 +63,24 @@ bool TDM::RowUnreferenced(int kind, int id) {
     case 12: BuildSql(3, n, QString(), true, sql); break;
     case 1: sql = QStringLiteral("select * from emp where emptype_id = ") + n; break;
     case 3: sql = QStringLiteral("select * from emp where dept_id = ") + n; break;
+    case 4: {
+      // A house is in use while a tenancy, bill, check-out or extra fee names it, by id or code.
+      const QString code = QStringLiteral("(select code from baseinfo where flag=4 and id=") + n + QLatin1Char(')');
+      const std::pair<const char*, const char*> users[] = {
+          {"client_into", "fw_code"}, {"cb", "fw_code"}, {"tf", "fw_code"}, {"bfy", "code"}};
+      for (const auto& [table, codeColumn] : users) {
+        if (HasRowsSql(QStringLiteral("select id from ") + QLatin1String(table) + QStringLiteral(" where fw_id=") + n +
+                           QStringLiteral(" or ") + QLatin1String(codeColumn) + QStringLiteral("=") + code,
+                       cdsPublic))
+          return false;
+      }
+      return true;
+    }
+    case 16:
+      // A building is in use while houses stand in it.
+      sql = QStringLiteral("select h.id from baseinfo h, baseinfo b where h.flag=4 and b.flag=16 and b.id=") + n +
+            QStringLiteral(" and h.expand7=b.expand4");
+      break;
     default: return true;
   }
   return !HasRowsSql(sql, cdsPublic);

@@ -73,10 +73,11 @@ TEST_F(Lookups, RowUnreferencedByKind) {
   for (const Case& c : cases) EXPECT_EQ(dm.RowUnreferenced(c.kind, c.id), c.unreferenced) << c.kind << "/" << c.id;
 }
 
-TEST_F(Lookups, HousesAndAnnouncementsAreNeverInUseAndAskNothing) {
+// Houses (kind 4) and buildings (kind 16) have in-use tests of their own (houses tests).
+TEST_F(Lookups, KindsWithoutAnInUseTestAreNeverInUseAndAskNothing) {
   TDM unconnected;  // any query would fail here
-  EXPECT_TRUE(unconnected.RowUnreferenced(4, 20));
   EXPECT_TRUE(unconnected.RowUnreferenced(69, 1));
+  EXPECT_TRUE(unconnected.RowUnreferenced(2, 20));
 }
 
 TEST_F(Lookups, MissingEmpTableIsAnError) {

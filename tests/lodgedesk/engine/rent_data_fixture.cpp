@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "support/test_data.h"
+
 namespace rentdata {
 
 std::unique_ptr<db::Connection> freshDb() { return db::Connection::createInMemory(); }
@@ -25,11 +27,7 @@ void insertHouse(db::Connection& c, int id, const char* code, const char* rent, 
 }
 
 QStringList column(db::Connection& c, const QString& sql, const char* field) {
-  db::Query q(&c);
-  q.open(sql);
-  QStringList out;
-  for (q.first(); !q.eof(); q.next()) out << q.asString(QString::fromLatin1(field));
-  return out;
+  return testdata::column(c, sql, field);
 }
 
 }  // namespace rentdata

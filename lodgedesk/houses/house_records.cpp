@@ -1,0 +1,218 @@
+#include "lodgedesk/houses/house_records.h"
+
+#include <QDir>
+
+#include "lodgedesk/engine/app_state.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/lookup_checks.h"
+#include "lodgedesk/houses/ctr_baseinfo.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+namespace houses {
+
+namespace {
+
+const QString kSelectHouses = QStringLiteral("select * from baseinfo where flag=4");
+const QString kByOrder = QStringLiteral(" order by bm_id");
+
+// The condition that a column, NULL read as empty, contains the text.
+QString contains(const QString& column, const QString& text) {
+  return QStringLiteral(" and iif(isnull(%1),'',%1) like ").arg(column) +
+         db::quote(QLatin1Char('%') + text + QLatin1Char('%'));
+}
+
+bool isNoCode(const QString& innerCode) { return innerCode.isEmpty() || innerCode == QLatin1String("0"); }
+
+}  // namespace
+
+QString HouseCode(const QString& buildingNumber, const QString& typed) {
+  const QString code = typed.trimmed();
+  if (code.contains(QLatin1Char('#'))) return code;
+  return buildingNumber.trimmed() + QLatin1Char('#') + code;
+}
+
+QString RoomPart(const QString& code) {
+  const int hash = code.indexOf(QLatin1Char('#'));
+  return hash < 0 ? code : code.mid(hash + 1);
+}
+
+QStringList RenameStatements(const QString& oldCode, const QString& newCode) {
+  const QString to = db::quote(newCode), from = db::quote(oldCode);
+  return {
+      QStringLiteral("update baseinfo set code=%1 where flag in (8,29) and code=%2").arg(to, from),
+      QStringLiteral("update client_into set fw_code=%1 where fw_code=%2").arg(to, from),
+      QStringLiteral("update cb set fw_code=%1 where fw_code=%2").arg(to, from),
+      QStringLiteral("update bfy set code=%1 where code=%2").arg(to, from),
+      QStringLiteral("update tf set fw_code=%1 where fw_code=%2").arg(to, from),
+      QStringLiteral("update baseinfo set zdb=%1 where flag=2 and istrue=true and zdb=%2").arg(to, from),
+  };
+}
+
+void RenameHouseCode(db::Connection& c, const QString& oldCode, const QString& newCode) {
+  for (const QString& statement : RenameStatements(oldCode, newCode)) c.execute(statement);
+}
+
+QString AllHousesSql(bool letOnly) {
+  return kSelectHouses + (letOnly ? QStringLiteral(" and expand10=true") : QString()) + kByOrder;
+}
+
+QString VacantHousesSql() { return kSelectHouses + QStringLiteral(" and expand10=false") + kByOrder; }
+
+QString QueryHousesSql(db::Connection& c, const QString& code, const QString& innerCode, const QString& tenantName,
+                       bool letOnly, bool emptyWhenNoTenant) {
+  QString sql = kSelectHouses + (letOnly ? QStringLiteral(" and expand10=true") : QString()) +
+                contains(QStringLiteral("code"), code.trimmed());
+  const QString name = tenantName.trimmed();
+  if (!name.isEmpty()) {
+    db::Query stays(&c);
+    stays.open(QStringLiteral("select fw_id from client_into where istrue=true") +
+               contains(QStringLiteral("zkhname"), name));
+    QStringList ids;
+    for (stays.first(); !stays.eof(); stays.next())
+      if (!stays.isNull(QStringLiteral("fw_id"))) ids << QString::number(stays.asInt(QStringLiteral("fw_id")));
+    if (!ids.isEmpty())
+      sql += QStringLiteral(" and id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    else if (emptyWhenNoTenant)
+      sql += QStringLiteral(" and 1=0");
+  }
+  return sql + contains(QStringLiteral("dxze"), innerCode.trimmed()) + kByOrder;
+}
+
+QString RecomputeReminderSql(bool utilitiesMonthly) {
+  return QStringLiteral("update baseinfo set zjyxq_ys=%1-tq_ts where flag=4 and expand10=true")
+      .arg(utilitiesMonthly ? QStringLiteral("zjyxq_sd") : QStringLiteral("zjyxq"));
+}
+
+QString DueHousesSql(const QDate& today) {
+  const QString day = db::quote(today.toString(QStringLiteral("yyyyMMdd")));
+  return kSelectHouses + QStringLiteral(" and expand10=true and format(zjyxq_ys,'yyyymmdd')<=") + day +
+         QStringLiteral(" and format(zjyxq,'yyyymmdd')>=") + day + kByOrder;
+}
+
+QString CardHouseSql(const QString& cardNumber) {
+  return kSelectHouses + QStringLiteral(" and dxze=") + db::quote(cardNumber.trimmed());
+}
+
+bool InnerCodeTaken(db::Connection& c, const QString& innerCode, bool newRow, const QString& rememberedCode) {
+  const QString code = innerCode.trimmed();
+  if (isNoCode(code)) return false;
+  QString sql = QStringLiteral("select count(*) from baseinfo where flag=4 and dxze=") + db::quote(code);
+  if (!newRow) sql += QStringLiteral(" and dxze<>") + db::quote(rememberedCode.trimmed());
+  return c.scalar(sql).toLongLong() > 0;
+}
+
+HouseLook LookOf(bool let, const QDate& rentPaidTo, const QDate& reminderDate, double balance, const QDate& today) {
+  HouseLook look;
+  if (!rentPaidTo.isValid())
+    look.row = RowLook::NoRentDate;
+  else if (let)
+    look.row = rentPaidTo < today ? RowLook::LetOverdue : RowLook::Let;
+  look.dueCell = let && reminderDate.isValid() && reminderDate <= today && rentPaidTo.isValid() && rentPaidTo >= today;
+  look.balanceCell = balance > 0;
+  return look;
+}
+
+QHash<qlonglong, CurrentStay> OpenCurrentStays(db::Connection& c) {
+  db::Query q(&c);
+  q.open(QStringLiteral("select id,fw_id,zkhname,jzlx,jfdate,startdate from client_into where istrue=true"));
+  QHash<qlonglong, CurrentStay> stays;
+  stays.reserve(q.recordCount());
+  const int fwId = q.fieldIndex(QStringLiteral("fw_id")), name = q.fieldIndex(QStringLiteral("zkhname")),
+            type = q.fieldIndex(QStringLiteral("jzlx")), day = q.fieldIndex(QStringLiteral("jfdate")),
+            start = q.fieldIndex(QStringLiteral("startdate"));
+  for (int row = 0; row < q.recordCount(); ++row) {
+    const qlonglong house = q.valueAt(row, fwId).toLongLong();
+    if (stays.contains(house)) continue;  // the first current tenancy of a house counts
+    stays.insert(house, CurrentStay{q.valueAt(row, name).toString(), q.valueAt(row, type).toString(),
+                                    db::displayText(q.valueAt(row, day)), q.valueAt(row, start).toDate()});
+  }
+  return stays;
+}
+
+void SetNewHouseDefaults(db::Query& house, const Settings& settings) {
+  const QString zero = QStringLiteral("0");
+  for (const char* f : {"expand1", "expand4", "expand5", "expand19", "expand13", "expand14"})
+    house.setValue(QLatin1String(f), zero);
+  house.setValue(QStringLiteral("expand2"), QStringLiteral("1"));
+  house.setValue(QStringLiteral("expand30"), settings.BranchName);
+  house.setValue(QStringLiteral("expand6"), QStringLiteral("总水表"));
+  house.setValue(QStringLiteral("zdb"), QStringLiteral("总电表"));
+  for (const char* f : {"field1", "field2", "field3", "field4", "field5", "field6", "yj1", "yj2", "yj3", "yj4",
+                        "z1", "z2", "z3", "z4", "z11", "z21", "z31", "z41", "zd1", "zd2", "zd3", "zd4", "rssh",
+                        "lssh", "dbsh", "mqsh"})
+    house.setValue(QLatin1String(f), 0);
+  for (const char* f : {"bl1", "bl2", "bl3", "bl4"}) house.setValue(QLatin1String(f), 1);
+  house.setValue(QStringLiteral("name"), settings.DefaultClientCompany);
+  house.setValue(QStringLiteral("expand10"), false);
+}
+
+bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditMemory& memory,
+               const QString& houseTypeName, bool fromListTab) {
+  AppState& state = dm.appState();
+  if (!state.RightDataOperation) {
+    ui::info(kNoDataRightMessage);
+    return false;
+  }
+  const QString typed = house.asString(QStringLiteral("code")).trimmed();
+  const QString building = house.asString(QStringLiteral("expand7")).trimmed();
+  if (!CheckAllNotEmpty({typed, houseTypeName, building},
+                        {QStringLiteral("房号"), QStringLiteral("房屋类型"), QStringLiteral("楼栋号")}))
+    return false;
+  const bool newRow = house.state() == db::Query::State::Insert;
+  const QString inner = house.asString(QStringLiteral("dxze")).trimmed();
+  // "0" stands for no inner code on both tabs.
+  if (InnerCodeTaken(*dm.connection(), inner, newRow, memory.innerCode)) {
+    ui::info(QStringLiteral("内部编码已经存在,请输入其他编码!"));
+    return false;
+  }
+  if (house.state() == db::Query::State::Browse) house.edit();
+  const QString code = HouseCode(building, typed);
+  house.setValue(QStringLiteral("code"), code);
+  house.setValue(QStringLiteral("expand23"), RoomPart(code));
+  house.setValue(QStringLiteral("dxze"), inner);
+  if (house.asString(QStringLiteral("expand19")).trimmed().isEmpty())
+    house.setValue(QStringLiteral("expand19"), QStringLiteral("0"));
+  house.setValue(QStringLiteral("fwlx"), houseTypeName);
+  if (newRow) house.setValue(QStringLiteral("bm_id"), house.asInt(QStringLiteral("id")));
+
+  const bool renamed = fromListTab && !newRow && !memory.code.isEmpty() && code != memory.code;
+  db::Connection* c = dm.connection();
+  return GetCtrBaseinfo().BaseSave(dm, kHouseFlag, house, code, state.EditOldCode, kHouseLabel, code, QString(),
+                                   form, true, [&] {
+                                     if (renamed) RenameHouseCode(*c, memory.code, code);
+                                   });
+}
+
+void DeleteHouse(DataModule& dm, db::Query& house) {
+  if (!dm.appState().RightDataOperation) {
+    ui::info(kNoDataRightMessage);
+    return;
+  }
+  if (!house.isOpen() || house.isEmpty()) return;
+  if (house.asBool(QStringLiteral("expand10"))) {
+    ui::info(QStringLiteral("该房屋已经租出,不能删除,请先进行退房处理,再进行删除!"));
+    return;
+  }
+  if (!dm.CheckReviewLock(house)) return;
+  GetCtrBaseinfo().BaseDelete(dm, kHouseFlag, house, kHouseLabel, house.asString(QStringLiteral("code")), true);
+}
+
+void ToggleLeavingMark(db::Query& house) {
+  if (!house.isOpen() || house.isEmpty()) return;
+  const bool marked = !house.asString(QStringLiteral("tp")).trimmed().isEmpty();
+  house.edit();
+  house.setValue(QStringLiteral("tp"), marked ? QString() : kLeavingMark);
+  house.post();
+}
+
+QString HousePicturesFolder(const QString& installDir, const QString& houseCode) {
+  QString name = houseCode.trimmed();
+  // A code is one folder name: separators and ".." cannot lead out of image_dj.
+  name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return QString();
+  const QString folder = QDir(installDir).filePath(QStringLiteral("image_dj/") + name);
+  return QDir().mkpath(folder) ? folder : QString();
+}
+
+}  // namespace houses

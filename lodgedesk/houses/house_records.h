@@ -1,0 +1,104 @@
+#pragma once
+// House rows (baseinfo flag 4) as the house window and the picker keep them: the code rule, a
+// changed code carried into the tables that store it, the list filters, the inner-code test,
+// the colours of the list, the defaults of a new house and the whole save.
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class DataModule;
+class BaseEditForm;
+struct Settings;
+
+namespace db {
+class Connection;
+class Query;
+}
+
+namespace houses {
+
+inline constexpr int kHouseFlag = 4;
+inline constexpr int kBuildingFlag = 16;
+inline constexpr int kHouseWindowCode = 14;
+inline const QString kHouseLabel = QStringLiteral("房屋信息");
+inline const QString kLeavingMark = QStringLiteral("准备退房");
+
+// The stored code of a typed one: a text without "#" gets the building number and "#" in front.
+QString HouseCode(const QString& buildingNumber, const QString& typed);
+// The room part of a code: the text after the first "#", or the whole code.
+QString RoomPart(const QString& code);
+
+// The statements that carry a changed house code into the rows that store it: income and
+// booking rows, tenancies, bills, extra fees, check-outs and the active clients' current house.
+QStringList RenameStatements(const QString& oldCode, const QString& newCode);
+// Runs them all; throws db::Error at the first that fails (run it inside a transaction).
+void RenameHouseCode(db::Connection& c, const QString& oldCode, const QString& newCode);
+
+// The list filters. Typed texts are quoted; a tenant name that matches no current tenancy is
+// ignored by the house window and empties the picker's list (emptyWhenNoTenant).
+QString AllHousesSql(bool letOnly = false);
+QString VacantHousesSql();
+QString QueryHousesSql(db::Connection& c, const QString& code, const QString& innerCode,
+                       const QString& tenantName, bool letOnly = false, bool emptyWhenNoTenant = false);
+// "应收房": the statement that recomputes every let house's reminder date, and the list of let
+// houses whose reminder date has come and whose rent is paid up to today or later.
+QString RecomputeReminderSql(bool utilitiesMonthly);
+QString DueHousesSql(const QDate& today);
+// The house whose inner code a door card holds.
+QString CardHouseSql(const QString& cardNumber);
+
+// True when another house holds the inner code. A blank code and "0" are no code. A new house
+// is tested against every house, an edited one against those besides its remembered code.
+bool InnerCodeTaken(db::Connection& c, const QString& innerCode, bool newRow, const QString& rememberedCode);
+
+// How a row of the house list looks.
+enum class RowLook {
+  Plain,       // vacant with a rent date
+  Let,         // green
+  LetOverdue,  // let, rent paid up to a day before today
+  NoRentDate,  // white with dark red text
+};
+struct HouseLook {
+  RowLook row = RowLook::Plain;
+  bool dueCell = false;     // 应收日期 in yellow: the reminder date has come, the rent not run out
+  bool balanceCell = false; // 结余 in red: money still owed
+};
+HouseLook LookOf(bool let, const QDate& rentPaidTo, const QDate& reminderDate, double balance, const QDate& today);
+
+// The current tenancy of a house as the lists show it.
+struct CurrentStay {
+  QString tenant;       // zkhname
+  QString paymentType;  // jzlx
+  QString settleDay;    // jfdate
+  QDate start;          // startdate
+};
+// Current tenancies by house id.
+QHash<qlonglong, CurrentStay> OpenCurrentStays(db::Connection& c);
+
+// The defaults of a house just added.
+void SetNewHouseDefaults(db::Query& house, const Settings& settings);
+
+// What the window remembers when editing of a row starts.
+struct EditMemory {
+  QString code;       // empty for a new row
+  QString innerCode;
+};
+
+// The save of the house row being added or edited, as "保存" runs it. The row holds the typed
+// values; houseTypeName is the chosen house type's text. The list tab's save carries a changed
+// code into the other tables in the same transaction; the 客户 tab's save does not. False when
+// refused (the message shown) or when the write failed (nothing written).
+bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditMemory& memory,
+               const QString& houseTypeName, bool fromListTab);
+
+// "删除": refuses a let house and one that is still referred to; otherwise the question.
+void DeleteHouse(DataModule& dm, db::Query& house);
+
+// "退房标识开关": the leaving mark on or, when the row has any mark, off; posted at once.
+void ToggleLeavingMark(db::Query& house);
+
+// The folder of the house's pictures (created when missing); empty when it cannot be made.
+QString HousePicturesFolder(const QString& installDir, const QString& houseCode);
+
+}  // namespace houses

@@ -1,0 +1,828 @@
+#include "lodgedesk/houses/ufw_ui.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/listutil.h"
+#include "lodgedesk/engine/lookup_checks.h"
+#include "lodgedesk/houses/ctr_baseinfo.h"
+#include "lodgedesk/houses/edit_form_ui.h"
+#include "lodgedesk/houses/house_grid_ui.h"
+#include "lodgedesk/houses/ufields_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/grid_columns.h"
+#include "lodgedesk/shell/uhelp.h"
+#include "platform/core/clock.h"
+#include "platform/core/paths.h"
+#include "platform/office/opener.h"
+#include "platform/ui/dialogs.h"
+
+using namespace houses;
+
+namespace {
+
+const QString kViewName = QStringLiteral("tvFw");
+const QString kClientViewName = QStringLiteral("tvClient");
+
+QString orDefault(const QString& name, const char* fallback) {
+  return name.trimmed().isEmpty() ? QString::fromUtf8(fallback) : name.trimmed();
+}
+
+// Captions of the configured names, with the defaults of a new installation.
+struct Names {
+  QString fees[8];
+  QString meters[4];
+  QString deposits[4];
+  QString devices[20];
+  explicit Names(const Settings& s) {
+    fees[0] = orDefault(s.FeeNameTv, "电视费");
+    fees[1] = orDefault(s.FeeNameOther, "其他费");
+    for (int i = 0; i < 6; ++i) {
+      fees[2 + i] = s.CustomFeeNames[size_t(i)].trimmed();
+      if (fees[2 + i].isEmpty()) fees[2 + i] = QStringLiteral("费用%1").arg(i + 1);
+    }
+    const char* meterDefaults[] = {"热水", "冷水", "电", "煤气"};
+    const char* depositDefaults[] = {"房屋押金", "门卡押金", "设备押金", "其他押金"};
+    for (int i = 0; i < 4; ++i) {
+      meters[i] = orDefault(s.MeterNames[size_t(i)], meterDefaults[i]);
+      deposits[i] = orDefault(s.DepositNames[size_t(i)], depositDefaults[i]);
+    }
+    for (int i = 0; i < 20; ++i) {
+      devices[i] = s.DeviceNames[size_t(i + 1)].trimmed();
+      if (devices[i].isEmpty()) devices[i] = QStringLiteral("设备%1").arg(i + 1);
+    }
+  }
+};
+
+const char* const kFeeFields[] = {"expand13", "expand14", "field1", "field2", "field3", "field4", "field5", "field6"};
+const char* const kPriceFields[] = {"z1", "z2", "z3", "z4"};
+const char* const kExtraFields[] = {"z11", "z21", "z31", "z41"};
+const char* const kMinimumFields[] = {"zd1", "zd2", "zd3", "zd4"};
+const char* const kLossFields[] = {"rssh", "lssh", "dbsh", "mqsh"};
+const char* const kMultiplierFields[] = {"bl1", "bl2", "bl3", "bl4"};
+const char* const kDepositFields[] = {"yj1", "yj2", "yj3", "yj4"};
+// The device flags in the order of devices 1 to 20.
+const char* const kDeviceFields[] = {"is_field1", "is_field2", "is_field3", "is_field4", "is_field5", "is_field6",
+                                     "isby1",     "isby2",     "isby3",     "isby4",     "isby5",     "isby6",
+                                     "isby7",     "isby8",     "isby9",     "isby21",    "isby22",    "isby23",
+                                     "isby24",    "isby25"};
+
+using Column = db::TableModel::Column;
+
+std::vector<Column> listColumns(const Names& n, bool clientTab) {
+  std::vector<Column> c;
+  auto add = [&c](const QString& field, const QString& caption, bool check = false) {
+    c.push_back({field, caption, check});
+  };
+  add(QStringLiteral("expand7"), QStringLiteral("楼栋号"));
+  add(QStringLiteral("code"), QStringLiteral("房号"));
+  add(QStringLiteral("dxze"), clientTab ? QStringLiteral("内部编码") : QStringLiteral("编码"));
+  if (!clientTab) {
+    add(kTenantColumn, QStringLiteral("客户"));
+    add(kPaymentTypeColumn, QStringLiteral("收费类型"));
+    add(QStringLiteral("zjyxq_ys"), QStringLiteral("应收日期"));
+  } else {
+    add(kPaymentTypeColumn, QStringLiteral("收费类型"));
+  }
+  add(QStringLiteral("yskye"), QStringLiteral("结余"));
+  add(QStringLiteral("zjyxq"), QStringLiteral("租金有效期"));
+  add(QStringLiteral("tp"), QStringLiteral("特殊标志"));
+  add(kSettleDayColumn, QStringLiteral("结算时间"));
+  add(QStringLiteral("fwlx"), QStringLiteral("房屋类型"));
+  add(QStringLiteral("expand9"), QStringLiteral("退房日期"));
+  add(QStringLiteral("expand5"), QStringLiteral("每月租金"));
+  add(QStringLiteral("expand1"), QStringLiteral("面积"));
+  add(QStringLiteral("expand10"), QStringLiteral("已入住"), true);
+  add(QStringLiteral("expand2"), QStringLiteral("租金单价"));
+  if (clientTab) add(QStringLiteral("expand4"), QStringLiteral("押金合计"));
+  for (int i = 0; i < 8; ++i) add(QLatin1String(kFeeFields[i]), n.fees[i]);
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kPriceFields[i]), n.meters[i] + QStringLiteral("单价"));
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kDepositFields[i]), n.deposits[i]);
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kExtraFields[i]), n.meters[i] + QStringLiteral("多收"));
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kMinimumFields[i]), n.meters[i] + QStringLiteral("最低"));
+  add(QStringLiteral("expand20"), QStringLiteral("详细说明"));
+  add(QStringLiteral("js_man"), QStringLiteral("审核人"));
+  add(QStringLiteral("js_date"), QStringLiteral("审核时间"));
+  if (!clientTab) add(QStringLiteral("zjyxq_sd"), QStringLiteral("收费有效期"));
+  return c;
+}
+
+QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent) {
+  auto* grid = new QTableView(parent);
+  grid->setObjectName(name);
+  grid->horizontalHeader()->setObjectName(name);
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->verticalHeader()->setDefaultSectionSize(22);
+  grid->verticalHeader()->setMinimumWidth(28);
+  grid->horizontalHeader()->setDefaultSectionSize(86);
+  grid->setProperty("tag", kHouseWindowCode);
+  return grid;
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, const char*>>& TfrmFw::CommandButtons() {
+  static const std::vector<std::pair<const char*, const char*>> buttons = {
+      {"btnCheckin", "客户入住"},     {"btnSettle", "结算租金水电及收费"}, {"btnExtraFee", "中途补费"},
+      {"btnCheckout", "退房处理"},    {"btnRoomChange", "换房"},            {"btnBooking", "定房"},
+      {"btnDetails", "房屋详细信息"},
+  };
+  return buttons;
+}
+
+TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
+    : QDialog(parent), cdsFw(dm.connection()), dm_(dm), form_(std::make_unique<WidgetEditForm>(this, dm)) {
+  setObjectName(QStringLiteral("frmFw"));
+  setWindowTitle(kHouseLabel);
+  AppState& state = dm_.appState();
+  // The edit controls are switched by this function's code while the window is open.
+  restoreCode_ = state.CurrentFunctionCode == kHouseWindowCode ? state.PreviousFunctionCode : state.CurrentFunctionCode;
+  state.CurrentFunctionCode = kHouseWindowCode;
+
+  const Names names(dm_.appSettings());
+  model_ = std::make_unique<HouseGridModel>(&cdsFw, listColumns(names, false));
+  clientModel_ = std::make_unique<HouseGridModel>(&cdsFw, listColumns(names, true));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->setTabPosition(QTabWidget::West);
+  layout->addWidget(pages_);
+
+  auto* listPage = new QWidget;
+  listPage->setObjectName(QStringLiteral("tabList"));
+  buildListTab(listPage);
+  pages_->addTab(listPage, QStringLiteral("列表"));
+
+  // The building graphic, the tenant tree and door cards are further pages of their own.
+  auto placeholder = [this](const char* name, const char* caption) {
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    auto* l = new QVBoxLayout(page);
+    const QString title = QString::fromUtf8(caption);
+    auto* b = new QPushButton(title, page);
+    b->setObjectName(QLatin1String(name) + QStringLiteral("Open"));
+    connect(b, &QPushButton::clicked, this, [title] { ShowNotAvailable(title); });
+    l->addWidget(b, 0, Qt::AlignLeft);
+    l->addStretch();
+    return page;
+  };
+  pages_->addTab(placeholder("tabGraphic", "房屋图形"), QStringLiteral("图形"));
+  auto* clientPage = new QWidget;
+  clientPage->setObjectName(QStringLiteral("tabClient"));
+  buildClientTab(clientPage);
+  pages_->addTab(clientPage, QStringLiteral("客户"));
+  pages_->addTab(placeholder("tabCard", "发卡"), QStringLiteral("发卡"));
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == 0 && shown_) {
+      OpenCurrentStays();
+      model_->refresh();
+    }
+  });
+
+  popup_ = new QMenu(this);
+  popup_->setObjectName(QStringLiteral("PopupMenu1"));
+  auto item = [this](const char* name, const char* caption, void (TfrmFw::*slot)()) {
+    QAction* a = popup_->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QLatin1String(name));
+    connect(a, &QAction::triggered, this, slot);
+  };
+  item("N1", "房屋审核,只许本人操作", &TfrmFw::ReviewHouse);
+  item("N2", "取消审核,大家可修改数据", &TfrmFw::CancelReviewHouse);
+  item("N3", "用Excel导出数据", &TfrmFw::ExportToExcel);
+  item("N4", "自定义显示字段", &TfrmFw::ChooseColumns);
+  item("N5", "退房标识开关", &TfrmFw::ToggleLeaving);
+  for (QTableView* grid : {tvFw_, tvClient_}) {
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint& p) { popup_->popup(grid->viewport()->mapToGlobal(p)); });
+  }
+
+  houseCodes_ = listutil::HouseCodeList(*dm_.connection());
+  clientNames_ = listutil::ActiveClientNames(*dm_.connection());
+  applySwitches();
+  resize(1180, 760);
+}
+
+TfrmFw::~TfrmFw() { dm_.appState().CurrentFunctionCode = restoreCode_; }
+
+QPushButton* TfrmFw::button(const QString& caption, const char* name, QWidget* parent, bool tagged) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  if (tagged) b->setProperty("tag", kHouseWindowCode);
+  return b;
+}
+
+void TfrmFw::buildListTab(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+
+  // Search bar.
+  auto* search = new QHBoxLayout;
+  auto box = [&](const char* caption, const char* name, int width) {
+    search->addWidget(new QLabel(QString::fromUtf8(caption), page));
+    auto* e = new QLineEdit(page);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedWidth(width);
+    search->addWidget(e);
+    return e;
+  };
+  edtCode_ = box("房号", "edtCode", 110);
+  edtInner_ = box("内部编码", "edtInner", 90);
+  edtClient_ = box("客户名称", "edtClient", 110);
+  auto filter = [&](const char* caption, const char* name, void (TfrmFw::*slot)()) {
+    QPushButton* b = button(QString::fromUtf8(caption), name, page);
+    connect(b, &QPushButton::clicked, this, slot);
+    search->addWidget(b);
+  };
+  filter("查询显示", "btnQuery", &TfrmFw::QueryShow);
+  filter("全部数据", "btnAll", &TfrmFw::ShowAll);
+  filter("闲置房", "btnVacant", &TfrmFw::ShowVacant);
+  filter("应收房", "btnDue", &TfrmFw::ShowDue);
+  search->addStretch();
+  layout->addLayout(search);
+
+  // Commands: editing, the house's own tools, and the commands on the selected house.
+  auto* commands = new QHBoxLayout;
+  auto command = [&](const char* caption, const char* name, void (TfrmFw::*slot)()) {
+    QPushButton* b = button(QString::fromUtf8(caption), name, page);
+    connect(b, &QPushButton::clicked, this, slot);
+    commands->addWidget(b);
+    return b;
+  };
+  command("新增房间", "btnAdd", &TfrmFw::AddHouse);
+  command("编辑", "btnEdit", &TfrmFw::EditHouse);
+  command("保存", "btnSave", &TfrmFw::SaveHouse)->setEnabled(false);
+  command("取消", "btnCancel", &TfrmFw::CancelEdit)->setEnabled(false);
+  command("删除", "btnDelete", &TfrmFw::DeleteHouse);
+  auto later = [&](const char* caption, const char* name) {
+    const QString title = QString::fromUtf8(caption);
+    QPushButton* b = button(title, name, page);
+    connect(b, &QPushButton::clicked, this, [title] { ShowNotAvailable(title); });
+    commands->addWidget(b);
+    return b;
+  };
+  later("批量新增房间", "btnBatch");
+  later("房屋顺序调整", "btnOrder");
+  later("租金递增设置", "btnRentSteps");
+  command("查看本房号图片", "btnPictures", &TfrmFw::OpenPictures);
+  later("刷卡", "btnCard");
+  QPushButton* help = button(QStringLiteral("帮助"), "btnHelp", page);
+  connect(help, &QPushButton::clicked, this, [] { ShowHelp(2); });
+  commands->addWidget(help);
+  commands->addStretch();
+  layout->addLayout(commands);
+
+  auto* houseCommands = new QHBoxLayout;
+  houseCommands->addWidget(new QLabel(QStringLiteral("所选房间："), page));
+  for (const auto& [name, caption] : CommandButtons()) {
+    const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
+    QPushButton* b = button(title, name, page);
+    connect(b, &QPushButton::clicked, this, [this, buttonName, title] {
+      const auto it = commands_.constFind(buttonName);
+      if (it == commands_.constEnd()) return ShowNotAvailable(title);
+      (*it)();
+      OpenCurrentStays();
+      model_->refresh();
+      pull();
+    });
+    houseCommands->addWidget(b);
+  }
+  houseCommands->addStretch();
+  layout->addLayout(houseCommands);
+
+  tvFw_ = makeGrid(kViewName, model_.get(), page);
+  layout->addWidget(tvFw_, 1);
+  footer_ = new QLabel(page);
+  footer_->setObjectName(QStringLiteral("lblFooter"));
+  layout->addWidget(footer_);
+  layout->addWidget(buildEditPanel(page));
+
+  lstCodes_ = new SearchDropDown(
+      edtCode_, [this](const QString& t) { QString r; return listutil::FilterListByText(houseCodes_, t, r); }, false,
+      this);
+  lstCodes_->setObjectName(QStringLiteral("lstCodes"));
+  lstClients_ = new SearchDropDown(
+      edtClient_, [this](const QString& t) { QString r; return listutil::PinyinInitials(clientNames_, t, r); }, true,
+      this);
+  lstClients_->setObjectName(QStringLiteral("lstClients"));
+
+  connect(tvFw_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+}
+
+QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
+  const Names names(dm_.appSettings());
+  grpEdit_ = new QGroupBox(QStringLiteral("房屋资料"), parent);
+  grpEdit_->setObjectName(QStringLiteral("grpEdit"));
+  grpEdit_->setProperty("tag", kHouseWindowCode);
+  grpEdit_->setEnabled(false);
+  auto* outer = new QHBoxLayout(grpEdit_);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(3);
+  outer->addLayout(grid, 1);
+  int row = 0, col = 0;
+  constexpr int kPairs = 6;
+  auto place = [&](QLabel* label, QWidget* field, const QString& group) {
+    grid->addWidget(label, row, col * 2, Qt::AlignRight);
+    grid->addWidget(field, row, col * 2 + 1);
+    if (!group.isEmpty()) groups_[group] << label << field;
+    if (++col == kPairs) col = 0, ++row;
+  };
+  auto field = [&](const QString& name, const QString& caption, bool numeric, const QString& group = {}) {
+    auto* label = new QLabel(caption, grpEdit_);
+    auto* edit = new QLineEdit(grpEdit_);
+    edit->setObjectName(QStringLiteral("edt_") + name);
+    edit->setMinimumWidth(70);
+    labels_.insert(name, label);
+    bindings_.push_back({name, edit, numeric});
+    const Binding b = bindings_.back();
+    connect(edit, &QLineEdit::editingFinished, this, [this, b] { fieldLeft(b); });
+    place(label, edit, group);
+    return edit;
+  };
+  auto nextRow = [&] {
+    if (col != 0) col = 0, ++row;
+  };
+
+  cmbBuilding_ = new QComboBox(grpEdit_);
+  cmbBuilding_->setObjectName(QStringLiteral("cmb_expand7"));
+  cmbBuilding_->setEditable(true);
+  {
+    db::Query buildings(dm_.connection());
+    buildings.open(QStringLiteral("select expand4 from baseinfo where flag=16 order by id"));
+    for (buildings.first(); !buildings.eof(); buildings.next())
+      cmbBuilding_->addItem(buildings.asString(QStringLiteral("expand4")));
+  }
+  connect(cmbBuilding_->lineEdit(), &QLineEdit::editingFinished, this, [this] { buildingLeft(); });
+  connect(cmbBuilding_, &QComboBox::activated, this, [this] { buildingLeft(); });
+  place(new QLabel(QStringLiteral("楼栋号："), grpEdit_), cmbBuilding_, {});
+  edtHouseCode_ = field(QStringLiteral("code"), QStringLiteral("房号："), false);
+  field(QStringLiteral("dxze"), QStringLiteral("内部编码："), false);
+  cmbHouseType_ = new QComboBox(grpEdit_);
+  cmbHouseType_->setObjectName(QStringLiteral("cmb_expand8"));
+  {
+    db::Query types(dm_.connection());
+    types.open(QStringLiteral("select id, code from baseinfo where flag=13 order by id"));
+    cmbHouseType_->addItem(QString(), 0);
+    for (types.first(); !types.eof(); types.next())
+      cmbHouseType_->addItem(types.asString(QStringLiteral("code")), types.asInt(QStringLiteral("id")));
+  }
+  place(new QLabel(QStringLiteral("房屋类型："), grpEdit_), cmbHouseType_, {});
+  field(QStringLiteral("expand1"), QStringLiteral("面积："), true);
+  field(QStringLiteral("expand2"), QStringLiteral("每平米租金单价："), true);
+  field(QStringLiteral("expand5"), QStringLiteral("每月租金："), true);
+  auto* unit = new QLabel(QStringLiteral("（元/月）"), grpEdit_);
+  unit->setObjectName(QStringLiteral("lblRentUnit"));
+  QPushButton* step = button(QStringLiteral("递增"), "btnStep", grpEdit_, false);
+  connect(step, &QPushButton::clicked, this, [] { ShowNotAvailable(QStringLiteral("租金递增")); });
+  auto* unitBox = new QWidget(grpEdit_);
+  auto* unitLayout = new QHBoxLayout(unitBox);
+  unitLayout->setContentsMargins(0, 0, 0, 0);
+  unitLayout->addWidget(unit);
+  unitLayout->addWidget(step);
+  place(new QLabel(QString(), grpEdit_), unitBox, {});
+  field(QStringLiteral("expand4"), QStringLiteral("押金合计："), true);
+  field(QStringLiteral("expand6"), QStringLiteral("总水表："), false);
+  field(QStringLiteral("zdb"), QStringLiteral("总电表："), false);
+  nextRow();
+  for (int i = 0; i < 8; ++i) field(QLatin1String(kFeeFields[i]), names.fees[i] + QStringLiteral("："), true);
+  for (int i = 0; i < 4; ++i) field(QLatin1String(kDepositFields[i]), names.deposits[i] + QStringLiteral("："), true);
+  nextRow();
+  for (int i = 0; i < 4; ++i)
+    field(QLatin1String(kPriceFields[i]), names.meters[i] + QStringLiteral("单价："), true, QStringLiteral("price"));
+  nextRow();
+  for (int i = 0; i < 4; ++i)
+    field(QLatin1String(kExtraFields[i]), QStringLiteral("每月多收") + names.meters[i] + QStringLiteral("："), true,
+          QStringLiteral("extra"));
+  for (int i = 0; i < 4; ++i)
+    field(QLatin1String(kMultiplierFields[i]), names.meters[i] + QStringLiteral("倍率："), true,
+          QStringLiteral("multiplier"));
+  nextRow();
+  for (int i = 0; i < 4; ++i)
+    field(QLatin1String(kMinimumFields[i]), names.meters[i] + QStringLiteral("最低用量："), true,
+          QStringLiteral("minimum"));
+  for (int i = 0; i < 4; ++i)
+    field(QLatin1String(kLossFields[i]), names.meters[i] + QStringLiteral("损耗率："), true,
+          QStringLiteral("minimum"));
+  nextRow();
+  grid->addWidget(new QLabel(QStringLiteral("详细说明："), grpEdit_), row, 0, Qt::AlignRight | Qt::AlignTop);
+  memDetails_ = new QPlainTextEdit(grpEdit_);
+  memDetails_->setObjectName(QStringLiteral("mem_expand20"));
+  memDetails_->setFixedHeight(44);
+  grid->addWidget(memDetails_, row, 1, 1, kPairs * 2 - 1);
+
+  grpDevices_ = new QGroupBox(QStringLiteral("设备信息"), grpEdit_);
+  grpDevices_->setObjectName(QStringLiteral("grpDevices"));
+  auto* deviceGrid = new QGridLayout(grpDevices_);
+  deviceGrid->setVerticalSpacing(2);
+  for (int i = 0; i < 20; ++i) {
+    auto* box = new QCheckBox(names.devices[i], grpDevices_);
+    box->setObjectName(QStringLiteral("chk_") + QLatin1String(kDeviceFields[i]));
+    connect(box, &QCheckBox::toggled, this, [this, i](bool on) { deviceTicked(i, on); });
+    devices_.push_back(box);
+    deviceGrid->addWidget(box, i / 2, i % 2);
+  }
+  outer->addWidget(grpDevices_);
+  return grpEdit_;
+}
+
+void TfrmFw::buildClientTab(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* buttons = new QHBoxLayout;
+  auto command = [&](const char* caption, const char* name, void (TfrmFw::*slot)()) {
+    QPushButton* b = button(QString::fromUtf8(caption), name, page);
+    connect(b, &QPushButton::clicked, this, slot);
+    buttons->addWidget(b);
+    return b;
+  };
+  command("编辑", "btnEdit2", &TfrmFw::EditHouse2);
+  command("保存", "btnSave2", &TfrmFw::SaveHouse2)->setEnabled(false);
+  command("取消", "btnCancel2", &TfrmFw::CancelEdit2)->setEnabled(false);
+  command("删除", "btnDelete2", &TfrmFw::DeleteHouse2);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  // The tree of tenants is a page of its own; the grid lists the same house rows.
+  tvClient_ = makeGrid(kClientViewName, clientModel_.get(), page);
+  layout->addWidget(tvClient_, 1);
+  auto* panel = new QGroupBox(QStringLiteral("房屋资料"), page);
+  panel->setObjectName(QStringLiteral("grpEdit2"));
+  panel->setProperty("tag", kHouseWindowCode);
+  panel->setEnabled(false);
+  auto* form = new QGridLayout(panel);
+  form->addWidget(new QLabel(QStringLiteral("内部编码："), panel), 0, 0);
+  edtDxze2_ = new QLineEdit(panel);
+  edtDxze2_->setObjectName(QStringLiteral("edtDxze2"));
+  form->addWidget(edtDxze2_, 0, 1);
+  form->addWidget(new QLabel(QStringLiteral("详细说明："), panel), 1, 0, Qt::AlignTop);
+  memDetails2_ = new QPlainTextEdit(panel);
+  memDetails2_->setObjectName(QStringLiteral("memDetails2"));
+  memDetails2_->setFixedHeight(44);
+  form->addWidget(memDetails2_, 1, 1);
+  layout->addWidget(panel);
+  connect(tvClient_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    if (i.isValid() && !editing()) selectRow(i.row());
+  });
+}
+
+void TfrmFw::applySwitches() {
+  const Settings& s = dm_.appSettings();
+  const bool steps = isOn(s.UseRentIncrease);
+  findChild<QWidget*>(QStringLiteral("btnStep"))->setVisible(steps);
+  findChild<QWidget*>(QStringLiteral("btnRentSteps"))->setVisible(steps);
+  findChild<QWidget*>(QStringLiteral("lblRentUnit"))->setVisible(!steps);
+  const bool cards = isOn(s.CardMode);
+  pages_->setTabVisible(3, cards);
+  findChild<QWidget*>(QStringLiteral("btnCard"))->setVisible(cards);
+  const bool multipliers = isOn(s.UseMeterMultiplier);
+  const bool extra = isOn(s.UseExtraUnits), minimum = isOn(s.UseMinimumUsage);
+  for (QWidget* w : groups_.value(QStringLiteral("multiplier"))) w->setVisible(multipliers);
+  for (QWidget* w : groups_.value(QStringLiteral("extra"))) w->setVisible(extra && !multipliers);
+  for (QWidget* w : groups_.value(QStringLiteral("minimum"))) w->setVisible(minimum);
+  grpDevices_->setVisible(isOn(s.UseRoomDevices));
+
+  // Columns the window itself keeps hidden; the operator's choice applies to the others.
+  designHidden_.clear();
+  for (HouseGridModel* m : {model_.get(), clientModel_.get()}) {
+    QTableView* grid = m == model_.get() ? tvFw_ : tvClient_;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      const QString caption = m->headerData(c, Qt::Horizontal).toString();
+      const QString field = [&] {
+        for (const char* f : kExtraFields)
+          if (m->columnOf(QLatin1String(f)) == c) return QStringLiteral("extra");
+        for (const char* f : kMinimumFields)
+          if (m->columnOf(QLatin1String(f)) == c) return QStringLiteral("minimum");
+        if (m->columnOf(QStringLiteral("zjyxq_sd")) == c) return QStringLiteral("monthly");
+        return QString();
+      }();
+      const bool hide = (field == QLatin1String("extra") && !extra) ||
+                        (field == QLatin1String("minimum") && !minimum) ||
+                        (field == QLatin1String("monthly") && !isOn(s.UtilitiesMonthly));
+      grid->setColumnHidden(c, hide);
+      if (hide && grid == tvFw_) designHidden_.push_back(c);
+      Q_UNUSED(caption);
+    }
+  }
+}
+
+void TfrmFw::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  pages_->setCurrentIndex(0);
+  OpenCurrentStays();
+  QueryShow();
+  applyHiddenColumns();
+}
+
+void TfrmFw::keyPressEvent(QKeyEvent* event) {
+  // Enter moves to the next field, except in a memo.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !qobject_cast<QPlainTextEdit*>(focusWidget())) {
+    focusNextChild();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmFw::applyHiddenColumns() {
+  QHeaderView* header = tvFw_->horizontalHeader();
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (std::find(designHidden_.begin(), designHidden_.end(), c) == designHidden_.end()) header->showSection(c);
+  gridcolumns::HideBandedGridColumns(objectName(), header, *dm_.connection(), dm_.appState().OperatorName);
+}
+
+void TfrmFw::OpenCurrentStays() {
+  const auto stays = houses::OpenCurrentStays(*dm_.connection());
+  model_->setStays(stays);
+  clientModel_->setStays(stays);
+}
+
+void TfrmFw::reopen(const QString& sql) {
+  try {
+    GetAllClass().DataType.OpenSQL(sql, cdsFw);
+  } catch (const db::Error& e) {
+    ui::info(e.message());
+  }
+  listChanged();
+}
+
+void TfrmFw::listChanged() {
+  model_->refresh();
+  clientModel_->refresh();
+  updateFooter();
+  selectRow(cdsFw.isOpen() && !cdsFw.isEmpty() ? std::max(0, cdsFw.recNo()) : -1);
+}
+
+void TfrmFw::selectRow(int row) {
+  if (row >= 0 && row < model_->rowCount()) {
+    cdsFw.moveTo(row);
+    const QSignalBlocker a(tvFw_->selectionModel()), b(tvClient_->selectionModel());
+    tvFw_->selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tvClient_->selectionModel()->setCurrentIndex(clientModel_->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  pull();
+}
+
+void TfrmFw::rowChanged() {
+  if (editing()) return;
+  const QModelIndex current = tvFw_->selectionModel()->currentIndex();
+  if (current.isValid()) selectRow(current.row());
+}
+
+void TfrmFw::updateFooter() {
+  double balance = 0, fees[8] = {};
+  if (cdsFw.isOpen()) {
+    const int b = cdsFw.fieldIndex(QStringLiteral("yskye"));
+    int f[8];
+    for (int i = 0; i < 8; ++i) f[i] = cdsFw.fieldIndex(QLatin1String(kFeeFields[i]));
+    for (int row = 0; row < cdsFw.recordCount(); ++row) {
+      balance += cdsFw.valueAt(row, b).toDouble();
+      for (int i = 0; i < 8; ++i) fees[i] += cdsFw.valueAt(row, f[i]).toDouble();
+    }
+  }
+  const Names names(dm_.appSettings());
+  QString text = QStringLiteral("房间数：%1    结余：%2").arg(cdsFw.isOpen() ? cdsFw.recordCount() : 0).arg(balance, 0, 'f', 2);
+  for (int i = 0; i < 8; ++i) text += QStringLiteral("    %1：%2").arg(names.fees[i]).arg(fees[i], 0, 'f', 2);
+  footer_->setText(text);
+}
+
+void TfrmFw::SetCodeFilter(const QString& code) { edtCode_->setText(code); }
+
+void TfrmFw::QueryShow() {
+  lstCodes_->hide();
+  reopen(QueryHousesSql(*dm_.connection(), edtCode_->text(), edtInner_->text(), edtClient_->text()));
+}
+
+void TfrmFw::ShowAll() { reopen(AllHousesSql()); }
+
+void TfrmFw::ShowVacant() { reopen(VacantHousesSql()); }
+
+void TfrmFw::ShowDue() {
+  try {
+    dm_.connection()->execute(RecomputeReminderSql(isOn(dm_.appSettings().UtilitiesMonthly)));
+  } catch (const db::Error& e) {
+    ui::info(e.message());
+    return;
+  }
+  reopen(DueHousesSql(Clock::today()));
+}
+
+bool TfrmFw::editing() const {
+  return cdsFw.state() == db::Query::State::Edit || cdsFw.state() == db::Query::State::Insert;
+}
+
+void TfrmFw::pull() {
+  pulling_ = true;
+  const bool row = cdsFw.isOpen() && !cdsFw.isEmpty() && cdsFw.recNo() >= 0;
+  auto text = [&](const QString& f) { return row ? cdsFw.asString(f) : QString(); };
+  for (const Binding& b : bindings_) b.edit->setText(text(b.field));
+  cmbBuilding_->setCurrentText(text(QStringLiteral("expand7")));
+  // The house type by its id, else by its name (rows that came without the id).
+  int type = row ? cmbHouseType_->findData(cdsFw.asInt(QStringLiteral("expand8"))) : 0;
+  if (type <= 0 && row && !text(QStringLiteral("fwlx")).isEmpty()) type = cmbHouseType_->findText(text(QStringLiteral("fwlx")));
+  cmbHouseType_->setCurrentIndex(type < 0 ? 0 : type);
+  memDetails_->setPlainText(text(QStringLiteral("expand20")));
+  for (int i = 0; i < 20; ++i) devices_[size_t(i)]->setChecked(row && cdsFw.asBool(QLatin1String(kDeviceFields[i])));
+  edtDxze2_->setText(text(QStringLiteral("dxze")));
+  memDetails2_->setPlainText(text(QStringLiteral("expand20")));
+  pulling_ = false;
+}
+
+void TfrmFw::push() {
+  for (const Binding& b : bindings_) {
+    const QString value = b.edit->text().trimmed();
+    cdsFw.setValue(b.field, b.numeric && value.isEmpty() ? QStringLiteral("0") : value);
+  }
+  // A building chosen without leaving the box still brings its rental and house type.
+  if (cmbBuilding_->currentText().trimmed() != cdsFw.asString(QStringLiteral("expand7"))) buildingLeft();
+  cdsFw.setValue(QStringLiteral("expand8"), cmbHouseType_->currentData().toLongLong());
+  cdsFw.setValue(QStringLiteral("expand20"), memDetails_->toPlainText());
+  for (int i = 0; i < 20; ++i) cdsFw.setValue(QLatin1String(kDeviceFields[i]), devices_[size_t(i)]->isChecked());
+}
+
+void TfrmFw::fieldLeft(const Binding& b) {
+  if (pulling_ || !editing() || !b.numeric) return;
+  if (b.edit->text().trimmed().isEmpty()) b.edit->setText(QStringLiteral("0"));
+  if (!CheckNumeric(b.edit->text().trimmed())) return;
+  if (b.field == QLatin1String("expand2") || b.field == QLatin1String("expand1")) {
+    QLineEdit* area = findChild<QLineEdit*>(QStringLiteral("edt_expand1"));
+    QLineEdit* price = findChild<QLineEdit*>(QStringLiteral("edt_expand2"));
+    if (b.field == QLatin1String("expand2")) {
+      bool a = false, p = false;
+      const double product = area->text().toDouble(&a) * price->text().toDouble(&p);
+      if (a && p) findChild<QLineEdit*>(QStringLiteral("edt_expand5"))->setText(QString::number(product, 'f', 2));
+    }
+  }
+  if (b.field == QLatin1String("expand5") && cdsFw.state() == db::Query::State::Insert)
+    cdsFw.setValue(QStringLiteral("ckzj"), b.edit->text().trimmed().toDouble());
+}
+
+void TfrmFw::buildingLeft() {
+  if (pulling_ || !editing()) return;
+  const QString building = cmbBuilding_->currentText().trimmed();
+  QString rentalType, houseType;
+  dm_.BuildingRentalType(building, rentalType);
+  dm_.BuildingHouseType(building, houseType);
+  cdsFw.setValue(QStringLiteral("expand7"), building);
+  cdsFw.setValue(QStringLiteral("expand18"), rentalType);
+  cdsFw.setValue(QStringLiteral("tp1"), houseType);
+  cdsFw.setValue(QStringLiteral("expand30"), building);
+}
+
+void TfrmFw::deviceTicked(int index, bool ticked) {
+  if (pulling_ || !editing() || !findChild<QPushButton*>(QStringLiteral("btnSave"))->isEnabled()) return;
+  cdsFw.setValue(QLatin1String(kDeviceFields[index]), ticked);
+  cdsFw.setValue(QStringLiteral("sbsl%1").arg(index + 1), ticked ? 1 : 0);
+}
+
+void TfrmFw::AddHouse() {
+  QString id;
+  GetCtrBaseinfo().BaseAdd(dm_, cdsFw, edtHouseCode_, kHouseFlag, *form_, true, id);
+  SetNewHouseDefaults(cdsFw, dm_.appSettings());
+  memory_ = {};
+  model_->refresh();
+  clientModel_->refresh();
+  pull();
+  edtHouseCode_->setFocus();
+}
+
+void TfrmFw::EditHouse() {
+  if (!cdsFw.isOpen() || cdsFw.isEmpty()) return ui::info(QStringLiteral("没有需要编辑的房屋信息!"));
+  if (!dm_.CheckReviewLock(cdsFw)) return;
+  memory_ = {cdsFw.asString(QStringLiteral("code")), cdsFw.asString(QStringLiteral("dxze"))};
+  GetCtrBaseinfo().BaseEdit(dm_, cdsFw, edtHouseCode_, *form_, true);
+}
+
+void TfrmFw::afterSave(qlonglong id) {
+  cdsFw.locate(QStringLiteral("id"), id);
+  houseCodes_ = listutil::HouseCodeList(*dm_.connection());
+  OpenCurrentStays();
+  listChanged();
+}
+
+void TfrmFw::SaveHouse() {
+  if (!editing()) return;
+  for (const Binding& b : bindings_)
+    if (b.numeric && !CheckNumeric(b.edit->text().trimmed())) {
+      b.edit->setFocus();
+      return;
+    }
+  push();
+  const qlonglong id = cdsFw.asInt(QStringLiteral("id"));
+  if (houses::SaveHouse(dm_, cdsFw, *form_, memory_, cmbHouseType_->currentText().trimmed(), true)) afterSave(id);
+}
+
+void TfrmFw::CancelEdit() {
+  const int row = cdsFw.recNo();
+  GetCtrBaseinfo().BaseCancel(dm_, cdsFw, *form_, true);
+  model_->refresh();
+  clientModel_->refresh();
+  if (row >= cdsFw.recordCount()) cdsFw.last();
+  selectRow(cdsFw.recNo());
+}
+
+void TfrmFw::DeleteHouse() {
+  houses::DeleteHouse(dm_, cdsFw);
+  houseCodes_ = listutil::HouseCodeList(*dm_.connection());
+  listChanged();
+}
+
+void TfrmFw::EditHouse2() {
+  if (!cdsFw.isOpen() || cdsFw.isEmpty()) return ui::info(QStringLiteral("没有需要编辑的房屋信息!"));
+  if (!dm_.CheckReviewLock(cdsFw)) return;
+  memory_ = {QString(), cdsFw.asString(QStringLiteral("dxze"))};
+  GetCtrBaseinfo().BaseEdit(dm_, cdsFw, edtDxze2_, *form_, true);
+}
+
+void TfrmFw::SaveHouse2() {
+  if (!editing()) return;
+  cdsFw.setValue(QStringLiteral("dxze"), edtDxze2_->text().trimmed());
+  cdsFw.setValue(QStringLiteral("expand20"), memDetails2_->toPlainText());
+  const qlonglong id = cdsFw.asInt(QStringLiteral("id"));
+  if (houses::SaveHouse(dm_, cdsFw, *form_, memory_, cdsFw.asString(QStringLiteral("fwlx")), false)) afterSave(id);
+}
+
+void TfrmFw::CancelEdit2() { CancelEdit(); }
+
+void TfrmFw::DeleteHouse2() { DeleteHouse(); }
+
+void TfrmFw::ReviewHouse() {
+  if (cdsFw.isOpen() && !cdsFw.isEmpty() && editing()) return;
+  dm_.ReviewRecord(cdsFw);
+  listChanged();
+}
+
+void TfrmFw::CancelReviewHouse() {
+  if (cdsFw.isOpen() && !cdsFw.isEmpty() && editing()) return;
+  dm_.CancelReview(cdsFw);
+  listChanged();
+}
+
+void TfrmFw::ExportToExcel() { GetAllClass().Form.GridToExcel(tvFw_, dm_.appState().RightExport); }
+
+void TfrmFw::ChooseColumns() {
+  TfrmFields_1 chooser(dm_, this);
+  chooser.FormName = objectName();
+  chooser.TargetView = tvFw_->horizontalHeader();
+  ui::showModal(&chooser);
+  applyHiddenColumns();
+}
+
+void TfrmFw::ToggleLeaving() {
+  if (editing()) return;
+  try {
+    houses::ToggleLeavingMark(cdsFw);
+  } catch (const db::Error& e) {
+    ui::info(e.message());
+  }
+  listChanged();
+}
+
+void TfrmFw::OpenPictures() {
+  if (!cdsFw.isOpen() || cdsFw.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
+  const QString folder = HousePicturesFolder(paths::installDir(), cdsFw.asString(QStringLiteral("code")));
+  if (folder.isEmpty() || !office::openInDesktop(folder))
+    ui::info(QStringLiteral("无法打开房屋图片文件夹：") + folder);
+}
+
+void TfrmFw::SetCommand(const QString& buttonName, std::function<void()> command) {
+  commands_.insert(buttonName, std::move(command));
+}
+
+QString TfrmFw::SelectedTenant() const {
+  if (!cdsFw.isOpen() || cdsFw.isEmpty()) return QString();
+  return model_->data(model_->index(cdsFw.recNo(), model_->columnOf(kTenantColumn))).toString();
+}
+
+QString TfrmFw::SelectedPaymentType() const {
+  if (!cdsFw.isOpen() || cdsFw.isEmpty()) return QString();
+  return model_->data(model_->index(cdsFw.recNo(), model_->columnOf(kPaymentTypeColumn))).toString();
+}
+
+void RegisterHouseWindow(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  dispatcher.RegisterForm(kHouseWindowCode, [&dm]() -> QDialog* { return new TfrmFw(dm); });
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The house window "房屋信息": the list of houses with its filters and colours, and the
+// editing of house rows. Its tabs run down the left edge: 列表 (list and edit panel), 图形,
+// 客户 (houses by tenant with a small edit panel) and, in card mode, 发卡.
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lodgedesk/houses/house_records.h"
+#include "platform/db/db.h"
+
+class DataModule;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class Tclass_ctr_form;
+class WidgetEditForm;
+
+namespace houses {
+class HouseGridModel;
+class SearchDropDown;
+}
+
+class TfrmFw : public QDialog {
+ public:
+  explicit TfrmFw(DataModule& dm, QWidget* parent = nullptr);
+  ~TfrmFw() override;
+
+  // The window's house rows; the edit panels show its current row.
+  db::Query cdsFw;
+
+  // Puts a house code into the 房号 search box; set before showing, the list opens filtered by it.
+  void SetCodeFilter(const QString& code);
+
+  // The filters.
+  void QueryShow();     // "查询显示"
+  void ShowAll();       // "全部数据"
+  void ShowVacant();    // "闲置房"
+  void ShowDue();       // "应收房"
+  // The current tenancies of the list's lookup columns, read again.
+  void OpenCurrentStays();
+
+  // List tab.
+  void AddHouse();      // "新增房间"
+  void EditHouse();     // "编辑"
+  void SaveHouse();     // "保存"
+  void CancelEdit();    // "取消"
+  void DeleteHouse();   // "删除"
+  // 客户 tab.
+  void EditHouse2();
+  void SaveHouse2();
+  void CancelEdit2();
+  void DeleteHouse2();
+
+  // Context menu of the list.
+  void ReviewHouse();
+  void CancelReviewHouse();
+  void ExportToExcel();
+  void ChooseColumns();
+  void ToggleLeaving();
+  void OpenPictures();
+
+  // A command on the selected house that another part of the program supplies (by the button's
+  // object name); until then its button says that it is not available yet.
+  void SetCommand(const QString& buttonName, std::function<void()> command);
+  // The buttons of the commands on the selected house, by object name and caption.
+  static const std::vector<std::pair<const char*, const char*>>& CommandButtons();
+
+  // The selected house's tenant and payment type, for the commands on it.
+  QString SelectedTenant() const;
+  QString SelectedPaymentType() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct Binding {
+    QString field;
+    QLineEdit* edit;
+    bool numeric;
+  };
+  void buildListTab(QWidget* page);
+  void buildClientTab(QWidget* page);
+  QGroupBox* buildEditPanel(QWidget* parent);
+  void applySwitches();
+  void setCaptionsFromSettings();
+  void reopen(const QString& sql);
+  void listChanged();
+  void rowChanged();
+  void pull();
+  void push();
+  void fieldLeft(const Binding& b);
+  void buildingLeft();
+  void deviceTicked(int index, bool ticked);
+  void applyHiddenColumns();
+  void updateFooter();
+  bool editing() const;
+  void selectRow(int row);
+  void afterSave(qlonglong id);
+  QPushButton* button(const QString& caption, const char* name, QWidget* parent, bool tagged = true);
+
+  DataModule& dm_;
+  std::unique_ptr<WidgetEditForm> form_;
+  houses::EditMemory memory_;
+  std::unique_ptr<houses::HouseGridModel> model_;
+  std::unique_ptr<houses::HouseGridModel> clientModel_;
+  QHash<QString, std::function<void()>> commands_;
+  std::vector<Binding> bindings_;
+  std::vector<int> designHidden_;
+  QStringList houseCodes_, clientNames_;
+  bool shown_ = false;
+  bool pulling_ = false;
+  int restoreCode_ = 0;
+
+  QTabWidget* pages_;
+  QTableView* tvFw_;
+  QTableView* tvClient_;
+  QLabel* footer_;
+  QLineEdit *edtCode_, *edtInner_, *edtClient_;
+  houses::SearchDropDown *lstCodes_, *lstClients_;
+  QGroupBox* grpEdit_;
+  QComboBox *cmbBuilding_, *cmbHouseType_;
+  QLineEdit* edtHouseCode_;
+  QPlainTextEdit* memDetails_;
+  std::vector<QCheckBox*> devices_;
+  // Label and box of a field, and the fields of a group that the switches show or hide.
+  QHash<QString, QLabel*> labels_;
+  QHash<QString, QList<QWidget*>> groups_;
+  QGroupBox* grpDevices_;
+  QLineEdit* edtDxze2_;
+  QPlainTextEdit* memDetails2_;
+  QMenu* popup_;
+};
+
+// Function 14 "房屋信息" opens the house window.
+void RegisterHouseWindow(Tclass_ctr_form& dispatcher, DataModule& dm);
