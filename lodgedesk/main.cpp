@@ -10,6 +10,8 @@
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
+#include "lodgedesk/reports/ustat_mx3_ui.h"
+#include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions);
   TfrmDx::Register(ctr);
+  RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -144,12 +147,12 @@ int main(int argc, char** argv) {
       ui::showModal(&clearing);
     });
   };
-  // The year rent-status dashboard is built with the reports; until then its place says so.
-  hooks.createDashboard = [&window] {
-    auto* placeholder = new QLabel(QStringLiteral("年度租金状态表尚在建设中，暂不可用。"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setWindowTitle(QStringLiteral("主页..."));
-    window.MdiArea()->addSubWindow(placeholder)->showMaximized();
+  // The business interface's home page: the year rent-status dashboard.
+  hooks.createDashboard = [&] {
+    auto* dashboard = new TfrmStat_mx3(dataModule, dataModule.settings, ctr, dataModule.cdsCb);
+    QMdiSubWindow* sub = window.MdiArea()->addSubWindow(dashboard);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
   };
   hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };

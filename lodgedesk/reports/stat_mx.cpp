@@ -1,6 +1,7 @@
 #include "lodgedesk/reports/stat_mx.h"
 
 #include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/engine/ledger_fill.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
@@ -29,7 +30,7 @@ const KindRow kKinds[] = {
     {"定金", "select * from baseinfo where flag=29 and dj_h=", 4, "定金管理", 4},
     {"退房", "select * from Tf where dj_h=", 87, "退房纠正", 87},
     {"收租水电", "select * from cb where dj_h=", 112, "收租水电纠正", 112},
-    {"中途补费", "select * from bfy where dj_h=", 0, "中途补费", kExtraFeeRecordsForm},
+    {"中途补费", "select * from bfy where dj_h=", 0, "中途补费", formcode::kExtraFeeRecords},
 };
 
 const KindRow* kindRow(const QString& kind) {

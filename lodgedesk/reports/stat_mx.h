@@ -42,9 +42,6 @@ struct DrillTarget {
 // False for a kind the ledger does not know.
 bool DrillDownTarget(const QString& kind, DrillTarget* target);
 
-// The window code of the extra-fee records, which runs under the caller's function code.
-inline constexpr int kExtraFeeRecordsForm = 1006;
-
 // The upload to the head office locks a document for every operator under this name.
 inline const QString kUploadLock = QStringLiteral("上传");
 

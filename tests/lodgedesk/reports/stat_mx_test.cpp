@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lodgedesk/engine/dm_fixture.h"
+#include "lodgedesk/engine/form_codes.h"
 #include "support/test_data.h"
 
 using testdata::insertRow;
@@ -104,7 +105,7 @@ TEST_F(LedgerReview, EveryKindOpensItsCorrectionWindowAndSourceRow) {
     ASSERT_TRUE(ledger::DrillDownTarget(u(c.kind), &t));
     EXPECT_EQ(t.code, c.code);
     EXPECT_EQ(t.caption, u(c.caption));
-    EXPECT_EQ(t.formCode, c.code ? c.code : ledger::kExtraFeeRecordsForm);
+    EXPECT_EQ(t.formCode, c.code ? c.code : formcode::kExtraFeeRecords);
     db::Query q(&conn());
     q.open(ledger::SourceRowSql(u(c.kind), c.docNo));
     EXPECT_EQ(q.recordCount(), 1);
