@@ -1,5 +1,6 @@
 #include "lodgedesk/reports/ustat_mx_ui.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -64,7 +65,8 @@ QToolButton* toolButton(QToolBar* bar, const char* name, const char* caption, st
   b->setText(QString::fromUtf8(caption));
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   QObject::connect(b, &QToolButton::clicked, bar, std::move(slot));
-  bar->addWidget(b);
+  // The toolbar shows and hides the button through its action.
+  b->setProperty("toolbarAction", QVariant::fromValue(static_cast<QObject*>(bar->addWidget(b))));
   return b;
 }
 
@@ -89,8 +91,11 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   QToolButton* picture = toolButton(bar, "ToolButton10", "查看单据图片", [this] { ToolButton10Click(); });
   // The business interface uploads documents; the finance interface reviews them.
   const bool business = dm.appState().InterfaceMode == QLatin1String("2");
-  upload->setVisible(business);
-  for (QToolButton* b : {batch, review, cancel, picture}) b->setVisible(!business);
+  auto show = [](QToolButton* b, bool visible) {
+    qobject_cast<QAction*>(b->property("toolbarAction").value<QObject*>())->setVisible(visible);
+  };
+  show(upload, business);
+  for (QToolButton* b : {batch, review, cancel, picture}) show(b, !business);
   root->addWidget(bar);
 
   auto* box = new QGroupBox(QStringLiteral("查询条件"), this);

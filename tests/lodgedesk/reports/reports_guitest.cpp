@@ -115,10 +115,11 @@ TEST_F(ReportWindows, LedgerButtonsFollowTheInterfaceMode) {
   for (const char* mode : {"1", "2"}) {
     dm.state.InterfaceMode = mode;
     TfrmStat_mx ledger(dm, dm.settings, dispatcher);
+    ledger.show();
     const bool business = QString(mode) == "2";
-    EXPECT_EQ(!ledger.findChild<QToolButton*>("ToolButton11")->isHidden(), business);
+    EXPECT_EQ(ledger.findChild<QToolButton*>("ToolButton11")->isVisible(), business);
     for (const char* name : {"ToolButton3", "ToolButton7", "ToolButton8", "ToolButton10"})
-      EXPECT_EQ(!ledger.findChild<QToolButton*>(name)->isHidden(), !business) << name;
+      EXPECT_EQ(ledger.findChild<QToolButton*>(name)->isVisible(), !business) << name;
   }
 }
 
