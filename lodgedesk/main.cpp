@@ -14,6 +14,8 @@
 #include "lodgedesk/engine/snapshot.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "lodgedesk/reports/ustat_mx3_ui.h"
+#include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
   RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);
   TfrmDx::Register(ctr);
   RegisterClientForms(ctr, dataModule);
+  RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -154,12 +157,12 @@ int main(int argc, char** argv) {
       ui::showModal(&clearing);
     });
   };
-  // The year rent-status dashboard is built with the reports; until then its place says so.
-  hooks.createDashboard = [&window] {
-    auto* placeholder = new QLabel(QStringLiteral("年度租金状态表尚在建设中，暂不可用。"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setWindowTitle(QStringLiteral("主页..."));
-    window.MdiArea()->addSubWindow(placeholder)->showMaximized();
+  // The business interface's home page: the year rent-status dashboard.
+  hooks.createDashboard = [&] {
+    auto* dashboard = new TfrmStat_mx3(dataModule, dataModule.settings, ctr, dataModule.cdsCb);
+    QMdiSubWindow* sub = window.MdiArea()->addSubWindow(dashboard);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
   };
   hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };

@@ -52,9 +52,15 @@ void TDM::DeleteWhere(const QString& table, const QString& condition, bool acces
                   QLatin1Char(' ') + condition);
 }
 
+namespace {
+// The head-office upload locks a document under this name for every operator, an operator who
+// happens to carry the same name included.
+bool uploadLocked(const QString& reviewer) { return reviewer.trimmed() == QStringLiteral("上传"); }
+}  // namespace
+
 bool TDM::CheckReviewLock(db::Query& dataset) {
   const QString reviewer = dataset.asString(QStringLiteral("js_man"));
-  if (reviewer.trimmed().isEmpty() || reviewer == state.OperatorName) return true;
+  if (reviewer.trimmed().isEmpty() || (reviewer == state.OperatorName && !uploadLocked(reviewer))) return true;
   ui::info(QStringLiteral("该数据已经审核，你没有权力操作数据!"));
   return false;
 }
@@ -77,7 +83,8 @@ void TDM::CancelReview(db::Query& dataset) {
   if (!dataset.isOpen() || dataset.isEmpty()) return ui::info(QStringLiteral("没有需要取消审核的信息!"));
   const QString reviewer = dataset.asString(QStringLiteral("js_man"));
   if (reviewer.trimmed().isEmpty()) return ui::info(QStringLiteral("该数据没有锁定，不需要取消审核!"));
-  if (reviewer != state.OperatorName) return ui::info(QStringLiteral("解铃还需系铃人，你没权力取消审核!"));
+  if (reviewer != state.OperatorName || uploadLocked(reviewer))
+    return ui::info(QStringLiteral("解铃还需系铃人，你没权力取消审核!"));
   dataset.edit();
   dataset.setValue(QStringLiteral("js_man"), QString());
   dataset.setValue(QStringLiteral("js_date"), Clock::now());

@@ -33,6 +33,19 @@ void Tclass_ctr_form::RegisterCommand(int code, std::function<void()> command) {
 
 bool Tclass_ctr_form::HasHandler(int code) const { return handlers_.count(code) > 0; }
 
+int Tclass_ctr_form::OpenForm(int code, const QString& caption, const std::function<void(QDialog*)>& prepare) {
+  const auto it = handlers_.find(code);
+  if (it == handlers_.end() || !it->second.form) {
+    ShowNotAvailable(caption);
+    return -1;
+  }
+  std::unique_ptr<QDialog> form(it->second.form());
+  if (!form) return -1;
+  if (!caption.isEmpty()) form->setWindowTitle(caption);
+  if (prepare) prepare(form.get());
+  return ui::showModal(form.get());
+}
+
 void Tclass_ctr_form::BindActions(QWidget* mainWindow) {
   const auto actions = mainWindow->findChildren<QAction*>();
   for (QAction* action : actions) {

@@ -33,6 +33,12 @@ class Tclass_ctr_form : public QObject {
   void RegisterCommand(int code, std::function<void()> command);
   bool HasHandler(int code) const;
 
+  // Opens the window of a code for another window: created, captioned, handed to prepare (which
+  // fills its fields, found by object name), shown modally and freed. The current function is
+  // the opener's business. A code without a window says that the window is not built yet.
+  // Returns the modal result, or -1 when there was no window.
+  int OpenForm(int code, const QString& caption, const std::function<void(QDialog*)>& prepare = {});
+
   // Every action among the window's children runs ActionDispatch when triggered.
   void BindActions(QWidget* mainWindow);
   void ActionDispatch(QAction* sender);

@@ -310,6 +310,17 @@ Connection::~Connection() = default;
 
 void Connection::setBusyTimeout(int milliseconds) { g_busyTimeoutMs = milliseconds; }
 
+namespace {
+// The connection's own report work tables; table layouts read before them are forgotten by the
+// caller, so later look-ups find this connection's copies.
+bool addWorkTables(sqlite3* handle, const QString& file, QString* error) {
+  QString why;
+  if (createWorkTables(handle, &why)) return true;
+  if (error) *error = QStringLiteral("无法建立报表工作表：%1（%2）").arg(file, why);
+  return false;
+}
+}  // namespace
+
 std::unique_ptr<Connection> Connection::openFile(const QString& file, bool create, bool acceptEmpty,
                                                  QString* error, OpenProblem* problem) {
   if (problem) *problem = OpenProblem::None;
@@ -383,6 +394,8 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
       const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
       return fail(damaged ? OpenProblem::Damaged : OpenProblem::Other, QStringLiteral("%1：%2").arg(why, file));
     }
+    if (!addWorkTables(c->d->h, file, error)) return nullptr;
+    c->d->forgetSchema();
   }
   return c;
 }
@@ -413,6 +426,7 @@ std::unique_ptr<Connection> Connection::openOrCreate(const QString& file, QStrin
     if (error) *error = QStringLiteral("无法建立数据文件：%1（%2）").arg(file, why);
     return nullptr;
   }
+  if (!addWorkTables(c->d->h, file, error)) return nullptr;
   c->d->forgetSchema();
   return c;
 }
@@ -422,6 +436,7 @@ std::unique_ptr<Connection> Connection::createInMemory() {
   auto c = openFile(QStringLiteral(":memory:"), true, false, &error, nullptr);
   if (!c) throw Error(error, QString());
   if (!createSchema(c->d->h, &error)) throw Error(error, QString());
+  if (!addWorkTables(c->d->h, QStringLiteral(":memory:"), &error)) throw Error(error, QString());
   c->d->forgetSchema();
   return c;
 }

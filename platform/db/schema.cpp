@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QStringList>
 #include <initializer_list>
@@ -316,14 +317,25 @@ const char* const kSettingsRow =
     " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,"
     " 1, 1, 0, 0, 0, 0, 1, 0)";
 
-QString createTableSql(const Table& table) {
+QString createTableSql(const Table& table, const char* create = "CREATE TABLE") {
   QStringList defs;
   for (const Group& group : table.columns) {
     const QString type = QString::fromLatin1(declaredType(group.kind));
     for (const QString& name : expandNames(group.names)) defs << name + QLatin1Char(' ') + type;
   }
-  return QStringLiteral("CREATE TABLE %1(%2)")
-      .arg(QString::fromLatin1(table.name), defs.join(QStringLiteral(", ")));
+  return QStringLiteral("%1 %2(%3)")
+      .arg(QString::fromLatin1(create), QString::fromLatin1(table.name), defs.join(QStringLiteral(", ")));
+}
+
+// The work tables that reports and imports empty and refill. Each connection gets its own
+// temporary copy of them, so one operator's rebuild never replaces the rows another is reading.
+const char* const kWorkTables[] = {"dzday", "start_month_yw", "start_month", "tmp_xzt",
+                                   "stat_bt", "stat_tj", "drb", "plcb"};
+
+bool isWorkTable(const char* name) {
+  for (const char* work : kWorkTables)
+    if (qstricmp(work, name) == 0) return true;
+  return false;
 }
 
 // The administrator: an operator record with every right and command column set.
@@ -548,6 +560,14 @@ bool createSchema(sqlite3* handle, QString* error) {
            exec(handle, QStringLiteral("INSERT INTO maxvalue(tablename, id) VALUES('baseinfo', 1)"), error) &&
            exec(handle, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), error);
   });
+}
+
+bool createWorkTables(sqlite3* handle, QString* error) {
+  for (const Table& table : tables()) {
+    if (!isWorkTable(table.name)) continue;
+    if (!exec(handle, createTableSql(table, "CREATE TEMP TABLE IF NOT EXISTS"), error)) return false;
+  }
+  return true;
 }
 
 SchemaState inspectSchema(sqlite3* handle, QString* error) {

@@ -40,6 +40,12 @@ enum class SchemaState {
   Unreadable,  // the schema could not be read (the handle's error says why)
 };
 SchemaState inspectSchema(sqlite3* handle, QString* error);
+// Creates this connection's own copies of the report and import work tables (dzday,
+// start_month_yw, start_month, tmp_xzt, stat_bt, stat_tj, drb, plcb) as temporary tables of the
+// same names and columns. They shadow the file's tables of those names for every statement of
+// this connection, so two operators building reports at once never see each other's rows.
+// Does nothing for tables this connection already has. False with *error on failure.
+bool createWorkTables(sqlite3* handle, QString* error);
 
 // Brings an existing data file up to schemaVersion(). An empty file (version 0, no tables) gets
 // the whole schema; a file of an older version runs the steps of each later version in order,

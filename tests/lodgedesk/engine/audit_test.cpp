@@ -169,4 +169,21 @@ TEST_F(Review, RefusalsLeaveTheRecord) {
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有需要取消审核的信息!"));
 }
 
+// The upload lock holds for every operator, one who happens to be named like it included.
+TEST_F(Review, UploadLockRefusesEveryOperator) {
+  exec("update tf set js_man='上传'");
+  for (const char* name : {"王五", "上传"}) {
+    dm.state.OperatorName = QString::fromUtf8(name);
+    bills.reopen();
+    dialogs.clear();
+    EXPECT_FALSE(dm.CheckReviewLock(bills)) << name;
+    dm.ReviewRecord(bills);
+    dm.CancelReview(bills);
+    EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("该数据已经审核，你没有权力操作数据!"),
+                                               QStringLiteral("该数据已经锁定，不可重复审核!"),
+                                               QStringLiteral("解铃还需系铃人，你没权力取消审核!")}));
+    EXPECT_EQ(reviewer(), QStringLiteral("上传"));
+  }
+}
+
 }  // namespace

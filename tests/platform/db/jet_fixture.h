@@ -40,10 +40,13 @@ inline void createFixtureTables(db::Connection& c) {
       "CREATE TABLE tf (id INTEGER PRIMARY KEY, fw_code" LODGE_TEXT ", tfdate DATETIME, tfje REAL)",
       "CREATE TABLE strict_t (id INTEGER PRIMARY KEY, code TEXT NOT NULL)",
   };
-  // The small fixture tables replace those of the full schema.
+  // The small fixture tables replace those of the full schema: a work table is dropped twice,
+  // once as the connection's own copy and once as the file's table.
   for (const char* s : ddl) {
     const QString text = QString::fromUtf8(s);
-    c.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + text.section(QLatin1Char(' '), 2, 2));
+    const QString drop = QStringLiteral("DROP TABLE IF EXISTS ") + text.section(QLatin1Char(' '), 2, 2);
+    c.executeNative(drop);
+    c.executeNative(drop);
     c.executeNative(text);
   }
 }

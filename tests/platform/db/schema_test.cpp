@@ -3,7 +3,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "tests/support/test_support.h"
 
@@ -352,6 +354,85 @@ TEST(SchemaUpgrade, RepeatedNumbersAreRenumberedKeepingTheLowestIdsNumberAndRepo
   EXPECT_EQ(db.value("SELECT count(*) FROM log1 WHERE gn = '单号重复修正'"), "4");
   EXPECT_EQ(db.value("SELECT zkhname FROM log1 WHERE fw_code = 'odd-10'"), "bfy 原单号 odd (id 10)");
   EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_master WHERE name LIKE '%dj_h_unique'"), "10");
+}
+
+// First value of a native query on a raw handle, "<no row>" when none.
+QString nativeValue(sqlite3* handle, const QString& sql) {
+  sqlite3_stmt* st = nullptr;
+  QString out = QStringLiteral("<no row>");
+  if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    out = text ? QString::fromUtf8(text) : QStringLiteral("<null>");
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+// Two operators on one data file: each connection's report work tables are its own, the
+// file's tables stay untouched, and datasets edit and roll back the connection's rows.
+TEST(WorkTables, TwoConnectionsBuildTheirReportsWithoutMixingRows) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("fw.mdb");
+  QString error;
+  auto first = db::Connection::openOrCreate(file, &error);  // the path that creates the file
+  ASSERT_TRUE(first) << error.toStdString();
+  auto second = db::Connection::open(file, &error);  // the path that opens an existing one
+  ASSERT_TRUE(second) << error.toStdString();
+
+  struct Work {
+    const char* table;
+    const char* column;
+  };
+  const Work works[] = {{"dzday", "glc"},   {"start_month_yw", "glc"}, {"start_month", "glc"},
+                        {"tmp_xzt", "glc"}, {"stat_bt", "je"},         {"stat_tj", "je"},
+                        {"drb", "glc"},     {"plcb", "glc"}};
+  const QString layout = QStringLiteral(
+      "SELECT group_concat(name || ' ' || type, ',') FROM pragma_table_info('%1', '%2')");
+  for (const Work& w : works) {
+    SCOPED_TRACE(w.table);
+    first->execute(QStringLiteral("insert into %1(%2) values(1)").arg(w.table, w.column));
+    second->execute(QStringLiteral("delete * from %1").arg(w.table));
+    EXPECT_EQ(first->scalar(QStringLiteral("select count(*) from %1").arg(w.table)).toInt(), 1);
+    EXPECT_EQ(second->scalar(QStringLiteral("select count(*) from %1").arg(w.table)).toInt(), 0);
+    // The connection's copy has the columns and types of the file's table.
+    const QString own = nativeValue(second->handle(), layout.arg(w.table, "temp"));
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_EQ(own, nativeValue(second->handle(), layout.arg(w.table, "main")));
+  }
+
+  // The ledger of each operator: the second's rebuild leaves the first's rows alone.
+  first->execute("delete * from dzday");
+  first->execute("insert into dzday(fw_code, dh, ssje) values('A#101', 'Sfd0000001', 100)");
+  second->execute("insert into dzday(fw_code, dh, ssje) values('B#201', 'Sfd0000002', 200)");
+  second->execute("insert into dzday(fw_code, dh, ssje) values('B#202', 'Sfd0000003', 300)");
+  EXPECT_EQ(first->scalar("select sum(ssje) from dzday").toDouble(), 100);
+  EXPECT_EQ(second->scalar("select sum(ssje) from dzday").toDouble(), 500);
+
+  // A dataset edits its own connection's row; a rebuild rolled back restores the rows.
+  db::Query q(second.get());
+  q.open("select * from dzday where fw_code='B#201'");
+  ASSERT_EQ(q.recordCount(), 1);
+  q.setValue("ssje", 250.0);
+  q.post();
+  EXPECT_EQ(second->scalar("select sum(ssje) from dzday").toDouble(), 550);
+  {
+    db::Transaction t(*second);
+    second->execute("delete * from dzday");
+    second->execute("insert into baseinfo(flag, code) values(4, 'X#1')");
+  }
+  EXPECT_EQ(second->scalar("select sum(ssje) from dzday").toDouble(), 550);
+  EXPECT_EQ(second->scalar("select count(*) from baseinfo where code='X#1'").toInt(), 0);
+  EXPECT_EQ(first->scalar("select sum(ssje) from dzday").toDouble(), 100);
+
+  // Business tables stay shared: a house written by one operator is seen by the other.
+  first->execute("insert into baseinfo(flag, code) values(4, 'C#301')");
+  EXPECT_EQ(second->scalar("select count(*) from baseinfo where code='C#301'").toInt(), 1);
+
+  // The file's own tables of those names hold nothing.
+  for (const Work& w : works)
+    EXPECT_EQ(nativeValue(first->handle(), QStringLiteral("SELECT count(*) FROM main.%1").arg(w.table)), "0")
+        << w.table;
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The charge ledger window: every money document of a period, filtered, drilled into its
+// correction window, reviewed and exported.
+#include <QDialog>
+#include <memory>
+
+#include "lodgedesk/engine/app_state.h"
+#include "lodgedesk/reports/stat_mx.h"
+#include "platform/db/db.h"
+
+class DataModule;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
+class QLabel;
+class QTableView;
+class QToolButton;
+class Tclass_ctr_form;
+namespace db {
+class TableModel;
+}
+class CellColourDelegate;
+
+class TfrmStat_mx : public QDialog {
+ public:
+  TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_form& dispatcher, QWidget* parent = nullptr);
+  ~TfrmStat_mx() override;
+
+  // Fields an opener may set before showing.
+  QDateEdit* dtStart;
+  QDateEdit* dtEnd;
+  QLineEdit* edtCheck;  // house code
+  QLineEdit* Edit1;     // client name
+
+  void BitBtn22Click();      // query by payment date
+  void BitBtn2Click();       // query by due date
+  void ToolButton5Click();   // drill-down into the document's correction window
+  void ToolButton7Click();   // single review
+  void ToolButton8Click();   // cancel review
+  void ToolButton3Click();   // batch review
+  void ToolButton10Click();  // voucher picture
+  void ExportClick();
+
+  db::Query& Bill() { return cdsBill; }
+  const CellColourDelegate* Painter() const { return painter_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;
+
+ private:
+  bool query(bool byDueDate);
+  void requeryOn(const QString& docNo);
+  std::unique_ptr<ledger::LedgerLine> currentLine() const;
+  void updateFooter();
+
+  DataModule& dm_;
+  const Settings& settings_;
+  Tclass_ctr_form& dispatcher_;
+  db::Query cdsBill;
+  db::TableModel* model_ = nullptr;
+  QTableView* grid_ = nullptr;
+  CellColourDelegate* painter_ = nullptr;
+  QLineEdit *Edit2_, *Edit3_, *Edit4_;
+  QListWidget *ResultList_, *ResultList_fh_;
+  QStringList SourceList_, SourceList_fh_;
+  QLabel* footer_ = nullptr;
+  bool shown_ = false;
+};
+
+// Registers the ledger with the dispatcher under its function code.
+void RegisterStatMxForm(Tclass_ctr_form& dispatcher, DataModule& dm, const Settings& settings);

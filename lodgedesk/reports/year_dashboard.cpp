@@ -1,0 +1,318 @@
+#include "lodgedesk/reports/year_dashboard.h"
+
+#include <QHash>
+
+#include "lodgedesk/engine/rent_periods.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+
+namespace dash {
+
+namespace {
+
+QString monthText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : QString(); }
+QString jetDate(const QDate& d) { return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#'); }
+
+void markRange(YearLine& line, int first, int last, Money amount, MonthCode code) {
+  for (int k = first; k <= last; ++k) {
+    if (line.month[k - 1] != kNone) continue;
+    line.month[k - 1] = code;
+    if (code == kBillPaid) line.monthRent[k - 1] = amount;
+  }
+}
+
+// The key of a house's contract: house code and contract number, compared without regard to
+// case as the columns are.
+QString contractKey(const QString& houseCode, const QString& contract) {
+  return houseCode.toLower() + QLatin1Char('\n') + contract.toLower();
+}
+
+}  // namespace
+
+int MonthsBetween(const QDate& a, const QDate& b) {
+  return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
+}
+
+void MarkRentMonths(YearLine& line, const QString& from, const QString& to, Money amount, const QString& year,
+                    MonthCode code) {
+  if (from.isEmpty() || to.isEmpty() || to.toInt() < from.toInt()) return;
+  const QString fromYear = from.left(4), toYear = to.left(4);
+  const int fromMonth = from.mid(4, 2).toInt(), toMonth = to.mid(4, 2).toInt();
+  if (fromYear == year && toYear == year) return markRange(line, fromMonth, toMonth, amount, code);
+  if (fromYear == year && toYear > year) return markRange(line, fromMonth, 12, amount, code);
+  if (fromYear != year && toYear == year) return markRange(line, 1, toMonth, amount, code);
+  // A period from before the year to after it covers all twelve months, whatever marked them.
+  // Its rent is counted once, with the contract's total, not here.
+  if (fromYear < year && toYear > year) line.month.fill(code);
+}
+
+void MarkCoveredMonths(YearLine& line, const QString& year, const QString& paidUntilMonth) {
+  if (paidUntilMonth.isEmpty()) return;
+  for (int k = 1; k <= 12; ++k) {
+    const QString month = year + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+    if (month.toInt() <= paidUntilMonth.toInt() && line.month[k - 1] == kNone) line.month[k - 1] = kCovered;
+  }
+}
+
+void CalcDueThisMonth(YearLine& line, const QDate& today) {
+  const int months = rent::PaymentTypeMonths(line.paymentType);
+  if (line.let && months > 0 && line.paidUntil.isValid() && monthText(line.paidUntil) == monthText(today))
+    line.dueThisMonth = line.rent * months;
+}
+
+void CalcPaidThisMonth(YearLine& line) {
+  const int months = rent::PaymentTypeMonths(line.paymentType);
+  if (line.let && months > 0 && line.dueThisMonth + line.arrears + line.prepaid - line.balance == Money())
+    line.paidThisMonth = line.rent * months;
+}
+
+void ComputeLine(YearLine& line, const LineHistory& history, const QString& year, const QDate& today) {
+  line.month.fill(kNone);
+  line.monthRent.fill(Money());
+  line.lateDays = 0;
+  line.completion = 0;
+  line.dueThisMonth = line.arrears = line.prepaid = line.paidThisMonth = line.bookingDeposit = Money();
+
+  for (const RentPeriod& bill : history.bills) MarkRentMonths(line, bill.from, bill.to, bill.amount, year, kBillPaid);
+  if (line.let) line.lateDays = history.lateDays;
+  for (const RentPeriod& stay : history.checkins)
+    MarkRentMonths(line, stay.from, stay.to, stay.amount, year, kPaidAtCheckin);
+  MarkCoveredMonths(line, year, monthText(line.paidUntil));
+  line.collected = line.collected + history.billRent - line.balance;
+
+  if (line.let && line.contractRent != Money())
+    line.completion = line.collected.toYuan() / line.contractRent.toYuan();
+  CalcDueThisMonth(line, today);
+  int overdueMonths = 0, prepaidMonths = 0;
+  if (line.let && line.paidUntil.isValid()) {
+    if (monthText(line.paidUntil) != monthText(today) && line.paidUntil < today)
+      overdueMonths = MonthsBetween(line.paidUntil, today);
+    if (line.paidUntil > today) prepaidMonths = MonthsBetween(today, line.paidUntil) - 1;
+  }
+  if (line.let) {
+    line.arrears = line.rent * overdueMonths;
+    // The balance carried on the house counts as arrears, also without an overdue month.
+    line.arrears += line.balance;
+    if (prepaidMonths > 0) line.prepaid = line.rent * prepaidMonths;
+  }
+  CalcPaidThisMonth(line);
+  if (line.paidThisMonth == Money() && line.prepaid > Money()) line.paidThisMonth = line.rent;
+  if (!line.let && history.bookings > Money()) line.bookingDeposit = history.bookings;
+}
+
+namespace {
+
+const char* const kLetInsert =
+    "insert into start_month_yw(tfdate,mj,jfdate,hth,hj,fw_id,nbbm,fw_code,glc,yskye,zjyxq,bm_id,startdate,enddate,"
+    "jzlx,yj,khname,zj,zlq,htze,expand10,tp,zjyxq_ys,month1,month2,month3,month4,month5,month6,month7,month8,"
+    "month9,month10,month11,month12) select a.expand9,iif(isnull(a.expand1),0,a.expand1),b.jfdate,b.hth,b.yjfy,"
+    "a.id,a.dxze,a.code,a.expand30,iif(isnull(a.yskye),0,a.yskye),a.zjyxq,a.bm_id,b.startdate,b.enddate,b.jzlx,"
+    "b.sbyj,b.zkhname,a.expand5,DATEDIFF(\"m\",b.startdate,b.enddate),b.bszj,a.expand10,a.tp,a.zjyxq_ys,"
+    "0,0,0,0,0,0,0,0,0,0,0,0 from baseinfo a,client_into b where a.flag=4 and a.code=b.fw_code and b.istrue=true";
+const char* const kVacantInsert =
+    "insert into start_month_yw(tfdate,mj,fw_id,nbbm,fw_code,glc,bm_id,expand10,tp,month1,month2,month3,month4,"
+    "month5,month6,month7,month8,month9,month10,month11,month12) select expand9,iif(isnull(expand1),0,expand1),id,"
+    "dxze,code,expand30,bm_id,expand10,tp,0,0,0,0,0,0,0,0,0,0,0,0 from baseinfo where flag=4 and expand10=false";
+
+// Reminder dates of the let houses (those the condition selects), then their lines.
+void insertLines(db::Connection& c, const Options& o, const QString& letCondition, const QString& vacantCondition) {
+  c.execute((o.utilitiesMonthly ? QStringLiteral("update baseinfo set zjyxq_ys=zjyxq_sd-tq_ts")
+                                : QStringLiteral("update baseinfo set zjyxq_ys=zjyxq-tq_ts")) +
+            QStringLiteral(" where flag=4 and expand10=true") + vacantCondition);
+  c.execute(QString::fromLatin1(kLetInsert) + letCondition + QStringLiteral(" order by a.bm_id"));
+  c.execute(QString::fromLatin1(kVacantInsert) + vacantCondition);
+}
+
+// The histories of the lines' contracts, read in a few statements for all houses at once, or
+// for the one house given.
+class Histories {
+ public:
+  Histories(db::Connection& c, const QString& year, const QString& houseCode) {
+    auto only = [&](const char* column) {
+      return houseCode.isEmpty() ? QString()
+                                 : QStringLiteral(" and %1=").arg(QLatin1String(column)) + db::quote(houseCode);
+    };
+    db::Query q(&c);
+    q.open(QStringLiteral("select fw_code,hth,sum(fwzj) as rent,sum(DateDiff(\"d\",cb_update,cldate)) as late from cb "
+                          "where isover=true and not isnull(hth)") +
+           only("fw_code") + QStringLiteral(" group by fw_code,hth"));
+    for (q.first(); !q.eof(); q.next()) {
+      LineHistory& h = at(q.asString(QStringLiteral("fw_code")), q.asString(QStringLiteral("hth")));
+      h.billRent = q.asMoney(QStringLiteral("rent"));
+      h.lateDays = q.asInt(QStringLiteral("late"));
+    }
+    // Only bills whose period reaches into the year can mark one of its months.
+    const QDate first(year.toInt(), 1, 1);
+    q.open(QStringLiteral("select fw_code,hth,fwzj,cb_update,zjyxq from cb where isover=true and not isnull(hth) "
+                          "and zjyxq>=") +
+           jetDate(first) + QStringLiteral(" and cb_update<") + jetDate(first.addYears(1)) + only("fw_code") +
+           QStringLiteral(" order by thismonth,id"));
+    for (q.first(); !q.eof(); q.next())
+      at(q.asString(QStringLiteral("fw_code")), q.asString(QStringLiteral("hth")))
+          .bills.push_back({monthText(q.asDate(QStringLiteral("cb_update"))),
+                            monthText(q.asDate(QStringLiteral("zjyxq"))), q.asMoney(QStringLiteral("fwzj"))});
+    q.open(QStringLiteral("select fw_code,hth,yjfy,startdate,zjyxq_zx from client_into where not isnull(hth)") +
+           only("fw_code") + QStringLiteral(" order by id"));
+    for (q.first(); !q.eof(); q.next())
+      at(q.asString(QStringLiteral("fw_code")), q.asString(QStringLiteral("hth")))
+          .checkins.push_back({monthText(q.asDate(QStringLiteral("startdate"))),
+                               monthText(q.asDate(QStringLiteral("zjyxq_zx"))), q.asMoney(QStringLiteral("yjfy"))});
+    q.open(QStringLiteral("select code,sum(expand12) as total from baseinfo where flag=29") + only("code") +
+           QStringLiteral(" group by code"));
+    for (q.first(); !q.eof(); q.next())
+      bookings_.insert(q.asString(QStringLiteral("code")).toLower(), q.asMoney(QStringLiteral("total")));
+  }
+
+  LineHistory of(const QString& houseCode, const QString& contract) const {
+    LineHistory h = contracts_.value(contractKey(houseCode, contract));
+    h.bookings = bookings_.value(houseCode.toLower());
+    return h;
+  }
+
+ private:
+  LineHistory& at(const QString& houseCode, const QString& contract) {
+    return contracts_[contractKey(houseCode, contract)];
+  }
+  QHash<QString, LineHistory> contracts_;
+  QHash<QString, Money> bookings_;
+};
+
+void setMoney(db::Query& q, const QString& field, Money m) { q.setValue(field, m.toYuan()); }
+
+// Computes and writes back every line, or the lines of the one house given.
+void computeLines(db::Connection& c, const Options& o, const QString& houseCode,
+                  const std::function<void(int, int)>& progress) {
+  const Histories histories(c, o.year, houseCode);
+  const QDate today = Clock::today();
+  db::Query q(&c);
+  q.open(QStringLiteral("select * from start_month_yw") +
+         (houseCode.isEmpty() ? QString() : QStringLiteral(" where fw_code=") + db::quote(houseCode)));
+  const int total = q.recordCount();
+  int done = 0;
+  static const QString kMonth = QStringLiteral("month%1"), kRent = QStringLiteral("zj%1");
+  for (q.first(); !q.eof(); q.next()) {
+    YearLine line;
+    line.houseCode = q.asString(QStringLiteral("fw_code"));
+    line.let = q.asBool(QStringLiteral("expand10"));
+    line.paymentType = q.asString(QStringLiteral("jzlx"));
+    line.rent = q.asMoney(QStringLiteral("zj"));
+    line.balance = q.asMoney(QStringLiteral("yskye"));
+    line.contractRent = q.asMoney(QStringLiteral("htze"));
+    line.paidUntil = q.asDate(QStringLiteral("zjyxq"));
+    line.collected = q.asMoney(QStringLiteral("hj"));
+    ComputeLine(line, histories.of(line.houseCode, q.asString(QStringLiteral("hth"))), o.year, today);
+
+    q.edit();
+    for (int k = 1; k <= 12; ++k) {
+      q.setValue(kMonth.arg(k), line.month[k - 1]);
+      setMoney(q, kRent.arg(k), line.monthRent[k - 1]);
+    }
+    setMoney(q, QStringLiteral("hj"), line.collected);
+    q.setValue(QStringLiteral("cjts"), line.lateDays);
+    q.setValue(QStringLiteral("ht_wcl"), line.completion);
+    setMoney(q, QStringLiteral("byws"), line.dueThisMonth);
+    setMoney(q, QStringLiteral("dqqf"), line.arrears);
+    setMoney(q, QStringLiteral("dqys"), line.prepaid);
+    setMoney(q, QStringLiteral("bysf"), line.paidThisMonth);
+    setMoney(q, QStringLiteral("dj"), line.bookingDeposit);
+    q.post();
+    if (progress) progress(++done, total);
+  }
+}
+
+QString likeFilter(const QString& column, const QString& text) {
+  return QStringLiteral("iif(isnull(%1),'',%1) like ").arg(column) + db::quote(QLatin1Char('%') + text + QLatin1Char('%'));
+}
+
+QString condition(ListFilter filter, const QDate& today, int expiryDays) {
+  switch (filter) {
+    case ListFilter::All: return QString();
+    case ListFilter::Vacant: return QStringLiteral("expand10=false");
+    case ListFilter::Booked: return QStringLiteral("iif(isnull(tp),'',tp)<>''");
+    case ListFilter::Overdue:
+      return QStringLiteral("expand10=true and ((zjyxq<%1) or (yskye>0))").arg(jetDate(today));
+    case ListFilter::DueNow:
+      return QStringLiteral("expand10=true and zjyxq_ys<%1 and zjyxq>=%2").arg(jetDate(today.addDays(1)), jetDate(today));
+    case ListFilter::ContractEnding:
+      return QStringLiteral("expand10=true and enddate<%1").arg(jetDate(today.addDays(expiryDays + 1)));
+  }
+  return QString();
+}
+
+}  // namespace
+
+void BuildYearDashboard(db::Connection& c, const Options& o, const std::function<void(int, int)>& progress) {
+  db::Transaction t(c);
+  c.execute(QStringLiteral("delete * from start_month_yw"));
+  const QString text = o.houseFilter.trimmed();
+  insertLines(c, o, text.isEmpty() ? QString() : QStringLiteral(" and ") + likeFilter(QStringLiteral("a.code"), o.houseFilter),
+              text.isEmpty() ? QString() : QStringLiteral(" and ") + likeFilter(QStringLiteral("code"), o.houseFilter));
+  computeLines(c, o, QString(), progress);
+  t.commit();
+}
+
+bool RefreshHouseRow(db::Connection& c, const QString& houseCode, const Options& o) {
+  const QString quoted = db::quote(houseCode);
+  if (houseCode.isEmpty() ||
+      c.scalar(QStringLiteral("select count(*) from start_month_yw where fw_code=") + quoted).toInt() == 0)
+    return false;
+  db::Transaction t(c);
+  c.execute(QStringLiteral("delete * from start_month_yw where fw_code=") + quoted);
+  insertLines(c, o, QStringLiteral(" and a.code=") + quoted, QStringLiteral(" and code=") + quoted);
+  computeLines(c, o, houseCode, {});
+  t.commit();
+  return true;
+}
+
+QString ListSql(ListFilter filter, const QString& houseFilter, const QDate& today, int contractExpiryDays) {
+  if (filter == ListFilter::All)
+    return QStringLiteral("select * from start_month_yw where ") + likeFilter(QStringLiteral("fw_code"), houseFilter) +
+           QStringLiteral(" order by bm_id");
+  return QStringLiteral("select * from start_month_yw where ") + condition(filter, today, contractExpiryDays) +
+         (filter == ListFilter::ContractEnding ? QString() : QStringLiteral(" order by bm_id"));
+}
+
+Counters CountLines(db::Connection& c, const QDate& today, int contractExpiryDays) {
+  auto count = [&](ListFilter f) {
+    return c.scalar(QStringLiteral("select count(*) from start_month_yw where ") + condition(f, today, contractExpiryDays))
+        .toInt();
+  };
+  return {count(ListFilter::Vacant), count(ListFilter::Booked), count(ListFilter::Overdue), count(ListFilter::DueNow),
+          count(ListFilter::ContractEnding)};
+}
+
+void AddMonthReceivables(db::Connection& c, const QString& month) {
+  static const QStringList kFees = {
+      QStringLiteral("fwzj"),   QStringLiteral("rsfy"),   QStringLiteral("lsfy"),   QStringLiteral("ydfy"),
+      QStringLiteral("mqfy"),   QStringLiteral("dsf"),    QStringLiteral("swf"),    QStringLiteral("field1"),
+      QStringLiteral("field2"), QStringLiteral("field3"), QStringLiteral("field4"), QStringLiteral("field5"),
+      QStringLiteral("field6"), QStringLiteral("ft_sf"),  QStringLiteral("ft_df"),  QStringLiteral("znj")};
+  QStringList sums;
+  for (const QString& fee : kFees) sums << QStringLiteral("sum(%1) as %1").arg(fee);
+  db::Transaction t(c);
+  db::Query bills(&c);
+  bills.open(QStringLiteral("select fw_code,lxr,sum(iif(isnull(ysje),0,ysje)) as due,") + sums.join(QLatin1Char(',')) +
+             QStringLiteral(" from cb where isover=false and thismonth=") + db::quote(month) +
+             QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
+  db::Query lines(&c);
+  lines.open(QStringLiteral("select * from start_month_yw where expand10=true"));
+  for (lines.first(); !lines.eof(); lines.next()) {
+    if (monthText(lines.asDate(QStringLiteral("zjyxq"))) != month) continue;
+    lines.edit();
+    if (bills.locate(QStringLiteral("fw_code"), lines.value(QStringLiteral("fw_code")))) {
+      lines.setValue(QStringLiteral("byws"), bills.asMoney(QStringLiteral("due")).toYuan());
+      lines.setValue(QStringLiteral("sflx"), QStringLiteral("收租水电"));
+      for (const QString& fee : kFees) lines.setValue(fee, bills.asMoney(fee).toYuan());
+      lines.setValue(QStringLiteral("khname"), bills.value(QStringLiteral("lxr")));
+    } else {
+      lines.setValue(QStringLiteral("byws"), lines.asMoney(QStringLiteral("zj")).toYuan());
+      lines.setValue(QStringLiteral("sflx"), lines.asMoney(QStringLiteral("dqys")) > Money()
+                                                 ? QStringLiteral("收租水电")
+                                                 : QStringLiteral("未抄表"));
+    }
+    lines.post();
+  }
+  t.commit();
+}
+
+}  // namespace dash
