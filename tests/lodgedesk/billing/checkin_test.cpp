@@ -12,48 +12,11 @@
 
 using testdata::u;
 
+#include "checkin_rows.h"
+
+using namespace checkinrows;
+
 namespace {
-
-// Vacant house 7 "1#101" of building "1" (address 幸福路8号): rent 1000, deposit total 2000
-// (yj1 1500, yj2 500), TV fee 30, booked (tp), left by its last tenant with readings
-// hot 7, cold 120, electricity 1500, gas 3; client 21 张三, not in any house.
-void vacantHouse(db::Connection& c) {
-  testdata::Building b;
-  b.number = QStringLiteral("1");
-  b.address = u("幸福路8号");
-  testdata::addBuilding(c, b);
-  testdata::House h;
-  h.id = 7;
-  h.building = QStringLiteral("1");
-  h.room = QStringLiteral("101");
-  h.innerCode = QStringLiteral("N-101");
-  h.rent = 1000;
-  h.order = 3;
-  h.balance = -40;
-  testdata::addHouse(c, h,
-                     {{"expand4", "2000"}, {"yj1", 1500}, {"yj2", 500}, {"expand13", 30}, {"expand14", 0},
-                      {"expand30", u("一区")}, {"tp", u("预定")}});
-  testdata::addCheckout(c, 7, QStringLiteral("1#101"),
-                        {{"tfdate", QDate(2024, 1, 5)}, {"rskd", 2.0}, {"lskd", 100.0}, {"dbkd", 900.0}, {"mqkd", 1.0}});
-  testdata::addCheckout(c, 7, QStringLiteral("1#101"),
-                        {{"tfdate", QDate(2024, 4, 30)}, {"rskd", 7.0}, {"lskd", 120.0}, {"dbkd", 1500.0}, {"mqkd", 3.0}});
-  testdata::Client cl;
-  cl.name = u("张三");
-  cl.phone = QStringLiteral("13911112222");
-  cl.idNumber = QStringLiteral("110101199001011234");
-  testdata::addClient(c, cl, {{"id", 21}});
-}
-
-void attach(TDM& dm, std::unique_ptr<db::Connection> c) {
-  dm.AttachConnection(std::move(c));
-  dm.state.OperatorName = u("王五");
-  dm.state.CurrentFunctionTitle = u("房屋信息");
-  dm.state.RightDataOperation = true;
-  dm.state.RightEditContract = true;
-  dm.settings.DefaultSettleDay = QStringLiteral("-1");
-  dm.settings.ReadingDaysAhead = QStringLiteral("5");
-  dm.settings.CheckinChargeMode = QStringLiteral("1");
-}
 
 class Checkin : public ::testing::Test {
  public:
@@ -360,7 +323,7 @@ TEST_F(Checkin, SecondCheckinOfOneHouseIsRefused) {
     auto c = db::Connection::openOrCreate(file);
     ASSERT_TRUE(c);
     vacantHouse(*c);
-    testdata::addClient(*c, testdata::Client{u("李四")}, {{"id", 22}});
+    testdata::addClient(*c, testdata::Client{u("李四"), QString(), QString(), QString(), true}, {{"id", 22}});
   }
   TDM first, second;
   attach(first, db::Connection::open(file));
@@ -397,6 +360,13 @@ class Records : public Checkin {
     list.setConnection(&conn());
     list.open(checkin::RecordsSql("101", "", u("张"), false));
   }
+  qlonglong addOpenBill() {
+    testdata::Bill b;
+    b.houseId = 7;
+    b.houseCode = QStringLiteral("1#101");
+    b.month = QStringLiteral("202406");
+    return testdata::addBill(conn(), b, {{"istrue", true}});
+  }
   db::Query list;
 };
 
@@ -417,7 +387,7 @@ TEST_F(Records, SearchFindsCurrentHistoryAndDocumentNumber) {
 TEST_F(Records, CorrectionMovesTheBalanceAndRelinksTheClients) {
   EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
   // Another client still linked to the house is unlinked; the tenant stays linked.
-  testdata::addClient(conn(), testdata::Client{u("旧租户")}, {{"id", 23}, {"expand8", 7}});
+  testdata::addClient(conn(), testdata::Client{u("旧租户"), QString(), QString(), QString(), true}, {{"id", 23}, {"expand8", 7}});
   list.edit();
   list.setValue("hj", 2900);
   list.setValue("yj4", 100);
@@ -442,7 +412,7 @@ TEST_F(Records, CorrectionMovesTheBalanceAndRelinksTheClients) {
 TEST_F(Records, DeleteRefusalsAndTheReviewLock) {
   QString message;
   // An open bill of the house.
-  const qlonglong bill = testdata::addBill(conn(), {7, "1#101", "202406"}, {{"istrue", true}});
+  const qlonglong bill = addOpenBill();
   EXPECT_FALSE(checkin::DeleteTenancy(dm, list, &message));
   EXPECT_EQ(message, u("房号有抄表信息,不能删除入住,请先删除抄表或进行收费处理,再删除入住信息!"));
   conn().execute(QStringLiteral("delete from cb where id=%1").arg(bill));
@@ -487,7 +457,11 @@ TEST_F(Records, DeletingTheCurrentTenancyVacatesTheHouse) {
 TEST_F(Records, DeletingAnEndedTenancyRemovesOnlyThatRow) {
   // The house has been let again to a later tenancy; the old one is ended.
   conn().execute("update client_into set istrue=false");
-  testdata::addTenancy(conn(), {7, "1#101", 21, u("张三")});
+  testdata::Tenancy later;
+  later.houseId = 7;
+  later.houseCode = QStringLiteral("1#101");
+  later.clientId = 21;
+  testdata::addTenancy(conn(), later);
   list.open(checkin::RecordsSql("", "", "", true));
   ASSERT_EQ(list.recordCount(), 1);
   dialogs.answerYes();
