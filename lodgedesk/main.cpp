@@ -17,6 +17,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
+#include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
       Tfrm_dx_pt launcher;
       ui::showModal(&launcher);
     });
+    homePage->SetOpener(QStringLiteral("房屋信息强行变更"),
+                        [&dataModule, homePage] { OpenForcedChange(dataModule, homePage); });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);

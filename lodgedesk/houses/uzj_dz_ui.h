@@ -1,0 +1,78 @@
+#pragma once
+// Rent-increase steps: Tfrmzj_dz edits the six steps of the house being edited in the house
+// window (the house window stores them with the house); Tfrmzjdz_edit lists the let houses with
+// their steps and saves edits of its own.
+#include <QDialog>
+#include <memory>
+
+#include "platform/db/db.h"
+
+class DataModule;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QGroupBox;
+
+namespace db {
+class TableModel;
+}
+
+// The eighteen step controls of a house row.
+struct RentStepControls {
+  QCheckBox* ticks[6];
+  QLineEdit* dates[6];
+  QLineEdit* rents[6];
+};
+
+class Tfrmzj_dz : public QDialog {
+ public:
+  Tfrmzj_dz(DataModule& dm, db::Query& house, QWidget* parent = nullptr);
+  // "确定": checks the spacing of the ticked steps and closes when it holds.
+  void OkClick();
+  void StepTicked(int step);
+
+ private:
+  void pull();
+  void push();
+  void rentLeft(int step);
+
+  DataModule& dm_;
+  db::Query& house_;
+  RentStepControls c_;
+};
+
+class Tfrmzjdz_edit : public QDialog {
+ public:
+  explicit Tfrmzjdz_edit(DataModule& dm, QWidget* parent = nullptr);
+  ~Tfrmzjdz_edit() override;
+
+  db::Query houses;
+  void QueryShow();
+  void ShowAll();
+  void EditClick();
+  void SaveClick();
+  void CancelClick();
+
+ private:
+  void reopen(const QString& sql);
+  void pull();
+  void toggleEditMode();
+
+  DataModule& dm_;
+  std::unique_ptr<db::TableModel> model_;
+  QTableView* grid_;
+  QLabel* footer_;
+  QLineEdit *edtCode_, *edtInner_;
+  QGroupBox* panel_;
+  QWidget* search_;
+  QPushButton *edit_, *save_, *cancel_;
+  RentStepControls c_;
+};
+
+// Opens the steps of the house row (put into edit state when browsing).
+void OpenRentSteps(DataModule& dm, db::Query& house, QWidget* parent);
+// Opens the list of let houses with their steps.
+void OpenRentStepList(DataModule& dm, QWidget* parent);
