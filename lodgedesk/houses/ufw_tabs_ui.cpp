@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -55,13 +54,13 @@ void FwExtraTabs::buildGraphicPage() {
   graphic_->setObjectName(QStringLiteral("tabGraphic"));
   auto* layout = new QVBoxLayout(graphic_);
   layout->setContentsMargins(4, 4, 4, 4);
-  auto* split = new QSplitter(graphic_);
-  buildings_ = new QTreeWidget(split);
+  auto* split = new QHBoxLayout;
+  buildings_ = new QTreeWidget(graphic_);
   buildings_->setObjectName(QStringLiteral("tvBuilding"));
   buildings_->setHeaderLabel(QStringLiteral("楼栋"));
   buildings_->setMaximumWidth(160);
   connect(buildings_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ChooseBuilding(item->text(0)); });
-  scroll_ = new QScrollArea(split);
+  scroll_ = new QScrollArea(graphic_);
   scroll_->setObjectName(QStringLiteral("scrRooms"));
   scroll_->setWidgetResizable(true);
   roomBar_ = new QWidget;
@@ -69,8 +68,9 @@ void FwExtraTabs::buildGraphicPage() {
   new QGridLayout(roomBar_);
   scroll_->setWidget(roomBar_);
   scroll_->viewport()->installEventFilter(this);
-  split->setStretchFactor(1, 1);
-  layout->addWidget(split, 1);
+  split->addWidget(buildings_);
+  split->addWidget(scroll_, 1);
+  layout->addLayout(split, 1);
 
   auto* bar = new QHBoxLayout;
   const char* design[5] = {"当前楼栋：", "房号", "空房数：", "定房数：", "入住数："};
@@ -189,8 +189,8 @@ void FwExtraTabs::layoutRooms() {
     b->show();
     ++i;
   }
-  grid->setRowStretch(i / columns + 1, 1);
-  grid->setColumnStretch(columns, 1);
+  // Rooms pack from the top left; the rest of the bar stays empty.
+  grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 }
 
 bool FwExtraTabs::eventFilter(QObject* watched, QEvent* event) {

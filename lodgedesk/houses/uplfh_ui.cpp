@@ -71,7 +71,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     grid->addWidget(e, i / columns, (i % columns) * 2 + 1);
     ++i;
     QString plain = caption;
-    plain.remove(QStringLiteral("：")).remove(QStringLiteral("(个)"));
+    plain.remove(QStringLiteral("：")).remove(QStringLiteral("(个)"));  // the caption in messages
     numbers_.push_back({column, plain, e});
     return e;
   };
@@ -100,7 +100,9 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   place(fg, i, 4, QStringLiteral("expand14"), orDefault(s.FeeNameOther, "其他费") + QStringLiteral("："));
   for (int f = 0; f < 6; ++f)
     place(fg, i, 4, QStringLiteral("field%1").arg(f + 1),
-          orDefault(s.CustomFeeNames[size_t(f)], "费用") + QStringLiteral("："));
+          (s.CustomFeeNames[size_t(f)].trimmed().isEmpty() ? QStringLiteral("费用%1").arg(f + 1)
+                                                            : s.CustomFeeNames[size_t(f)]) +
+              QStringLiteral("："));
   const char* meterFallback[4] = {"热水", "冷水", "电", "煤气"};
   for (int m = 0; m < 4; ++m)
     place(fg, i, 4, QStringLiteral("z%1").arg(m + 1),
@@ -116,7 +118,8 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   i = 0;
   for (int d = 1; d <= 20; ++d)
     place(dg, i, 5, QStringLiteral("sbsl%1").arg(d),
-          orDefault(s.DeviceNames[size_t(d)], "设备") + QStringLiteral("：(个)"));
+          (s.DeviceNames[size_t(d)].trimmed().isEmpty() ? QStringLiteral("设备%1").arg(d) : s.DeviceNames[size_t(d)]) +
+              QStringLiteral("(个)："));
 
   auto* note = new QLabel(QStringLiteral("说明：房号用逗号（这里是英文逗号，没输入法的逗号）分开，比如增加101、102、103，"
                                          "则在房号的地方输入101,102,103,"),
