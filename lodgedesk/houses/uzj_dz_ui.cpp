@@ -170,30 +170,10 @@ void OpenRentSteps(DataModule& dm, db::Query& house, QWidget* parent) {
 
 // ---- Tfrmzjdz_edit
 
-Tfrmzjdz_edit::Tfrmzjdz_edit(DataModule& dm, QWidget* parent) : QDialog(parent), houses(dm.connection()), dm_(dm) {
+Tfrmzjdz_edit::Tfrmzjdz_edit(DataModule& dm, QWidget* parent)
+    : LetHouseEditor(dm, QStringLiteral("记录数："), parent) {
   setObjectName(QStringLiteral("frmzjdz_edit"));
   setWindowTitle(QStringLiteral("设置并查询房屋信息的房租递增情况"));
-  auto* layout = new QVBoxLayout(this);
-  search_ = new QWidget(this);
-  auto* bar = new QHBoxLayout(search_);
-  bar->setContentsMargins(0, 0, 0, 0);
-  bar->addWidget(new QLabel(QStringLiteral("房号"), search_));
-  edtCode_ = new QLineEdit(search_);
-  edtCode_->setObjectName(QStringLiteral("edtCode"));
-  bar->addWidget(edtCode_);
-  bar->addWidget(new QLabel(QStringLiteral("内部编码"), search_));
-  edtInner_ = new QLineEdit(search_);
-  edtInner_->setObjectName(QStringLiteral("edtInner"));
-  bar->addWidget(edtInner_);
-  QPushButton* query = button(search_, "查询显示", "btnQuery");
-  connect(query, &QPushButton::clicked, this, &Tfrmzjdz_edit::QueryShow);
-  QPushButton* all = button(search_, "全部数据", "btnAll");
-  connect(all, &QPushButton::clicked, this, &Tfrmzjdz_edit::ShowAll);
-  bar->addWidget(query);
-  bar->addWidget(all);
-  bar->addStretch();
-  layout->addWidget(search_);
-
   std::vector<db::TableModel::Column> columns = {{QStringLiteral("expand30"), QStringLiteral("楼栋号")},
                                                  {QStringLiteral("code"), QStringLiteral("房号")},
                                                  {QStringLiteral("dxze"), QStringLiteral("内部编码")},
@@ -204,89 +184,14 @@ Tfrmzjdz_edit::Tfrmzjdz_edit(DataModule& dm, QWidget* parent) : QDialog(parent),
     columns.push_back({col("dzrq", n), QStringLiteral("递增日期") + numeral});
     columns.push_back({col("dzzj", n), QStringLiteral("递增租金") + numeral});
   }
-  model_ = std::make_unique<db::TableModel>(&houses, columns);
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("tvSteps"));
-  grid_->setModel(model_.get());
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->verticalHeader()->setDefaultSectionSize(22);
-  layout->addWidget(grid_, 1);
-  footer_ = new QLabel(this);
-  footer_->setObjectName(QStringLiteral("lblFooter"));
-  layout->addWidget(footer_);
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-    if (i.isValid() && !editing(houses)) {
-      houses.moveTo(i.row());
-      pull();
-    }
-  });
-
-  panel_ = new QGroupBox(QStringLiteral("递增数据修改框"), this);
-  panel_->setObjectName(QStringLiteral("grpSteps"));
-  auto* form = new QGridLayout(panel_);
-  buildSteps(panel_, form, c_, QStringLiteral("递增日期"), QStringLiteral("递增租金"));
-  panel_->setEnabled(false);
-  layout->addWidget(panel_);
-
-  auto* buttons = new QHBoxLayout;
-  edit_ = button(this, "编辑", "btnEdit");
-  save_ = button(this, "保存", "btnSave");
-  cancel_ = button(this, "取消", "btnCancel");
-  save_->setEnabled(false);
-  cancel_->setEnabled(false);
-  connect(edit_, &QPushButton::clicked, this, &Tfrmzjdz_edit::EditClick);
-  connect(save_, &QPushButton::clicked, this, &Tfrmzjdz_edit::SaveClick);
-  connect(cancel_, &QPushButton::clicked, this, &Tfrmzjdz_edit::CancelClick);
-  QPushButton* quit = button(this, "退出", "btnQuit");
-  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(edit_);
-  buttons->addWidget(save_);
-  buttons->addWidget(cancel_);
-  buttons->addStretch();
-  buttons->addWidget(quit);
-  layout->addLayout(buttons);
+  auto* panel = new QGroupBox(QStringLiteral("递增数据修改框"), this);
+  panel->setObjectName(QStringLiteral("grpSteps"));
+  buildSteps(panel, new QGridLayout(panel), c_, QStringLiteral("递增日期"), QStringLiteral("递增租金"));
+  finish(std::make_unique<db::TableModel>(&houses, columns), "tvSteps", panel);
   resize(1100, 640);
-  QueryShow();
-}
-
-Tfrmzjdz_edit::~Tfrmzjdz_edit() = default;
-
-void Tfrmzjdz_edit::reopen(const QString& sql) {
-  try {
-    houses.open(sql);
-  } catch (const db::Error& e) {
-    ui::info(e.message());
-  }
-  model_->refresh();
-  footer_->setText(QStringLiteral("记录数：%1").arg(houses.isOpen() ? houses.recordCount() : 0));
-  if (houses.isOpen() && !houses.isEmpty()) grid_->selectRow(0);
-  pull();
-}
-
-void Tfrmzjdz_edit::QueryShow() {
-  reopen(QStringLiteral("select * from baseinfo where flag=4 and expand10=true and iif(isnull(code),'',code) like ") +
-         db::quote(QLatin1Char('%') + edtCode_->text().trimmed() + QLatin1Char('%')) +
-         QStringLiteral(" and iif(isnull(dxze),'',dxze) like ") +
-         db::quote(QLatin1Char('%') + edtInner_->text().trimmed() + QLatin1Char('%')) + QStringLiteral(" order by bm_id"));
-}
-
-void Tfrmzjdz_edit::ShowAll() {
-  reopen(QStringLiteral("select * from baseinfo where flag=4 and expand10=true order by bm_id"));
 }
 
 void Tfrmzjdz_edit::pull() { pullSteps(houses, c_); }
-
-void Tfrmzjdz_edit::toggleEditMode() {
-  for (QWidget* w : std::initializer_list<QWidget*>{edit_, save_, cancel_, grid_, panel_, search_})
-    w->setEnabled(!w->isEnabled());
-}
-
-void Tfrmzjdz_edit::EditClick() {
-  if (!houses.isOpen() || houses.isEmpty()) return ui::info(QStringLiteral("没有需要编辑的房屋信息！"));
-  houses.edit();
-  toggleEditMode();
-}
 
 void Tfrmzjdz_edit::SaveClick() {
   if (!dm_.appState().RightDataOperation) return ui::info(QStringLiteral("你没数据操作权力，不能操作数据！"));
@@ -297,13 +202,7 @@ void Tfrmzjdz_edit::SaveClick() {
   } catch (const db::Error& e) {
     return ui::info(e.message());
   }
-  model_->refresh();
-  toggleEditMode();
-}
-
-void Tfrmzjdz_edit::CancelClick() {
-  houses.cancel();
-  pull();
+  refreshList();
   toggleEditMode();
 }
 

@@ -3,22 +3,14 @@
 // window (the house window stores them with the house); Tfrmzjdz_edit lists the let houses with
 // their steps and saves edits of its own.
 #include <QDialog>
-#include <memory>
 
+#include "lodgedesk/houses/let_house_editor_ui.h"
 #include "platform/db/db.h"
 
 class DataModule;
 class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTableView;
-class QGroupBox;
-
-namespace db {
-class TableModel;
-}
 
 // The eighteen step controls of a house row.
 struct RentStepControls {
@@ -44,31 +36,13 @@ class Tfrmzj_dz : public QDialog {
   RentStepControls c_;
 };
 
-class Tfrmzjdz_edit : public QDialog {
+class Tfrmzjdz_edit : public LetHouseEditor {
  public:
   explicit Tfrmzjdz_edit(DataModule& dm, QWidget* parent = nullptr);
-  ~Tfrmzjdz_edit() override;
-
-  db::Query houses;
-  void QueryShow();
-  void ShowAll();
-  void EditClick();
-  void SaveClick();
-  void CancelClick();
+  void SaveClick() override;
 
  private:
-  void reopen(const QString& sql);
-  void pull();
-  void toggleEditMode();
-
-  DataModule& dm_;
-  std::unique_ptr<db::TableModel> model_;
-  QTableView* grid_;
-  QLabel* footer_;
-  QLineEdit *edtCode_, *edtInner_;
-  QGroupBox* panel_;
-  QWidget* search_;
-  QPushButton *edit_, *save_, *cancel_;
+  void pull() override;
   RentStepControls c_;
 };
 

@@ -5,12 +5,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "houses_fixture.h"
 #include "lodgedesk/houses/ufw_tabs_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
+#include "lodgedesk/houses/ufwsx_ui.h"
+#include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/houses/uplfh_ui.h"
 #include "lodgedesk/houses/uzj_dz_ui.h"
 #include "support/test_data.h"
@@ -170,6 +173,48 @@ TEST_F(HouseExtrasWindow, RentStepWindowFillsAndChecksTheSteps) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_EQ(row.asFloat(QStringLiteral("dzzj2")), 1650);
   EXPECT_TRUE(row.asBool(QStringLiteral("is_dz2")));
+}
+
+TEST_F(HouseExtrasWindow, DisplayOrderIsChangedOnlyWithTheDataRight) {
+  house("A", 101, S::Vacant);
+  house("A", 102, S::Vacant);
+  for (bool right : {false, true}) {
+    dm.state.RightDataOperation = right;
+    TfrmFwsx w(dm);
+    QAbstractItemModel* model = child<QTableView>(w, "tvOrder")->model();
+    const QModelIndex order = model->index(0, 4);
+    EXPECT_EQ(bool(model->flags(order) & Qt::ItemIsEditable), right);
+    EXPECT_FALSE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable) << "only the order changes";
+    if (!right) {
+      child<QPushButton>(w, "btnClear")->click();
+      EXPECT_EQ(dialogs.messages().back(), u("你没数据操作权力，不能操作数据！"));
+      continue;
+    }
+    ASSERT_TRUE(model->setData(order, 7));
+    EXPECT_EQ(testdata::text(conn(), QStringLiteral("select bm_id from baseinfo where code='A#101'")), QStringLiteral("7"));
+    dialogs.answerYes();
+    child<QPushButton>(w, "btnClear")->click();
+    EXPECT_EQ(testdata::column(conn(), QStringLiteral("select bm_id from baseinfo where flag=4"), "bm_id"),
+              (QStringList{QStringLiteral("9999"), QStringLiteral("9999")}));
+  }
+}
+
+TEST_F(HouseExtrasWindow, ForcedChangeWindowChecksTheDatesAndSaves) {
+  house("A", 101, S::Let, {}, 0, QDate(2024, 3, 20));
+  TfrmYskbg w(dm);
+  w.SetCode(u("A#101"));
+  child<QPushButton>(w, "btnEdit")->click();
+  child<QLineEdit>(w, "edt_zjyxq")->setText(QStringLiteral("2024-13-01"));
+  child<QComboBox>(w, "cmbType")->setCurrentText(u("半年交租"));
+  child<QPushButton>(w, "btnSave")->click();
+  EXPECT_EQ(dialogs.messages().back(), u("租金有效期不是正确的日期!"));
+  EXPECT_TRUE(child<QPushButton>(w, "btnSave")->isEnabled()) << "still editing";
+  child<QLineEdit>(w, "edt_zjyxq")->setText(QStringLiteral("2024-06-30"));
+  child<QPushButton>(w, "btnSave")->click();
+  EXPECT_FALSE(child<QPushButton>(w, "btnSave")->isEnabled());
+  EXPECT_EQ(testdata::text(conn(), QStringLiteral("select zjyxq from baseinfo where code='A#101'")), QStringLiteral("2024-06-30"));
+  EXPECT_EQ(testdata::text(conn(), QStringLiteral("select jzlx from client_into where istrue=true")), u("半年交租"));
+  EXPECT_EQ(dm.state.CurrentFunctionTitle, u("客户入住登记"));
 }
 
 // A building of sixty rooms in every state, for a look at the graphic tab.
