@@ -210,6 +210,7 @@ TEST_F(HouseExtrasWindow, ForcedChangeWindowChecksTheDatesAndSaves) {
   EXPECT_EQ(dialogs.messages().back(), u("租金有效期不是正确的日期!"));
   EXPECT_TRUE(child<QPushButton>(w, "btnSave")->isEnabled()) << "still editing";
   child<QLineEdit>(w, "edt_zjyxq")->setText(QStringLiteral("2024-06-30"));
+  shot(w, "forced_change.png");
   child<QPushButton>(w, "btnSave")->click();
   EXPECT_FALSE(child<QPushButton>(w, "btnSave")->isEnabled());
   EXPECT_EQ(testdata::text(conn(), QStringLiteral("select zjyxq from baseinfo where code='A#101'")), QStringLiteral("2024-06-30"));
