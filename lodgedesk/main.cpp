@@ -155,6 +155,12 @@ int main(int argc, char** argv) {
     });
     homePage->SetOpener(QStringLiteral("房屋信息强行变更"),
                         [&dataModule, homePage] { OpenForcedChange(dataModule, homePage); });
+    // From the arrears list: the forced change of the house in the list's current row.
+    homePage->SetOpener(QStringLiteral("修改租金有效期"), [&dataModule, homePage] {
+      const db::Query& arrears = homePage->cdsQzbj;
+      const bool row = arrears.isOpen() && !arrears.isEmpty();
+      OpenForcedChange(dataModule, homePage, row ? arrears.asString(QStringLiteral("fw_code")) : QString());
+    });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);

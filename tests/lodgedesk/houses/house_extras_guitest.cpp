@@ -1,10 +1,14 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -16,6 +20,7 @@
 #include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/houses/uplfh_ui.h"
 #include "lodgedesk/houses/uzj_dz_ui.h"
+#include "platform/devices/simulated_card_reader.h"
 #include "support/test_data.h"
 
 namespace {
@@ -218,6 +223,35 @@ TEST_F(HouseExtrasWindow, ForcedChangeWindowChecksTheDatesAndSaves) {
   EXPECT_EQ(dm.state.CurrentFunctionTitle, u("客户入住登记"));
 }
 
+TEST_F(HouseExtrasWindow, CardTabCountsOnlyCardsTheReaderWrote) {
+  dm.settings.CardMode = QStringLiteral("1");
+  house("A", 101, S::Let, {{"dxze", QStringLiteral("77")}});
+  devices::SimulatedCardReader reader;  // the reader of the installation folder
+  reader.holdCard(QStringLiteral("0A1B2C3D"));
+  TfrmFw w(dm);
+  w.show();
+  child<QTabWidget>(w, "PageControl1")->setCurrentIndex(3);
+  auto* cards = child<QTableWidget>(w, "tvCards");
+  ASSERT_EQ(cards->rowCount(), 1);
+  EXPECT_EQ(cards->item(0, 3)->text(), u("租户101"));
+  child<QPushButton>(w, "btnIssueCard")->click();
+  EXPECT_EQ(dialogs.messages().back(), u("发卡成功!"));
+  EXPECT_EQ(cards->item(0, 4)->text(), QStringLiteral("1"));
+  reader.removeCard();
+  child<QPushButton>(w, "btnIssueCard")->click();
+  EXPECT_NE(dialogs.messages().back(), u("发卡成功!"));
+  EXPECT_EQ(cards->item(0, 4)->text(), QStringLiteral("1"));
+  EXPECT_EQ(child<QLabel>(w, "lblCardFooter")->text(), u("房间数：1"));
+
+  // "刷卡" lists the house of the card held to the reader.
+  reader.holdCard(QStringLiteral("0A1B2C3D"));
+  child<QTabWidget>(w, "PageControl1")->setCurrentIndex(0);
+  child<QPushButton>(w, "btnCard")->click();
+  EXPECT_EQ(child<QLineEdit>(w, "edtInner")->text(), QStringLiteral("77"));
+  EXPECT_EQ(w.cdsFw.recordCount(), 1);
+  EXPECT_EQ(w.cdsFw.asString(QStringLiteral("code")), u("A#101"));
+}
+
 // A building of sixty rooms in every state, for a look at the graphic tab.
 TEST_F(HouseExtrasWindow, SixtyRoomBuildingStaysReadable) {
   const QDate today(2024, 3, 15);
@@ -244,6 +278,15 @@ TEST_F(HouseExtrasWindow, SixtyRoomBuildingStaysReadable) {
   EXPECT_GE(rooms[1]->x(), rooms[0]->x() + rooms[0]->width());
   EXPECT_GT(rooms[59]->y(), rooms[0]->y());
   shot(w, "graphic_60.png");
+  const QSize roomSize = rooms[0]->size();
+
+  // Two hundred rooms keep their size and scroll.
+  for (int i = 0; i < 200; ++i) house("B", 1000 + i, S::Vacant);
+  chooseBuilding(w, u("B"));
+  QApplication::processEvents();
+  ASSERT_EQ(w.tabs().roomButtons().size(), 200u);
+  EXPECT_EQ(w.tabs().roomButtons().back()->size(), roomSize);
+  EXPECT_GT(child<QScrollArea>(w, "scrRooms")->verticalScrollBar()->maximum(), 0);
 }
 
 }  // namespace
