@@ -18,6 +18,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
+#include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
@@ -156,6 +157,14 @@ int main(int argc, char** argv) {
     homePage->SetOpener(QStringLiteral("短信平台"), [] {
       Tfrm_dx_pt launcher;
       ui::showModal(&launcher);
+    });
+    homePage->SetOpener(QStringLiteral("房屋信息强行变更"),
+                        [&dataModule, homePage] { OpenForcedChange(dataModule, homePage); });
+    // From the arrears list: the forced change of the house in the list's current row.
+    homePage->SetOpener(QStringLiteral("修改租金有效期"), [&dataModule, homePage] {
+      const db::Query& arrears = homePage->cdsQzbj;
+      const bool row = arrears.isOpen() && !arrears.isEmpty();
+      OpenForcedChange(dataModule, homePage, row ? arrears.asString(QStringLiteral("fw_code")) : QString());
     });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
