@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/usftf_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
+
+using namespace billrows;
+
+namespace {
+
+template <class W>
+W* child(QObject* form, const char* name) {
+  W* w = form->findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+void type(QObject* form, const char* name, const QString& text) {
+  auto* e = child<QLineEdit>(form, name);
+  e->setText(text);
+  Q_EMIT e->editingFinished();
+}
+void click(QObject* form, const char* name) { child<QPushButton>(form, name)->click(); }
+
+// Saves a picture of the window beside the test when LODGE_SHOTS names a folder.
+void shot(QWidget* w, const char* file) {
+  const QString dir = qEnvironmentVariable("LODGE_SHOTS");
+  if (dir.isEmpty()) return;
+  w->adjustSize();
+  w->grab().save(dir + QLatin1Char('/') + QLatin1String(file));
+}
+
+class CheckoutWindow : public BillingDm {
+ public:
+  CheckoutWindow() {
+    dm.state.RightDataOperation = true;
+    dm.settings.DepositNames = {u("房屋押金"), u("门卡押金"), u("设备押金"), u("其他押金")};
+    dm.settings.FeeNameTv = u("电视费");
+    dm.settings.FeeNameOther = u("卫生费");
+    dm.settings.CustomFeeNames = {u("网费"), u("停车费"), u("物业费"), u("费用4"), u("费用5"), u("费用6")};
+    update(conn(), "baseinfo", 21, "expand8", 7);
+    testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 500}, {"yj1", 500}});
+    testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 20}, {"expand18", u("房屋出租")}});
+    testdata::addExtraFee(conn(), 7, "1#101",
+                          {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"dj_h", "Bfd0000003"}});
+  }
+};
+
+TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindows) {
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+
+  dialogs.onModal([](QObject* form) {
+    EXPECT_EQ(qobject_cast<QWidget*>(form)->windowTitle(), u("退房水电刻度录入"));
+    EXPECT_EQ(child<QLineEdit>(form, "edt_upls")->text(), "100");
+    EXPECT_EQ(child<QLabel>(form, "lblHouse")->text(), u("房号：1#101"));
+    EXPECT_EQ(child<QLabel>(form, "lblLastDate")->text(), u("最后抄表时间：2024-03-20"));
+    type(form, "edt_ls", "110");   // 10 units of cold water at 3
+    type(form, "edt_df", "1050");  // 50 units of electricity at 0.6
+    shot(qobject_cast<QWidget*>(form), "checkout_readings.png");
+    click(form, "btnOk");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  dialogs.onModal([](QObject* form) {
+    EXPECT_EQ(child<QLineEdit>(form, "edt_lsfy")->text(), "30");
+    EXPECT_EQ(child<QLineEdit>(form, "edt_ydfy")->text(), "30");
+    EXPECT_EQ(child<QLineEdit>(form, "edt_yj1")->text(), "600");  // with the extra fee's deposit
+    EXPECT_EQ(child<QTableView>(form, "gridExtraFees")->model()->rowCount(), 1);
+    // 600 - 20 balance - 60 meters.
+    EXPECT_EQ(child<QLabel>(form, "lbl_tfje")->text(), "520.00");
+    type(form, "edt_thfz", "200");
+    type(form, "edt_yj2", "50");  // a deposit typed in counts at once
+    EXPECT_EQ(child<QLabel>(form, "lbl_tfje")->text(), "370.00");
+    type(form, "edt_wyj", "abc");  // refused by the numeric check, the refund stays
+    EXPECT_EQ(child<QLabel>(form, "lbl_tfje")->text(), "370.00");
+    type(form, "edt_wyj", "");
+    shot(qobject_cast<QWidget*>(form), "checkout_window.png");
+    click(form, "BitBtn7");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  click(&houses, "btnCheckout");
+
+  EXPECT_TRUE(dialogs.messages().contains(u("输入不正确,请输入数值型!")));
+  db::Query tf(&conn());
+  tf.open("select * from tf");
+  ASSERT_EQ(tf.recordCount(), 1);
+  EXPECT_EQ(tf.asString("dj_h"), "Tfd0000001");
+  EXPECT_EQ(tf.asMoney("tfje"), Money::fromYuan(370));
+  EXPECT_EQ(tf.asMoney("yj"), Money::fromYuan(650));
+  EXPECT_EQ(tf.asMoney("wyj"), Money());
+  EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo where id=7"), "False");
+  EXPECT_EQ(testdata::text(conn(), "select istrue from client_into where id=31"), "False");
+}
+
+TEST_F(CheckoutWindow, AnUnpaidBillKeepsTheRecordOpenAndGoesToPayment) {
+  testdata::Bill open;
+  open.houseId = 7;
+  open.houseCode = "1#101";
+  testdata::addBill(conn(), open, {{"istrue", true}, {"rs", 5}, {"ls", 100}, {"df", 1000}, {"mq", 0}});
+  dm.state.CurHouseId = "7";
+  dm.state.CurHouseCode = "1#101";
+  TfrmSfTf window(dm);
+  dialogs.onModal([](QObject* form) {
+    click(form, "btnOk");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  ASSERT_TRUE(window.FormShow());
+  click(&window, "BitBtn7");
+  EXPECT_TRUE(dialogs.messages().contains(u("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!")));
+  EXPECT_EQ(window.record().state(), db::Query::State::Insert);
+  EXPECT_EQ(conn().scalar("select count(*) from tf").toInt(), 0);
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 28);
+}
+
+}  // namespace
