@@ -321,10 +321,13 @@ void TfrmSfTf::print() {
   dm_.BuildSql(4, record_->asString(QStringLiteral("id")), QString(), true, sql);
   db::Query q(dm_.connection());
   q.open(sql);
+  report::printDocument(CheckoutPrintJob(), q);
+}
+
+report::PrintJob CheckoutPrintJob() {
   report::PrintJob job;
   job.templateName = QStringLiteral("Check-out.frf");
-  job.memos.insert(QStringLiteral("dxze1"), q.isEmpty() ? QString() : q.asString(QStringLiteral("dxze")));
-  report::printDocument(job, q);
+  return job;
 }
 
 void CheckoutSelectedHouse(DataModule& dm, TfrmFw& houses) {

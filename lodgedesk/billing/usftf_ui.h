@@ -8,6 +8,7 @@
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/checkout.h"
 #include "platform/db/db.h"
+#include "platform/report/printing.h"
 
 class DataModule;
 class QLabel;
@@ -68,6 +69,9 @@ class TfrmSfTf : public QDialog {
   QLabel* lblExtraSums_;
   QPushButton* BitBtn7;
 };
+
+// The check-out sheet "Check-out.frf" over "select * from tf where id=..." .
+report::PrintJob CheckoutPrintJob();
 
 // The check-out of the house under the house window's cursor: hand-over set, a vacant house refused.
 void CheckoutSelectedHouse(DataModule& dm, TfrmFw& houses);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
 #include <QTableView>
 
 #include "bill_rows.h"
@@ -10,6 +11,9 @@
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/query_source.h"
+#include "platform/report/render.h"
 
 using namespace billrows;
 
@@ -98,6 +102,20 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
   EXPECT_EQ(tf.asMoney("wyj"), Money());
   EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(testdata::text(conn(), "select istrue from client_into where id=31"), "False");
+
+  // The sheet of the record, as "确定" prints it when dy_tf is "1".
+  report::installDefaultTemplates();
+  QString error;
+  const auto sheet = report::prepareJob(CheckoutPrintJob(), report::QueryRowSource(tf), report::printEnvironment(), &error);
+  ASSERT_TRUE(sheet) << error.toStdString();
+  ASSERT_EQ(sheet->pageCount(), 1);
+  const QString page = sheet->pageText(0);
+  for (const char* e : {"Tfd0000001", "1#101", "张三", "叁佰柒拾元整", "370.00", "650.00"})
+    EXPECT_TRUE(page.contains(QString::fromUtf8(e))) << e << "\n" << page.toStdString();
+  const QString pdf = install.file("Check-out.pdf");
+  ASSERT_TRUE(report::exportPdf(*sheet, pdf, &error)) << error.toStdString();
+  const QString dir = qEnvironmentVariable("LODGE_SHOTS");
+  if (!dir.isEmpty()) QFile::copy(pdf, dir + "/Check-out.pdf");
 }
 
 TEST_F(CheckoutWindow, AnUnpaidBillKeepsTheRecordOpenAndGoesToPayment) {
