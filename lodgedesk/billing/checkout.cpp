@@ -249,6 +249,15 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message) {
   return true;
 }
 
+void WriteAuditRow(DataModule& dm, const QString& action, const QString& houseCode, const QString& tenant) {
+  const AppState& st = dm.appState();
+  dm.connection()->execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
+                           db::quote(st.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
+                           db::quote(houseCode) + QLatin1Char(',') + db::quote(tenant) + QLatin1Char(',') +
+                           db::quote(st.OperatorName) + QLatin1Char(',') +
+                           db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+}
+
 bool HasUnpaidBill(db::Connection& c, const QString& houseId) {
   if (!db::isNumber(houseId.trimmed())) return false;
   return !c.scalar(QStringLiteral("select top 1 id from cb where istrue=true and isover=false and fw_id=") +
@@ -312,11 +321,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
       c.execute(QStringLiteral("update baseinfo set istrue=false,js_date=") + out +
                 QStringLiteral(" where flag=2 and istrue=true and expand8=") + houseId);
     c.execute(QStringLiteral("delete * from baseinfo where expand8=") + houseId + QStringLiteral(" and flag=14"));
-    c.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
-              db::quote(st.CurrentFunctionTitle) + QStringLiteral(",'退房处理',") + db::quote(houseCode) +
-              QLatin1Char(',') + db::quote(tenant) + QLatin1Char(',') + db::quote(st.OperatorName) +
-              QLatin1Char(',') + db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
-              QLatin1Char(')'));
+    WriteAuditRow(dm, QStringLiteral("退房处理"), houseCode, tenant);
     r.docNumber = dm.PostDocument(record, 5, houseCode, tenant);
     transaction.commit();
     r.status = Result::Status::Posted;

@@ -110,6 +110,9 @@ struct Result {
 // closed bills and the released clients are written together or not at all.
 Result FinishCheckout(DataModule& dm, db::Query& record);
 
+// An audit row of the current function with this action word.
+void WriteAuditRow(DataModule& dm, const QString& action, const QString& houseCode, const QString& tenant);
+
 // A bill of the house that was read but not paid.
 bool HasUnpaidBill(db::Connection& c, const QString& houseId);
 

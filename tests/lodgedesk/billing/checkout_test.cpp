@@ -3,6 +3,7 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/checkout_records.h"
 
 using namespace billrows;
 using checkout::Result;
@@ -322,6 +323,83 @@ TEST_F(Checkout, RefusalsAndFailuresLeaveEverythingAsItWas) {
   // The same record saves once the fault is gone.
   conn().executeNative("drop trigger refuse");
   EXPECT_EQ(checkout::FinishCheckout(dm, record).status, Result::Status::Posted);
+}
+
+}  // namespace
+
+namespace {
+
+// Stored check-out records and their corrections.
+class CheckoutRecords : public BillingDm {
+ public:
+  CheckoutRecords() {
+    dm.state.RightDataOperation = true;
+    dm.state.CurrentFunctionTitle = u("退房信息纠正");
+    testdata::addCheckout(conn(), 7, "13#101", {{"dj_h", "Tfd0000012"}, {"tfdate", "2024-02-01"}, {"lxr", u("张三")},
+                                                {"jzlx", u("月交租")}, {"yj", 500}, {"yj1", 500}, {"yskye", 0},
+                                                {"tfje", 500}, {"rskd", 10}});
+    testdata::addCheckout(conn(), 8, "3#202", {{"dj_h", "Tfd0000013"}, {"tfdate", "2024-04-01"}});
+    testdata::addCheckout(conn(), 9, "4#303", {{"dj_h", "Tfd0000014"}, {"tfdate", "2024-03-01"}});
+    records.setConnection(&conn());
+  }
+  QStringList numbers(const QString& sql) { return testdata::column(conn(), sql, "dj_h"); }
+  qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
+  db::Query records;
+};
+
+TEST_F(CheckoutRecords, ListsByDocumentNumberOrHouseCodeNewestFirst) {
+  EXPECT_EQ(numbers(checkout::RecordsSql(true, "Tfd0000012", "")), QStringList{"Tfd0000012"});
+  EXPECT_EQ(numbers(checkout::RecordsSql(false, "", "3#")), (QStringList{"Tfd0000013", "Tfd0000012"}));
+  EXPECT_EQ(numbers(checkout::RecordsSql(false, "", "")), (QStringList{"Tfd0000013", "Tfd0000014", "Tfd0000012"}));
+  EXPECT_TRUE(numbers(checkout::RecordsSql(false, "", "x' or '1'='1")).isEmpty());
+}
+
+TEST_F(CheckoutRecords, EditsRecomputeTheRefundAndLeaveAnAuditRow) {
+  records.open(checkout::RecordsSql(true, "Tfd0000012", ""));
+  records.edit();
+  records.setValue("yj2", 200);   // a deposit raises the total and the refund
+  records.setValue("yskye", 30);  // a balance owed lowers the refund
+  ASSERT_EQ(checkout::SaveRecord(dm, records), QString());
+  db::Query r(&conn());
+  r.open("select * from tf where dj_h='Tfd0000012'");
+  EXPECT_EQ(r.asMoney("yj"), Money::fromYuan(700));
+  EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(670));
+  EXPECT_EQ(r.asString("dxze"), u("陆佰柒拾元整"));
+  EXPECT_EQ(count(u("select count(*) from log1 where dz='修改退房数据' and fw_code='13#101'").toUtf8().constData()), 1);
+
+  // The reading correction changes readings only, and needs the data right.
+  records.edit();
+  records.setValue("rskd", 12);
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(checkout::SaveReadings(dm, records), u("你没数据操作权力，不能操作数据！"));
+  dm.state.RightDataOperation = true;
+  ASSERT_EQ(checkout::SaveReadings(dm, records), QString());
+  r.open("select * from tf where dj_h='Tfd0000012'");
+  EXPECT_EQ(r.asFloat("rskd"), 12);
+  EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(670));
+  EXPECT_EQ(count("select count(*) from log1"), 2);
+}
+
+TEST_F(CheckoutRecords, ANewRecordNeedsHouseContactAndPaymentType) {
+  records.open(checkout::RecordsSql(false, "", ""));
+  checkout::AddRecord(dm, records);
+  EXPECT_EQ(checkout::SaveRecord(dm, records), u("请选择要退房的房号！"));
+  records.setValue("fw_id", 7);
+  records.setValue("fw_code", "1#101");
+  EXPECT_EQ(checkout::SaveRecord(dm, records), u("请输入联系人！"));
+  records.setValue("lxr", u("李四"));
+  EXPECT_EQ(checkout::SaveRecord(dm, records), u("请选择收费类型！"));
+  EXPECT_EQ(records.state(), db::Query::State::Insert);
+  records.setValue("jzlx", u("月交租"));
+  records.setValue("yj1", 300);
+  records.setValue("thfz", 100);
+  ASSERT_EQ(checkout::SaveRecord(dm, records), QString());
+  db::Query r(&conn());
+  r.open("select * from tf where fw_code='1#101'");
+  ASSERT_EQ(r.recordCount(), 1);
+  EXPECT_EQ(r.asString("dj_h"), "Tfd0000015");
+  EXPECT_EQ(r.asString("memo"), u("补退房数据"));
+  EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(200));
 }
 
 }  // namespace
