@@ -9,6 +9,7 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterCheckoutForm(ctr, dataModule);
+  RegisterCheckoutRecordsForm(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

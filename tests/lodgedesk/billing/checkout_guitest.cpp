@@ -9,6 +9,7 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "platform/report/default_templates.h"
@@ -136,6 +137,58 @@ TEST_F(CheckoutWindow, AnUnpaidBillKeepsTheRecordOpenAndGoesToPayment) {
   EXPECT_EQ(window.record().state(), db::Query::State::Insert);
   EXPECT_EQ(conn().scalar("select count(*) from tf").toInt(), 0);
   EXPECT_EQ(dm.state.CurrentFunctionCode, 28);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CheckoutWindow, CheckoutRecordsAreCorrectedThroughTheWindow) {
+  testdata::addCheckout(conn(), 7, "1#101", {{"dj_h", "Tfd0000012"}, {"tfdate", "2024-02-01"}, {"lxr", u("张三")},
+                                              {"jzlx", u("月交租")}, {"yj", 500}, {"yj1", 500}, {"tfje", 500}});
+  testdata::addCheckout(conn(), 8, "3#202", {{"dj_h", "Tfd0000013"}, {"lxr", u("李四")}, {"js_man", u("别人")}});
+  dm.state.CurrentFunctionTitle = u("退房信息纠正");
+  // Opened from the ledger on one document.
+  dm.state.OpenByDocNo = true;
+  TfrmSfTf1 window(dm);
+  child<QLineEdit>(&window, "edt_dh")->setText("Tfd0000012");
+  window.show();
+  auto* grid = child<QTableView>(&window, "grid");
+  ASSERT_EQ(grid->model()->rowCount(), 1);
+  click(&window, "BitBtn5");
+  EXPECT_EQ(grid->model()->rowCount(), 1);
+  EXPECT_FALSE(child<QPushButton>(&window, "btnSave")->isEnabled());
+
+  click(&window, "btnEdit");
+  EXPECT_TRUE(child<QPushButton>(&window, "btnSave")->isEnabled());
+  type(&window, "edt_yj2", "200");
+  EXPECT_EQ(child<QLabel>(&window, "lbl_tfje")->text(), "700.00");
+  shot(&window, "checkout_records.png");
+  click(&window, "btnSave");
+  EXPECT_EQ(testdata::text(conn(), "select tfje from tf where dj_h='Tfd0000012'"), "700");
+  EXPECT_EQ(testdata::text(conn(), "select yj from tf where dj_h='Tfd0000012'"), "700");
+
+  // The reading dialog corrects readings only.
+  dialogs.onModal([](QObject* form) {
+    type(form, "edt_lskd", "130");
+    type(form, "edt_lsyl1", "30");
+    click(form, "btnOk");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  click(&window, "BitBtn2");
+  EXPECT_EQ(testdata::text(conn(), "select lskd from tf where dj_h='Tfd0000012'"), "130");
+  EXPECT_EQ(testdata::text(conn(), "select tfje from tf where dj_h='Tfd0000012'"), "700");
+  EXPECT_EQ(conn().scalar(u("select count(*) from log1 where dz='修改退房水电刻度'")).toInt(), 1);
+
+  // Another operator's approved record stays locked.
+  dm.state.OpenByDocNo = false;
+  child<QLineEdit>(&window, "edt_dh")->clear();
+  child<QLineEdit>(&window, "edt_find")->setText("3#");
+  click(&window, "BitBtn5");
+  ASSERT_EQ(grid->model()->rowCount(), 1);
+  click(&window, "btnEdit");
+  EXPECT_EQ(dialogs.lastMessage(), u("该数据已经审核，你没有权力操作数据!"));
+  EXPECT_FALSE(child<QPushButton>(&window, "btnSave")->isEnabled());
 }
 
 }  // namespace
