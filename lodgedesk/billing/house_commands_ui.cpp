@@ -1,6 +1,7 @@
 #include "lodgedesk/billing/house_commands_ui.h"
 
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/uhf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "platform/ui/dialogs.h"
@@ -11,4 +12,5 @@ void AddBillingCommands(TfrmFw& houses, DataModule& dm) {
     SettleHouseCharges(dm, houses.cdsFw.asString(QStringLiteral("id")));
   });
   houses.SetCommand(QStringLiteral("btnCheckout"), [&dm, &houses] { CheckoutSelectedHouse(dm, houses); });
+  houses.SetCommand(QStringLiteral("btnRoomChange"), [&dm, &houses] { MoveSelectedTenancy(dm, houses); });
 }

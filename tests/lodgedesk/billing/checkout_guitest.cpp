@@ -11,6 +11,7 @@
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
+#include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/query_source.h"
@@ -189,6 +190,50 @@ TEST_F(CheckoutWindow, CheckoutRecordsAreCorrectedThroughTheWindow) {
   click(&window, "btnEdit");
   EXPECT_EQ(dialogs.lastMessage(), u("该数据已经审核，你没有权力操作数据!"));
   EXPECT_FALSE(child<QPushButton>(&window, "btnSave")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CheckoutWindow, TheHouseWindowMovesTheTenancyToAVacantHouse) {
+  testdata::House h;
+  h.id = 8;
+  h.building = "1";
+  h.room = "102";
+  testdata::addHouse(conn(), h);
+  testdata::addCheckout(conn(), 8, "1#102", {{"rskd", 7}, {"lskd", 70}, {"dbkd", 700}, {"mqkd", 7}});
+  QString pick = "7";
+  SetHousePicker([this, &pick] {
+    dm.state.CurHouseId = pick;
+    dm.state.CurHouseCode = pick == "7" ? "1#101" : "1#102";
+  });
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  dialogs.onModal([this, &pick](QObject* form) {
+    EXPECT_EQ(qobject_cast<QWidget*>(form)->windowTitle(), u("平行换房处理"));
+    EXPECT_EQ(child<QLineEdit>(form, "edt_lxr")->text(), u("张三"));
+    EXPECT_EQ(child<QLineEdit>(form, "edt_yskye")->text(), "20.00");
+    click(form, "SpeedButton5");  // the let house itself is refused
+    EXPECT_EQ(dialogs.lastMessage(), u("该房间已经有人住，请选择其他房间！"));
+    pick = "8";
+    click(form, "SpeedButton5");
+    EXPECT_EQ(child<QLineEdit>(form, "edt_new_code")->text(), "1#102");
+    EXPECT_EQ(child<QLineEdit>(form, "edt_ls")->text(), "70");
+    type(form, "edt_memo", u("搬到隔壁"));
+    shot(qobject_cast<QWidget*>(form), "room_change.png");
+    click(form, "btnOk");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  click(&houses, "btnRoomChange");
+  SetHousePicker({});
+  EXPECT_EQ(testdata::text(conn(), "select fw_id from client_into where istrue=true"), "8");
+  EXPECT_EQ(testdata::text(conn(), "select ls from client_into where istrue=true"), "70");
+  EXPECT_EQ(testdata::text(conn(), "select yskye from baseinfo where id=8"), "20");
+  EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo where id=7"), "False");
+  EXPECT_EQ(testdata::text(conn(), "select tfje from tf where fw_id=7"), "500");
 }
 
 }  // namespace
