@@ -2,6 +2,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -182,11 +183,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
 }
 
 QString PhotoName(const QString& name, const QString& idNumber) {
-  QString n = name.trimmed() + QLatin1Char('_') + idNumber.trimmed();
-  static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-  for (QChar& ch : n)
-    if (forbidden.contains(ch) || ch.unicode() < 32) ch = QLatin1Char('_');
-  while (n.startsWith(QLatin1Char('.'))) n.remove(0, 1);
+  const QString n = clients::SafeFileName(name.trimmed() + QLatin1Char('_') + idNumber.trimmed());
   return n.isEmpty() ? QStringLiteral("photo") : n;
 }
 

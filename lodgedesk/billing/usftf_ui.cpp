@@ -334,7 +334,7 @@ void CheckoutSelectedHouse(DataModule& dm, TfrmFw& houses) {
   db::Query& row = houses.cdsFw;
   if (!row.isOpen() || row.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
   if (!row.asBool(QStringLiteral("expand10")))
-    return ui::info(row.asString(QStringLiteral("code")) + QStringLiteral("房号还没出租，不能退房！"));
+    return ui::info(row.asString(QStringLiteral("code")) + QStringLiteral("房号还没出租，请核对!"));
   AppState& st = dm.appState();
   st.CurHouseId = row.asString(QStringLiteral("id"));
   st.CurHouseCode = row.asString(QStringLiteral("code"));

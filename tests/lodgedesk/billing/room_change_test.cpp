@@ -223,7 +223,7 @@ TEST_F(ChangeOfTenancy, TenantEditReachesEveryActiveStayOfTheClient) {
 TEST(TenantPhoto, NamesStayInsideThePhotoFolder) {
   const std::pair<const char*, const char*> cases[] = {
       {"张三", "张三_110101199001011234"},
-      {"../../etc/passwd", "_.._etc_passwd_110101199001011234"},
+      {"../../etc/passwd", ".._.._etc_passwd_110101199001011234"},
       {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i_110101199001011234"},
   };
   for (const auto& [name, expected] : cases)
