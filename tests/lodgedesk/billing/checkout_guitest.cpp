@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QFile>
 #include <QTableView>
 
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/uhzh_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
@@ -234,6 +236,54 @@ TEST_F(CheckoutWindow, TheHouseWindowMovesTheTenancyToAVacantHouse) {
   EXPECT_EQ(testdata::text(conn(), "select yskye from baseinfo where id=8"), "20");
   EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(testdata::text(conn(), "select tfje from tf where fw_id=7"), "500");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CheckoutWindow, ANewTenantIsTypedInAndTakesOverTheStay) {
+  dialogs.onModal([this](QObject* form) {
+    EXPECT_EQ(qobject_cast<QWidget*>(form)->windowTitle(), u("请输入新的租户资料"));
+    click(form, "btnSave");  // nothing typed yet
+    EXPECT_EQ(dialogs.lastMessage(), u("客户名称不能为空!"));
+    type(form, "edt_name", u("赵六"));
+    type(form, "edt_expand2", "110101199005170024");  // a woman born on 1990-05-17
+    EXPECT_EQ(child<QLineEdit>(form, "edt_expand9")->text(), "1990-05-17");
+    EXPECT_EQ(child<QComboBox>(form, "cbSex")->currentText(), u("女"));
+    type(form, "edt_expand4", "13900000001");
+    shot(qobject_cast<QWidget*>(form), "new_tenant.png");
+    click(form, "btnSave");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  ChangeTenantOfHouse(dm, "7", "1#101");
+  db::Query stay(&conn());
+  stay.open("select * from client_into where id=31");
+  EXPECT_EQ(stay.asString("zkhname"), u("赵六"));
+  EXPECT_EQ(stay.asString("lxdh"), "13900000001");
+  EXPECT_EQ(stay.asString("sfzh"), "110101199005170024");
+  EXPECT_EQ(testdata::text(conn(), "select expand1 from baseinfo where id=" + stay.asString("kh_id")), u("女"));
+  EXPECT_EQ(testdata::text(conn(), "select expand9 from baseinfo where id=" + stay.asString("kh_id")), "1990-05-17");
+
+  // The edit of the (new) tenant reaches the stay too, and is refused without the data right.
+  dm.state.RightDataOperation = false;
+  dialogs.onModal([](QObject* form) {
+    type(form, "edt_expand4", "13911112222");
+    click(form, "btnSave");
+    click(form, "btnClose");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  EditTenantOfHouse(dm, "1#101");
+  EXPECT_EQ(dialogs.lastMessage(), u("你没数据操作权力，不能操作数据！"));
+  EXPECT_EQ(testdata::text(conn(), "select lxdh from client_into where id=31"), "13900000001");
+  dm.state.RightDataOperation = true;
+  dialogs.onModal([](QObject* form) {
+    type(form, "edt_expand4", "13911112222");
+    click(form, "btnSave");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  EditTenantOfHouse(dm, "1#101");
+  EXPECT_EQ(testdata::text(conn(), "select lxdh from client_into where id=31"), "13911112222");
 }
 
 }  // namespace
