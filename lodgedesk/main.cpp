@@ -10,6 +10,7 @@
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
+#include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
       Tfrm_dx_pt launcher;
       ui::showModal(&launcher);
     });
+    homePage->SetOpener(QStringLiteral("退房处理"), [&ctr] { ctr.OpenForm(formcode::kCheckout, QStringLiteral("退房处理")); });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/settle_ui.h"
@@ -348,7 +349,7 @@ void RegisterCheckoutForm(Tclass_ctr_form& dispatcher, DataModule& dm) {
   dispatcher.RegisterForm(formcode::kCheckout, [&dm]() -> QDialog* {
     auto* window = new TfrmSfTf(dm);
     // Opened from the dashboard or the home page with the house handed over.
-    if (!window->FormShow()) window->setEnabled(false);
+    if (!window->FormShow()) QTimer::singleShot(0, window, &QDialog::reject);
     return window;
   }, true);
 }
