@@ -10,6 +10,9 @@
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usftf1_ui.h"
+#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterCheckinForms(ctr, dataModule);
+  RegisterCheckoutForm(ctr, dataModule);
+  RegisterCheckoutRecordsForm(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
       const bool row = arrears.isOpen() && !arrears.isEmpty();
       OpenForcedChange(dataModule, homePage, row ? arrears.asString(QStringLiteral("fw_code")) : QString());
     });
+    homePage->SetOpener(QStringLiteral("退房处理"), [&ctr] { ctr.OpenForm(formcode::kCheckout, QStringLiteral("退房处理")); });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);
