@@ -9,9 +9,10 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
-#include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/billing/usftf_ui.h"
+#include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -99,7 +100,10 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
-  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) { AddBillingCommands(houses, dataModule); });
+  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) {
+    AddBillingCommands(houses, dataModule);
+    AddCheckinCommands(houses, dataModule);
+  });
   RegisterBaseinfoForm(ctr, dataModule);
   RegisterBaseinfo1Form(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
   TfrmDx::Register(ctr);
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
+  RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
