@@ -1,6 +1,6 @@
 #include "lodgedesk/billing/usftf_ui.h"
 
-#include <QDateEdit>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/clients/client_widgets_ui.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/houses/ufw_ui.h"
@@ -186,10 +187,15 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
   mg->addWidget(lblBalance_, 2, 1);
   mg->addWidget(new QLabel(QStringLiteral("财务退还金额："), money), 3, 0);
   mg->addWidget(lblRefund_, 3, 1);
+  payWay_ = new QComboBox(money);
+  payWay_->setObjectName(QStringLiteral("cb_sflx_type"));
+  clients::FillIdChoices(payWay_, *dm.connection(), QStringLiteral("select id,code from baseinfo where flag=305"));
+  mg->addWidget(new QLabel(QStringLiteral("收费方式："), money), 4, 2);
+  mg->addWidget(payWay_, 4, 3);
   auto* memo = new QLineEdit(money);
   memo->setObjectName(QStringLiteral("edt_memo"));
-  mg->addWidget(new QLabel(QStringLiteral("备注："), money), 4, 0);
-  mg->addWidget(memo, 4, 1, 1, 3);
+  mg->addWidget(new QLabel(QStringLiteral("备注："), money), 5, 0);
+  mg->addWidget(memo, 5, 1, 1, 3);
   fields_.bind(memo, QStringLiteral("memo"), bill::RowFields::Kind::Text);
 
   auto* extra = new QGroupBox(QStringLiteral("中途补交费用押金进出情况"), this);
@@ -299,6 +305,8 @@ void TfrmSfTf::BitBtn7Click() {
                                                                      : QStringLiteral("输入不正确,请输入数值型!"));
   }
   fields_.store(*record_);
+  const QString payWay = payWay_->currentData().toString();
+  record_->setValue(QStringLiteral("sflx_type"), db::isNumber(payWay) ? QVariant(payWay.toLongLong()) : QVariant());
   checkout::RecomputeRefund(*record_, dm_.appSettings().RoundToYuan, false);
   showAmounts();
   const checkout::Result r = checkout::FinishCheckout(dm_, *record_);

@@ -11,6 +11,7 @@
 #include "platform/report/printing.h"
 
 class DataModule;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +68,7 @@ class TfrmSfTf : public QDialog {
   QLabel* lblBalance_;
   QLabel* lblRefund_;
   QLabel* lblExtraSums_;
+  QComboBox* payWay_;  // sflx_type: the charge types by code
   QPushButton* BitBtn7;
 };
 

@@ -57,6 +57,7 @@ class CheckoutWindow : public BillingDm {
     testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 20}, {"expand18", u("房屋出租")}});
     testdata::addExtraFee(conn(), 7, "1#101",
                           {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"dj_h", "Bfd0000003"}});
+    testdata::insertRow(conn(), "baseinfo", {{"id", 305001}, {"flag", 305}, {"code", u("现金")}});
   }
 };
 
@@ -90,6 +91,8 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
     type(form, "edt_wyj", "abc");  // refused by the numeric check, the refund stays
     EXPECT_EQ(child<QLabel>(form, "lbl_tfje")->text(), "370.00");
     type(form, "edt_wyj", "");
+    auto* payWay = child<QComboBox>(form, "cb_sflx_type");
+    payWay->setCurrentIndex(payWay->findText(u("现金")));
     shot(qobject_cast<QWidget*>(form), "checkout_window.png");
     click(form, "BitBtn7");
     return qobject_cast<QDialog*>(form)->result();
@@ -104,6 +107,7 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
   EXPECT_EQ(tf.asMoney("tfje"), Money::fromYuan(370));
   EXPECT_EQ(tf.asMoney("yj"), Money::fromYuan(650));
   EXPECT_EQ(tf.asMoney("wyj"), Money());
+  EXPECT_EQ(tf.asInt("sflx_type"), 305001);
   EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(testdata::text(conn(), "select istrue from client_into where id=31"), "False");
 
