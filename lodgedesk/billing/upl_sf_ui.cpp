@@ -90,7 +90,7 @@ TfrmPl_base::TfrmPl_base(DataModule& dm, const QString& caption, const QString& 
                          const QString& tickCaption, QWidget* parent)
     : QDialog(parent), dm_(dm), cdsBill(dm.connection()) {
   setWindowTitle(caption);
-  resize(900, 600);
+  resize(1000, 620);
   model_ = std::make_unique<BatchBillModel>(cdsBill, selection_, tickCaption);
 
   auto* search = new QGroupBox(QStringLiteral("快速定位"), this);
@@ -130,10 +130,12 @@ TfrmPl_base::TfrmPl_base(DataModule& dm, const QString& caption, const QString& 
   grid->setModel(model_.get());
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->verticalHeader()->setDefaultSectionSize(22);
-  grid->horizontalHeader()->setStretchLastSection(true);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
   lblCount = new QLabel(this);
+  lblCount->setMinimumWidth(110);
   lblTicked = new QLabel(this);
+  lblTicked->setMinimumWidth(90);
   lblNote = new QLabel(this);
   lblNote->setWordWrap(true);
   lblNote->setVisible(false);
@@ -151,8 +153,8 @@ TfrmPl_base::TfrmPl_base(DataModule& dm, const QString& caption, const QString& 
   auto* footer = new QHBoxLayout;
   footer->addWidget(lblCount);
   footer->addWidget(lblTicked);
+  footer->addSpacing(12);
   footer->addWidget(ProgressBar1, 1);
-  footer->addStretch();
   footer->addWidget(btnAction);
   footer->addWidget(close);
   auto* layout = new QVBoxLayout(this);
