@@ -9,6 +9,8 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/u_pljs_ui.h"
+#include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
   TfrmDx::Register(ctr);
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
+  RegisterExtraFeeForms(ctr, dataModule);
+  RegisterBatchApprovalForm(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

@@ -16,6 +16,11 @@
 #include "lodgedesk/billing/extra_fee.h"
 #include "lodgedesk/billing/upl_dy_ui.h"
 #include "lodgedesk/billing/upl_sf_ui.h"
+#include "lodgedesk/billing/u_pljs_ui.h"
+#include "lodgedesk/billing/ubfy1_ui.h"
+#include "lodgedesk/billing/ubfy_ui.h"
+#include "platform/report/preview_ui.h"
+#include <QDateEdit>
 #include "platform/report/default_templates.h"
 #include "platform/report/query_source.h"
 #include "platform/report/render.h"
@@ -162,6 +167,68 @@ TEST_F(BatchWindows, ExtraFeeVoucherShowsTheFeeAndItsCapitals) {
   if (!dir.isEmpty()) {
     ASSERT_TRUE(report::exportPdf(*prepared, dir + "/bfy.pdf", &error));
   }
+}
+
+TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher) {
+  ASSERT_TRUE(report::installDefaultTemplates());
+  const qlonglong h = house("101", 150);
+  dm.state.CurHouseId = QString::number(h);
+  dm.state.CurHouseCode = "A#101";
+  dm.state.CurHouseBranch = u("一区");
+  dm.state.CurHouseBalance = "150";
+  dm.settings.DepositNames = {u("房屋押金"), u("门卡押金"), u("设备押金"), u("其他押金")};
+  TfrmBfy1 form(dm);
+  form.show();
+  const auto type = [&](const char* field, const QString& value) {
+    QLineEdit* e = child<QLineEdit>(form, field);
+    e->setText(value);
+    Q_EMIT e->editingFinished();
+  };
+  EXPECT_EQ(child<QLineEdit>(form, "hj")->text(), QString("150"));
+  type("yj", "500");
+  type("fwzj", "1000");
+  type("znj", "");  // an emptied amount counts as 0
+  EXPECT_EQ(child<QLineEdit>(form, "hj")->text(), QString("1650"));
+  type("hj", "1600");
+  EXPECT_EQ(child<QLineEdit>(form, "yskye")->text(), QString("50"));
+  EXPECT_EQ(child<QLineEdit>(form, "znj")->text(), QString("0"));
+  QString printed;
+  dialogs.onModal([&printed](QObject* f) {
+    if (auto* preview = qobject_cast<report::TFrmPreView*>(f)) printed = preview->report().pageText(0);
+    return 0;
+  });
+  click(form, "btnSave");
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(text("select yskye from baseinfo where id=" + QString::number(h)), QString("50"));
+  for (const char* expected : {"Bfd0000001", "A#101", "壹仟陆佰元整", "房屋押金"})
+    EXPECT_TRUE(printed.contains(u(expected))) << expected << "\n" << printed.toStdString();
+
+  // The register opened by number from the ledger lists that fee whatever its dates say.
+  Clock::setFixed(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+  dm.state.OpenByDocNo = true;
+  TfrmBfy records(dm);
+  child<QLineEdit>(records, "edt_dh")->setText("Bfd0000001");
+  records.show();
+  EXPECT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);
+  EXPECT_EQ(child<QLineEdit>(records, "hj")->text(), QString("1600"));
+  keepShot(records, "extra_fee_records.png");
+}
+
+TEST_F(BatchWindows, BatchApprovalTakesTheOpenersPeriod) {
+  const qlonglong h = house("101");
+  testdata::addExtraFee(conn(), h, "A#101", {{"expand9", "2024-04-30"}});
+  testdata::addExtraFee(conn(), h, "A#101", {{"expand9", "2024-04-10"}, {"js_man", u("上传")}});
+  testdata::addExtraFee(conn(), h, "A#101", {{"expand9", "2024-05-02"}});
+  Tfrm_pljs form(dm);
+  form.setProperty("DateFrom", QDate(2024, 4, 1));
+  form.setProperty("DateTo", QDate(2024, 4, 30));
+  form.show();
+  EXPECT_EQ(child<QDateEdit>(form, "dtFrom")->date(), QDate(2024, 4, 1));
+  click(form, "btnOk");
+  EXPECT_EQ(dialogs.messages(), QStringList({u("批量审核成功！共审核 1 条数据。")}));
+  EXPECT_EQ(child<QProgressBar>(form, "ProgressBar1")->value(), 7);
+  EXPECT_EQ(testdata::column(conn(), "select js_man from bfy order by id", "js_man"),
+            QStringList({u("王五"), u("上传"), QString()}));
 }
 
 }  // namespace
