@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/ubfy1_ui.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,22 @@ BfyInputBox::BfyInputBox(DataModule& dm, db::Query& row, QWidget* parent) : QWid
   QLineEdit* received = add(QStringLiteral("hj"), QStringLiteral("实收金额："), i++, false);
   connect(received, &QLineEdit::editingFinished, this, [this] { receivedLeft(); });
   add(QStringLiteral("yskye"), QStringLiteral("本次结余："), i++, true);
+  // 收费方式: the charge types of the data module's list, stored by id.
+  sflx_ = new QComboBox(this);
+  sflx_->setObjectName(QStringLiteral("sflx_type"));
+  sflx_->addItem(QString(), QVariant());
+  if (db::Query* types = dm.dataset(QStringLiteral("cdsSflx")); types && types->isOpen()) {
+    for (int r = 0; r < types->recordCount(); ++r)
+      sflx_->addItem(db::displayText(types->valueAt(r, types->fieldIndex(QStringLiteral("code")))),
+                     types->valueAt(r, types->fieldIndex(QStringLiteral("id"))));
+  }
+  connect(sflx_, &QComboBox::activated, this, [this] {
+    if (row_.state() == db::Query::State::Insert || row_.state() == db::Query::State::Edit)
+      row_.setValue(QStringLiteral("sflx_type"), sflx_->currentData());
+  });
+  grid->addWidget(new QLabel(QStringLiteral("收费方式："), this), i / 4, (i % 4) * 2);
+  grid->addWidget(sflx_, i / 4, (i % 4) * 2 + 1);
+  ++i;
   i = (i + 3) / 4 * 4;
   auto* memo = new QLineEdit(this);
   memo->setObjectName(QStringLiteral("expand20"));
@@ -65,6 +82,9 @@ BfyInputBox::BfyInputBox(DataModule& dm, db::Query& row, QWidget* parent) : QWid
 }
 
 void BfyInputBox::Load() {
+  const bool hasRow = row_.isOpen() && !row_.isEmpty();
+  const int type = hasRow ? sflx_->findData(row_.value(QStringLiteral("sflx_type"))) : -1;
+  sflx_->setCurrentIndex(type < 0 ? 0 : type);
   for (auto it = edits_.begin(); it != edits_.end(); ++it) {
     const QString& f = it.key();
     if (!row_.isOpen() || row_.isEmpty() || !row_.hasField(f)) {
@@ -79,8 +99,8 @@ void BfyInputBox::Load() {
 }
 
 void BfyInputBox::Commit() {
-  if (row_.state() == db::Query::State::Insert || row_.state() == db::Query::State::Edit)
-    row_.setValue(QStringLiteral("expand20"), edits_.value(QStringLiteral("expand20"))->text());
+  if (row_.state() != db::Query::State::Insert && row_.state() != db::Query::State::Edit) return;
+  row_.setValue(QStringLiteral("expand20"), edits_.value(QStringLiteral("expand20"))->text());
 }
 
 void BfyInputBox::itemLeft(const QString& field) {

@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 
 class DataModule;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -30,6 +31,7 @@ class BfyInputBox : public QWidget {
   DataModule& dm_;
   db::Query& row_;
   QHash<QString, QLineEdit*> edits_;
+  QComboBox* sflx_ = nullptr;
   bool recompute_ = true;
 };
 

@@ -20,6 +20,7 @@
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/ubfy_ui.h"
 #include "platform/report/preview_ui.h"
+#include <QComboBox>
 #include <QDateEdit>
 #include "platform/report/default_templates.h"
 #include "platform/report/query_source.h"
@@ -177,8 +178,13 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   dm.state.CurHouseBranch = u("一区");
   dm.state.CurHouseBalance = "150";
   dm.settings.DepositNames = {u("房屋押金"), u("门卡押金"), u("设备押金"), u("其他押金")};
+  const qlonglong cash = testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("现金")}});
+  dm.dataset("cdsSflx")->open("select * from baseinfo where flag=305");
   TfrmBfy1 form(dm);
   form.show();
+  QComboBox* payment = child<QComboBox>(form, "sflx_type");
+  payment->setCurrentText(u("现金"));
+  Q_EMIT payment->activated(payment->currentIndex());
   const auto type = [&](const char* field, const QString& value) {
     QLineEdit* e = child<QLineEdit>(form, field);
     e->setText(value);
@@ -200,6 +206,7 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   click(form, "btnSave");
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(text("select yskye from baseinfo where id=" + QString::number(h)), QString("50"));
+  EXPECT_EQ(text("select sflx_type from bfy"), QString::number(cash));
   for (const char* expected : {"Bfd0000001", "A#101", "壹仟陆佰元整", "房屋押金"})
     EXPECT_TRUE(printed.contains(u(expected))) << expected << "\n" << printed.toStdString();
 
@@ -212,6 +219,34 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   EXPECT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);
   EXPECT_EQ(child<QLineEdit>(records, "hj")->text(), QString("1600"));
   keepShot(records, "extra_fee_records.png");
+}
+
+TEST_F(BatchWindows, HouseWindowCommandHandsOverTheLetHouseWithItsBalanceOfNow) {
+  const qlonglong let = house("101", 30);
+  testdata::House vacant;
+  vacant.room = "102";
+  testdata::addHouse(conn(), vacant);
+  db::Query houses(&conn());
+  houses.open("select * from baseinfo where flag=4 order by id");
+  dm.state.RightExtraFees = true;
+  houses.moveTo(1);
+  OpenExtraFeeOfHouse(dm, houses);
+  EXPECT_EQ(dialogs.messages(), QStringList({u("A#102房号还没出租，不能补交费用，请核对！")}));
+
+  houses.moveTo(0);
+  conn().execute("update baseinfo set yskye=45 where id=" + QString::number(let));  // moved since the list was read
+  QString shownBalance;
+  dialogs.onModal([&](QObject* f) {
+    if (auto* entry = dynamic_cast<TfrmBfy1*>(f)) {
+      entry->show();
+      shownBalance = entry->findChild<QLineEdit*>("up_yskye")->text();
+    }
+    return 0;
+  });
+  OpenExtraFeeOfHouse(dm, houses);
+  EXPECT_EQ(dm.state.CurHouseCode, QString("A#101"));
+  EXPECT_EQ(dm.state.CurHouseBalance, QString("45"));
+  EXPECT_EQ(shownBalance, QString("45"));
 }
 
 TEST_F(BatchWindows, BatchApprovalTakesTheOpenersPeriod) {
