@@ -11,6 +11,7 @@
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -98,7 +99,10 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
-  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) { AddBillingCommands(houses, dataModule); });
+  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) {
+    AddBillingCommands(houses, dataModule);
+    AddCheckinCommands(houses, dataModule);
+  });
   RegisterBaseinfoForm(ctr, dataModule);
   RegisterBaseinfo1Form(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterExtraFeeForms(ctr, dataModule);
   RegisterBatchApprovalForm(ctr, dataModule);
+  RegisterCheckinForms(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

@@ -55,8 +55,6 @@ Special SpecialFromText(const QString& text) {
   return Special::None;
 }
 
-QString AllOpenBillsSql() { return kOpenBills + QStringLiteral(" order by bm_id"); }
-
 QString ListSql(const BillFilter& filter) {
   return kOpenBills + FilterCondition(filter) + QStringLiteral(" order by bm_id");
 }

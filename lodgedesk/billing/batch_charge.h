@@ -29,8 +29,6 @@ struct BillFilter {
   Special special = Special::None;
 };
 
-// Every open bill ("全部数据").
-QString AllOpenBillsSql();
 // The open bills the filter matches ("查询显示").
 QString ListSql(const BillFilter& filter);
 

@@ -1,6 +1,5 @@
 #include "lodgedesk/billing/upl_sf_ui.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "lodgedesk/billing/payment.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/ui/dialogs.h"
 
@@ -203,7 +203,7 @@ void TfrmPl_base::UpdateFooter() {
   lblTicked->setText(QStringLiteral("已选：%1").arg(selection_.count()));
 }
 
-void TfrmPl_base::btnRefreshClick() { Fill(batch::AllOpenBillsSql()); }
+void TfrmPl_base::btnRefreshClick() { Fill(bill::AllOpenBillsSql()); }
 void TfrmPl_base::BitBtn5Click() { Fill(batch::ListSql(Filter())); }
 
 void TfrmPl_base::BitBtn1Click() {
@@ -250,18 +250,17 @@ void TfrmPl_sf::BitBtn2Click() {
   BitBtn5Click();
 }
 
-void TfrmPl_sf::closeEvent(QCloseEvent* event) {
-  // The payment window shows the bills that are still open.
-  if (db::Query* cb = dm_.dataset(QStringLiteral("cdsCb"))) {
+void OpenBatchCharge(DataModule& dm) {
+  {
+    TfrmPl_sf form(dm);
+    ui::showModal(&form);
+  }
+  // However the window was closed, the payment window's bill list shows the bills still open.
+  if (db::Query* cb = dm.dataset(QStringLiteral("cdsCb"))) {
     try {
-      cb->open(QStringLiteral("select * from cb where isover=false and istrue=true"));
-    } catch (const db::Error&) {
+      cb->open(bill::AllOpenBillsSql());
+    } catch (const db::Error& e) {
+      ui::info(e.message());
     }
   }
-  QDialog::closeEvent(event);
-}
-
-void OpenBatchCharge(DataModule& dm) {
-  TfrmPl_sf form(dm);
-  ui::showModal(&form);
 }

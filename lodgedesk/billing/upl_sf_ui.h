@@ -84,12 +84,10 @@ class TfrmPl_sf : public TfrmPl_base {
  public:
   explicit TfrmPl_sf(DataModule& dm, QWidget* parent = nullptr);
   void BitBtn2Click() override;  // "确定收费"
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 };
 
-// Shows the batch windows modally (the payment and reading windows open them).
+// Shows the batch windows modally (the payment and reading windows open them). Batch charging
+// then reopens the data module's open-bill list "cdsCb".
 void OpenBatchCharge(DataModule& dm);
 void OpenBatchBillPrint(DataModule& dm);
 void OpenBatchNoticePrint(DataModule& dm);
