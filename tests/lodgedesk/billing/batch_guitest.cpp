@@ -88,6 +88,17 @@ TEST_F(BatchWindows, ChargingActsOnlyOnWhatThisWindowTicked) {
   click(mine, "BitBtn5");
   keepShot(mine, "batch_charge_window.png");
 
+  // Without the data right, or answering No, nothing is charged and the ticks stay.
+  dm.state.RightDataOperation = false;
+  click(mine, "BitBtn2");
+  EXPECT_EQ(dialogs.messages(), QStringList({u("你没数据操作权力，不能操作数据！")}));
+  dm.state.RightDataOperation = true;
+  dialogs.answerNo();
+  click(mine, "BitBtn2");
+  EXPECT_EQ(open(), 200);
+  EXPECT_EQ(mine.Selection().count(), 113);
+  dialogs.clear();
+
   dialogs.answerYes();
   click(mine, "BitBtn2");
   ASSERT_EQ(dialogs.messages().size(), 1);
