@@ -3,6 +3,7 @@
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/uhf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
+#include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "platform/ui/dialogs.h"
 
@@ -13,4 +14,5 @@ void AddBillingCommands(TfrmFw& houses, DataModule& dm) {
   });
   houses.SetCommand(QStringLiteral("btnCheckout"), [&dm, &houses] { CheckoutSelectedHouse(dm, houses); });
   houses.SetCommand(QStringLiteral("btnRoomChange"), [&dm, &houses] { MoveSelectedTenancy(dm, houses); });
+  houses.SetCommand(QStringLiteral("btnExtraFee"), [&dm, &houses] { OpenExtraFeeOfHouse(dm, houses.cdsFw); });
 }

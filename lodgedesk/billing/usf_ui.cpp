@@ -17,6 +17,7 @@
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/uedit_zj_ui.h"
+#include "lodgedesk/billing/upl_sf_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/doorcard.h"
@@ -197,9 +198,11 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   connect(btnExcel, &QPushButton::clicked, this, &TfrmSf::btnExcelClick);
   connect(BitBtn13, &QPushButton::clicked, this, &TfrmSf::BitBtn13Click);
   connect(BitBtn14, &QPushButton::clicked, this, &TfrmSf::BitBtn14Click);
-  // The batch windows arrive with batch charging.
-  for (QPushButton* b : {BitBtn20, BitBtn10})
-    connect(b, &QPushButton::clicked, this, [] { ui::info(QStringLiteral("批量收费功能尚在建设中。")); });
+  connect(BitBtn20, &QPushButton::clicked, this, [this] { OpenBatchBillPrint(dm_); });
+  connect(BitBtn10, &QPushButton::clicked, this, [this] {
+    OpenBatchCharge(dm_);
+    btnRefreshClick();
+  });
   connect(pages, &QTabWidget::currentChanged, this, &TfrmSf::pageChanged);
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
     if (!editing_ && i.isValid() && !cdsCb.isEmpty()) {

@@ -21,6 +21,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/doorcard.h"
+#include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/engine/startup.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/uhelp.h"
@@ -259,7 +260,9 @@ QWidget* TfrmMain_tp::buildFlowTab() {
   ++row;
   flow->addWidget(text(QStringLiteral("非每月抄表、租户交钱、入住、退房外的其他中途发生的收费情况")), row, 0, 1, 3);
   auto* extra = button(QStringLiteral("中途补交费用"), "btnExtraFees");
-  connect(extra, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("中途补交费用")); });
+  connect(extra, &QPushButton::clicked, this, [] {
+    GetCtrForm()->OpenForm(formcode::kExtraFeeRecords, QStringLiteral("中途补交费用"));
+  });
   flow->addWidget(extra, row, 4);
   ++row;
 
@@ -824,7 +827,7 @@ void TfrmMain_tp::CardExtraFees() {
     dm_.state.CurHouseCode = h.asString(QStringLiteral("code"));
     dm_.state.CurHouseBranch = h.asString(QStringLiteral("expand30"));
     dm_.state.CurHouseBalance = h.asString(QStringLiteral("yskye"));
-    notAvailable(QStringLiteral("中途补交费用"));
+    GetCtrForm()->OpenForm(formcode::kExtraFeeEntry, QStringLiteral("中途补交费用"));
   } catch (const std::exception&) {
     ui::info(QStringLiteral("异常错误！"));
   }

@@ -1,0 +1,160 @@
+#include "lodgedesk/billing/batch_charge.h"
+
+#include <algorithm>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/audit_rows.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+
+namespace batch {
+
+namespace {
+
+const QString kOpenBills = QStringLiteral("select * from cb where isover=false and istrue=true");
+
+QString SpecialCondition(Special s) {
+  switch (s) {
+    case Special::WithBankAccount:
+      return QStringLiteral(
+          "and kh_id in (select id from baseinfo where flag=2 and iif(isnull(expand19),'',expand19)<>'')");
+    case Special::WithoutBankAccount:
+      return QStringLiteral(
+          "and kh_id in (select id from baseinfo where flag=2 and iif(isnull(expand19),'',expand19)='')");
+    case Special::None:
+      break;
+  }
+  return QString();
+}
+
+QString FilterCondition(const BillFilter& f) {
+  return QStringLiteral(" and iif(isnull(glc),'',glc) like ") +
+         db::quote(QLatin1Char('%') + f.branch + QLatin1Char('%')) +
+         QStringLiteral(" and iif(isnull(fw_code),'',fw_code) like ") +
+         db::quote(QLatin1Char('%') + f.houseCode + QLatin1Char('%')) + QLatin1Char(' ') + SpecialCondition(f.special);
+}
+
+QString IdList(const QList<qlonglong>& ids) {
+  QStringList parts;
+  parts.reserve(ids.size());
+  for (qlonglong id : ids) parts << QString::number(id);
+  return parts.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+QStringList SpecialItems() {
+  return {QStringLiteral("全部"), QStringLiteral("银行帐号不为空(即银行托收)"), QStringLiteral("银行帐号为空(即现金租户)")};
+}
+
+Special SpecialFromText(const QString& text) {
+  const QStringList items = SpecialItems();
+  if (text == items[1]) return Special::WithBankAccount;
+  if (text == items[2]) return Special::WithoutBankAccount;
+  return Special::None;
+}
+
+QString ListSql(const BillFilter& filter) {
+  return kOpenBills + FilterCondition(filter) + QStringLiteral(" order by bm_id");
+}
+
+void Selection::set(qlonglong billId, bool ticked) {
+  if (ticked)
+    ids_.insert(billId);
+  else
+    ids_.remove(billId);
+}
+
+QList<qlonglong> Selection::ids() const {
+  QList<qlonglong> list(ids_.begin(), ids_.end());
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+void SelectMatching(db::Connection& c, const BillFilter& filter, Selection& selection, bool tick) {
+  db::Query q(&c);
+  q.open(QStringLiteral("select id from cb where isover=false and istrue=true") + FilterCondition(filter));
+  for (q.first(); !q.eof(); q.next()) selection.set(q.asInt(QStringLiteral("id")), tick);
+}
+
+QString ChargeResult::summary() const {
+  QString text = QStringLiteral("批量收费处理完毕！共收费 %1 张单据。").arg(charged);
+  if (closedElsewhere > 0)
+    text += QStringLiteral("\n%1 张单据已在别处收费或已不存在，未再收费。").arg(closedElsewhere);
+  if (!failures.isEmpty()) {
+    text += QStringLiteral("\n%1 张单据收费失败：").arg(failures.size());
+    for (const ChargeFailure& f : failures)
+      text += QStringLiteral("\n房号 %1（单据 %2）：%3").arg(f.houseCode).arg(f.billId).arg(f.reason);
+  }
+  return text;
+}
+
+ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const std::function<void(int, int)>& progress) {
+  ChargeResult r;
+  db::Connection& c = *dm.connection();
+  const QString op = dm.appState().OperatorName;
+  const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+  const int total = int(billIds.size());
+  if (billIds.isEmpty()) return r;
+
+  db::Query bills(&c);
+  bills.open(QStringLiteral("select id,fw_code,zjyxq,ysje,up_yskye from cb where id in (") + IdList(billIds) +
+             QStringLiteral(") order by bm_id,id"));
+  r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
+  int done = r.closedElsewhere;
+  const int idField = bills.fieldIndex(QStringLiteral("id"));
+  for (bills.first(); !bills.eof(); bills.next()) {
+    const qlonglong id = bills.value(idField).toLongLong();
+    const QString houseCode = bills.asString(QStringLiteral("fw_code"));
+    const Money due = bills.asMoney(QStringLiteral("ysje"));
+    const QDate validUntil = bills.asDate(QStringLiteral("zjyxq"));
+    try {
+      db::Transaction guard(c);
+      c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
+                                     "where isover=0 and id=?4"),
+                      {today, op, GetAllClass().FormBase.MoneyToChinese(due.toPlainText()), id});
+      if (c.changes() == 1) {
+        // The bill settled what it brought in: the house's balance moves by that, so a balance
+        // another document moved meanwhile is kept.
+        c.executeNative(QStringLiteral("update baseinfo set zjyxq=coalesce(?1,zjyxq),"
+                                       "yskye=coalesce(yskye,0)-?2 where flag=4 and code=?3"),
+                        {validUntil.isValid() ? QVariant(validUntil.toString(QStringLiteral("yyyy-MM-dd")))
+                                              : QVariant(),
+                         bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseCode});
+        ++r.charged;
+      } else {
+        ++r.closedElsewhere;
+      }
+      guard.commit();
+    } catch (const db::Error& e) {
+      r.failures.push_back({id, houseCode, e.message()});
+    }
+    if (progress) progress(++done, total);
+  }
+  try {
+    bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), QString(), QString(), op);
+  } catch (const db::Error& e) {
+    r.failures.push_back({0, QString(), QStringLiteral("审计记录未能写入：") + e.message()});
+  }
+  return r;
+}
+
+QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now) {
+  return QStringLiteral(
+             "select a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,"
+             "iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.zjyxq)) as myrq,"
+             "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq,") +
+         db::quote(operatorName) + QStringLiteral(" as kdr,") + db::quote(now) +
+         QStringLiteral(" as kdrq from cb a,client_into b,baseinfo c where a.id in (") +
+         (billIds.isEmpty() ? QStringLiteral("0") : IdList(billIds)) +
+         QStringLiteral(") and b.istrue=true and a.fw_id=b.fw_id and a.isover=false and a.iscb=true and c.flag=4 "
+                        "and a.fw_id=c.id order by a.bm_id");
+}
+
+void WritePrintAuditRow(db::Connection& c, bool notices, const QString& operatorName) {
+  bill::WriteAuditRow(c, notices ? QStringLiteral("批量打印通知单") : QStringLiteral("批量打印收费单"),
+                      QStringLiteral("打印"), QString(), QString(), operatorName);
+}
+
+}  // namespace batch

@@ -1,0 +1,20 @@
+#include "lodgedesk/billing/batch_print.h"
+
+#include "lodgedesk/billing/batch_charge.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+
+namespace batch {
+
+void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName) {
+  q.setConnection(&c);
+  q.open(PrintSql(billIds, operatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+}
+
+report::PrintJob BatchPrintJob(bool notices) {
+  report::PrintJob job;
+  job.templateName = notices ? QStringLiteral("bill2.frf") : QStringLiteral("bill.frf");
+  return job;
+}
+
+}  // namespace batch

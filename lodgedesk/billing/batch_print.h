@@ -1,0 +1,22 @@
+#pragma once
+// Printing many bills, or many payment notices, into one report: one bill per page.
+#include <QList>
+#include <QString>
+
+#include "platform/report/printing.h"
+
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+namespace batch {
+
+// Opens the print dataset of the ticked bills into q (the printable ones, in list order).
+void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName);
+// The job of a batch print: "bill.frf" for bills, "bill2.frf" for payment notices.
+report::PrintJob BatchPrintJob(bool notices);
+// The message of a bill print refused in the special bill mode.
+inline const QString kSpecialModeMessage = QStringLiteral("特殊收费单模式不具备批量打印收费单功能");
+
+}  // namespace batch

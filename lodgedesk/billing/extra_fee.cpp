@@ -1,0 +1,132 @@
+#include "lodgedesk/billing/extra_fee.h"
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/audit_rows.h"
+#include "lodgedesk/billing/day_text.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/db/db.h"
+
+namespace extrafee {
+
+const QStringList& ItemColumns() {
+  static const QStringList columns = {
+      QStringLiteral("yj"),     QStringLiteral("yj1"),    QStringLiteral("yj2"),    QStringLiteral("yj3"),
+      QStringLiteral("fwzj"),   QStringLiteral("rsfy"),   QStringLiteral("lsfy"),   QStringLiteral("ydfy"),
+      QStringLiteral("mqfy"),   QStringLiteral("dsf"),    QStringLiteral("swf"),    QStringLiteral("field1"),
+      QStringLiteral("field2"), QStringLiteral("field3"), QStringLiteral("field4"), QStringLiteral("field5"),
+      QStringLiteral("field6"), QStringLiteral("znj")};
+  return columns;
+}
+
+Money Owed(const db::Query& row) {
+  Money sum = row.asMoney(QStringLiteral("up_yskye"));
+  for (const QString& c : ItemColumns()) sum += row.asMoney(c);
+  return sum;
+}
+
+void ItemChanged(db::Query& row) {
+  row.setValue(QStringLiteral("hj"), Owed(row).toYuan());
+  row.setValue(QStringLiteral("yskye"), 0.0);
+}
+
+void ReceivedChanged(db::Query& row) {
+  row.setValue(QStringLiteral("yskye"), (Owed(row) - row.asMoney(QStringLiteral("hj"))).toYuan());
+}
+
+void StartEntry(DataModule& dm, db::Query& row, const QDateTime& when) {
+  row.setConnection(dm.connection());
+  row.open(QStringLiteral("select * from bfy where id=0"));
+  row.insert();
+  for (const QString& c : ItemColumns()) row.setValue(c, 0.0);
+  for (const char* c : {"hj", "up_yskye", "yskye"}) row.setValue(QString::fromLatin1(c), 0.0);
+  row.setValue(QStringLiteral("sfr"), dm.appState().OperatorName);
+  row.setValue(QStringLiteral("expand9"), when);
+}
+
+void FillHouse(DataModule& dm, db::Query& row) {
+  const AppState& s = dm.appState();
+  row.setValue(QStringLiteral("fw_id"), s.CurHouseId.toLongLong());
+  row.setValue(QStringLiteral("code"), s.CurHouseCode);
+  row.setValue(QStringLiteral("glc"), s.CurHouseBranch);
+  const Money balance = Money::fromText(s.CurHouseBalance);
+  row.setValue(QStringLiteral("up_yskye"), balance.toYuan());
+  row.setValue(QStringLiteral("hj"), balance.toYuan());
+  row.setValue(QStringLiteral("yskye"), 0.0);
+  db::Query tenancy(dm.connection());
+  tenancy.open(QStringLiteral("select zkhname,hth from client_into where istrue=true and fw_code=") +
+               db::quote(s.CurHouseCode));
+  row.setValue(QStringLiteral("khname"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("zkhname")));
+  row.setValue(QStringLiteral("hth"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("hth")));
+}
+
+SaveResult Save(DataModule& dm, db::Query& row) {
+  SaveResult r;
+  AppState& s = dm.appState();
+  if (!s.RightDataOperation) {
+    r.message = kNoDataRightMessage;
+    return r;
+  }
+  if (row.asString(QStringLiteral("code")).trimmed().isEmpty()) {
+    r.message = QStringLiteral("请选择房号！");
+    return r;
+  }
+  const bool isNew = row.state() == db::Query::State::Insert;
+  db::Connection& c = *dm.connection();
+  try {
+    db::Transaction guard(c);
+    if (isNew) {
+      // The house's balance moves by what this fee changes, so a balance moved meanwhile by
+      // another document is kept.
+      const Money delta = row.asMoney(QStringLiteral("yskye")) - row.asMoney(QStringLiteral("up_yskye"));
+      const QString houseId = QString::number(row.asInt(QStringLiteral("fw_id")));
+      c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + delta.toPlainText() +
+                QStringLiteral(") where id=") + houseId);
+      row.setValue(QStringLiteral("dxze"),
+                   GetAllClass().FormBase.MoneyToChinese(row.asMoney(QStringLiteral("hj")).toPlainText()));
+    }
+    s.CurrentFunctionTitle = kTitle;
+    r.docNumber = dm.PostDocument(row, kDocKind, row.asString(QStringLiteral("code")),
+                                  row.asString(QStringLiteral("khname")));
+    guard.commit();
+    r.posted = true;
+  } catch (const db::Error& e) {
+    r.message = QStringLiteral("保存失败：") + e.message();
+  }
+  return r;
+}
+
+bool Delete(DataModule& dm, db::Query& row, QString* message) {
+  if (!row.isOpen() || row.isEmpty()) {
+    if (message) *message = QStringLiteral("没有可删除的数据!");
+    return false;
+  }
+  db::Connection& c = *dm.connection();
+  try {
+    db::Transaction guard(c);
+    bill::WriteAuditRow(c, kTitle, QStringLiteral("删除"), row.asString(QStringLiteral("code")),
+                        row.asString(QStringLiteral("khname")), dm.appState().OperatorName);
+    row.remove();
+    guard.commit();
+    return true;
+  } catch (const db::Error& e) {
+    if (message) *message = QStringLiteral("删除失败：") + e.message();
+    return false;
+  }
+}
+
+QString ListSql(const QDate& from, const QDate& to, const QString& houseCode, const QString& client,
+                const QString& docNo) {
+  if (!docNo.trimmed().isEmpty())
+    return QStringLiteral("select * from bfy where dj_h=") + db::quote(docNo.trimmed());
+  const QString f = from.toString(QStringLiteral("yyyyMMdd"));
+  const QString t = to.toString(QStringLiteral("yyyyMMdd"));
+  return QStringLiteral("select * from bfy where iif(isnull(code),'',code) like ") +
+         db::quote(QLatin1Char('%') + houseCode + QLatin1Char('%')) +
+         QStringLiteral(" and iif(isnull(khname),'',khname) like ") +
+         db::quote(QLatin1Char('%') + client + QLatin1Char('%')) + bill::DayRangeSql(QStringLiteral("expand9"), f, t) +
+         QStringLiteral(" order by ") + bill::DayTextSql(QStringLiteral("expand9")) + QStringLiteral(",id");
+}
+
+QString VoucherSql(qlonglong id) { return QStringLiteral("select * from bfy where id = ") + QString::number(id); }
+
+}  // namespace extrafee
