@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "checkin_rows.h"
+#include "lodgedesk/billing/checkin.h"
+#include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -112,6 +115,58 @@ TEST_F(CheckinWindow, SavingWithoutAClientIsRefusedAndClosingDropsTheRow) {
   w.reject();
   EXPECT_EQ(text("select count(*) from client_into"), QString("0"));
   EXPECT_EQ(dm.dataset("cdsClient_into")->state(), db::Query::State::Browse);
+}
+
+// A saved check-in of house 7 for client 21, the money left to finance (charge mode "0").
+class SavedCheckin : public CheckinWindow {
+ public:
+  SavedCheckin() {
+    dm.settings.CheckinChargeMode = QStringLiteral("0");
+    db::Query row;
+    EXPECT_EQ(checkin::NewCheckinRow(dm, row, "7"), QString());
+    row.setValue("kh_id", 21);
+    row.setValue("zkhname", u("张三"));
+    EXPECT_TRUE(checkin::SaveCheckin(dm, row).saved);
+  }
+};
+
+TEST_F(SavedCheckin, FinanceTakesTheDeferredPaymentFromTheList) {
+  TfrmQry_rz1 list(dm);
+  list.show();
+  ASSERT_EQ(list.List().recordCount(), 1);
+  dialogs.onModal([](QObject* form) {
+    auto* d = static_cast<QDialog*>(form);
+    EXPECT_EQ(child<QLineEdit>(d, "edt_hj")->text(), QString("3030"));
+    typeAndLeave(d, "edt_hj", "3000");
+    EXPECT_EQ(child<QLineEdit>(d, "edt_yskye")->text(), QString("30"));
+    child<QPushButton>(d, "btnOk")->click();
+    return d->result();
+  });
+  child<QPushButton>(&list, "ToolButton1")->click();
+  // Paid check-ins leave the list; the house owes what the tenancy still owes.
+  EXPECT_EQ(list.List().recordCount(), 0);
+  EXPECT_EQ(text("select hj from client_into"), QString("3000"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
+}
+
+TEST_F(SavedCheckin, RecordsOpenByNumberAndCorrectTheReceivedAmount) {
+  dm.state.OpenByDocNo = true;
+  TfrmRz1 w(dm);
+  w.edt_dh->setText(QStringLiteral("Rzd0000001"));
+  w.show();
+  dm.state.OpenByDocNo = false;
+  EXPECT_EQ(child<QLineEdit>(&w, "edt_fw_code")->text(), QString("1#101"));
+  EXPECT_FALSE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  child<QPushButton>(&w, "btnEdit")->click();
+  EXPECT_TRUE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  EXPECT_FALSE(child<QPushButton>(&w, "btnDel")->isEnabled());
+  typeAndLeave(&w, "edt_hj", "1000");
+  EXPECT_EQ(child<QLineEdit>(&w, "edt_yskye")->text(), QString("2030"));
+  child<QPushButton>(&w, "btnSave")->click();
+  EXPECT_FALSE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  EXPECT_EQ(text("select yskye from client_into"), QString("2030"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("2030"));
+  EXPECT_TRUE(child<QLabel>(&w, "lblFooter")->text().contains(QStringLiteral("2030.00")));
 }
 
 }  // namespace
