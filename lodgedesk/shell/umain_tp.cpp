@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -489,7 +490,12 @@ QWidget* TfrmMain_tp::buildExpiryTab() {
       ui::info(QStringLiteral("你没有错误纠正权力，不能进行操作！"));
       return;
     }
-    notAvailable(QStringLiteral("客户入住纠正"));
+    const QString house = cdsDq.isOpen() && !cdsDq.isEmpty() ? cdsDq.asString(QStringLiteral("fw_code")) : QString();
+    dm_.state.CurrentFunctionCode = 26;
+    ctr_.OpenForm(26, QString(), [&house](QDialog* form) {
+      if (auto* search = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) search->setText(house);
+    });
+    dm_.state.CurrentFunctionCode = 68;
   });
   auto* exportButton = button(QStringLiteral("导出"), "btnExpiryExport");
   connect(exportButton, &QPushButton::clicked, this,

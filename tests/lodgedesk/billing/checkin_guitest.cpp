@@ -169,4 +169,29 @@ TEST_F(SavedCheckin, RecordsOpenByNumberAndCorrectTheReceivedAmount) {
   EXPECT_TRUE(child<QLabel>(&w, "lblFooter")->text().contains(QStringLiteral("2030.00")));
 }
 
+TEST_F(SavedCheckin, ReviewLockKeepsOtherOperatorsOut) {
+  dm.state.RightReview = true;
+  dm.state.OperatorName = u("钱七");
+  TfrmRz1 w(dm);
+  w.edtCheck->setText(QStringLiteral("1#101"));
+  w.show();
+  child<QPushButton>(&w, "N3")->click();
+  EXPECT_EQ(text("select js_man from client_into"), u("钱七"));
+
+  dm.state.OperatorName = u("王五");
+  child<QPushButton>(&w, "btnEdit")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("该数据已经审核，你没有权力操作数据!"));
+  EXPECT_FALSE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  child<QPushButton>(&w, "N5")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("解铃还需系铃人，你没权力取消审核!"));
+
+  // The reviewer may edit, and may lift the lock.
+  dm.state.OperatorName = u("钱七");
+  child<QPushButton>(&w, "btnEdit")->click();
+  EXPECT_TRUE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  child<QPushButton>(&w, "btnCancel")->click();
+  child<QPushButton>(&w, "N5")->click();
+  EXPECT_EQ(text("select js_man from client_into"), QString());
+}
+
 }  // namespace
