@@ -87,6 +87,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   edt_dh = new QLineEdit(this);
   edt_dh->setObjectName(QStringLiteral("edt_dh"));
   edt_dh->setVisible(false);
+  for (QLineEdit* e : {edtCheck, innerCode_, clientName_}) e->setMinimumWidth(110);
   top->addWidget(new QLabel(QStringLiteral("房号："), this));
   top->addWidget(edtCheck);
   top->addWidget(new QLabel(QStringLiteral("内部编码："), this));
