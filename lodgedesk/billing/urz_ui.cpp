@@ -390,7 +390,14 @@ void AddCheckinCommands(TfrmFw& houses, DataModule& dm) {
     st.CurHouseInnerCode = h.asString(QStringLiteral("dxze"));
     st.CurHouseCode = code;
     st.CurHouseBranch = h.asString(QStringLiteral("expand30"));
-    OpenCheckin(dm, &houses);
+    if (!OpenCheckin(dm, &houses)) return;
+    // The list shows the house let, with its new dates, on the same line.
+    try {
+      h.reopen();
+      h.locate(QStringLiteral("id"), st.CurHouseId.toLongLong());
+    } catch (const db::Error& e) {
+      ui::info(e.message());
+    }
   });
 }
 

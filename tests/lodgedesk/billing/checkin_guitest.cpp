@@ -9,6 +9,7 @@
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
@@ -104,6 +105,45 @@ TEST_F(CheckinWindow, ChecksATenantInThroughTheWidgets) {
   EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString("2024-08-16"));
   EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("490"));
   EXPECT_EQ(text("select expand8 from baseinfo where id=22"), QString("7"));
+}
+
+// The house window's check-in button: refused on a let house, the check-in window on a vacant
+// one, and the house shown let afterwards.
+TEST_F(CheckinWindow, TheHouseWindowChecksInTheSelectedHouse) {
+  testdata::House let;
+  let.id = 8;
+  let.building = QStringLiteral("1");
+  let.room = QStringLiteral("102");
+  let.state = testdata::HouseState::Let;
+  testdata::addHouse(*dm.connection(), let);
+  TfrmFw houses(dm);
+  AddCheckinCommands(houses, dm);
+  houses.show();
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#102"));
+  child<QPushButton>(&houses, "btnCheckin")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("1#102房号已出租,不能再入住!"));
+
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  dialogs.onModal([](QObject* form) {
+    EXPECT_EQ(child<QLineEdit>(form, "edt_fw_code")->text(), QString("1#101"));
+    child<QPushButton>(form, "SpeedButton1")->click();
+    child<QPushButton>(form, "BitBtn2")->click();
+    return static_cast<int>(static_cast<QDialog*>(form)->result());
+  });
+  dialogs.onModal([](QObject* form) {
+    auto* picker = static_cast<QDialog*>(form);
+    picker->show();
+    child<QLineEdit>(picker, "Edit1")->setText(u("张"));
+    child<QPushButton>(picker, "BitBtn22")->click();
+    child<QPushButton>(picker, "btnOk")->click();
+    return static_cast<int>(QDialog::Accepted);
+  });
+  child<QPushButton>(&houses, "btnCheckin")->click();
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+  EXPECT_EQ(text("select zkhname from client_into where istrue=true and fw_id=7"), u("张三"));
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  EXPECT_TRUE(houses.cdsFw.asBool("expand10"));
+  EXPECT_EQ(houses.cdsFw.asDate("zjyxq"), QDate(2024, 6, 16));
 }
 
 TEST_F(CheckinWindow, SavingWithoutAClientIsRefusedAndClosingDropsTheRow) {
