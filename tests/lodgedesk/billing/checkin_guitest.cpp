@@ -31,6 +31,18 @@ void typeAndLeave(QObject* form, const char* name, const QString& text) {
   Q_EMIT e->editingFinished();
 }
 
+// The client picker's answer: the client found by the start of the name.
+ui::ScriptedDialogs::FormHandler pickClient(const QString& name) {
+  return [name](QObject* form) {
+    auto* picker = static_cast<QDialog*>(form);
+    picker->show();
+    child<QLineEdit>(picker, "Edit1")->setText(name);
+    child<QPushButton>(picker, "BitBtn22")->click();
+    child<QPushButton>(picker, "btnOk")->click();
+    return static_cast<int>(QDialog::Accepted);
+  };
+}
+
 class CheckinWindow : public ::testing::Test {
  public:
   CheckinWindow() {
@@ -66,14 +78,7 @@ TEST_F(CheckinWindow, ChecksATenantInThroughTheWidgets) {
     EXPECT_EQ(child<QLineEdit>(&w, "edt_ysje")->text(), QString("3030"));
 
     // The client comes from the picker, searched by name.
-    dialogs.onModal([](QObject* form) {
-      auto* picker = static_cast<QDialog*>(form);
-      picker->show();
-      child<QLineEdit>(picker, "Edit1")->setText(u("李"));
-      child<QPushButton>(picker, "BitBtn22")->click();
-      child<QPushButton>(picker, "btnOk")->click();
-      return static_cast<int>(QDialog::Accepted);
-    });
+    dialogs.onModal(pickClient(u("李")));
     child<QPushButton>(&w, "SpeedButton1")->click();
     EXPECT_EQ(child<QLineEdit>(&w, "edt_zkhname")->text(), u("李四"));
 
@@ -130,14 +135,7 @@ TEST_F(CheckinWindow, TheHouseWindowChecksInTheSelectedHouse) {
     child<QPushButton>(form, "BitBtn2")->click();
     return static_cast<int>(static_cast<QDialog*>(form)->result());
   });
-  dialogs.onModal([](QObject* form) {
-    auto* picker = static_cast<QDialog*>(form);
-    picker->show();
-    child<QLineEdit>(picker, "Edit1")->setText(u("张"));
-    child<QPushButton>(picker, "BitBtn22")->click();
-    child<QPushButton>(picker, "btnOk")->click();
-    return static_cast<int>(QDialog::Accepted);
-  });
+  dialogs.onModal(pickClient(u("张")));
   child<QPushButton>(&houses, "btnCheckin")->click();
   EXPECT_TRUE(dialogs.allAnswersUsed());
   EXPECT_EQ(text("select zkhname from client_into where istrue=true and fw_id=7"), u("张三"));
