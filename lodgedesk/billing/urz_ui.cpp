@@ -19,6 +19,7 @@
 #include "lodgedesk/engine/rent_periods.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/uhelp.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 
@@ -191,7 +192,14 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   cancel->setAutoDefault(false);
   connect(ok, &QPushButton::clicked, this, &TfrmRz::BitBtn2Click);
   connect(cancel, &QPushButton::clicked, this, &TfrmRz::reject);
+  auto* help = new QPushButton(QStringLiteral("点击这里,查看帮助"), this);
+  help->setObjectName(QStringLiteral("Image1"));
+  help->setFlat(true);
+  help->setAutoDefault(false);
+  help->setStyleSheet(QStringLiteral("color:#0000c0; text-decoration: underline;"));
+  connect(help, &QPushButton::clicked, this, [] { ShowHelp(3); });
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(help);
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
