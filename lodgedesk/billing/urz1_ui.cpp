@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/urz1_ui.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -133,6 +134,17 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   columns.push_back({"js_man", "审核人"});
   columns.push_back({"js_date", "审核时间"});
   grid_ = new clients::DatasetGrid(view, &cds_, columns, this);
+  // The grid's popup menu repeats the commands.
+  view->setContextMenuPolicy(Qt::ActionsContextMenu);
+  const std::pair<const char*, const char*> popup[] = {
+      {"btnEdit", "入住编辑"}, {"btnDel", "删除入住"}, {"btnExcel", "入住数据导出"},
+      {"N3", "数据审核,只许本人操作"}, {"N5", "取消审核,大家可修改数据"}};
+  for (const auto& [button, caption] : popup) {
+    auto* action = new QAction(QString::fromUtf8(caption), view);
+    QPushButton* target = findChild<QPushButton*>(QLatin1String(button));
+    connect(action, &QAction::triggered, target, &QPushButton::click);
+    view->addAction(action);
+  }
   connect(grid_, &clients::DatasetGrid::rowChosen, this, &TfrmRz1::showRow);
   // The payment way is shown by its code.
   QHash<QString, QString> ways;
@@ -206,6 +218,13 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   place(QStringLiteral("收费方式："), payWay_);
   for (int m = 0; m < 4; ++m) place(cap.meters[m] + QStringLiteral("："), edit(editGroup_, QLatin1String(kMeters[m])));
   place(QStringLiteral("详细说明："), edit(editGroup_, "memo"));
+  if (isOn(dm_.appSettings().UseRentIncrease)) {
+    // The rent-step split of the first period, as the check-in computed it.
+    const std::pair<const char*, const char*> steps[] = {
+        {"dz_month1", "递增前月："}, {"dz_day1", "递增前天："}, {"dz_month2", "递增后月："}, {"dz_day2", "递增后天："},
+        {"dz_sjd", "递增时间点："},  {"dz_oldzj", "租金段："},   {"dz_newzj", "→"}};
+    for (const auto& [field, caption] : steps) place(QString::fromUtf8(caption), edit(editGroup_, QLatin1String(field)));
+  }
   current_ = new QCheckBox(QStringLiteral("有效"), editGroup_);
   current_->setObjectName(QStringLiteral("chk_istrue"));
   fields_.bind(current_, QStringLiteral("istrue"));
@@ -227,7 +246,7 @@ QLineEdit* TfrmRz1::edit(QWidget* parent, const QString& field, bool readOnly) {
   e->setObjectName(QStringLiteral("edt_") + field);
   e->setReadOnly(readOnly);
   e->setMinimumWidth(90);
-  static const QStringList dates = {"startdate", "enddate", "zjyxq_zx", "yxq1", "yxq2", "kdrq"};
+  static const QStringList dates = {"startdate", "enddate", "zjyxq_zx", "yxq1", "yxq2", "kdrq", "dz_sjd"};
   static const QStringList texts = {"hth", "fw_code", "zkhname", "memo", "js_man", "jfdate", "tq_ts"};
   fields_.bind(e, field,
                dates.contains(field)   ? bill::RowFields::Kind::Date
