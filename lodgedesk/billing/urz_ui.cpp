@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/checkin.h"
+#include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/clients/usel_client_ui.h"
 #include "lodgedesk/clients/usfz_ui.h"
 #include "lodgedesk/engine/app_state.h"
@@ -18,6 +19,7 @@
 #include "lodgedesk/engine/rent_periods.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/uhelp.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 
@@ -161,13 +163,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
                      static_cast<QWidget*>(receivedLabel), static_cast<QWidget*>(balanceLabel)})
     w->setVisible(!chargeLater);
   addRow(pg, 6, 4, QStringLiteral("财务收费日期："), edit("kdrq"));
-  payWay_ = new QComboBox(pay);
-  payWay_->setObjectName(QStringLiteral("cmb_sflx_type"));
-  payWay_->addItem(QString(), 0);
-  db::Query ways(dm_.connection());
-  ways.open(QStringLiteral("select id,code from baseinfo where flag=305 order by id"));
-  for (ways.first(); !ways.eof(); ways.next())
-    payWay_->addItem(ways.asString(QStringLiteral("code")), ways.asInt(QStringLiteral("id")));
+  payWay_ = NewPaymentWayBox(dm_, pay);
   addRow(pg, 7, 0, QStringLiteral("收费方式："), payWay_);
   QLineEdit* memo = edit("memo");
   pg->addWidget(new QLabel(QStringLiteral("详细说明："), pay), 7, 2);
@@ -196,7 +192,14 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   cancel->setAutoDefault(false);
   connect(ok, &QPushButton::clicked, this, &TfrmRz::BitBtn2Click);
   connect(cancel, &QPushButton::clicked, this, &TfrmRz::reject);
+  auto* help = new QPushButton(QStringLiteral("点击这里,查看帮助"), this);
+  help->setObjectName(QStringLiteral("Image1"));
+  help->setFlat(true);
+  help->setAutoDefault(false);
+  help->setStyleSheet(QStringLiteral("color:#0000c0; text-decoration: underline;"));
+  connect(help, &QPushButton::clicked, this, [] { ShowHelp(3); });
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(help);
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -277,8 +280,7 @@ bool TfrmRz::pull() {
 void TfrmRz::push() {
   fields_.load(row_);
   cycle_->setCurrentText(row_.asString(QStringLiteral("jzlx")));
-  const int way = payWay_->findData(static_cast<int>(row_.asInt(QStringLiteral("sflx_type"))));
-  payWay_->setCurrentIndex(way < 0 ? 0 : way);
+  SelectPaymentWay(payWay_, row_);
   const bool daily = row_.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType();
   rentLabel_->setText(daily ? QStringLiteral("每天租金:") : QStringLiteral("每月租金:"));
   findChild<QLineEdit*>(QStringLiteral("edt_jfdate"))->setEnabled(!daily);
@@ -363,6 +365,22 @@ void TfrmRz::reject() {
   QDialog::reject();
 }
 
+QComboBox* NewPaymentWayBox(DataModule& dm, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QStringLiteral("cmb_sflx_type"));
+  box->addItem(QString(), 0);
+  db::Query ways(dm.connection());
+  ways.open(QStringLiteral("select id,code from baseinfo where flag=305 order by id"));
+  for (ways.first(); !ways.eof(); ways.next())
+    box->addItem(ways.asString(QStringLiteral("code")), static_cast<int>(ways.asInt(QStringLiteral("id"))));
+  return box;
+}
+
+void SelectPaymentWay(QComboBox* box, const db::Query& row) {
+  const int way = box->findData(static_cast<int>(row.asInt(QStringLiteral("sflx_type"))));
+  box->setCurrentIndex(way < 0 ? 0 : way);
+}
+
 bool OpenCheckin(DataModule& dm, QWidget* parent) {
   TfrmRz window(dm, parent);
   ui::showModal(&window);
@@ -380,10 +398,19 @@ void AddCheckinCommands(TfrmFw& houses, DataModule& dm) {
     st.CurHouseInnerCode = h.asString(QStringLiteral("dxze"));
     st.CurHouseCode = code;
     st.CurHouseBranch = h.asString(QStringLiteral("expand30"));
-    OpenCheckin(dm, &houses);
+    if (!OpenCheckin(dm, &houses)) return;
+    // The list shows the house let, with its new dates, on the same line.
+    try {
+      h.reopen();
+      h.locate(QStringLiteral("id"), st.CurHouseId.toLongLong());
+    } catch (const db::Error& e) {
+      ui::info(e.message());
+    }
   });
 }
 
 void RegisterCheckinForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
   dispatcher.RegisterForm(formcode::kCheckin, [&dm]() -> QDialog* { return new TfrmRz(dm); }, true);
+  dispatcher.RegisterForm(formcode::kCheckinCharges, [&dm]() -> QDialog* { return new TfrmQry_rz1(dm); }, true);
+  RegisterCheckinRecordForms(dispatcher, dm);
 }

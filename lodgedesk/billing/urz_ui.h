@@ -59,6 +59,10 @@ class TfrmRz : public QDialog {
   bool saved_ = false;
 };
 
+// The payment-way drop-down (kinds 305 by code, the id as data) and its choice from a row.
+QComboBox* NewPaymentWayBox(DataModule& dm, QWidget* parent);
+void SelectPaymentWay(QComboBox* box, const db::Query& row);
+
 // Opens the check-in of the house handed over in CurHouseId (after the opener checked that
 // it is vacant); true when a tenancy was saved.
 bool OpenCheckin(DataModule& dm, QWidget* parent = nullptr);

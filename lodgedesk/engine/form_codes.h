@@ -20,4 +20,5 @@ inline constexpr int kClientQuality = 1014;     // client quality analysis
 inline constexpr int kIncomeExpense = 1015;     // income and expense chart
 inline constexpr int kGrossProfit = 1016;       // gross-profit chart
 inline constexpr int kHeadOfficeDownload = 1017;  // download from the head office
+inline constexpr int kCheckinCharges = 1018;    // check-ins whose money finance still has to take
 }  // namespace formcode

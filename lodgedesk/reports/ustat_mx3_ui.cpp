@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/checkin_slip.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
@@ -406,11 +407,7 @@ void TfrmStat_mx3::OtherIncome(bool expense) {
 void TfrmStat_mx3::PrintDeposit(bool receipt) {
   const QString houseId = field("fw_id");
   db::Query print(dm_.connection());
-  print.open((receipt ? QStringLiteral("select (a.hj-a.sbyj) as dxze1,a.*,") : QStringLiteral("select a.*,")) +
-             QStringLiteral("b.expand2,b.expand3,b.expand4,b.name,c.expand20,c.code as fh,c.expand13 as dsf,"
-                            "c.expand14 as qtf from client_into a,baseinfo b,baseinfo c where a.istrue=true and "
-                            "a.kh_id=b.id and b.flag=2 and a.fw_id=c.id and c.flag=4 and a.fw_id = ") +
-             QString::number(houseId.toLongLong()));
+  print.open(CheckinSlipSql(houseId.toLongLong(), receipt));
   if (print.isEmpty()) return ui::info(QStringLiteral("没有数据打印"));
   if (field("expand10") != QLatin1String("True")) return ui::info(QStringLiteral("房号还没入住,不能打印"));
   report::PrintJob job;

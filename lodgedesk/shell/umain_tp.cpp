@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <functional>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/checkin_slip.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/doorcard.h"
 #include "lodgedesk/engine/form_codes.h"
@@ -28,6 +30,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
 #include "platform/db/table_model.h"
+#include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
@@ -229,7 +232,8 @@ QWidget* TfrmMain_tp::buildFlowTab() {
   flow->addWidget(arrow(), row, 1);
   flow->addWidget(actionButton(QStringLiteral("房屋信息"), QStringLiteral("act_client_fw")), row, 2);
   auto* checkinCharge = button(QStringLiteral("入住财务收费"), "btnCheckinCharge");
-  connect(checkinCharge, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("入住财务收费")); });
+  connect(checkinCharge, &QPushButton::clicked, this,
+          [this] { ctr_.OpenForm(formcode::kCheckinCharges, QStringLiteral("入住财务收费")); });
   flow->addWidget(checkinCharge, row, 4);
   ++row;
   flow->addWidget(text(QStringLiteral("入住后，到下个月要\n计算租金及水电费了")), row, 0);
@@ -488,7 +492,12 @@ QWidget* TfrmMain_tp::buildExpiryTab() {
       ui::info(QStringLiteral("你没有错误纠正权力，不能进行操作！"));
       return;
     }
-    notAvailable(QStringLiteral("客户入住纠正"));
+    const QString house = cdsDq.isOpen() && !cdsDq.isEmpty() ? cdsDq.asString(QStringLiteral("fw_code")) : QString();
+    dm_.state.CurrentFunctionCode = 26;
+    ctr_.OpenForm(26, QString(), [&house](QDialog* form) {
+      if (auto* search = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) search->setText(house);
+    });
+    dm_.state.CurrentFunctionCode = 68;
   });
   auto* exportButton = button(QStringLiteral("导出"), "btnExpiryExport");
   connect(exportButton, &QPushButton::clicked, this,
@@ -788,10 +797,36 @@ void TfrmMain_tp::CardCheckin() {
     dm_.state.CurHouseInnerCode = h.asString(QStringLiteral("dxze"));
     dm_.state.CurHouseCode = h.asString(QStringLiteral("code"));
     dm_.state.CurHouseBranch = h.asString(QStringLiteral("expand30"));
-    notAvailable(QStringLiteral("入住登记"));
+    const QString houseId = dm_.state.CurHouseId;
+    const QString current = QStringLiteral("select count(*) from client_into where istrue=true and fw_id=") + houseId;
+    const bool wasLet = dm_.connection()->scalar(current).toLongLong() > 0;
+    ctr_.OpenForm(formcode::kCheckin, QStringLiteral("入住登记"));
+    // The slips go with a check-in that was saved, not with a window closed unsaved.
+    if (!wasLet && dm_.connection()->scalar(current).toLongLong() > 0) {
+      PrintCheckinSlip(houseId, false);
+      PrintCheckinSlip(houseId, true);
+    }
   } catch (const std::exception&) {
     ui::info(QStringLiteral("异常错误！"));
   }
+}
+
+void TfrmMain_tp::PrintCheckinSlip(const QString& houseId, bool receipt) {
+  db::Query print(dm_.connection());
+  print.open(CheckinSlipSql(houseId.toLongLong(), receipt));
+  if (print.isEmpty()) return;
+  report::PrintJob job;
+  job.templateName = receipt ? QStringLiteral("receipt.frf") : QStringLiteral("yajin.frf");
+  const QString amount = print.asMoney(receipt ? QStringLiteral("dxze1") : QStringLiteral("sbyj")).toPlainText();
+  job.memos.insert(QStringLiteral("dxze1"), GetAllClass().FormBase.MoneyToChinese(amount));
+  if (receipt) {
+    const Settings& s = dm_.settings;
+    QStringList captions = {s.FeeNameTv, s.FeeNameOther};
+    for (const QString& name : s.CustomFeeNames) captions << name;
+    for (int i = 0; i < captions.size(); ++i)
+      job.memos.insert(QStringLiteral("Memo_f%1").arg(i + 1), captions[i] + QStringLiteral("："));
+  }
+  report::printDocument(job, print);
 }
 
 void TfrmMain_tp::CardPay() {

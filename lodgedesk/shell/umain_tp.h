@@ -108,6 +108,8 @@ class TfrmMain_tp : public QWidget {
   bool cardHouse(const QString& columns, QString& card);
   // Opens the window of a command, or says it is not available yet.
   void notAvailable(const QString& function);
+  // The deposit slip (or the check-in receipt) of the house's current tenancy.
+  void PrintCheckinSlip(const QString& houseId, bool receipt);
   std::map<QString, std::function<void()>> openers_;
   void updateClock();
   void applyFeeCaptions();

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "checkin_rows.h"
+#include "lodgedesk/billing/checkin.h"
+#include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
@@ -25,6 +29,18 @@ void typeAndLeave(QObject* form, const char* name, const QString& text) {
   QLineEdit* e = child<QLineEdit>(form, name);
   e->setText(text);
   Q_EMIT e->editingFinished();
+}
+
+// The client picker's answer: the client found by the start of the name.
+ui::ScriptedDialogs::FormHandler pickClient(const QString& name) {
+  return [name](QObject* form) {
+    auto* picker = static_cast<QDialog*>(form);
+    picker->show();
+    child<QLineEdit>(picker, "Edit1")->setText(name);
+    child<QPushButton>(picker, "BitBtn22")->click();
+    child<QPushButton>(picker, "btnOk")->click();
+    return static_cast<int>(QDialog::Accepted);
+  };
 }
 
 class CheckinWindow : public ::testing::Test {
@@ -62,14 +78,7 @@ TEST_F(CheckinWindow, ChecksATenantInThroughTheWidgets) {
     EXPECT_EQ(child<QLineEdit>(&w, "edt_ysje")->text(), QString("3030"));
 
     // The client comes from the picker, searched by name.
-    dialogs.onModal([](QObject* form) {
-      auto* picker = static_cast<QDialog*>(form);
-      picker->show();
-      child<QLineEdit>(picker, "Edit1")->setText(u("李"));
-      child<QPushButton>(picker, "BitBtn22")->click();
-      child<QPushButton>(picker, "btnOk")->click();
-      return static_cast<int>(QDialog::Accepted);
-    });
+    dialogs.onModal(pickClient(u("李")));
     child<QPushButton>(&w, "SpeedButton1")->click();
     EXPECT_EQ(child<QLineEdit>(&w, "edt_zkhname")->text(), u("李四"));
 
@@ -103,6 +112,38 @@ TEST_F(CheckinWindow, ChecksATenantInThroughTheWidgets) {
   EXPECT_EQ(text("select expand8 from baseinfo where id=22"), QString("7"));
 }
 
+// The house window's check-in button: refused on a let house, the check-in window on a vacant
+// one, and the house shown let afterwards.
+TEST_F(CheckinWindow, TheHouseWindowChecksInTheSelectedHouse) {
+  testdata::House let;
+  let.id = 8;
+  let.building = QStringLiteral("1");
+  let.room = QStringLiteral("102");
+  let.state = testdata::HouseState::Let;
+  testdata::addHouse(*dm.connection(), let);
+  TfrmFw houses(dm);
+  AddCheckinCommands(houses, dm);
+  houses.show();
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#102"));
+  child<QPushButton>(&houses, "btnCheckin")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("1#102房号已出租,不能再入住!"));
+
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  dialogs.onModal([](QObject* form) {
+    EXPECT_EQ(child<QLineEdit>(form, "edt_fw_code")->text(), QString("1#101"));
+    child<QPushButton>(form, "SpeedButton1")->click();
+    child<QPushButton>(form, "BitBtn2")->click();
+    return static_cast<int>(static_cast<QDialog*>(form)->result());
+  });
+  dialogs.onModal(pickClient(u("张")));
+  child<QPushButton>(&houses, "btnCheckin")->click();
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+  EXPECT_EQ(text("select zkhname from client_into where istrue=true and fw_id=7"), u("张三"));
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  EXPECT_TRUE(houses.cdsFw.asBool("expand10"));
+  EXPECT_EQ(houses.cdsFw.asDate("zjyxq"), QDate(2024, 6, 16));
+}
+
 TEST_F(CheckinWindow, SavingWithoutAClientIsRefusedAndClosingDropsTheRow) {
   TfrmRz w(dm);
   w.show();
@@ -112,6 +153,83 @@ TEST_F(CheckinWindow, SavingWithoutAClientIsRefusedAndClosingDropsTheRow) {
   w.reject();
   EXPECT_EQ(text("select count(*) from client_into"), QString("0"));
   EXPECT_EQ(dm.dataset("cdsClient_into")->state(), db::Query::State::Browse);
+}
+
+// A saved check-in of house 7 for client 21, the money left to finance (charge mode "0").
+class SavedCheckin : public CheckinWindow {
+ public:
+  SavedCheckin() {
+    dm.settings.CheckinChargeMode = QStringLiteral("0");
+    db::Query row;
+    EXPECT_EQ(checkin::NewCheckinRow(dm, row, "7"), QString());
+    row.setValue("kh_id", 21);
+    row.setValue("zkhname", u("张三"));
+    EXPECT_TRUE(checkin::SaveCheckin(dm, row).saved);
+  }
+};
+
+TEST_F(SavedCheckin, FinanceTakesTheDeferredPaymentFromTheList) {
+  TfrmQry_rz1 list(dm);
+  list.show();
+  ASSERT_EQ(list.List().recordCount(), 1);
+  dialogs.onModal([](QObject* form) {
+    auto* d = static_cast<QDialog*>(form);
+    EXPECT_EQ(child<QLineEdit>(d, "edt_hj")->text(), QString("3030"));
+    typeAndLeave(d, "edt_hj", "3000");
+    EXPECT_EQ(child<QLineEdit>(d, "edt_yskye")->text(), QString("30"));
+    child<QPushButton>(d, "btnOk")->click();
+    return d->result();
+  });
+  child<QPushButton>(&list, "ToolButton1")->click();
+  // Paid check-ins leave the list; the house owes what the tenancy still owes.
+  EXPECT_EQ(list.List().recordCount(), 0);
+  EXPECT_EQ(text("select hj from client_into"), QString("3000"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
+}
+
+TEST_F(SavedCheckin, RecordsOpenByNumberAndCorrectTheReceivedAmount) {
+  dm.state.OpenByDocNo = true;
+  TfrmRz1 w(dm);
+  w.edt_dh->setText(QStringLiteral("Rzd0000001"));
+  w.show();
+  dm.state.OpenByDocNo = false;
+  EXPECT_EQ(child<QLineEdit>(&w, "edt_fw_code")->text(), QString("1#101"));
+  EXPECT_FALSE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  child<QPushButton>(&w, "btnEdit")->click();
+  EXPECT_TRUE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  EXPECT_FALSE(child<QPushButton>(&w, "btnDel")->isEnabled());
+  typeAndLeave(&w, "edt_hj", "1000");
+  EXPECT_EQ(child<QLineEdit>(&w, "edt_yskye")->text(), QString("2030"));
+  child<QPushButton>(&w, "btnSave")->click();
+  EXPECT_FALSE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  EXPECT_EQ(text("select yskye from client_into"), QString("2030"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("2030"));
+  EXPECT_TRUE(child<QLabel>(&w, "lblFooter")->text().contains(QStringLiteral("2030.00")));
+}
+
+TEST_F(SavedCheckin, ReviewLockKeepsOtherOperatorsOut) {
+  dm.state.RightReview = true;
+  dm.state.OperatorName = u("钱七");
+  TfrmRz1 w(dm);
+  w.edtCheck->setText(QStringLiteral("1#101"));
+  w.show();
+  child<QPushButton>(&w, "N3")->click();
+  EXPECT_EQ(text("select js_man from client_into"), u("钱七"));
+
+  dm.state.OperatorName = u("王五");
+  child<QPushButton>(&w, "btnEdit")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("该数据已经审核，你没有权力操作数据!"));
+  EXPECT_FALSE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  child<QPushButton>(&w, "N5")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("解铃还需系铃人，你没权力取消审核!"));
+
+  // The reviewer may edit, and may lift the lock.
+  dm.state.OperatorName = u("钱七");
+  child<QPushButton>(&w, "btnEdit")->click();
+  EXPECT_TRUE(child<QWidget>(&w, "grpEdit")->isEnabled());
+  child<QPushButton>(&w, "btnCancel")->click();
+  child<QPushButton>(&w, "N5")->click();
+  EXPECT_EQ(text("select js_man from client_into"), QString());
 }
 
 }  // namespace

@@ -207,6 +207,8 @@ TEST_F(Checkin, SaveLetsTheHouseLinksTheClientAndPostsTheTenancy) {
     EXPECT_EQ(log.asString("fw_code"), QString("1#101"));
     EXPECT_EQ(log.asString("zkhname"), u("张三"));
     EXPECT_EQ(log.asString("czr"), u("王五"));
+    EXPECT_EQ(log.asString("dz"), u("入住登记"));
+    EXPECT_EQ(log.asString("gn"), u("房屋信息"));
   }
 }
 

@@ -12,11 +12,14 @@
 
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/doorcard.h"
+#include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/shell/cs_namechange.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/umain_tp.h"
 #include "platform/core/clock.h"
 #include "platform/devices/simulated_card_reader.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 
@@ -297,6 +300,47 @@ TEST_F(HomePage, CardHandlersFindTheHouseOfTheCard) {
   dialogs.clear();
   page.CardExtraFees();
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("你没有中途补交费用权力，不能进行操作！"));
+  devices::setCardReader(nullptr);
+}
+
+// A card check-in prints the deposit slip and the receipt of the tenancy it saved, and nothing
+// when the check-in window was closed without saving.
+TEST_F(HomePage, CardCheckinPrintsTheSlipsOfASavedCheckin) {
+  ASSERT_TRUE(report::installDefaultTemplates());
+  exec("insert into baseinfo(id, flag, code, dxze, expand10) values(1002, 4, 'C2', '12', 0)");
+  exec("insert into baseinfo(id, flag, name, expand4) values(31, 2, '李四', '139')");
+  ctr.RegisterForm(formcode::kCheckin, [] { return new QDialog; });
+  devices::SimulatedCardReader reader(install.file(QStringLiteral("reader.json")));
+  devices::setCardReader(&reader);
+  TfrmMain_tp page(dm, ctr);
+  ASSERT_TRUE(reader.holdCard(QStringLiteral("0A0B0C12")));
+  IssueDoorCard(QStringLiteral("12"), reader);
+  reader.removeCard();
+  ASSERT_TRUE(reader.holdCard(QStringLiteral("0A0B0C12")));
+
+  dialogs.onModal([](QObject*) { return static_cast<int>(QDialog::Rejected); });
+  page.CardCheckin();
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+  EXPECT_EQ(dm.state.CurHouseId, QString("1002"));
+
+  QStringList printed;
+  dialogs.onModal([this](QObject*) {
+    exec("insert into client_into(id, fw_id, fw_code, kh_id, zkhname, istrue, sbyj, hj, ysje, dj_h) "
+         "values(1, 1002, 'C2', 31, '李四', 1, 1800, 5000, 5000, 'Rzd0000001')");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  for (int i = 0; i < 2; ++i)
+    dialogs.onModal([&printed](QObject* form) {
+      printed << static_cast<report::TFrmPreView*>(form)->report().pageText(0);
+      return 0;
+    });
+  page.CardCheckin();
+  ASSERT_EQ(printed.size(), 2);
+  EXPECT_TRUE(printed[0].contains(QStringLiteral("押金收据"))) << printed[0].toStdString();
+  EXPECT_TRUE(printed[0].contains(QStringLiteral("壹仟捌佰元整"))) << printed[0].toStdString();
+  EXPECT_TRUE(printed[1].contains(QStringLiteral("入住收费收据"))) << printed[1].toStdString();
+  // The receipt's capitals are the money taken without the deposits: 5000 - 1800.
+  EXPECT_TRUE(printed[1].contains(QStringLiteral("叁仟贰佰元整"))) << printed[1].toStdString();
   devices::setCardReader(nullptr);
 }
 
