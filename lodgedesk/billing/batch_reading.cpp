@@ -19,7 +19,6 @@ namespace {
 const char* const kSheetColumns[] = {"ts",   "fw_code", "zkhname", "rsyl", "rs",        "lsyl",     "ls", "ydl",
                                      "df",   "mqyl",    "mq",      "glc",  "jfdate",    "startdate", "kh_id"};
 constexpr int kSheetWidth = 15;
-constexpr int kLastSheetRow = 3000;
 
 // The previous and current reading columns of each meter in the work table.
 struct PlcbMeter {
@@ -153,11 +152,12 @@ ImportResult ImportReadingSheet(db::Connection& c, const QString& path, const Pr
     return r;
   }
   const QList<QVariantList>& cells = sheets.first().rows;
-  const int last = std::min<int>(cells.size(), kLastSheetRow);
+  // Every row of the sheet is read: a portfolio may have more houses than any fixed limit.
+  const int last = int(cells.size());
   db::Transaction transaction(c);
   c.execute(QStringLiteral("delete * from plcb"));
   for (int i = 1; i < last; ++i) {  // row 1 holds the captions
-    if (progress) progress(i + 1, kLastSheetRow);
+    if (progress) progress(i + 1, last);
     QVariantList cell = cells[i];
     while (cell.size() < kSheetWidth) cell << QVariant();
     if (cellText(cell[0]).trimmed().isEmpty()) continue;

@@ -41,8 +41,8 @@ struct ImportResult {
   QString message;  // why nothing was imported
 };
 
-// Replaces plcb by the rows of the first sheet of an .xlsx or .xls file (rows 2 to 3000; a row
-// counts when its first cell is not empty). The table is emptied only once the workbook was
+// Replaces plcb by the rows of the first sheet of an .xlsx or .xls file (every row after the
+// captions; a row counts when its first cell is not empty). The table is emptied only once the workbook was
 // read, and filled in one transaction.
 ImportResult ImportReadingSheet(db::Connection& c, const QString& path, const Progress& progress = {});
 
