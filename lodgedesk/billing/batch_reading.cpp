@@ -184,7 +184,6 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
   db::Query list(&c);
   list.open(ReadingListSql());
   db::Query bills(&c);
-  bills.open(QStringLiteral("select * from cb where id=0"));
   db::Query check(&c);
   db::Query house(&c);
   db::Query tenancy(&c);
@@ -234,6 +233,8 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
     QString failure;
     try {
       db::Transaction one(c);
+      // An empty set for each row: the dataset never holds the run's earlier bills.
+      bills.open(QStringLiteral("select * from cb where id=0"));
       bills.insert();
       bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));
       QString number;
