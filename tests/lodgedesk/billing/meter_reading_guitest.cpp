@@ -15,7 +15,10 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/u_ftsb_ui.h"
+#include "lodgedesk/billing/uoperation2_ui.h"
 #include "lodgedesk/billing/uoperation_ui.h"
+#include "platform/office/workbook.h"
+#include <QPlainTextEdit>
 
 using namespace billrows;
 
@@ -141,6 +144,32 @@ TEST_F(ReadingWindow, SharedMeterWindowAllocatesThroughItsDialogs) {
   EXPECT_EQ(testdata::text(conn(), "select zj from cb where thismonth='202405'"), QString("155.5"));
   if (qEnvironmentVariableIsSet("LODGE_SCREENSHOTS"))
     allocation.grab().save(qEnvironmentVariable("LODGE_SCREENSHOTS") + "/allocation.png");
+}
+
+// The batch window: a cancelled file choice keeps the prepared list; an imported sheet makes its
+// bills and shows the rejected rows.
+TEST_F(ReadingWindow, BatchWindowImportsAndReportsRows) {
+  TfrmOperation2 w(dm);
+  child<QSpinBox>(w, "RzSpinEdit2")->setValue(5);
+  w.btnRefreshClick();
+  ASSERT_EQ(w.list().recordCount(), 1);
+  dialogs.answerFile(QString());
+  w.BitBtn1Click();
+  EXPECT_EQ(w.list().recordCount(), 1);
+  EXPECT_EQ(conn().scalar("select count(*) from plcb").toInt(), 1);
+
+  const QString sheet = install.file("filled.xlsx");
+  ASSERT_TRUE(office::writeXlsx(sheet, {"ts", "fw_code"},
+                                {{"202405", "1#101", u("张三"), 5, 6, 100, 110, 1000, 1100, 0, 1},
+                                 {"202405", "7#777", u("李四"), 0, 0, 0, 0, 0, 0, 0, 0}}));
+  dialogs.answerFile(sheet);
+  w.BitBtn1Click();
+  EXPECT_EQ(dialogs.lastMessage(), u("数据导入完毕！"));
+  EXPECT_EQ(w.list().recordCount(), 2);
+  w.BitBtn2Click();
+  EXPECT_EQ(dialogs.lastMessage(), u("处理完毕！"));
+  EXPECT_EQ(child<QPlainTextEdit>(w, "Memo1")->toPlainText(), u("第2条数据：7#777无法识别"));
+  EXPECT_EQ(testdata::text(conn(), "select zj from cb where thismonth='202405'"), QString("1106"));
 }
 
 }  // namespace

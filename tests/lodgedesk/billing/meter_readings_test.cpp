@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/batch_reading.h"
@@ -157,6 +159,8 @@ TEST_F(Readings, ExportedSheetFilledInComesBackAsBills) {
   const int listed = reading::FillReadingList(conn(), "202405", /*utilitiesMonthly=*/false);
   ASSERT_EQ(listed, 2);  // both houses' rent runs to May
   ASSERT_TRUE(reading::ExportReadingSheet(conn(), sheetPath(), dm.settings.MeterNames, nullptr));
+  if (qEnvironmentVariableIsSet("LODGE_SCREENSHOTS"))
+    QFile::copy(sheetPath(), qEnvironmentVariable("LODGE_SCREENSHOTS") + "/reading_sheet.xlsx");
 
   QList<office::Sheet> sheets;
   ASSERT_TRUE(office::readXlsx(sheetPath(), &sheets));
