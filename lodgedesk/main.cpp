@@ -10,6 +10,7 @@
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/meter_forms_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -97,7 +98,10 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
-  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) { AddBillingCommands(houses, dataModule); });
+  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) {
+    AddBillingCommands(houses, dataModule);
+    AddCheckinCommands(houses, dataModule);
+  });
   RegisterBaseinfoForm(ctr, dataModule);
   RegisterBaseinfo1Form(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
@@ -107,6 +111,7 @@ int main(int argc, char** argv) {
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterMeterReadingForms(ctr, dataModule);
+  RegisterCheckinForms(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

@@ -4,6 +4,7 @@
 
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/db/db.h"
@@ -95,13 +96,6 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     bills.setValue(QStringLiteral("dj_h"), numberBefore);
   }
   return o;
-}
-
-QString LockMessage(const db::Query& bill, const QString& operatorName) {
-  const QString holder = bill.asString(QStringLiteral("cb_jsr"));
-  if (!holder.trimmed().isEmpty() && holder != operatorName)
-    return QStringLiteral("该数据已经加锁，你没有权力操作数据!");
-  return QString();
 }
 
 QString LockAll(DataModule& dm, db::Query& bills) {

@@ -25,9 +25,7 @@ struct SaveOutcome {
 SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const QString& yearText,
                         const QString& monthText);
 
-// The lock message when another operator holds the bill's edit lock, else empty.
-QString LockMessage(const db::Query& bill, const QString& operatorName);
-
+// The lock test of edits and deletes is bill::ReadingLockMessage (payment.h).
 // Locks every listed bill for the operator (taking over any other operator's lock), under the data
 // right and with one audit row, in one transaction. The message to show.
 QString LockAll(DataModule& dm, db::Query& bills);

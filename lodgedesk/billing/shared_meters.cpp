@@ -4,6 +4,7 @@
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/payment.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/db/db.h"
 
@@ -144,13 +145,11 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
   int redone = 0;
   for (bills.first(); !bills.eof(); bills.next()) {
     if (progress) progress(bills.recNo() + 1, bills.recordCount());
-    bill::Charges charges = bill::ChargesOfRow(bills);
-    // The late fee is part of what the tenant owes, as the payment window adds it.
-    charges.balance += bills.asMoney(QStringLiteral("znj"));
-    const Money total = bill::BillTotal(charges, roundToYuan);
     bills.edit();
-    for (const char* column : {"zj", "ysje", "ssje"}) bills.setValue(QLatin1String(column), total.toYuan());
-    bills.setValue(QStringLiteral("dxze"), GetAllClass().FormBase.MoneyToChinese(total.toPlainText()));
+    // Every charge, the late fee and both shares, as the payment window totals an open bill.
+    bill::RecomputeOpenBill(bills, roundToYuan);
+    bills.setValue(QStringLiteral("dxze"),
+                   GetAllClass().FormBase.MoneyToChinese(bills.asMoney(QStringLiteral("ssje")).toPlainText()));
     bills.post();
     ++redone;
   }

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QValueAxis>
@@ -26,12 +27,15 @@
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/meter_reading.h"
+#include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/billing/uedit_zj_ui.h"
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/houses/usel_fw_ui.h"
+#include "lodgedesk/shell/grid_columns.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -43,6 +47,16 @@ namespace {
 
 const QString kOpenBills = QStringLiteral("select * from cb where isover=false and istrue=true");
 const char* const kChartTitles[4] = {"表一", "表二", "表三", "表四"};
+
+// The rent-period columns drawn in the highlight colour (light yellow).
+class HighlightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->backgroundBrush = QColor(0xFF, 0xFF, 0x80);
+  }
+};
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -184,9 +198,18 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   find->addWidget(findCode_);
   find->addWidget(new QLabel(QStringLiteral("内部编码："), byHouse));
   find->addWidget(findInner_);
+  QPushButton* chooseColumns = bill::NamedButton(byHouse, QStringLiteral("自定义显示字段"), "N2");
+  connect(chooseColumns, &QPushButton::clicked, this, [this] {
+    TfrmFields chooser(dm_, this);
+    chooser.FormName = objectName();
+    chooser.TargetView = grid_;
+    ui::showModal(&chooser);
+    gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
+  });
   find->addWidget(query);
   find->addWidget(all);
   find->addStretch();
+  find->addWidget(chooseColumns);
 
   std::vector<db::TableModel::Column> columns = {
       {QStringLiteral("thismonth"), QStringLiteral("抄表月份")},  {QStringLiteral("glc"), QStringLiteral("楼栋号")},
@@ -214,6 +237,10 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  auto* highlight = new HighlightDelegate(grid_);
+  for (int col = 0; col < int(columns.size()); ++col)
+    if (columns[col].field == QLatin1String("cb_update") || columns[col].field == QLatin1String("zjyxq"))
+      grid_->setItemDelegateForColumn(col, highlight);
   connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
     if (bills_->state() == db::Query::State::Browse) bills_->moveTo(i.row());
     CellClick();
@@ -293,6 +320,7 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
 
   setEditing(false);
   btnRefreshClick();
+  gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
 }
 
 TfrmOperation::~TfrmOperation() {
@@ -410,7 +438,7 @@ void TfrmOperation::btnCancelClick() {
 void TfrmOperation::btnEditClick() {
   flag_ = 1;
   if (!bills_->isOpen() || bills_->isEmpty()) return;
-  const QString locked = reading::LockMessage(*bills_, dm_.appState().OperatorName);
+  const QString locked = bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
   if (!locked.isEmpty()) return ui::info(locked);
   bills_->edit();
   showRow();
@@ -420,7 +448,7 @@ void TfrmOperation::btnEditClick() {
 void TfrmOperation::btnDelClick() {
   if (!dm_.appState().RightDataOperation) return ui::info(QStringLiteral("你没数据操作权力，不能操作数据！"));
   if (!bills_->isOpen() || bills_->isEmpty()) return;
-  const QString locked = reading::LockMessage(*bills_, dm_.appState().OperatorName);
+  const QString locked = bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
   if (!locked.isEmpty()) return ui::info(locked);
   try {
     dm_.ConfirmDelete(*bills_, QStringLiteral("抄表信息"), bills_->asString(QStringLiteral("fw_code")));

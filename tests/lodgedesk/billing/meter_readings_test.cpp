@@ -6,6 +6,7 @@
 #include "billing_support.h"
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/meter_reading.h"
+#include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/billing/shared_meters.h"
 #include "platform/office/workbook.h"
@@ -272,8 +273,8 @@ TEST_F(Readings, LockAllTakesOverUnderTheRightWithAnAuditRow) {
   testdata::addBill(conn(), {.houseId = 7, .houseCode = "1#101", .month = "202404"}, {{"istrue", true}, {"cb_jsr", u("赵六")}});
   db::Query bills(&conn());
   bills.open("select * from cb where isover=false and istrue=true");
-  EXPECT_EQ(reading::LockMessage(bills, u("王五")), u("该数据已经加锁，你没有权力操作数据!"));
-  EXPECT_EQ(reading::LockMessage(bills, u("赵六")), QString());
+  EXPECT_EQ(bill::ReadingLockMessage(bills, u("王五")), u("该数据已经加锁，你没有权力操作数据!"));
+  EXPECT_EQ(bill::ReadingLockMessage(bills, u("赵六")), QString());
 
   dm.state.RightDataOperation = false;
   EXPECT_EQ(reading::LockAll(dm, bills), u("你没数据操作权力，不能操作数据！"));
@@ -283,7 +284,7 @@ TEST_F(Readings, LockAllTakesOverUnderTheRightWithAnAuditRow) {
   EXPECT_EQ(reading::LockAll(dm, bills), u("加锁成功！"));
   EXPECT_EQ(testdata::text(conn(), "select cb_jsr from cb"), u("王五"));
   EXPECT_EQ(count(conn(), "select count(*) from log1 where dz='加锁'"), 1);
-  EXPECT_EQ(reading::LockMessage(bills, u("王五")), QString());
+  EXPECT_EQ(bill::ReadingLockMessage(bills, u("王五")), QString());
 }
 
 // ---- Shared meters ----
