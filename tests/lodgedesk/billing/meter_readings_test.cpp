@@ -241,6 +241,51 @@ TEST_F(Readings, SingleReadingOncePerHouseAndMonth) {
   EXPECT_EQ(reading::SaveReading(dm, bills, false, "2024", "05").message, u("你没数据操作权力，不能操作数据！"));
 }
 
+// Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
+// next settlement back a day on the single road only.
+TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
+  struct Case {
+    int settleDay;
+    bool batch;
+    QDate reading;
+    int day;
+    QDate nextSettle;
+  } cases[] = {
+      {0, false, QDate(2024, 2, 29), 29, QDate(2024, 3, 31)},
+      {0, true, QDate(2024, 2, 29), 29, QDate(2024, 3, 31)},
+      {1, false, QDate(2024, 2, 1), 1, QDate(2024, 2, 29)},
+      {1, true, QDate(2024, 2, 1), 1, QDate(2024, 3, 1)},
+  };
+  conn().execute("update client_into set startdate='2024-01-10' where fw_id=7");
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    conn().execute(QString("update client_into set jfdate=%1 where fw_id=7").arg(c.settleDay));
+    const std::string what = std::to_string(c.settleDay) + (c.batch ? " batch" : " single");
+    if (c.batch) {
+      writeSheet({sheetRow("202402", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1})});
+      ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+      const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+      ASSERT_EQ(r.made, 1) << what << r.errors.join("").toStdString();
+    } else {
+      db::Query bills(&conn());
+      bills.open("select * from cb where id=0");
+      bills.insert();
+      bills.setValue("fw_id", 7);
+      bills.setValue("fw_code", "1#101");
+      QString message;
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202402",
+                                          u("月交租"), &message));
+      const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, "2024", "2");
+      ASSERT_TRUE(o.posted) << what << o.message.toStdString();
+    }
+    db::Query b(&conn());
+    b.open("select * from cb");
+    EXPECT_EQ(b.asDate("cbdatetime"), c.reading) << what;
+    EXPECT_EQ(b.asInt("jfdate1"), c.day) << what;
+    EXPECT_EQ(b.asDate("cb_thisdate"), c.nextSettle) << what;
+  }
+}
+
 TEST(ReadingValidity, RentPaidUpToDateOfTheBill) {
   using bill::ValidityRule;
   const QDate due(2024, 6, 20);
