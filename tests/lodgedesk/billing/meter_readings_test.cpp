@@ -286,6 +286,37 @@ TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
   }
 }
 
+// With a scheduled rent increase the amount in words follows the final total on both roads.
+TEST_F(Readings, CapitalsFollowTheStepRentOnBothRoads) {
+  dm.settings.UseRentIncrease = "1";
+  conn().execute("update baseinfo set is_dz1=true, dzrq1='2024-05-01', dzzj1=1200 where id=7");
+  for (const bool batch : {false, true}) {
+    conn().execute("delete from cb");
+    if (batch) {
+      writeSheet({sheetRow("202405", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1})});
+      ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+      ASSERT_EQ(reading::MakeBatchBills(dm, errorPath()).made, 1);
+    } else {
+      db::Query bills(&conn());
+      bills.open("select * from cb where id=0");
+      bills.insert();
+      bills.setValue("fw_id", 7);
+      bills.setValue("fw_code", "1#101");
+      QString message;
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202405",
+                                          u("月交租"), &message));
+      for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
+        bills.setValue(col, v);
+      ASSERT_TRUE(reading::SaveReading(dm, bills, true, "2024", "5").posted);
+    }
+    db::Query b(&conn());
+    b.open("select * from cb");
+    EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(1200)) << batch;
+    EXPECT_EQ(b.asMoney("ssje"), Money::fromYuan(1306)) << batch;
+    EXPECT_EQ(b.asString("dxze"), u("壹仟叁佰零陆元整")) << batch;
+  }
+}
+
 TEST(ReadingValidity, RentPaidUpToDateOfTheBill) {
   using bill::ValidityRule;
   const QDate due(2024, 6, 20);
