@@ -19,6 +19,7 @@
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/uhelp.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
@@ -73,6 +74,8 @@ Tfrm_ftsb::Tfrm_ftsb(DataModule& dm, MeterKind kind, QWidget* parent)
   cancel_ = bill::NamedButton(this, QStringLiteral("取消"), "btnCancel");
   QPushButton* quick = bill::NamedButton(this, QStringLiteral("快速设置"), "btnQuick");
   QPushButton* allocate = bill::NamedButton(this, QStringLiteral("开始自动分摊"), "btnAllocate");
+  QPushButton* help = bill::NamedButton(this, QStringLiteral("帮助"), "Image1");
+  connect(help, &QPushButton::clicked, this, [water] { ShowHelp(water ? 15 : 16); });
   connect(refresh_, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
   connect(edit_, &QPushButton::clicked, this, [this] { btnEditClick(); });
   connect(save_, &QPushButton::clicked, this, [this] { btnSaveClick(); });
@@ -80,7 +83,7 @@ Tfrm_ftsb::Tfrm_ftsb(DataModule& dm, MeterKind kind, QWidget* parent)
   connect(quick, &QPushButton::clicked, this, [this] { btnQuickClick(); });
   connect(allocate, &QPushButton::clicked, this, [this] { btnAllocateClick(); });
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {refresh_, edit_, save_, cancel_, quick, allocate}) buttons->addWidget(b);
+  for (QPushButton* b : {refresh_, edit_, save_, cancel_, quick, allocate, help}) buttons->addWidget(b);
   buttons->addStretch();
 
   auto* note = new QLabel(water ? QStringLiteral("说明：点击【开始自动分摊】按钮，系统将自动分摊水费，并且把金额分摊到第二个表上"

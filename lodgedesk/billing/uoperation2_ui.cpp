@@ -20,6 +20,7 @@
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/uhelp.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
@@ -65,6 +66,8 @@ TfrmOperation2::TfrmOperation2(DataModule& dm, QWidget* parent)
   QPushButton* excel = button(QStringLiteral("导出抄表单"), "btnExcel");
   QPushButton* import = button(QStringLiteral("导入抄表单"), "BitBtn1");
   QPushButton* make = button(QStringLiteral("审核并计算费用"), "BitBtn2");
+  QPushButton* help = button(QStringLiteral("帮助"), "Image1");
+  connect(help, &QPushButton::clicked, this, [] { ShowHelp(12); });
   connect(query, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
   connect(excel, &QPushButton::clicked, this, [this] { btnExcelClick(); });
   connect(import, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -76,7 +79,7 @@ TfrmOperation2::TfrmOperation2(DataModule& dm, QWidget* parent)
   top->addWidget(new QLabel(QStringLiteral("年"), this));
   top->addWidget(monthSpin_);
   top->addWidget(new QLabel(QStringLiteral("月"), this));
-  for (QPushButton* b : {query, excel, import, make}) top->addWidget(b);
+  for (QPushButton* b : {query, excel, import, make, help}) top->addWidget(b);
   top->addStretch();
 
   model_ = new ListModel(list_.get(), {}, this);

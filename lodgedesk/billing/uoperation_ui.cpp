@@ -36,6 +36,7 @@
 #include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/houses/usel_fw_ui.h"
 #include "lodgedesk/shell/grid_columns.h"
+#include "lodgedesk/shell/uhelp.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -86,6 +87,8 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   QPushButton* periods = bill::NamedButton(this, QStringLiteral("修改收租时间段"), "BitBtn5");
   QPushButton* batch = bill::NamedButton(this, QStringLiteral("批量抄表"), "btnBatch");
   QPushButton* excel = bill::NamedButton(this, QStringLiteral("导出抄表单"), "btnExcel");
+  QPushButton* help = bill::NamedButton(this, QStringLiteral("帮助"), "Image1");
+  connect(help, &QPushButton::clicked, this, [] { ShowHelp(4); });
   connect(add, &QPushButton::clicked, this, [this] { btnAddClick(); });
   connect(edit, &QPushButton::clicked, this, [this] { btnEditClick(); });
   connect(del, &QPushButton::clicked, this, [this] { btnDelClick(); });
@@ -102,7 +105,8 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   connect(excel, &QPushButton::clicked, this,
           [this] { GetAllClass().Form.GridToExcel(grid_, dm_.appState().RightExport); });
   auto* toolbar = new QHBoxLayout;
-  for (QPushButton* b : {add, edit, del, save, cancel, lock, notice, notices, periods, batch, excel}) toolbar->addWidget(b);
+  for (QPushButton* b : {add, edit, del, save, cancel, lock, notice, notices, periods, batch, excel, help})
+    toolbar->addWidget(b);
   toolbar->addStretch();
   browseControls_ = {add, edit, del, lock, notice, notices, periods, batch, excel};
   editControls_ = {save, cancel};
