@@ -11,6 +11,9 @@
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/meter_forms_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usftf1_ui.h"
+#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -19,6 +22,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
+#include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
@@ -112,6 +116,8 @@ int main(int argc, char** argv) {
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterMeterReadingForms(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
+  RegisterCheckoutForm(ctr, dataModule);
+  RegisterCheckoutRecordsForm(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -159,6 +165,15 @@ int main(int argc, char** argv) {
       Tfrm_dx_pt launcher;
       ui::showModal(&launcher);
     });
+    homePage->SetOpener(QStringLiteral("房屋信息强行变更"),
+                        [&dataModule, homePage] { OpenForcedChange(dataModule, homePage); });
+    // From the arrears list: the forced change of the house in the list's current row.
+    homePage->SetOpener(QStringLiteral("修改租金有效期"), [&dataModule, homePage] {
+      const db::Query& arrears = homePage->cdsQzbj;
+      const bool row = arrears.isOpen() && !arrears.isEmpty();
+      OpenForcedChange(dataModule, homePage, row ? arrears.asString(QStringLiteral("fw_code")) : QString());
+    });
+    homePage->SetOpener(QStringLiteral("退房处理"), [&ctr] { ctr.OpenForm(formcode::kCheckout, QStringLiteral("退房处理")); });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);

@@ -69,3 +69,5 @@ void SettleHouseCharges(DataModule& dm, const QString& houseId) {
   if (!start.houseCode.isEmpty())
     snapshot::UpdateReminderDate(*dm.connection(), start.houseCode, isOn(dm.appSettings().UtilitiesMonthly));
 }
+
+void OpenPaymentWindow(const QString& houseCode, const QString& note) { openPayment(houseCode, note); }

@@ -13,4 +13,7 @@ void SettleHouseCharges(DataModule& dm, const QString& houseId);
 
 // Opens the payment window on the house (its 房号 set to the code); the program sets it once the
 // payment window exists. Without it the clerk is told the bill stays open.
+// Opens the payment window on the house; note is told first when there is no payment window.
+void OpenPaymentWindow(const QString& houseCode, const QString& note);
+
 void SetPaymentWindowOpener(std::function<void(const QString& houseCode)> opener);

@@ -1,0 +1,335 @@
+#include "lodgedesk/billing/checkout.h"
+
+#include <algorithm>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_compute.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+
+namespace checkout {
+
+namespace {
+
+QString s(const char* text) { return QString::fromLatin1(text); }
+
+const char* const kFeeColumns[] = {"rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
+                                   "field3", "field4", "field5", "field6"};
+const char* const kDepositColumns[] = {"yj1", "yj2", "yj3", "yj4"};
+// Columns of a record that are stored as 0 rather than left empty.
+const char* const kZeroWhenEmpty[] = {"yj",  "yj1",    "yj2",    "yj3",    "yj4",    "thfz",   "lsfy",
+                                      "ydfy", "dsf",   "swf",    "field1", "field2", "field3", "field4",
+                                      "field5", "field6", "lsyl1", "ydl1",  "tfje",   "rsfy",   "mqfy",
+                                      "rsyl1", "mqyl1", "wyj"};
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool number(const QString& text, double& value) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) {
+    value = 0;
+    return true;
+  }
+  bool ok = false;
+  value = t.toDouble(&ok);
+  return ok;
+}
+
+}  // namespace
+
+Money Refund(const RefundAmounts& a, bool roundToYuan) {
+  Money r = a.deposits - a.rentOwed - a.penalty - a.balance - a.tvFee - a.otherFee;
+  for (Money m : a.meterFees) r -= m;
+  for (Money m : a.custom) r -= m;
+  return r.round(roundToYuan);
+}
+
+RefundAmounts RefundAmountsOf(const db::Query& record) {
+  RefundAmounts a;
+  a.deposits = record.asMoney(s("yj"));
+  a.rentOwed = record.asMoney(s("thfz"));
+  a.penalty = record.asMoney(s("wyj"));
+  a.balance = record.asMoney(s("yskye"));
+  for (int m = 0; m < 4; ++m) a.meterFees[m] = record.asMoney(s(kFeeColumns[m]));
+  a.tvFee = record.asMoney(s("dsf"));
+  a.otherFee = record.asMoney(s("swf"));
+  for (int f = 0; f < 6; ++f) a.custom[f] = record.asMoney(s(kFeeColumns[6 + f]));
+  return a;
+}
+
+void RecomputeRefund(db::Query& record, bool roundToYuan, bool depositsChanged) {
+  if (depositsChanged) {
+    Money total;
+    for (const char* col : kDepositColumns) total += record.asMoney(s(col));
+    record.setValue(s("yj"), total.toYuan());
+  }
+  record.setValue(s("tfje"), Refund(RefundAmountsOf(record), roundToYuan).toYuan());
+}
+
+MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QString& rentalKind,
+                          bool useMultiplier, bool perPersonWater, Money perPersonAmount,
+                          const QString& payType) {
+  MeterResult r;
+  const bool charged = rentalKind == QStringLiteral("房屋出租");
+  for (int m = 0; m < 4; ++m) {
+    const MeterReading& mr = meters[m];
+    double previous = 0, current = 0, price = 0;
+    if (!number(mr.previous, previous) || !number(mr.current, current)) {
+      r.message = QStringLiteral("刻度必须是数字：") + (number(mr.previous, previous) ? mr.current : mr.previous);
+      return r;
+    }
+    double usage = current - previous + mr.addedUnits;
+    if (mr.minimum > usage) usage = mr.minimum;
+    r.usages[m] = usage;
+    if (charged) {
+      if (!number(mr.price, price)) {
+        r.message = QStringLiteral("单价必须是数字：") + mr.price;
+        return r;
+      }
+      r.fees[m] = Money::fromYuan(price * usage * (useMultiplier ? mr.multiplier : 1.0));
+    }
+  }
+  if (perPersonWater) {
+    r.usages[1] = 0;
+    r.fees[1] = perPersonAmount * std::max(1, bill::CycleMonths(payType));
+  }
+  r.ok = true;
+  return r;
+}
+
+Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
+  Proposal p;
+  if (!db::isNumber(houseId.trimmed())) {
+    p.message = QStringLiteral("没有选择房号!");
+    return p;
+  }
+  db::Query stay(&c);
+  stay.open(QStringLiteral(
+                "select a.rs,a.ls,a.df,a.mq,a.zkhname,a.startdate,a.jzlx,a.jznum,b.code,b.yskye,b.expand18,"
+                "b.expand12,b.expand11,b.z1,b.z2,b.z3,b.z4,b.z11,b.z21,b.z31,b.z41,b.zd1,b.zd2,b.zd3,b.zd4,"
+                "b.bl1,b.bl2,b.bl3,b.bl4 from client_into a,baseinfo b where a.istrue=true and a.fw_id=b.id "
+                "and a.fw_id=") +
+            houseId.trimmed() + QStringLiteral(" order by a.id desc"));
+  if (stay.isEmpty()) {
+    p.message = QStringLiteral("该房间还未出租,不能退房!");
+    return p;
+  }
+  p.houseCode = stay.asString(s("code"));
+  p.tenant = stay.asString(s("zkhname"));
+  p.rentalKind = stay.asString(s("expand18"));
+  p.perPersonWater = stay.asBool(s("expand11"));
+  p.perPersonAmount = Money::fromYuan(stay.asFloat(s("expand12")) * stay.asFloat(s("jznum")));
+  p.payType = stay.asString(s("jzlx"));
+  p.balance = stay.asMoney(s("yskye"));
+  p.lastReadingDate = stay.asDate(s("startdate"));
+  const char* readingCols[] = {"rs", "ls", "df", "mq"};
+  for (int m = 0; m < 4; ++m) {
+    p.previous[m] = stay.asString(s(readingCols[m]));
+    MeterReading& meter = p.meters[m];
+    const QString n = QString::number(m + 1);
+    meter.price = stay.asString(QStringLiteral("z") + n);
+    meter.addedUnits = static_cast<int>(stay.asInt(QStringLiteral("z") + n + QStringLiteral("1")));
+    meter.minimum = static_cast<int>(stay.asInt(QStringLiteral("zd") + n));
+    meter.multiplier = stay.isNull(QStringLiteral("bl") + n) ? 1.0 : stay.asFloat(QStringLiteral("bl") + n);
+  }
+  // Only bills still counted to the house belong to this stay: a check-out closes the earlier ones,
+  // so a returning tenant's former stay cannot supply the readings.
+  if (p.payType != QStringLiteral("按天交租")) {
+    db::Query last(&c);
+    last.open(QStringLiteral("select top 1 rs,ls,df,mq,cbdatetime from cb where istrue=true and fw_id=") +
+              houseId.trimmed() + QStringLiteral(" and lxr=") + db::quote(p.tenant) +
+              QStringLiteral(" order by id desc"));
+    if (!last.isEmpty()) {
+      for (int m = 0; m < 4; ++m) p.previous[m] = last.asString(s(readingCols[m]));
+      p.lastReadingDate = last.asDate(s("cbdatetime"));
+    }
+  }
+  for (int m = 0; m < 4; ++m) {
+    if (p.previous[m].isEmpty()) p.previous[m] = QStringLiteral("0");
+    p.meters[m].previous = p.previous[m];
+    p.meters[m].current = p.previous[m];
+  }
+  p.ok = true;
+  return p;
+}
+
+void StoreReadings(AppState& state, const Proposal& p, const std::array<QString, 4>& finalReadings,
+                   const MeterResult& r) {
+  for (int m = 0; m < 4; ++m) {
+    state.CheckoutPrevReadings[m] = p.previous[m];
+    state.CheckoutReadings[m] = finalReadings[m];
+    state.CheckoutUsages[m] = r.usages[m];
+    state.CheckoutMeterFees[m] = r.fees[m];
+    state.CheckoutMeterPrices[m] = p.meters[m].price;
+  }
+  state.CheckoutBalance = p.balance;
+}
+
+QString StayExtraFeeCondition(const QString& houseCode, const QString& tenant, const QDate& stayStart) {
+  QString where = QStringLiteral(
+                      "iif(isnull(yj),0,yj)+iif(isnull(yj1),0,yj1)+iif(isnull(yj2),0,yj2)+iif(isnull(yj3),0,yj3)<>0"
+                      " and code=") + db::quote(houseCode) + QStringLiteral(" and khname=") +
+                  db::quote(tenant);
+  // An earlier stay of the same tenant in this house was settled by its own check-out.
+  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + dateText(stayStart) + QLatin1Char('#');
+  return where;
+}
+
+std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,
+                                          const QDate& stayStart) {
+  std::array<Money, 4> sums{};
+  db::Query q(&c);
+  q.open(QStringLiteral("select sum(yj) as s0,sum(yj1) as s1,sum(yj2) as s2,sum(yj3) as s3 from bfy where ") +
+         StayExtraFeeCondition(houseCode, tenant, stayStart));
+  for (int i = 0; i < 4; ++i) sums[i] = q.isEmpty() ? Money() : Money::fromVariant(q.value(i));
+  return sums;
+}
+
+bool StartCheckout(DataModule& dm, db::Query& record, QString* message) {
+  AppState& st = dm.appState();
+  db::Connection& c = *dm.connection();
+  record.setConnection(&c);
+  if (record.state() == db::Query::State::Insert || record.state() == db::Query::State::Edit) record.cancel();
+  record.open(QStringLiteral("select * from tf where id=0"));
+
+  db::Query stay(&c);
+  if (db::isNumber(st.CurHouseId.trimmed()))
+    stay.open(QStringLiteral("select a.id,a.kh_id,a.zkhname,a.jzlx,a.hth,a.sbyj,a.yj1,a.yj2,a.yj3,a.yj4,a.startdate,"
+                             "b.expand5 from client_into a,baseinfo b where a.fw_id=b.id and a.istrue=true and a.fw_id=") +
+              st.CurHouseId.trimmed() + QStringLiteral(" order by a.id desc"));
+  if (!stay.isOpen() || stay.isEmpty()) {
+    if (message) *message = QStringLiteral("该房间还未出租,不能退房!");
+    return false;
+  }
+
+  const QDate today = Clock::today();
+  record.insert();
+  record.setValue(s("cldate"), today);
+  record.setValue(s("tfdate"), today);
+  record.setValue(s("fw_id"), st.CurHouseId.trimmed().toLongLong());
+  record.setValue(s("fw_code"), st.CurHouseCode);
+  record.setValue(s("glc"), st.CurHouseBranch);
+  for (const char* col : {"thfz", "wyj", "dsf", "swf", "field1", "field2", "field3", "field4", "field5", "field6"})
+    record.setValue(s(col), 0.0);
+  const char* usageCols[] = {"rsyl1", "lsyl1", "ydl1", "mqyl1"};
+  const char* prevCols[] = {"uprs", "upls", "upydl", "upmqyl"};
+  const char* readingCols[] = {"rskd", "lskd", "dbkd", "mqkd"};
+  for (int m = 0; m < 4; ++m) {
+    record.setValue(s(usageCols[m]), st.CheckoutUsages[m]);
+    record.setValue(s(kFeeColumns[m]), st.CheckoutMeterFees[m].toYuan());
+    record.setValue(s(prevCols[m]), st.CheckoutPrevReadings[m].toDouble());
+    record.setValue(s(readingCols[m]), st.CheckoutReadings[m].toDouble());
+  }
+  record.setValue(s("yskye"), st.CheckoutBalance.toYuan());
+  record.setValue(s("kdr"), st.OperatorName);
+  record.setValue(s("lxr"), stay.asString(s("zkhname")));
+  const QString clientId = stay.asString(s("kh_id")).trimmed();
+  if (db::isNumber(clientId))
+    record.setValue(s("lxdh"),
+                    db::displayText(c.scalar(QStringLiteral("select expand4 from baseinfo where flag=2 and id=") + clientId)));
+  record.setValue(s("jzlx"), stay.asString(s("jzlx")));
+  record.setValue(s("hth"), stay.asString(s("hth")));
+  record.setValue(s("fwzj"), stay.asFloat(s("expand5")));
+  record.setValue(s("kh_id"), stay.value(s("kh_id")));
+  record.setValue(s("client_into_id"), stay.value(s("id")));
+
+  Money total = stay.asMoney(s("sbyj"));
+  std::array<Money, 4> deposits{};
+  for (int i = 0; i < 4; ++i) deposits[i] = stay.asMoney(s(kDepositColumns[i]));
+  const std::array<Money, 4> extra =
+      StayExtraFeeDeposits(c, st.CurHouseCode, stay.asString(s("zkhname")), stay.asDate(s("startdate")));
+  for (int i = 0; i < 4; ++i) {
+    total += extra[i];
+    deposits[i] += extra[i];
+  }
+  record.setValue(s("yj"), total.toYuan());
+  for (int i = 0; i < 4; ++i) record.setValue(s(kDepositColumns[i]), deposits[i].toYuan());
+  RecomputeRefund(record, dm.appSettings().RoundToYuan, false);
+  return true;
+}
+
+void WriteAuditRow(DataModule& dm, const QString& action, const QString& houseCode, const QString& tenant) {
+  const AppState& st = dm.appState();
+  dm.connection()->execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
+                           db::quote(st.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
+                           db::quote(houseCode) + QLatin1Char(',') + db::quote(tenant) + QLatin1Char(',') +
+                           db::quote(st.OperatorName) + QLatin1Char(',') +
+                           db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+}
+
+bool HasUnpaidBill(db::Connection& c, const QString& houseId) {
+  if (!db::isNumber(houseId.trimmed())) return false;
+  return !c.scalar(QStringLiteral("select top 1 id from cb where istrue=true and isover=false and fw_id=") +
+                   houseId.trimmed())
+              .isNull();
+}
+
+Result FinishCheckout(DataModule& dm, db::Query& record) {
+  Result r;
+  AppState& st = dm.appState();
+  if (!st.RightDataOperation) {
+    r.status = Result::Status::NoRight;
+    r.message = QStringLiteral("你没数据操作权力，不能操作数据！");
+    return r;
+  }
+  db::Connection& c = *dm.connection();
+  const QString houseId = record.asString(s("fw_id")).trimmed();
+  if (!db::isNumber(houseId)) {
+    r.message = QStringLiteral("请选择要退房的房号！");
+    return r;
+  }
+  if (HasUnpaidBill(c, houseId)) {
+    r.status = Result::Status::UnpaidBill;
+    r.message = QStringLiteral("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!");
+    return r;
+  }
+  QDate outDate = record.asDate(s("tfdate"));
+  if (!outDate.isValid()) {
+    r.message = QStringLiteral("退房日期不正确!");
+    return r;
+  }
+  for (const char* col : kZeroWhenEmpty)
+    if (record.asString(s(col)).trimmed().isEmpty()) record.setValue(s(col), 0.0);
+  record.setValue(s("sfr"), st.OperatorName);
+  record.setValue(s("dxze"), GetAllClass().FormBase.MoneyToChinese(record.asMoney(s("tfje")).toPlainText()));
+
+  const QString houseCode = record.asString(s("fw_code"));
+  const QString tenant = record.asString(s("lxr"));
+  const QString out = QStringLiteral("#") + dateText(outDate) + QLatin1Char('#');
+  try {
+    db::Transaction transaction(c);
+    // Checked again inside the transaction: another operator may have read the meters meanwhile.
+    if (HasUnpaidBill(c, houseId)) {
+      r.status = Result::Status::UnpaidBill;
+      r.message = QStringLiteral("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!");
+      return r;
+    }
+    const QString clientId = record.asString(s("kh_id")).trimmed();
+    // The stay ends; stays that ended earlier keep their own dates.
+    c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
+              QStringLiteral(" where istrue=true and fw_id=") + houseId);
+    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0,tp='',expand9=") +
+              db::quote(dateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
+    c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + houseId);
+    // The household leaves unless the tenant still lives in another house.
+    const bool elsewhere = db::isNumber(clientId) &&
+                           !c.scalar(QStringLiteral("select top 1 id from client_into where istrue=true and kh_id=") +
+                                     clientId)
+                                .isNull();
+    if (!elsewhere)
+      c.execute(QStringLiteral("update baseinfo set istrue=false,js_date=") + out +
+                QStringLiteral(" where flag=2 and istrue=true and expand8=") + houseId);
+    c.execute(QStringLiteral("delete * from baseinfo where expand8=") + houseId + QStringLiteral(" and flag=14"));
+    WriteAuditRow(dm, QStringLiteral("退房处理"), houseCode, tenant);
+    r.docNumber = dm.PostDocument(record, 5, houseCode, tenant);
+    transaction.commit();
+    r.status = Result::Status::Posted;
+  } catch (const db::Error& e) {
+    r.status = Result::Status::Failed;
+    r.message = QStringLiteral("退房没有保存：") + e.message();
+  }
+  return r;
+}
+
+}  // namespace checkout

@@ -1,0 +1,119 @@
+#pragma once
+// The check-out of a let house: the final readings and meter fees, the refund, and the whole
+// command that stores the check-out record, closes the stay, frees the house, closes its bills
+// and releases the household's client rows in one transaction.
+#include <QDate>
+#include <QString>
+#include <array>
+
+#include "platform/core/money.h"
+
+class DataModule;
+struct AppState;
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+namespace checkout {
+
+// The amounts the refund is worked out from (the columns of a check-out record).
+struct RefundAmounts {
+  Money deposits;                 // yj
+  Money rentOwed;                 // thfz
+  Money penalty;                  // wyj
+  Money balance;                  // yskye: what the tenant still owed after the last bill
+  std::array<Money, 4> meterFees; // rsfy, lsfy, ydfy, mqfy
+  Money tvFee;                    // dsf
+  Money otherFee;                 // swf
+  std::array<Money, 6> custom;    // field1..field6
+};
+
+// Deposits less everything owed; positive is paid back, negative is still owed by the tenant.
+// roundToYuan: the nearest whole yuan of amount + 0.01, else fen.
+Money Refund(const RefundAmounts& a, bool roundToYuan);
+RefundAmounts RefundAmountsOf(const db::Query& record);
+// yj = yj1 + yj2 + yj3 + yj4 (when depositsChanged) and tfje by the refund rule, on the
+// record being edited or inserted.
+void RecomputeRefund(db::Query& record, bool roundToYuan, bool depositsChanged);
+
+// One meter of the final reading.
+struct MeterReading {
+  QString previous;    // the proposed or corrected previous reading
+  QString current;     // the final reading
+  QString price;       // z1..z4 of the house
+  int addedUnits = 0;  // z11..z41
+  int minimum = 0;     // zd1..zd4
+  double multiplier = 1;  // bl1..bl4
+};
+
+struct MeterResult {
+  bool ok = false;
+  QString message;  // why nothing was computed (a reading or price that is no number)
+  std::array<double, 4> usages{};
+  std::array<Money, 4> fees{};
+};
+
+// Usage = current - previous + added units, at least the minimum. Fees only for houses let as
+// "房屋出租": price x usage (x multiplier when useMultiplier). Per-person water: cold water
+// usage 0 and its fee the per-person amount times the months of the payment type.
+MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QString& rentalKind,
+                          bool useMultiplier, bool perPersonWater, Money perPersonAmount,
+                          const QString& payType);
+
+// What the reading dialog proposes for the house's current stay.
+struct Proposal {
+  bool ok = false;
+  QString message;
+  QString houseCode;
+  QString tenant;
+  std::array<QString, 4> previous;  // the readings the usages start from
+  QDate lastReadingDate;
+  QString rentalKind;      // house expand18
+  bool perPersonWater = false;  // house expand11
+  Money perPersonAmount;   // house expand12 x the stay's jznum
+  QString payType;         // the stay's jzlx
+  Money balance;           // the house's yskye
+  std::array<MeterReading, 4> meters;  // prices, added units, minimums and multipliers
+};
+
+// Readings of the current stay: the newest bill of the stay (a bill still counted to the house,
+// istrue) or, for daily rent or a stay without a bill, the check-in readings.
+Proposal ProposeReadings(db::Connection& c, const QString& houseId);
+
+// Puts the dialog's results into the check-out hand-over state.
+void StoreReadings(AppState& state, const Proposal& p, const std::array<QString, 4>& finalReadings,
+                   const MeterResult& r);
+
+// Deposits paid with extra fees in the current stay (house, door card, device, other), taken
+// from the house's extra-fee rows of the tenant dated on or after the stay's start.
+std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,
+                                          const QDate& stayStart);
+
+// The condition that selects those extra-fee rows (after "where").
+QString StayExtraFeeCondition(const QString& houseCode, const QString& tenant, const QDate& stayStart);
+
+// Opens the check-out dataset empty and inserts the new record of the handed-over house from the
+// check-out hand-over state, the stay and its extra-fee deposits, with the refund. False with
+// *message for a house without a current stay.
+bool StartCheckout(DataModule& dm, db::Query& record, QString* message);
+
+struct Result {
+  enum class Status { Posted, NoRight, UnpaidBill, Failed };
+  Status status = Status::Failed;
+  QString message;
+  QString docNumber;
+};
+
+// The save of the check-out record: refused without the data right or with a bill of the house
+// read but not paid; otherwise the record, the audit row, the closed stay, the vacant house, its
+// closed bills and the released clients are written together or not at all.
+Result FinishCheckout(DataModule& dm, db::Query& record);
+
+// An audit row of the current function with this action word.
+void WriteAuditRow(DataModule& dm, const QString& action, const QString& houseCode, const QString& tenant);
+
+// A bill of the house that was read but not paid.
+bool HasUnpaidBill(db::Connection& c, const QString& houseId);
+
+}  // namespace checkout

@@ -1,0 +1,259 @@
+#include "lodgedesk/billing/room_change.h"
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/clients/client_records.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+
+namespace tenancy {
+
+namespace {
+
+QString s(const char* text) { return QString::fromLatin1(text); }
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString capitals(Money m) { return GetAllClass().FormBase.MoneyToChinese(m.toPlainText()); }
+
+const char* const kDeposits[] = {"yj1", "yj2", "yj3", "yj4"};
+const char* const kStayReadings[] = {"rs", "ls", "df", "mq"};
+
+// Thrown for a refusal inside the transaction; the message is shown as it stands.
+struct Refused {
+  QString message;
+};
+
+}  // namespace
+
+std::array<QString, 4> ReadingsLeftOnHouse(db::Connection& c, const QString& houseId) {
+  std::array<QString, 4> r = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+  if (!db::isNumber(houseId.trimmed())) return r;
+  db::Query last(&c);
+  last.open(QStringLiteral("select top 1 rskd,lskd,dbkd,mqkd from tf where fw_id=") + houseId.trimmed() +
+            QStringLiteral(" order by tfdate desc,id desc"));
+  if (last.isEmpty()) return r;
+  for (int m = 0; m < 4; ++m) r[m] = last.value(m).isNull() ? QStringLiteral("0") : db::displayText(last.value(m));
+  return r;
+}
+
+Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
+  Outcome out;
+  db::Connection& c = *dm.connection();
+  AppState& st = dm.appState();
+  const QString oldId = change.oldHouseId.trimmed(), newId = change.newHouseId.trimmed();
+  if (!db::isNumber(newId)) {
+    out.message = QStringLiteral("房号不能为空!");
+    return out;
+  }
+  if (!db::isNumber(oldId) || oldId == newId) {
+    out.message = QStringLiteral("请选择其他房间！");
+    return out;
+  }
+  const QDate today = Clock::today();
+  try {
+    db::Transaction transaction(c);
+    db::Query oldHouse(&c), newHouse(&c), stay(&c);
+    oldHouse.open(QStringLiteral("select * from baseinfo where flag=4 and id=") + oldId);
+    newHouse.open(QStringLiteral("select * from baseinfo where flag=4 and id=") + newId);
+    stay.open(QStringLiteral("select * from client_into where istrue=true and fw_id=") + oldId +
+              QStringLiteral(" order by id desc"));
+    if (oldHouse.isEmpty() || stay.isEmpty()) throw Refused{QStringLiteral("该房间还未出租,不能换房!")};
+    if (newHouse.isEmpty()) throw Refused{QStringLiteral("房号不能为空!")};
+    if (!c.scalar(QStringLiteral("select top 1 id from client_into where istrue=true and fw_id=") + newId).isNull() ||
+        newHouse.asBool(s("expand10")))
+      throw Refused{QStringLiteral("该房间已经有人住，请选择其他房间！")};
+    if (checkout::HasUnpaidBill(c, oldId))
+      throw Refused{QStringLiteral("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!")};
+
+    const QString oldCode = oldHouse.asString(s("code")), newCode = newHouse.asString(s("code"));
+    const QString tenant = stay.asString(s("zkhname"));
+    const Money deposit = stay.asMoney(s("sbyj"));
+    const Money balance = oldHouse.asMoney(s("yskye"));
+    const QVariant paidTo = oldHouse.value(s("zjyxq"));
+    const QString phone = db::isNumber(stay.asString(s("kh_id")))
+                              ? db::displayText(c.scalar(QStringLiteral("select expand4 from baseinfo where id=") +
+                                                         stay.asString(s("kh_id"))))
+                              : stay.asString(s("lxdh"));
+
+    // The check-out record of the old house: the whole deposit back, nothing charged.
+    db::Query tf(&c);
+    tf.open(QStringLiteral("select * from tf where id=0"));
+    tf.insert();
+    tf.setValue(s("cldate"), today);
+    tf.setValue(s("tfdate"), today);
+    tf.setValue(s("fw_id"), oldId.toLongLong());
+    tf.setValue(s("fw_code"), oldCode);
+    tf.setValue(s("glc"), oldHouse.asString(s("expand30")));
+    tf.setValue(s("kdr"), st.OperatorName);
+    tf.setValue(s("lxr"), tenant);
+    tf.setValue(s("lxdh"), phone);
+    tf.setValue(s("jzlx"), stay.asString(s("jzlx")));
+    tf.setValue(s("hth"), stay.asString(s("hth")));
+    tf.setValue(s("kh_id"), stay.value(s("kh_id")));
+    tf.setValue(s("client_into_id"), stay.value(s("id")));
+    tf.setValue(s("fwzj"), oldHouse.asFloat(s("expand5")));
+    for (const char* col : {"thfz", "wyj", "yskye", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
+                            "field3", "field4", "field5", "field6", "rsyl1", "lsyl1", "ydl1", "mqyl1"})
+      tf.setValue(s(col), 0.0);
+    tf.setValue(s("yj"), deposit.toYuan());
+    tf.setValue(s("tfje"), deposit.toYuan());
+    for (const char* col : kDeposits) tf.setValue(s(col), stay.asFloat(s(col)));
+    // The readings the stay reached: its newest bill, else its check-in readings.
+    db::Query bill(&c);
+    bill.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where istrue=true and fw_id=") + oldId +
+              QStringLiteral(" and lxr=") + db::quote(tenant) + QStringLiteral(" order by thismonth desc"));
+    const db::Query& readings = bill.isEmpty() ? stay : bill;
+    const char* prev[] = {"uprs", "upls", "upydl", "upmqyl"};
+    const char* now[] = {"rskd", "lskd", "dbkd", "mqkd"};
+    for (int m = 0; m < 4; ++m) {
+      tf.setValue(s(prev[m]), readings.asFloat(s(kStayReadings[m])));
+      tf.setValue(s(now[m]), readings.asFloat(s(kStayReadings[m])));
+    }
+    tf.setValue(s("dxze"), capitals(deposit));
+    out.checkoutNumber = dm.PostDocument(tf, 5, oldCode, tenant);
+
+    // The old house is left.
+    c.execute(QStringLiteral("update client_into set istrue=false,tfdate=#") + dateText(today) +
+              QStringLiteral("# where istrue=true and fw_id=") + oldId);
+    c.execute(QStringLiteral("update baseinfo set yskye=0,expand10=false,zjyxq=null,expand9=") +
+              db::quote(dateText(today)) + QStringLiteral(" where flag=4 and id=") + oldId);
+    c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + oldId);
+
+    // The new stay carries the old one's deposits, dates and balance.
+    const std::array<QString, 4> start =
+        change.readings[0].isEmpty() ? ReadingsLeftOnHouse(c, newId) : change.readings;
+    db::Query ns(&c);
+    ns.open(QStringLiteral("select * from client_into where id=0"));
+    ns.insert();
+    const int stayId = dm.NextId(QStringLiteral("client_into"));
+    ns.setValue(s("id"), stayId);
+    ns.setValue(s("hth"), QString::number(stayId));
+    ns.setValue(s("fw_id"), newId.toLongLong());
+    ns.setValue(s("fwcode"), newHouse.asString(s("dxze")));
+    ns.setValue(s("fw_code"), newCode);
+    ns.setValue(s("glc"), newHouse.asString(s("expand30")));
+    ns.setValue(s("bm_id"), newHouse.value(s("bm_id")));
+    ns.setValue(s("fwzj"), newHouse.asFloat(s("expand5")));
+    for (const char* col : {"kh_id", "zkhname", "sfzh", "enddate", "jfdate", "jzlx", "jzlx_old", "zjyxq_zx",
+                            "sflx_type", "tq_ts"})
+      ns.setValue(s(col), stay.value(s(col)));
+    ns.setValue(s("lxdh"), phone);
+    ns.setValue(s("sbyj"), deposit.toYuan());
+    ns.setValue(s("ysje"), deposit.toYuan());
+    ns.setValue(s("hj"), deposit.toYuan());
+    for (const char* col : kDeposits) ns.setValue(s(col), stay.asFloat(s(col)));
+    for (const char* col : {"yjfy", "rzds", "rzqt", "field1", "field2", "field3", "field4", "field5", "field6", "czje", "zpq"})
+      ns.setValue(s(col), 0.0);
+    ns.setValue(s("jznum"), 1);
+    ns.setValue(s("yjfz"), 1);
+    ns.setValue(s("startdate"), today);
+    ns.setValue(s("cs_cb_date"), today);
+    ns.setValue(s("kdrq"), today);
+    ns.setValue(s("zjyxq"), paidTo);
+    ns.setValue(s("yskye"), balance.toYuan());
+    for (int m = 0; m < 4; ++m) ns.setValue(s(kStayReadings[m]), start[m].toDouble());
+    ns.setValue(s("memo"), change.memo);
+    ns.setValue(s("kdr"), st.OperatorName);
+    ns.setValue(s("oprname"), st.OperatorName);
+    ns.setValue(s("dxze"), capitals(deposit));
+    ns.setValue(s("istrue"), true);
+    out.checkinNumber = dm.PostDocument(ns, 4, newCode, tenant);
+
+    // The new house is let from the old paid-up-to date, with the balance moved by its amount.
+    c.execute(QStringLiteral("update baseinfo set expand10=true,yskye=iif(isnull(yskye),0,yskye)+") +
+              QString::number(balance.toYuan(), 'f', 2) + QStringLiteral(",zjyxq=") +
+              (paidTo.isNull() ? QStringLiteral("null") : db::quote(dateText(paidTo.toDate()))) +
+              QStringLiteral(" where flag=4 and id=") + newId);
+    const QString building = db::displayText(c.scalar(
+        QStringLiteral("select b.code from baseinfo a,baseinfo b where a.flag=4 and b.flag=16 and a.expand7=b.expand4 "
+                       "and a.id=") + newId));
+    c.execute(QStringLiteral("update baseinfo set expand8=") + newId + QStringLiteral(",zjyxq=") +
+              db::quote(dateText(today)) + QStringLiteral(",js_man=") + db::quote(newCode) + QStringLiteral(",zdb=") +
+              db::quote(newCode) + QStringLiteral(",expand6=") + db::quote(building) +
+              QStringLiteral(" where flag=2 and istrue=true and zdb=") + db::quote(oldCode));
+    transaction.commit();
+    out.done = true;
+  } catch (const Refused& r) {
+    out.message = r.message;
+  } catch (const db::Error& e) {
+    out.message = QStringLiteral("换房没有保存：") + e.message();
+  }
+  if (!out.done) out.checkoutNumber = out.checkinNumber = QString();
+  return out;
+}
+
+QString PhotoName(const QString& name, const QString& idNumber) {
+  const QString n = clients::SafeFileName(name.trimmed() + QLatin1Char('_') + idNumber.trimmed());
+  return n.isEmpty() ? QStringLiteral("photo") : n;
+}
+
+Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, const QString& houseCode) {
+  Outcome out;
+  AppState& st = dm.appState();
+  if (!st.RightDataOperation) {
+    out.message = QStringLiteral("你没数据操作权力，不能操作数据！");
+    return out;
+  }
+  const QString name = client.asString(s("name")).trimmed();
+  if (name.isEmpty()) {
+    out.message = QStringLiteral("客户名称不能为空!");
+    return out;
+  }
+  if (client.asString(s("expand2")).trimmed().isEmpty()) {
+    out.message = QStringLiteral("身份证号不能为空!");
+    return out;
+  }
+  db::Connection& c = *dm.connection();
+  try {
+    db::Transaction transaction(c);
+    if (client.isNull(s("id"))) client.setValue(s("id"), dm.NextId(QStringLiteral("baseinfo")));
+    const QString id = client.asString(s("id"));
+    if (client.asString(s("code")).isEmpty()) client.setValue(s("code"), id);
+    client.setValue(s("flag"), 2);
+    if (client.asString(s("expand7")).isEmpty()) client.setValue(s("expand7"), dm.appSettings().DefaultClientCompany);
+    if (client.isNull(s("expand15"))) client.setValue(s("expand15"), Clock::today());
+    client.setValue(s("istrue"), true);
+    client.setValue(s("zdb"), houseCode);
+    client.setValue(s("js_man"), houseCode);
+    if (db::isNumber(houseId.trimmed())) client.setValue(s("expand8"), houseId.trimmed().toLongLong());
+    c.execute(QStringLiteral("update client_into set lxdh=") + db::quote(client.asString(s("expand4"))) +
+              QStringLiteral(",sfzh=") + db::quote(client.asString(s("expand2"))) + QStringLiteral(",kh_id=") + id +
+              QStringLiteral(",zkhname=") + db::quote(name) + QStringLiteral(" where istrue=true and fw_code=") +
+              db::quote(houseCode));
+    if (c.changes() == 0) throw Refused{houseCode + QStringLiteral("房号还没出租，不能更换租户！")};
+    dm.PostWithLog(client, houseCode, name);
+    transaction.commit();
+    st.CurClientId = id;
+    out.done = true;
+  } catch (const Refused& r) {
+    out.message = r.message;
+  } catch (const db::Error& e) {
+    out.message = QStringLiteral("更换租户没有保存：") + e.message();
+  }
+  return out;
+}
+
+Outcome EditTenant(DataModule& dm, db::Query& client) {
+  Outcome out;
+  if (!dm.appState().RightDataOperation) {
+    out.message = QStringLiteral("你没数据操作权力，不能操作数据！");
+    return out;
+  }
+  db::Connection& c = *dm.connection();
+  const QString id = client.asString(s("id")).trimmed();
+  try {
+    db::Transaction transaction(c);
+    if (db::isNumber(id))
+      c.execute(QStringLiteral("update client_into set lxdh=") + db::quote(client.asString(s("expand4"))) +
+                QStringLiteral(",sfzh=") + db::quote(client.asString(s("expand2"))) +
+                QStringLiteral(" where istrue=true and kh_id=") + id);
+    dm.PostWithLog(client, client.asString(s("zdb")), client.asString(s("name")));
+    transaction.commit();
+    out.done = true;
+  } catch (const db::Error& e) {
+    out.message = QStringLiteral("租户资料没有保存：") + e.message();
+  }
+  return out;
+}
+
+}  // namespace tenancy

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/checkout_records.h"
+
+using namespace billrows;
+using checkout::Result;
+
+namespace {
+
+Money yuan(double v) { return Money::fromYuan(v); }
+
+// The refund rule on plain amounts.
+TEST(CheckoutRefund, DepositsLessEverythingOwedRoundedBySetting) {
+  struct Case {
+    const char* what;
+    double deposits, rentOwed, penalty, balance;
+    std::array<double, 4> meters;
+    double tv, other;
+    std::array<double, 6> custom;
+    bool wholeYuan;
+    double refund;
+  };
+  const Case cases[] = {
+      {"deposits only", 600, 0, 0, 0, {0, 0, 0, 0}, 0, 0, {}, false, 600},
+      {"every deduction", 1000, 300, 50, 0, {12, 30, 60.5, 4}, 10, 5, {1, 2, 3, 4, 5, 6}, false, 507.5},
+      {"balance owed lowers the refund", 500, 0, 0, 120.3, {}, 0, 0, {}, false, 379.7},
+      {"balance in credit raises it", 500, 0, 0, -80, {}, 0, 0, {}, false, 580},
+      {"more owed than deposited", 200, 800, 0, 0, {10, 0, 0, 0}, 0, 0, {}, false, -610},
+      {"fen kept without rounding", 1234.57, 0, 0, 0, {}, 0, 0, {}, false, 1234.57},
+      {"whole yuan: .49 + .01 goes up", 100.49, 0, 0, 0, {}, 0, 0, {}, true, 100},
+      {"whole yuan: .5 rounds up", 100.5, 0, 0, 0, {}, 0, 0, {}, true, 101},
+      {"whole yuan on a debt", 0, 10.7, 0, 0, {}, 0, 0, {}, true, -11},
+      // Per-person water arrives as the cold-water fee like any other.
+      {"per-person water fee", 500, 0, 0, 0, {0, 120, 0, 0}, 0, 0, {}, false, 380},
+  };
+  for (const Case& c : cases) {
+    checkout::RefundAmounts a;
+    a.deposits = yuan(c.deposits);
+    a.rentOwed = yuan(c.rentOwed);
+    a.penalty = yuan(c.penalty);
+    a.balance = yuan(c.balance);
+    for (int m = 0; m < 4; ++m) a.meterFees[m] = yuan(c.meters[m]);
+    a.tvFee = yuan(c.tv);
+    a.otherFee = yuan(c.other);
+    for (int f = 0; f < 6; ++f) a.custom[f] = yuan(c.custom[f]);
+    EXPECT_EQ(checkout::Refund(a, c.wholeYuan), yuan(c.refund)) << c.what;
+  }
+}
+
+// The final meter fees of the check-out.
+TEST(CheckoutMeters, UsagesAndFeesByRentalKindMinimumAndPerPersonWater) {
+  std::array<checkout::MeterReading, 4> m;
+  const char* prices[] = {"12", "3", "0.6", "4"};
+  for (int i = 0; i < 4; ++i) {
+    m[i].previous = "100";
+    m[i].current = "110";
+    m[i].price = prices[i];
+  }
+  const QString let = u("房屋出租"), shop = u("商铺出租");
+
+  auto r = checkout::ComputeMeters(m, let, false, false, Money(), u("月交租"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.usages, (std::array<double, 4>{10, 10, 10, 10}));
+  EXPECT_EQ(r.fees, (std::array<Money, 4>{yuan(120), yuan(30), yuan(6), yuan(40)}));
+
+  // A usage below the minimum (here a negative one) becomes the minimum; added units count.
+  auto low = m;
+  low[0].current = "95";
+  low[0].minimum = 3;
+  low[2].addedUnits = 5;
+  low[2].multiplier = 2;
+  r = checkout::ComputeMeters(low, let, false, false, Money(), u("月交租"));
+  EXPECT_EQ(r.usages[0], 3);
+  EXPECT_EQ(r.usages[2], 15);
+  EXPECT_EQ(r.fees[2], yuan(9));
+  // The multiplier only applies when the setting says so.
+  r = checkout::ComputeMeters(low, let, true, false, Money(), u("月交租"));
+  EXPECT_EQ(r.fees[2], yuan(18));
+
+  // A shop gets no meter fees, but per-person water still charges the cold water: 20 x 2 persons
+  // for a quarter gives 120 and no cold-water usage.
+  r = checkout::ComputeMeters(m, shop, false, true, yuan(40), u("季度交租"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.fees, (std::array<Money, 4>{Money(), yuan(120), Money(), Money()}));
+  EXPECT_EQ(r.usages[1], 0);
+  EXPECT_EQ(r.usages[0], 10);
+  r = checkout::ComputeMeters(m, let, false, true, yuan(40), u("按天交租"));
+  EXPECT_EQ(r.fees[1], yuan(40));
+
+  // A reading that is no number computes nothing.
+  auto bad = m;
+  bad[3].current = "1O";
+  r = checkout::ComputeMeters(bad, let, false, false, Money(), u("月交租"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.message.isEmpty());
+}
+
+// The let house 7 of tenant 张三 (client 21, stay 31 from 2024-03-20), with a co-tenant, on the
+// data module; today is 2024-05-18.
+class Checkout : public BillingDm {
+ public:
+  Checkout() {
+    dm.state.RightDataOperation = true;
+    dm.state.CurrentFunctionTitle = u("房屋信息");
+    dm.state.CurHouseId = "7";
+    dm.state.CurHouseCode = "1#101";
+    dm.state.CurHouseBranch = u("一区");
+    update(conn(), "baseinfo", 21, "expand8", 7);
+    testdata::Client co;
+    co.name = u("李四");
+    co.houseCode = "1#101";
+    coTenant = testdata::addClient(conn(), co, {{"expand8", 7}});
+    testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 600}, {"yj1", 500}, {"yj2", 100}});
+    testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 50}, {"tp", u("欠")}, {"expand18", u("房屋出租")}});
+    record.setConnection(&conn());
+  }
+  QString one(const QString& sql) { return testdata::text(conn(), sql); }
+  qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
+
+  // Opens the record as the check-out window does after the reading dialog.
+  void start() {
+    const checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    std::array<QString, 4> finals = {"10", "120", "1100", "0"};
+    auto meters = p.meters;
+    for (int m = 0; m < 4; ++m) meters[m].current = finals[m];
+    const auto r = checkout::ComputeMeters(meters, p.rentalKind, false, p.perPersonWater, p.perPersonAmount, p.payType);
+    ASSERT_TRUE(r.ok);
+    checkout::StoreReadings(dm.state, p, finals, r);
+    QString message;
+    ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
+  }
+
+  // The house, stay, clients, bills and documents are as before the check-out.
+  void expectUntouched(const std::string& what) {
+    EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True") << what;
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "50") << what;
+    EXPECT_EQ(one("select istrue from client_into where id=31"), "True") << what;
+    EXPECT_EQ(count("select count(*) from baseinfo where flag=2 and istrue=true"), 2) << what;
+    EXPECT_EQ(count("select count(*) from tf"), 0) << what;
+    EXPECT_EQ(count("select count(*) from log1"), 0) << what;
+  }
+
+  qlonglong coTenant = 0;
+  db::Query record;
+};
+
+TEST_F(Checkout, ProposesTheReadingsOfTheCurrentStayOnly) {
+  // Without a bill: the check-in readings and the start date.
+  checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.previous, (std::array<QString, 4>{"5", "100", "1000", "0"}));
+  EXPECT_EQ(p.lastReadingDate, QDate(2024, 3, 20));
+  EXPECT_EQ(p.balance, yuan(50));
+
+  // A bill of the same tenant's earlier stay (closed by its check-out) supplies nothing.
+  testdata::Bill old;
+  old.houseId = 7;
+  old.houseCode = "1#101";
+  old.month = "202301";
+  old.closed = true;
+  testdata::addBill(conn(), old, {{"istrue", false}, {"rs", 900}, {"ls", 900}, {"df", 900}, {"mq", 900}});
+  p = checkout::ProposeReadings(conn(), "7");
+  EXPECT_EQ(p.previous[0], "5");
+
+  // A bill of this stay does, for both boxes.
+  testdata::Bill b = old;
+  b.month = "202404";
+  testdata::addBill(conn(), b,
+                    {{"istrue", true}, {"rs", 8}, {"ls", 110}, {"df", 1050}, {"mq", 1}, {"cbdatetime", QDate(2024, 4, 20)}});
+  p = checkout::ProposeReadings(conn(), "7");
+  EXPECT_EQ(p.previous, (std::array<QString, 4>{"8", "110", "1050", "1"}));
+  EXPECT_EQ(p.meters[2].current, "1050");
+  EXPECT_EQ(p.lastReadingDate, QDate(2024, 4, 20));
+
+  // Daily rent starts from the check-in readings whatever the bills.
+  update(conn(), "client_into", 31, "jzlx", u("按天交租"));
+  p = checkout::ProposeReadings(conn(), "7");
+  EXPECT_EQ(p.previous[0], "5");
+
+  EXPECT_FALSE(checkout::ProposeReadings(conn(), "8").ok);
+}
+
+TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
+  // Extra-fee deposits of this stay count; one of the tenant's earlier stay, another tenant's
+  // and a row without deposits do not.
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"yj2", 30}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2023, 6, 1)}, {"yj", 400}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("王二")}, {"expand9", QDate(2024, 4, 2)}, {"yj", 70}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 3)}, {"znj", 9}});
+  start();
+  EXPECT_EQ(record.asMoney("yj"), yuan(730));
+  EXPECT_EQ(record.asMoney("yj1"), yuan(600));
+  EXPECT_EQ(record.asMoney("yj2"), yuan(100));
+  EXPECT_EQ(record.asMoney("yj3"), yuan(30));
+  EXPECT_EQ(record.asMoney("yj4"), Money());
+  // Meters from the dialog: hot 5 x 12, cold 20 x 3, electricity 100 x 0.6.
+  EXPECT_EQ(record.asMoney("rsfy"), yuan(60));
+  EXPECT_EQ(record.asMoney("lsfy"), yuan(60));
+  EXPECT_EQ(record.asMoney("ydfy"), yuan(60));
+  EXPECT_EQ(record.asFloat("uprs"), 5);
+  EXPECT_EQ(record.asFloat("rskd"), 10);
+  EXPECT_EQ(record.asFloat("lsyl1"), 20);
+  EXPECT_EQ(record.asMoney("yskye"), yuan(50));
+  EXPECT_EQ(record.asString("lxr"), u("张三"));
+  EXPECT_EQ(record.asString("lxdh"), "13800000000");
+  EXPECT_EQ(record.asString("hth"), "HT-31");
+  EXPECT_EQ(record.asMoney("fwzj"), yuan(1000));
+  EXPECT_EQ(record.asString("glc"), u("一区"));
+  // 730 - 50 balance - 180 meters.
+  EXPECT_EQ(record.asMoney("tfje"), yuan(500));
+
+  // A deposit typed in raises the total and the refund by the same amount.
+  record.setValue("yj2", 300);
+  checkout::RecomputeRefund(record, false, true);
+  EXPECT_EQ(record.asMoney("yj"), yuan(930));
+  EXPECT_EQ(record.asMoney("tfje"), yuan(700));
+}
+
+TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
+  // A stay that ended earlier keeps its date; an earlier paid bill is closed with the others.
+  testdata::Tenancy earlier;
+  earlier.houseId = 7;
+  earlier.houseCode = "1#101";
+  earlier.clientId = 21;
+  earlier.active = false;
+  earlier.start = QDate(2023, 1, 1);
+  earlier.docNo = "Rzd0000009";
+  testdata::addTenancy(conn(), earlier, {{"id", 9}, {"tfdate", "2023-12-31"}});
+  testdata::Bill paid;
+  paid.houseId = 7;
+  paid.houseCode = "1#101";
+  paid.month = "202404";
+  paid.closed = true;
+  testdata::addBill(conn(), paid, {{"istrue", true}, {"rs", 5}, {"ls", 100}, {"df", 1000}, {"mq", 0}});
+  testdata::insertRow(conn(), "baseinfo", {{"flag", 14}, {"expand8", 7}});
+
+  start();
+  record.setValue("tfdate", QDate(2024, 5, 20));
+  record.setValue("thfz", 100);
+  checkout::RecomputeRefund(record, false, false);
+  const Result r = checkout::FinishCheckout(dm, record);
+  ASSERT_EQ(r.status, Result::Status::Posted) << r.message.toStdString();
+  EXPECT_EQ(r.docNumber, "Tfd0000001");
+
+  db::Query tf(&conn());
+  tf.open("select * from tf");
+  ASSERT_EQ(tf.recordCount(), 1);
+  EXPECT_EQ(tf.asString("dj_h"), "Tfd0000001");
+  EXPECT_EQ(tf.asMoney("tfje"), yuan(270));  // 600 - 100 - 50 - 180
+  EXPECT_EQ(tf.asString("dxze"), u("贰佰柒拾元整"));
+  EXPECT_EQ(tf.asString("sfr"), u("王五"));
+  EXPECT_EQ(tf.asString("kdr"), u("王五"));
+  EXPECT_EQ(tf.asDate("tfdate"), QDate(2024, 5, 20));
+  EXPECT_EQ(tf.asMoney("wyj"), Money());
+  EXPECT_FALSE(tf.isNull("mqyl1"));
+
+  EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "False");
+  EXPECT_EQ(one("select zjyxq from baseinfo where id=7"), "");
+  EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+  EXPECT_EQ(one("select tp from baseinfo where id=7"), "");
+  EXPECT_EQ(one("select expand9 from baseinfo where id=7"), "2024-05-20");
+  EXPECT_EQ(count("select count(*) from cb where istrue=true"), 0);
+  EXPECT_EQ(one("select istrue from client_into where id=31"), "False");
+  EXPECT_EQ(one("select tfdate from client_into where id=31"), "2024-05-20");
+  EXPECT_EQ(one("select tfdate from client_into where id=9"), "2023-12-31");
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=2 and istrue=true"), 0);
+  EXPECT_EQ(one(QString("select js_date from baseinfo where id=%1").arg(coTenant)), "2024-05-20");
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=14"), 0);
+  EXPECT_EQ(count(u("select count(*) from log1 where dz='退房处理' and fw_code='1#101'").toUtf8().constData()), 1);
+}
+
+TEST_F(Checkout, KeepsTheClientsOfATenantStillLivingElsewhere) {
+  testdata::House other;
+  other.id = 8;
+  other.room = "102";
+  testdata::addHouse(conn(), other);
+  testdata::Tenancy t;
+  t.houseId = 8;
+  t.houseCode = "A#102";
+  t.clientId = 21;
+  t.docNo = "Rzd0000040";
+  testdata::addTenancy(conn(), t, {{"id", 40}});
+  start();
+  ASSERT_EQ(checkout::FinishCheckout(dm, record).status, Result::Status::Posted);
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=2 and istrue=true"), 2);
+  EXPECT_EQ(one("select istrue from client_into where id=40"), "True");
+}
+
+TEST_F(Checkout, RefusalsAndFailuresLeaveEverythingAsItWas) {
+  start();
+  dm.state.RightDataOperation = false;
+  Result r = checkout::FinishCheckout(dm, record);
+  EXPECT_EQ(r.status, Result::Status::NoRight);
+  expectUntouched("no right");
+  dm.state.RightDataOperation = true;
+
+  // A bill read but not paid blocks, even one of a month after the check-out date.
+  testdata::Bill open;
+  open.houseId = 7;
+  open.houseCode = "1#101";
+  open.month = "202406";
+  const qlonglong bill = testdata::addBill(conn(), open, {{"istrue", true}});
+  r = checkout::FinishCheckout(dm, record);
+  EXPECT_EQ(r.status, Result::Status::UnpaidBill);
+  EXPECT_EQ(r.message, u("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!"));
+  EXPECT_EQ(record.state(), db::Query::State::Insert);
+  expectUntouched("unpaid bill");
+  update(conn(), "cb", bill, "isover", true);
+
+  // A failure at the last statement rolls back every step before it.
+  conn().executeNative("create trigger refuse before insert on tf begin select raise(abort, 'disk full'); end");
+  r = checkout::FinishCheckout(dm, record);
+  EXPECT_EQ(r.status, Result::Status::Failed);
+  EXPECT_TRUE(r.message.contains("disk full")) << r.message.toStdString();
+  EXPECT_EQ(record.state(), db::Query::State::Insert);
+  expectUntouched("failed post");
+  EXPECT_EQ(count("select count(*) from cb where istrue=true"), 1);
+
+  // The same record saves once the fault is gone.
+  conn().executeNative("drop trigger refuse");
+  EXPECT_EQ(checkout::FinishCheckout(dm, record).status, Result::Status::Posted);
+}
+
+}  // namespace
+
+namespace {
+
+// Stored check-out records and their corrections.
+class CheckoutRecords : public BillingDm {
+ public:
+  CheckoutRecords() {
+    dm.state.RightDataOperation = true;
+    dm.state.CurrentFunctionTitle = u("退房信息纠正");
+    testdata::addCheckout(conn(), 7, "13#101", {{"dj_h", "Tfd0000012"}, {"tfdate", "2024-02-01"}, {"lxr", u("张三")},
+                                                {"jzlx", u("月交租")}, {"yj", 500}, {"yj1", 500}, {"yskye", 0},
+                                                {"tfje", 500}, {"rskd", 10}});
+    testdata::addCheckout(conn(), 8, "3#202", {{"dj_h", "Tfd0000013"}, {"tfdate", "2024-04-01"}});
+    testdata::addCheckout(conn(), 9, "4#303", {{"dj_h", "Tfd0000014"}, {"tfdate", "2024-03-01"}});
+    records.setConnection(&conn());
+  }
+  QStringList numbers(const QString& sql) { return testdata::column(conn(), sql, "dj_h"); }
+  qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
+  db::Query records;
+};
+
+TEST_F(CheckoutRecords, ListsByDocumentNumberOrHouseCodeNewestFirst) {
+  EXPECT_EQ(numbers(checkout::RecordsSql(true, "Tfd0000012", "")), QStringList{"Tfd0000012"});
+  EXPECT_EQ(numbers(checkout::RecordsSql(false, "", "3#")), (QStringList{"Tfd0000013", "Tfd0000012"}));
+  EXPECT_EQ(numbers(checkout::RecordsSql(false, "", "")), (QStringList{"Tfd0000013", "Tfd0000014", "Tfd0000012"}));
+  EXPECT_TRUE(numbers(checkout::RecordsSql(false, "", "x' or '1'='1")).isEmpty());
+}
+
+TEST_F(CheckoutRecords, EditsRecomputeTheRefundAndLeaveAnAuditRow) {
+  records.open(checkout::RecordsSql(true, "Tfd0000012", ""));
+  records.edit();
+  records.setValue("yj2", 200);   // a deposit raises the total and the refund
+  records.setValue("yskye", 30);  // a balance owed lowers the refund
+  ASSERT_EQ(checkout::SaveRecord(dm, records), QString());
+  db::Query r(&conn());
+  r.open("select * from tf where dj_h='Tfd0000012'");
+  EXPECT_EQ(r.asMoney("yj"), Money::fromYuan(700));
+  EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(670));
+  EXPECT_EQ(r.asString("dxze"), u("陆佰柒拾元整"));
+  EXPECT_EQ(count(u("select count(*) from log1 where dz='修改退房数据' and fw_code='13#101'").toUtf8().constData()), 1);
+
+  // The reading correction changes readings only, and needs the data right.
+  records.edit();
+  records.setValue("rskd", 12);
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(checkout::SaveReadings(dm, records), u("你没数据操作权力，不能操作数据！"));
+  dm.state.RightDataOperation = true;
+  ASSERT_EQ(checkout::SaveReadings(dm, records), QString());
+  r.open("select * from tf where dj_h='Tfd0000012'");
+  EXPECT_EQ(r.asFloat("rskd"), 12);
+  EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(670));
+  EXPECT_EQ(count("select count(*) from log1"), 2);
+}
+
+TEST_F(CheckoutRecords, ANewRecordNeedsHouseContactAndPaymentType) {
+  records.open(checkout::RecordsSql(false, "", ""));
+  checkout::AddRecord(dm, records);
+  EXPECT_EQ(checkout::SaveRecord(dm, records), u("请选择要退房的房号！"));
+  records.setValue("fw_id", 7);
+  records.setValue("fw_code", "1#101");
+  EXPECT_EQ(checkout::SaveRecord(dm, records), u("请输入联系人！"));
+  records.setValue("lxr", u("李四"));
+  EXPECT_EQ(checkout::SaveRecord(dm, records), u("请选择收费类型！"));
+  EXPECT_EQ(records.state(), db::Query::State::Insert);
+  records.setValue("jzlx", u("月交租"));
+  records.setValue("yj1", 300);
+  records.setValue("thfz", 100);
+  ASSERT_EQ(checkout::SaveRecord(dm, records), QString());
+  db::Query r(&conn());
+  r.open("select * from tf where fw_code='1#101'");
+  ASSERT_EQ(r.recordCount(), 1);
+  EXPECT_EQ(r.asString("dj_h"), "Tfd0000015");
+  EXPECT_EQ(r.asString("memo"), u("补退房数据"));
+  EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(200));
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/room_change.h"
+
+using namespace billrows;
+
+namespace {
+
+// House 7 "1#101" let to 张三 (client 21, stay 31, deposits 500 + 100, balance 50, paid up to
+// 2024-05-20) and the vacant house 8 "1#102", whose last check-out left the readings 7/70/700/7.
+class ChangeOfTenancy : public BillingDm {
+ public:
+  ChangeOfTenancy() {
+    dm.state.RightDataOperation = true;
+    testdata::updateRow(conn(), "baseinfo", 21, {{"expand8", 7}, {"zdb", "1#101"}});
+    testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 600}, {"yj1", 500}, {"yj2", 100}, {"zjyxq_zx", "2024-12-31"}});
+    testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 50}, {"tp", u("欠")}});
+    testdata::addBuilding(conn(), {QStringLiteral("1"), u("幸福路9号")});
+    testdata::House h;
+    h.id = 8;
+    h.building = "1";
+    h.room = "102";
+    h.rent = 900;
+    testdata::addHouse(conn(), h, {{"expand30", u("一区")}});
+    testdata::addCheckout(conn(), 8, "1#102",
+                          {{"tfdate", "2024-01-10"}, {"rskd", 7}, {"lskd", 70}, {"dbkd", 700}, {"mqkd", 7}});
+    testdata::Bill b;
+    b.houseId = 7;
+    b.houseCode = "1#101";
+    b.month = "202404";
+    b.closed = true;
+    testdata::addBill(conn(), b, {{"istrue", true}, {"rs", 8}, {"ls", 110}, {"df", 1050}, {"mq", 1}});
+  }
+  QString one(const QString& sql) { return testdata::text(conn(), sql); }
+  qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
+
+  tenancy::Outcome move() { return tenancy::MoveTenancy(dm, {"7", "8", {}, u("搬到隔壁")}); }
+  void expectNotMoved(const std::string& what) {
+    EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True") << what;
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "50") << what;
+    EXPECT_EQ(one("select istrue from client_into where id=31"), "True") << what;
+    EXPECT_EQ(count("select count(*) from client_into"), 1) << what;
+    EXPECT_EQ(count("select count(*) from tf"), 1) << what;
+    EXPECT_EQ(count("select count(*) from cb where istrue=true"), 1) << what;
+    EXPECT_EQ(one("select zdb from baseinfo where id=21"), "1#101") << what;
+    EXPECT_EQ(count("select count(*) from log1"), 0) << what;
+  }
+};
+
+TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold) {
+  const tenancy::Outcome r = move();
+  ASSERT_TRUE(r.done) << r.message.toStdString();
+  EXPECT_EQ(r.checkoutNumber, "Tfd0000001");
+  EXPECT_EQ(r.checkinNumber, "Rzd0000032");  // after the fixture's Rzd0000031
+
+  // The old house's check-out: the whole deposit back, the readings the stay's last bill reached.
+  db::Query tf(&conn());
+  tf.open("select * from tf where dj_h='Tfd0000001'");
+  ASSERT_EQ(tf.recordCount(), 1);
+  EXPECT_EQ(tf.asMoney("yj"), Money::fromYuan(600));
+  EXPECT_EQ(tf.asMoney("tfje"), Money::fromYuan(600));
+  EXPECT_EQ(tf.asMoney("yj1"), Money::fromYuan(500));
+  EXPECT_EQ(tf.asMoney("lsfy"), Money());
+  EXPECT_EQ(tf.asFloat("lskd"), 110);
+  EXPECT_EQ(tf.asFloat("upydl"), 1050);
+  EXPECT_EQ(tf.asString("lxr"), u("张三"));
+  EXPECT_EQ(tf.asString("dxze"), u("陆佰元整"));
+
+  EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "False");
+  EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+  EXPECT_EQ(one("select zjyxq from baseinfo where id=7"), "");
+  EXPECT_EQ(one("select expand9 from baseinfo where id=7"), "2024-05-18");
+  EXPECT_EQ(one("select tp from baseinfo where id=7"), u("欠"));
+  EXPECT_EQ(one("select istrue from client_into where id=31"), "False");
+  EXPECT_EQ(count("select count(*) from cb where istrue=true"), 0);
+
+  // The new stay keeps the deposits, contract end, settlement day, payment type and dates.
+  db::Query ns(&conn());
+  ns.open("select * from client_into where istrue=true");
+  ASSERT_EQ(ns.recordCount(), 1);
+  EXPECT_EQ(ns.asInt("fw_id"), 8);
+  EXPECT_EQ(ns.asString("fw_code"), "1#102");
+  EXPECT_EQ(ns.asInt("kh_id"), 21);
+  EXPECT_EQ(ns.asString("zkhname"), u("张三"));
+  EXPECT_EQ(ns.asMoney("sbyj"), Money::fromYuan(600));
+  EXPECT_EQ(ns.asMoney("hj"), Money::fromYuan(600));
+  EXPECT_EQ(ns.asMoney("ysje"), Money::fromYuan(600));
+  EXPECT_EQ(ns.asMoney("yj2"), Money::fromYuan(100));
+  EXPECT_EQ(ns.asDate("enddate"), QDate(2025, 3, 19));
+  EXPECT_EQ(ns.asInt("jfdate"), 20);
+  EXPECT_EQ(ns.asString("jzlx"), u("月交租"));
+  EXPECT_EQ(ns.asDate("zjyxq_zx"), QDate(2024, 12, 31));
+  EXPECT_EQ(ns.asDate("zjyxq"), QDate(2024, 5, 20));
+  EXPECT_EQ(ns.asDate("startdate"), QDate(2024, 5, 18));
+  EXPECT_EQ(ns.asMoney("fwzj"), Money::fromYuan(900));
+  EXPECT_EQ(ns.asString("memo"), u("搬到隔壁"));
+  EXPECT_EQ(ns.asFloat("ls"), 70);
+  EXPECT_EQ(ns.asFloat("df"), 700);
+  // The balance the tenant owed moves with him.
+  EXPECT_EQ(ns.asMoney("yskye"), Money::fromYuan(50));
+  EXPECT_EQ(one("select yskye from baseinfo where id=8"), "50");
+  EXPECT_EQ(one("select expand10 from baseinfo where id=8"), "True");
+  EXPECT_EQ(one("select zjyxq from baseinfo where id=8"), "2024-05-20");
+
+  EXPECT_EQ(one("select zdb from baseinfo where id=21"), "1#102");
+  EXPECT_EQ(one("select expand8 from baseinfo where id=21"), "8");
+  EXPECT_EQ(one("select expand6 from baseinfo where id=21"), u("幸福路9号"));
+  EXPECT_EQ(count("select count(*) from log1"), 2);
+}
+
+TEST_F(ChangeOfTenancy, RoomChangeRefusalsAndFailuresMoveNothing) {
+  testdata::updateRow(conn(), "baseinfo", 8, {{"expand10", true}});
+  EXPECT_EQ(move().message, u("该房间已经有人住，请选择其他房间！"));
+  expectNotMoved("let house");
+  testdata::updateRow(conn(), "baseinfo", 8, {{"expand10", false}});
+
+  testdata::Bill open;
+  open.houseId = 7;
+  open.houseCode = "1#101";
+  open.month = "202405";
+  const qlonglong bill = testdata::addBill(conn(), open, {{"istrue", true}});
+  EXPECT_EQ(move().message, u("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!"));
+  conn().execute(QString("delete from cb where id=%1").arg(bill));
+  expectNotMoved("unpaid bill");
+
+  // The household's clients cannot be moved: everything before is rolled back.
+  conn().executeNative("create trigger refuse before update of zdb on baseinfo begin select raise(abort, 'locked'); end");
+  const tenancy::Outcome r = move();
+  EXPECT_FALSE(r.done);
+  EXPECT_TRUE(r.message.contains("locked")) << r.message.toStdString();
+  expectNotMoved("failure half-way");
+  EXPECT_EQ(one("select expand10 from baseinfo where id=8"), "False");
+}
+
+TEST_F(ChangeOfTenancy, ANewTenantTakesOverOnlyTheActiveStay) {
+  testdata::Tenancy ended;
+  ended.houseId = 7;
+  ended.houseCode = "1#101";
+  ended.clientId = 5;
+  ended.tenant = u("老王");
+  ended.active = false;
+  ended.docNo = "Rzd0000002";
+  testdata::addTenancy(conn(), ended, {{"id", 2}});
+
+  db::Query client(&conn());
+  client.open("select * from baseinfo where flag=2 and istrue=true and id=0");
+  client.insert();
+  client.setValue("name", u("赵六"));
+  client.setValue("expand4", "13900000001");
+  client.setValue("expand2", "110101199005170026");
+  const tenancy::Outcome r = tenancy::ChangeTenant(dm, client, "7", "1#101");
+  ASSERT_TRUE(r.done) << r.message.toStdString();
+  const QString id = client.asString("id");
+
+  db::Query stay(&conn());
+  stay.open("select * from client_into where id=31");
+  EXPECT_EQ(stay.asString("kh_id"), id);
+  EXPECT_EQ(stay.asString("zkhname"), u("赵六"));
+  EXPECT_EQ(stay.asString("lxdh"), "13900000001");
+  EXPECT_EQ(stay.asString("sfzh"), "110101199005170026");
+  EXPECT_EQ(stay.asMoney("sbyj"), Money::fromYuan(600));
+  EXPECT_EQ(one("select zkhname from client_into where id=2"), u("老王"));
+  EXPECT_EQ(one("select zdb from baseinfo where id=" + id), "1#101");
+  EXPECT_EQ(one("select expand8 from baseinfo where id=" + id), "7");
+  EXPECT_EQ(one("select istrue from baseinfo where id=21"), "True");  // the former tenant's row stays
+  EXPECT_EQ(count("select count(*) from log1"), 1);
+}
+
+TEST_F(ChangeOfTenancy, AChangeOfTenantThatCannotFinishLeavesNoClientBehind) {
+  db::Query client(&conn());
+  client.open("select * from baseinfo where flag=2 and istrue=true and id=0");
+  client.insert();
+  client.setValue("name", u("赵六"));
+  EXPECT_EQ(tenancy::ChangeTenant(dm, client, "7", "1#101").message, u("身份证号不能为空!"));
+  client.setValue("expand2", "110101199005170026");
+
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(tenancy::ChangeTenant(dm, client, "7", "1#101").message, u("你没数据操作权力，不能操作数据！"));
+  dm.state.RightDataOperation = true;
+
+  // A house without an active stay, and a client row that cannot be saved.
+  EXPECT_FALSE(tenancy::ChangeTenant(dm, client, "8", "1#102").done);
+  conn().executeNative("create trigger refuse before insert on baseinfo begin select raise(abort, 'full'); end");
+  const tenancy::Outcome r = tenancy::ChangeTenant(dm, client, "7", "1#101");
+  EXPECT_FALSE(r.done);
+  EXPECT_TRUE(r.message.contains("full"));
+  EXPECT_EQ(one("select zkhname from client_into where id=31"), u("张三"));
+  EXPECT_EQ(one("select kh_id from client_into where id=31"), "21");
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=2"), 1);
+  EXPECT_EQ(count("select count(*) from log1"), 0);
+}
+
+TEST_F(ChangeOfTenancy, TenantEditReachesEveryActiveStayOfTheClient) {
+  testdata::Tenancy other;
+  other.houseId = 8;
+  other.houseCode = "1#102";
+  other.clientId = 21;
+  other.docNo = "Rzd0000040";
+  testdata::addTenancy(conn(), other, {{"id", 40}});
+  testdata::Tenancy ended = other;
+  ended.active = false;
+  ended.docNo = "Rzd0000041";
+  testdata::addTenancy(conn(), ended, {{"id", 41}, {"lxdh", "old"}});
+
+  db::Query client(&conn());
+  client.open("select * from baseinfo where flag=2 and istrue=true and id=21");
+  client.edit();
+  client.setValue("expand4", "13911112222");
+  dm.state.RightDataOperation = false;
+  EXPECT_FALSE(tenancy::EditTenant(dm, client).done);
+  EXPECT_EQ(count("select count(*) from client_into where lxdh='13911112222'"), 0);
+
+  dm.state.RightDataOperation = true;
+  ASSERT_TRUE(tenancy::EditTenant(dm, client).done);
+  EXPECT_EQ(count("select count(*) from client_into where lxdh='13911112222' and istrue=true"), 2);
+  EXPECT_EQ(one("select lxdh from client_into where id=41"), "old");
+  EXPECT_EQ(one("select expand4 from baseinfo where id=21"), "13911112222");
+  EXPECT_EQ(count("select count(*) from log1"), 1);
+}
+
+TEST(TenantPhoto, NamesStayInsideThePhotoFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"张三", "张三_110101199001011234"},
+      {"../../etc/passwd", ".._.._etc_passwd_110101199001011234"},
+      {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i_110101199001011234"},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(tenancy::PhotoName(QString::fromUtf8(name), "110101199001011234"), QString::fromUtf8(expected)) << name;
+  EXPECT_FALSE(tenancy::PhotoName("..", "").contains('/'));
+}
+
+}  // namespace
