@@ -11,6 +11,7 @@
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
+#include "lodgedesk/billing/meter_forms_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterExtraFeeForms(ctr, dataModule);
   RegisterBatchApprovalForm(ctr, dataModule);
+  RegisterMeterReadingForms(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);

@@ -30,19 +30,22 @@ QString ApplyPeriodCorrection(db::Query& row) {
   return QString();
 }
 
+void WriteAuditRow(DataModule& dm, const QString& function, const QString& action, const QString& key,
+                   const QString& tenantName) {
+  dm.connection()->execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
+                           db::quote(function) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
+                           db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
+                           db::quote(dm.appState().OperatorName) + QLatin1Char(',') +
+                           db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+}
+
 void PostBillWithAudit(DataModule& dm, db::Query& row) {
-  db::Connection& c = *dm.connection();
-  const AppState& state = dm.appState();
-  db::Transaction transaction(c);
+  db::Transaction transaction(*dm.connection());
   const QString action =
       row.state() == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改");
   row.post();
-  c.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
-            db::quote(state.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
-            db::quote(row.asString(QStringLiteral("fw_code"))) + QLatin1Char(',') +
-            db::quote(row.asString(QStringLiteral("lxr"))) + QLatin1Char(',') + db::quote(state.OperatorName) +
-            QLatin1Char(',') + db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
-            QLatin1Char(')'));
+  WriteAuditRow(dm, dm.appState().CurrentFunctionTitle, action, row.asString(QStringLiteral("fw_code")),
+                row.asString(QStringLiteral("lxr")));
   transaction.commit();
 }
 

@@ -24,6 +24,11 @@ QString ApplyPeriodCorrection(db::Query& row);
 // transaction; throws db::Error and leaves both unwritten on failure.
 void PostBillWithAudit(DataModule& dm, db::Query& row);
 
+// Writes one audit row in log1 (the function, the action, the key and the client) under the
+// current operator and now; throws db::Error.
+void WriteAuditRow(DataModule& dm, const QString& function, const QString& action, const QString& key,
+                   const QString& tenantName = QString());
+
 // Drops the row's pending changes (a correction dialog closed without saving).
 void CancelPendingEdit(db::Query& row);
 

@@ -78,6 +78,12 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+QPushButton* NamedButton(QWidget* parent, const QString& caption, const char* name) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
 bool CheckNumberEdit(QLineEdit* edit) {
   if (edit->text().trimmed().isEmpty()) edit->setText(QStringLiteral("0"));
   if (CheckNumeric(edit->text().trimmed())) return true;

@@ -9,6 +9,7 @@
 class DataModule;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 namespace db {
 class Query;
@@ -53,6 +54,9 @@ class EnterMovesFocus : public QObject {
  private:
   QWidget* dialog_;
 };
+
+// A button with its caption and object name (tests and scripts find it by the name).
+QPushButton* NamedButton(QWidget* parent, const QString& caption, const char* name);
 
 // An edit left empty becomes "0"; false (with the numeric message shown) when it is no number.
 bool CheckNumberEdit(QLineEdit* edit);

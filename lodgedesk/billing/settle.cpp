@@ -28,21 +28,35 @@ QDate dayOf(const QDate& d, int days) { return d.isValid() ? d.addDays(days) : d
 
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
-// The paid-up-to dates, the periods and the settlement day of the computed row (insert state).
-void setPeriods(db::Query& row, const db::Query& tenancy, const QDate& houseRentValidUntil, const QString& month,
-                const QString& operatorName) {
+}  // namespace
+
+QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate& nextDue, const QString& month) {
+  const auto later = [](const QDate& a, const QDate& b) { return a.isValid() && (!b.isValid() || a > b) ? a : b; };
+  if (rule == ValidityRule::LaterOfBoth) return later(nextDue, houseDate);
+  const QString houseMonth = houseDate.isValid() ? houseDate.toString(QStringLiteral("yyyyMM")) : QString();
+  if (houseMonth > month) return houseDate;
+  if (houseMonth < month || rule == ValidityRule::BatchReading) return nextDue;
+  return later(nextDue, houseDate);
+}
+
+void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentValidUntil, const QString& month,
+                    const QString& operatorName, ValidityRule rule) {
   int year = 0, monthNumber = 0;
   SplitMonth(month, year, monthNumber);
   const int monthLength = QDate(year, monthNumber, 1).daysInMonth();
   row.setValue(QStringLiteral("iscb"), true);
   row.setValue(QStringLiteral("istrue"), true);
 
-  // The new periods start the day after the previous ones ended.
-  row.setValue(QStringLiteral("cb_update"), dateValue(dayOf(row.asDate(QStringLiteral("cb_update")), 1)));
-  row.setValue(QStringLiteral("up_cbdatetime"), dateValue(dayOf(row.asDate(QStringLiteral("up_cbdatetime")), 1)));
+  // A new bill's periods start the day after the previous ones ended.
+  if (row.state() == db::Query::State::Insert) {
+    row.setValue(QStringLiteral("cb_update"), dateValue(dayOf(row.asDate(QStringLiteral("cb_update")), 1)));
+    row.setValue(QStringLiteral("up_cbdatetime"), dateValue(dayOf(row.asDate(QStringLiteral("up_cbdatetime")), 1)));
+  }
 
   const int settleDay = static_cast<int>(row.asInt(QStringLiteral("jfdate")));
-  const bool firstReading = row.asString(QStringLiteral("oprman_cb")).isEmpty();
+  // The batch road makes new rows only; the others tell a first save by the reading operator.
+  const bool firstReading =
+      rule == ValidityRule::BatchReading || row.asString(QStringLiteral("oprman_cb")).isEmpty();
   int day = settleDay;
   if (settleDay == 0 && firstReading) {
     const QDate next = row.asDate(QStringLiteral("cb_thisdate"));
@@ -50,7 +64,7 @@ void setPeriods(db::Query& row, const db::Query& tenancy, const QDate& houseRent
       row.setValue(QStringLiteral("cb_thisdate"), QDate(next.year(), next.month(), next.daysInMonth()));
     day = monthLength;
   }
-  if (settleDay == 1 && firstReading)
+  if (settleDay == 1 && firstReading && rule != ValidityRule::BatchReading)
     row.setValue(QStringLiteral("cb_thisdate"), dateValue(dayOf(row.asDate(QStringLiteral("cb_thisdate")), -1)));
   if (day != 0) row.setValue(QStringLiteral("jfdate1"), day);
 
@@ -66,14 +80,26 @@ void setPeriods(db::Query& row, const db::Query& tenancy, const QDate& houseRent
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleText = QString::number(settleDay);
   const QDate next = QDate::fromString(NextRentValidity(cycle, settleText, readingDate), QStringLiteral("yyyy-MM-dd"));
-  row.setValue(QStringLiteral("zjyxq"),
-               dateValue(next.isValid() && next > houseRentValidUntil ? next : houseRentValidUntil));
+  row.setValue(QStringLiteral("zjyxq"), dateValue(BillRentValidUntil(rule, houseRentValidUntil, next, month)));
   const QDate settle = rent::DueDateFromText(rent::NextSettleDate(cycle, settleText, readingDate));
   row.setValue(QStringLiteral("zjyxq_sd"), dateValue(settle));
-  row.setValue(QStringLiteral("zjyxq_ys"), dateValue(dayOf(settle, -static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))))));
+  row.setValue(QStringLiteral("zjyxq_ys"), dateValue(dayOf(settle, -reminderDays)));
 }
 
-}  // namespace
+void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month) {
+  const BillSettings& bs = ctr.settings();
+  if (bs.useRentIncrease) {
+    row.setValue(QStringLiteral("fwzj"),
+                 ctr.RentForMonthStepped(row, houseId, month, row.asString(QStringLiteral("jzlx"))).toYuan());
+    const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
+    row.setValue(QStringLiteral("zj"), total.toYuan());
+    row.setValue(QStringLiteral("ysje"), total.toYuan());
+    row.setValue(QStringLiteral("ssje"), total.toYuan());
+  }
+  // The capitals follow the final total.
+  row.setValue(QStringLiteral("dxze"),
+               GetAllClass().FormBase.MoneyToChinese(row.asMoney(QStringLiteral("ssje")).toPlainText()));
+}
 
 bool IsUnsetRentDate(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }
 
@@ -186,19 +212,10 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     tenancy.open(CurrentTenancySql(houseId));
     db::Query house(&c);
     house.open(QStringLiteral("select zjyxq from baseinfo where flag=4 and id=") + houseId.trimmed());
-    setPeriods(bills, tenancy, house.asDate(QStringLiteral("zjyxq")), month, dm.appState().OperatorName);
-
-    if (bs.useRentIncrease) {
-      bills.setValue(QStringLiteral("fwzj"),
-                     ctr.RentForMonthStepped(bills, houseId, month, bills.asString(QStringLiteral("jzlx"))).toYuan());
-      const Money total = BillTotal(ChargesOfRow(bills), bs.roundToYuan);
-      bills.setValue(QStringLiteral("zj"), total.toYuan());
-      bills.setValue(QStringLiteral("ysje"), total.toYuan());
-      bills.setValue(QStringLiteral("ssje"), total.toYuan());
-    }
-    // The capitals follow the final total.
+    SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))), house.asDate(QStringLiteral("zjyxq")),
+                   month, dm.appState().OperatorName, ValidityRule::LaterOfBoth);
+    RedoTotalWithStepRent(ctr, bills, houseId, month);
     r.due = bills.asMoney(QStringLiteral("ysje"));
-    bills.setValue(QStringLiteral("dxze"), GetAllClass().FormBase.MoneyToChinese(r.due.toPlainText()));
 
     PostBillWithAudit(dm, bills);
     if (!snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))

@@ -7,6 +7,7 @@
 #include "lodgedesk/billing/bill_compute.h"
 
 class DataModule;
+class Tclass_ctr_CB;
 namespace db {
 class Connection;
 class Query;
@@ -56,6 +57,25 @@ struct SettleResult {
 // row is dropped from the dataset, except after a refused reading, when it stays in insert state.
 SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
                           const QString& month);
+
+// How a new bill's rent paid-up-to date (zjyxq) follows from the house's date and the next due
+// date computed from the reading date.
+enum class ValidityRule {
+  LaterOfBoth,    // settling from the house window: the later of the two
+  SingleReading,  // house date in a later month: it; earlier: the computed; same month: the later
+  BatchReading,   // house date in a later month: it; otherwise the computed
+};
+QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate& nextDue, const QString& month);
+
+// The periods, reading date, settlement day and paid-up-to dates of a computed bill row: a row in
+// insert state starts its periods the day after the previous ones; settlement day 0 reads on the
+// month's last day; reminderDays is the tenancy's tq_ts.
+void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentValidUntil, const QString& month,
+                    const QString& operatorName, ValidityRule rule);
+
+// With scheduled rent increases the rent and totals are redone; then the amount in words (dxze)
+// is written from the final total.
+void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month);
 
 // Drops the unposted row (the clerk left the reading entry without confirming).
 void CancelSettle(db::Query& bills);

@@ -21,4 +21,7 @@ inline constexpr int kIncomeExpense = 1015;     // income and expense chart
 inline constexpr int kGrossProfit = 1016;       // gross-profit chart
 inline constexpr int kHeadOfficeDownload = 1017;  // download from the head office
 inline constexpr int kCheckinCharges = 1018;    // check-ins whose money finance still has to take
+inline constexpr int kSharedWaterMeters = 1031;  // houses on a shared water meter, allocation
+inline constexpr int kSharedPowerMeters = 1032;  // houses on a shared electricity meter, allocation
+inline constexpr int kBatchNotices = 1033;       // batch printing of payment notices
 }  // namespace formcode

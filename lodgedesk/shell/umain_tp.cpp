@@ -25,6 +25,7 @@
 #include "lodgedesk/engine/doorcard.h"
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/engine/startup.h"
+#include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/uhelp.h"
 #include "platform/core/clock.h"
@@ -246,8 +247,10 @@ QWidget* TfrmMain_tp::buildFlowTab() {
   flow->addWidget(sharedText, row, 0, 1, 2);
   auto* water = button(QStringLiteral("分摊水表"), "btnShareWater");
   auto* power = button(QStringLiteral("分摊电表"), "btnSharePower");
-  connect(water, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("分摊水表")); });
-  connect(power, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("分摊电表")); });
+  connect(water, &QPushButton::clicked, this,
+          [this] { ctr_.OpenForm(formcode::kSharedWaterMeters, QStringLiteral("分摊水表对应房号设置")); });
+  connect(power, &QPushButton::clicked, this,
+          [this] { ctr_.OpenForm(formcode::kSharedPowerMeters, QStringLiteral("分摊电表对应房号设置")); });
   flow->addWidget(water, row, 2);
   flow->addWidget(power, row, 4);
   ++row;

@@ -1,0 +1,136 @@
+#include "lodgedesk/billing/meter_reading.h"
+
+#include <QMap>
+
+#include "lodgedesk/billing/bill_corrections.h"
+#include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/billing/settle.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/db/db.h"
+
+namespace reading {
+
+SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const QString& yearText,
+                        const QString& monthText) {
+  SaveOutcome o;
+  const AppState& state = dm.appState();
+  if (!state.RightDataOperation) {
+    o.message = QStringLiteral("你没数据操作权力，不能操作数据！");
+    return o;
+  }
+  db::Connection& c = *dm.connection();
+  const QString monthPadded = monthText.trimmed().rightJustified(2, QLatin1Char('0'));
+  const QString month = yearText.trimmed() + monthPadded;
+  const QString houseId = bills.asString(QStringLiteral("fw_id")).trimmed();
+  if (houseId.isEmpty() || !db::isNumber(houseId)) {
+    o.message = QStringLiteral("请选择房号!");
+    return o;
+  }
+  if (yearText.trimmed().isEmpty() || monthText.trimmed().isEmpty()) {
+    o.message = QStringLiteral("请输入处理日期!");
+    return o;
+  }
+  const bool inserting = bills.state() == db::Query::State::Insert;
+  if (inserting) {
+    if (dm.HouseIsVacant(houseId)) {
+      o.message = QStringLiteral("房号该房间还未出租,不能进行抄表处理!");
+      return o;
+    }
+    db::Query tenancy(&c);
+    tenancy.open(QStringLiteral("select startdate from client_into where istrue=true and fw_id=") + houseId);
+    const QDate start = tenancy.isEmpty() ? QDate() : tenancy.asDate(QStringLiteral("startdate"));
+    if (start.isValid() && month < start.toString(QStringLiteral("yyyyMM"))) {
+      o.message = QStringLiteral("抄表月份不能小于入住开始月份!");
+      return o;
+    }
+  }
+  if (newReading) {
+    // Only earlier readings count: the row being entered is not stored yet.
+    db::Query earlier(&c);
+    earlier.open(QStringLiteral("select top 1 id from cb where istrue=true and thismonth=") + db::quote(month) +
+                 QStringLiteral(" and fw_id=") + houseId);
+    if (!earlier.isEmpty()) {
+      o.message = QStringLiteral("一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！");
+      return o;
+    }
+  }
+
+  const bill::BillSettings bs = bill::BillSettings::from(dm.appSettings());
+  const QVariant idBefore = bills.value(QStringLiteral("id"));
+  const QVariant numberBefore = bills.value(QStringLiteral("dj_h"));
+  try {
+    db::Transaction transaction(c);
+    Tclass_ctr_CB ctr(c, bs);
+    // A saved reading carries no shared-meter share; the allocation adds them later.
+    bills.setValue(QStringLiteral("ft_sf"), 0.0);
+    bills.setValue(QStringLiteral("ft_df"), 0.0);
+    if (!ctr.ComputeBill(bills, houseId, month, &o.message)) return o;
+    if (inserting && bills.isNull(QStringLiteral("id"))) {
+      bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));
+      QString number;
+      dm.NextDocNumber(7, number);
+      bills.setValue(QStringLiteral("dj_h"), number);
+    }
+    db::Query tenancy(&c);
+    tenancy.open(bill::CurrentTenancySql(houseId));
+    db::Query house(&c);
+    house.open(QStringLiteral("select zjyxq from baseinfo where flag=4 and id=") + houseId);
+    bill::SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))),
+                         house.asDate(QStringLiteral("zjyxq")), month, state.OperatorName,
+                         bill::ValidityRule::SingleReading);
+    bills.setValue(QStringLiteral("cb_year"), yearText.trimmed());
+    bills.setValue(QStringLiteral("cb_month"), monthPadded);
+    bill::RedoTotalWithStepRent(ctr, bills, houseId, month);
+    bill::PostBillWithAudit(dm, bills);
+    transaction.commit();
+    o.posted = true;
+  } catch (const bill::Refusal& e) {
+    o.message = e.message();
+  } catch (const db::Error& e) {
+    o.message = QStringLiteral("抄表数据没有保存：") + e.message();
+  }
+  if (!o.posted && bills.state() != db::Query::State::Browse && bills.state() != db::Query::State::Inactive) {
+    // The id and number taken in the rolled-back transaction are not the row's.
+    bills.setValue(QStringLiteral("id"), idBefore);
+    bills.setValue(QStringLiteral("dj_h"), numberBefore);
+  }
+  return o;
+}
+
+QString LockAll(DataModule& dm, db::Query& bills) {
+  const AppState& state = dm.appState();
+  if (!state.RightDataOperation) return QStringLiteral("你没数据操作权力，不能操作数据！");
+  if (!bills.isOpen()) return QString();
+  db::Transaction transaction(*dm.connection());
+  for (bills.first(); !bills.eof(); bills.next()) {
+    bills.edit();
+    bills.setValue(QStringLiteral("cb_jsr"), state.OperatorName);
+    bills.post();
+  }
+  bill::WriteAuditRow(dm, state.CurrentFunctionTitle, QStringLiteral("加锁"), QString());
+  transaction.commit();
+  bills.first();
+  return QStringLiteral("加锁成功！");
+}
+
+QList<QPair<QString, double>> UsagePerMonth(DataModule& dm, const db::Query& bill, const char* usageColumn) {
+  const int upTo = bill.asString(QStringLiteral("cb_month")).toInt();
+  db::Query q(dm.connection());
+  q.open(QStringLiteral("select cb_month,sum(%1) as hj from cb where istrue=true and cb_year=")
+             .arg(QLatin1String(usageColumn)) +
+         db::quote(bill.asString(QStringLiteral("thismonth")).left(4)) + QStringLiteral(" and fw_code=") +
+         db::quote(bill.asString(QStringLiteral("fw_code"))) + QStringLiteral(" and lxr=") +
+         db::quote(bill.asString(QStringLiteral("lxr"))) + QStringLiteral(" group by cb_month"));
+  // Months are kept as "5" by the batch road and "05" by the others: count them as one.
+  QMap<int, double> perMonth;
+  for (q.first(); !q.eof(); q.next()) {
+    const int m = q.asString(QStringLiteral("cb_month")).toInt();
+    if (m >= 1 && m <= upTo) perMonth[m] += q.asFloat(QStringLiteral("hj"));
+  }
+  QList<QPair<QString, double>> usage;
+  for (auto it = perMonth.cbegin(); it != perMonth.cend(); ++it) usage.append({QString::number(it.key()), it.value()});
+  return usage;
+}
+
+}  // namespace reading

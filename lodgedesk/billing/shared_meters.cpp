@@ -1,0 +1,167 @@
+#include "lodgedesk/billing/shared_meters.h"
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_compute.h"
+#include "lodgedesk/billing/bill_corrections.h"
+#include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/db/db.h"
+
+namespace shared {
+
+namespace {
+
+QString rightMessage() { return QStringLiteral("你没数据操作权力，不能操作数据！"); }
+
+// The houses on the meter, as a sub-select of their codes.
+QString housesOn(MeterKind kind, const QString& meter) {
+  return QStringLiteral("(select code from baseinfo where flag=4 and ") + QLatin1String(TextsOf(kind).houseColumn) +
+         QLatin1Char('=') + db::quote(meter) + QLatin1Char(')');
+}
+
+}  // namespace
+
+const KindTexts& TextsOf(MeterKind kind) {
+  static const KindTexts water{"ft_sb", "ft_sf", "rsfy", QStringLiteral("水费"), QStringLiteral("水表")};
+  static const KindTexts electricity{"ft_db", "ft_df", "ydfy", QStringLiteral("电费"), QStringLiteral("电表")};
+  return kind == MeterKind::Water ? water : electricity;
+}
+
+QStringList MeterNumbers(db::Connection& c, MeterKind kind) {
+  const QString column = QLatin1String(TextsOf(kind).houseColumn);
+  db::Query q(&c);
+  q.open(QStringLiteral("select distinct(%1) as meter from baseinfo where flag=4 and iif(isnull(%1),'',%1)<>'' order by %1")
+             .arg(column));
+  QStringList numbers;
+  for (q.first(); !q.eof(); q.next()) numbers << q.asString(QStringLiteral("meter"));
+  return numbers;
+}
+
+QString QuickSet(db::Connection& c, MeterKind kind, const QString& building, const QString& meter) {
+  if (building.trimmed().isEmpty()) return QStringLiteral("请选择楼栋号!");
+  if (meter.trimmed().isEmpty()) return QStringLiteral("请输入分摊") + TextsOf(kind).meter + QStringLiteral("编号!");
+  c.execute(QStringLiteral("update baseinfo set ") + QLatin1String(TextsOf(kind).houseColumn) + QLatin1Char('=') +
+            db::quote(meter.trimmed()) + QStringLiteral(" where flag=4 and expand7=") + db::quote(building));
+  return QString();
+}
+
+QString Allocation::confirmation(MeterKind kind) const {
+  const QString fee = TextsOf(kind).fee;
+  return QStringLiteral("本次分摊") + fee + amount.toPlainText() + QStringLiteral("元，共") + QString::number(houses) +
+         QStringLiteral("个房号分摊此费用,是否确认要开始分摊") + fee + QStringLiteral("？");
+}
+
+Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterText, const QString& month,
+                          const QString& amountText, bool equal) {
+  Allocation a;
+  const KindTexts& t = TextsOf(kind);
+  db::Connection& c = *dm.connection();
+  const QString meter = meterText.trimmed();
+  if (!dm.appState().RightDataOperation) {
+    a.message = rightMessage();
+    return a;
+  }
+  if (meter.isEmpty()) {
+    a.message = QStringLiteral("请选择分摊") + t.meter + QStringLiteral("编号");
+    return a;
+  }
+  bool ok = false;
+  a.amount = Money::fromText(amountText, &ok);
+  if (!ok) {
+    a.message = QStringLiteral("分摊") + t.fee + QStringLiteral("总额不是有效的金额，请输入数值！");
+    return a;
+  }
+  const auto isOpen = [](const db::Query& bill) {
+    return !bill.asBool(QStringLiteral("isover")) && bill.asBool(QStringLiteral("istrue"));
+  };
+
+  db::Query bills(&c);
+  if (!equal) {
+    // Every bill of the month counts towards the basis, paid ones too.
+    bills.open(QStringLiteral("select id,fw_code,isover,istrue,") + QLatin1String(t.basisColumn) +
+               QStringLiteral(" as basis from cb where thismonth=") + db::quote(month) +
+               QStringLiteral(" and fw_code in ") + housesOn(kind, meter) + QStringLiteral(" order by fw_code,id"));
+    Money basisSum;
+    for (bills.first(); !bills.eof(); bills.next()) basisSum += bills.asMoney(QStringLiteral("basis"));
+    if (basisSum.isZero()) {
+      a.message = QStringLiteral("合计金额为0，非法分摊");
+      return a;
+    }
+    a.shares.clear();
+    Money given;
+    for (bills.first(); !bills.eof(); bills.next()) {
+      const bool last = bills.recNo() == bills.recordCount() - 1;
+      const Money share =
+          last ? a.amount - given : a.amount.mulDiv(bills.asMoney(QStringLiteral("basis")).fen(), basisSum.fen());
+      given += share;
+      if (isOpen(bills))
+        a.shares << Share{bills.asInt(QStringLiteral("id")), bills.asString(QStringLiteral("fw_code")), share};
+      else
+        a.unplaced += share;
+    }
+  }
+  db::Query houses(&c);
+  houses.open(QStringLiteral("select id,code from baseinfo where flag=4 and ") + QLatin1String(t.houseColumn) +
+              QLatin1Char('=') + db::quote(meter) + QStringLiteral(" order by code"));
+  a.houses = houses.recordCount();
+  if (a.houses == 0) {
+    a.message = QStringLiteral("没有选择需要分摊") + t.fee + QStringLiteral("的房号！");
+    return a;
+  }
+  if (equal) {
+    const Money each = a.amount.mulDiv(1, a.houses);
+    for (houses.first(); !houses.eof(); houses.next()) {
+      const bool last = houses.recNo() == a.houses - 1;
+      const Money share = last ? a.amount - each * (a.houses - 1) : each;
+      bills.open(QStringLiteral("select id,fw_code from cb where isover=false and istrue=true and thismonth=") +
+                 db::quote(month) + QStringLiteral(" and fw_code=") + db::quote(houses.asString(QStringLiteral("code"))) +
+                 QStringLiteral(" order by id"));
+      if (bills.isEmpty()) a.unplaced += share;
+      for (bills.first(); !bills.eof(); bills.next())
+        a.shares << Share{bills.asInt(QStringLiteral("id")), bills.asString(QStringLiteral("fw_code")), share};
+    }
+  }
+  return a;
+}
+
+int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, const QString& month,
+                    const Allocation& plan, const std::function<void(int, int)>& progress) {
+  const KindTexts& t = TextsOf(kind);
+  const QString meter = meterText.trimmed();
+  db::Connection& c = *dm.connection();
+  const bool roundToYuan = bill::BillSettings::from(dm.appSettings()).roundToYuan;
+  db::Transaction transaction(c);
+  int done = 0;
+  for (const Share& s : plan.shares) {
+    if (progress) progress(++done, int(plan.shares.size()));
+    c.executeNative(QStringLiteral("UPDATE cb SET %1=? WHERE id=?").arg(QLatin1String(t.shareColumn)),
+                    {s.amount.toYuan(), s.billId});
+  }
+  // Totals of the month's open bills of the meter's houses, from their parts.
+  db::Query bills(&c);
+  bills.open(QStringLiteral("select * from cb where isover=false and istrue=true and thismonth=") + db::quote(month) +
+             QStringLiteral(" and fw_code in ") + housesOn(kind, meter));
+  int redone = 0;
+  for (bills.first(); !bills.eof(); bills.next()) {
+    if (progress) progress(bills.recNo() + 1, bills.recordCount());
+    bills.edit();
+    // Every charge, the late fee and both shares, as the payment window totals an open bill.
+    bill::RecomputeOpenBill(bills, roundToYuan);
+    bills.setValue(QStringLiteral("dxze"),
+                   GetAllClass().FormBase.MoneyToChinese(bills.asMoney(QStringLiteral("ssje")).toPlainText()));
+    bills.post();
+    ++redone;
+  }
+  bill::WriteAuditRow(dm, QStringLiteral("分摊") + t.fee, QStringLiteral("修改"), meter);
+  transaction.commit();
+  return redone;
+}
+
+QString SaveMeterNumber(DataModule& dm, db::Query& houses) {
+  if (!dm.appState().RightDataOperation) return rightMessage();
+  dm.PostWithLog(houses, houses.asString(QStringLiteral("code")), QString());
+  return QString();
+}
+
+}  // namespace shared

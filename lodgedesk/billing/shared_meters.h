@@ -1,0 +1,76 @@
+#pragma once
+// Shared water and electricity meters: several houses hang behind one meter (the house's ft_sb or
+// ft_db), and the amount of the meter's bill for a month is spread over the open bills of that
+// month of its houses, into ft_sf (water) or ft_df (electricity), in proportion to each bill's
+// own fee of that kind or equally per house. The shares add up to the amount to the fen.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/core/money.h"
+
+class DataModule;
+namespace db {
+class Connection;
+class Query;
+}
+
+namespace shared {
+
+enum class MeterKind { Water, Electricity };
+
+// The columns and captions of a kind.
+struct KindTexts {
+  const char* houseColumn;  // ft_sb / ft_db
+  const char* shareColumn;  // ft_sf / ft_df
+  const char* basisColumn;  // rsfy / ydfy
+  QString fee;              // 水费 / 电费
+  QString meter;            // 水表 / 电表
+};
+const KindTexts& TextsOf(MeterKind kind);
+
+// Every meter number in use on a house.
+QStringList MeterNumbers(db::Connection& c, MeterKind kind);
+
+// Gives every house of the building the meter number; the message of a refusal, else empty.
+QString QuickSet(db::Connection& c, MeterKind kind, const QString& building, const QString& meter);
+
+struct Share {
+  qlonglong billId = 0;
+  QString houseCode;
+  Money amount;
+};
+
+struct Allocation {
+  QString message;  // why it cannot be made; empty when it can
+  Money amount;
+  int houses = 0;   // houses on the meter, let or vacant
+  QList<Share> shares;
+  Money unplaced;   // the part of the amount that falls on paid bills or houses without an open bill
+  bool ok() const { return message.isEmpty(); }
+  // The question before the allocation is written.
+  QString confirmation(MeterKind kind) const;
+};
+
+// Works out the shares of the amount (as typed) for the meter and month (yyyymm):
+//   proportional: over every bill of the month of the meter's houses, paid ones included, by its
+//                 fee of the kind; the shares of the open bills are written, those of paid bills
+//                 are not placed;
+//   equal:        the amount over the houses on the meter; each open bill of the month of a house
+//                 receives the house's share.
+// Shares are rounded to the fen and the last one takes the remainder. Nothing is written.
+Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
+                          const QString& amountText, bool equal);
+
+// Writes the shares, redoes the totals of the month's open bills of the meter's houses (late fee
+// included) with their amount in words, and writes one audit row, in one transaction. Throws
+// db::Error (nothing written then). Returns the number of bills whose totals were redone.
+int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
+                    const Allocation& plan, const std::function<void(int, int)>& progress = {});
+
+// Posts the house list's edited meter number with its audit row, under the data right. The
+// message of a refusal, else empty.
+QString SaveMeterNumber(DataModule& dm, db::Query& houses);
+
+}  // namespace shared

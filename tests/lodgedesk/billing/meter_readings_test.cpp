@@ -1,0 +1,487 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/batch_reading.h"
+#include "lodgedesk/billing/meter_reading.h"
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/billing/settle.h"
+#include "lodgedesk/billing/shared_meters.h"
+#include "platform/office/workbook.h"
+
+using namespace billrows;
+
+namespace {
+
+qlonglong count(db::Connection& c, const QString& sql) { return c.scalar(sql).toLongLong(); }
+
+// A sheet row: month, house, client, then previous/current of hot, cold, electricity, gas.
+QVariantList sheetRow(const QVariant& month, const QString& code, std::array<double, 8> readings) {
+  QVariantList row{month, code, u("张三")};
+  for (double r : readings) row << r;
+  row << u("一区") << 20 << QDate(2024, 3, 20) << 3;
+  return row;
+}
+
+class Readings : public BillingDm {
+ public:
+  Readings() {
+    dm.state.RightDataOperation = true;
+    dm.state.CurrentFunctionTitle = u("每月抄表");
+  }
+  QString sheetPath() const { return install.file("readings.xlsx"); }
+  QString errorPath() const { return install.file("cb_error.txt"); }
+  void writeSheet(const QList<QVariantList>& rows) {
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(sheetPath(), reading::ReadingSheetHeaders(dm.settings.MeterNames), rows, &error))
+        << error.toStdString();
+  }
+  // A second let house "1#102" (id 8) with a priceless tenancy, settlement day 1, paid to 2024-05-01.
+  void secondHouse() {
+    testdata::House h;
+    h.id = 8;
+    h.building = QStringLiteral("1");
+    h.room = QStringLiteral("102");
+    h.state = testdata::HouseState::Let;
+    h.rent = 500;
+    h.rentPaidTo = QDate(2024, 5, 1);
+    h.tenant = u("李四");
+    testdata::addHouse(conn(), h, {{"z1", 0}, {"z2", 0}, {"z3", 0}, {"z4", 0}, {"rssh", 0}, {"lssh", 0}, {"dbsh", 0}, {"mqsh", 0}});
+  }
+};
+
+// The rows of a filled sheet against the checks, in one run: each rejected row is reported with
+// its position and reason (also in cb_error.txt), every accepted row gets its bill.
+TEST_F(Readings, ImportChecksEveryRowAndMakesTheBillsOfTheAcceptedOnes) {
+  secondHouse();
+  testdata::addHouse(conn(), {.id = 9, .building = "1", .room = "103"});  // vacant
+  testdata::Bill paid;
+  paid.houseId = 8;
+  paid.houseCode = "1#102";
+  paid.month = "202404";
+  paid.closed = true;
+  testdata::addBill(conn(), paid, {{"istrue", true}});
+  testdata::Bill open = paid;
+  open.month = "202403";
+  open.closed = false;
+  testdata::addBill(conn(), open, {{"istrue", true}});
+
+  writeSheet({
+      sheetRow("202405", "", {5, 6, 100, 110, 1000, 1100, 0, 1}),           // 1 no house
+      sheetRow("20245", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1}),       // 2 five characters
+      sheetRow("2024ab", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1}),      // 3 not digits
+      sheetRow("202413", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1}),      // 4 no such month
+      sheetRow("202405", "1#101", {5, 6, 100, 110, 1000, 999, 0, 1}),       // 5 electricity below
+      sheetRow("202405", "1#101", {5, 4, 100, 90, 1000, 1100, 0, 1}),       // 6 hot first
+      sheetRow("202404", "1#102", {0, 0, 0, 0, 0, 0, 0, 0}),                // 7 paid bill of the month
+      sheetRow("202403", "1#102", {0, 0, 0, 0, 0, 0, 0, 0}),                // 8 open bill of the month
+      sheetRow("202405", "1#103", {0, 0, 0, 0, 0, 0, 0, 0}),                // 9 vacant
+      sheetRow("202405", "9#999", {0, 0, 0, 0, 0, 0, 0, 0}),                // 10 unknown
+      sheetRow(202405.0, "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1}),      // 11 good, month as a number
+      sheetRow(QVariant(), "1#102", {0, 0, 0, 0, 0, 0, 0, 0}),              // not read: no month
+      sheetRow("202405", "1#102", {0, 0, 0, 2, 0, 30, 0, 0}),               // 12 good
+      sheetRow("202405", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1}),      // 13 made by row 11 already
+  });
+  const reading::ImportResult imported = reading::ImportReadingSheet(conn(), sheetPath());
+  ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+  EXPECT_EQ(imported.rows, 13);
+
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  const QStringList expected = {
+      u("第1条数据：没房号，处理失败"),
+      u("第2条数据：1#101没抄表月份或抄表月份格式错误，处理失败"),
+      u("第3条数据：1#101没抄表月份或抄表月份格式错误，处理失败"),
+      u("第4条数据：1#101没抄表月份或抄表月份格式错误，处理失败"),
+      u("第5条数据：1#101的电表现刻度小于前刻度，处理失败，此数据如果是换表，则要单个抄表处理"),
+      u("第6条数据：1#101的热水现刻度小于前刻度，处理失败，此数据如果是换表，则要单个抄表处理"),
+      u("第7条数据：1#102的202404已经抄过表，不能再生成数据"),
+      u("第8条数据：1#102的202403已经抄过表，不能再生成数据"),
+      u("第9条数据：1#103无法识别"),
+      u("第10条数据：9#999无法识别"),
+      u("第13条数据：1#101的202405已经抄过表，不能再生成数据"),
+  };
+  EXPECT_EQ(r.errors, expected);
+  EXPECT_EQ(r.made, 2);
+  EXPECT_EQ(reading::LoadErrorLines(errorPath()), expected);
+
+  db::Query b(&conn());
+  b.open("select * from cb where thismonth='202405' order by fw_id");
+  ASSERT_EQ(b.recordCount(), 2);
+  EXPECT_EQ(b.asString("fw_code"), QString("1#101"));
+  EXPECT_EQ(b.asString("cb_month"), QString("5"));
+  EXPECT_EQ(b.asString("lxr"), u("张三"));
+  EXPECT_EQ(b.asMoney("zj"), Money::fromYuan(1106));  // rent 1000 + 12 + 30 + 60 + 4
+  EXPECT_EQ(b.asString("dxze"), u("壹仟壹佰零陆元整"));
+  EXPECT_EQ(b.asDate("cbdatetime"), QDate(2024, 5, 20));
+  EXPECT_EQ(b.asString("oprman_cb"), u("王五"));
+  b.next();
+  EXPECT_EQ(b.asString("fw_code"), QString("1#102"));
+  EXPECT_EQ(b.asFloat("ls"), 2.0);
+  EXPECT_EQ(b.asFloat("df"), 30.0);
+  EXPECT_NE(b.asString("dj_h"), QString());
+  // One audit row for the run.
+  EXPECT_EQ(count(conn(), "select count(*) from log1 where gn='批量抄表'"), 1);
+  EXPECT_EQ(count(conn(), "select count(*) from log1"), 1);
+}
+
+// A row whose bill cannot be computed leaves nothing and is reported; the others are made.
+TEST_F(Readings, ARowWhoseComputationFailsIsSkipped) {
+  secondHouse();
+  conn().execute("update client_into set jfdate=null where fw_id=8");
+  writeSheet({sheetRow("202405", "1#102", {0, 0, 0, 0, 0, 0, 0, 0}),
+              sheetRow("202405", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1})});
+  ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+  const qlonglong idsBefore = count(conn(), "select count(*) from maxvalue where tablename='cb'");
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  ASSERT_EQ(r.errors.size(), 1);
+  EXPECT_TRUE(r.errors[0].startsWith(u("第1条数据：1#102："))) << r.errors[0].toStdString();
+  EXPECT_EQ(r.made, 1);
+  EXPECT_EQ(count(conn(), "select count(*) from cb where fw_id=8"), 0);
+  EXPECT_EQ(count(conn(), "select count(*) from cb where fw_id=7"), 1);
+  EXPECT_EQ(count(conn(), "select count(*) from maxvalue where tablename='cb'"), idsBefore + 1);
+}
+
+// A workbook that cannot be read leaves the prepared list as it was.
+TEST_F(Readings, AFailedOrCancelledImportKeepsTheList) {
+  conn().execute("insert into plcb(ts,fw_code) values('202405','1#101')");
+  for (const QString& path : {QString(), install.file("missing.xlsx")}) {
+    const reading::ImportResult r = reading::ImportReadingSheet(conn(), path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, u("请选择EXCEL数据表格！"));
+    EXPECT_EQ(count(conn(), "select count(*) from plcb"), 1);
+  }
+}
+
+// The list of the month, exported, filled in by another program, imported and billed.
+TEST_F(Readings, ExportedSheetFilledInComesBackAsBills) {
+  secondHouse();
+  const int listed = reading::FillReadingList(conn(), "202405", /*utilitiesMonthly=*/false);
+  ASSERT_EQ(listed, 2);  // both houses' rent runs to May
+  ASSERT_TRUE(reading::ExportReadingSheet(conn(), sheetPath(), dm.settings.MeterNames, nullptr));
+  if (qEnvironmentVariableIsSet("LODGE_SCREENSHOTS"))
+    QFile::copy(sheetPath(), qEnvironmentVariable("LODGE_SCREENSHOTS") + "/reading_sheet.xlsx");
+
+  QList<office::Sheet> sheets;
+  ASSERT_TRUE(office::readXlsx(sheetPath(), &sheets));
+  QList<QVariantList> rows = sheets.first().rows;
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].mid(0, 5), (QVariantList{u("抄表月份"), u("房号"), u("客户名称"), u("热水前刻度"), u("热水现刻度")}));
+  EXPECT_EQ(rows[1][1].toString(), QString("1#101"));
+  EXPECT_EQ(rows[1][3].toDouble(), 5.0);  // check-in readings as previous and current
+  EXPECT_EQ(rows[1][6].toDouble(), 100.0);
+  // The clerk types the current readings.
+  rows[1][4] = 6.0;
+  rows[1][6] = 110.0;
+  rows[1][8] = 1100.0;
+  rows[1][10] = 1.0;
+  rows[2][6] = 7.0;
+  const QStringList headers = [&] {
+    QStringList h;
+    for (const QVariant& v : rows[0]) h << v.toString();
+    return h;
+  }();
+  ASSERT_TRUE(office::writeXlsx(sheetPath(), headers, rows.mid(1)));
+
+  ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join("\n").toStdString();
+  EXPECT_EQ(r.made, 2);
+  EXPECT_EQ(testdata::text(conn(), "select zj from cb where fw_id=7 and thismonth='202405'"), QString("1106"));
+  EXPECT_EQ(testdata::text(conn(), "select lsyl from cb where fw_id=8 and thismonth='202405'"), QString("7"));
+  // Listing the month again leaves out the houses that have their bill now.
+  EXPECT_EQ(reading::FillReadingList(conn(), "202405", false), 0);
+}
+
+// The single reading: a second reading of a house and month is refused, paid or open; an edit of
+// the existing row is allowed; a month before the check-in is refused only for new readings.
+TEST_F(Readings, SingleReadingOncePerHouseAndMonth) {
+  db::Query bills(&conn());
+  bills.open("select * from cb where id=0");
+  const auto newReading = [&](const char* month) {
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7",
+                                        QString("2024") + QString(month).rightJustified(2, '0'), u("月交租"), &message))
+        << message.toStdString();
+    for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
+      bills.setValue(col, v);
+    return reading::SaveReading(dm, bills, true, "2024", month);
+  };
+  reading::SaveOutcome first = newReading("5");
+  ASSERT_TRUE(first.posted) << first.message.toStdString();
+  EXPECT_EQ(testdata::text(conn(), "select cb_month from cb"), QString("05"));
+  EXPECT_EQ(testdata::text(conn(), "select zj from cb"), QString("1106"));
+  EXPECT_EQ(count(conn(), "select count(*) from log1 where dz='新增' and gn='每月抄表'"), 1);
+
+  conn().execute("update cb set isover=true");  // paid meanwhile
+  const reading::SaveOutcome second = newReading("5");
+  EXPECT_FALSE(second.posted);
+  EXPECT_EQ(second.message, u("一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！"));
+  bills.cancel();
+  EXPECT_EQ(count(conn(), "select count(*) from cb"), 1);
+
+  const reading::SaveOutcome early = newReading("2");
+  EXPECT_EQ(early.message, u("抄表月份不能小于入住开始月份!"));
+  bills.cancel();
+
+  bills.open("select * from cb");
+  bills.edit();
+  bills.setValue("df", 1200.0);
+  const reading::SaveOutcome edit = reading::SaveReading(dm, bills, false, "2024", "05");
+  ASSERT_TRUE(edit.posted) << edit.message.toStdString();
+  EXPECT_EQ(testdata::text(conn(), "select zj from cb"), QString("1166"));
+  EXPECT_EQ(count(conn(), "select count(*) from cb"), 1);
+
+  dm.state.RightDataOperation = false;
+  bills.edit();
+  EXPECT_EQ(reading::SaveReading(dm, bills, false, "2024", "05").message, u("你没数据操作权力，不能操作数据！"));
+}
+
+// Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
+// next settlement back a day on the single road only.
+TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
+  struct Case {
+    int settleDay;
+    bool batch;
+    QDate reading;
+    int day;
+    QDate nextSettle;
+  } cases[] = {
+      {0, false, QDate(2024, 2, 29), 29, QDate(2024, 3, 31)},
+      {0, true, QDate(2024, 2, 29), 29, QDate(2024, 3, 31)},
+      {1, false, QDate(2024, 2, 1), 1, QDate(2024, 2, 29)},
+      {1, true, QDate(2024, 2, 1), 1, QDate(2024, 3, 1)},
+  };
+  conn().execute("update client_into set startdate='2024-01-10' where fw_id=7");
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    conn().execute(QString("update client_into set jfdate=%1 where fw_id=7").arg(c.settleDay));
+    const std::string what = std::to_string(c.settleDay) + (c.batch ? " batch" : " single");
+    if (c.batch) {
+      writeSheet({sheetRow("202402", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1})});
+      ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+      const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+      ASSERT_EQ(r.made, 1) << what << r.errors.join("").toStdString();
+    } else {
+      db::Query bills(&conn());
+      bills.open("select * from cb where id=0");
+      bills.insert();
+      bills.setValue("fw_id", 7);
+      bills.setValue("fw_code", "1#101");
+      QString message;
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202402",
+                                          u("月交租"), &message));
+      const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, "2024", "2");
+      ASSERT_TRUE(o.posted) << what << o.message.toStdString();
+    }
+    db::Query b(&conn());
+    b.open("select * from cb");
+    EXPECT_EQ(b.asDate("cbdatetime"), c.reading) << what;
+    EXPECT_EQ(b.asInt("jfdate1"), c.day) << what;
+    EXPECT_EQ(b.asDate("cb_thisdate"), c.nextSettle) << what;
+  }
+}
+
+// With a scheduled rent increase the amount in words follows the final total on both roads.
+TEST_F(Readings, CapitalsFollowTheStepRentOnBothRoads) {
+  dm.settings.UseRentIncrease = "1";
+  conn().execute("update baseinfo set is_dz1=true, dzrq1='2024-05-01', dzzj1=1200 where id=7");
+  for (const bool batch : {false, true}) {
+    conn().execute("delete from cb");
+    if (batch) {
+      writeSheet({sheetRow("202405", "1#101", {5, 6, 100, 110, 1000, 1100, 0, 1})});
+      ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+      ASSERT_EQ(reading::MakeBatchBills(dm, errorPath()).made, 1);
+    } else {
+      db::Query bills(&conn());
+      bills.open("select * from cb where id=0");
+      bills.insert();
+      bills.setValue("fw_id", 7);
+      bills.setValue("fw_code", "1#101");
+      QString message;
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202405",
+                                          u("月交租"), &message));
+      for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
+        bills.setValue(col, v);
+      ASSERT_TRUE(reading::SaveReading(dm, bills, true, "2024", "5").posted);
+    }
+    db::Query b(&conn());
+    b.open("select * from cb");
+    EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(1200)) << batch;
+    EXPECT_EQ(b.asMoney("ssje"), Money::fromYuan(1306)) << batch;
+    EXPECT_EQ(b.asString("dxze"), u("壹仟叁佰零陆元整")) << batch;
+  }
+}
+
+TEST(ReadingValidity, RentPaidUpToDateOfTheBill) {
+  using bill::ValidityRule;
+  const QDate due(2024, 6, 20);
+  struct Case {
+    ValidityRule rule;
+    QDate house;
+    QDate expected;
+  } cases[] = {
+      {ValidityRule::SingleReading, QDate(2024, 7, 10), QDate(2024, 7, 10)},  // later month: the house's
+      {ValidityRule::SingleReading, QDate(2024, 4, 30), due},                  // earlier month: the computed
+      {ValidityRule::SingleReading, QDate(2024, 5, 31), due},                  // same month: the later
+      {ValidityRule::SingleReading, QDate(2024, 5, 1), due},
+      {ValidityRule::BatchReading, QDate(2024, 7, 10), QDate(2024, 7, 10)},
+      {ValidityRule::BatchReading, QDate(2024, 5, 31), due},
+      {ValidityRule::LaterOfBoth, QDate(2024, 7, 10), QDate(2024, 7, 10)},
+      {ValidityRule::LaterOfBoth, QDate(2024, 4, 30), due},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bill::BillRentValidUntil(c.rule, c.house, due, "202405"), c.expected)
+        << int(c.rule) << " " << c.house.toString().toStdString();
+  // With the house's date in the reading month and later than the computed date, it stays.
+  EXPECT_EQ(bill::BillRentValidUntil(ValidityRule::SingleReading, QDate(2024, 5, 31), QDate(2024, 5, 20), "202405"),
+            QDate(2024, 5, 31));
+  EXPECT_EQ(bill::BillRentValidUntil(ValidityRule::BatchReading, QDate(2024, 5, 31), QDate(2024, 5, 20), "202405"),
+            QDate(2024, 5, 20));
+}
+
+// Locks: another operator's lock blocks edits; locking all takes over, under the right, audited.
+TEST_F(Readings, LockAllTakesOverUnderTheRightWithAnAuditRow) {
+  testdata::addBill(conn(), {.houseId = 7, .houseCode = "1#101", .month = "202404"}, {{"istrue", true}, {"cb_jsr", u("赵六")}});
+  db::Query bills(&conn());
+  bills.open("select * from cb where isover=false and istrue=true");
+  EXPECT_EQ(bill::ReadingLockMessage(bills, u("王五")), u("该数据已经加锁，你没有权力操作数据!"));
+  EXPECT_EQ(bill::ReadingLockMessage(bills, u("赵六")), QString());
+
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(reading::LockAll(dm, bills), u("你没数据操作权力，不能操作数据！"));
+  EXPECT_EQ(testdata::text(conn(), "select cb_jsr from cb"), u("赵六"));
+
+  dm.state.RightDataOperation = true;
+  EXPECT_EQ(reading::LockAll(dm, bills), u("加锁成功！"));
+  EXPECT_EQ(testdata::text(conn(), "select cb_jsr from cb"), u("王五"));
+  EXPECT_EQ(count(conn(), "select count(*) from log1 where dz='加锁'"), 1);
+  EXPECT_EQ(bill::ReadingLockMessage(bills, u("王五")), QString());
+}
+
+// ---- Shared meters ----
+
+class SharedMeters : public Readings {
+ public:
+  // Houses 101.. on meter "S1", each with a bill of 202405 of the given hot-water fee.
+  void houses(const std::vector<std::pair<double, bool>>& bills, int withoutBill = 0) {
+    int n = 0;
+    for (const auto& [fee, paid] : bills) {
+      const qlonglong id = 101 + n;
+      const QString code = QString("2#%1").arg(201 + n++);
+      testdata::addHouse(conn(), {.id = id, .building = "2", .code = code}, {{"ft_sb", "S1"}, {"ft_db", "D1"}});
+      testdata::addBill(conn(), {.houseId = id, .houseCode = code, .month = "202405", .rent = 100, .closed = paid},
+                        {{"istrue", true}, {"rsfy", fee}, {"ydfy", fee}, {"znj", 5}, {"ft_df", 1}});
+    }
+    for (int i = 0; i < withoutBill; ++i)
+      testdata::addHouse(conn(), {.id = 101 + n, .building = "2", .code = QString("2#%1").arg(201 + n++)},
+                         {{"ft_sb", "S1"}});
+  }
+  QStringList shares() {
+    return testdata::column(conn(), "select ft_sf from cb where thismonth='202405' order by fw_code", "ft_sf");
+  }
+  shared::Allocation allocate(const char* amount, bool equal) {
+    shared::Allocation a = shared::PlanAllocation(dm, shared::MeterKind::Water, " S1 ", "202405", amount, equal);
+    if (a.ok()) shared::ApplyAllocation(dm, shared::MeterKind::Water, "S1", "202405", a);
+    return a;
+  }
+};
+
+TEST_F(SharedMeters, ProportionalSharesAddUpToTheAmount) {
+  houses({{10, false}, {20, false}, {30, false}});
+  const shared::Allocation a = allocate("300", false);
+  ASSERT_TRUE(a.ok()) << a.message.toStdString();
+  EXPECT_EQ(a.houses, 3);
+  EXPECT_EQ(a.confirmation(shared::MeterKind::Water),
+            u("本次分摊水费300元，共3个房号分摊此费用,是否确认要开始分摊水费？"));
+  EXPECT_EQ(shares(), (QStringList{"50", "100", "150"}));
+  // Totals from the parts: rent 100, hot water and electricity fee, both shares and the late fee 5.
+  EXPECT_EQ(testdata::column(conn(), "select zj from cb order by fw_code", "zj"), (QStringList{"176", "246", "316"}));
+  EXPECT_EQ(testdata::text(conn(), "select ssje from cb where fw_code='2#201'"), QString("176"));
+  EXPECT_EQ(testdata::text(conn(), "select dxze from cb where fw_code='2#201'"), u("壹佰柒拾陆元整"));
+  EXPECT_EQ(count(conn(), "select count(*) from log1 where dz='修改' and fw_code='S1'"), 1);
+
+  // Again with an amount that does not divide: the last share takes the remainder.
+  allocate("100", false);
+  EXPECT_EQ(shares(), (QStringList{"16.67", "33.33", "50"}));
+  allocate("0.1", false);
+  EXPECT_EQ(shares(), (QStringList{"0.02", "0.03", "0.05"}));
+}
+
+TEST_F(SharedMeters, APaidBillKeepsItsShareOfTheBasisAndTheRestIsShownUnplaced) {
+  houses({{10, false}, {20, false}, {30, true}});
+  const shared::Allocation a = allocate("300", false);
+  ASSERT_TRUE(a.ok());
+  EXPECT_EQ(shares(), (QStringList{"50", "100", ""}));
+  EXPECT_EQ(a.unplaced, Money::fromYuan(150));
+  EXPECT_EQ(testdata::text(conn(), "select zj from cb where fw_code='2#203'"), QString("800"));  // paid: untouched
+}
+
+TEST_F(SharedMeters, EqualSharesPerHouseWithTheRemainderOnTheLast) {
+  houses({{10, false}, {20, false}, {30, false}}, /*withoutBill=*/1);
+  shared::Allocation a = allocate("300", true);
+  ASSERT_TRUE(a.ok());
+  EXPECT_EQ(a.houses, 4);
+  EXPECT_EQ(shares(), (QStringList{"75", "75", "75"}));
+  EXPECT_EQ(a.unplaced, Money::fromYuan(75));
+
+  a = allocate("100", true);
+  EXPECT_EQ(shares(), (QStringList{"25", "25", "25"}));
+  conn().execute("update baseinfo set ft_sb='' where code='2#204'");
+  a = allocate("100", true);
+  EXPECT_EQ(shares(), (QStringList{"33.33", "33.33", "33.34"}));
+  EXPECT_TRUE(a.unplaced.isZero());
+}
+
+TEST_F(SharedMeters, RefusalsWriteNothing) {
+  houses({{0, false}, {0, false}});
+  const struct {
+    const char* meter;
+    const char* amount;
+    bool equal;
+    bool right;
+    const char* message;
+  } cases[] = {
+      {"S1", "300", false, false, "你没数据操作权力，不能操作数据！"},
+      {" ", "300", false, true, "请选择分摊水表编号"},
+      {"S1", "3o0", true, true, "分摊水费总额不是有效的金额，请输入数值！"},
+      {"S1", "", true, true, "分摊水费总额不是有效的金额，请输入数值！"},
+      {"S1", "300", false, true, "合计金额为0，非法分摊"},
+      {"S9", "300", true, true, "没有选择需要分摊水费的房号！"},
+  };
+  for (const auto& c : cases) {
+    dm.state.RightDataOperation = c.right;
+    const shared::Allocation a =
+        shared::PlanAllocation(dm, shared::MeterKind::Water, c.meter, "202405", c.amount, c.equal);
+    EXPECT_EQ(a.message, u(c.message)) << c.meter << " " << c.amount;
+  }
+  EXPECT_EQ(shares(), (QStringList{"", ""}));
+  EXPECT_EQ(shared::MeterNumbers(conn(), shared::MeterKind::Water), QStringList{"S1"});
+}
+
+TEST_F(SharedMeters, QuickSetAndSaveOfAMeterNumber) {
+  houses({{10, false}});
+  testdata::addHouse(conn(), {.id = 140, .building = "3", .code = "3#301"});
+  EXPECT_EQ(shared::QuickSet(conn(), shared::MeterKind::Electricity, "", "E1"), u("请选择楼栋号!"));
+  EXPECT_EQ(shared::QuickSet(conn(), shared::MeterKind::Electricity, "2", " "), u("请输入分摊电表编号!"));
+  EXPECT_EQ(shared::QuickSet(conn(), shared::MeterKind::Electricity, "2", " E1 "), QString());
+  EXPECT_EQ(testdata::column(conn(), "select ft_db from baseinfo where flag=4 order by code", "ft_db"),
+            (QStringList{"", "E1", ""}));
+
+  db::Query list(&conn());
+  list.open("select * from baseinfo where flag=4 and code='3#301'");
+  list.edit();
+  list.setValue("ft_sb", "S2");
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(shared::SaveMeterNumber(dm, list), u("你没数据操作权力，不能操作数据！"));
+  dm.state.RightDataOperation = true;
+  EXPECT_EQ(shared::SaveMeterNumber(dm, list), QString());
+  EXPECT_EQ(testdata::text(conn(), "select ft_sb from baseinfo where code='3#301'"), QString("S2"));
+  EXPECT_EQ(count(conn(), "select count(*) from log1 where fw_code='3#301' and dz='修改'"), 1);
+}
+
+}  // namespace
