@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/usf1_ui.h"
+#include "lodgedesk/billing/usf_sub_ui.h"
+#include "lodgedesk/billing/usf_ui.h"
+#include "lodgedesk/engine/doorcard.h"
+#include "platform/devices/simulated_card_reader.h"
+
+using namespace billrows;
+
+namespace {
+
+class PaymentWindow : public BillingDm {
+ protected:
+  PaymentWindow() {
+    dm.state.RightDataOperation = true;
+    dm.state.CurrentFunctionCode = 28;
+    dm.state.CurrentFunctionTitle = u("租户交钱");
+    billId = payableBill(conn(), 1060, {{"fwcode", "N-101"}, {"lsfy", 30}, {"ydfy", 30}, {"fwzj_new", 1000}});
+    testdata::Bill other;
+    other.houseId = 8;
+    other.houseCode = QStringLiteral("2#201");
+    testdata::addBill(conn(), other, {{"istrue", true}, {"fwcode", "N-201"}});
+  }
+  template <class W>
+  static W* child(QObject* form, const char* name) {
+    W* w = form->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static void typeAndLeave(QObject* form, const char* name, const QString& text) {
+    QLineEdit* e = child<QLineEdit>(form, name);
+    e->setText(text);
+    Q_EMIT e->editingFinished();
+  }
+  static void click(QObject* form, const char* name) { child<QPushButton>(form, name)->click(); }
+  QString billValue(const char* column) {
+    return conn().scalar(QStringLiteral("select %1 from cb where id=%2").arg(column).arg(billId)).toString();
+  }
+
+  qlonglong billId = 0;
+  db::Query bills;
+};
+
+TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
+  TfrmSf window(dm, bills);
+  EXPECT_EQ(window.grid->model()->rowCount(), 2);
+  typeAndLeave(&window, "edtFh", "1#1");
+  click(&window, "BitBtn5");
+  ASSERT_EQ(window.grid->model()->rowCount(), 1);
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+
+  // Edit: every charge edit recomputes at once; the payment type recomputes the rent.
+  click(&window, "btnEdit");
+  EXPECT_TRUE(window.gbCharge->isEnabled());
+  EXPECT_FALSE(window.BitBtn7->isEnabled());
+  typeAndLeave(&window, "edt_lsfy", "50");
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1080.00"));
+  typeAndLeave(&window, "edt_znj", "");  // an empty box becomes 0
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_znj")->text(), QString("0"));
+  typeAndLeave(&window, "edt_dsf", "abc");
+  EXPECT_EQ(dialogs.messages().last(), u("输入不正确,请输入数值型!"));
+  typeAndLeave(&window, "edt_dsf", "20");
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1100.00"));
+  window.RzDBComboBox1->setCurrentText(u("季度交租"));
+  window.RzDBComboBox1Exit();
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_fwzj")->text(), QString("3000"));
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("3100.00"));
+  window.RzDBComboBox1->setCurrentText(u("月交租"));
+  window.RzDBComboBox1Exit();
+  click(&window, "btnSave");
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+  EXPECT_EQ(Money::fromText(billValue("ysje")), Money::fromYuan(1100));
+  EXPECT_EQ(billValue("dxze"), u("壹仟壹佰元整"));
+  EXPECT_EQ(conn().scalar("select dz from log1").toString(), u("修改"));
+
+  // "收费": the cashier takes 1000 of 1100; the bill leaves the list.
+  dialogs.onModal([](QObject* form) {
+    auto* cashier = dynamic_cast<TfrmSf_sub*>(form);
+    EXPECT_NE(cashier, nullptr);
+    if (!cashier) return 0;
+    EXPECT_EQ(cashier->windowTitle(), u("财务收费"));
+    EXPECT_EQ(cashier->Due(), Money::fromYuan(1100));
+    EXPECT_EQ(child<QLineEdit>(form, "edtCldate")->text(), QString("2024-05-18"));
+    child<QLineEdit>(form, "RzDBEdit26")->setText("1000");  // confirmed without leaving the box
+    click(form, "btnOk");
+    return static_cast<int>(cashier->result());
+  });
+  click(&window, "BitBtn7");
+  EXPECT_EQ(billValue("isover"), QString("true"));
+  EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
+  EXPECT_EQ(billValue("dxze"), u("壹仟元整"));
+  EXPECT_EQ(Money::fromText(conn().scalar("select yskye from baseinfo where id=7").toString()), Money::fromYuan(100));
+  EXPECT_EQ(window.grid->model()->rowCount(), 0);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_F(PaymentWindow, RefusalsAndCardSearch) {
+  TfrmSf window(dm, bills);
+  // A reading locked by another operator can be neither edited nor have its periods changed.
+  conn().execute("update cb set cb_jsr='李四'");
+  click(&window, "btnRefresh");
+  window.grid->selectRow(0);
+  click(&window, "btnEdit");
+  EXPECT_EQ(dialogs.messages().last(), u("该数据已经加锁，你没有权力操作数据!"));
+  click(&window, "BitBtn16");
+  EXPECT_EQ(dialogs.messages().last(), u("该数据已经加锁，你没有权力操作数据!"));
+  click(&window, "btnDel");
+  EXPECT_EQ(dialogs.messages().last(), u("该抄表数据已经加锁，你没有权力删除数据!"));
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+
+  dm.state.RightDataOperation = false;
+  click(&window, "BitBtn7");
+  EXPECT_EQ(dialogs.messages().last(), u("你没数据操作权力，不能操作数据！"));
+  EXPECT_EQ(billValue("isover"), QString("false"));
+
+  // The door card of house 2#201 lists its open bills.
+  conn().execute("update cb set fwcode='201' where fw_code='2#201'");
+  devices::SimulatedCardReader reader;
+  ASSERT_TRUE(reader.holdCard("0A1B2C3D"));
+  IssueDoorCard("201", reader);
+  window.setCardReader(&reader);
+  click(&window, "BitBtn15");
+  EXPECT_EQ(child<QLineEdit>(&window, "edtBm")->text(), QString("201"));
+  ASSERT_EQ(window.grid->model()->rowCount(), 1);
+  EXPECT_EQ(bills.asString("fw_code"), QString("2#201"));
+}
+
+TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
+  conn().execute("update cb set isover=true, ssje=1000, js_man='李四' where id=" + QString::number(billId));
+  TfrmSf1 window(dm, bills);
+  ASSERT_EQ(window.grid->model()->rowCount(), 1);  // May 2024, the month of today
+
+  // Approved by another operator: no edit, no readings, no periods, no delete.
+  for (const char* command : {"btnEdit", "BitBtn1", "BitBtn16", "btnDel"}) {
+    dialogs.clear();
+    click(&window, command);
+    EXPECT_EQ(dialogs.messages(), QStringList(u("该数据已经审核，你没有权力操作数据!"))) << command;
+  }
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+
+  // Its approver corrects a fee: the balance follows, the amount paid stays.
+  dm.state.OperatorName = u("李四");
+  click(&window, "btnEdit");
+  ASSERT_TRUE(window.gbCharge->isEnabled());
+  typeAndLeave(&window, "edt_lsfy", "70");
+  click(&window, "btnSave");
+  EXPECT_EQ(Money::fromText(billValue("ysje")), Money::fromYuan(1100));
+  EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
+  EXPECT_EQ(Money::fromText(billValue("ssje")), Money::fromYuan(1000));
+
+  // Deleting the latest paid bill rolls the house back to its reading date, with an audit row.
+  conn().execute("update baseinfo set zjyxq='2024-06-20' where id=7");
+  dialogs.answerYes();
+  click(&window, "btnDel");
+  EXPECT_EQ(conn().scalar("select count(*) from cb where id=" + QString::number(billId)).toInt(), 0);
+  EXPECT_EQ(conn().scalar("select zjyxq from baseinfo where id=7").toString(), QString("2024-05-20"));
+  EXPECT_EQ(conn().scalar("select dz from log1 order by id desc").toString(), u("删除"));
+  EXPECT_EQ(window.grid->model()->rowCount(), 0);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+}  // namespace
