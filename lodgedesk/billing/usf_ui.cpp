@@ -16,6 +16,7 @@
 #include "lodgedesk/billing/bill_list_ui.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/u_mx_tp_ui.h"
 #include "lodgedesk/billing/usf1_ui.h"
 #include "lodgedesk/billing/uedit_zj_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
@@ -410,6 +411,7 @@ void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm) {
   RegisterPaymentForm(dispatcher, dm);
   RegisterCashierForm(dispatcher, dm);
   RegisterPaidBillsForm(dispatcher, dm);
+  RegisterDocumentPictureForms(dispatcher, dm);
   SetPaymentWindowOpener([&dispatcher, &dm](const QString& houseCode) {
     AppState& state = dm.appState();
     const int before = state.CurrentFunctionCode;

@@ -74,6 +74,6 @@ class TfrmSf : public bill::BillListWindow {
 
 void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm);
 
-// Registers the payment window (28), the cashier and the paid bills (112), and lets "结算租金水电及收费" of the house
+// Registers the payment window (28), the cashier, the paid bills (112) and the document pictures, and lets "结算租金水电及收费" of the house
 // window open the payment window on the house's open bills.
 void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -9,11 +9,17 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "lodgedesk/billing/u_mx_tp_ui.h"
 #include "lodgedesk/billing/usf1_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/engine/doorcard.h"
+#include "platform/core/paths.h"
+#include "platform/devices/camera.h"
+#include "platform/devices/jpeg.h"
 #include "platform/devices/simulated_card_reader.h"
+#include <QDir>
+#include <QFile>
 
 using namespace billrows;
 
@@ -167,6 +173,51 @@ TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
   EXPECT_EQ(conn().scalar("select dz from log1 order by id desc").toString(), u("删除"));
   EXPECT_EQ(window.grid->model()->rowCount(), 0);
   EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_F(PaymentWindow, DocumentPictureTakenSavedAndShown) {
+  // Seconds come before minutes in the name.
+  EXPECT_EQ(DocumentPicturePath("Sfd0000012", QDateTime(QDate(2026, 12, 10), QTime(14, 5, 30))),
+            QString("image_dj/Sfd0000012_20261210143005.jpg"));
+  devices::setCameraFactory([] { return std::make_unique<devices::SimulatedCamera>(true); });
+
+  // Closed without saving: no path.
+  dm.state.PhotoPath = "old";
+  {
+    Tfrm_mx_tp camera(dm);
+    camera.setProperty("DocNo", "Sfd0000005");
+    camera.show();
+    EXPECT_TRUE(dm.state.PhotoPath.isEmpty());
+    click(&camera, "BitBtn1");
+    click(&camera, "BitBtn4");
+  }
+  EXPECT_TRUE(dm.state.PhotoPath.isEmpty());
+  EXPECT_FALSE(QDir(paths::installFile("image_dj")).exists() &&
+               !QDir(paths::installFile("image_dj")).entryList(QDir::Files).isEmpty());
+
+  // Without the data right nothing is saved; with it the picture lands in image_dj (made when missing).
+  Tfrm_mx_tp camera(dm);
+  camera.DocNo = "Sfd0000005";
+  camera.show();
+  click(&camera, "BitBtn1");
+  dm.state.RightDataOperation = false;
+  click(&camera, "BitBtn3");
+  EXPECT_EQ(dialogs.messages().last(), u("你没数据操作权力，不能操作数据！"));
+  EXPECT_TRUE(dm.state.PhotoPath.isEmpty());
+  dm.state.RightDataOperation = true;
+  click(&camera, "BitBtn3");
+  EXPECT_EQ(dm.state.PhotoPath, DocumentPicturePath("Sfd0000005", Clock::now()));
+  QFile file(paths::installFile(dm.state.PhotoPath));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(devices::DecodeJpeg(file.readAll()).isNull());
+
+  Tfrm_dj_tp viewer;
+  viewer.setProperty("PicturePath", dm.state.PhotoPath);
+  EXPECT_TRUE(viewer.FormShow());
+  EXPECT_FALSE(viewer.picture->pixmap().isNull());
+  viewer.PicturePath = "image_dj/missing.jpg";
+  EXPECT_FALSE(viewer.FormShow());
+  devices::setCameraFactory(nullptr);
 }
 
 }  // namespace
