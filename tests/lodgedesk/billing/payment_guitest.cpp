@@ -14,12 +14,18 @@
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/engine/doorcard.h"
+#include "lodgedesk/billing/payment.h"
 #include "platform/core/paths.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/printing.h"
+#include "platform/report/query_source.h"
+#include "platform/report/render.h"
 #include "platform/devices/camera.h"
 #include "platform/devices/jpeg.h"
 #include "platform/devices/simulated_card_reader.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace billrows;
 
@@ -218,6 +224,52 @@ TEST_F(PaymentWindow, DocumentPictureTakenSavedAndShown) {
   viewer.PicturePath = "image_dj/missing.jpg";
   EXPECT_FALSE(viewer.FormShow());
   devices::setCameraFactory(nullptr);
+}
+
+// The four bill prints laid out over a real-looking bill and written as PDF.
+TEST_F(PaymentWindow, BillPrintsRenderToPdf) {
+  report::installDefaultTemplates();
+  conn().execute("update baseinfo set expand20='朝南带阳台', expand1='35' where id=7");
+  conn().execute(
+      "update cb set lxdh='13800000000', cb_update='2024-05-21', up_cbdatetime='2024-04-21', dsf=20, swf=15, "
+      "field1=10, rsfy=36, rs=8, uprs=5, ls=130, upls=120, df=1200, upydl=1100, lsfy=30, ydfy=60, up_yskye=50, "
+      "zj=1221, ysje=1221, ssje=1200, yskye=21, dxze='壹仟贰佰元整', oprman_sf='王五', cldate='2024-05-18', "
+      "jfdate1=20 where id=" + QString::number(billId));
+  dm.settings.SpecialPrint2 = "1a";
+  struct Case {
+    const char* templateName;
+    QString sql;
+    const char* memo;  // the fee capitals' box, if any
+    std::vector<const char*> expected;
+  };
+  QString byId;
+  dm.BuildSql(24, QString::number(billId), QString(), true, byId);
+  const Case cases[] = {
+      {"bill.frf", byId, nullptr, {"Sfd0000005", "1#101", "张三", "1221"}},
+      {"bill_1.frf", byId, "Memo_ts2", {"Sfd0000005", "1#101", "壹"}},
+      {"bill_kh.frf", bill::ClientBillPrintSql("202405", u("张三"), u("王五"), Clock::now()), nullptr, {"张三", "1221"}},
+      {"bill3.frf", bill::PaidBillPrintSql(billId, u("王五"), Clock::now()), nullptr,
+       {"Sfd0000005", "1#101", "张三", "1200", "壹仟贰佰元整"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    db::Query rows(&conn());
+    rows.open(c.sql);
+    ASSERT_EQ(rows.recordCount(), 1);
+    report::PrintJob job;
+    job.templateName = c.templateName;
+    job.noticeDialog = false;
+    if (c.memo) job.memos.insert(c.memo, bill::SelectedFeesInCapitals(rows, dm.settings.SpecialPrint2));
+    QString error;
+    const auto prepared = report::prepareJob(job, report::QueryRowSource(rows), report::printEnvironment(), &error);
+    ASSERT_TRUE(prepared) << error.toStdString();
+    const QString page = prepared->pageText(0);
+    for (const char* e : c.expected) EXPECT_TRUE(page.contains(QString::fromUtf8(e))) << e << "\n" << page.toStdString();
+    const QString pdf = install.file(QString::fromLatin1(c.templateName) + QStringLiteral(".pdf"));
+    ASSERT_TRUE(report::exportPdf(*prepared, pdf, &error)) << error.toStdString();
+    EXPECT_GT(QFile(pdf).size(), 1000);
+    testsupport::KeepReportSample(pdf);
+  }
 }
 
 }  // namespace
