@@ -10,6 +10,7 @@
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -18,6 +19,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
+#include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
@@ -97,7 +99,10 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
-  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) { AddBillingCommands(houses, dataModule); });
+  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) {
+    AddBillingCommands(houses, dataModule);
+    AddCheckinCommands(houses, dataModule);
+  });
   RegisterBaseinfoForm(ctr, dataModule);
   RegisterBaseinfo1Form(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   InstallPaymentWindows(ctr, dataModule);
+  RegisterCheckinForms(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -153,6 +159,14 @@ int main(int argc, char** argv) {
     homePage->SetOpener(QStringLiteral("短信平台"), [] {
       Tfrm_dx_pt launcher;
       ui::showModal(&launcher);
+    });
+    homePage->SetOpener(QStringLiteral("房屋信息强行变更"),
+                        [&dataModule, homePage] { OpenForcedChange(dataModule, homePage); });
+    // From the arrears list: the forced change of the house in the list's current row.
+    homePage->SetOpener(QStringLiteral("修改租金有效期"), [&dataModule, homePage] {
+      const db::Query& arrears = homePage->cdsQzbj;
+      const bool row = arrears.isOpen() && !arrears.isEmpty();
+      OpenForcedChange(dataModule, homePage, row ? arrears.asString(QStringLiteral("fw_code")) : QString());
     });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));

@@ -57,11 +57,11 @@ QString IntToHex8(qint32 n) {
   return QStringLiteral("%1").arg(quint32(n), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-void IssueDoorCard(const QString& number) { IssueDoorCard(number, devices::cardReader()); }
+bool IssueDoorCard(const QString& number) { return IssueDoorCard(number, devices::cardReader()); }
 
-void IssueDoorCard(const QString& number, devices::CardReader& reader) {
+bool IssueDoorCard(const QString& number, devices::CardReader& reader) {
   const int handle = openCard(reader);
-  if (handle < 0) return;
+  if (handle < 0) return false;
   bool ok = false;
   const QString trimmed = number.trimmed();
   const qint32 n = trimmed.toInt(&ok, 10);
@@ -72,13 +72,14 @@ void IssueDoorCard(const QString& number, devices::CardReader& reader) {
   const QString data = (QString::number(hex.size(), 16) + hex).leftJustified(32, QLatin1Char('0'));
   if (reader.writeBlock(handle, kBlock, data) != 0) {
     ui::info(QStringLiteral("调用 dc_write_hex函数出错!"));
-    return;
+    return false;
   }
   if (reader.halt(handle) != 0) {
     ui::info(QStringLiteral("调用 dc_halt()函数出错!"));
-    return;
+    return false;
   }
   ui::info(QStringLiteral("发卡成功!"));
+  return true;
 }
 
 QString ReadDoorCard() { return ReadDoorCard(devices::cardReader()); }

@@ -17,10 +17,10 @@ class DoorCardNumberError : public std::invalid_argument {
 };
 
 // Writes the number onto the card held to the reader and shows every outcome in a message box
-// ("发卡成功!" or the step that failed). Throws DoorCardNumberError for a number that is not a
-// whole number.
-void IssueDoorCard(const QString& number);
-void IssueDoorCard(const QString& number, devices::CardReader& reader);
+// ("发卡成功!" or the step that failed); true when the card was written. Throws DoorCardNumberError
+// for a number that is not a whole number.
+bool IssueDoorCard(const QString& number);
+bool IssueDoorCard(const QString& number, devices::CardReader& reader);
 
 // The number on the card held to the reader as decimal text; the empty text on any failure,
 // which has been shown in a message box.

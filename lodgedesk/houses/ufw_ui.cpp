@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeWidget>
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm_api.h"
@@ -24,6 +25,11 @@
 #include "lodgedesk/houses/edit_form_ui.h"
 #include "lodgedesk/houses/house_grid_ui.h"
 #include "lodgedesk/houses/ufields_ui.h"
+#include "lodgedesk/houses/ufw_tabs_ui.h"
+#include "lodgedesk/houses/ufwsx_ui.h"
+#include "lodgedesk/houses/uplfh_ui.h"
+#include "lodgedesk/houses/uyskbg_ui.h"
+#include "lodgedesk/houses/uzj_dz_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/grid_columns.h"
 #include "lodgedesk/shell/uhelp.h"
@@ -158,6 +164,7 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
   state.CurrentFunctionCode = kHouseWindowCode;
 
   const Names names(dm_.appSettings());
+  tabs_ = new FwExtraTabs(*this, dm_);
   model_ = std::make_unique<HouseGridModel>(&cdsFw, listColumns(names, false));
   clientModel_ = std::make_unique<HouseGridModel>(&cdsFw, listColumns(names, true));
 
@@ -173,30 +180,18 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
   buildListTab(listPage);
   pages_->addTab(listPage, QStringLiteral("列表"));
 
-  // The building graphic, the tenant tree and door cards are further pages of their own.
-  auto placeholder = [this](const char* name, const char* caption) {
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    auto* l = new QVBoxLayout(page);
-    const QString title = QString::fromUtf8(caption);
-    auto* b = new QPushButton(title, page);
-    b->setObjectName(QLatin1String(name) + QStringLiteral("Open"));
-    connect(b, &QPushButton::clicked, this, [title] { ShowNotAvailable(title); });
-    l->addWidget(b, 0, Qt::AlignLeft);
-    l->addStretch();
-    return page;
-  };
-  pages_->addTab(placeholder("tabGraphic", "房屋图形"), QStringLiteral("图形"));
+  pages_->addTab(tabs_->graphicPage(), QStringLiteral("图形"));
   auto* clientPage = new QWidget;
   clientPage->setObjectName(QStringLiteral("tabClient"));
   buildClientTab(clientPage);
   pages_->addTab(clientPage, QStringLiteral("客户"));
-  pages_->addTab(placeholder("tabCard", "发卡"), QStringLiteral("发卡"));
+  pages_->addTab(tabs_->cardPage(), QStringLiteral("发卡"));
   connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index == 0 && shown_) {
       OpenCurrentStays();
       model_->refresh();
     }
+    if (shown_) tabs_->entered(index);
   });
 
   popup_ = new QMenu(this);
@@ -276,17 +271,24 @@ void TfrmFw::buildListTab(QWidget* page) {
   command("取消", "btnCancel", &TfrmFw::CancelEdit)->setEnabled(false);
   command("删除", "btnDelete", &TfrmFw::DeleteHouse);
   auto later = [&](const char* caption, const char* name) {
-    const QString title = QString::fromUtf8(caption);
-    QPushButton* b = button(title, name, page);
-    connect(b, &QPushButton::clicked, this, [title] { ShowNotAvailable(title); });
+    QPushButton* b = button(QString::fromUtf8(caption), name, page);
     commands->addWidget(b);
     return b;
   };
-  later("批量新增房间", "btnBatch");
-  later("房屋顺序调整", "btnOrder");
-  later("租金递增设置", "btnRentSteps");
+  connect(later("批量新增房间", "btnBatch"), &QPushButton::clicked, this, [this] {
+    OpenBatchHouses(dm_, this);
+    QueryShow();
+  });
+  connect(later("房屋顺序调整", "btnOrder"), &QPushButton::clicked, this, [this] {
+    OpenHouseOrder(dm_, this);
+    QueryShow();
+  });
+  connect(later("租金递增设置", "btnRentSteps"), &QPushButton::clicked, this, [this] {
+    OpenRentStepList(dm_, this);
+    QueryShow();
+  });
   command("查看本房号图片", "btnPictures", &TfrmFw::OpenPictures);
-  later("刷卡", "btnCard");
+  connect(later("刷卡", "btnCard"), &QPushButton::clicked, this, [this] { tabs_->SwipeCard(); });
   QPushButton* help = button(QStringLiteral("帮助"), "btnHelp", page);
   connect(help, &QPushButton::clicked, this, [] { ShowHelp(2); });
   commands->addWidget(help);
@@ -395,7 +397,7 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   auto* unit = new QLabel(QStringLiteral("（元/月）"), grpEdit_);
   unit->setObjectName(QStringLiteral("lblRentUnit"));
   QPushButton* step = button(QStringLiteral("递增"), "btnStep", grpEdit_, false);
-  connect(step, &QPushButton::clicked, this, [] { ShowNotAvailable(QStringLiteral("租金递增")); });
+  connect(step, &QPushButton::clicked, this, [this] { OpenRentSteps(dm_, cdsFw, this); pull(); });
   auto* unitBox = new QWidget(grpEdit_);
   auto* unitLayout = new QHBoxLayout(unitBox);
   unitLayout->setContentsMargins(0, 0, 0, 0);
@@ -463,9 +465,12 @@ void TfrmFw::buildClientTab(QWidget* page) {
   command("删除", "btnDelete2", &TfrmFw::DeleteHouse2);
   buttons->addStretch();
   layout->addLayout(buttons);
-  // The tree of tenants is a page of its own; the grid lists the same house rows.
+  // The tree of tenants beside the grid of their houses.
+  auto* split = new QHBoxLayout;
+  split->addWidget(tabs_->tenantTree());
   tvClient_ = makeGrid(kClientViewName, clientModel_.get(), page);
-  layout->addWidget(tvClient_, 1);
+  split->addWidget(tvClient_, 1);
+  layout->addLayout(split, 1);
   auto* panel = new QGroupBox(QStringLiteral("房屋资料"), page);
   panel->setObjectName(QStringLiteral("grpEdit2"));
   panel->setProperty("tag", kHouseWindowCode);
@@ -611,6 +616,8 @@ void TfrmFw::updateFooter() {
 }
 
 void TfrmFw::SetCodeFilter(const QString& code) { edtCode_->setText(code); }
+
+void TfrmFw::setInnerFilter(const QString& text) { edtInner_->setText(text); }
 
 void TfrmFw::QueryShow() {
   lstCodes_->hide();

@@ -24,6 +24,7 @@ class QTabWidget;
 class QTableView;
 class Tclass_ctr_form;
 class WidgetEditForm;
+class FwExtraTabs;
 
 namespace houses {
 class HouseGridModel;
@@ -78,6 +79,14 @@ class TfrmFw : public QDialog {
   // The selected house's tenant and payment type, for the commands on it.
   QString SelectedTenant() const;
   QString SelectedPaymentType() const;
+
+  // The building graphic, tenant tree and door cards.
+  FwExtraTabs& tabs() const { return *tabs_; }
+  // Opens the house rows of a query in the list, or shows rows loaded into cdsFw by others.
+  void reopenSql(const QString& sql) { reopen(sql); }
+  void listReopened() { listChanged(); }
+  // The 内部编码 search box ("刷卡" puts the card's number there).
+  void setInnerFilter(const QString& text);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -140,6 +149,7 @@ class TfrmFw : public QDialog {
   QLineEdit* edtDxze2_;
   QPlainTextEdit* memDetails2_;
   QMenu* popup_;
+  FwExtraTabs* tabs_;
 };
 
 // Function 14 "房屋信息" opens the house window; prepare (when given) runs on every new window, to

@@ -456,7 +456,7 @@ QWidget* TfrmMain_tp::buildArrearsTab() {
       ui::info(QStringLiteral("你没有房屋信息强行变更权力，不能进行操作！"));
       return;
     }
-    notAvailable(QStringLiteral("房屋信息强行变更"));
+    notAvailable(QStringLiteral("修改租金有效期"));
   });
   for (QPushButton* b : {pay, exportButton, detail, validity}) buttons->addWidget(b);
   buttons->addStretch();

@@ -1,0 +1,132 @@
+#include "lodgedesk/houses/batch_houses.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/core/money.h"
+#include "platform/db/db.h"
+
+namespace houses {
+
+namespace {
+
+bool readNumber(const QString& text, double& value) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return value = 0, true;
+  bool ok = false;
+  value = QLocale::c().toDouble(t, &ok);
+  if (!ok) value = QLocale().toDouble(t, &ok);
+  return ok;
+}
+
+bool isDeposit(const QString& column) {
+  return column == QLatin1String("yj1") || column == QLatin1String("yj2") || column == QLatin1String("yj3") ||
+         column == QLatin1String("yj4");
+}
+
+}  // namespace
+
+QString BatchHouseResult::message() const {
+  if (!refusal.isEmpty()) return refusal;
+  QString text = QStringLiteral("批量增加完毕!\n共增加 %1 间房。").arg(created.size());
+  if (!existing.isEmpty())
+    text += QStringLiteral("\n以下房号已存在，未增加：") + existing.join(QStringLiteral("、"));
+  return text;
+}
+
+QStringList SplitRooms(const QString& rooms) {
+  QStringList out;
+  for (const QString& item : rooms.split(QLatin1Char(','))) {
+    const QString room = item.trimmed();
+    if (!room.isEmpty()) out << room;
+  }
+  return out;
+}
+
+BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
+  BatchHouseResult result;
+  const QString building = input.building.trimmed();
+  const QStringList rooms = SplitRooms(input.rooms);
+  const QString type = input.houseType.trimmed();
+  if (!dm.appState().RightDataOperation) result.refusal = QStringLiteral("你没数据操作权力，不能操作数据！");
+  else if (building.isEmpty()) result.refusal = QStringLiteral("楼栋号不能为空!");
+  else if (rooms.isEmpty()) result.refusal = QStringLiteral("房号不能为空!");
+  else if (type.isEmpty()) result.refusal = QStringLiteral("房屋类型不能为空!");
+  if (!result.refusal.isEmpty()) return result;
+
+  const qsizetype dollar = type.indexOf(QLatin1Char('$'));
+  bool typeOk = false;
+  const int typeId = type.left(dollar).toInt(&typeOk);
+  if (dollar < 0 || !typeOk) {
+    result.refusal = QStringLiteral("房屋类型不正确!");
+    return result;
+  }
+  const QString typeName = type.mid(dollar + 1);
+
+  // Numbers are stored as their plain text; the columns' types turn them into numbers where the
+  // column is numeric, and the text columns (area, unit price, rent) keep "1500" as typed.
+  std::vector<std::pair<QString, QString>> values;
+  Money deposits;
+  for (const auto& n : input.numbers) {
+    double v = 0;
+    if (!readNumber(n.text, v)) {
+      result.refusal = n.caption + QStringLiteral("输入不正确,请输入数值型!");
+      return result;
+    }
+    values.emplace_back(n.column, QString::number(v, 'g', 15));
+    if (isDeposit(n.column)) deposits += Money::fromYuan(v);
+  }
+
+  QString rentalType;
+  dm.BuildingRentalType(building, rentalType);
+  db::Connection& c = *dm.connection();
+  try {
+    db::Transaction transaction(c);
+    QSet<QString> taken;
+    db::Query row(&c);
+    row.open(QStringLiteral("select * from baseinfo where id=0"));
+    for (const QString& room : rooms) {
+      const QString code = building + QLatin1Char('#') + room;
+      if (taken.contains(code.toLower()) ||
+          c.scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and code=") + db::quote(code)).toInt()) {
+        result.existing << room;
+        continue;
+      }
+      taken.insert(code.toLower());
+      row.insert();
+      row.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("baseinfo")));
+      row.setValue(QStringLiteral("flag"), 4);
+      row.setValue(QStringLiteral("code"), code);
+      row.setValue(QStringLiteral("expand7"), building);
+      row.setValue(QStringLiteral("expand30"), building);
+      row.setValue(QStringLiteral("expand8"), typeId);
+      row.setValue(QStringLiteral("fwlx"), typeName);
+      row.setValue(QStringLiteral("expand18"), rentalType);
+      for (const auto& [column, v] : values) row.setValue(column, v);
+      row.setValue(QStringLiteral("expand4"), deposits.toPlainText());
+      row.setValue(QStringLiteral("expand11"), false);
+      row.setValue(QStringLiteral("expand12"), 0);
+      row.setValue(QStringLiteral("expand10"), false);
+      row.setValue(QStringLiteral("expand6"), QStringLiteral("总水表"));
+      row.setValue(QStringLiteral("zdb"), QStringLiteral("总电表"));
+      row.setValue(QStringLiteral("ckzj"), 0);
+      row.setValue(QStringLiteral("dxze"), QString());
+      row.setValue(QStringLiteral("list"), QStringLiteral("平房"));
+      row.setValue(QStringLiteral("zxqk"), QStringLiteral("简装"));
+      row.setValue(QStringLiteral("fwly"), QStringLiteral("房东"));
+      for (const char* empty : {"qy", "lxr", "dh", "qymc1", "photo1"}) row.setValue(QLatin1String(empty), QString());
+      for (const char* zero : {"bszj", "rssh", "lssh", "dbsh", "mqsh"}) row.setValue(QLatin1String(zero), 0);
+      row.post();
+      result.created << code;
+    }
+    transaction.commit();
+  } catch (const db::Error& e) {
+    result.created.clear();
+    result.existing.clear();
+    result.refusal = QStringLiteral("批量增加失败，没有增加任何房屋：") + e.message();
+  }
+  return result;
+}
+
+}  // namespace houses

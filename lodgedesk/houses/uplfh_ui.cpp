@@ -1,0 +1,186 @@
+#include "lodgedesk/houses/uplfh_ui.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "lodgedesk/engine/dm_api.h"
+#include "platform/core/money.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+QString orDefault(const QString& name, const char* fallback) {
+  return name.trimmed().isEmpty() ? QString::fromUtf8(fallback) : name;
+}
+
+}  // namespace
+
+TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  setObjectName(QStringLiteral("frmPlfh"));
+  setWindowTitle(QStringLiteral("批量增加房屋信息"));
+  const Settings& s = dm_.appSettings();
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QGridLayout;
+  top->addWidget(new QLabel(QStringLiteral("楼栋号："), this), 0, 0);
+  cmbBuilding_ = new QComboBox(this);
+  cmbBuilding_->setObjectName(QStringLiteral("cmbBuilding"));
+  top->addWidget(cmbBuilding_, 0, 1);
+  top->addWidget(new QLabel(QStringLiteral("房屋类型："), this), 0, 2);
+  cmbType_ = new QComboBox(this);
+  cmbType_->setObjectName(QStringLiteral("cmbHouseType"));
+  top->addWidget(cmbType_, 0, 3);
+  top->addWidget(new QLabel(QStringLiteral("房号："), this), 1, 0, Qt::AlignTop);
+  memRooms_ = new QPlainTextEdit(this);
+  memRooms_->setObjectName(QStringLiteral("memRooms"));
+  memRooms_->setFixedHeight(60);
+  top->addWidget(memRooms_, 1, 1, 1, 3);
+  layout->addLayout(top);
+  {
+    db::Query q(dm_.connection());
+    q.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
+    cmbBuilding_->addItem(QString());
+    for (q.first(); !q.eof(); q.next()) cmbBuilding_->addItem(q.asString(QStringLiteral("expand4")));
+    q.open(QStringLiteral("select * from baseinfo where flag=13 order by id"));
+    cmbType_->addItem(QString());
+    for (q.first(); !q.eof(); q.next())
+      cmbType_->addItem(q.asString(QStringLiteral("id")) + QLatin1Char('$') + q.asString(QStringLiteral("code")));
+  }
+
+  auto box = [&](const QString& title, const char* name, int columns) {
+    auto* g = new QGroupBox(title, this);
+    g->setObjectName(QLatin1String(name));
+    auto* grid = new QGridLayout(g);
+    grid->setVerticalSpacing(3);
+    layout->addWidget(g);
+    return std::pair{g, grid};
+  };
+  auto place = [&](QGridLayout* grid, int& i, int columns, const QString& column, const QString& caption) {
+    auto* e = new QLineEdit(QStringLiteral("0"), grid->parentWidget());
+    e->setObjectName(QStringLiteral("edt_") + column);
+    e->setMaximumWidth(90);
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), i / columns, (i % columns) * 2, Qt::AlignRight);
+    grid->addWidget(e, i / columns, (i % columns) * 2 + 1);
+    ++i;
+    QString plain = caption;
+    plain.remove(QStringLiteral("：")).remove(QStringLiteral("(个)"));  // the caption in messages
+    numbers_.push_back({column, plain, e});
+    return e;
+  };
+
+  auto [prices, pg] = box(QStringLiteral("房屋价格"), "grpPrices", 4);
+  int i = 0;
+  place(pg, i, 4, QStringLiteral("expand1"), QStringLiteral("面积："));
+  place(pg, i, 4, QStringLiteral("expand2"), QStringLiteral("租金单价："));
+  place(pg, i, 4, QStringLiteral("expand5"), QStringLiteral("房屋租金："));
+  ++i;
+  const char* depositCaptions[4] = {"房屋押金：", "门卡押金：", "设备押金：", "其他押金："};
+  for (int d = 0; d < 4; ++d) {
+    QLineEdit* e = place(pg, i, 4, QStringLiteral("yj%1").arg(d + 1), QString::fromUtf8(depositCaptions[d]));
+    connect(e, &QLineEdit::editingFinished, this, &TfrmPlfh::depositsLeft);
+  }
+  edtDepositTotal_ = new QLineEdit(QStringLiteral("0"), prices);
+  edtDepositTotal_->setObjectName(QStringLiteral("edtDepositTotal"));
+  edtDepositTotal_->setReadOnly(true);
+  edtDepositTotal_->setMaximumWidth(90);
+  pg->addWidget(new QLabel(QStringLiteral("押金合计："), prices), i / 4, (i % 4) * 2, Qt::AlignRight);
+  pg->addWidget(edtDepositTotal_, i / 4, (i % 4) * 2 + 1);
+
+  auto [fees, fg] = box(QStringLiteral("房屋费用"), "grpFees", 4);
+  i = 0;
+  place(fg, i, 4, QStringLiteral("expand13"), orDefault(s.FeeNameTv, "电视费") + QStringLiteral("："));
+  place(fg, i, 4, QStringLiteral("expand14"), orDefault(s.FeeNameOther, "其他费") + QStringLiteral("："));
+  for (int f = 0; f < 6; ++f)
+    place(fg, i, 4, QStringLiteral("field%1").arg(f + 1),
+          (s.CustomFeeNames[size_t(f)].trimmed().isEmpty() ? QStringLiteral("费用%1").arg(f + 1)
+                                                            : s.CustomFeeNames[size_t(f)]) +
+              QStringLiteral("："));
+  const char* meterFallback[4] = {"热水", "冷水", "电", "煤气"};
+  for (int m = 0; m < 4; ++m)
+    place(fg, i, 4, QStringLiteral("z%1").arg(m + 1),
+          orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("单价："));
+  for (int m = 0; m < 4; ++m)
+    place(fg, i, 4, QStringLiteral("z%1").arg(m + 1) + QLatin1Char('1'),
+          QStringLiteral("每月多收") + orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("："));
+  for (int m = 0; m < 4; ++m)
+    place(fg, i, 4, QStringLiteral("zd%1").arg(m + 1),
+          orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("最低用量："));
+
+  auto [devices, dg] = box(QStringLiteral("设备信息"), "grpDevices", 5);
+  i = 0;
+  for (int d = 1; d <= 20; ++d)
+    place(dg, i, 5, QStringLiteral("sbsl%1").arg(d),
+          (s.DeviceNames[size_t(d)].trimmed().isEmpty() ? QStringLiteral("设备%1").arg(d) : s.DeviceNames[size_t(d)]) +
+              QStringLiteral("(个)："));
+
+  auto* note = new QLabel(QStringLiteral("说明：房号用逗号（这里是英文逗号，没输入法的逗号）分开，比如增加101、102、103，"
+                                         "则在房号的地方输入101,102,103,"),
+                          this);
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* ok = new QPushButton(QStringLiteral("确定"), this);
+  ok->setObjectName(QStringLiteral("BitBtn4"));
+  ok->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &TfrmPlfh::BitBtn4Click);
+  auto* quit = new QPushButton(QStringLiteral("退出"), this);
+  quit->setObjectName(QStringLiteral("btnQuit"));
+  quit->setAutoDefault(false);
+  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  buttons->addWidget(ok);
+  buttons->addWidget(quit);
+  layout->addLayout(buttons);
+}
+
+void TfrmPlfh::depositsLeft() {
+  Money total;
+  for (const NumberBox& n : numbers_) {
+    if (!n.column.startsWith(QLatin1String("yj"))) continue;
+    bool ok = true;
+    const Money m = n.edit->text().trimmed().isEmpty() ? Money() : Money::fromText(n.edit->text(), &ok);
+    if (!ok) {
+      ui::info(n.caption + QStringLiteral("输入不正确,请输入数值型!"));
+      n.edit->setFocus();
+      return;
+    }
+    total += m;
+  }
+  edtDepositTotal_->setText(total.toPlainText());
+}
+
+houses::BatchHouseInput TfrmPlfh::input() const {
+  houses::BatchHouseInput in;
+  in.building = cmbBuilding_->currentText();
+  in.rooms = memRooms_->toPlainText();
+  in.houseType = cmbType_->currentText();
+  for (const NumberBox& n : numbers_) in.numbers.push_back({n.column, n.caption, n.edit->text()});
+  return in;
+}
+
+void TfrmPlfh::BitBtn4Click() {
+  const houses::BatchHouseResult r = houses::CreateHouses(dm_, input());
+  ui::info(r.message());
+  if (r.refusal.isEmpty()) accept();
+}
+
+void TfrmPlfh::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != memRooms_) {
+    focusNextChild();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void OpenBatchHouses(DataModule& dm, QWidget* parent) {
+  TfrmPlfh w(dm, parent);
+  w.exec();
+}
