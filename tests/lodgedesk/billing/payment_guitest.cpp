@@ -10,7 +10,10 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/u_mx_tp_ui.h"
+#include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/u_kd_ui.h"
 #include "lodgedesk/billing/usf1_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/engine/doorcard.h"
@@ -270,6 +273,38 @@ TEST_F(PaymentWindow, BillPrintsRenderToPdf) {
     EXPECT_GT(QFile(pdf).size(), 1000);
     testsupport::KeepReportSample(pdf);
   }
+}
+
+// "结算租金水电及收费" of the house window makes the bill and opens the payment window on it.
+TEST_F(PaymentWindow, SettlingOpensThePaymentWindowOnTheNewBill) {
+  conn().execute("delete from cb");
+  Tclass_ctr_form dispatcher;
+  InstallPaymentWindows(dispatcher, dm);
+  dialogs.onModal([](QObject* form) {
+    auto* entry = dynamic_cast<Tfrm_kd*>(form);
+    EXPECT_NE(entry, nullptr);
+    if (!entry) return 0;
+    for (auto [name, value] : {std::pair{"edt_rs", "6"}, {"edt_ls", "110"}, {"edt_df", "1100"}, {"edt_mq", "1"}})
+      child<QLineEdit>(form, name)->setText(value);
+    click(form, "btnOk");
+    return static_cast<int>(entry->result());
+  });
+  QString shownHouse;
+  int shownBills = -1;
+  dialogs.onModal([&](QObject* form) {
+    auto* payment = dynamic_cast<TfrmSf*>(form);
+    EXPECT_NE(payment, nullptr);
+    if (!payment) return 0;
+    shownHouse = payment->edtFh->text();
+    shownBills = payment->grid->model()->rowCount();
+    return 0;
+  });
+  SettleHouseCharges(dm, "7");
+  SetPaymentWindowOpener(nullptr);
+  EXPECT_EQ(shownHouse, QString("1#101"));
+  EXPECT_EQ(shownBills, 1);
+  EXPECT_EQ(conn().scalar("select count(*) from cb where isover=false").toInt(), 1);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
 }  // namespace
