@@ -12,6 +12,7 @@
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/meter_forms_ui.h"
+#include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   RegisterExtraFeeForms(ctr, dataModule);
   RegisterBatchApprovalForm(ctr, dataModule);
   RegisterMeterReadingForms(ctr, dataModule);
+  InstallPaymentWindows(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);

@@ -6,11 +6,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/engine/lookup_checks.h"
 #include "platform/db/db.h"
+#include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
 
 namespace bill {
@@ -89,6 +91,27 @@ bool CheckNumberEdit(QLineEdit* edit) {
   if (CheckNumeric(edit->text().trimmed())) return true;
   edit->setFocus();
   return false;
+}
+
+QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit) {
+  if (row.state() != db::Query::State::Edit || !CheckNumberEdit(edit)) return false;
+  for (const auto& [e, column] : edits)
+    if (e == edit) row.setValue(column, Money::fromText(edit->text()).toYuan());
+  return true;
+}
+
+void ShowFirstRow(db::Query& list, db::TableModel& model, QTableView* grid) {
+  model.refresh();
+  if (list.isOpen() && !list.isEmpty()) {
+    list.first();
+    grid->selectRow(0);
+  }
 }
 
 BillCorrectionDialog::BillCorrectionDialog(DataModule& dm, db::Query& bills, QWidget* parent)

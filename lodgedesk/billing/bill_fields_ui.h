@@ -10,9 +10,11 @@ class DataModule;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QWidget;
 namespace db {
 class Query;
+class TableModel;
 }
 
 namespace bill {
@@ -60,6 +62,18 @@ QPushButton* NamedButton(QWidget* parent, const QString& caption, const char* na
 
 // An edit left empty becomes "0"; false (with the numeric message shown) when it is no number.
 bool CheckNumberEdit(QLineEdit* edit);
+
+// A button with its object name.
+QPushButton* NamedButton(QWidget* parent, const char* name, const QString& caption);
+
+// The charge edits of a bill window, each with its column.
+using ChargeEdits = std::vector<std::pair<QLineEdit*, QString>>;
+// A charge edit left while the row is in edit: checked as CheckNumberEdit does and written into
+// its column. False when the row is not in edit or the text is no number.
+bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit);
+
+// After a list query: the grid shows the dataset again, on its first row.
+void ShowFirstRow(db::Query& list, db::TableModel& model, QTableView* grid);
 
 // A dialog that corrects the current row of a bill dataset: it puts the row into edit when
 // shown, saves it with an audit row on confirmation and drops the changes when closed otherwise.

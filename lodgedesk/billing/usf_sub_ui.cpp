@@ -14,7 +14,6 @@
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/engine/lookup_checks.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -86,6 +85,7 @@ TfrmSf_sub::TfrmSf_sub(DataModule& dm, db::Query& bills, QWidget* parent)
   connect(btnCancel, &QPushButton::clicked, this, &TfrmSf_sub::btnCancelClick);
   connect(Button1, &QPushButton::clicked, this, &TfrmSf_sub::Button1Click);
   connect(RzDBEdit26, &QLineEdit::editingFinished, this, &TfrmSf_sub::RzDBEdit26Exit);
+  connect(RzDBEdit26, &QLineEdit::textEdited, this, &TfrmSf_sub::RzDBEdit26Exit);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnOk);
@@ -123,7 +123,6 @@ bool TfrmSf_sub::typedAmount(Money* amount) const {
     *amount = Money();
     return true;
   }
-  if (!CheckNumeric(text)) return false;
   bool ok = false;
   *amount = Money::fromText(text, &ok);
   return ok;
@@ -139,13 +138,8 @@ void TfrmSf_sub::btnOkClick() {
     ui::info(kNoDataRightMessage);
     return btnCancelClick();
   }
-  if (RzDBEdit26->text().trimmed().isEmpty()) RzDBEdit26->setText(QStringLiteral("0"));
   Money paid;
-  if (!typedAmount(&paid)) {
-    ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-    RzDBEdit26->setFocus();
-    return;
-  }
+  if (!bill::CheckNumberEdit(RzDBEdit26) || !typedAmount(&paid)) return;
   const QDate paidOn = QDate::fromString(edtCldate->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
   if (!paidOn.isValid()) {
     ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));

@@ -13,9 +13,11 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "lodgedesk/billing/bill_list_ui.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/u_mx_tp_ui.h"
+#include "lodgedesk/billing/usf1_ui.h"
 #include "lodgedesk/billing/uedit_zj_ui.h"
 #include "lodgedesk/billing/upl_sf_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
@@ -31,16 +33,10 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
-
 }  // namespace
 
 TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
-    : QDialog(parent), dm_(dm), cdsCb(bills), cdsStat_kh(dm.connection()) {
+    : BillListWindow(dm, bills, parent), cdsStat_kh(dm.connection()) {
   setObjectName(QStringLiteral("frmSf"));
   setWindowTitle(QStringLiteral("租户交钱"));
   resize(1100, 700);
@@ -53,9 +49,9 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   edtFh->setObjectName(QStringLiteral("edtFh"));
   edtBm = new QLineEdit(gbFind);
   edtBm->setObjectName(QStringLiteral("edtBm"));
-  BitBtn5 = button(gbFind, "BitBtn5", QStringLiteral("查询显示"));
-  btnRefresh = button(gbFind, "btnRefresh", QStringLiteral("全部数据"));
-  BitBtn15 = button(gbFind, "BitBtn15", QStringLiteral("刷卡查询"));
+  BitBtn5 = bill::NamedButton(gbFind, "BitBtn5", QStringLiteral("查询显示"));
+  btnRefresh = bill::NamedButton(gbFind, "btnRefresh", QStringLiteral("全部数据"));
+  BitBtn15 = bill::NamedButton(gbFind, "BitBtn15", QStringLiteral("刷卡查询"));
   BitBtn15->setVisible(isOn(settings.CardMode));
   auto* find = new QHBoxLayout(gbFind);
   find->addWidget(new QLabel(QStringLiteral("房号："), gbFind));
@@ -69,8 +65,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
 
   // The grids.
   pages = new QTabWidget(this);
-  grid = new QTableView(this);
-  grid->setObjectName(QStringLiteral("grid"));
   gridKh = new QTableView(this);
   gridKh->setObjectName(QStringLiteral("gridKh"));
   pages->addTab(grid, QStringLiteral("按房号查看"));
@@ -101,10 +95,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   columns.push_back({"cb_jsr", "加锁人"});
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
-  grid->setModel(&model_);
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   std::vector<db::TableModel::Column> sums = {{"thismonth", "抄表月份"}, {"lxr", "客户名称"}, {"ysje", "应收金额"},
                                               {"fwzj", "房租"}, {"dsf", settings.FeeNameTv},
                                               {"swf", settings.FeeNameOther}};
@@ -121,8 +111,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   gridKh->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   // 收费信息框
-  gbCharge = new QGroupBox(QStringLiteral("收费信息框"), this);
-  gbCharge->setObjectName(QStringLiteral("gbCharge"));
   auto* charge = new QGridLayout(gbCharge);
   lblHeader = new QLabel(gbCharge);
   lblHeader->setObjectName(QStringLiteral("lblHeader"));
@@ -165,20 +153,20 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   charge->addWidget(lblZj, last, 3, 1, 5);
 
   // Commands.
-  btnEdit = button(this, "btnEdit", QStringLiteral("编辑"));
-  btnSave = button(this, "btnSave", QStringLiteral("保存"));
-  btnCancel = button(this, "btnCancel", QStringLiteral("取消"));
-  btnDel = button(this, "btnDel", QStringLiteral("删除"));
-  BitBtn7 = button(this, "BitBtn7", QStringLiteral("收费"));
-  BitBtn6 = button(this, "BitBtn6", QStringLiteral("单个计算滞纳金"));
-  BitBtn24 = button(this, "BitBtn24", QStringLiteral("单个收费单"));
-  BitBtn12 = button(this, "BitBtn12", QStringLiteral("单个收费单2"));
-  BitBtn20 = button(this, "BitBtn20", QStringLiteral("批量收费单"));
-  BitBtn10 = button(this, "BitBtn10", QStringLiteral("批量收费"));
-  BitBtn16 = button(this, "BitBtn16", QStringLiteral("修改收租时间段"));
-  btnExcel = button(this, "btnExcel", QStringLiteral("导出"));
-  BitBtn13 = button(this, "BitBtn13", QStringLiteral("导出"));
-  BitBtn14 = button(this, "BitBtn14", QStringLiteral("客户收费单"));
+  btnEdit = bill::NamedButton(this, "btnEdit", QStringLiteral("编辑"));
+  btnSave = bill::NamedButton(this, "btnSave", QStringLiteral("保存"));
+  btnCancel = bill::NamedButton(this, "btnCancel", QStringLiteral("取消"));
+  btnDel = bill::NamedButton(this, "btnDel", QStringLiteral("删除"));
+  BitBtn7 = bill::NamedButton(this, "BitBtn7", QStringLiteral("收费"));
+  BitBtn6 = bill::NamedButton(this, "BitBtn6", QStringLiteral("单个计算滞纳金"));
+  BitBtn24 = bill::NamedButton(this, "BitBtn24", QStringLiteral("单个收费单"));
+  BitBtn12 = bill::NamedButton(this, "BitBtn12", QStringLiteral("单个收费单2"));
+  BitBtn20 = bill::NamedButton(this, "BitBtn20", QStringLiteral("批量收费单"));
+  BitBtn10 = bill::NamedButton(this, "BitBtn10", QStringLiteral("批量收费"));
+  BitBtn16 = bill::NamedButton(this, "BitBtn16", QStringLiteral("修改收租时间段"));
+  btnExcel = bill::NamedButton(this, "btnExcel", QStringLiteral("导出"));
+  BitBtn13 = bill::NamedButton(this, "BitBtn13", QStringLiteral("导出"));
+  BitBtn14 = bill::NamedButton(this, "BitBtn14", QStringLiteral("客户收费单"));
   BitBtn6->setVisible(false);  // the late fee of one bill is a command of the home edition
   const bool special = isOn(settings.SpecialPrint1);
   BitBtn12->setVisible(special);
@@ -204,12 +192,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
     btnRefreshClick();
   });
   connect(pages, &QTabWidget::currentChanged, this, &TfrmSf::pageChanged);
-  connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-    if (!editing_ && i.isValid() && !cdsCb.isEmpty()) {
-      cdsCb.moveTo(i.row());
-      loadRow();
-    }
-  });
 
   auto* commands = new QHBoxLayout;
   for (QPushButton* b : {btnEdit, btnSave, btnCancel, btnDel, BitBtn7, BitBtn6, BitBtn24, BitBtn12, BitBtn20, BitBtn10,
@@ -227,23 +209,10 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   FormShow();
 }
 
-TfrmSf::~TfrmSf() {
-  if (editing_ && cdsCb.state() == db::Query::State::Edit) cdsCb.cancel();
-}
-
 void TfrmSf::FormShow() {
   pages->setCurrentIndex(0);
   setEditing(false);
   BitBtn5Click();
-}
-
-void TfrmSf::afterListChange() {
-  model_.refresh();
-  if (!cdsCb.isEmpty()) {
-    cdsCb.first();
-    grid->selectRow(0);
-  }
-  loadRow();
 }
 
 void TfrmSf::BitBtn5Click() {
@@ -314,15 +283,7 @@ void TfrmSf::btnEditClick() {
 }
 
 void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {
-  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
-  if (edit->text().trimmed().isEmpty()) edit->setText(QStringLiteral("0"));
-  if (!CheckNumeric(edit->text().trimmed())) {
-    ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-    edit->setFocus();
-    return;
-  }
-  for (auto& [e, column] : chargeEdits)
-    if (e == edit) cdsCb.setValue(column, Money::fromText(edit->text()).toYuan());
+  if (!chargeLeft(edit)) return;
   bill::RecomputeOpenBill(cdsCb, dm_.appSettings().RoundToYuan);
   lblZj->setText(cdsCb.asMoney(QStringLiteral("ysje")).toText());
 }
@@ -345,15 +306,7 @@ void TfrmSf::btnSaveClick() {
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("保存失败：") + e.message());
   }
-  setEditing(false);
-  model_.refresh();
-  loadRow();
-}
-
-void TfrmSf::btnCancelClick() {
-  if (cdsCb.state() == db::Query::State::Edit) cdsCb.cancel();
-  setEditing(false);
-  loadRow();
+  backToBrowse();
 }
 
 void TfrmSf::btnDelClick() {
@@ -460,6 +413,8 @@ void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm) {
 void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm) {
   RegisterPaymentForm(dispatcher, dm);
   RegisterCashierForm(dispatcher, dm);
+  RegisterPaidBillsForm(dispatcher, dm);
+  RegisterDocumentPictureForms(dispatcher, dm);
   SetPaymentWindowOpener([&dispatcher, &dm](const QString& houseCode) {
     AppState& state = dm.appState();
     const int before = state.CurrentFunctionCode;

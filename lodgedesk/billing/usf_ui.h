@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "lodgedesk/billing/bill_list_ui.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 
@@ -22,10 +23,9 @@ namespace devices {
 class CardReader;
 }
 
-class TfrmSf : public QDialog {
+class TfrmSf : public bill::BillListWindow {
  public:
   TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent = nullptr);
-  ~TfrmSf() override;
 
   // The door-card reader of "刷卡查询" (the program's reader when none is set).
   void setCardReader(devices::CardReader* reader) { reader_ = reader; }
@@ -35,7 +35,6 @@ class TfrmSf : public QDialog {
   void BitBtn15Click();    // 刷卡查询
   void btnEditClick();
   void btnSaveClick();
-  void btnCancelClick();
   void btnDelClick();
   void RzDBEdit34Exit(QLineEdit* edit);  // a charge edit left
   void RzDBComboBox1Exit();              // 收费类型 left
@@ -51,38 +50,30 @@ class TfrmSf : public QDialog {
   QLineEdit* edtFh;  // 房号
   QLineEdit* edtBm;  // 内部编码
   QTabWidget* pages;
-  QTableView* grid;
   QTableView* gridKh;
-  QGroupBox* gbCharge;  // 收费信息框
   QGroupBox* gbFind;    // 快速定位
   QComboBox* RzDBComboBox1;
   QLabel* lblZj;
   QLabel* lblHeader;
-  std::vector<std::pair<QLineEdit*, QString>> chargeEdits;  // edit and its column
   QPushButton *BitBtn5, *btnRefresh, *BitBtn15, *btnEdit, *btnSave, *btnCancel, *btnDel, *BitBtn7, *BitBtn6,
       *BitBtn24, *BitBtn12, *BitBtn20, *BitBtn10, *BitBtn16, *btnExcel, *BitBtn13, *BitBtn14;
 
  private:
   void FormShow();
-  void setEditing(bool editing);
-  void loadRow();
-  void afterListChange();
+  void setEditing(bool editing) override;
+  void loadRow() override;
   bool refuseEmpty(const QString& message);
   bool checkRight();
   void printBill(const QString& templateName, const QString& selectionMemo);
   void pageChanged(int page);
 
-  DataModule& dm_;
-  db::Query& cdsCb;
   db::Query cdsStat_kh;
-  db::TableModel model_;
   db::TableModel modelKh_;
   devices::CardReader* reader_ = nullptr;
-  bool editing_ = false;
 };
 
 void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm);
 
-// Registers the payment window (28) and the cashier, and lets "结算租金水电及收费" of the house
+// Registers the payment window (28), the cashier, the paid bills (112) and the document pictures, and lets "结算租金水电及收费" of the house
 // window open the payment window on the house's open bills.
 void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -135,15 +135,17 @@ void TfrmPz::BitBtn3Click() {
     ui::info(QStringLiteral("还没有拍照，请先点击“拍照”！"));
     return;
   }
-  const QString file = clients::PhotoFileName(PhotoName, Clock::now());
+  const QString file = PhotoFile(Clock::now());
   QString error;
   if (!devices::SaveJpeg(taken_, file, kJpegQuality, &error)) {
     ui::info(error);
     return;
   }
-  dm_.appState().PhotoPath = file;
+  dm_.appState().PhotoPath = PhotoPathOf(file);
   accept();
 }
+
+QString TfrmPz::PhotoFile(const QDateTime& at) const { return clients::PhotoFileName(PhotoName, at); }
 
 void TfrmPz::BitBtn4Click() { reject(); }
 

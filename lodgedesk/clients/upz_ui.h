@@ -1,5 +1,6 @@
 #pragma once
 #include "lodgedesk/clients/client_widgets_ui.h"
+#include <QDateTime>
 #include <QImage>
 #include <memory>
 
@@ -31,6 +32,10 @@ class TfrmPz : public clients::ShownOnceDialog {
 
  protected:
   void done(int result) override;
+  // The file a picture taken at this time is written to, and the path PhotoPath hands back for
+  // it: image/<PhotoName>_<time>.jpg for a tenant's photo.
+  virtual QString PhotoFile(const QDateTime& at) const;
+  virtual QString PhotoPathOf(const QString& file) const { return file; }
 
  private:
   DataModule& dm_;

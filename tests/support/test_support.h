@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <ostream>
@@ -23,5 +26,16 @@ class TempInstall {
  private:
   QTemporaryDir dir_;
 };
+
+// Copies a rendered document into the folder named by LODGE_REPORT_SAMPLES, when it is set, so
+// that the pages can be looked at.
+inline void KeepReportSample(const QString& file) {
+  const QString keep = qEnvironmentVariable("LODGE_REPORT_SAMPLES");
+  if (keep.isEmpty()) return;
+  QDir().mkpath(keep);
+  const QString target = keep + QLatin1Char('/') + QFileInfo(file).fileName();
+  QFile::remove(target);
+  QFile::copy(file, target);
+}
 
 }  // namespace testsupport

@@ -64,6 +64,26 @@ inline std::unique_ptr<db::Connection> houseWithTenant() {
   return c;
 }
 
+// An open bill of house 7 for May 2024: rent 1000, due `due`, monthly, settlement day 20, paid up
+// to 2024-06-20 with its reading on 2024-05-20; numbered Sfd0000005 when it is the first bill,
+// with the next numbers after. `more` is set after the bill was written.
+inline qlonglong payableBill(db::Connection& c, double due, testdata::Values more = {}) {
+  testdata::Bill b;
+  b.houseId = 7;
+  b.houseCode = QStringLiteral("1#101");
+  b.month = QStringLiteral("202405");
+  b.rent = 1000;
+  b.total = due;
+  b.paid = due;
+  b.docNo = QStringLiteral("Sfd%1").arg(5 + c.scalar("select count(*) from cb").toInt(), 7, 10, QLatin1Char('0'));
+  const qlonglong id = testdata::addBill(c, b,
+                                         {{"jzlx", testdata::u("月交租")}, {"jfdate", 20}, {"zjyxq", "2024-06-20"},
+                                          {"zjyxq_sd", "2024-06-20"}, {"cbdatetime", "2024-05-20"}, {"up_yskye", 0},
+                                          {"fwzj_new", 0}, {"istrue", true}});
+  for (const auto& [column, value] : more) update(c, "cb", id, column, value);
+  return id;
+}
+
 // A data module on the let house, the clock on 2024-05-18, an operator with the right to settle
 // charges, and every dialog scripted.
 class BillingDm : public ::testing::Test {

@@ -20,23 +20,7 @@ class Payment : public BillingDm {
   }
 
   // An open bill of house 7 for May 2024, due 1200, paid up to 2024-06-20, settlement day 20.
-  qlonglong openBill(testdata::Values more = {}) {
-    testdata::Bill b;
-    b.houseId = 7;
-    b.houseCode = QStringLiteral("1#101");
-    b.month = QStringLiteral("202405");
-    b.rent = 1000;
-    b.total = 1200;
-    b.paid = 1200;
-    // Sfd0000005 for the first bill, the next numbers for further ones.
-    b.docNo = QStringLiteral("Sfd%1").arg(5 + conn().scalar("select count(*) from cb").toInt(), 7, 10, QLatin1Char('0'));
-    const qlonglong id = testdata::addBill(conn(), b,
-                                           {{"jzlx", u("月交租")}, {"jfdate", 20}, {"zjyxq", "2024-06-20"},
-                                            {"zjyxq_sd", "2024-06-20"}, {"cbdatetime", "2024-05-20"}, {"up_yskye", 0},
-                                            {"fwzj_new", 0}, {"istrue", true}});
-    for (const auto& [column, value] : more) update(conn(), "cb", id, column, value);
-    return id;
-  }
+  qlonglong openBill(testdata::Values more = {}) { return payableBill(conn(), 1200, more); }
   // The cashier's dialog on the bill: the row in edit, today's date, the amount typed.
   bill::PaymentResult pay(qlonglong id, double paid) {
     bills.open(QStringLiteral("select * from cb where id=%1").arg(id));

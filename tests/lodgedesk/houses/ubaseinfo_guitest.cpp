@@ -193,7 +193,6 @@ TEST_F(BaseinfoWindow, PrintsRenderToPdf) {
   const Case cases[] = {{4, 600, {"订金收据", "Djd0000001", "O'Neil", "500.00", "伍佰元整", "押一月"}},
                         {17, 601, {"其他收入收据", "Srd0000001", "押金收入", "120.50", "壹佰贰拾元伍角"}},
                         {84, 602, {"支出单", "Zcd0000001", "买灯泡", "五金店", "赵六", "叁拾伍元整"}}};
-  const QString keep = qEnvironmentVariable("LODGE_REPORT_SAMPLES");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     const RecordKind& kind = *BaseinfoKindOf(c.code);
@@ -214,11 +213,7 @@ TEST_F(BaseinfoWindow, PrintsRenderToPdf) {
     const QString pdf = install.file(QLatin1String(kind.templateName) + QStringLiteral(".pdf"));
     ASSERT_TRUE(report::exportPdf(*prepared, pdf, &error)) << error.toStdString();
     EXPECT_GT(QFile(pdf).size(), 1000);
-    if (!keep.isEmpty()) {
-      QDir().mkpath(keep);
-      QFile::remove(keep + QLatin1Char('/') + QFileInfo(pdf).fileName());
-      QFile::copy(pdf, keep + QLatin1Char('/') + QFileInfo(pdf).fileName());
-    }
+    testsupport::KeepReportSample(pdf);
   }
 }
 

@@ -1,0 +1,49 @@
+#include "lodgedesk/billing/bill_list_ui.h"
+
+#include <QGroupBox>
+#include <QTableView>
+
+namespace bill {
+
+BillListWindow::BillListWindow(DataModule& dm, db::Query& bills, QWidget* parent)
+    : QDialog(parent), dm_(dm), cdsCb(bills) {
+  grid = new QTableView(this);
+  grid->setObjectName(QStringLiteral("grid"));
+  grid->setModel(&model_);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gbCharge = new QGroupBox(QStringLiteral("收费信息框"), this);
+  gbCharge->setObjectName(QStringLiteral("gbCharge"));
+  connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    if (!editing_ && i.isValid() && !cdsCb.isEmpty()) {
+      cdsCb.moveTo(i.row());
+      loadRow();
+    }
+  });
+}
+
+BillListWindow::~BillListWindow() {
+  if (editing_ && cdsCb.state() == db::Query::State::Edit) cdsCb.cancel();
+}
+
+void BillListWindow::btnCancelClick() {
+  if (cdsCb.state() == db::Query::State::Edit) cdsCb.cancel();
+  setEditing(false);
+  loadRow();
+}
+
+void BillListWindow::afterListChange() {
+  ShowFirstRow(cdsCb, model_, grid);
+  loadRow();
+}
+
+void BillListWindow::backToBrowse() {
+  setEditing(false);
+  model_.refresh();
+  loadRow();
+}
+
+bool BillListWindow::chargeLeft(QLineEdit* edit) { return editing_ && StoreChargeEdit(cdsCb, chargeEdits, edit); }
+
+}  // namespace bill

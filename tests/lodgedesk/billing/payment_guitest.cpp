@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/u_mx_tp_ui.h"
+#include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/u_kd_ui.h"
+#include "lodgedesk/billing/usf1_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/billing/usf_sub_ui.h"
+#include "lodgedesk/billing/usf_ui.h"
+#include "lodgedesk/engine/doorcard.h"
+#include "lodgedesk/billing/payment.h"
+#include "platform/core/paths.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/printing.h"
+#include "platform/report/query_source.h"
+#include "platform/report/render.h"
+#include "platform/devices/camera.h"
+#include "platform/devices/jpeg.h"
+#include "platform/devices/simulated_card_reader.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace billrows;
+
+namespace {
+
+class PaymentWindow : public BillingDm {
+ protected:
+  PaymentWindow() {
+    dm.state.RightDataOperation = true;
+    dm.state.CurrentFunctionCode = 28;
+    dm.state.CurrentFunctionTitle = u("租户交钱");
+    billId = payableBill(conn(), 1060, {{"fwcode", "N-101"}, {"lsfy", 30}, {"ydfy", 30}, {"fwzj_new", 1000}});
+    testdata::Bill other;
+    other.houseId = 8;
+    other.houseCode = QStringLiteral("2#201");
+    testdata::addBill(conn(), other, {{"istrue", true}, {"fwcode", "N-201"}});
+  }
+  template <class W>
+  static W* child(QObject* form, const char* name) {
+    W* w = form->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  static void typeAndLeave(QObject* form, const char* name, const QString& text) {
+    QLineEdit* e = child<QLineEdit>(form, name);
+    e->setText(text);
+    Q_EMIT e->editingFinished();
+  }
+  static void click(QObject* form, const char* name) { child<QPushButton>(form, name)->click(); }
+  QString billValue(const char* column) {
+    return conn().scalar(QStringLiteral("select %1 from cb where id=%2").arg(column).arg(billId)).toString();
+  }
+
+  qlonglong billId = 0;
+  db::Query bills;
+};
+
+TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
+  TfrmSf window(dm, bills);
+  EXPECT_EQ(window.grid->model()->rowCount(), 2);
+  typeAndLeave(&window, "edtFh", "1#1");
+  click(&window, "BitBtn5");
+  ASSERT_EQ(window.grid->model()->rowCount(), 1);
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+
+  // Edit: every charge edit recomputes at once; the payment type recomputes the rent.
+  click(&window, "btnEdit");
+  EXPECT_TRUE(window.gbCharge->isEnabled());
+  EXPECT_FALSE(window.BitBtn7->isEnabled());
+  typeAndLeave(&window, "edt_lsfy", "50");
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1080.00"));
+  typeAndLeave(&window, "edt_znj", "");  // an empty box becomes 0
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_znj")->text(), QString("0"));
+  typeAndLeave(&window, "edt_dsf", "abc");
+  EXPECT_EQ(dialogs.messages().last(), u("输入不正确,请输入数值型!"));
+  typeAndLeave(&window, "edt_dsf", "20");
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1100.00"));
+  window.RzDBComboBox1->setCurrentText(u("季度交租"));
+  window.RzDBComboBox1Exit();
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_fwzj")->text(), QString("3000"));
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("3100.00"));
+  window.RzDBComboBox1->setCurrentText(u("月交租"));
+  window.RzDBComboBox1Exit();
+  click(&window, "btnSave");
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+  EXPECT_EQ(Money::fromText(billValue("ysje")), Money::fromYuan(1100));
+  EXPECT_EQ(billValue("dxze"), u("壹仟壹佰元整"));
+  EXPECT_EQ(conn().scalar("select dz from log1").toString(), u("修改"));
+
+  // "收费": the cashier takes 1000 of 1100; the bill leaves the list.
+  dialogs.onModal([](QObject* form) {
+    auto* cashier = dynamic_cast<TfrmSf_sub*>(form);
+    EXPECT_NE(cashier, nullptr);
+    if (!cashier) return 0;
+    EXPECT_EQ(cashier->windowTitle(), u("财务收费"));
+    EXPECT_EQ(cashier->Due(), Money::fromYuan(1100));
+    EXPECT_EQ(child<QLineEdit>(form, "edtCldate")->text(), QString("2024-05-18"));
+    child<QLineEdit>(form, "RzDBEdit26")->setText("1000");  // confirmed without leaving the box
+    click(form, "btnOk");
+    return static_cast<int>(cashier->result());
+  });
+  click(&window, "BitBtn7");
+  EXPECT_EQ(billValue("isover"), QString("true"));
+  EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
+  EXPECT_EQ(billValue("dxze"), u("壹仟元整"));
+  EXPECT_EQ(Money::fromText(conn().scalar("select yskye from baseinfo where id=7").toString()), Money::fromYuan(100));
+  EXPECT_EQ(window.grid->model()->rowCount(), 0);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_F(PaymentWindow, RefusalsAndCardSearch) {
+  TfrmSf window(dm, bills);
+  // A reading locked by another operator can be neither edited nor have its periods changed.
+  conn().execute("update cb set cb_jsr='李四'");
+  click(&window, "btnRefresh");
+  window.grid->selectRow(0);
+  click(&window, "btnEdit");
+  EXPECT_EQ(dialogs.messages().last(), u("该数据已经加锁，你没有权力操作数据!"));
+  click(&window, "BitBtn16");
+  EXPECT_EQ(dialogs.messages().last(), u("该数据已经加锁，你没有权力操作数据!"));
+  click(&window, "btnDel");
+  EXPECT_EQ(dialogs.messages().last(), u("该抄表数据已经加锁，你没有权力删除数据!"));
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+
+  dm.state.RightDataOperation = false;
+  click(&window, "BitBtn7");
+  EXPECT_EQ(dialogs.messages().last(), u("你没数据操作权力，不能操作数据！"));
+  EXPECT_EQ(billValue("isover"), QString("false"));
+
+  // The door card of house 2#201 lists its open bills.
+  conn().execute("update cb set fwcode='201' where fw_code='2#201'");
+  devices::SimulatedCardReader reader;
+  ASSERT_TRUE(reader.holdCard("0A1B2C3D"));
+  IssueDoorCard("201", reader);
+  window.setCardReader(&reader);
+  click(&window, "BitBtn15");
+  EXPECT_EQ(child<QLineEdit>(&window, "edtBm")->text(), QString("201"));
+  ASSERT_EQ(window.grid->model()->rowCount(), 1);
+  EXPECT_EQ(bills.asString("fw_code"), QString("2#201"));
+}
+
+TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
+  conn().execute("update cb set isover=true, ssje=1000, js_man='李四' where id=" + QString::number(billId));
+  TfrmSf1 window(dm, bills);
+  ASSERT_EQ(window.grid->model()->rowCount(), 1);  // May 2024, the month of today
+
+  // Approved by another operator: no edit, no readings, no periods, no delete.
+  for (const char* command : {"btnEdit", "BitBtn1", "BitBtn16", "btnDel"}) {
+    dialogs.clear();
+    click(&window, command);
+    EXPECT_EQ(dialogs.messages(), QStringList(u("该数据已经审核，你没有权力操作数据!"))) << command;
+  }
+  EXPECT_FALSE(window.gbCharge->isEnabled());
+
+  // Its approver corrects a fee: the balance follows, the amount paid stays.
+  dm.state.OperatorName = u("李四");
+  click(&window, "btnEdit");
+  ASSERT_TRUE(window.gbCharge->isEnabled());
+  typeAndLeave(&window, "edt_lsfy", "70");
+  click(&window, "btnSave");
+  EXPECT_EQ(Money::fromText(billValue("ysje")), Money::fromYuan(1100));
+  EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
+  EXPECT_EQ(Money::fromText(billValue("ssje")), Money::fromYuan(1000));
+
+  // Deleting the latest paid bill rolls the house back to its reading date, with an audit row.
+  conn().execute("update baseinfo set zjyxq='2024-06-20' where id=7");
+  dialogs.answerYes();
+  click(&window, "btnDel");
+  EXPECT_EQ(conn().scalar("select count(*) from cb where id=" + QString::number(billId)).toInt(), 0);
+  EXPECT_EQ(conn().scalar("select zjyxq from baseinfo where id=7").toString(), QString("2024-05-20"));
+  EXPECT_EQ(conn().scalar("select dz from log1 order by id desc").toString(), u("删除"));
+  EXPECT_EQ(window.grid->model()->rowCount(), 0);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_F(PaymentWindow, DocumentPictureTakenSavedAndShown) {
+  // Seconds come before minutes in the name.
+  EXPECT_EQ(DocumentPicturePath("Sfd0000012", QDateTime(QDate(2026, 12, 10), QTime(14, 5, 30))),
+            QString("image_dj/Sfd0000012_20261210143005.jpg"));
+  devices::setCameraFactory([] { return std::make_unique<devices::SimulatedCamera>(true); });
+
+  // Closed without saving: no path.
+  dm.state.PhotoPath = "old";
+  {
+    Tfrm_mx_tp camera(dm);
+    camera.setProperty("DocNo", "Sfd0000005");
+    camera.show();
+    EXPECT_TRUE(dm.state.PhotoPath.isEmpty());
+    click(&camera, "BitBtn1");
+    click(&camera, "BitBtn4");
+  }
+  EXPECT_TRUE(dm.state.PhotoPath.isEmpty());
+  EXPECT_FALSE(QDir(paths::installFile("image_dj")).exists() &&
+               !QDir(paths::installFile("image_dj")).entryList(QDir::Files).isEmpty());
+
+  // Without the data right nothing is saved; with it the picture lands in image_dj (made when missing).
+  Tfrm_mx_tp camera(dm);
+  camera.DocNo = "Sfd0000005";
+  camera.show();
+  click(&camera, "BitBtn1");
+  dm.state.RightDataOperation = false;
+  click(&camera, "BitBtn3");
+  EXPECT_EQ(dialogs.messages().last(), u("你没数据操作权力，不能操作数据！"));
+  EXPECT_TRUE(dm.state.PhotoPath.isEmpty());
+  dm.state.RightDataOperation = true;
+  click(&camera, "BitBtn3");
+  EXPECT_EQ(dm.state.PhotoPath, DocumentPicturePath("Sfd0000005", Clock::now()));
+  QFile file(paths::installFile(dm.state.PhotoPath));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(devices::DecodeJpeg(file.readAll()).isNull());
+
+  Tfrm_dj_tp viewer;
+  viewer.setProperty("PicturePath", dm.state.PhotoPath);
+  EXPECT_TRUE(viewer.FormShow());
+  EXPECT_FALSE(viewer.picture->pixmap().isNull());
+  viewer.PicturePath = "image_dj/missing.jpg";
+  EXPECT_FALSE(viewer.FormShow());
+  devices::setCameraFactory(nullptr);
+}
+
+// The four bill prints laid out over a real-looking bill and written as PDF.
+TEST_F(PaymentWindow, BillPrintsRenderToPdf) {
+  report::installDefaultTemplates();
+  conn().execute("update baseinfo set expand20='朝南带阳台', expand1='35' where id=7");
+  conn().execute(
+      "update cb set lxdh='13800000000', cb_update='2024-05-21', up_cbdatetime='2024-04-21', dsf=20, swf=15, "
+      "field1=10, rsfy=36, rs=8, uprs=5, ls=130, upls=120, df=1200, upydl=1100, lsfy=30, ydfy=60, up_yskye=50, "
+      "zj=1221, ysje=1221, ssje=1200, yskye=21, dxze='壹仟贰佰元整', oprman_sf='王五', cldate='2024-05-18', "
+      "jfdate1=20 where id=" + QString::number(billId));
+  dm.settings.SpecialPrint2 = "1a";
+  struct Case {
+    const char* templateName;
+    QString sql;
+    const char* memo;  // the fee capitals' box, if any
+    std::vector<const char*> expected;
+  };
+  QString byId;
+  dm.BuildSql(24, QString::number(billId), QString(), true, byId);
+  const Case cases[] = {
+      {"bill.frf", byId, nullptr, {"Sfd0000005", "1#101", "张三", "1221"}},
+      {"bill_1.frf", byId, "Memo_ts2", {"Sfd0000005", "1#101", "壹"}},
+      {"bill_kh.frf", bill::ClientBillPrintSql("202405", u("张三"), u("王五"), Clock::now()), nullptr, {"张三", "1221"}},
+      {"bill3.frf", bill::PaidBillPrintSql(billId, u("王五"), Clock::now()), nullptr,
+       {"Sfd0000005", "1#101", "张三", "1200", "壹仟贰佰元整"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    db::Query rows(&conn());
+    rows.open(c.sql);
+    ASSERT_EQ(rows.recordCount(), 1);
+    report::PrintJob job;
+    job.templateName = c.templateName;
+    job.noticeDialog = false;
+    if (c.memo) job.memos.insert(c.memo, bill::SelectedFeesInCapitals(rows, dm.settings.SpecialPrint2));
+    QString error;
+    const auto prepared = report::prepareJob(job, report::QueryRowSource(rows), report::printEnvironment(), &error);
+    ASSERT_TRUE(prepared) << error.toStdString();
+    const QString page = prepared->pageText(0);
+    for (const char* e : c.expected) EXPECT_TRUE(page.contains(QString::fromUtf8(e))) << e << "\n" << page.toStdString();
+    const QString pdf = install.file(QString::fromLatin1(c.templateName) + QStringLiteral(".pdf"));
+    ASSERT_TRUE(report::exportPdf(*prepared, pdf, &error)) << error.toStdString();
+    EXPECT_GT(QFile(pdf).size(), 1000);
+    testsupport::KeepReportSample(pdf);
+  }
+}
+
+// "结算租金水电及收费" of the house window makes the bill and opens the payment window on it.
+TEST_F(PaymentWindow, SettlingOpensThePaymentWindowOnTheNewBill) {
+  conn().execute("delete from cb");
+  Tclass_ctr_form dispatcher;
+  InstallPaymentWindows(dispatcher, dm);
+  dialogs.onModal([](QObject* form) {
+    auto* entry = dynamic_cast<Tfrm_kd*>(form);
+    EXPECT_NE(entry, nullptr);
+    if (!entry) return 0;
+    for (auto [name, value] : {std::pair{"edt_rs", "6"}, {"edt_ls", "110"}, {"edt_df", "1100"}, {"edt_mq", "1"}})
+      child<QLineEdit>(form, name)->setText(value);
+    click(form, "btnOk");
+    return static_cast<int>(entry->result());
+  });
+  QString shownHouse;
+  int shownBills = -1;
+  dialogs.onModal([&](QObject* form) {
+    auto* payment = dynamic_cast<TfrmSf*>(form);
+    EXPECT_NE(payment, nullptr);
+    if (!payment) return 0;
+    shownHouse = payment->edtFh->text();
+    shownBills = payment->grid->model()->rowCount();
+    return 0;
+  });
+  SettleHouseCharges(dm, "7");
+  SetPaymentWindowOpener(nullptr);
+  EXPECT_EQ(shownHouse, QString("1#101"));
+  EXPECT_EQ(shownBills, 1);
+  EXPECT_EQ(conn().scalar("select count(*) from cb where isover=false").toInt(), 1);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+}  // namespace
