@@ -242,7 +242,7 @@ QColor TfrmStat_mx3_1::CellColour(int row, const QString& name) const {
     if (code == 2) return kYellow;
     if (code == 3) return kSilver;
     if (let && paidUntil.isValid() && ymd(paidUntil) < ymd(queryDate_) && queryDate_.year() >= RzSpinEdit1->value() &&
-        queryDate_.month() <= k)
+        k <= queryDate_.month())
       return kRed;
     return {};
   }

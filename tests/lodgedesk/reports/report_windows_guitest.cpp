@@ -102,6 +102,16 @@ TEST_F(OverviewWindow, QueriesPaintsAndSettlesTheSelectedHouseOnce) {
   w.N7Click();
   EXPECT_EQ(dialogs.lastMessage(), u("你没有每月抄表权力，不能进行操作！"));
 
+  // A later month: the unpaid months up to the query month turn red, later ones stay blank.
+  w.RzSpinEdit2->setValue(7);
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  const int later = rowOf(w.Bill(), "1#101");
+  EXPECT_EQ(w.CellColour(later, "month5"), QColor(192, 192, 192));
+  EXPECT_EQ(w.CellColour(later, "month6"), QColor(255, 0, 0));
+  EXPECT_EQ(w.CellColour(later, "month7"), QColor(255, 0, 0));
+  EXPECT_FALSE(w.CellColour(later, "month8").isValid());
+  w.RzSpinEdit2->setValue(5);
+
   // By rent collected, and the ledger of the house opened one year back.
   w.findChild<QPushButton*>("BitBtn2")->click();
   EXPECT_EQ(w.Bill().recordCount(), 2);
