@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsSet("OVERVIEW_PARTS")) {
     t.restart();
+    { const dash::Histories histories(*c, "2024", QString()); }
+    std::printf("histories alone: %lld ms\n", t.elapsed());
+    t.restart();
     overview::AddMonthReceipts(*c, "202407", true);
     std::printf("receipts alone: %lld ms\n", t.elapsed());
     t.restart();

@@ -127,7 +127,8 @@ TfrmQry_list::TfrmQry_list(DataModule& dm_, QryKind kind, QWidget* parent) : Tfr
     b->setObjectName(QStringLiteral("BitBtn1"));
     range->insertWidget(range->count() - 1, b);
     connect(b, &QPushButton::clicked, this, [this] { Refresh(); });
-    btnRefresh->hide();
+    for (QAction* a : toolBar->actions())
+      if (toolBar->widgetForAction(a) == btnRefresh) a->setVisible(false);
   }
   connect(btnRefresh, &QPushButton::clicked, this, [this] { Refresh(); });
   if (kind == QryKind::Bills) {

@@ -18,6 +18,7 @@
 #include "lodgedesk/reports/ustat_mx3_1_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/ukzt.h"
 
 using testdata::u;
 
@@ -237,10 +238,51 @@ TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
   QApplication::processEvents();
   EXPECT_EQ(daily.dtStart->date(), QDate(2024, 3, 1));
   EXPECT_TRUE(daily.Bill().isOpen());
+  screenshot(&daily, "daily_report");
   daily.dtStart->setDate(QDate(2024, 3, 20));
   daily.dtEnd->setDate(QDate(2024, 3, 19));
   daily.BitBtn1Click();
   EXPECT_EQ(dialogs.lastMessage(), u("开始日期不能大于结束日期！"));
+}
+
+TEST_F(MonthlyReportWindow, TheConsoleOpensTheOperationLogOfToday) {
+  RegisterReportForms(dispatcher, dm);
+  testdata::insertRow(conn(), "log1", {{"gn", u("入住")}, {"fw_code", "A#101"}, {"czdate", QDateTime(QDate(2024, 3, 15), QTime(8, 0))}});
+  testdata::insertRow(conn(), "log1", {{"gn", u("退房")}, {"fw_code", "A#102"}, {"czdate", QDateTime(QDate(2024, 3, 14), QTime(8, 0))}});
+  bool rightData = true;
+  TfrmKzt console(conn(), rightData);
+  int rows = -1;
+  QString caption;
+  dialogs.onModal([&](QObject* form) {
+    auto* log = dynamic_cast<TfrmQry_list*>(form);
+    EXPECT_NE(log, nullptr);
+    if (log) {
+      log->show();
+      QApplication::processEvents();
+      rows = log->Bill().recordCount();
+      caption = log->windowTitle();
+    }
+    return 0;
+  });
+  console.findChild<QPushButton*>("BitBtn4")->click();
+  EXPECT_EQ(rows, 1);  // today's entries
+  EXPECT_EQ(caption, u("查看操作日志"));
+  TfrmKzt::SetOpener(TfrmKzt::Opener::OperationLog, {});
+}
+
+TEST_F(MonthlyReportWindow, TheBillListRefusesAReprintOfNothing) {
+  TfrmQry_list bills(dm, QryKind::Bills);
+  bills.show();
+  QApplication::processEvents();
+  EXPECT_EQ(bills.Bill().recordCount(), 0);
+  screenshot(&bills, "bill_list");
+  EXPECT_TRUE(bills.findChild<QPushButton*>("btnRefresh")->isHidden());  // the group's 查询显示 queries
+  bills.findChild<QPushButton*>("btnSfd")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("没有数据打印"));
+  bills.yearFrom->setValue(2024);
+  bills.monthFrom->setValue(4);
+  bills.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("开始月份不能大于结束月份!"));
 }
 
 TEST_F(MonthlyReportWindow, ApprovalButtonsThroughTheWindow) {
