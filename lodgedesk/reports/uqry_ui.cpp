@@ -220,6 +220,12 @@ void TfrmQry_list::FormShow() {
     return Refresh();
   }
   if (kind_ == QryKind::Devices) return Refresh();
+  if (yearFrom) {
+    // The tool bar's "本期查询" is hidden here: the dates as the base sets them, then the query.
+    dtStart->setDate(today);
+    dtEnd->setDate(today);
+    return Refresh();
+  }
   TfrmBase_Qry::FormShow();
 }
 

@@ -19,6 +19,9 @@
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/ukzt.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/report/render.h"
 
 using testdata::u;
 
@@ -283,6 +286,46 @@ TEST_F(MonthlyReportWindow, TheBillListRefusesAReprintOfNothing) {
   bills.monthFrom->setValue(4);
   bills.findChild<QPushButton*>("BitBtn1")->click();
   EXPECT_EQ(dialogs.lastMessage(), u("开始月份不能大于结束月份!"));
+}
+
+TEST_F(MonthlyReportWindow, TheReprintOfABillOfAReLetHouseKeepsItsOwnTenancy) {
+  report::installDefaultTemplates();
+  dm.settings.SpecialPrint1 = "1";
+  dm.settings.SpecialPrint2 = "1a";
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  const qlonglong house = testdata::addHouse(conn(), h);
+  exec("update client_into set hth='HT-OLD',startdate=#2023-01-01#,istrue=false where fw_id=" + QString::number(house));
+  testdata::Bill b;
+  b.houseId = house;
+  b.houseCode = "A#101";
+  b.closed = true;
+  testdata::addBill(conn(), b, {{"hth", "HT-OLD"}, {"fwzj", 1200}, {"rsfy", 34.5}, {"ssje", 1234.5}});
+  testdata::Tenancy t;
+  t.houseId = house;
+  t.houseCode = "A#101";
+  t.tenant = u("李四");
+  t.start = QDate(2024, 3, 1);
+  testdata::addTenancy(conn(), t, {{"hth", "HT-NEW"}});
+
+  TfrmQry_list bills(dm, QryKind::Bills);
+  bills.show();
+  QApplication::processEvents();
+  ASSERT_EQ(bills.Bill().recordCount(), 1);
+  EXPECT_TRUE(bills.findChild<QPushButton*>("btnSfd2")->isVisibleTo(&bills));
+  bills.Grid()->setCurrentIndex(bills.Grid()->model()->index(0, 0));
+  QString printed;
+  dialogs.onModal([&](QObject* form) {
+    auto* preview = qobject_cast<report::TFrmPreView*>(form);
+    printed = preview->report().pageText(0);
+    if (const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS"); !dir.isEmpty())
+      report::exportPdf(preview->report(), dir + "/reprint.pdf", nullptr);
+    return int(QDialog::Accepted);
+  });
+  bills.findChild<QPushButton*>("btnSfd")->click();
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+  EXPECT_TRUE(printed.contains(u("壹  贰  叁  肆  伍"))) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(u("李四"))) << printed.toStdString();
 }
 
 TEST_F(MonthlyReportWindow, ApprovalButtonsThroughTheWindow) {
