@@ -9,6 +9,7 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -98,7 +99,10 @@ int main(int argc, char** argv) {
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
   RegisterSmallForm(ctr);
-  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) { AddBillingCommands(houses, dataModule); });
+  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) {
+    AddBillingCommands(houses, dataModule);
+    AddCheckinCommands(houses, dataModule);
+  });
   RegisterBaseinfoForm(ctr, dataModule);
   RegisterBaseinfo1Form(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterReportForms(ctr, dataModule);
+  RegisterCheckinForms(ctr, dataModule);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

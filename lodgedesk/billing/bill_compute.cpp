@@ -206,7 +206,7 @@ MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWa
 }
 
 Money BillTotal(const Charges& c, bool roundToYuan) {
-  Money total = c.rent + c.tv + c.other + c.sharedWaterShare + c.sharedElecShare + c.balance;
+  Money total = c.rent + c.tv + c.other + c.sharedWaterShare + c.sharedElecShare + c.lateFee + c.balance;
   for (const Money& m : c.custom) total += m;
   for (const Money& m : c.meterCosts) total += m;
   return total.round(roundToYuan);

@@ -188,11 +188,12 @@ struct Charges {
   std::array<Money, 4> meterCosts{};
   Money sharedWaterShare;
   Money sharedElecShare;
+  Money lateFee;  // znj
   Money balance;
 };
 
-// The bill's total by the settings rule: every charge, both shared-meter shares and the balance
-// brought in, rounded to whole yuan (amount + 0.01, halves to even) or kept in fen.
+// The bill's total by the settings rule: every charge, the late fee, both shared-meter shares and
+// the balance brought in, rounded to whole yuan (amount + 0.01, halves to even) or kept in fen.
 Money BillTotal(const Charges& charges, bool roundToYuan);
 
 struct BillValues {

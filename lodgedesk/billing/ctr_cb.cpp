@@ -58,6 +58,7 @@ Charges ChargesOfRow(const db::Query& row) {
   for (int m = 0; m < 4; ++m) c.meterCosts[m] = row.asMoney(col(kMeterColumns[m].cost));
   c.sharedWaterShare = row.asMoney(QStringLiteral("ft_sf"));
   c.sharedElecShare = row.asMoney(QStringLiteral("ft_df"));
+  c.lateFee = row.asMoney(QStringLiteral("znj"));
   c.balance = row.asMoney(QStringLiteral("up_yskye"));
   return c;
 }

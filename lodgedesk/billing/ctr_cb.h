@@ -95,7 +95,7 @@ const MeterColumns& MeterColumnsOf(int meter);
 // The current tenancy of a house (the newest when there are several), with the columns a bill reads.
 QString CurrentTenancySql(const QString& houseId);
 
-// The charges of a bill row as the total adds them (fwzj, meter costs, fees, shares, up_yskye).
+// The charges of a bill row as the total adds them (fwzj, meter costs, fees, shares, znj, up_yskye).
 Charges ChargesOfRow(const db::Query& row);
 
 }  // namespace bill

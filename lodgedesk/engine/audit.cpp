@@ -39,11 +39,19 @@ void TDM::PostWithLogReopen(db::Query& dataset, const QString& key, const QStrin
 void TDM::ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) {
   if (!ui::askDestructive(QStringLiteral("是否要删除该") + label)) return;
   if (!dataset.isOpen() || dataset.isEmpty()) return;
+  DeleteWithLog(dataset, key, QString());
+}
+
+void TDM::DeleteWithLog(db::Query& dataset, const QString& key, const QString& tenantName) {
   if (!ADO) throw db::Error(QStringLiteral("not connected"), dataset.sql());
   db::Transaction guard(*ADO);
-  writeAuditRow(QStringLiteral("删除"), key, QString());
+  writeAuditRow(QStringLiteral("删除"), key, tenantName);
   dataset.remove();
   guard.commit();
+}
+
+void DataModule::DeleteWithLog(db::Query& dataset, const QString&, const QString&) {
+  throw db::Error(QStringLiteral("该数据模块不能删除单据"), dataset.sql());
 }
 
 void TDM::DeleteWhere(const QString& table, const QString& condition, bool accessDialect) {

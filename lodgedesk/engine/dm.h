@@ -125,6 +125,7 @@ class TDM : public DataModule {
   QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) override;
   void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) override;
   void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) override;
+  void DeleteWithLog(db::Query& dataset, const QString& key, const QString& tenantName) override;
   void DeleteWhere(const QString& table, const QString& condition, bool accessDialect) override;
   void ReopenDataset(db::Query& dataset) override;
   bool CheckReviewLock(db::Query& dataset) override;

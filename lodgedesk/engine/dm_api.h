@@ -51,6 +51,10 @@ class DataModule {
   virtual QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) = 0;
   virtual void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) = 0;
   virtual void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) = 0;
+  // Deletes the current row with its audit row ("删除"), without asking, in one transaction that
+  // joins the caller's; throws db::Error and deletes nothing on failure. A data module without
+  // audit rows throws.
+  virtual void DeleteWithLog(db::Query& dataset, const QString& key, const QString& tenantName);
   virtual void DeleteWhere(const QString& table, const QString& condition, bool accessDialect) = 0;
   virtual void ReopenDataset(db::Query& dataset) = 0;
 

@@ -1,0 +1,442 @@
+#include "lodgedesk/billing/checkin.h"
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/engine/app_state.h"
+#include "lodgedesk/engine/charges_checkin.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/rent_periods.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+namespace checkin {
+
+namespace {
+
+const QString kNoRow = QStringLiteral("select * from client_into where id=0");
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QString moneyText(const db::Query& row, const char* column) {
+  return row.asMoney(QString::fromLatin1(column)).toPlainText();
+}
+QString dateSql(const QDate& d) { return d.isValid() ? db::quote(day(d)) : QStringLiteral("null"); }
+// A key taken from a row for an unquoted SQL number; 0 when it is none.
+QString key(const db::Query& row, const char* column) {
+  const QString v = row.asString(QString::fromLatin1(column)).trimmed();
+  return db::isNumber(v) ? v : QStringLiteral("0");
+}
+
+// The house columns that follow the contract: reminder days and the four deposits.
+QString reminderAndDeposits(const db::Query& row) {
+  QString set = QStringLiteral("tq_ts=") + QString::number(row.asInt(QStringLiteral("tq_ts")));
+  for (const char* col : {"yj1", "yj2", "yj3", "yj4"})
+    set += QLatin1Char(',') + QLatin1String(col) + QLatin1Char('=') + moneyText(row, col);
+  return set;
+}
+
+QString toChinese(Money m) { return GetAllClass().FormBase.MoneyToChinese(m.toPlainText()); }
+
+rent::ChargeSettings chargeSettings(const CheckinSettings& s) {
+  rent::ChargeSettings c;
+  c.feesMonthly = s.feesMonthly;
+  c.useRentIncrease = s.useRentIncrease;
+  c.roundToYuan = s.roundToYuan;
+  return c;
+}
+
+void applyChargeMode(db::Query& row, bool chargeLater) {
+  row.setValue(QStringLiteral("yskye"), 0);
+  if (chargeLater) {
+    row.setValue(QStringLiteral("hj"), 0);
+    row.setValue(QStringLiteral("yskye"), row.asMoney(QStringLiteral("ysje")).toYuan());
+  }
+}
+
+// The address of the house's building, written on the tenant's client row.
+QString buildingAddress(db::Connection& c, const QString& houseCode) {
+  return db::displayText(c.scalar(
+      QStringLiteral("select b.code from baseinfo a,baseinfo b where a.flag=4 and b.flag=16 and a.expand7=b.expand4 "
+                     "and a.code=") +
+      db::quote(houseCode)));
+}
+
+// Links a client row to the house the tenancy is in.
+void linkClient(db::Connection& c, const QString& clientId, const db::Query& row, const QString& address) {
+  if (!db::isNumber(clientId) || clientId == QLatin1String("0")) return;
+  const QString houseCode = row.asString(QStringLiteral("fw_code"));
+  c.execute(QStringLiteral("update baseinfo set expand8=") + key(row, "fw_id") + QStringLiteral(",zjyxq=") +
+            dateSql(row.asDate(QStringLiteral("startdate"))) + QStringLiteral(",zdb=") + db::quote(houseCode) +
+            QStringLiteral(",expand6=") + db::quote(address) + QStringLiteral(",js_man=") + db::quote(houseCode) +
+            QStringLiteral(" where flag=2 and id=") + clientId);
+}
+
+// The main client and the co-tenants of the row.
+void linkClients(db::Connection& c, const db::Query& row, const QString& address) {
+  linkClient(c, key(row, "kh_id"), row, address);
+  for (int i = 1; i <= 5; ++i) linkClient(c, key(row, QStringLiteral("kh_id%1").arg(i).toLatin1().constData()), row, address);
+}
+
+bool editing(const db::Query& row) {
+  return row.state() == db::Query::State::Insert || row.state() == db::Query::State::Edit;
+}
+
+// Moves the house balance by the change of a current tenancy's balance since it was stored.
+void carryBalanceChange(db::Connection& c, const db::Query& row) {
+  const QString id = key(row, "id");
+  const Money before = Money::fromVariant(c.scalar(
+      QStringLiteral("select iif(isnull(yskye),0,yskye) from client_into where istrue=true and id=") + id));
+  if (c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + id).toLongLong() == 0)
+    return;
+  const Money change = row.asMoney(QStringLiteral("yskye")) - before;
+  if (change.isZero()) return;
+  c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + change.toPlainText() +
+            QStringLiteral(") where flag=4 and id=") + key(row, "fw_id"));
+}
+
+}  // namespace
+
+CheckinSettings CheckinSettings::from(const Settings& s) {
+  CheckinSettings c;
+  c.chargeLater = s.CheckinChargeMode == QLatin1String("0");
+  c.roundToYuan = s.RoundToYuan;
+  c.feesMonthly = isOn(s.FeesMonthly);
+  c.useRentIncrease = isOn(s.UseRentIncrease);
+  c.defaultSettleDay = s.DefaultSettleDay.trimmed();
+  c.readingDaysAhead = s.ReadingDaysAhead.trimmed().isEmpty() ? QStringLiteral("5") : s.ReadingDaysAhead.trimmed();
+  return c;
+}
+
+QString SettleDayFor(const QDate& start, const QString& defaultSettleDay) {
+  if (!defaultSettleDay.isEmpty() && defaultSettleDay != QLatin1String("-1")) return defaultSettleDay;
+  const int d = start.day();
+  if (d == 1 || d == 30 || d == 31) return QStringLiteral("0");
+  return QString::number(d - 1);
+}
+
+QDate DefaultEndDate(const QDate& start) {
+  const int y = start.year() + 1;
+  const QDate first(y, start.month(), 1);
+  const int d = qMin(start.day(), first.daysInMonth());
+  return QDate(y, start.month(), d).addDays(-1);
+}
+
+QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId) {
+  db::Connection& c = *dm.connection();
+  const CheckinSettings s = CheckinSettings::from(dm.appSettings());
+  AppState& st = dm.appState();
+  if (row.connection() != &c) row.setConnection(&c);
+  if (!row.isOpen()) row.open(kNoRow);
+  if (editing(row)) row.cancel();
+  if (!db::isNumber(houseId.trimmed())) throw db::Error(QStringLiteral("房屋编号不正确"), houseId);
+  db::Query house(&c);
+  house.open(QStringLiteral("select * from baseinfo where flag=4 and id = ") + houseId.trimmed());
+  if (house.isEmpty()) throw db::Error(QStringLiteral("找不到编号为%1的房屋!").arg(houseId), house.sql());
+
+  const QDate today = Clock::today();
+  row.insert();
+  const int id = dm.NextId(QStringLiteral("client_into"));
+  row.setValue(QStringLiteral("id"), id);
+  row.setValue(QStringLiteral("hth"), QString::number(id));
+  row.setValue(QStringLiteral("startdate"), today);
+  row.setValue(QStringLiteral("cs_cb_date"), today);
+  row.setValue(QStringLiteral("enddate"), DefaultEndDate(today));
+  row.setValue(QStringLiteral("jfdate"), SettleDayFor(today, s.defaultSettleDay).toInt());
+  for (const char* col : {"sbyj", "fwzj", "bszj", "ls", "rs", "df", "mq", "czje", "yjfy", "yskye", "zpq"})
+    row.setValue(QString::fromLatin1(col), 0);
+  row.setValue(QStringLiteral("jznum"), 1);
+  row.setValue(QStringLiteral("yjfz"), 1);
+  row.setValue(QStringLiteral("jzlx"), QStringLiteral("月交租"));
+  row.setValue(QStringLiteral("jzlx_old"), QStringLiteral("月交租"));
+  row.setValue(QStringLiteral("kdrq"), today);
+  row.setValue(QStringLiteral("tq_ts"), s.readingDaysAhead.toInt());
+  for (int i = 1; i <= 5; ++i) row.setValue(QStringLiteral("kh_id%1").arg(i), 0);
+
+  // The house.
+  row.setValue(QStringLiteral("fw_id"), house.value(QStringLiteral("id")));
+  row.setValue(QStringLiteral("fwcode"), st.CurHouseId == houseId ? st.CurHouseInnerCode : house.asString(QStringLiteral("dxze")));
+  row.setValue(QStringLiteral("fw_code"), house.asString(QStringLiteral("code")));
+  row.setValue(QStringLiteral("glc"), house.asString(QStringLiteral("expand30")));
+  row.setValue(QStringLiteral("bm_id"), house.value(QStringLiteral("bm_id")));
+  row.setValue(QStringLiteral("sbyj"), house.asMoney(QStringLiteral("expand4")).toYuan());
+  row.setValue(QStringLiteral("fwzj"), house.asMoney(QStringLiteral("expand5")).toYuan());
+  row.setValue(QStringLiteral("yjfy"), house.asMoney(QStringLiteral("expand5")).toYuan());
+  for (int i = 1; i <= 4; ++i)
+    row.setValue(QStringLiteral("yj%1").arg(i), house.asMoney(QStringLiteral("yj%1").arg(i)).toYuan());
+
+  // The readings the house was left with at its last check-out.
+  db::Query out(&c);
+  out.open(QStringLiteral("select * from tf where fw_id=") + houseId.trimmed() + QStringLiteral(" order by tfdate desc"));
+  const bool checkedOut = !out.isEmpty();
+  row.setValue(QStringLiteral("rs"), checkedOut ? out.asFloat(QStringLiteral("rskd")) : 0.0);
+  row.setValue(QStringLiteral("ls"), checkedOut ? out.asFloat(QStringLiteral("lskd")) : 0.0);
+  row.setValue(QStringLiteral("df"), checkedOut ? out.asFloat(QStringLiteral("dbkd")) : 0.0);
+  row.setValue(QStringLiteral("mq"), checkedOut ? out.asFloat(QStringLiteral("mqkd")) : 0.0);
+
+  const QString refused = ComputeDatesAndCharges(dm, row);
+  if (!refused.isEmpty()) applyChargeMode(row, s.chargeLater);
+  return refused;
+}
+
+QString ComputeDatesAndCharges(DataModule& dm, db::Query& row) {
+  const CheckinSettings s = CheckinSettings::from(dm.appSettings());
+  const QString cycle = row.asString(QStringLiteral("jzlx"));
+  const QString settleDay = row.asString(QStringLiteral("jfdate"));
+  const QDate start = row.asDate(QStringLiteral("startdate"));
+  const QDate paidTo = cycle == rent::DailyPaymentType()
+                           ? row.asDate(QStringLiteral("enddate"))
+                           : rent::DueDateFromText(rent::NextRentDueDate(cycle, settleDay, start));
+  row.setValue(QStringLiteral("zjyxq"), dateValue(paidTo));
+  row.setValue(QStringLiteral("zjyxq_zx"), dateValue(paidTo));
+  const QDate halfYear = rent::DueDateFromText(rent::HalfYearDueDate(cycle, settleDay, start));
+  row.setValue(QStringLiteral("yxq1"), dateValue(halfYear));
+  row.setValue(QStringLiteral("yxq2"), dateValue(halfYear));
+  row.setValue(QStringLiteral("zjyxq_sd"),
+               dateValue(rent::DueDateFromText(rent::NextSettleDate(cycle, settleDay, start))));
+  try {
+    rent::ComputeCheckinCharges(*dm.connection(), cycle, row, row.asMoney(QStringLiteral("fwzj")),
+                                chargeSettings(s));
+  } catch (const rent::InputError& e) {
+    return e.message();
+  }
+  applyChargeMode(row, s.chargeLater);
+  return QString();
+}
+
+QString CycleChanged(DataModule& dm, db::Query& row) {
+  if (row.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType()) {
+    row.setValue(QStringLiteral("jfdate"), 0);
+    row.setValue(QStringLiteral("rzfzts"), 0);
+    row.setValue(QStringLiteral("enddate"), row.value(QStringLiteral("startdate")));
+  }
+  return ComputeDatesAndCharges(dm, row);
+}
+
+namespace {
+// The deposits and the sum of the first-period charges of the row.
+Money chargesSum(db::Query& row) {
+  Money deposits;
+  for (int i = 1; i <= 4; ++i) deposits += row.asMoney(QStringLiteral("yj%1").arg(i));
+  row.setValue(QStringLiteral("sbyj"), deposits.toYuan());
+  Money sum = deposits + row.asMoney(QStringLiteral("yjfy")) + row.asMoney(QStringLiteral("rzds")) +
+              row.asMoney(QStringLiteral("rzqt"));
+  for (int i = 1; i <= 6; ++i) sum += row.asMoney(QStringLiteral("field%1").arg(i));
+  return sum;
+}
+}  // namespace
+
+void ComputeTotals(db::Query& row, const CheckinSettings& settings) {
+  const Money due = rent::RoundAmount(chargesSum(row), settings.roundToYuan);
+  row.setValue(QStringLiteral("hj"), due.toYuan());
+  row.setValue(QStringLiteral("ysje"), due.toYuan());
+  applyChargeMode(row, settings.chargeLater);
+}
+
+void ReceivedChanged(db::Query& row) {
+  if (!editing(row)) return;
+  row.setValue(QStringLiteral("yskye"),
+               (row.asMoney(QStringLiteral("ysje")) - row.asMoney(QStringLiteral("hj"))).toYuan());
+}
+
+SaveResult SaveCheckin(DataModule& dm, db::Query& row) {
+  SaveResult r;
+  AppState& st = dm.appState();
+  if (!st.RightDataOperation) {
+    r.message = kNoDataRightMessage;
+    return r;
+  }
+  if (row.state() != db::Query::State::Insert) {
+    r.message = QStringLiteral("没有要保存的入住信息!");
+    return r;
+  }
+  const std::pair<const char*, const char*> required[] = {
+      {"zkhname", "客户名称"}, {"jzlx", "收费类型"}, {"jfdate", "收费时间"}};
+  for (const auto& [column, label] : required) {
+    if (row.asString(QString::fromLatin1(column)).trimmed().isEmpty()) {
+      r.message = QString::fromUtf8(label) + QStringLiteral("不能为空!");
+      return r;
+    }
+  }
+  if (row.asDate(QStringLiteral("startdate")) > row.asDate(QStringLiteral("enddate"))) {
+    r.message = QStringLiteral("开始日期不能大于结束日期");
+    return r;
+  }
+  const CheckinSettings s = CheckinSettings::from(dm.appSettings());
+  db::Connection& c = *dm.connection();
+  const QString houseId = key(row, "fw_id");
+  const QString houseCode = row.asString(QStringLiteral("fw_code"));
+  const QString tenant = row.asString(QStringLiteral("zkhname"));
+  try {
+    db::Transaction transaction(c);
+    // Another operator may have checked a tenant into the house since this window opened.
+    db::Query house(&c);
+    house.open(QStringLiteral("select id,expand10 from baseinfo where flag=4 and id=") + houseId);
+    if (house.isEmpty()) {
+      r.message = QStringLiteral("找不到编号为%1的房屋!").arg(houseId);
+      return r;
+    }
+    const qlonglong current =
+        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=") + houseId).toLongLong();
+    if (current > 0 || house.asBool(QStringLiteral("expand10"))) {
+      r.message = houseCode + QStringLiteral("房号已出租,不能再入住!");
+      return r;
+    }
+    c.execute(QStringLiteral("update baseinfo set expand10=true,expand5=") + db::quote(moneyText(row, "fwzj")) +
+              QStringLiteral(",zjyxq=") + dateSql(row.asDate(QStringLiteral("zjyxq_zx"))) +
+              QStringLiteral(",zjyxq_sd=") + dateSql(row.asDate(QStringLiteral("zjyxq_sd"))) +
+              QLatin1Char(',') + reminderAndDeposits(row) + QStringLiteral(",yskye=") + moneyText(row, "yskye") + QStringLiteral(",tp=''") +
+              QStringLiteral(" where flag=4 and id = ") + houseId);
+    // This window registers the main client only.
+    for (int i = 1; i <= 5; ++i) row.setValue(QStringLiteral("kh_id%1").arg(i), 0);
+    linkClients(c, row, buildingAddress(c, houseCode));
+
+    row.setValue(QStringLiteral("kdr"), st.OperatorName);
+    row.setValue(QStringLiteral("oprname"), st.OperatorName);
+    row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
+    row.setValue(QStringLiteral("dxze"),
+                 toChinese(row.asMoney(s.chargeLater ? QStringLiteral("ysje") : QStringLiteral("hj"))));
+    row.setValue(QStringLiteral("jzlx_old"), row.value(QStringLiteral("jzlx")));
+    if (row.asString(QStringLiteral("hth")).trimmed().isEmpty())
+      row.setValue(QStringLiteral("hth"), row.asString(QStringLiteral("id")));
+    r.docNumber = dm.PostDocument(row, 4, houseCode, tenant);
+    transaction.commit();
+    r.saved = true;
+  } catch (const db::Error& e) {
+    r.message = QStringLiteral("入住信息没有保存：") + e.message();
+  }
+  return r;
+}
+
+// ---- Records ----
+
+QString RecordsSql(const QString& houseCode, const QString& innerCode, const QString& client, bool history,
+                   const QString& docNo) {
+  if (!docNo.trimmed().isEmpty())
+    return QStringLiteral("select * from client_into where dj_h=") + db::quote(docNo.trimmed());
+  auto like = [](const char* column, const QString& text) {
+    return QStringLiteral(" and iif(isnull(%1),'',%1) like ").arg(QLatin1String(column)) +
+           db::quote(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
+  };
+  return QStringLiteral("select * from client_into where istrue=") +
+         (history ? QStringLiteral("false") : QStringLiteral("true")) + like("fw_code", houseCode) +
+         like("fwcode", innerCode) + like("zkhname", client) + QStringLiteral(" order by bm_id");
+}
+
+void ComputeCorrectionTotals(db::Query& row, bool roundToYuan) {
+  const Money due = rent::RoundAmount(chargesSum(row), roundToYuan);
+  row.setValue(QStringLiteral("ysje"), due.toYuan());
+  row.setValue(QStringLiteral("yskye"), (due - row.asMoney(QStringLiteral("hj"))).toYuan());
+}
+
+SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
+  SaveResult r;
+  if (!dm.appState().RightDataOperation) {
+    r.message = kNoDataRightMessage;
+    return r;
+  }
+  if (row.state() != db::Query::State::Edit) {
+    r.message = QStringLiteral("没有要保存的入住信息!");
+    return r;
+  }
+  const CheckinSettings s = CheckinSettings::from(dm.appSettings());
+  db::Connection& c = *dm.connection();
+  const QString houseId = key(row, "fw_id");
+  const QString houseCode = row.asString(QStringLiteral("fw_code"));
+  try {
+    db::Transaction transaction(c);
+    c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
+    linkClients(c, row, buildingAddress(c, houseCode));
+    if (row.asString(QStringLiteral("tq_ts")).trimmed().isEmpty())
+      row.setValue(QStringLiteral("tq_ts"), s.readingDaysAhead.toInt());
+    c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +
+              QStringLiteral(" where flag=4 and id=") + houseId);
+    // What is owed on the tenancy is owed on the house.
+    carryBalanceChange(c, row);
+    row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
+    row.setValue(QStringLiteral("dxze"), toChinese(row.asMoney(QStringLiteral("hj"))));
+    dm.PostWithLog(row, houseCode, row.asString(QStringLiteral("zkhname")));
+    transaction.commit();
+    r.saved = true;
+  } catch (const db::Error& e) {
+    r.message = QStringLiteral("入住信息没有保存：") + e.message();
+  }
+  return r;
+}
+
+bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
+  auto refuse = [&](const QString& text) {
+    if (message) *message = text;
+    return false;
+  };
+  if (!dm.appState().RightDataOperation) return refuse(kNoDataRightMessage);
+  if (!row.isOpen() || row.isEmpty()) return refuse(QStringLiteral("没有可删除的数据!"));
+  if (!dm.CheckReviewLock(row)) return false;  // the lock has said why
+  db::Connection& c = *dm.connection();
+  const QString houseId = key(row, "fw_id");
+  const QString openBills =
+      QStringLiteral("select count(*) from cb where isover=false and istrue=true and fw_id=") + houseId;
+  const QString refusedText =
+      QStringLiteral("房号有抄表信息,不能删除入住,请先删除抄表或进行收费处理,再删除入住信息!");
+  if (!row.asBool(QStringLiteral("istrue"))) {
+    const int before = row.recordCount();
+    dm.ConfirmDelete(row, QStringLiteral("入住信息"), houseId);
+    return row.recordCount() < before;
+  }
+  if (c.scalar(openBills).toLongLong() > 0) return refuse(refusedText);
+  if (!ui::askDestructive(QStringLiteral("是否要删除该入住信息"))) return false;
+  try {
+    db::Transaction transaction(c);
+    // A bill may have been made since the question.
+    if (c.scalar(openBills).toLongLong() > 0) return refuse(refusedText);
+    const AppState& st = dm.appState();
+    c.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
+              db::quote(st.CurrentFunctionTitle) + QStringLiteral(",'删除',") + db::quote(houseId) +
+              QStringLiteral(",'',") + db::quote(st.OperatorName) + QLatin1Char(',') +
+              db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+    row.remove();
+    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null where flag=4 and id = ") + houseId);
+    c.execute(QStringLiteral("update baseinfo set expand8=0 where flag=2 and expand8=") + houseId);
+    c.execute(QStringLiteral("delete from baseinfo where expand8 = ") + houseId + QStringLiteral(" and flag=14"));
+    transaction.commit();
+  } catch (const db::Error& e) {
+    row.reopen();
+    return refuse(QStringLiteral("入住信息没有删除：") + e.message());
+  }
+  return true;
+}
+
+// ---- Deferred check-in payment ----
+
+QString UnpaidCheckinsSql() {
+  return QStringLiteral("select * from client_into where istrue=true and hj=0 order by kdrq desc");
+}
+
+void BeginDeferredPayment(db::Query& row) {
+  row.edit();
+  row.setValue(QStringLiteral("hj"), row.asMoney(QStringLiteral("ysje")).toYuan());
+  row.setValue(QStringLiteral("yskye"), 0);
+}
+
+SaveResult SaveDeferredPayment(DataModule& dm, db::Query& row) {
+  SaveResult r;
+  if (!dm.appState().RightDataOperation) {
+    if (editing(row)) row.cancel();
+    r.message = kNoDataRightMessage;
+    return r;
+  }
+  db::Connection& c = *dm.connection();
+  try {
+    db::Transaction transaction(c);
+    // The house was charged the whole check-in amount; what is paid now is no longer owed.
+    carryBalanceChange(c, row);
+    row.setValue(QStringLiteral("dxze"), toChinese(row.asMoney(QStringLiteral("hj"))));
+    row.post();
+    transaction.commit();
+    r.saved = true;
+  } catch (const db::Error& e) {
+    r.message = QStringLiteral("入住财务收费没有保存：") + e.message();
+  }
+  return r;
+}
+
+}  // namespace checkin

@@ -1,0 +1,95 @@
+#pragma once
+// A tenant moving into a vacant house: the new tenancy row with its contract dates, first-period
+// charges and totals, and the save that lets the house, links the tenant's client row and posts
+// the tenancy with its number and audit row in one transaction. Also the later life of a
+// tenancy: its correction, its deletion and the check-in payment taken after the check-in.
+// No widgets: the windows call these and show the messages.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "platform/core/money.h"
+
+class DataModule;
+struct Settings;
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+namespace checkin {
+
+// The settings the check-in reads.
+struct CheckinSettings {
+  bool chargeLater = false;      // CheckinChargeMode "0": the money is taken later by finance
+  bool roundToYuan = false;
+  bool feesMonthly = false;
+  bool useRentIncrease = false;
+  QString defaultSettleDay;      // "-1" or empty: from the start day
+  QString readingDaysAhead;      // tq_ts of a new tenancy
+  static CheckinSettings from(const Settings& s);
+};
+
+// The settlement day of a contract starting on `start`: the default day when one is set (not
+// "-1"), else month end ("0") for a start on the 1st, 30th or 31st and the day before otherwise.
+QString SettleDayFor(const QDate& start, const QString& defaultSettleDay);
+// The contract end one year after `start`, less one day (29 February ends on 27 February).
+QDate DefaultEndDate(const QDate& start);
+
+// Opens the row dataset on no rows when it is closed, drops a pending edit and inserts the new
+// tenancy of the house: defaults, the house's rent and deposits, the readings of its last
+// check-out, then the dates and charges. Writes nothing but the id it takes. Throws db::Error;
+// returns the message of a computation that was refused (the row keeps its defaults).
+QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId);
+
+// Rent-valid-until, fee validities and charge validity from the row's start, cycle and
+// settlement day, then the first-period charges and the charge mode. Returns a refusal's
+// message, empty when done.
+QString ComputeDatesAndCharges(DataModule& dm, db::Query& row);
+// The cycle was changed: the daily cycle settles at month end, ends the contract on its start
+// and has no day count; then the dates and charges.
+QString CycleChanged(DataModule& dm, db::Query& row);
+// Deposit sum, amount due and amount received from the charges, by the charge mode.
+void ComputeTotals(db::Query& row, const CheckinSettings& settings);
+// The received amount was typed: the balance is what stays owed.
+void ReceivedChanged(db::Query& row);
+
+struct SaveResult {
+  bool saved = false;
+  QString message;  // why nothing was saved
+  QString docNumber;
+};
+
+// Saves the new tenancy: checks the right, the client, cycle and settlement day and the dates,
+// then in one transaction re-checks that the house is still vacant, lets the house with the
+// contract's rent, dates, reminder days, deposits and balance, clears its booking mark, links
+// the main client to the house and posts the tenancy with its "Rzd" number and audit row. On any
+// refusal or failure nothing is written and the row stays in insert state.
+SaveResult SaveCheckin(DataModule& dm, db::Query& row);
+
+// The tenancy records: current tenancies (or ended ones with `history`) whose house code, inner
+// code and client name contain the texts; by document number when `docNo` is not empty.
+QString RecordsSql(const QString& houseCode, const QString& innerCode, const QString& client, bool history,
+                   const QString& docNo = QString());
+// Totals of a correction: deposits and amount due from the charges; the received amount stays
+// and the balance follows it.
+void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
+// Saves a corrected tenancy (row in edit state) in one transaction: relinks the house's clients,
+// moves the house's reminder days and deposits, and, for the current tenancy, the house balance
+// by the change of the tenancy's balance; posts with an audit row.
+SaveResult SaveCorrection(DataModule& dm, db::Query& row);
+
+// Deletes the selected tenancy after the right, the review lock and (for the current tenancy)
+// the open-bill check and the question. Deleting the current tenancy sets the house vacant and
+// unlinks its clients in the same transaction. True when the row was deleted.
+bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message);
+
+// The unpaid check-ins that finance still has to take.
+QString UnpaidCheckinsSql();
+// Starts the deferred payment of the list's row: the whole amount received, nothing owed.
+void BeginDeferredPayment(db::Query& row);
+// Posts the deferred payment and lowers the house balance by the fall of the tenancy's balance,
+// in one transaction. Without the right nothing is posted (the edit is dropped).
+SaveResult SaveDeferredPayment(DataModule& dm, db::Query& row);
+
+}  // namespace checkin

@@ -1,0 +1,272 @@
+#include "lodgedesk/billing/payment.h"
+
+#include <cmath>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_compute.h"
+#include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/listutil.h"
+#include "lodgedesk/engine/rent_periods.h"
+#include "platform/db/db.h"
+
+namespace bill {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QVariant dateText(const QDate& d) { return d.isValid() ? QVariant(d.toString(kDateFormat)) : QVariant(); }
+
+void setMoney(db::Query& row, const QString& field, Money m) { row.setValue(field, m.toYuan()); }
+
+QString capitals(Money m) { return GetAllClass().FormBase.MoneyToChinese(m.toPlainText()); }
+
+// zj, ysje and ssje of a recomputed open bill.
+void setTotals(db::Query& row, Money total) {
+  setMoney(row, QStringLiteral("zj"), total);
+  setMoney(row, QStringLiteral("ysje"), total);
+  setMoney(row, QStringLiteral("ssje"), total);
+}
+
+Charges chargesWithoutShares(const db::Query& row) {
+  Charges c = ChargesOfRow(row);
+  c.sharedWaterShare = Money();
+  c.sharedElecShare = Money();
+  return c;
+}
+
+QString containsFilter(const QString& houseText, const QString& innerText) {
+  return QStringLiteral(" and iif(isnull(fw_code),'',fw_code) like ") + db::quote(QLatin1Char('%') + houseText + QLatin1Char('%')) +
+         QStringLiteral(" and iif(isnull(fwcode),'',fwcode) like ") + db::quote(QLatin1Char('%') + innerText + QLatin1Char('%'));
+}
+
+}  // namespace
+
+int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo) {
+  if (!paidTo.isValid()) return -1;
+  const int day = paidTo.day();
+  if (day >= 29) return 0;
+  return billSettleDay != 0 ? day : -1;
+}
+
+PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
+  PaymentResult r;
+  const AppState& state = dm.appState();
+  if (!state.RightDataOperation) {
+    r.message = kNoDataRightMessage;
+    return r;
+  }
+  if (!bills.isOpen() || bills.isEmpty()) {
+    r.message = QStringLiteral("没有可收费的抄表记录!");
+    return r;
+  }
+  if (bills.state() == db::Query::State::Browse) bills.edit();
+
+  // The balance follows the amount shown when the cashier confirms.
+  const Money paid = bills.asMoney(QStringLiteral("ssje"));
+  r.balance = BalanceAfterPayment(due, paid);
+  setMoney(bills, QStringLiteral("ssje"), paid);
+  setMoney(bills, QStringLiteral("yskye"), r.balance);
+  bills.setValue(QStringLiteral("oprman_sf"), state.OperatorName);
+  bills.setValue(QStringLiteral("isover"), true);
+  bills.setValue(QStringLiteral("dxze"), capitals(paid));
+
+  const qlonglong houseId = bills.value(QStringLiteral("fw_id")).toLongLong();
+  const QDate paidTo = bills.asDate(QStringLiteral("zjyxq"));
+  const Money change = r.balance - bills.asMoney(QStringLiteral("up_yskye"));
+  const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
+  const QString cycle = bills.asString(QStringLiteral("jzlx"));
+  const QDate contractEnd = bills.asDate(QStringLiteral("enddate"));
+  const int settleDay = SettleDayAfterPayment(static_cast<int>(bills.asInt(QStringLiteral("jfdate"))), paidTo);
+  try {
+    db::Connection& c = *dm.connection();
+    db::Transaction transaction(c);
+    // The balance moves by this bill's change, so whatever else moved it meanwhile stays.
+    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq), zjyxq_sd=coalesce(?2,zjyxq_sd), "
+                                   "yskye=round(coalesce(yskye,0)+?3,2) WHERE flag=4 AND id=?4"),
+                    {dateText(paidTo), dateText(bills.asDate(QStringLiteral("zjyxq_sd"))), change.toYuan(), houseId});
+    if (c.changes() != 1)
+      throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId), QString());
+    if (!newRent.isZero())
+      c.executeNative(QStringLiteral("UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND id=?2"),
+                      {newRent.toPlainText(), houseId});
+    if (settleDay >= 0)
+      c.executeNative(QStringLiteral("UPDATE client_into SET jfdate=?1, jzlx=?2, enddate=coalesce(?3,enddate) "
+                                     "WHERE istrue=1 AND fw_id=?4"),
+                      {settleDay, cycle, dateText(contractEnd), houseId});
+    dm.PostDocument(bills, 7, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
+    transaction.commit();
+    r.paid = true;
+    r.billId = bills.value(QStringLiteral("id")).toLongLong();
+  } catch (const db::Error& e) {
+    r.message = QStringLiteral("收费没有保存：") + e.message();
+  }
+  return r;
+}
+
+QString OpenBillsSql(const QString& houseText, const QString& innerText) {
+  return QStringLiteral("select * from cb where isover=false and istrue=true") + containsFilter(houseText, innerText) +
+         QStringLiteral(" order by bm_id");
+}
+
+QString AllOpenBillsSql() { return QStringLiteral("select * from cb where isover=false and istrue=true order by bm_id"); }
+
+QString OpenBillsOfCardSql(const QString& innerCode) {
+  return QStringLiteral("select * from cb where isover=false and iif(isnull(fwcode),'',fwcode)=") + db::quote(innerCode) +
+         QStringLiteral(" and istrue=true");
+}
+
+QString OpenBillSumsByClientSql() {
+  QString sums;
+  for (const char* f : {"fwzj", "dsf", "swf", "field1", "field2", "field3", "field4", "field5", "field6", "rsfy",
+                        "lsfy", "ydfy", "mqfy", "ft_sf", "ft_df", "znj", "up_yskye"})
+    sums += QStringLiteral(",sum(%1) as %1").arg(QLatin1String(f));
+  return QStringLiteral("select thismonth,lxr,sum(ysje) as ysje") + sums +
+         QStringLiteral(" from cb where isover=false and istrue=true group by thismonth,lxr order by thismonth,lxr");
+}
+
+void RecomputeOpenBill(db::Query& row, bool roundToYuan) {
+  setTotals(row, BillTotal(ChargesOfRow(row), roundToYuan));
+}
+
+void ChangePaymentType(db::Query& row, bool roundToYuan) {
+  const QString cycle = row.asString(QStringLiteral("jzlx"));
+  const Money monthly = row.asMoney(QStringLiteral("fwzj_new"));
+  const QDate reading = row.asDate(QStringLiteral("cbdatetime"));
+  if (cycle == rent::DailyPaymentType()) {
+    const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
+    if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
+  } else if (const int months = rent::PaymentTypeMonths(cycle); months > 0) {
+    setMoney(row, QStringLiteral("fwzj"), monthly * months);
+    const QDate next = QDate::fromString(
+        rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading), kDateFormat);
+    if (next.isValid()) row.setValue(QStringLiteral("zjyxq"), next);
+  }
+  setTotals(row, BillTotal(chargesWithoutShares(row), roundToYuan));
+}
+
+LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& settings) {
+  LateFee f;
+  const QDate reading = row.asDate(QStringLiteral("cbdatetime"));
+  const int days = reading.isValid() ? static_cast<int>(reading.daysTo(today)) : 0;
+  const int rentGrace = settings.RentLateGraceDays.trimmed().toInt();
+  const int feeGrace = settings.FeeLateGraceDays.trimmed().toInt();
+  const double rentRate = settings.RentLateFeeRate.trimmed().toDouble();
+  const double feeRate = settings.FeeLateFeeRate.trimmed().toDouble();
+  f.overdueDays = days - rentGrace;
+
+  Charges c = chargesWithoutShares(row);
+  c.lateFee = Money();
+  const Money sum = BillTotal(c, false);
+  const Money rent = c.rent;
+  // The rent part counts from the overdue days less the rent grace again; the other charges
+  // from the overdue days less the fee grace.
+  const Money fee = rent.times((f.overdueDays - rentGrace) * rentRate) +
+                    (sum - rent).times((f.overdueDays - feeGrace) * feeRate);
+  f.fee = fee < Money() ? Money() : fee;
+  f.due = (sum + f.fee).round(settings.RoundToYuan);
+  return f;
+}
+
+void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings) {
+  if (!row.isOpen() || row.isEmpty()) return;
+  const LateFee f = LateFeeOf(row, today, settings);
+  if (row.state() == db::Query::State::Browse) row.edit();
+  row.setValue(QStringLiteral("qfday"), f.overdueDays);
+  setMoney(row, QStringLiteral("znj"), f.fee);
+  setMoney(row, QStringLiteral("ysje"), f.due);
+  setMoney(row, QStringLiteral("ssje"), f.due);
+  row.setValue(QStringLiteral("dxze"), capitals(f.due));
+  row.post();
+}
+
+QString SelectedFeesInCapitals(const db::Query& row, const QString& selection) {
+  static const char* const kItems[][2] = {{"1", "fwzj"},   {"2", "dsf"},    {"3", "swf"},    {"4", "field1"},
+                                          {"5", "field2"}, {"6", "field3"}, {"7", "field4"}, {"8", "field5"},
+                                          {"9", "field6"}, {"a", "rsfy"},   {"b", "lsfy"},   {"c", "ydfy"},
+                                          {"d", "mqfy"}};
+  Money sum;
+  for (const auto& item : kItems)
+    if (selection.contains(QLatin1String(item[0]))) sum += row.asMoney(QLatin1String(item[1]));
+  QString text = listutil::AmountToCapitals(sum);
+  for (const QChar unit : QStringLiteral("拾亿仟佰万元角分整")) text.replace(unit, QStringLiteral("  "));
+  return text;
+}
+
+QString ReadingLockMessage(const db::Query& row, const QString& operatorName) {
+  const QString holder = row.asString(QStringLiteral("cb_jsr")).trimmed();
+  if (!holder.isEmpty() && holder != operatorName) return QStringLiteral("该数据已经加锁，你没有权力操作数据!");
+  return QString();
+}
+
+QString PaidBillsSql(const QString& houseText, const QString& innerText, const QString& month) {
+  return QStringLiteral("select * from cb where isover=true") + containsFilter(houseText, innerText) +
+         QStringLiteral(" and thismonth=") + (db::isNumber(month) ? month : QStringLiteral("0")) +
+         QStringLiteral(" order by cldate desc");
+}
+
+QString PaidBillOfDocSql(const QString& docNo) {
+  return QStringLiteral("select * from cb where dj_h=") + db::quote(docNo);
+}
+
+void RecomputePaidBill(db::Query& row, bool roundToYuan) {
+  const Money total = BillTotal(chargesWithoutShares(row), roundToYuan);
+  setMoney(row, QStringLiteral("zj"), total);
+  setMoney(row, QStringLiteral("ysje"), total);
+  setMoney(row, QStringLiteral("yskye"), total - row.asMoney(QStringLiteral("ssje")));
+}
+
+void DeletePaidBill(DataModule& dm, db::Query& bills) {
+  db::Connection& c = *dm.connection();
+  const QString houseCode = bills.asString(QStringLiteral("fw_code"));
+  const QString month = bills.asString(QStringLiteral("thismonth"));
+  const QDate reading = bills.asDate(QStringLiteral("cbdatetime"));
+  bool rollBack = false;
+  if (bills.asMoney(QStringLiteral("fwzj")) > Money()) {
+    const QVariant latest = c.scalarNative(
+        QStringLiteral("SELECT thismonth FROM cb WHERE fw_code=?1 AND lxr=?2 ORDER BY thismonth DESC LIMIT 1"),
+        {houseCode, bills.asString(QStringLiteral("lxr"))});
+    rollBack = !latest.isNull() && latest.toString() == month && reading.isValid();
+  }
+  db::Transaction transaction(c);
+  dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
+  if (rollBack)
+    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
+                    {reading.toString(kDateFormat), houseCode});
+  transaction.commit();
+}
+
+}  // namespace bill
+
+namespace bill {
+
+namespace {
+QString printedBy(const QString& operatorName, const QDateTime& now) {
+  return QLatin1Char(',') + db::quote(operatorName) + QStringLiteral(" as kdr,") +
+         db::quote(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral(" as kdrq");
+}
+}  // namespace
+
+QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now) {
+  return QStringLiteral(
+             "select c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,"
+             "iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.zjyxq)) as myrq,"
+             "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq") +
+         printedBy(operatorName, now) +
+         QStringLiteral(" from cb a,client_into b,baseinfo c where b.istrue=true and a.fw_id=b.fw_id and c.flag=4 "
+                        "and a.fw_id=c.id and a.id = ") +
+         QString::number(billId);
+}
+
+QString ClientBillPrintSql(const QString& month, const QString& tenant, const QString& operatorName,
+                           const QDateTime& now) {
+  return QStringLiteral(
+             "select cb_year as nf,cb_month as yf,*,iif(fwzj<0,'',Cstr(cb_update)+'至'+Cstr(zjyxq)) as myrq,"
+             "iif(fwzj<0,'',Cstr(up_cbdatetime)+'至'+Cstr(cbdatetime)) as cbrq") +
+         printedBy(operatorName, now) +
+         QStringLiteral(" from cb where isover=false and istrue=true and thismonth=") +
+         (db::isNumber(month) ? month : QStringLiteral("0")) + QStringLiteral(" and lxr=") + db::quote(tenant);
+}
+
+}  // namespace bill

@@ -1,0 +1,111 @@
+#pragma once
+// Collecting open bills and correcting paid ones: the cashier's confirmation that closes a bill
+// and carries its balance into the house, the recomputations of the payment window and of the
+// paid-bill window, the late fee, the fee sum in capitals of the special print, and deleting a
+// paid bill. Every command that writes several rows does so in one transaction.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include "platform/core/money.h"
+
+class DataModule;
+struct Settings;
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+namespace bill {
+
+// ---- The cashier's confirmation ----
+
+struct PaymentResult {
+  bool paid = false;
+  QString message;       // why nothing was written
+  qlonglong billId = 0;  // the closed bill, for its print
+  Money balance;         // yskye: still owed (positive) or paid in advance (negative)
+};
+
+// The balance a payment leaves: the amount due less the amount paid.
+inline Money BalanceAfterPayment(Money due, Money paid) { return due - paid; }
+
+// The tenancy's settlement day after a bill paid up to `paidTo`: the day of that date up to the
+// 28th when the bill had a settlement day, 0 (month end) from the 29th; -1 when the tenancy keeps
+// its day (a month-end tenancy paid up to the 28th or earlier).
+int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo);
+
+// Closes the bill on the current row of `bills` (edit state, cldate, ssje, sflx_type and memo as
+// the cashier left them) with `due` the amount it was opened with: the balance, the cashier, the
+// paid mark and the amount paid in capitals on the bill; the house's paid-up-to dates, its
+// balance moved by the bill's change (house yskye - up_yskye + yskye) and a renewal rent; the
+// current tenancy's payment type, contract end and settlement day; the audit row. All in one
+// transaction: on any failure nothing is written and the row stays in edit with the message.
+PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due);
+
+// ---- Open bills ----
+
+// The open bills whose house code and inner code contain the texts (a missing value counts as
+// empty); all open bills for two empty texts and all = true.
+QString OpenBillsSql(const QString& houseText, const QString& innerText);
+QString AllOpenBillsSql();
+// The open bills of a door card's inner code.
+QString OpenBillsOfCardSql(const QString& innerCode);
+// Per month and tenant sums of the open bills, every fee and both shared-meter shares included.
+QString OpenBillSumsByClientSql();
+
+// Recomputes an open bill after a charge edit: zj from every charge, the late fee, the shares and
+// the balance brought in, rounded by the settings rule; ysje and ssje follow.
+void RecomputeOpenBill(db::Query& row, bool roundToYuan);
+
+// The rent and paid-up-to date of a changed payment type: the renewal rent times the type's
+// months (the days of the rent period for "按天交租"; an unknown type keeps the rent), the
+// paid-up-to date from the reading date; then the total without the shared-meter shares.
+void ChangePaymentType(db::Query& row, bool roundToYuan);
+
+// The late fee of an open bill on `today`, posted with its totals and capitals (no audit row).
+struct LateFee {
+  int overdueDays = 0;  // qfday
+  Money fee;            // znj
+  Money due;            // ysje
+};
+LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& settings);
+void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings);
+
+// The items of the special print's selection ("1" rent .. "d" gas) summed and written in capital
+// digits only, each followed by two blanks where its unit stood.
+QString SelectedFeesInCapitals(const db::Query& row, const QString& selection);
+
+// The lock another operator holds on the bill's reading: the message, else empty.
+QString ReadingLockMessage(const db::Query& row, const QString& operatorName);
+
+// ---- Paid bills ----
+
+// The paid bills of a billing month (yyyymm) whose codes contain the texts, latest payment first.
+QString PaidBillsSql(const QString& houseText, const QString& innerText, const QString& month);
+QString PaidBillOfDocSql(const QString& docNo);
+
+// Recomputes a paid bill after a charge edit: zj without the shared-meter shares, ysje = zj and
+// the balance yskye = zj - ssje; the amount paid stays.
+void RecomputePaidBill(db::Query& row, bool roundToYuan);
+
+// Deletes the paid bill on the current row with its audit row ("删除"), in one transaction (the
+// window has asked). When
+// it holds rent and is the latest month of its house and tenant, the house's paid-up-to date goes
+// back to the bill's reading date. The house's balance and the tenancy stay. Throws db::Error.
+void DeletePaidBill(DataModule& dm, db::Query& bills);
+
+}  // namespace bill
+
+namespace bill {
+
+// ---- Prints ----
+
+// The paid bill of its print ("bill3.frf"): the bill with the house memo and area, the tenancy's
+// dates, the two periods as text, the cashier and the print time.
+QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now);
+// The open bills of one tenant and month for the client bill ("bill_kh.frf").
+QString ClientBillPrintSql(const QString& month, const QString& tenant, const QString& operatorName,
+                           const QDateTime& now);
+
+}  // namespace bill

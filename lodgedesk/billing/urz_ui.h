@@ -1,0 +1,68 @@
+#pragma once
+// The check-in window: a new tenancy of the handed-over vacant house, its contract, first
+// charges and deposits, saved as one command.
+#include <QDialog>
+#include <array>
+
+#include "lodgedesk/billing/bill_fields_ui.h"
+
+class DataModule;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class TfrmFw;
+class Tclass_ctr_form;
+namespace db {
+class Query;
+}
+
+class TfrmRz : public QDialog {
+ public:
+  // Works on the data module's tenancy dataset; the house comes from CurHouseId.
+  explicit TfrmRz(DataModule& dm, QWidget* parent = nullptr);
+  ~TfrmRz() override;
+
+  void SpeedButton1Click();      // "选": the client picker
+  void SpeedButton2Click();      // "读身份证扫描卡"
+  void RzDBNumericEdit3Exit();   // start, end, settlement day, rent
+  void RzDBComboBox1Exit();      // payment cycle
+  void RzDBEdit4Exit();          // first rent and fees
+  void RzDBEdit18Exit();         // deposits
+  void RzDBEdit7Exit();          // amount received
+  void RzDBEdit20Exit();         // readings, contract rent, reminder days
+  void BitBtn2Click();           // "确定"
+  void reject() override;
+
+  // True when the last "确定" saved the tenancy.
+  bool Saved() const { return saved_; }
+
+ private:
+  QLineEdit* edit(const char* field, Qt::Alignment = Qt::AlignLeft);
+  void addRow(class QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
+              QLabel** label = nullptr);
+  // Writes the controls into the row, runs a step on it and shows the row again.
+  bool pull();
+  void push();
+  void showRefusal(const QString& message);
+  // Copies the client a picker handed over (CurClientId) into the row.
+  void takePickedClient();
+
+  DataModule& dm_;
+  db::Query& row_;
+  bill::RowFields fields_;
+  QComboBox* cycle_ = nullptr;
+  QComboBox* payWay_ = nullptr;
+  QLabel* rentLabel_ = nullptr;
+  int previousCode_ = 0;
+  bool saved_ = false;
+};
+
+// Opens the check-in of the house handed over in CurHouseId (after the opener checked that
+// it is vacant); true when a tenancy was saved.
+bool OpenCheckin(DataModule& dm, QWidget* parent = nullptr);
+// "客户入住" of the house window on its selected house.
+void AddCheckinCommands(TfrmFw& houses, DataModule& dm);
+// Registers the check-in windows with the dispatcher.
+void RegisterCheckinForms(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -1,0 +1,472 @@
+#include "lodgedesk/billing/usf_ui.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/uedit_zj_ui.h"
+#include "lodgedesk/billing/usf_sub_ui.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/doorcard.h"
+#include "lodgedesk/engine/lookup_checks.h"
+#include "lodgedesk/engine/rent_periods.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "platform/core/clock.h"
+#include "platform/devices/card_reader.h"
+#include "platform/report/printing_ui.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+}  // namespace
+
+TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
+    : QDialog(parent), dm_(dm), cdsCb(bills), cdsStat_kh(dm.connection()) {
+  setObjectName(QStringLiteral("frmSf"));
+  setWindowTitle(QStringLiteral("租户交钱"));
+  resize(1100, 700);
+  const AppState& state = dm_.appState();
+  const Settings& settings = dm_.appSettings();
+
+  // 快速定位
+  gbFind = new QGroupBox(QStringLiteral("快速定位"), this);
+  edtFh = new QLineEdit(gbFind);
+  edtFh->setObjectName(QStringLiteral("edtFh"));
+  edtBm = new QLineEdit(gbFind);
+  edtBm->setObjectName(QStringLiteral("edtBm"));
+  BitBtn5 = button(gbFind, "BitBtn5", QStringLiteral("查询显示"));
+  btnRefresh = button(gbFind, "btnRefresh", QStringLiteral("全部数据"));
+  BitBtn15 = button(gbFind, "BitBtn15", QStringLiteral("刷卡查询"));
+  BitBtn15->setVisible(isOn(settings.CardMode));
+  auto* find = new QHBoxLayout(gbFind);
+  find->addWidget(new QLabel(QStringLiteral("房号："), gbFind));
+  find->addWidget(edtFh);
+  find->addWidget(new QLabel(QStringLiteral("内部编码："), gbFind));
+  find->addWidget(edtBm);
+  find->addWidget(BitBtn5);
+  find->addWidget(btnRefresh);
+  find->addWidget(BitBtn15);
+  find->addStretch();
+
+  // The grids.
+  pages = new QTabWidget(this);
+  grid = new QTableView(this);
+  grid->setObjectName(QStringLiteral("grid"));
+  gridKh = new QTableView(this);
+  gridKh->setObjectName(QStringLiteral("gridKh"));
+  pages->addTab(grid, QStringLiteral("按房号查看"));
+  pages->addTab(gridKh, QStringLiteral("按客户查看"));
+  const QString fee = QStringLiteral("费用");
+  std::vector<db::TableModel::Column> columns = {
+      {"thismonth", "抄表月份"}, {"glc", "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "编码"}, {"lxr", "客户名称"},
+      {"dj_h", "单号"}, {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"ysje", "应收金额"},
+      {"zjyxq_ys", "应收日期"}, {"jzlx", "收费类型"}};
+  if (isOn(settings.UtilitiesMonthly)) {
+    columns.push_back({"up_cbdatetime", "水电开始日期"});
+    columns.push_back({"cbdatetime", "水电结束日期"});
+  }
+  for (const auto& c : std::vector<db::TableModel::Column>{
+           {"lxdh", "联系电话"}, {"fwzj", "房租"}, {"zfdate", "合同开始日期"}, {"dsf", settings.FeeNameTv},
+           {"swf", settings.FeeNameOther}})
+    columns.push_back(c);
+  for (int i = 0; i < 6; ++i)
+    columns.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i]});
+  const char* meterCosts[] = {"rsfy", "lsfy", "ydfy", "mqfy"};
+  for (int m = 0; m < 4; ++m) columns.push_back({meterCosts[m], settings.MeterNames[m] + fee});
+  columns.push_back({"znj", "滞纳金"});
+  columns.push_back({"up_yskye", "上次结余"});
+  if (isOn(settings.UseSharedMeters)) {
+    columns.push_back({"ft_sf", "分摊水费"});
+    columns.push_back({"ft_df", "分摊电费"});
+  }
+  columns.push_back({"cb_jsr", "加锁人"});
+  model_.setColumns(columns);
+  model_.setQuery(&cdsCb);
+  grid->setModel(&model_);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  std::vector<db::TableModel::Column> sums = {{"thismonth", "抄表月份"}, {"lxr", "客户名称"}, {"ysje", "应收金额"},
+                                              {"fwzj", "房租"}, {"dsf", settings.FeeNameTv},
+                                              {"swf", settings.FeeNameOther}};
+  for (int i = 0; i < 6; ++i) sums.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i]});
+  for (int m = 0; m < 4; ++m) sums.push_back({meterCosts[m], settings.MeterNames[m] + fee});
+  sums.push_back({"ft_sf", "分摊水费"});
+  sums.push_back({"ft_df", "分摊电费"});
+  sums.push_back({"znj", "滞纳金"});
+  sums.push_back({"up_yskye", "上次结余"});
+  modelKh_.setColumns(sums);
+  modelKh_.setQuery(&cdsStat_kh);
+  gridKh->setModel(&modelKh_);
+  gridKh->setSelectionBehavior(QAbstractItemView::SelectRows);
+  gridKh->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  // 收费信息框
+  gbCharge = new QGroupBox(QStringLiteral("收费信息框"), this);
+  gbCharge->setObjectName(QStringLiteral("gbCharge"));
+  auto* charge = new QGridLayout(gbCharge);
+  lblHeader = new QLabel(gbCharge);
+  lblHeader->setObjectName(QStringLiteral("lblHeader"));
+  charge->addWidget(lblHeader, 0, 0, 1, 8);
+  std::vector<std::pair<QString, QString>> fields = {{"fwzj", "房租："}};
+  for (int m = 0; m < 4; ++m) fields.push_back({meterCosts[m], settings.MeterNames[m] + QStringLiteral("费用：")});
+  fields.push_back({"dsf", settings.FeeNameTv + QStringLiteral("：")});
+  fields.push_back({"swf", settings.FeeNameOther + QStringLiteral("：")});
+  for (int i = 0; i < 6; ++i)
+    fields.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i] + QStringLiteral("：")});
+  if (isOn(settings.UseSharedMeters)) {
+    fields.push_back({"ft_sf", "分摊水费："});
+    fields.push_back({"ft_df", "分摊电费："});
+  }
+  fields.push_back({"znj", "滞纳金："});
+  fields.push_back({"up_yskye", "上次结余："});
+  int cell = 0;
+  for (const auto& [column, caption] : fields) {
+    auto* edit = new QLineEdit(gbCharge);
+    edit->setObjectName(QStringLiteral("edt_") + column);
+    edit->setMaximumWidth(90);
+    charge->addWidget(new QLabel(caption, gbCharge), 1 + cell / 4, (cell % 4) * 2);
+    charge->addWidget(edit, 1 + cell / 4, (cell % 4) * 2 + 1);
+    chargeEdits.emplace_back(edit, column);
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { RzDBEdit34Exit(edit); });
+    ++cell;
+  }
+  const int last = 1 + (cell + 3) / 4;
+  RzDBComboBox1 = new QComboBox(gbCharge);
+  RzDBComboBox1->setObjectName(QStringLiteral("RzDBComboBox1"));
+  RzDBComboBox1->setEditable(true);
+  RzDBComboBox1->addItems({"月交租", "双月交租", "季度交租", "半年交租", "年交租", "按天交租"});
+  connect(RzDBComboBox1->lineEdit(), &QLineEdit::editingFinished, this, &TfrmSf::RzDBComboBox1Exit);
+  connect(RzDBComboBox1, &QComboBox::activated, this, &TfrmSf::RzDBComboBox1Exit);
+  lblZj = new QLabel(gbCharge);
+  lblZj->setObjectName(QStringLiteral("lblZj"));
+  charge->addWidget(new QLabel(QStringLiteral("收费类型："), gbCharge), last, 0);
+  charge->addWidget(RzDBComboBox1, last, 1);
+  charge->addWidget(new QLabel(QStringLiteral("应收金额："), gbCharge), last, 2);
+  charge->addWidget(lblZj, last, 3, 1, 5);
+
+  // Commands.
+  btnEdit = button(this, "btnEdit", QStringLiteral("编辑"));
+  btnSave = button(this, "btnSave", QStringLiteral("保存"));
+  btnCancel = button(this, "btnCancel", QStringLiteral("取消"));
+  btnDel = button(this, "btnDel", QStringLiteral("删除"));
+  BitBtn7 = button(this, "BitBtn7", QStringLiteral("收费"));
+  BitBtn6 = button(this, "BitBtn6", QStringLiteral("单个计算滞纳金"));
+  BitBtn24 = button(this, "BitBtn24", QStringLiteral("单个收费单"));
+  BitBtn12 = button(this, "BitBtn12", QStringLiteral("单个收费单2"));
+  BitBtn20 = button(this, "BitBtn20", QStringLiteral("批量收费单"));
+  BitBtn10 = button(this, "BitBtn10", QStringLiteral("批量收费"));
+  BitBtn16 = button(this, "BitBtn16", QStringLiteral("修改收租时间段"));
+  btnExcel = button(this, "btnExcel", QStringLiteral("导出"));
+  BitBtn13 = button(this, "BitBtn13", QStringLiteral("导出"));
+  BitBtn14 = button(this, "BitBtn14", QStringLiteral("客户收费单"));
+  BitBtn6->setVisible(false);  // the late fee of one bill is a command of the home edition
+  const bool special = isOn(settings.SpecialPrint1);
+  BitBtn12->setVisible(special);
+  BitBtn20->setVisible(!special);
+  connect(BitBtn5, &QPushButton::clicked, this, &TfrmSf::BitBtn5Click);
+  connect(btnRefresh, &QPushButton::clicked, this, &TfrmSf::btnRefreshClick);
+  connect(BitBtn15, &QPushButton::clicked, this, &TfrmSf::BitBtn15Click);
+  connect(btnEdit, &QPushButton::clicked, this, &TfrmSf::btnEditClick);
+  connect(btnSave, &QPushButton::clicked, this, &TfrmSf::btnSaveClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmSf::btnCancelClick);
+  connect(btnDel, &QPushButton::clicked, this, &TfrmSf::btnDelClick);
+  connect(BitBtn7, &QPushButton::clicked, this, &TfrmSf::BitBtn7Click);
+  connect(BitBtn6, &QPushButton::clicked, this, &TfrmSf::BitBtn6Click);
+  connect(BitBtn24, &QPushButton::clicked, this, &TfrmSf::BitBtn24Click);
+  connect(BitBtn12, &QPushButton::clicked, this, &TfrmSf::BitBtn12Click);
+  connect(BitBtn16, &QPushButton::clicked, this, &TfrmSf::BitBtn16Click);
+  connect(btnExcel, &QPushButton::clicked, this, &TfrmSf::btnExcelClick);
+  connect(BitBtn13, &QPushButton::clicked, this, &TfrmSf::BitBtn13Click);
+  connect(BitBtn14, &QPushButton::clicked, this, &TfrmSf::BitBtn14Click);
+  // The batch windows arrive with batch charging.
+  for (QPushButton* b : {BitBtn20, BitBtn10})
+    connect(b, &QPushButton::clicked, this, [] { ui::info(QStringLiteral("批量收费功能尚在建设中。")); });
+  connect(pages, &QTabWidget::currentChanged, this, &TfrmSf::pageChanged);
+  connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    if (!editing_ && i.isValid() && !cdsCb.isEmpty()) {
+      cdsCb.moveTo(i.row());
+      loadRow();
+    }
+  });
+
+  auto* commands = new QHBoxLayout;
+  for (QPushButton* b : {btnEdit, btnSave, btnCancel, btnDel, BitBtn7, BitBtn6, BitBtn24, BitBtn12, BitBtn20, BitBtn10,
+                         BitBtn16, btnExcel, BitBtn13, BitBtn14})
+    commands->addWidget(b);
+  commands->addStretch();
+  BitBtn13->setVisible(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(gbFind);
+  layout->addWidget(pages, 1);
+  layout->addWidget(gbCharge);
+  layout->addLayout(commands);
+  new bill::EnterMovesFocus(this);
+  (void)state;
+  FormShow();
+}
+
+TfrmSf::~TfrmSf() {
+  if (editing_ && cdsCb.state() == db::Query::State::Edit) cdsCb.cancel();
+}
+
+void TfrmSf::FormShow() {
+  pages->setCurrentIndex(0);
+  setEditing(false);
+  BitBtn5Click();
+}
+
+void TfrmSf::afterListChange() {
+  model_.refresh();
+  if (!cdsCb.isEmpty()) {
+    cdsCb.first();
+    grid->selectRow(0);
+  }
+  loadRow();
+}
+
+void TfrmSf::BitBtn5Click() {
+  cdsCb.setConnection(dm_.connection());
+  cdsCb.open(bill::OpenBillsSql(edtFh->text().trimmed(), edtBm->text().trimmed()));
+  afterListChange();
+}
+
+void TfrmSf::btnRefreshClick() {
+  cdsCb.setConnection(dm_.connection());
+  cdsCb.open(bill::AllOpenBillsSql());
+  afterListChange();
+}
+
+void TfrmSf::BitBtn15Click() {
+  const QString card = reader_ ? ReadDoorCard(*reader_) : ReadDoorCard();
+  edtBm->setText(card);
+  if (card.isEmpty()) return;
+  cdsCb.setConnection(dm_.connection());
+  cdsCb.open(bill::OpenBillsOfCardSql(card));
+  afterListChange();
+}
+
+void TfrmSf::loadRow() {
+  const bool has = cdsCb.isOpen() && !cdsCb.isEmpty();
+  for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
+  RzDBComboBox1->setCurrentText(has ? cdsCb.asString(QStringLiteral("jzlx")) : QString());
+  lblZj->setText(has ? cdsCb.asMoney(QStringLiteral("ysje")).toText() : QString());
+  lblHeader->setText(has ? QStringLiteral("房号：%1　客户：%2　电话：%3　月份：%4　单号：%5　结算时间：%6")
+                               .arg(cdsCb.asString(QStringLiteral("fw_code")), cdsCb.asString(QStringLiteral("lxr")),
+                                    cdsCb.asString(QStringLiteral("lxdh")), cdsCb.asString(QStringLiteral("thismonth")),
+                                    cdsCb.asString(QStringLiteral("dj_h")), cdsCb.asString(QStringLiteral("jfdate1")))
+                         : QString());
+}
+
+void TfrmSf::setEditing(bool editing) {
+  editing_ = editing;
+  gbCharge->setEnabled(editing);
+  gbFind->setEnabled(!editing);
+  grid->setEnabled(!editing);
+  gridKh->setEnabled(!editing);
+  btnSave->setEnabled(editing);
+  btnCancel->setEnabled(editing);
+  for (QPushButton* b : {btnEdit, btnDel, BitBtn7, BitBtn6, BitBtn24, BitBtn12, BitBtn20, BitBtn10, BitBtn16, btnExcel,
+                         BitBtn13, BitBtn14})
+    b->setEnabled(!editing);
+}
+
+bool TfrmSf::refuseEmpty(const QString& message) {
+  if (cdsCb.isOpen() && !cdsCb.isEmpty()) return false;
+  ui::info(message);
+  return true;
+}
+
+bool TfrmSf::checkRight() {
+  if (dm_.appState().RightDataOperation) return true;
+  ui::info(kNoDataRightMessage);
+  return false;
+}
+
+void TfrmSf::btnEditClick() {
+  if (refuseEmpty(QStringLiteral("没有可编辑的数据!"))) return;
+  const QString lock = bill::ReadingLockMessage(cdsCb, dm_.appState().OperatorName);
+  if (!lock.isEmpty()) return ui::info(lock);
+  cdsCb.edit();
+  setEditing(true);
+  loadRow();
+}
+
+void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {
+  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
+  if (edit->text().trimmed().isEmpty()) edit->setText(QStringLiteral("0"));
+  if (!CheckNumeric(edit->text().trimmed())) {
+    ui::info(QStringLiteral("输入不正确,请输入数值型!"));
+    edit->setFocus();
+    return;
+  }
+  for (auto& [e, column] : chargeEdits)
+    if (e == edit) cdsCb.setValue(column, Money::fromText(edit->text()).toYuan());
+  bill::RecomputeOpenBill(cdsCb, dm_.appSettings().RoundToYuan);
+  lblZj->setText(cdsCb.asMoney(QStringLiteral("ysje")).toText());
+}
+
+void TfrmSf::RzDBComboBox1Exit() {
+  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
+  if (RzDBComboBox1->currentText() == cdsCb.asString(QStringLiteral("jzlx"))) return;
+  cdsCb.setValue(QStringLiteral("jzlx"), RzDBComboBox1->currentText());
+  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
+  loadRow();
+}
+
+void TfrmSf::btnSaveClick() {
+  if (!checkRight()) return;
+  try {
+    cdsCb.setValue(QStringLiteral("ssje"), cdsCb.value(QStringLiteral("ysje")));
+    cdsCb.setValue(QStringLiteral("dxze"), GetAllClass().FormBase.MoneyToChinese(
+                                               cdsCb.asMoney(QStringLiteral("ysje")).toPlainText()));
+    dm_.PostWithLog(cdsCb, cdsCb.asString(QStringLiteral("fw_code")), cdsCb.asString(QStringLiteral("lxr")));
+  } catch (const db::Error& e) {
+    return ui::info(QStringLiteral("保存失败：") + e.message());
+  }
+  setEditing(false);
+  model_.refresh();
+  loadRow();
+}
+
+void TfrmSf::btnCancelClick() {
+  if (cdsCb.state() == db::Query::State::Edit) cdsCb.cancel();
+  setEditing(false);
+  loadRow();
+}
+
+void TfrmSf::btnDelClick() {
+  if (!checkRight() || refuseEmpty(QStringLiteral("没有可删除的数据!"))) return;
+  if (!bill::ReadingLockMessage(cdsCb, dm_.appState().OperatorName).isEmpty())
+    return ui::info(QStringLiteral("该抄表数据已经加锁，你没有权力删除数据!"));
+  try {
+    dm_.ConfirmDelete(cdsCb, QStringLiteral("抄表信息"), cdsCb.asString(QStringLiteral("fw_code")));
+  } catch (const db::Error& e) {
+    return ui::info(QStringLiteral("删除失败：") + e.message());
+  }
+  cdsCb.reopen();
+  afterListChange();
+}
+
+void TfrmSf::BitBtn7Click() {
+  if (!checkRight() || refuseEmpty(QStringLiteral("没有可收费的抄表记录!"))) return;
+  if (dm_.appState().CurrentFunctionCode == 28 && cdsCb.asString(QStringLiteral("fw_code")).trimmed().isEmpty())
+    return ui::info(QStringLiteral("房号不能为空!"));
+  CollectBill(dm_, cdsCb);
+  BitBtn5Click();
+}
+
+void TfrmSf::BitBtn6Click() {
+  if (!checkRight() || cdsCb.isEmpty()) return;
+  try {
+    bill::ComputeLateFee(cdsCb, Clock::today(), dm_.appSettings());
+  } catch (const db::Error& e) {
+    return ui::info(e.message());
+  }
+  model_.refresh();
+  loadRow();
+  ui::info(QStringLiteral("计算滞纳金处理完毕！"));
+}
+
+void TfrmSf::printBill(const QString& templateName, const QString& selectionMemo) {
+  db::Query print(dm_.connection());
+  QString sql;
+  if (!cdsCb.isEmpty() && !cdsCb.isNull(QStringLiteral("fw_id")))
+    dm_.BuildSql(24, cdsCb.asString(QStringLiteral("id")), QString(), true, sql);
+  if (!sql.isEmpty()) print.open(sql);
+  if (!print.isOpen() || print.isEmpty()) return ui::info(report::kNoDataMessage);
+  report::PrintJob job;
+  job.templateName = templateName;
+  if (!selectionMemo.isEmpty()) {
+    job.captionMemos = false;
+    job.memos.insert(selectionMemo, bill::SelectedFeesInCapitals(print, dm_.appSettings().SpecialPrint2));
+  }
+  report::printDocument(job, print);
+}
+
+void TfrmSf::BitBtn24Click() {
+  printBill(QStringLiteral("bill.frf"), isOn(dm_.appSettings().SpecialPrint1) ? QStringLiteral("Memo_ts1") : QString());
+}
+
+void TfrmSf::BitBtn12Click() { printBill(QStringLiteral("bill_1.frf"), QStringLiteral("Memo_ts2")); }
+
+void TfrmSf::BitBtn16Click() {
+  if (refuseEmpty(QStringLiteral("没有可编辑的数据!"))) return;
+  const QString lock = bill::ReadingLockMessage(cdsCb, dm_.appState().OperatorName);
+  if (!lock.isEmpty()) return ui::info(lock);
+  TfrmEdit_zj periods(dm_, cdsCb, this);
+  ui::showModal(&periods);
+  model_.refresh();
+  loadRow();
+}
+
+void TfrmSf::btnExcelClick() { GetAllClass().Form.GridToExcel(grid, dm_.appState().RightExport); }
+void TfrmSf::BitBtn13Click() { GetAllClass().Form.GridToExcel(gridKh, dm_.appState().RightExport); }
+
+void TfrmSf::pageChanged(int page) {
+  btnExcel->setVisible(page == 0);
+  BitBtn13->setVisible(page != 0);
+  if (page == 0) return BitBtn5Click();
+  cdsStat_kh.open(bill::OpenBillSumsByClientSql());
+  modelKh_.refresh();
+  if (!cdsStat_kh.isEmpty()) gridKh->selectRow(0);
+}
+
+void TfrmSf::BitBtn14Click() {
+  if (!cdsStat_kh.isOpen() || cdsStat_kh.isEmpty()) return ui::info(report::kNoDataMessage);
+  const QModelIndex current = gridKh->currentIndex();
+  if (current.isValid()) cdsStat_kh.moveTo(current.row());
+  const QString tenant = cdsStat_kh.asString(QStringLiteral("lxr"));
+  if (tenant.isEmpty()) return ui::info(report::kNoDataMessage);
+  db::Query print(dm_.connection());
+  print.open(bill::ClientBillPrintSql(cdsStat_kh.asString(QStringLiteral("thismonth")), tenant,
+                                      dm_.appState().OperatorName, Clock::now()));
+  report::PrintJob job;
+  job.templateName = QStringLiteral("bill_kh.frf");
+  job.noticeDialog = false;
+  job.captionMemos = false;
+  job.noticeMemo = false;
+  report::printDocument(job, print);
+}
+
+void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  dispatcher.RegisterForm(28, [&dm]() -> QDialog* {
+    db::Query* bills = dm.dataset(QStringLiteral("cdsCb"));
+    return bills ? new TfrmSf(dm, *bills) : nullptr;
+  });
+}
+
+void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  RegisterPaymentForm(dispatcher, dm);
+  RegisterCashierForm(dispatcher, dm);
+  SetPaymentWindowOpener([&dispatcher, &dm](const QString& houseCode) {
+    AppState& state = dm.appState();
+    const int before = state.CurrentFunctionCode;
+    state.CurrentFunctionCode = 28;
+    dispatcher.OpenForm(28, QStringLiteral("租户交钱"), [&houseCode](QDialog* form) {
+      if (auto* window = dynamic_cast<TfrmSf*>(form)) {
+        window->edtFh->setText(houseCode);
+        window->BitBtn5Click();
+      }
+    });
+    state.CurrentFunctionCode = before;
+  });
+}

@@ -1,0 +1,88 @@
+#pragma once
+// "租户交钱": the open bills, corrected with the totals recomputed on every charge edit, handed
+// to the cashier, printed; the per-client sums of the second page.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/db/table_model.h"
+
+class DataModule;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class Tclass_ctr_form;
+namespace devices {
+class CardReader;
+}
+
+class TfrmSf : public QDialog {
+ public:
+  TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent = nullptr);
+  ~TfrmSf() override;
+
+  // The door-card reader of "刷卡查询" (the program's reader when none is set).
+  void setCardReader(devices::CardReader* reader) { reader_ = reader; }
+
+  void BitBtn5Click();     // 查询显示
+  void btnRefreshClick();  // 全部数据
+  void BitBtn15Click();    // 刷卡查询
+  void btnEditClick();
+  void btnSaveClick();
+  void btnCancelClick();
+  void btnDelClick();
+  void RzDBEdit34Exit(QLineEdit* edit);  // a charge edit left
+  void RzDBComboBox1Exit();              // 收费类型 left
+  void BitBtn7Click();                   // 收费
+  void BitBtn6Click();                   // 单个计算滞纳金
+  void BitBtn24Click();                  // 单个收费单
+  void BitBtn12Click();                  // 单个收费单2
+  void BitBtn16Click();                  // 修改收租时间段
+  void btnExcelClick();
+  void BitBtn13Click();
+  void BitBtn14Click();  // 客户收费单
+
+  QLineEdit* edtFh;  // 房号
+  QLineEdit* edtBm;  // 内部编码
+  QTabWidget* pages;
+  QTableView* grid;
+  QTableView* gridKh;
+  QGroupBox* gbCharge;  // 收费信息框
+  QGroupBox* gbFind;    // 快速定位
+  QComboBox* RzDBComboBox1;
+  QLabel* lblZj;
+  QLabel* lblHeader;
+  std::vector<std::pair<QLineEdit*, QString>> chargeEdits;  // edit and its column
+  QPushButton *BitBtn5, *btnRefresh, *BitBtn15, *btnEdit, *btnSave, *btnCancel, *btnDel, *BitBtn7, *BitBtn6,
+      *BitBtn24, *BitBtn12, *BitBtn20, *BitBtn10, *BitBtn16, *btnExcel, *BitBtn13, *BitBtn14;
+
+ private:
+  void FormShow();
+  void setEditing(bool editing);
+  void loadRow();
+  void afterListChange();
+  bool refuseEmpty(const QString& message);
+  bool checkRight();
+  void printBill(const QString& templateName, const QString& selectionMemo);
+  void pageChanged(int page);
+
+  DataModule& dm_;
+  db::Query& cdsCb;
+  db::Query cdsStat_kh;
+  db::TableModel model_;
+  db::TableModel modelKh_;
+  devices::CardReader* reader_ = nullptr;
+  bool editing_ = false;
+};
+
+void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm);
+
+// Registers the payment window (28) and the cashier, and lets "结算租金水电及收费" of the house
+// window open the payment window on the house's open bills.
+void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "billing_support.h"
+#include "lodgedesk/billing/checkin.h"
+#include "lodgedesk/engine/dm.h"
+#include "platform/core/clock.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "support/test_data.h"
+#include "support/test_support.h"
+
+using testdata::u;
+
+#include "checkin_rows.h"
+
+using namespace checkinrows;
+
+namespace {
+
+class Checkin : public ::testing::Test {
+ public:
+  Checkin() {
+    setToday(QDate(2024, 5, 17));
+    auto c = testdata::freshDb();
+    vacantHouse(*c);
+    attach(dm, std::move(c));
+  }
+  ~Checkin() override { Clock::reset(); }
+  static void setToday(const QDate& d) { Clock::setFixed(QDateTime(d, QTime(10, 0))); }
+
+  db::Connection& conn() { return *dm.connection(); }
+  QString text(const QString& sql) { return testdata::text(conn(), sql); }
+  qlonglong count(const QString& sql) { return conn().scalar(sql).toLongLong(); }
+  void pickClient(db::Query& row) {
+    row.setValue("kh_id", 21);
+    row.setValue("zkhname", u("张三"));
+    row.setValue("lxdh", QStringLiteral("13911112222"));
+    row.setValue("sfzh", QStringLiteral("110101199001011234"));
+  }
+  // Opens the check-in of house 7 and picks the client.
+  void open(db::Query& row) {
+    ASSERT_EQ(checkin::NewCheckinRow(dm, row, "7"), QString());
+    pickClient(row);
+  }
+  void expectNothingWritten(const std::string& what) {
+    EXPECT_EQ(count("select count(*) from client_into"), 0) << what;
+    EXPECT_EQ(count("select count(*) from log1"), 0) << what;
+    EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("False")) << what;
+    EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("-40")) << what;
+    EXPECT_EQ(count("select count(*) from baseinfo where flag=2 and expand8=7"), 0) << what;
+  }
+
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  TDM dm;
+  db::Query row;
+};
+
+TEST_F(Checkin, NewRowStartsFromTheHouseAndItsLastCheckout) {
+  open(row);
+  EXPECT_EQ(row.state(), db::Query::State::Insert);
+  EXPECT_EQ(row.asString("fw_code"), QString("1#101"));
+  EXPECT_EQ(row.asString("fwcode"), QString("N-101"));
+  EXPECT_EQ(row.asString("glc"), u("一区"));
+  EXPECT_EQ(row.asInt("bm_id"), 3);
+  EXPECT_EQ(row.asString("hth"), row.asString("id"));
+  EXPECT_EQ(row.asDate("startdate"), QDate(2024, 5, 17));
+  EXPECT_EQ(row.asDate("enddate"), QDate(2025, 5, 16));
+  EXPECT_EQ(row.asString("jfdate"), QString("16"));
+  EXPECT_EQ(row.asInt("tq_ts"), 5);
+  EXPECT_EQ(row.asInt("jznum"), 1);
+  // The latest check-out's readings, not the earlier one's.
+  EXPECT_EQ(row.asFloat("rs"), 7.0);
+  EXPECT_EQ(row.asFloat("ls"), 120.0);
+  EXPECT_EQ(row.asFloat("df"), 1500.0);
+  EXPECT_EQ(row.asFloat("mq"), 3.0);
+  EXPECT_EQ(row.asMoney("sbyj"), Money::fromYuan(2000));
+  EXPECT_EQ(row.asMoney("yj1"), Money::fromYuan(1500));
+  EXPECT_EQ(row.asMoney("fwzj"), Money::fromYuan(1000));
+  // Nothing but the id reached the file.
+  EXPECT_EQ(count("select count(*) from client_into"), 0);
+}
+
+TEST_F(Checkin, ContractDefaults) {
+  struct Case {
+    QDate start;
+    const char* defaultDay;
+    const char* settleDay;
+    QDate end;
+  } cases[] = {
+      {QDate(2024, 5, 1), "-1", "0", QDate(2025, 4, 30)},
+      {QDate(2024, 5, 30), "-1", "0", QDate(2025, 5, 29)},
+      {QDate(2024, 5, 31), "-1", "0", QDate(2025, 5, 30)},
+      {QDate(2024, 5, 17), "-1", "16", QDate(2025, 5, 16)},
+      {QDate(2024, 5, 17), "", "16", QDate(2025, 5, 16)},
+      {QDate(2024, 5, 17), "5", "5", QDate(2025, 5, 16)},
+      {QDate(2024, 2, 29), "-1", "28", QDate(2025, 2, 27)},
+  };
+  for (const Case& c : cases) {
+    const QString name = c.start.toString(Qt::ISODate) + " default " + c.defaultDay;
+    EXPECT_EQ(checkin::SettleDayFor(c.start, QString::fromLatin1(c.defaultDay)), QString(c.settleDay)) << name.toStdString();
+    EXPECT_EQ(checkin::DefaultEndDate(c.start), c.end) << name.toStdString();
+  }
+}
+
+// The save over payment types and settlement days: what the tenancy, the house, the client and
+// the audit row hold afterwards.
+TEST_F(Checkin, SaveLetsTheHouseLinksTheClientAndPostsTheTenancy) {
+  struct Case {
+    const char* name;
+    QDate today;
+    const char* defaultDay;
+    const char* cycle;
+    double rent;  // typed before the cycle is left; 0 keeps the house's
+    const char* settleDay;
+    QDate paidTo, settleDate, enddate;
+    double firstRent, tv, due;
+    int days;
+  } cases[] = {
+      // 17th: settles on the 16th, the rest of May and 16 days of June.
+      {"monthly", QDate(2024, 5, 17), "-1", "月交租", 0, "16", QDate(2024, 6, 16), QDate(2024, 6, 16),
+       QDate(2025, 5, 16), 1000, 30, 3030, 31},
+      {"quarterly", QDate(2024, 5, 17), "-1", "季度交租", 0, "16", QDate(2024, 8, 16), QDate(2024, 6, 16),
+       QDate(2025, 5, 16), 3000, 90, 5090, 31},
+      // The last day of the month settles at month end.
+      {"monthly month end", QDate(2024, 5, 31), "-1", "月交租", 0, "0", QDate(2024, 6, 30), QDate(2024, 6, 30),
+       QDate(2025, 5, 30), 1000, 30, 3030, 31},
+      {"yearly from the 1st", QDate(2024, 5, 1), "-1", "年交租", 0, "0", QDate(2025, 4, 30), QDate(2024, 5, 31),
+       QDate(2025, 4, 30), 12000, 360, 14360, 31},
+      // The default settlement day wins over the start day: 20 days of a 31-day month.
+      {"half-yearly default day", QDate(2024, 5, 17), "5", "半年交租", 0, "5", QDate(2024, 11, 5),
+       QDate(2024, 6, 5), QDate(2025, 5, 16), 5645.16, 169.35, 7814.51, 20},
+      // Daily: paid to the end, which is the start; one day's rent, one month of fees.
+      {"daily", QDate(2024, 5, 17), "-1", "按天交租", 80, "0", QDate(2024, 5, 17), QDate(2024, 5, 31),
+       QDate(2024, 5, 17), 80, 30, 2110, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    setToday(k.today);
+    conn().execute("delete from client_into");
+    conn().execute("delete from log1");
+    conn().execute("update baseinfo set expand10=false,yskye=-40,zjyxq=null,tp='预定' where id=7");
+    conn().execute("update baseinfo set expand8=0,zdb='',js_man='' where id=21");
+    conn().execute("delete from maxvalue where tablename='client_into'");
+    dm.settings.DefaultSettleDay = QString::fromLatin1(k.defaultDay);
+
+    open(row);
+    if (k.rent != 0) row.setValue("fwzj", k.rent);
+    row.setValue("jzlx", u(k.cycle));
+    ASSERT_EQ(checkin::CycleChanged(dm, row), QString());
+    const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_EQ(r.docNumber, QString("Rzd0000001"));
+
+    db::Query t(&conn());
+    t.open("select * from client_into");
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.asString("dj_h"), QString("Rzd0000001"));
+    EXPECT_EQ(t.asString("hth"), t.asString("id"));
+    EXPECT_TRUE(t.asBool("istrue"));
+    EXPECT_EQ(t.asString("jzlx"), u(k.cycle));
+    EXPECT_EQ(t.asString("jzlx_old"), u(k.cycle));
+    EXPECT_EQ(t.asString("jfdate"), QString(k.settleDay));
+    EXPECT_EQ(t.asDate("startdate"), k.today);
+    EXPECT_EQ(t.asDate("cs_cb_date"), k.today);
+    EXPECT_EQ(t.asDate("enddate"), k.enddate);
+    EXPECT_EQ(t.asDate("zjyxq_zx"), k.paidTo);
+    EXPECT_EQ(t.asDate("zjyxq"), k.paidTo);
+    EXPECT_EQ(t.asDate("zjyxq_sd"), k.settleDate);
+    EXPECT_EQ(t.asMoney("yjfy"), Money::fromYuan(k.firstRent));
+    EXPECT_EQ(t.asMoney("rzds"), Money::fromYuan(k.tv));
+    EXPECT_EQ(t.asInt("rzfzts"), k.days);
+    EXPECT_EQ(t.asMoney("ysje"), Money::fromYuan(k.due));
+    EXPECT_EQ(t.asMoney("hj"), Money::fromYuan(k.due));
+    EXPECT_EQ(t.asMoney("yskye"), Money());
+    EXPECT_EQ(t.asString("zkhname"), u("张三"));
+    EXPECT_EQ(t.asInt("kh_id"), 21);
+    EXPECT_EQ(t.asInt("kh_id1"), 0);
+    EXPECT_EQ(t.asString("kdr"), u("王五"));
+    EXPECT_EQ(t.asString("oprname"), u("王五"));
+    EXPECT_FALSE(t.asString("dxze").isEmpty());
+
+    db::Query h(&conn());
+    h.open("select * from baseinfo where id=7");
+    EXPECT_TRUE(h.asBool("expand10"));
+    EXPECT_EQ(h.asMoney("expand5"), Money::fromYuan(k.rent != 0 ? k.rent : 1000));
+    EXPECT_EQ(h.asDate("zjyxq"), k.paidTo);
+    EXPECT_EQ(h.asDate("zjyxq_sd"), k.settleDate);
+    EXPECT_EQ(h.asInt("tq_ts"), 5);
+    EXPECT_EQ(h.asMoney("yj1"), Money::fromYuan(1500));
+    EXPECT_EQ(h.asMoney("yj2"), Money::fromYuan(500));
+    EXPECT_EQ(h.asMoney("yskye"), Money());
+    EXPECT_EQ(h.asString("tp"), QString());
+
+    db::Query cl(&conn());
+    cl.open("select * from baseinfo where id=21");
+    EXPECT_EQ(cl.asInt("expand8"), 7);
+    EXPECT_EQ(cl.asDate("zjyxq"), k.today);
+    EXPECT_EQ(cl.asString("zdb"), QString("1#101"));
+    EXPECT_EQ(cl.asString("js_man"), QString("1#101"));
+    EXPECT_EQ(cl.asString("expand6"), u("幸福路8号"));
+
+    db::Query log(&conn());
+    log.open("select * from log1");
+    ASSERT_EQ(log.recordCount(), 1);
+    EXPECT_EQ(log.asString("fw_code"), QString("1#101"));
+    EXPECT_EQ(log.asString("zkhname"), u("张三"));
+    EXPECT_EQ(log.asString("czr"), u("王五"));
+  }
+}
+
+TEST_F(Checkin, TotalsFollowTheChargeMode) {
+  open(row);
+  row.setValue("yj1", 1000);
+  row.setValue("yj3", 200.5);
+  row.setValue("rzqt", 10);
+  checkin::CheckinSettings s = checkin::CheckinSettings::from(dm.settings);
+  checkin::ComputeTotals(row, s);
+  // Deposits 1000 + 500 + 200.5, first rent 1000, TV 30, other 10.
+  EXPECT_EQ(row.asMoney("sbyj"), Money::fromYuan(1700.5));
+  EXPECT_EQ(row.asMoney("ysje"), Money::fromYuan(2740.5));
+  EXPECT_EQ(row.asMoney("hj"), Money::fromYuan(2740.5));
+  EXPECT_EQ(row.asMoney("yskye"), Money());
+  // A lower amount received leaves the rest owed; a later change of the charges resets it.
+  row.setValue("hj", 2000);
+  checkin::ReceivedChanged(row);
+  EXPECT_EQ(row.asMoney("yskye"), Money::fromYuan(740.5));
+  s.roundToYuan = true;
+  checkin::ComputeTotals(row, s);
+  // 2740.5 + 0.01 rounds up to the next yuan.
+  EXPECT_EQ(row.asMoney("hj"), Money::fromYuan(2741));
+  EXPECT_EQ(row.asMoney("yskye"), Money());
+  s.chargeLater = true;
+  checkin::ComputeTotals(row, s);
+  EXPECT_EQ(row.asMoney("hj"), Money());
+  EXPECT_EQ(row.asMoney("yskye"), Money::fromYuan(2741));
+}
+
+// Charge mode "0": the check-in owes everything, the house carries it, and the later payment
+// takes it off the house as well as the tenancy.
+TEST_F(Checkin, DeferredPaymentLowersTheHouseBalance) {
+  dm.settings.CheckinChargeMode = QStringLiteral("0");
+  open(row);
+  row.setValue("hj", 3030);  // typed, but the mode owes the whole amount
+  checkin::ComputeTotals(row, checkin::CheckinSettings::from(dm.settings));
+  const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select hj from client_into"), QString("0"));
+  EXPECT_EQ(text("select yskye from client_into"), QString("3030"));
+  EXPECT_EQ(text("select dxze from client_into"), u("叁仟零叁拾元整"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("3030"));
+
+  db::Query unpaid(&conn());
+  unpaid.open(checkin::UnpaidCheckinsSql());
+  ASSERT_EQ(unpaid.recordCount(), 1);
+
+  // Without the right nothing is posted.
+  dm.state.RightDataOperation = false;
+  checkin::BeginDeferredPayment(unpaid);
+  EXPECT_FALSE(checkin::SaveDeferredPayment(dm, unpaid).saved);
+  EXPECT_EQ(unpaid.state(), db::Query::State::Browse);
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("3030"));
+
+  // 3000 of 3030 paid: 30 stays owed on the tenancy and on the house.
+  dm.state.RightDataOperation = true;
+  checkin::BeginDeferredPayment(unpaid);
+  EXPECT_EQ(unpaid.asMoney("hj"), Money::fromYuan(3030));
+  EXPECT_EQ(unpaid.asMoney("yskye"), Money());
+  unpaid.setValue("hj", 3000);
+  checkin::ReceivedChanged(unpaid);
+  unpaid.setValue("kdrq", QDate(2024, 5, 20));
+  ASSERT_TRUE(checkin::SaveDeferredPayment(dm, unpaid).saved);
+  EXPECT_EQ(text("select hj from client_into"), QString("3000"));
+  EXPECT_EQ(text("select yskye from client_into"), QString("30"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
+  unpaid.open(checkin::UnpaidCheckinsSql());
+  EXPECT_TRUE(unpaid.isEmpty());
+}
+
+TEST_F(Checkin, RefusedOrFailedSavesWriteNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Checkin&, db::Query&)> setup;
+    const char* message;
+  } cases[] = {
+      {"no right", [](Checkin& t, db::Query&) { t.dm.state.RightDataOperation = false; },
+       "你没数据操作权力，不能操作数据！"},
+      {"no client", [](Checkin&, db::Query& r) { r.setValue("zkhname", QString()); }, "客户名称不能为空!"},
+      {"no cycle", [](Checkin&, db::Query& r) { r.setValue("jzlx", QString()); }, "收费类型不能为空!"},
+      {"no settlement day", [](Checkin&, db::Query& r) { r.setValue("jfdate", QVariant()); }, "收费时间不能为空!"},
+      {"start after end", [](Checkin&, db::Query& r) { r.setValue("enddate", QDate(2024, 5, 1)); },
+       "开始日期不能大于结束日期"},
+      // The audit row cannot be written: the house and the client updates go back too.
+      {"failing post", [](Checkin& t, db::Query&) { t.conn().executeNative("drop table log1"); }, "入住信息没有保存"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm.state.RightDataOperation = true;
+    open(row);
+    c.setup(*this, row);
+    const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(r.message.startsWith(u(c.message))) << r.message.toStdString();
+    EXPECT_EQ(row.state(), db::Query::State::Insert);
+    if (std::string(c.name) == "failing post") {
+      EXPECT_EQ(count("select count(*) from client_into"), 0);
+      EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("False"));
+      EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("-40"));
+      EXPECT_EQ(count("select count(*) from baseinfo where flag=2 and expand8=7"), 0);
+    } else {
+      expectNothingWritten(c.name);
+    }
+  }
+}
+
+// Two operators open the check-in of the same vacant house on two connections to one file: the
+// second save is refused inside its transaction.
+TEST_F(Checkin, SecondCheckinOfOneHouseIsRefused) {
+  testsupport::TempInstall dir;
+  const QString file = dir.file("fw.db");
+  {
+    auto c = db::Connection::openOrCreate(file);
+    ASSERT_TRUE(c);
+    vacantHouse(*c);
+    testdata::addClient(*c, testdata::Client{u("李四"), QString(), QString(), QString(), true}, {{"id", 22}});
+  }
+  TDM first, second;
+  attach(first, db::Connection::open(file));
+  attach(second, db::Connection::open(file));
+  second.state.OperatorName = u("赵六");
+  db::Query a, b;
+  ASSERT_EQ(checkin::NewCheckinRow(first, a, "7"), QString());
+  ASSERT_EQ(checkin::NewCheckinRow(second, b, "7"), QString());
+  pickClient(a);
+  b.setValue("kh_id", 22);
+  b.setValue("zkhname", u("李四"));
+
+  ASSERT_TRUE(checkin::SaveCheckin(first, a).saved);
+  const checkin::SaveResult r = checkin::SaveCheckin(second, b);
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.message, u("1#101房号已出租,不能再入住!"));
+  db::Connection& c = *second.connection();
+  EXPECT_EQ(testdata::column(c, "select zkhname from client_into", "zkhname"), QStringList{u("张三")});
+  EXPECT_EQ(c.scalar("select count(*) from baseinfo where flag=2 and expand8=7").toLongLong(), 1);
+  EXPECT_EQ(c.scalar("select count(*) from log1").toLongLong(), 1);
+}
+
+// ---- Corrections and deletes ----
+
+class Records : public Checkin {
+ public:
+  Records() {
+    open(row);
+    row.setValue("hj", 3000);
+    checkin::ReceivedChanged(row);
+    const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
+    EXPECT_TRUE(r.saved) << r.message.toStdString();
+    conn().execute("delete from log1");
+    list.setConnection(&conn());
+    list.open(checkin::RecordsSql("101", "", u("张"), false));
+  }
+  qlonglong addOpenBill() {
+    testdata::Bill b;
+    b.houseId = 7;
+    b.houseCode = QStringLiteral("1#101");
+    b.month = QStringLiteral("202406");
+    return testdata::addBill(conn(), b, {{"istrue", true}});
+  }
+  db::Query list;
+};
+
+TEST_F(Records, SearchFindsCurrentHistoryAndDocumentNumber) {
+  EXPECT_EQ(list.recordCount(), 1);
+  list.open(checkin::RecordsSql("102", "", "", false));
+  EXPECT_TRUE(list.isEmpty());
+  list.open(checkin::RecordsSql("", "", "", true));
+  EXPECT_TRUE(list.isEmpty());
+  conn().execute("update client_into set istrue=false");
+  list.open(checkin::RecordsSql("", "N-1", "", true));
+  EXPECT_EQ(list.recordCount(), 1);
+  // By number the tenancy shows whether current or ended, whatever the other boxes say.
+  list.open(checkin::RecordsSql("999", "", "", false, "Rzd0000001"));
+  EXPECT_EQ(list.recordCount(), 1);
+}
+
+TEST_F(Records, CorrectionMovesTheBalanceAndRelinksTheClients) {
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
+  // Another client still linked to the house is unlinked; the tenant stays linked.
+  testdata::addClient(conn(), testdata::Client{u("旧租户"), QString(), QString(), QString(), true}, {{"id", 23}, {"expand8", 7}});
+  list.edit();
+  list.setValue("hj", 2900);
+  list.setValue("yj4", 100);
+  list.setValue("tq_ts", QVariant());
+  checkin::ComputeCorrectionTotals(list, false);
+  // Due 3030 + 100 deposit; received 2900: 230 owed.
+  EXPECT_EQ(list.asMoney("ysje"), Money::fromYuan(3130));
+  EXPECT_EQ(list.asMoney("yskye"), Money::fromYuan(230));
+  const checkin::SaveResult r = checkin::SaveCorrection(dm, list);
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select yskye from client_into"), QString("230"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("230"));
+  EXPECT_EQ(text("select yj4 from baseinfo where id=7"), QString("100"));
+  EXPECT_EQ(text("select tq_ts from baseinfo where id=7"), QString("5"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=23"), QString("0"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("7"));
+  EXPECT_EQ(text("select dz from log1"), u("修改"));
+  // The rent dates of the house are the contract's, not the correction's.
+  EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString("2024-06-16"));
+}
+
+TEST_F(Records, DeleteRefusalsAndTheReviewLock) {
+  QString message;
+  // An open bill of the house.
+  const qlonglong bill = addOpenBill();
+  EXPECT_FALSE(checkin::DeleteTenancy(dm, list, &message));
+  EXPECT_EQ(message, u("房号有抄表信息,不能删除入住,请先删除抄表或进行收费处理,再删除入住信息!"));
+  conn().execute(QStringLiteral("delete from cb where id=%1").arg(bill));
+
+  // Reviewed by another operator: neither deleted nor edited.
+  conn().execute("update client_into set js_man='钱七'");
+  list.reopen();
+  EXPECT_FALSE(checkin::DeleteTenancy(dm, list, &message));
+  EXPECT_EQ(dialogs.lastMessage(), u("该数据已经审核，你没有权力操作数据!"));
+  conn().execute("update client_into set js_man=''");
+  list.reopen();
+
+  // No right.
+  dm.state.RightDataOperation = false;
+  EXPECT_FALSE(checkin::DeleteTenancy(dm, list, &message));
+  EXPECT_EQ(message, u("你没数据操作权力，不能操作数据！"));
+  dm.state.RightDataOperation = true;
+
+  // "No" leaves everything.
+  dialogs.answerNo();
+  EXPECT_FALSE(checkin::DeleteTenancy(dm, list, &message));
+  EXPECT_EQ(dialogs.shown().back().text, u("是否要删除该入住信息"));
+  EXPECT_EQ(count("select count(*) from client_into"), 1);
+  EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("True"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("7"));
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_F(Records, DeletingTheCurrentTenancyVacatesTheHouse) {
+  testdata::insertRow(conn(), "baseinfo", {{"flag", 14}, {"expand8", 7}, {"code", "X"}});
+  dialogs.answerYes();
+  QString message;
+  ASSERT_TRUE(checkin::DeleteTenancy(dm, list, &message)) << message.toStdString();
+  EXPECT_EQ(count("select count(*) from client_into"), 0);
+  EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("False"));
+  EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString());
+  EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("0"));
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=14"), 0);
+  EXPECT_EQ(text("select dz from log1"), u("删除"));
+}
+
+TEST_F(Records, DeletingAnEndedTenancyRemovesOnlyThatRow) {
+  // The house has been let again to a later tenancy; the old one is ended.
+  conn().execute("update client_into set istrue=false");
+  testdata::Tenancy later;
+  later.houseId = 7;
+  later.houseCode = QStringLiteral("1#101");
+  later.clientId = 21;
+  testdata::addTenancy(conn(), later);
+  list.open(checkin::RecordsSql("", "", "", true));
+  ASSERT_EQ(list.recordCount(), 1);
+  dialogs.answerYes();
+  QString message;
+  ASSERT_TRUE(checkin::DeleteTenancy(dm, list, &message)) << message.toStdString();
+  EXPECT_EQ(count("select count(*) from client_into where istrue=true"), 1);
+  EXPECT_EQ(count("select count(*) from client_into"), 1);
+  EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("True"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("7"));
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/billing/settle.h"
+
+using namespace billrows;
+
+namespace {
+
+class Payment : public BillingDm {
+ public:
+  Payment() {
+    dm.state.RightDataOperation = true;
+    dm.state.CurrentFunctionTitle = u("租户交钱");
+    bills.setConnection(&conn());
+  }
+
+  // An open bill of house 7 for May 2024, due 1200, paid up to 2024-06-20, settlement day 20.
+  qlonglong openBill(testdata::Values more = {}) {
+    testdata::Bill b;
+    b.houseId = 7;
+    b.houseCode = QStringLiteral("1#101");
+    b.month = QStringLiteral("202405");
+    b.rent = 1000;
+    b.total = 1200;
+    b.paid = 1200;
+    // Sfd0000005 for the first bill, the next numbers for further ones.
+    b.docNo = QStringLiteral("Sfd%1").arg(5 + conn().scalar("select count(*) from cb").toInt(), 7, 10, QLatin1Char('0'));
+    const qlonglong id = testdata::addBill(conn(), b,
+                                           {{"jzlx", u("月交租")}, {"jfdate", 20}, {"zjyxq", "2024-06-20"},
+                                            {"zjyxq_sd", "2024-06-20"}, {"cbdatetime", "2024-05-20"}, {"up_yskye", 0},
+                                            {"fwzj_new", 0}, {"istrue", true}});
+    for (const auto& [column, value] : more) update(conn(), "cb", id, column, value);
+    return id;
+  }
+  // The cashier's dialog on the bill: the row in edit, today's date, the amount typed.
+  bill::PaymentResult pay(qlonglong id, double paid) {
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    const Money due = bills.asMoney("ssje");
+    bills.edit();
+    bills.setValue("cldate", QDate(2024, 5, 18));
+    bills.setValue("ssje", paid);
+    return bill::ConfirmPayment(dm, bills, due);
+  }
+  QString house(const char* column) { return conn().scalar(QStringLiteral("select %1 from baseinfo where id=7").arg(column)).toString(); }
+  QString tenancy(const char* column) {
+    return conn().scalar(QStringLiteral("select %1 from client_into where id=31").arg(column)).toString();
+  }
+  QString billValue(qlonglong id, const char* column) {
+    return conn().scalar(QStringLiteral("select %1 from cb where id=%2").arg(column).arg(id)).toString();
+  }
+
+  db::Query bills;
+};
+
+TEST_F(Payment, ClosesTheBillAndCarriesTheBalanceIntoTheHouse) {
+  struct Case {
+    const char* name;
+    double houseBalance;  // the house's balance when the cashier confirms
+    double broughtIn;     // the bill's up_yskye
+    double paid;
+    double billBalance;   // yskye on the bill
+    double houseAfter;
+    const char* capitals;
+  };
+  const Case cases[] = {
+      {"in full", 0, 0, 1200, 0, 0, "壹仟贰佰元整"},
+      {"in part", 0, 0, 1000, 200, 200, "壹仟元整"},
+      {"more than due", 0, 0, 1500, -300, -300, "壹仟伍佰元整"},
+      {"balance brought in", 150, 150, 1000, 200, 200, "壹仟元整"},
+      // An extra fee of 80 raised the house's balance after the bill was made: it stays.
+      {"extra fee between bill and payment", 230, 150, 1000, 200, 280, "壹仟元整"},
+      {"nothing paid", 0, 0, 0, 1200, 1200, "零元整"},
+  };
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    conn().execute("delete from log1");
+    update(conn(), "baseinfo", 7, "yskye", c.houseBalance);
+    const qlonglong id = openBill({{"up_yskye", c.broughtIn}});
+    const bill::PaymentResult r = pay(id, c.paid);
+    ASSERT_TRUE(r.paid) << c.name << ": " << r.message.toStdString();
+    EXPECT_EQ(r.billId, id) << c.name;
+    EXPECT_EQ(r.balance, Money::fromYuan(c.billBalance)) << c.name;
+    EXPECT_EQ(bills.state(), db::Query::State::Browse) << c.name;
+    EXPECT_EQ(Money::fromText(billValue(id, "yskye")), Money::fromYuan(c.billBalance)) << c.name;
+    EXPECT_EQ(Money::fromText(billValue(id, "ssje")), Money::fromYuan(c.paid)) << c.name;
+    EXPECT_EQ(billValue(id, "isover"), QString("true")) << c.name;
+    EXPECT_EQ(billValue(id, "oprman_sf"), u("王五")) << c.name;
+    EXPECT_EQ(billValue(id, "dxze"), u(c.capitals)) << c.name;
+    EXPECT_EQ(billValue(id, "dj_h"), QString("Sfd0000005")) << c.name;
+    EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(c.houseAfter)) << c.name;
+    EXPECT_EQ(house("zjyxq"), QString("2024-06-20")) << c.name;
+    EXPECT_EQ(house("zjyxq_sd"), QString("2024-06-20")) << c.name;
+    EXPECT_EQ(conn().scalar("select dz||'/'||gn||'/'||fw_code||'/'||zkhname from log1").toString(),
+              u("修改/租户交钱/1#101/张三"))
+        << c.name;
+  }
+}
+
+TEST_F(Payment, PassesRentPaymentTypeContractEndAndSettlementDayOn) {
+  struct Case {
+    const char* name;
+    int billDay;           // jfdate of the bill
+    const char* paidTo;    // zjyxq of the bill
+    double newRent;        // fwzj_new
+    const char* day;       // the tenancy's settlement day afterwards
+    const char* cycle;     // and its payment type
+    const char* rent;      // the house's monthly rent
+  };
+  const Case cases[] = {
+      {"paid to the 15th", 15, "2024-04-15", 0, "15", "季度交租", "1000"},
+      {"paid to the month's end", 15, "2024-03-31", 1200, "0", "季度交租", "1200"},
+      {"paid to the 29th", 20, "2024-02-29", 0, "0", "季度交租", "1000"},
+      {"month-end tenancy paid to the 15th", 0, "2024-04-15", 0, "20", "月交租", "1000"},
+  };
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    update(conn(), "client_into", 31, "jfdate", 20);
+    update(conn(), "client_into", 31, "jzlx", u("月交租"));
+    update(conn(), "client_into", 31, "enddate", "2025-03-19");
+    update(conn(), "baseinfo", 7, "expand5", "1000");
+    const qlonglong id = openBill({{"jfdate", c.billDay}, {"zjyxq", c.paidTo}, {"fwzj_new", c.newRent},
+                                   {"jzlx", u("季度交租")}, {"enddate", "2026-03-19"}});
+    const bill::PaymentResult r = pay(id, 1200);
+    ASSERT_TRUE(r.paid) << c.name << ": " << r.message.toStdString();
+    EXPECT_EQ(tenancy("jfdate"), QString(c.day)) << c.name;
+    EXPECT_EQ(tenancy("jzlx"), u(c.cycle)) << c.name;
+    EXPECT_EQ(tenancy("enddate"), QString(c.billDay == 0 ? "2025-03-19" : "2026-03-19")) << c.name;
+    EXPECT_EQ(Money::fromText(house("expand5")), Money::fromText(c.rent)) << c.name;
+    EXPECT_EQ(house("zjyxq"), QString(c.paidTo)) << c.name;
+  }
+}
+
+TEST_F(Payment, RefusedOrFailedPaymentWritesNothing) {
+  // No right to change data.
+  const qlonglong id = openBill();
+  dm.state.RightDataOperation = false;
+  bill::PaymentResult r = pay(id, 1000);
+  EXPECT_FALSE(r.paid);
+  EXPECT_EQ(r.message, u("你没数据操作权力，不能操作数据！"));
+  bills.cancel();
+
+  // The bill's post fails after the house and the tenancy were updated: both go back.
+  dm.state.RightDataOperation = true;
+  update(conn(), "baseinfo", 7, "yskye", 50);
+  conn().executeNative("CREATE TRIGGER refuse_cb BEFORE UPDATE ON cb BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  r = pay(id, 1000);
+  EXPECT_FALSE(r.paid);
+  EXPECT_TRUE(r.message.startsWith(u("收费没有保存："))) << r.message.toStdString();
+  EXPECT_EQ(bills.state(), db::Query::State::Edit);
+  EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(50));
+  EXPECT_EQ(house("zjyxq"), QString("2024-05-20"));
+  EXPECT_EQ(tenancy("jfdate"), QString("20"));
+  EXPECT_EQ(billValue(id, "isover"), QString("false"));
+  EXPECT_EQ(conn().scalar("select count(*) from log1").toInt(), 0);
+
+  // The house of the bill is gone: nothing is written either.
+  conn().executeNative("DROP TRIGGER refuse_cb");
+  bills.cancel();
+  const qlonglong orphan = openBill({{"fw_id", 99}});
+  r = pay(orphan, 1000);
+  EXPECT_FALSE(r.paid);
+  EXPECT_EQ(billValue(orphan, "isover"), QString("false"));
+  EXPECT_EQ(conn().scalar("select count(*) from log1").toInt(), 0);
+}
+
+TEST(PaymentRules, SettlementDayAfterPayment) {
+  EXPECT_EQ(bill::SettleDayAfterPayment(15, QDate(2024, 4, 15)), 15);
+  EXPECT_EQ(bill::SettleDayAfterPayment(15, QDate(2024, 4, 28)), 28);
+  EXPECT_EQ(bill::SettleDayAfterPayment(15, QDate(2024, 3, 29)), 0);
+  EXPECT_EQ(bill::SettleDayAfterPayment(0, QDate(2024, 4, 28)), -1);
+  EXPECT_EQ(bill::SettleDayAfterPayment(0, QDate(2024, 4, 30)), 0);
+  EXPECT_EQ(bill::SettleDayAfterPayment(15, QDate()), -1);
+}
+
+// House, tenant, check-in, the month's bill, a part payment, and the next month's bill that
+// brings the rest in.
+TEST_F(Payment, TheNextBillCarriesTheBalance) {
+  const auto settle = [this](std::array<double, 4> readings) {
+    const bill::SettleStart s = bill::StartSettle(dm, bills, "7");
+    EXPECT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
+    const char* cols[] = {"rs", "ls", "df", "mq"};
+    for (int m = 0; m < 4; ++m) bills.setValue(cols[m], readings[m]);
+    return bill::FinishSettle(dm, bills, "7", s.month);
+  };
+  const bill::SettleResult may = settle({6, 110, 1100, 1});
+  ASSERT_TRUE(may.posted) << may.message.toStdString();
+  EXPECT_EQ(may.due, Money::fromYuan(1106));
+
+  const bill::PaymentResult paid = pay(may.billId, 1000);
+  ASSERT_TRUE(paid.paid) << paid.message.toStdString();
+  EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(106));
+  EXPECT_EQ(house("zjyxq"), QString("2024-06-20"));
+
+  Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+  const bill::SettleResult june = settle({7, 120, 1200, 2});
+  ASSERT_TRUE(june.posted) << june.message.toStdString();
+  EXPECT_EQ(billValue(june.billId, "thismonth"), QString("202406"));
+  EXPECT_EQ(Money::fromText(billValue(june.billId, "up_yskye")), Money::fromYuan(106));
+  EXPECT_EQ(june.due, Money::fromYuan(1106 + 106));
+
+  // Paying June in full clears the house's balance.
+  ASSERT_TRUE(pay(june.billId, 1212).paid);
+  EXPECT_EQ(Money::fromText(house("yskye")), Money());
+  EXPECT_EQ(house("zjyxq"), QString("2024-07-20"));
+}
+
+TEST_F(Payment, OpenBillRecomputeAndPaymentType) {
+  const qlonglong id = openBill({{"ft_sf", 30}, {"ft_df", 20}, {"lsfy", 15}, {"znj", 5}, {"up_yskye", 10},
+                                 {"fwzj_new", 1000}, {"cbdatetime", "2024-05-20"}, {"zjyxq", "2024-05-30"}});
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  bills.edit();
+  // Each charge column alone moves the total by what was typed into it.
+  const char* charges[] = {"fwzj", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
+                           "field3", "field4", "field5", "field6", "ft_sf", "ft_df", "znj", "up_yskye"};
+  bill::RecomputeOpenBill(bills, false);
+  const Money base = bills.asMoney("zj");
+  EXPECT_EQ(base, Money::fromYuan(1000 + 30 + 20 + 15 + 5 + 10));
+  for (const char* column : charges) {
+    const Money before = bills.asMoney(column);
+    bills.setValue(column, (before + Money::fromText("12.34")).toYuan());
+    bill::RecomputeOpenBill(bills, false);
+    EXPECT_EQ(bills.asMoney("zj"), base + Money::fromText("12.34")) << column;
+    EXPECT_EQ(bills.asMoney("ysje"), bills.asMoney("zj")) << column;
+    EXPECT_EQ(bills.asMoney("ssje"), bills.asMoney("zj")) << column;
+    bills.setValue(column, before.toYuan());
+  }
+  // Whole yuan: 1080.49 + 0.01 lies on the half and goes to the even yuan.
+  bills.setValue("znj", 5.49);
+  bill::RecomputeOpenBill(bills, true);
+  EXPECT_EQ(bills.asMoney("zj"), Money::fromYuan(1080));
+  bills.setValue("znj", 5.0);
+
+  struct Case {
+    const char* cycle;
+    double rent;
+    const char* paidTo;
+  };
+  const Case types[] = {
+      {"季度交租", 3000, "2024-08-20"},
+      {"年交租", 12000, "2025-05-20"},
+      {"按天交租", 10000, "2024-05-30"},  // ten days of the daily rent 1000
+      {"随便", 10000, "2024-05-30"},      // unknown: the rent and date stay
+  };
+  for (const Case& c : types) {
+    bills.setValue("jzlx", u(c.cycle));
+    if (QString(c.cycle) == u("按天交租")) bills.setValue("zjyxq", "2024-05-30");
+    bill::ChangePaymentType(bills, false);
+    EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(c.rent)) << c.cycle;
+    EXPECT_EQ(bills.asDate("zjyxq"), QDate::fromString(c.paidTo, Qt::ISODate)) << c.cycle;
+    // The shares are left out of the total after a payment-type change.
+    EXPECT_EQ(bills.asMoney("zj"), Money::fromYuan(c.rent + 15 + 5 + 10)) << c.cycle;
+    EXPECT_EQ(bills.asMoney("ssje"), bills.asMoney("zj")) << c.cycle;
+    if (QString(c.cycle) == u("年交租")) bills.setValue("zjyxq", "2024-05-30");
+  }
+}
+
+TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
+  dm.settings.RentLateGraceDays = "5";
+  dm.settings.FeeLateGraceDays = "3";
+  dm.settings.RentLateFeeRate = "0.01";
+  dm.settings.FeeLateFeeRate = "0.02";
+  const qlonglong id = openBill({{"fwzj", 1000}, {"lsfy", 150}, {"dsf", 50}, {"ft_sf", 30}, {"ft_df", 20},
+                                 {"znj", 77}, {"cbdatetime", "2024-04-28"}});
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  // Twenty days after the reading: 10 x 1000 x 0.01 + 200 x 12 x 0.02.
+  bill::ComputeLateFee(bills, QDate(2024, 5, 18), dm.settings);
+  EXPECT_EQ(bills.state(), db::Query::State::Browse);
+  EXPECT_EQ(billValue(id, "qfday"), QString("15"));
+  EXPECT_EQ(Money::fromText(billValue(id, "znj")), Money::fromYuan(148));
+  EXPECT_EQ(Money::fromText(billValue(id, "ysje")), Money::fromYuan(1348));
+  EXPECT_EQ(Money::fromText(billValue(id, "ssje")), Money::fromYuan(1348));
+  EXPECT_EQ(billValue(id, "dxze"), u("壹仟叁佰肆拾捌元整"));
+
+  // A reading date in the future: no fee, the overdue days negative.
+  const bill::LateFee early = bill::LateFeeOf(bills, QDate(2024, 4, 20), dm.settings);
+  EXPECT_EQ(early.overdueDays, -13);
+  EXPECT_EQ(early.fee, Money());
+  EXPECT_EQ(early.due, Money::fromYuan(1200));
+
+  update(conn(), "cb", id, "rsfy", 35.5);
+  update(conn(), "cb", id, "fwzj", 800);
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  const QString digits = bill::SelectedFeesInCapitals(bills, "1a");
+  EXPECT_EQ(digits.simplified(), u("捌 叁 伍 伍 零"));
+  EXPECT_FALSE(digits.contains(u("元")));
+  EXPECT_EQ(bill::SelectedFeesInCapitals(bills, "a").simplified(), u("叁 伍 伍 零"));
+}
+
+TEST_F(Payment, ClientSumsHoldEveryFeeAndTheShares) {
+  openBill({{"field6", 7}, {"ft_sf", 30}, {"ft_df", 20}});
+  openBill({{"field6", 3}, {"ft_sf", 1}});
+  db::Query sums(&conn());
+  sums.open(bill::OpenBillSumsByClientSql());
+  ASSERT_EQ(sums.recordCount(), 1);
+  EXPECT_EQ(sums.asMoney("field6"), Money::fromYuan(10));
+  EXPECT_EQ(sums.asMoney("ft_sf"), Money::fromYuan(31));
+  EXPECT_EQ(sums.asMoney("ft_df"), Money::fromYuan(20));
+  EXPECT_EQ(sums.asMoney("ysje"), Money::fromYuan(2400));
+}
+
+TEST_F(Payment, OpenBillListMatchesByContainment) {
+  for (const char* code : {"1#10", "1#101", "1#102", "2#10"}) {
+    testdata::Bill b;
+    b.houseId = 7;
+    b.houseCode = code;
+    testdata::addBill(conn(), b, {{"istrue", true}, {"fwcode", QString("N-") + code}});
+  }
+  testdata::Bill paidBill;
+  paidBill.houseCode = "1#103";
+  paidBill.closed = true;
+  testdata::addBill(conn(), paidBill, {{"istrue", true}});
+  EXPECT_EQ(testdata::column(conn(), bill::OpenBillsSql("1#10", ""), "fw_code"),
+            QStringList({"1#10", "1#101", "1#102"}));
+  EXPECT_EQ(testdata::column(conn(), bill::OpenBillsSql("", "N-2"), "fw_code"), QStringList({"2#10"}));
+  EXPECT_EQ(testdata::column(conn(), bill::OpenBillsOfCardSql("N-1#101"), "fw_code"), QStringList({"1#101"}));
+  // A quote in the typed text is text, not SQL.
+  EXPECT_TRUE(testdata::column(conn(), bill::OpenBillsSql("1#10' or '1'='1", ""), "fw_code").isEmpty());
+}
+
+TEST_F(Payment, PaidBillRecomputeAndDeleteWithRollBack) {
+  const qlonglong id = openBill({{"isover", true}, {"ssje", 1000}, {"ft_sf", 30}, {"lsfy", 50}});
+  bills.open(bill::PaidBillOfDocSql("Sfd0000005"));
+  ASSERT_EQ(bills.recordCount(), 1);
+  bills.edit();
+  bills.setValue("lsfy", 80);
+  bill::RecomputePaidBill(bills, false);
+  EXPECT_EQ(bills.asMoney("zj"), Money::fromYuan(1080));  // the share is not part of it
+  EXPECT_EQ(bills.asMoney("ysje"), Money::fromYuan(1080));
+  EXPECT_EQ(bills.asMoney("yskye"), Money::fromYuan(80));
+  EXPECT_EQ(bills.asMoney("ssje"), Money::fromYuan(1000));
+  bills.cancel();
+
+  struct Case {
+    const char* name;
+    double rent;
+    bool newerBill;
+    const char* houseAfter;
+  };
+  const Case cases[] = {
+      {"latest bill with rent", 1500, false, "2024-05-20"},
+      {"a newer open bill", 1500, true, "2024-09-30"},
+      {"no rent", 0, false, "2024-09-30"},
+      {"negative rent", -10, false, "2024-09-30"},
+  };
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    conn().execute("delete from log1");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-09-30");
+    update(conn(), "baseinfo", 7, "yskye", 40);
+    const qlonglong paid = openBill({{"isover", true}, {"fwzj", c.rent}, {"cbdatetime", "2024-05-20"}});
+    if (c.newerBill) openBill({{"thismonth", "202406"}});
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(paid));
+    bill::DeletePaidBill(dm, bills);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(paid)).toInt(), 0) << c.name;
+    EXPECT_EQ(house("zjyxq"), QString(c.houseAfter)) << c.name;
+    EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(40)) << c.name;
+    EXPECT_EQ(conn().scalar("select dz||'/'||fw_code||'/'||zkhname from log1").toString(), u("删除/1#101/张三"))
+        << c.name;
+  }
+  (void)id;
+}
+
+TEST_F(Payment, ReadingLock) {
+  const qlonglong id = openBill({{"cb_jsr", u(" 李四 ")}});
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  EXPECT_EQ(bill::ReadingLockMessage(bills, u("王五")), u("该数据已经加锁，你没有权力操作数据!"));
+  EXPECT_TRUE(bill::ReadingLockMessage(bills, u("李四")).isEmpty());
+  update(conn(), "cb", id, "cb_jsr", "");
+  bills.reopen();
+  EXPECT_TRUE(bill::ReadingLockMessage(bills, u("王五")).isEmpty());
+}
+
+}  // namespace
