@@ -246,6 +246,24 @@ TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
   daily.dtEnd->setDate(QDate(2024, 3, 19));
   daily.BitBtn1Click();
   EXPECT_EQ(dialogs.lastMessage(), u("开始日期不能大于结束日期！"));
+
+  // A day with only a check-out shows a negative receipt; its detail is the ledger of that day.
+  testdata::addCheckout(conn(), 0, "A#101", {{"tfdate", QDate(2024, 3, 8)}, {"tfje", 300}, {"thfz", 0}});
+  daily.dtStart->setDate(QDate(2024, 3, 1));
+  daily.BitBtn1Click();
+  ASSERT_EQ(daily.Bill().recordCount(), 1);
+  EXPECT_EQ(daily.Bill().asString("ssje"), "-300");
+  QDate from, to;
+  dialogs.onModal([&](QObject* form) {
+    if (auto* ledger = dynamic_cast<TfrmStat_mx*>(form)) {
+      from = ledger->dtStart->date();
+      to = ledger->dtEnd->date();
+    }
+    return 0;
+  });
+  daily.DetailClick();
+  EXPECT_EQ(from, QDate(2024, 3, 8));
+  EXPECT_EQ(to, QDate(2024, 3, 8));
 }
 
 TEST_F(MonthlyReportWindow, TheConsoleOpensTheOperationLogOfToday) {
