@@ -22,6 +22,8 @@
 #include "lodgedesk/engine/snapshot.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "lodgedesk/reports/uqry_ui.h"
+#include "lodgedesk/reports/ustat_mx3_1_ui.h"
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
   RegisterBatchApprovalForm(ctr, dataModule);
   RegisterMeterReadingForms(ctr, dataModule);
   InstallPaymentWindows(ctr, dataModule);
+  RegisterReportForms(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);
@@ -133,11 +136,15 @@ int main(int argc, char** argv) {
   });
   // Report windows that are not built yet say so; the support page opens in the browser.
   const std::pair<const char*, const char*> reportButtons[] = {
-      {"ToolButton3", "应收已收表"}, {"N1", "本年预收情况"}, {"N3", "客户优劣分析"}, {"N5", "每月面积闲置率"}};
+      {"N1", "本年预收情况"}, {"N3", "客户优劣分析"}, {"N5", "每月面积闲置率"}};
   for (const auto& [name, title] : reportButtons) {
     const QString caption = QString::fromUtf8(title);
     window.SetDirectCommand(QString::fromLatin1(name), [caption] { ShowNotAvailable(caption); });
   }
+  window.SetDirectCommand(QStringLiteral("ToolButton3"), [&dataModule, &ctr] {
+    TfrmStat_mx3_1 overview(dataModule, ctr);
+    ui::showModal(&overview);
+  });
   window.SetDirectCommand(QStringLiteral("ToolButton17"),
                           [&dataModule] { OpenSupportPage(dataModule.settings.CompanyWeb); });
   window.SetCloseHandler([&] {

@@ -29,6 +29,12 @@ QString contractKey(const QString& houseCode, const QString& contract) {
 
 }  // namespace
 
+QString InMonth(const QString& column, const QString& month) {
+  const QDate first = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+  if (!first.isValid()) return QStringLiteral("1=0");
+  return QStringLiteral("(%1>=%2 and %1<%3)").arg(column, jetDate(first), jetDate(first.addMonths(1)));
+}
+
 int MonthsBetween(const QDate& a, const QDate& b) {
   return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
 }
@@ -66,6 +72,14 @@ void CalcPaidThisMonth(YearLine& line) {
     line.paidThisMonth = line.rent * months;
 }
 
+void MarkMonths(YearLine& line, const LineHistory& history, const QString& year) {
+  for (const RentPeriod& bill : history.bills) MarkRentMonths(line, bill.from, bill.to, bill.amount, year, kBillPaid);
+  if (line.let) line.lateDays = history.lateDays;
+  for (const RentPeriod& stay : history.checkins)
+    MarkRentMonths(line, stay.from, stay.to, stay.amount, year, kPaidAtCheckin);
+  MarkCoveredMonths(line, year, monthText(line.paidUntil));
+}
+
 void ComputeLine(YearLine& line, const LineHistory& history, const QString& year, const QDate& today) {
   line.month.fill(kNone);
   line.monthRent.fill(Money());
@@ -73,11 +87,7 @@ void ComputeLine(YearLine& line, const LineHistory& history, const QString& year
   line.completion = 0;
   line.dueThisMonth = line.arrears = line.prepaid = line.paidThisMonth = line.bookingDeposit = Money();
 
-  for (const RentPeriod& bill : history.bills) MarkRentMonths(line, bill.from, bill.to, bill.amount, year, kBillPaid);
-  if (line.let) line.lateDays = history.lateDays;
-  for (const RentPeriod& stay : history.checkins)
-    MarkRentMonths(line, stay.from, stay.to, stay.amount, year, kPaidAtCheckin);
-  MarkCoveredMonths(line, year, monthText(line.paidUntil));
+  MarkMonths(line, history, year);
   line.collected = line.collected + history.billRent - line.balance;
 
   if (line.let && line.contractRent != Money())
@@ -114,20 +124,18 @@ const char* const kVacantInsert =
     "month5,month6,month7,month8,month9,month10,month11,month12) select expand9,iif(isnull(expand1),0,expand1),id,"
     "dxze,code,expand30,bm_id,expand10,tp,0,0,0,0,0,0,0,0,0,0,0,0 from baseinfo where flag=4 and expand10=false";
 
-// Reminder dates of the let houses (those the condition selects), then their lines.
-void insertLines(db::Connection& c, const Options& o, const QString& letCondition, const QString& vacantCondition) {
-  c.execute((o.utilitiesMonthly ? QStringLiteral("update baseinfo set zjyxq_ys=zjyxq_sd-tq_ts")
+}  // namespace
+
+void InsertLines(db::Connection& c, bool utilitiesMonthly, const QString& letCondition,
+                 const QString& vacantCondition) {
+  c.execute((utilitiesMonthly ? QStringLiteral("update baseinfo set zjyxq_ys=zjyxq_sd-tq_ts")
                                 : QStringLiteral("update baseinfo set zjyxq_ys=zjyxq-tq_ts")) +
             QStringLiteral(" where flag=4 and expand10=true") + vacantCondition);
   c.execute(QString::fromLatin1(kLetInsert) + letCondition + QStringLiteral(" order by a.bm_id"));
   c.execute(QString::fromLatin1(kVacantInsert) + vacantCondition);
 }
 
-// The histories of the lines' contracts, read in a few statements for all houses at once, or
-// for the one house given.
-class Histories {
- public:
-  Histories(db::Connection& c, const QString& year, const QString& houseCode) {
+Histories::Histories(db::Connection& c, const QString& year, const QString& houseCode) {
     auto only = [&](const char* column) {
       return houseCode.isEmpty() ? QString()
                                  : QStringLiteral(" and %1=").arg(QLatin1String(column)) + db::quote(houseCode);
@@ -163,19 +171,17 @@ class Histories {
       bookings_.insert(q.asString(QStringLiteral("code")).toLower(), q.asMoney(QStringLiteral("total")));
   }
 
-  LineHistory of(const QString& houseCode, const QString& contract) const {
-    LineHistory h = contracts_.value(contractKey(houseCode, contract));
-    h.bookings = bookings_.value(houseCode.toLower());
-    return h;
-  }
+LineHistory Histories::of(const QString& houseCode, const QString& contract) const {
+  LineHistory h = contracts_.value(contractKey(houseCode, contract));
+  h.bookings = bookings_.value(houseCode.toLower());
+  return h;
+}
 
- private:
-  LineHistory& at(const QString& houseCode, const QString& contract) {
-    return contracts_[contractKey(houseCode, contract)];
-  }
-  QHash<QString, LineHistory> contracts_;
-  QHash<QString, Money> bookings_;
-};
+LineHistory& Histories::at(const QString& houseCode, const QString& contract) {
+  return contracts_[contractKey(houseCode, contract)];
+}
+
+namespace {
 
 void setMoney(db::Query& q, const QString& field, Money m) { q.setValue(field, m.toYuan()); }
 
@@ -245,7 +251,7 @@ void BuildYearDashboard(db::Connection& c, const Options& o, const std::function
   db::Transaction t(c);
   c.execute(QStringLiteral("delete * from start_month_yw"));
   const QString text = o.houseFilter.trimmed();
-  insertLines(c, o, text.isEmpty() ? QString() : QStringLiteral(" and ") + likeFilter(QStringLiteral("a.code"), o.houseFilter),
+  InsertLines(c, o.utilitiesMonthly, text.isEmpty() ? QString() : QStringLiteral(" and ") + likeFilter(QStringLiteral("a.code"), o.houseFilter),
               text.isEmpty() ? QString() : QStringLiteral(" and ") + likeFilter(QStringLiteral("code"), o.houseFilter));
   computeLines(c, o, QString(), progress);
   t.commit();
@@ -258,7 +264,7 @@ bool RefreshHouseRow(db::Connection& c, const QString& houseCode, const Options&
     return false;
   db::Transaction t(c);
   c.execute(QStringLiteral("delete * from start_month_yw where fw_code=") + quoted);
-  insertLines(c, o, QStringLiteral(" and a.code=") + quoted, QStringLiteral(" and code=") + quoted);
+  InsertLines(c, o.utilitiesMonthly, QStringLiteral(" and a.code=") + quoted, QStringLiteral(" and code=") + quoted);
   computeLines(c, o, houseCode, {});
   t.commit();
   return true;
@@ -281,7 +287,7 @@ Counters CountLines(db::Connection& c, const QDate& today, int contractExpiryDay
           count(ListFilter::ContractEnding)};
 }
 
-void AddMonthReceivables(db::Connection& c, const QString& month) {
+void AddMonthReceivables(db::Connection& c, const QString& month, bool byPaidUntil) {
   static const QStringList kFees = {
       QStringLiteral("fwzj"),   QStringLiteral("rsfy"),   QStringLiteral("lsfy"),   QStringLiteral("ydfy"),
       QStringLiteral("mqfy"),   QStringLiteral("dsf"),    QStringLiteral("swf"),    QStringLiteral("field1"),
@@ -292,7 +298,8 @@ void AddMonthReceivables(db::Connection& c, const QString& month) {
   db::Transaction t(c);
   db::Query bills(&c);
   bills.open(QStringLiteral("select fw_code,lxr,sum(iif(isnull(ysje),0,ysje)) as due,") + sums.join(QLatin1Char(',')) +
-             QStringLiteral(" from cb where isover=false and thismonth=") + db::quote(month) +
+             QStringLiteral(" from cb where isover=false and ") +
+             (byPaidUntil ? InMonth(QStringLiteral("zjyxq"), month) : QStringLiteral("thismonth=") + db::quote(month)) +
              QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
   db::Query lines(&c);
   lines.open(QStringLiteral("select * from start_month_yw where expand10=true"));

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <QHash>
 #include <functional>
 #include <vector>
 
@@ -72,9 +73,30 @@ void CalcDueThisMonth(YearLine& line, const QDate& today);
 // A let line with nothing due, overdue or prepaid beyond next month counts one period as received.
 void CalcPaidThisMonth(YearLine& line);
 
+// The month codes of a line from its contract's history: paid bills, then check-ins, then the
+// months up to the paid-until date; the late days of a let line.
+void MarkMonths(YearLine& line, const LineHistory& history, const QString& year);
+
+// The histories of the lines' contracts, read in a few statements for all houses at once, or
+// for the one house given (houseCode not empty).
+class Histories {
+ public:
+  Histories(db::Connection& c, const QString& year, const QString& houseCode);
+  LineHistory of(const QString& houseCode, const QString& contract) const;
+
+ private:
+  LineHistory& at(const QString& houseCode, const QString& contract);
+  QHash<QString, LineHistory> contracts_;
+  QHash<QString, Money> bookings_;
+};
+
 // Every computed column of a line from its start values (as the inserts leave them: hj the
 // check-in's prepaid rent, the rest 0) and its history, for the year and today.
 void ComputeLine(YearLine& line, const LineHistory& history, const QString& year, const QDate& today);
+
+// A condition: the date column lies in the month (yyyymm); a time of day on the last day counts.
+// A month text that is no month gives a condition no row meets.
+QString InMonth(const QString& column, const QString& month);
 
 // Calendar months from a to b, as Jet's DateDiff("m") counts them.
 int MonthsBetween(const QDate& a, const QDate& b);
@@ -85,6 +107,12 @@ struct Options {
   bool utilitiesMonthly = false; // reminder dates count from zjyxq_sd
   int contractExpiryDays = 60;
 };
+
+// The first fill of start_month_yw: the reminder dates of the let houses, then one line per
+// let house with its current tenancy and one per vacant house; the conditions narrow the let
+// houses (columns of baseinfo a and client_into b) and the vacant ones (baseinfo columns).
+void InsertLines(db::Connection& c, bool utilitiesMonthly, const QString& letCondition,
+                 const QString& vacantCondition);
 
 // "分析数据": rebuilds start_month_yw for the year in one transaction (a failure leaves the
 // previous lines); progress(done, total) is called once per house.
@@ -106,7 +134,8 @@ struct Counters {
 Counters CountLines(db::Connection& c, const QDate& today, int contractExpiryDays);
 
 // For the let lines whose paid-until month is the month (yyyymm): their open bills of the month
-// give this month's receivable with its fee breakdown; without one, a month's rent.
-void AddMonthReceivables(db::Connection& c, const QString& month);
+// give this month's receivable with its fee breakdown; without one, a month's rent. The bills
+// of the month are those billed for it, or (byPaidUntil) those whose paid-until date lies in it.
+void AddMonthReceivables(db::Connection& c, const QString& month, bool byPaidUntil = false);
 
 }  // namespace dash

@@ -1,0 +1,85 @@
+#pragma once
+// The rent fixture of the report benchmarks: houses (one in ten vacant), each let house with a
+// tenancy since July 2019 and sixty paid monthly bills, written with bound statements.
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <vector>
+#include <QString>
+
+#include "platform/db/db.h"
+
+namespace bench {
+
+inline void populateRentFixture(db::Connection& c, int houses) {
+  db::Transaction t(c);
+  int bill = 0;
+  for (int h = 1; h <= houses; ++h) {
+    const QString code = QStringLiteral("%1#%2").arg(h / 100 + 1).arg(h % 100 + 101);
+    const bool let = h % 10 != 0;
+    c.executeNative("insert into baseinfo(id,flag,code,expand30,bm_id,expand1,expand5,expand10,yskye,zjyxq,tq_ts) "
+                    "values(?1,4,?2,'总公司',?1,'20','1000',?3,0,?4,5)",
+                    {h + 100, code, let, let ? QVariant(QDate(2024, 6 + h % 4, 10)) : QVariant()});
+    if (!let) continue;
+    c.executeNative("insert into client_into(id,fw_id,fw_code,zkhname,jzlx,hth,startdate,enddate,zjyxq_zx,yjfy,bszj,"
+                    "istrue,kdrq,hj,dj_h) values(?1,?1,?2,'租户','月交租',?3,'2019-07-01','2025-06-30','2019-07-31',"
+                    "1000,72000,1,'2019-07-01',3000,?4)",
+                    {h, code, QStringLiteral("HT%1").arg(h), QStringLiteral("Rzd%1").arg(h, 7, 10, QLatin1Char('0'))});
+    for (int m = 0; m < 60; ++m) {
+      const QDate from = QDate(2019, 8, 1).addMonths(m);
+      c.executeNative("insert into cb(id,fw_id,fw_code,hth,thismonth,isover,istrue,fwzj,ysje,ssje,cb_update,zjyxq,"
+                      "cldate,cbdatetime,lxr,dj_h) values(?1,?2,?3,?4,?5,1,1,1000,1000,1000,?6,?7,?8,?8,'租户',?9)",
+                      {++bill, h, code, QStringLiteral("HT%1").arg(h), from.toString("yyyyMM"), from,
+                       from.addMonths(1).addDays(-1), from.addDays(h % 9),
+                       QStringLiteral("Sfd%1").arg(bill, 7, 10, QLatin1Char('0'))});
+    }
+  }
+  t.commit();
+}
+
+
+// The reads both report rebuilds start with: the lines of the houses and their contracts' history.
+inline std::vector<const char*> rawLineStatements() {
+  return {
+      "delete from start_month_yw",
+      "insert into start_month_yw(fw_id,fw_code,glc,bm_id,expand10,zj,yskye,zjyxq,hth,jzlx,hj,htze) select a.id,a.code,"
+      "a.expand30,a.bm_id,a.expand10,a.expand5,a.yskye,a.zjyxq,b.hth,b.jzlx,b.yjfy,b.bszj from baseinfo a join "
+      "client_into b on a.code=b.fw_code and b.istrue=1 where a.flag=4",
+      "insert into start_month_yw(fw_id,fw_code,glc,bm_id,expand10) select id,code,expand30,bm_id,expand10 from "
+      "baseinfo where flag=4 and expand10=0",
+      "select fw_code,hth,sum(fwzj),sum(julianday(cldate)-julianday(cb_update)) from cb where isover=1 group by fw_code,hth",
+      "select fw_code,hth,fwzj,cb_update,zjyxq from cb where isover=1 and zjyxq>='2024-01-01' and cb_update<'2025-01-01' "
+      "order by thismonth,id",
+      "select fw_code,hth,yjfy,startdate,zjyxq_zx from client_into order by id",
+  };
+}
+
+// Runs the statements (reading every column of every row), then the update once per line and
+// pass with every parameter 1, in one transaction on raw SQLite; returns the milliseconds.
+inline double runRaw(sqlite3* h, const std::vector<const char*>& statements, const char* update, int passes) {
+  QElapsedTimer t;
+  t.start();
+  sqlite3_exec(h, "begin", nullptr, nullptr, nullptr);
+  for (const char* s : statements) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, s, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int i = 0; i < sqlite3_column_count(st); ++i) sqlite3_column_text(st, i);
+    sqlite3_finalize(st);
+  }
+  sqlite3_stmt* up = nullptr;
+  sqlite3_prepare_v2(h, update, -1, &up, nullptr);
+  for (int pass = 0; pass < passes; ++pass)
+    for (int r = 1; r <= 5000; ++r) {
+      for (int i = 1; i <= 6; ++i) sqlite3_bind_int(up, i, 1);
+      sqlite3_bind_int(up, 7, r);
+      sqlite3_step(up);
+      sqlite3_reset(up);
+    }
+  sqlite3_finalize(up);
+  sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+  return t.elapsed();
+}
+
+}  // namespace bench

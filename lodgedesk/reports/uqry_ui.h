@@ -1,0 +1,67 @@
+#pragma once
+// The browse windows: the hub "数据浏览" and its lists (meter readings, closed bills with their
+// reprints, check-outs, check-ins, house devices), the operation-log viewer, and the work
+// approval and staff task windows; and the registration of every report window.
+#include <QDialog>
+
+#include "lodgedesk/houses/ubaseqry_ui.h"
+#include "lodgedesk/reports/query_lists.h"
+
+class DataModule;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTableView;
+class Tclass_ctr_form;
+class TfrmMain;
+
+class TfrmQry1 : public QDialog {
+ public:
+  TfrmQry1(Tclass_ctr_form& dispatcher, QWidget* parent = nullptr);
+};
+
+// What a list shows and how it is queried.
+enum class QryKind { MeterReadings, Bills, Checkouts, Checkins, Devices, OperationLog };
+
+class TfrmQry_list : public TfrmBase_Qry {
+ public:
+  TfrmQry_list(DataModule& dm, QryKind kind, QWidget* parent = nullptr);
+  void FormShow() override;
+  void Refresh();                  // 查询显示 / 本期查询
+  void Reprint(int which);         // 0 补通知单, 1 补收费单, 2 补收费单2
+  QLineEdit* edtCheck = nullptr;   // 房号 / 操作房号
+  QLineEdit* Edit1 = nullptr;      // 内部编码
+  QLineEdit* Edit2 = nullptr;      // 租户名称
+  QSpinBox *yearFrom = nullptr, *monthFrom = nullptr, *yearTo = nullptr, *monthTo = nullptr;
+  db::Query& Bill() { return cdsBill; }
+  QTableView* Grid() const { return cxGrid; }
+
+ private:
+  void setColumns();
+  QryKind kind_;
+};
+
+// Work approval (flag 85) and staff tasks (flag 87).
+class TfrmTscl : public QDialog {
+ public:
+  TfrmTscl(DataModule& dm, bool tasks, QWidget* parent = nullptr);
+  void Run(qry::WorkAction action);
+  db::Query& List() { return cds_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void bind();
+  DataModule& dm_;
+  bool tasks_;
+  db::Query cds_;
+  db::TableModel* model_;
+  QTableView* grid_;
+  QLineEdit *title_, *person_, *date_, *executor_, *actionDate_;
+  QPlainTextEdit *text_, *result_;
+};
+
+// Registers the report windows with the dispatcher (daily and monthly reports, the browse hub
+// and lists, approval and tasks) and installs the operation-log viewer on the console.
+void RegisterReportForms(Tclass_ctr_form& dispatcher, DataModule& dm);

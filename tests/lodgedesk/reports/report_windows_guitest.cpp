@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+#include "../billing/bill_rows.h"
+#include "lodgedesk/engine/dm_fixture.h"
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/u_kd_ui.h"
+#include "lodgedesk/reports/ucharge_reports_ui.h"
+#include "lodgedesk/reports/uqry_ui.h"
+#include "lodgedesk/reports/ustat_mx3_1_ui.h"
+#include "lodgedesk/reports/ustat_mx_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/ukzt.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/report/render.h"
+
+using testdata::u;
+
+namespace {
+
+void screenshot(QWidget* w, const char* name) {
+  const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS");
+  if (dir.isEmpty()) return;
+  w->resize(1400, 760);
+  w->show();
+  QApplication::processEvents();
+  w->grab().save(dir + "/" + name + ".png");
+  w->hide();
+}
+
+int rowOf(const db::Query& q, const QString& code) {
+  for (int r = 0; r < q.recordCount(); ++r)
+    if (db::displayText(q.valueAt(r, q.fieldIndex("fw_code"))) == code) return r;
+  return -1;
+}
+
+// The overview on the let house 1#101 of the bill tests (rent paid up to 2024-05-20, today the
+// 18th of May) and a vacant house beside it.
+class OverviewWindow : public billrows::BillingDm {
+ protected:
+  OverviewWindow() {
+    testdata::House v;
+    v.building = "1";
+    v.room = "102";
+    testdata::addHouse(conn(), v);
+    testdata::insertRow(conn(), "baseinfo", {{"flag", 16}, {"expand4", "1"}});
+  }
+  Tclass_ctr_form dispatcher;
+};
+
+TEST_F(OverviewWindow, QueriesPaintsAndSettlesTheSelectedHouseOnce) {
+  TfrmStat_mx3_1 w(dm, dispatcher);
+  EXPECT_EQ(w.RzSpinEdit1->value(), 2024);
+  EXPECT_EQ(w.RzSpinEdit2->value(), 5);
+  EXPECT_EQ(w.edtCheck->count(), 1);
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  ASSERT_EQ(w.Bill().recordCount(), 2);
+  const int let = rowOf(w.Bill(), "1#101"), vacant = rowOf(w.Bill(), "1#102");
+  ASSERT_GE(let, 0);
+  EXPECT_EQ(db::displayText(w.Bill().valueAt(let, w.Bill().fieldIndex("nbbm"))), u("未收"));
+  EXPECT_EQ(db::displayText(w.Bill().valueAt(let, w.Bill().fieldIndex("byws"))), "1000");
+  EXPECT_EQ(w.CellColour(let, "nbbm"), QColor(255, 255, 0));
+  EXPECT_EQ(w.CellColour(let, "byws"), QColor(255, 0, 0));
+  EXPECT_EQ(w.CellColour(let, "month5"), QColor(192, 192, 192));  // covered up to May
+  EXPECT_EQ(w.CellColour(vacant, "nbbm"), QColor(255, 0, 255));
+  EXPECT_EQ(w.CellColour(let, "zjyxq_ys"), QColor(0, 128, 0));  // reminder 05-15 <= 05-18 <= 05-20
+  EXPECT_TRUE(w.findChild<QLabel*>("Footer")->text().contains(u("房间数：2")));
+
+  // The quick settle makes the month's bill through the reading entry; a second run makes none.
+  w.Grid()->setCurrentIndex(w.Grid()->model()->index(let, 0));
+  int readings = 0;
+  dialogs.onModal([&](QObject* form) {
+    ++readings;
+    auto* kd = dynamic_cast<Tfrm_kd*>(form);
+    EXPECT_NE(kd, nullptr);
+    form->findChild<QLineEdit*>("edt_ls")->setText("110");
+    form->findChild<QPushButton*>("btnOk")->click();
+    return static_cast<int>(kd->result());
+  });
+  w.N7Click();
+  EXPECT_EQ(readings, 1);
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from cb where fw_code='1#101' and thismonth='202405'"), "1");
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 28);
+  w.N7Click();
+  EXPECT_EQ(readings, 1);
+  EXPECT_TRUE(dialogs.lastMessage().contains(u("账单已经存在"))) << dialogs.lastMessage().toStdString();
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from cb"), "1");
+  // The capitals of the bill follow its final total.
+  EXPECT_EQ(testdata::text(conn(), "select dxze from cb"),
+            GetAllClass().FormBase.MoneyToChinese(testdata::text(conn(), "select ysje from cb")));
+
+  // Refusals: the vacant house, and an operator without the right.
+  w.Grid()->setCurrentIndex(w.Grid()->model()->index(vacant, 0));
+  w.N7Click();
+  EXPECT_EQ(dialogs.lastMessage(), u("1#102房号还没出租，不能结算租金水电费用，请核对！"));
+  dm.state.RightSettleCharges = false;
+  w.N7Click();
+  EXPECT_EQ(dialogs.lastMessage(), u("你没有每月抄表权力，不能进行操作！"));
+
+  // A later month: the unpaid months up to the query month turn red, later ones stay blank.
+  w.RzSpinEdit2->setValue(7);
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  const int later = rowOf(w.Bill(), "1#101");
+  EXPECT_EQ(w.CellColour(later, "month5"), QColor(192, 192, 192));
+  EXPECT_EQ(w.CellColour(later, "month6"), QColor(255, 0, 0));
+  EXPECT_EQ(w.CellColour(later, "month7"), QColor(255, 0, 0));
+  EXPECT_FALSE(w.CellColour(later, "month8").isValid());
+  w.RzSpinEdit2->setValue(5);
+
+  // By rent collected, and the ledger of the house opened one year back.
+  w.findChild<QPushButton*>("BitBtn2")->click();
+  EXPECT_EQ(w.Bill().recordCount(), 2);
+  w.Grid()->setCurrentIndex(w.Grid()->model()->index(rowOf(w.Bill(), "1#101"), 0));
+  bool ledgerShown = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* ledger = dynamic_cast<TfrmStat_mx*>(form);
+    EXPECT_NE(ledger, nullptr);
+    if (ledger) {
+      EXPECT_EQ(ledger->dtStart->date(), QDate(2023, 5, 18));
+      EXPECT_EQ(ledger->edtCheck->text(), "1#101");
+      EXPECT_EQ(ledger->Edit1->text(), u("张三"));
+    }
+    ledgerShown = true;
+    return 0;
+  });
+  w.N1Click();
+  EXPECT_TRUE(ledgerShown);
+}
+
+TEST_F(OverviewWindow, TheThirtyFirstInAShortMonthStillQueries) {
+  Clock::setFixed(QDateTime(QDate(2024, 5, 31), QTime(9, 0)));
+  TfrmStat_mx3_1 w(dm, dispatcher);
+  w.RzSpinEdit2->setValue(2);
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+  EXPECT_EQ(w.QueryDate(), QDate(2024, 2, 29));
+  EXPECT_EQ(w.Bill().recordCount(), 2);
+}
+
+// A screenshot of the overview over 300 houses (only when screenshots are asked for).
+TEST_F(OverviewWindow, ThreeHundredHousesScreenshot) {
+  if (qEnvironmentVariable("LODGE_SCREENSHOTS").isEmpty()) GTEST_SKIP() << "no screenshot folder";
+  for (int i = 0; i < 300; ++i) {
+    testdata::House h;
+    h.building = QString::number(2 + i / 50);
+    h.room = QString::number(100 + i % 50);
+    h.state = i % 5 == 0 ? testdata::HouseState::Vacant
+                         : (i % 3 == 0 ? testdata::HouseState::Overdue : testdata::HouseState::Let);
+    h.rent = 600 + (i % 7) * 100;
+    h.tenant = u("租客") + QString::number(i);
+    testdata::addHouse(conn(), h);
+  }
+  TfrmStat_mx3_1 w(dm, dispatcher);
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(w.Bill().recordCount(), 302);
+  screenshot(&w, "house_overview");
+}
+
+class MonthlyReportWindow : public DataModuleTest {
+ protected:
+  Tclass_ctr_form dispatcher;
+};
+
+TEST_F(MonthlyReportWindow, ListsTheYearPerHouseWithLookupsAndDrillsIntoTheLedger) {
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  h.rent = 1200;
+  const qlonglong house = testdata::addHouse(conn(), h);
+  exec("update client_into set sbyj=2400 where fw_id=" + QString::number(house));
+  testdata::Bill b;
+  b.houseCode = "A#101";
+  b.closed = true;
+  b.paid = 1200;
+  testdata::addBill(conn(), b, {{"cldate", QDate(2024, 1, 20)}, {"glc", u("总公司")}});
+  testdata::addBill(conn(), b, {{"cldate", QDate(2024, 3, 20)}, {"glc", u("总公司")}});
+  testdata::insertRow(conn(), "baseinfo", {{"flag", 23}, {"expand9", QDate(2024, 3, 1)}, {"expand12", 150}});
+
+  TfrmStat_mx2 w(dm, dispatcher);
+  EXPECT_EQ(w.year->value(), 2024);
+  EXPECT_EQ(w.Bill().isOpen(), false);  // empty until queried
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  ASSERT_EQ(w.Bill().recordCount(), 2);
+  auto cell = [&](int row, int column) { return w.Grid()->model()->index(row, column).data().toString(); };
+  const int a = rowOf(w.Bill(), "A#101");
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(cell(a, 2), "1200");        // 每月租金 looked up from the house
+  EXPECT_EQ(cell(a, 3), "2400");        // 入住押金 from the current tenancy
+  EXPECT_EQ(cell(a, 4), u("张三"));
+  EXPECT_EQ(cell(a, 8), "2400");        // 合计
+  EXPECT_EQ(cell(a, 9), "1200");        // 一月
+  EXPECT_EQ(cell(a, 11), "1200");       // 三月
+  EXPECT_EQ(cell(rowOf(w.Bill(), u("其他支出")), 11), "-150");
+  EXPECT_TRUE(w.Footer()->text().contains(u("合计：2250.00"))) << w.Footer()->text().toStdString();
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  screenshot(&w, "monthly_report");
+
+  w.edtCheck->setText("A#");
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(w.Bill().recordCount(), 1);
+  bool ledgerShown = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* ledger = dynamic_cast<TfrmStat_mx*>(form);
+    EXPECT_NE(ledger, nullptr);
+    if (ledger) {
+      EXPECT_EQ(ledger->dtStart->date(), QDate(2024, 1, 1));
+      EXPECT_EQ(ledger->dtEnd->date(), QDate(2024, 12, 31));
+      EXPECT_EQ(ledger->edtCheck->text(), "A#101");
+    }
+    ledgerShown = true;
+    return 0;
+  });
+  w.DetailClick();
+  EXPECT_TRUE(ledgerShown);
+}
+
+TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
+  RegisterReportForms(dispatcher, dm);
+  for (int code : {119, 115, 110, 52, 53, 90, 113, 201, 177, 197}) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(dispatcher.HasHandler(code));
+    QString name;
+    dialogs.onModal([&](QObject* form) {
+      name = form->objectName();
+      return 0;
+    });
+    EXPECT_EQ(dispatcher.OpenForm(code, "t"), 0);
+    EXPECT_FALSE(name.isEmpty());
+  }
+  // The daily report queries when shown; a start after the end is refused.
+  TfrmStat_mx1 daily(dm, dispatcher);
+  daily.show();
+  QApplication::processEvents();
+  EXPECT_EQ(daily.dtStart->date(), QDate(2024, 3, 1));
+  EXPECT_TRUE(daily.Bill().isOpen());
+  screenshot(&daily, "daily_report");
+  daily.dtStart->setDate(QDate(2024, 3, 20));
+  daily.dtEnd->setDate(QDate(2024, 3, 19));
+  daily.BitBtn1Click();
+  EXPECT_EQ(dialogs.lastMessage(), u("开始日期不能大于结束日期！"));
+
+  // A day with only a check-out shows a negative receipt; its detail is the ledger of that day.
+  testdata::addCheckout(conn(), 0, "A#101", {{"tfdate", QDate(2024, 3, 8)}, {"tfje", 300}, {"thfz", 0}});
+  daily.dtStart->setDate(QDate(2024, 3, 1));
+  daily.BitBtn1Click();
+  ASSERT_EQ(daily.Bill().recordCount(), 1);
+  EXPECT_EQ(daily.Bill().asString("ssje"), "-300");
+  QDate from, to;
+  dialogs.onModal([&](QObject* form) {
+    if (auto* ledger = dynamic_cast<TfrmStat_mx*>(form)) {
+      from = ledger->dtStart->date();
+      to = ledger->dtEnd->date();
+    }
+    return 0;
+  });
+  daily.DetailClick();
+  EXPECT_EQ(from, QDate(2024, 3, 8));
+  EXPECT_EQ(to, QDate(2024, 3, 8));
+}
+
+TEST_F(MonthlyReportWindow, TheConsoleOpensTheOperationLogOfToday) {
+  RegisterReportForms(dispatcher, dm);
+  testdata::insertRow(conn(), "log1", {{"gn", u("入住")}, {"fw_code", "A#101"}, {"czdate", QDateTime(QDate(2024, 3, 15), QTime(8, 0))}});
+  testdata::insertRow(conn(), "log1", {{"gn", u("退房")}, {"fw_code", "A#102"}, {"czdate", QDateTime(QDate(2024, 3, 14), QTime(8, 0))}});
+  bool rightData = true;
+  TfrmKzt console(conn(), rightData);
+  int rows = -1;
+  QString caption;
+  dialogs.onModal([&](QObject* form) {
+    auto* log = dynamic_cast<TfrmQry_list*>(form);
+    EXPECT_NE(log, nullptr);
+    if (log) {
+      log->show();
+      QApplication::processEvents();
+      rows = log->Bill().recordCount();
+      caption = log->windowTitle();
+    }
+    return 0;
+  });
+  console.findChild<QPushButton*>("BitBtn4")->click();
+  EXPECT_EQ(rows, 1);  // today's entries
+  EXPECT_EQ(caption, u("查看操作日志"));
+  TfrmKzt::SetOpener(TfrmKzt::Opener::OperationLog, {});
+}
+
+TEST_F(MonthlyReportWindow, TheBillListRefusesAReprintOfNothing) {
+  TfrmQry_list bills(dm, QryKind::Bills);
+  bills.show();
+  QApplication::processEvents();
+  EXPECT_EQ(bills.Bill().recordCount(), 0);
+  screenshot(&bills, "bill_list");
+  EXPECT_TRUE(bills.findChild<QPushButton*>("btnRefresh")->isHidden());  // the group's 查询显示 queries
+  bills.findChild<QPushButton*>("btnSfd")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("没有数据打印"));
+  bills.yearFrom->setValue(2024);
+  bills.monthFrom->setValue(4);
+  bills.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("开始月份不能大于结束月份!"));
+}
+
+TEST_F(MonthlyReportWindow, TheReprintOfABillOfAReLetHouseKeepsItsOwnTenancy) {
+  report::installDefaultTemplates();
+  dm.settings.SpecialPrint1 = "1";
+  dm.settings.SpecialPrint2 = "1a";
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  const qlonglong house = testdata::addHouse(conn(), h);
+  exec("update client_into set hth='HT-OLD',startdate=#2023-01-01#,istrue=false where fw_id=" + QString::number(house));
+  testdata::Bill b;
+  b.houseId = house;
+  b.houseCode = "A#101";
+  b.closed = true;
+  testdata::addBill(conn(), b, {{"hth", "HT-OLD"}, {"fwzj", 1200}, {"rsfy", 34.5}, {"ssje", 1234.5}});
+  testdata::Tenancy t;
+  t.houseId = house;
+  t.houseCode = "A#101";
+  t.tenant = u("李四");
+  t.start = QDate(2024, 3, 1);
+  testdata::addTenancy(conn(), t, {{"hth", "HT-NEW"}});
+
+  TfrmQry_list bills(dm, QryKind::Bills);
+  bills.show();
+  QApplication::processEvents();
+  ASSERT_EQ(bills.Bill().recordCount(), 1);
+  EXPECT_TRUE(bills.findChild<QPushButton*>("btnSfd2")->isVisibleTo(&bills));
+  bills.Grid()->setCurrentIndex(bills.Grid()->model()->index(0, 0));
+  QString printed;
+  dialogs.onModal([&](QObject* form) {
+    auto* preview = qobject_cast<report::TFrmPreView*>(form);
+    printed = preview->report().pageText(0);
+    if (const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS"); !dir.isEmpty())
+      report::exportPdf(preview->report(), dir + "/reprint.pdf", nullptr);
+    return int(QDialog::Accepted);
+  });
+  bills.findChild<QPushButton*>("btnSfd")->click();
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+  EXPECT_TRUE(printed.contains(u("壹  贰  叁  肆  伍"))) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(u("李四"))) << printed.toStdString();
+}
+
+TEST_F(MonthlyReportWindow, ApprovalButtonsThroughTheWindow) {
+  dm.state.CurrentFunctionTitle = u("工作审批");
+  TfrmTscl w(dm, false);
+  w.show();
+  QApplication::processEvents();
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("没有需要审批的工作!"));
+  testdata::insertRow(conn(), "baseinfo1", {{"flag", 85}, {"code", u("请假")}, {"memo1", u("事假一天")}});
+  w.hide();
+  w.show();
+  QApplication::processEvents();
+  w.findChild<QLineEdit*>("expand10")->setText("2024-03-16");
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("审批完毕!"));
+  EXPECT_EQ(testdata::text(conn(), "select expand1 from baseinfo1"), u("王五"));
+  EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo1"), "2024-03-16");
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from log1 where dz='修改'"), "1");
+}
+
+}  // namespace
