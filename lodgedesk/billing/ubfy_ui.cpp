@@ -1,5 +1,7 @@
 #include "lodgedesk/billing/ubfy_ui.h"
 
+#include "lodgedesk/billing/upl_dy_ui.h"
+
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -217,4 +219,6 @@ void TfrmBfy::N5Click() {
 void RegisterExtraFeeForms(Tclass_ctr_form& ctr, DataModule& dm) {
   ctr.RegisterForm(formcode::kExtraFeeEntry, [&dm] { return new TfrmBfy1(dm); }, true);
   ctr.RegisterForm(formcode::kExtraFeeRecords, [&dm] { return new TfrmBfy(dm); }, true);
+  // The reading window prints its payment notices through the batch notice window.
+  ctr.RegisterForm(formcode::kBatchNotices, [&dm] { return new TfrmPl_dytzd(dm); }, true);
 }

@@ -19,6 +19,8 @@
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/ubfy_ui.h"
+#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/shell/ctr_form.h"
 #include "platform/report/preview_ui.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -275,6 +277,19 @@ TEST_F(BatchWindows, BatchApprovalTakesTheOpenersPeriod) {
   EXPECT_EQ(child<QProgressBar>(form, "ProgressBar1")->value(), 7);
   EXPECT_EQ(testdata::column(conn(), "select js_man from bfy order by id", "js_man"),
             QStringList({u("王五"), u("上传"), QString()}));
+}
+
+// The reading window's "打印通知单" opens the batch notice window through the dispatcher.
+TEST_F(BatchWindows, TheNoticeCodeOpensTheBatchNoticeWindow) {
+  Tclass_ctr_form ctr;
+  RegisterExtraFeeForms(ctr, dm);
+  QString opened;
+  dialogs.onModal([&opened](QObject* f) {
+    opened = f->objectName();
+    return 0;
+  });
+  ctr.OpenForm(formcode::kBatchNotices, u("批量选择要打印收费单"));
+  EXPECT_EQ(opened, QStringLiteral("frmPl_dytzd"));
 }
 
 }  // namespace
