@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +28,8 @@
 #include "lodgedesk/reports/ustat_mx3_1_ui.h"
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
+#include "lodgedesk/reports/house_overview.h"
+#include "platform/core/clock.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -187,6 +191,26 @@ int main(int argc, char** argv) {
       OpenForcedChange(dataModule, homePage, row ? arrears.asString(QStringLiteral("fw_code")) : QString());
     });
     homePage->SetOpener(QStringLiteral("退房处理"), [&ctr] { ctr.OpenForm(formcode::kCheckout, QStringLiteral("退房处理")); });
+    // "切换到租户交钱功能": the payment window with nothing preset.
+    homePage->SetOpener(QStringLiteral("租户交钱"), [&ctr, &dataModule] {
+      AppState& state = dataModule.state;
+      const int before = state.CurrentFunctionCode;
+      state.CurrentFunctionCode = 28;
+      ctr.OpenForm(28, QStringLiteral("租户交钱"));
+      state.CurrentFunctionCode = before;
+    });
+    // A tenant card's open bill, already the current row of cdsCb, goes straight to the cashier.
+    homePage->SetOpener(QStringLiteral("刷卡收费"), [&ctr] { ctr.OpenForm(formcode::kCashier, QStringLiteral("收费")); });
+    // The ledger of the arrears row's house over the last year.
+    homePage->SetOpener(QStringLiteral("查看详细情况"), [&dataModule, &ctr, homePage] {
+      const db::Query& arrears = homePage->cdsQzbj;
+      const QDate today = Clock::today();
+      TfrmStat_mx ledger(dataModule, dataModule.settings, ctr);
+      ledger.dtStart->setDate(overview::OneYearBack(today));
+      ledger.dtEnd->setDate(today);
+      if (arrears.isOpen() && !arrears.isEmpty()) ledger.edtCheck->setText(arrears.asString(QStringLiteral("fw_code")));
+      ui::showModal(&ledger);
+    });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);

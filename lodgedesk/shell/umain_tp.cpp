@@ -842,7 +842,7 @@ void TfrmMain_tp::CardPay() {
       ui::info(QStringLiteral("没有要收费的记录!"));
       return;
     }
-    notAvailable(QStringLiteral("租户交钱"));
+    notAvailable(QStringLiteral("刷卡收费"));
   } catch (const std::exception&) {
     ui::info(QStringLiteral("异常错误！"));
   }
