@@ -1,6 +1,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "platform/db/connection_impl.h"
 #include "platform/db/date_text.h"
@@ -17,21 +19,36 @@ struct Query::Impl {
   const std::vector<QString>& names() const { return cols->names; }
   const std::vector<ColumnKind>& kinds() const { return cols->kinds; }
   int ncols = 0;
-  // Rows as read, row-major: numbers in place, text and blobs in one byte heap. A cell becomes
-  // a QVariant only when it is first read, so wide rows cost little for the fields not used.
+  // Rows as read: numbers in place, text and blobs in a byte store, both in blocks that never
+  // move once written, so reading a large result copies nothing twice. A cell becomes a
+  // QVariant only when it is first read, kept per column, so wide rows cost little for the
+  // fields not used.
   struct RawCell {
     union {
       qint64 i;
       double d;
-      quint32 off;
+      const char* p;
     };
     quint32 len;
     quint8 type;
   };
-  std::vector<RawCell> raw;
-  QByteArray heap;
-  mutable std::vector<QVariant> cells;
-  mutable std::vector<quint8> ready;
+  static constexpr int kBlockCells = 16384;
+  static constexpr size_t kByteBlock = 256 * 1024;
+  std::vector<std::unique_ptr<RawCell[]>> blocks;
+  int rowsPerBlock = 1;
+  // Blocks of the standard sizes kept from the last open for the next one.
+  std::vector<std::unique_ptr<RawCell[]>> spareBlocks;
+  std::vector<std::unique_ptr<char[]>> spareBytes;
+  int stored = 0;  // rows in the blocks
+  std::vector<std::unique_ptr<char[]>> bytes;
+  size_t bytesLeft = 0;
+  char* bytesAt = nullptr;
+  std::vector<int> order;  // row number -> stored row
+  struct Column {
+    std::vector<QVariant> values;
+    std::vector<quint8> ready;
+  };
+  mutable std::vector<Column> columns;
   std::vector<qlonglong> rowids;
   int nrows = 0;
   int cur = -1;
@@ -45,10 +62,17 @@ struct Query::Impl {
     tr.reset();
     cols = emptyColumns();
     ncols = 0;
-    raw.clear();
-    heap.clear();
-    cells.clear();
-    ready.clear();
+    // Every block holds at least the standard number of cells, so any of them serves again.
+    for (auto& b : blocks) spareBlocks.push_back(std::move(b));
+    blocks.clear();
+    stored = 0;
+    for (auto& b : bytes)
+      if (b) spareBytes.push_back(std::move(b));
+    bytes.clear();
+    bytesLeft = 0;
+    bytesAt = nullptr;
+    order.clear();
+    columns.clear();
     rowids.clear();
     nrows = 0;
     cur = -1;
@@ -69,31 +93,78 @@ struct Query::Impl {
     if (i < 0) throw Error(QStringLiteral("字段不存在：%1").arg(field), sql);
     return i;
   }
-  QVariant& cell(int row, int col) const {
-    const size_t k = static_cast<size_t>(row) * ncols + col;
-    if (!ready[k]) {
-      const RawCell& r = raw[k];
-      cells[k] = presentValue(r.type, r.i, r.d, heap.constData() + (r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.off : 0), r.len,
-                              cols->kinds[col]);
-      ready[k] = 1;
+  RawCell* storedRow(int row) const {
+    return blocks[row / rowsPerBlock].get() + static_cast<size_t>(row % rowsPerBlock) * ncols;
+  }
+  // Room for the next stored row (cells left unset).
+  RawCell* newRow() {
+    if (stored % rowsPerBlock == 0) {
+      const size_t size = static_cast<size_t>(rowsPerBlock) * ncols;
+      if (size <= kBlockCells && !spareBlocks.empty()) {
+        blocks.push_back(std::move(spareBlocks.back()));
+        spareBlocks.pop_back();
+      } else {
+        blocks.push_back(std::make_unique_for_overwrite<RawCell[]>(std::max<size_t>(size, kBlockCells)));
+      }
     }
-    return cells[k];
+    return storedRow(stored++);
   }
-  // Grows or shrinks the row store by whole rows (new cells are NULL).
-  void resizeRows(int rows) {
-    const size_t n = static_cast<size_t>(rows) * ncols;
-    RawCell null{};
-    null.type = SQLITE_NULL;
-    raw.resize(n, null);
-    cells.resize(n);
-    ready.resize(n, 1);
+  const char* keepBytes(const char* p, quint32 n) {
+    if (n == 0) return "";
+    if (n > bytesLeft) {
+      if (n <= kByteBlock && !spareBytes.empty()) {
+        bytes.push_back(std::move(spareBytes.back()));
+        spareBytes.pop_back();
+        bytesLeft = kByteBlock;
+      } else {
+        bytesLeft = std::max<size_t>(n, kByteBlock);
+        bytes.push_back(std::make_unique_for_overwrite<char[]>(bytesLeft));
+      }
+      bytesAt = bytes.back().get();
+    }
+    char* at = bytesAt;
+    memcpy(at, p, n);
+    bytesAt += n;
+    bytesLeft -= n;
+    return at;
   }
-  void eraseRow(int row) {
-    const long a = static_cast<long>(row) * ncols, b = a + ncols;
-    raw.erase(raw.begin() + a, raw.begin() + b);
-    cells.erase(cells.begin() + a, cells.begin() + b);
-    ready.erase(ready.begin() + a, ready.begin() + b);
+  QVariant& cell(int row, int col) const {
+    const int k = order[row];
+    Column& c = columns[col];
+    if (c.ready.size() < static_cast<size_t>(stored)) {
+      c.values.resize(stored);
+      c.ready.resize(stored, 0);
+    }
+    if (!c.ready[k]) {
+      const RawCell& r = storedRow(k)[col];
+      c.values[k] = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
+                                 static_cast<int>(r.len), cols->kinds[col]);
+      c.ready[k] = 1;
+    }
+    return c.values[k];
   }
+  // A new row of NULLs at the end.
+  void appendRow() {
+    RawCell* r = newRow();
+    for (int i = 0; i < ncols; ++i) {
+      r[i].i = 0;
+      r[i].len = 0;
+      r[i].type = SQLITE_NULL;
+    }
+    order.push_back(stored - 1);
+  }
+  // Drops the row appendRow() added last.
+  void dropLastRow() {
+    order.pop_back();
+    --stored;
+    for (Column& c : columns) {
+      if (c.ready.size() > static_cast<size_t>(stored)) {
+        c.values.resize(stored);
+        c.ready.resize(stored);
+      }
+    }
+  }
+  void eraseRow(int row) { order.erase(order.begin() + row); }
   const TableInfo* writableTable() const {
     if (!tr || tr->table.isEmpty() || !tr->rowidColumn)
       throw Error(QStringLiteral("这个数据集不能写回数据库"), sql);
@@ -131,6 +202,8 @@ void Query::open() {
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
+  d->rowsPerBlock = std::max(1, Impl::kBlockCells / std::max(1, n));
+  d->columns.resize(n);
   if (!tr->columns || static_cast<int>(tr->columns->names.size()) != n) {
     auto cols = std::make_shared<ResultColumns>();
     cols->names.reserve(n);
@@ -150,8 +223,9 @@ void Query::open() {
   d->cols = tr->columns;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    Impl::RawCell* row = d->newRow();
     for (int i = 0; i < n; ++i) {
-      Impl::RawCell c;
+      Impl::RawCell& c = row[i];
       c.type = static_cast<quint8>(sqlite3_column_type(st, i));
       c.len = 0;
       switch (c.type) {
@@ -166,14 +240,12 @@ void Query::open() {
           const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
                                                 : static_cast<const char*>(sqlite3_column_blob(st, i));
           c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
-          c.off = static_cast<quint32>(d->heap.size());
-          d->heap.append(p, c.len);
+          c.p = d->keepBytes(p, c.len);
           break;
         }
         default:
           c.i = 0;
       }
-      d->raw.push_back(c);
     }
     if (tr->rowidColumn) d->rowids.push_back(sqlite3_column_int64(st, n));
     ++d->nrows;
@@ -186,8 +258,8 @@ void Query::open() {
     throw Error(msg, d->sql, code);
   }
   c.d->release(*tr, st);
-  d->cells.resize(d->raw.size());
-  d->ready.assign(d->raw.size(), 0);
+  d->order.resize(d->nrows);
+  for (int r = 0; r < d->nrows; ++r) d->order[r] = r;
   d->tr = tr;
   d->state = State::Browse;
   d->cur = d->nrows ? 0 : -1;
@@ -418,7 +490,7 @@ void Query::insert() {
   if (d->state == State::Edit || d->state == State::Insert) post();
   if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
   d->writableTable();
-  d->resizeRows(d->nrows + 1);
+  d->appendRow();
   d->rowids.push_back(0);
   ++d->nrows;
   d->cur = d->nrows - 1;
@@ -561,7 +633,7 @@ void Query::post() {
 
 void Query::cancel() {
   if (d->state == State::Insert) {
-    d->resizeRows(d->nrows - 1);
+    d->dropLastRow();
     d->rowids.pop_back();
     --d->nrows;
     d->cur = d->nrows - 1;
