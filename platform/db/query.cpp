@@ -32,17 +32,53 @@ struct Query::Impl {
     quint32 len;
     quint8 type;
   };
-  static constexpr int kBlockCells = 16384;
+  // A block of cells or bytes. Blocks grow from small (a one-row result costs little) to the
+  // standard size; blocks of the standard size are kept from the last open for the next one.
+  template <class T>
+  struct Block {
+    std::unique_ptr<T[]> data;
+    size_t capacity = 0;
+    size_t used = 0;
+  };
+  template <class T>
+  struct Store {
+    std::vector<Block<T>> blocks;
+    std::vector<Block<T>> spare;
+    // Room for n items in one piece.
+    T* take(size_t n, size_t first, size_t standard) {
+      if (blocks.empty() || blocks.back().used + n > blocks.back().capacity) {
+        size_t want = blocks.empty() ? first : std::min(blocks.back().capacity * 2, standard);
+        want = std::max(want, n);
+        Block<T> b;
+        if (want <= standard && !spare.empty()) {
+          b = std::move(spare.back());
+          spare.pop_back();
+        } else {
+          b.data = std::make_unique_for_overwrite<T[]>(want);
+          b.capacity = want;
+        }
+        blocks.push_back(std::move(b));
+      }
+      Block<T>& b = blocks.back();
+      T* at = b.data.get() + b.used;
+      b.used += n;
+      return at;
+    }
+    void clear(size_t standard) {
+      for (Block<T>& b : blocks) {
+        if (b.capacity < standard) continue;
+        b.used = 0;
+        spare.push_back(std::move(b));
+      }
+      blocks.clear();
+    }
+  };
+  static constexpr size_t kBlockCells = 16384;
   static constexpr size_t kByteBlock = 256 * 1024;
-  std::vector<std::unique_ptr<RawCell[]>> blocks;
-  int rowsPerBlock = 1;
-  // Blocks of the standard sizes kept from the last open for the next one.
-  std::vector<std::unique_ptr<RawCell[]>> spareBlocks;
-  std::vector<std::unique_ptr<char[]>> spareBytes;
-  int stored = 0;  // rows in the blocks
-  std::vector<std::unique_ptr<char[]>> bytes;
-  size_t bytesLeft = 0;
-  char* bytesAt = nullptr;
+  Store<RawCell> cellStore;
+  Store<char> byteStore;
+  std::vector<RawCell*> rowAt;  // stored row -> its cells
+  int stored = 0;               // rows in the store
   std::vector<int> order;  // row number -> stored row
   struct Column {
     std::vector<QVariant> values;
@@ -62,15 +98,10 @@ struct Query::Impl {
     tr.reset();
     cols = emptyColumns();
     ncols = 0;
-    // Every block holds at least the standard number of cells, so any of them serves again.
-    for (auto& b : blocks) spareBlocks.push_back(std::move(b));
-    blocks.clear();
+    cellStore.clear(kBlockCells);
+    byteStore.clear(kByteBlock);
+    rowAt.clear();
     stored = 0;
-    for (auto& b : bytes)
-      if (b) spareBytes.push_back(std::move(b));
-    bytes.clear();
-    bytesLeft = 0;
-    bytesAt = nullptr;
     order.clear();
     columns.clear();
     rowids.clear();
@@ -93,39 +124,18 @@ struct Query::Impl {
     if (i < 0) throw Error(QStringLiteral("字段不存在：%1").arg(field), sql);
     return i;
   }
-  RawCell* storedRow(int row) const {
-    return blocks[row / rowsPerBlock].get() + static_cast<size_t>(row % rowsPerBlock) * ncols;
-  }
+  RawCell* storedRow(int row) const { return rowAt[row]; }
   // Room for the next stored row (cells left unset).
   RawCell* newRow() {
-    if (stored % rowsPerBlock == 0) {
-      const size_t size = static_cast<size_t>(rowsPerBlock) * ncols;
-      if (size <= kBlockCells && !spareBlocks.empty()) {
-        blocks.push_back(std::move(spareBlocks.back()));
-        spareBlocks.pop_back();
-      } else {
-        blocks.push_back(std::make_unique_for_overwrite<RawCell[]>(std::max<size_t>(size, kBlockCells)));
-      }
-    }
-    return storedRow(stored++);
+    RawCell* r = cellStore.take(static_cast<size_t>(ncols), 256, kBlockCells);
+    rowAt.push_back(r);
+    ++stored;
+    return r;
   }
   const char* keepBytes(const char* p, quint32 n) {
     if (n == 0) return "";
-    if (n > bytesLeft) {
-      if (n <= kByteBlock && !spareBytes.empty()) {
-        bytes.push_back(std::move(spareBytes.back()));
-        spareBytes.pop_back();
-        bytesLeft = kByteBlock;
-      } else {
-        bytesLeft = std::max<size_t>(n, kByteBlock);
-        bytes.push_back(std::make_unique_for_overwrite<char[]>(bytesLeft));
-      }
-      bytesAt = bytes.back().get();
-    }
-    char* at = bytesAt;
+    char* at = byteStore.take(n, 1024, kByteBlock);
     memcpy(at, p, n);
-    bytesAt += n;
-    bytesLeft -= n;
     return at;
   }
   QVariant& cell(int row, int col) const {
@@ -156,6 +166,8 @@ struct Query::Impl {
   // Drops the row appendRow() added last.
   void dropLastRow() {
     order.pop_back();
+    rowAt.pop_back();
+    cellStore.blocks.back().used -= ncols;
     --stored;
     for (Column& c : columns) {
       if (c.ready.size() > static_cast<size_t>(stored)) {
@@ -202,7 +214,6 @@ void Query::open() {
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
-  d->rowsPerBlock = std::max(1, Impl::kBlockCells / std::max(1, n));
   d->columns.resize(n);
   if (!tr->columns || static_cast<int>(tr->columns->names.size()) != n) {
     auto cols = std::make_shared<ResultColumns>();
