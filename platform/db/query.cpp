@@ -89,7 +89,7 @@ struct Query::Impl {
   int nrows = 0;
   int cur = -1;
   bool bof = true, eof = true;
-  // The row being edited or inserted.
+  // The fields set on the row being edited or inserted (the others read from the row).
   std::vector<QVariant> buffer;
   std::vector<char> modified;
 
@@ -119,8 +119,13 @@ struct Query::Impl {
     static const auto empty = std::make_shared<const ResultColumns>();
     return empty;
   }
+  // Names are kept in lower case, as callers mostly write them: those are found without a copy.
+  int find(const QString& field) const {
+    const auto it = cols->index.constFind(field);
+    return it != cols->index.constEnd() ? *it : cols->index.value(field.toLower(), -1);
+  }
   int need(const QString& field) const {
-    const int i = cols->index.value(field.toLower(), -1);
+    const int i = find(field);
     if (i < 0) throw Error(QStringLiteral("字段不存在：%1").arg(field), sql);
     return i;
   }
@@ -378,20 +383,21 @@ QString Query::fieldName(int index) const {
   return index >= 0 && index < d->ncols ? d->names()[index] : QString();
 }
 QStringList Query::fieldNames() const { return QStringList(d->names().begin(), d->names().end()); }
-int Query::fieldIndex(const QString& field) const { return d->cols->index.value(field.toLower(), -1); }
+int Query::fieldIndex(const QString& field) const { return d->find(field); }
 
 QVariant Query::value(const QString& field) const { return value(d->need(field)); }
 
 QVariant Query::value(int index) const {
   if (index < 0 || index >= d->ncols) throw Error(QStringLiteral("字段序号超出范围：%1").arg(index), d->sql);
-  if (d->state == State::Edit || d->state == State::Insert) return d->buffer[index];
+  if ((d->state == State::Edit || d->state == State::Insert) && d->modified[index]) return d->buffer[index];
   if (d->cur < 0) return QVariant();
   return d->cell(d->cur, index);
 }
 
 QVariant Query::valueAt(int row, int index) const {
   if (row < 0 || row >= d->nrows || index < 0 || index >= d->ncols) return QVariant();
-  if ((d->state == State::Edit || d->state == State::Insert) && row == d->cur) return d->buffer[index];
+  if ((d->state == State::Edit || d->state == State::Insert) && row == d->cur && d->modified[index])
+    return d->buffer[index];
   return d->cell(row, index);
 }
 
@@ -491,8 +497,7 @@ void Query::edit() {
   if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
   if (d->cur < 0) throw Error(QStringLiteral("数据集没有记录可以修改"), d->sql);
   d->writableTable();
-  d->buffer.clear();
-  for (int i = 0; i < d->ncols; ++i) d->buffer.push_back(d->cell(d->cur, i));
+  d->buffer.assign(d->ncols, QVariant());
   d->modified.assign(d->ncols, 0);
   d->state = State::Edit;
 }
@@ -635,7 +640,8 @@ void Query::post() {
   }
   // Unwritten fields (aliases, expressions) keep the edited value; table columns are read back
   // so the row shows defaults and the stored form of dates.
-  for (int i = 0; i < d->ncols; ++i) d->cell(d->cur, i) = d->buffer[i];
+  for (int i = 0; i < d->ncols; ++i)
+    if (d->modified[i]) d->cell(d->cur, i) = d->buffer[i];
   d->rereadRow(t, d->cur);
   d->buffer.clear();
   d->modified.clear();

@@ -461,3 +461,21 @@ TEST_F(DbFixture, LargeResultsReadBackWholeThroughRemoveAndInsert) {
   check(2998, 3000);
   EXPECT_EQ(conn->scalar("select count(*) from log1").toInt(), 3000);
 }
+
+TEST_F(DbFixture, FieldsReadDuringAnEditShowTheEditOverTheRow) {
+  db::Query q(conn.get());
+  q.open("select id, fw_code, ysje from cb order by id");
+  q.moveTo(1);
+  q.setValue("ysje", 99);
+  EXPECT_EQ(q.asFloat("ysje"), 99);
+  EXPECT_EQ(q.asString("fw_code"), "1#101");
+  EXPECT_EQ(q.valueAt(1, 2).toDouble(), 99);
+  EXPECT_EQ(q.valueAt(0, 2).toDouble(), 1500);
+  q.cancel();
+  EXPECT_EQ(q.asFloat("ysje"), 1300);
+  q.setValue("fw_code", "9#9");
+  q.post();
+  EXPECT_EQ(q.asString("fw_code"), "9#9");
+  EXPECT_EQ(q.asFloat("ysje"), 1300);
+  EXPECT_EQ(conn->scalar("select fw_code from cb where id=2").toString(), "9#9");
+}
