@@ -277,15 +277,14 @@ sqlite3_stmt* Connection::Impl::acquire(const BoundTranslation& b, const QString
   sqlite3_stmt* s = nullptr;
   if (t.stmt && !t.busy) {
     s = t.stmt;
+    t.busy = true;
   } else {
     s = acquire(t.sql, callerSql);
-    if (t.stmt) {
-      for (size_t i = 0; i < b.values.size(); ++i) bindValue(s, static_cast<int>(i) + 1, b.values[i]);
-      return s;
+    if (!t.stmt) {
+      t.stmt = s;
+      t.busy = true;
     }
-    t.stmt = s;
   }
-  t.busy = true;
   for (size_t i = 0; i < b.values.size(); ++i) bindValue(s, static_cast<int>(i) + 1, b.values[i]);
   return s;
 }
