@@ -27,7 +27,11 @@ struct TableInfo {
   QHash<QString, int> index;        // lower-case name -> position
   bool hasId = false;
 
-  int find(const QString& column) const { return index.value(column.toLower(), -1); }
+  // Names as the schema spells them (lower case) are found without a lower-case copy.
+  int find(const QString& column) const {
+    const auto it = index.constFind(column);
+    return it != index.constEnd() ? *it : index.value(column.toLower(), -1);
+  }
 };
 
 // Names and kinds of the result columns of one statement, worked out on its first open.

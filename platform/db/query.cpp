@@ -86,6 +86,9 @@ struct Query::Impl {
   };
   mutable std::vector<Column> columns;
   std::vector<qlonglong> rowids;
+  // The statement that reads a written row back, made on the first post.
+  QByteArray rereadSql;
+  std::vector<int> rereadCols;
   int nrows = 0;
   int cur = -1;
   bool bof = true, eof = true;
@@ -105,6 +108,8 @@ struct Query::Impl {
     order.clear();
     columns.clear();
     rowids.clear();
+    rereadSql.clear();
+    rereadCols.clear();
     nrows = 0;
     cur = -1;
     bof = eof = true;
@@ -555,16 +560,19 @@ void Query::setValue(const QString& field, const QVariant& value) {
 }
 
 void Query::Impl::rereadRow(const TableInfo* t, int row) {
-  QByteArray sel = "SELECT ";
-  std::vector<int> cols;
-  for (int i = 0; i < ncols; ++i) {
-    if (t->find(names()[i]) < 0) continue;
-    if (!cols.empty()) sel += ',';
-    sel += '"' + names()[i].toUtf8() + '"';
-    cols.push_back(i);
+  if (rereadSql.isEmpty()) {
+    QByteArray sel = "SELECT ";
+    for (int i = 0; i < ncols; ++i) {
+      if (t->find(names()[i]) < 0) continue;
+      if (!rereadCols.empty()) sel += ',';
+      sel += '"' + names()[i].toUtf8() + '"';
+      rereadCols.push_back(i);
+    }
+    rereadSql = sel + " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
   }
+  const std::vector<int>& cols = rereadCols;
   if (cols.empty()) return;
-  sel += " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  const QByteArray& sel = rereadSql;
   sqlite3_stmt* st = c->d->acquire(sel, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
   if (sqlite3_step(st) == SQLITE_ROW) {
