@@ -193,13 +193,40 @@ const TableInfo* Connection::Impl::table(const QString& name) {
   return info.get();
 }
 
-std::shared_ptr<const Translation> Connection::Impl::translate(const QString& jetSql) {
+BoundTranslation Connection::Impl::translate(const QString& jetSql) {
   auto it = translations.constFind(jetSql);
   if (it != translations.constEnd()) return *it;
-  auto t = translateJet(jetSql, *this);
+  // Texts with pasted values share the translation (and the prepared statement) of their
+  // shape where the values they depend on are the same.
+  QString key;
+  QStringList literals;
+  BoundTranslation out;
+  if (statementShape(jetSql, &key, &literals)) {
+    std::vector<std::shared_ptr<const Translation>>& variants = shapes[key];
+    for (const auto& v : variants) {
+      bool same = true;
+      for (size_t i = 0; same && i < v->pinnedLits.size(); ++i)
+        same = literals[v->pinnedLits[i]] == v->pinnedValues[static_cast<int>(i)];
+      if (same) {
+        out.tr = v;
+        break;
+      }
+    }
+    if (!out.tr) {
+      out.tr = translateJet(jetSql, *this, true);
+      // Literals kept in the text (LIKE patterns, names) make variants; the oldest gives way.
+      if (variants.size() >= 16) variants.erase(variants.begin());
+      variants.push_back(out.tr);
+    }
+    out.values.reserve(out.tr->params.size());
+    for (const Lifted& p : out.tr->params) out.values.push_back(liftedValue(p.as, literals[p.lit]));
+  } else {
+    out.tr = translateJet(jetSql, *this, false);
+  }
   if (translations.size() > 4096) translations.clear();
-  translations.insert(jetSql, t);
-  return t;
+  if (shapes.size() > 4096) shapes.clear();
+  translations.insert(jetSql, out);
+  return out;
 }
 
 void Connection::Impl::fail(const QString& callerSql) const {
@@ -245,16 +272,20 @@ void Connection::Impl::release(const QByteArray& sql, sqlite3_stmt* stmt) {
   statements.insert(sql, stmt);
 }
 
-sqlite3_stmt* Connection::Impl::acquire(const Translation& t, const QString& callerSql) {
+sqlite3_stmt* Connection::Impl::acquire(const BoundTranslation& b, const QString& callerSql) {
+  const Translation& t = *b.tr;
+  sqlite3_stmt* s = nullptr;
   if (t.stmt && !t.busy) {
+    s = t.stmt;
     t.busy = true;
-    return t.stmt;
+  } else {
+    s = acquire(t.sql, callerSql);
+    if (!t.stmt) {
+      t.stmt = s;
+      t.busy = true;
+    }
   }
-  sqlite3_stmt* s = acquire(t.sql, callerSql);
-  if (!t.stmt) {
-    t.stmt = s;
-    t.busy = true;
-  }
+  for (size_t i = 0; i < b.values.size(); ++i) bindValue(s, static_cast<int>(i) + 1, b.values[i]);
   return s;
 }
 
@@ -267,8 +298,9 @@ void Connection::Impl::release(const Translation& t, sqlite3_stmt* stmt) {
   t.busy = false;
 }
 
-void Connection::Impl::run(const Translation& t, const QString& callerSql) {
-  sqlite3_stmt* st = acquire(t, callerSql);
+void Connection::Impl::run(const BoundTranslation& b, const QString& callerSql) {
+  const Translation& t = *b.tr;
+  sqlite3_stmt* st = acquire(b, callerSql);
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
   }
@@ -283,6 +315,7 @@ void Connection::Impl::run(const Translation& t, const QString& callerSql) {
 
 void Connection::Impl::forgetSchema() {
   translations.clear();
+  shapes.clear();
   tables.clear();
   for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
   statements.clear();
@@ -445,10 +478,7 @@ QString Connection::fileName() const { return d->file; }
 QStringList Connection::upgradeNotes() const { return d->upgradeNotes; }
 sqlite3* Connection::handle() const { return d->h; }
 
-void Connection::execute(const QString& jetSql) {
-  auto t = d->translate(jetSql);
-  d->run(*t, jetSql);
-}
+void Connection::execute(const QString& jetSql) { d->run(d->translate(jetSql), jetSql); }
 
 bool Connection::tryExecute(const QString& jetSql, QString* error) {
   try {
@@ -461,8 +491,9 @@ bool Connection::tryExecute(const QString& jetSql, QString* error) {
 }
 
 QVariant Connection::scalar(const QString& jetSql) {
-  auto t = d->translate(jetSql);
-  sqlite3_stmt* st = d->acquire(*t, jetSql);
+  const BoundTranslation b = d->translate(jetSql);
+  const Translation* t = b.tr.get();
+  sqlite3_stmt* st = d->acquire(b, jetSql);
   QVariant result;
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
@@ -526,7 +557,7 @@ QVariant Connection::scalarNative(const QString& sql, const QVariantList& params
 }
 
 QString Connection::translated(const QString& jetSql) {
-  return QString::fromUtf8(d->translate(jetSql)->sql);
+  return QString::fromUtf8(translateJet(jetSql, *d, false)->sql);
 }
 
 QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {

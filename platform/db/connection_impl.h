@@ -27,7 +27,11 @@ struct TableInfo {
   QHash<QString, int> index;        // lower-case name -> position
   bool hasId = false;
 
-  int find(const QString& column) const { return index.value(column.toLower(), -1); }
+  // Names as the schema spells them (lower case) are found without a lower-case copy.
+  int find(const QString& column) const {
+    const auto it = index.constFind(column);
+    return it != index.constEnd() ? *it : index.value(column.toLower(), -1);
+  }
 };
 
 // Names and kinds of the result columns of one statement, worked out on its first open.
@@ -35,6 +39,20 @@ struct ResultColumns {
   std::vector<QString> names;
   QHash<QString, int> index;  // lower-case name -> first column of that name
   std::vector<ColumnKind> kinds;
+};
+
+// How a literal written as a parameter becomes its bound value.
+enum class LiftedAs : quint8 {
+  Number,         // the number itself
+  Text,           // the text itself (a date literal in its stored form)
+  NumberText,     // a number compared with text, as its text
+  NegNumberText,  // the same, negated
+  DateText,       // a text compared with a date, in the stored form
+  WrittenDate,    // a text written into a date column: stored form, blank is NULL
+};
+struct Lifted {
+  int lit;  // ordinal of the literal in the statement
+  LiftedAs as;
 };
 
 // The result of translating one Jet text.
@@ -49,6 +67,18 @@ struct Translation {
   QString table;                    // the one table of a single-table select, else empty
   bool rowidColumn = false;         // the last result column is the hidden rowid
   std::vector<ColumnKind> itemKinds;  // kinds of the select items when no '*' is among them
+  // ?1, ?2... of the text: which literal of the statement each one takes.
+  std::vector<Lifted> params;
+  // The literals the text depends on and their values: another statement of the same shape
+  // may use this translation when its literals there hold the same values.
+  std::vector<int> pinnedLits;
+  QStringList pinnedValues;
+};
+
+// A translation with the values for its parameters.
+struct BoundTranslation {
+  std::shared_ptr<const Translation> tr;
+  std::vector<QVariant> values;
 };
 
 // Looks tables up for the translator.
@@ -58,8 +88,14 @@ class SchemaSource {
   virtual const TableInfo* table(const QString& name) = 0;
 };
 
-// Translates a Jet text; throws db::Error naming the text when it cannot.
-std::shared_ptr<const Translation> translateJet(const QString& jetSql, SchemaSource& schema);
+// Translates a Jet text; throws db::Error naming the text when it cannot. lift: literals become
+// parameters where the translation does not depend on their values.
+std::shared_ptr<const Translation> translateJet(const QString& jetSql, SchemaSource& schema, bool lift);
+// The shape of a Jet text (its tokens with every literal left out) and the values of its
+// literals in order; false when the text cannot be read (translating it reports why).
+bool statementShape(const QString& jetSql, QString* key, QStringList* literals);
+// The value a literal is bound as.
+QVariant liftedValue(LiftedAs as, const QString& literal);
 
 // Registers the SQL functions the translated text calls.
 void registerFunctions(sqlite3* handle);
@@ -67,7 +103,9 @@ void registerFunctions(sqlite3* handle);
 struct Connection::Impl : SchemaSource {
   sqlite3* h = nullptr;
   QString file;
-  QHash<QString, std::shared_ptr<const Translation>> translations;
+  // Translations by text, and by shape for texts that differ only in their literals.
+  QHash<QString, BoundTranslation> translations;
+  QHash<QString, std::vector<std::shared_ptr<const Translation>>> shapes;
   QHash<QByteArray, sqlite3_stmt*> statements;
   QHash<QString, std::shared_ptr<TableInfo>> tables;
   int savepointDepth = 0;
@@ -76,19 +114,20 @@ struct Connection::Impl : SchemaSource {
   ~Impl() override;
   const TableInfo* table(const QString& name) override;
 
-  std::shared_ptr<const Translation> translate(const QString& jetSql);
+  BoundTranslation translate(const QString& jetSql);
   // A prepared statement for the text, from the cache when there is one; the caller hands it
   // back with release() when done. Throws db::Error with the caller's text on failure.
   sqlite3_stmt* acquire(const QByteArray& sql, const QString& callerSql);
   void release(const QByteArray& sql, sqlite3_stmt* stmt);
-  // The same for a translated text, whose statement is kept with its translation.
-  sqlite3_stmt* acquire(const Translation& t, const QString& callerSql);
+  // The same for a translated text, whose statement is kept with its translation; its
+  // parameters are bound.
+  sqlite3_stmt* acquire(const BoundTranslation& t, const QString& callerSql);
   void release(const Translation& t, sqlite3_stmt* stmt);
   // Drops every cached translation, statement and table description (after a schema change).
   void forgetSchema();
   [[noreturn]] void fail(const QString& callerSql) const;
   void run(const QByteArray& sql, const QString& callerSql);
-  void run(const Translation& t, const QString& callerSql);
+  void run(const BoundTranslation& t, const QString& callerSql);
 };
 
 // Binds a value the way the layer stores it (bool 1/0, dates as stored text).

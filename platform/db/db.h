@@ -1,6 +1,7 @@
 #pragma once
 // The database layer: one SQLite file per installation, SQL text written in the Access/Jet
-// dialect by the business code, translated once per distinct text and run on SQLite.
+// dialect by the business code, translated once per shape of statement (texts that differ only
+// in pasted values share one translation and one prepared statement) and run on SQLite.
 //
 // Values as the layer presents them: yes/no columns as bool, date columns as QDate/QDateTime
 // (stored as sortable text "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss"), numbers as qlonglong or
@@ -108,7 +109,9 @@ class Connection {
   void executeNative(const QString& sql, const QVariantList& params = {});
   // The first column of the first row of a native statement with bound values, or null.
   QVariant scalarNative(const QString& sql, const QVariantList& params = {});
-  // The SQLite text a Jet text runs as (cached); throws db::Error when it cannot be translated.
+  // The SQLite text of a Jet text with its values written in (it runs with them bound as
+  // parameters where they do not change the translation); throws db::Error when it cannot be
+  // translated.
   QString translated(const QString& jetSql);
 
  private:

@@ -20,6 +20,7 @@ struct Token {
   Tok type = Tok::End;
   QString text;  // identifier or operator as written, number text, literal value
   int pos = 0;
+  int lit = -1;  // ordinal among the literals (numbers, texts, dates) of the statement
 };
 
 class Untranslatable {
@@ -119,6 +120,9 @@ std::vector<Token> tokenize(const QString& s) {
     }
     out.push_back(std::move(t));
   }
+  int lits = 0;
+  for (Token& t : out)
+    if (t.type == Tok::Number || t.type == Tok::String || t.type == Tok::DateLit) t.lit = lits++;
   Token end;
   end.pos = n;
   out.push_back(end);
@@ -143,6 +147,10 @@ struct Expr {
   bool neg = false;       // NOT IN, IS NOT NULL, NOT LIKE, NOT BETWEEN
   bool distinct = false;  // count(distinct x)
   bool dateLit = false;
+  // The literal of the statement this number or text was written as (-1 when none); pinned
+  // once the translator looked at its value, so the value belongs to the statement's shape.
+  int lit = -1;
+  mutable bool pinned = false;
   K kind = K::Unknown;
   // How a '+' or '-' is printed, decided from the kinds of its sides.
   enum Mode { Plain, Concat, DatePlusL, DatePlusR, DateMinus, DateDays, RuntimeAdd, RuntimeSub } mode = Plain;
@@ -494,12 +502,14 @@ class Parser {
       case Tok::Number: {
         auto e = std::make_unique<Expr>(Expr::Num);
         e->s = t.text;
+        e->lit = t.lit;
         ++pos_;
         return e;
       }
       case Tok::String: {
         auto e = std::make_unique<Expr>(Expr::Str);
         e->s = t.text;
+        e->lit = t.lit;
         ++pos_;
         return e;
       }
@@ -509,6 +519,7 @@ class Parser {
         auto e = std::make_unique<Expr>(Expr::Str);
         e->s = datetext::toStored(st);
         e->dateLit = true;
+        e->lit = t.lit;
         ++pos_;
         return e;
       }
@@ -618,6 +629,7 @@ bool same(const Expr* x, const Expr* y) {
   if (!x || !y) return x == y;
   if (x->t != y->t || x->neg != y->neg || x->distinct != y->distinct || x->a.size() != y->a.size()) return false;
   const bool names = x->t == Expr::Col || x->t == Expr::Func || x->t == Expr::Star || x->t == Expr::Bin;
+  if (x->t == Expr::Num || x->t == Expr::Str) x->pinned = y->pinned = true;
   if (names ? x->s.compare(y->s, Qt::CaseInsensitive) != 0 : x->s != y->s) return false;
   if (x->q.compare(y->q, Qt::CaseInsensitive) != 0) return false;
   if (x->sub || y->sub) return false;
@@ -651,12 +663,14 @@ const Expr* twoDigitPart(const Expr* e, const char* part) {
   const Expr* cond = unparen(i->a[0].get());
   if (!cond || cond->t != Expr::Bin || cond->s != QLatin1String("<")) return nullptr;
   const Expr* ten = unparen(cond->a[1].get());
+  if (ten) ten->pinned = true;
   if (!ten || ten->t != Expr::Num || ten->s != QLatin1String("10")) return nullptr;
   const Expr* x = func1(func1(cond->a[0].get(), "cint"), part);
   if (!x) return nullptr;
   const Expr* pad = unparen(i->a[1].get());
   if (!pad || pad->t != Expr::Bin || pad->s != QLatin1String("+")) return nullptr;
   const Expr* zero = unparen(pad->a[0].get());
+  if (zero) zero->pinned = true;
   if (!zero || zero->t != Expr::Str || zero->s != QLatin1String("0")) return nullptr;
   const Expr* x2 = func1(func1(pad->a[1].get(), "cstr"), part);
   const Expr* x3 = func1(func1(i->a[2].get(), "cstr"), part);
@@ -701,7 +715,9 @@ struct Scope {
 
 class Translator {
  public:
-  explicit Translator(SchemaSource& schema) : schema_(schema) {}
+  // lift: literals whose values the translation does not depend on are written as bound
+  // parameters, so that one translation serves every statement of the same shape.
+  Translator(SchemaSource& schema, bool lift, int literals) : schema_(schema), lift_(lift), inlined_(literals, 0) {}
 
   std::shared_ptr<Translation> run(Statement& st) {
     auto out = std::make_shared<Translation>();
@@ -800,12 +816,33 @@ class Translator {
       }
     }
     out->sql = sql.toUtf8();
+    out->params = std::move(params_);
+    // A literal is part of the shape unless every place it went into is a bound parameter.
+    std::vector<char> bound(inlined_.size(), 0);
+    for (const Lifted& p : out->params) bound[p.lit] = 1;
+    for (size_t i = 0; i < inlined_.size(); ++i)
+      if (!bound[i] || inlined_[i]) out->pinnedLits.push_back(static_cast<int>(i));
     return out;
   }
 
  private:
   SchemaSource& schema_;
   const std::vector<ColumnKind>* targets_ = nullptr;  // column kinds an insert-select writes into
+  const bool lift_;
+  int noLift_ = 0;               // > 0 while printing where a literal's value shows (names, LIKE)
+  std::vector<Lifted> params_;   // the parameters written so far, ?1 first
+  std::vector<char> inlined_;    // per literal: written into the text somewhere
+
+  // A literal as a parameter when it may be one, else its text as given.
+  QString lifted(const Expr* e, LiftedAs as, const QString& text) {
+    if (e->lit < 0) return text;
+    if (!lift_ || noLift_ > 0 || e->pinned) {
+      inlined_[e->lit] = 1;
+      return text;
+    }
+    params_.push_back({e->lit, as});
+    return QLatin1Char('?') + QString::number(params_.size());
+  }
 
   static QString ident(const QString& name) {
     const QByteArray b = name.toUtf8();
@@ -1059,10 +1096,9 @@ class Translator {
   QString written(const Expr* e, ColumnKind target, Scope* scope) {
     if (target == ColumnKind::Date) {
       const Expr* u = unparen(e);
-      if (u->t == Expr::Str) {
-        if (u->s.trimmed().isEmpty()) return QStringLiteral("NULL");
-        return literal(datetext::normalize(u->s.trimmed()));
-      }
+      if (u->t == Expr::Str)
+        return lifted(u, LiftedAs::WrittenDate,
+                      u->s.trimmed().isEmpty() ? QStringLiteral("NULL") : literal(datetext::normalize(u->s.trimmed())));
       if (e->kind != K::Date && e->kind != K::Null)
         return QStringLiteral("jet_date(") + print(e, scope) + QLatin1Char(')');
     }
@@ -1101,9 +1137,12 @@ class Translator {
     if (other->kind == K::Text && isNumLiteral(e)) {
       // A number compared with text compares as text (a built yyyymm text = 202501).
       const Expr* num = u->t == Expr::Neg ? unparen(u->a[0].get()) : u;
-      return literal((u->t == Expr::Neg ? QStringLiteral("-") : QString()) + num->s);
+      const bool neg = u->t == Expr::Neg;
+      return lifted(num, neg ? LiftedAs::NegNumberText : LiftedAs::NumberText,
+                    literal((neg ? QStringLiteral("-") : QString()) + num->s));
     }
-    if (other->kind == K::Date && u->t == Expr::Str && !u->dateLit) return literal(datetext::normalize(u->s));
+    if (other->kind == K::Date && u->t == Expr::Str && !u->dateLit)
+      return lifted(u, LiftedAs::DateText, literal(datetext::normalize(u->s)));
     return print(e, scope);
   }
 
@@ -1121,10 +1160,13 @@ class Translator {
         out += it.e->q.isEmpty() ? QStringLiteral("*") : ident(it.e->q) + QStringLiteral(".*");
         continue;
       }
+      // An item without a name is named by its text: its literals stay in it.
+      if (it.alias.isEmpty()) ++noLift_;
       if (targets && i < targets->size())
         out += written(it.e.get(), (*targets)[i], &scope);
       else
         out += print(it.e.get(), &scope);
+      if (it.alias.isEmpty()) --noLift_;
       if (!it.alias.isEmpty()) out += QStringLiteral(" AS ") + ident(it.alias);
     }
     if (rowid) {
@@ -1141,18 +1183,23 @@ class Translator {
       }
     }
     if (s.where) out += QStringLiteral(" WHERE ") + print(s.where.get(), &scope);
+    // A number as a sort or group key is a column's position.
+    ++noLift_;
     if (!s.group.empty()) {
       out += QStringLiteral(" GROUP BY ");
       for (size_t i = 0; i < s.group.size(); ++i)
         out += (i ? QStringLiteral(", ") : QString()) + key(s.group[i].get(), &scope);
     }
+    --noLift_;
     if (s.having) out += QStringLiteral(" HAVING ") + print(s.having.get(), &scope);
     if (!s.order.empty()) {
+      ++noLift_;
       out += QStringLiteral(" ORDER BY ");
       for (size_t i = 0; i < s.order.size(); ++i) {
         out += (i ? QStringLiteral(", ") : QString()) + key(s.order[i].first.get(), &scope);
         if (s.order[i].second) out += QStringLiteral(" DESC");
       }
+      --noLift_;
     }
     if (s.top >= 0) out += QStringLiteral(" LIMIT ") + QString::number(s.top);
     return out;
@@ -1169,9 +1216,9 @@ class Translator {
   QString print(const Expr* e, Scope* scope) {
     switch (e->t) {
       case Expr::Num:
-        return e->s;
+        return lifted(e, LiftedAs::Number, e->s);
       case Expr::Str:
-        return literal(e->s);
+        return lifted(e, LiftedAs::Text, literal(e->s));
       case Expr::Null:
         return QStringLiteral("NULL");
       case Expr::Bool:
@@ -1189,9 +1236,15 @@ class Translator {
       case Expr::IsNull:
         return QLatin1Char('(') + print(e->a[0].get(), scope) +
                (e->neg ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
-      case Expr::Like:
-        return QLatin1Char('(') + print(e->a[0].get(), scope) + (e->neg ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
-               print(e->a[1].get(), scope) + QLatin1Char(')');
+      case Expr::Like: {
+        // A pattern given as text lets SQLite use an index for its fixed start.
+        ++noLift_;
+        const QString out = QLatin1Char('(') + print(e->a[0].get(), scope) +
+                            (e->neg ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                            print(e->a[1].get(), scope) + QLatin1Char(')');
+        --noLift_;
+        return out;
+      }
       case Expr::Between:
         return QLatin1Char('(') + comparedSubject(e, scope) +
                (e->neg ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
@@ -1286,14 +1339,83 @@ class Translator {
 
 }  // namespace
 
-std::shared_ptr<const Translation> translateJet(const QString& jetSql, SchemaSource& schema) {
+namespace {
+// The values of the literals of the tokens, as the tree holds them (dates in the stored form);
+// false when a date literal is no date.
+bool literalValues(const std::vector<Token>& toks, QStringList* values) {
+  for (const Token& t : toks) {
+    if (t.lit < 0) continue;
+    if (t.type == Tok::DateLit) {
+      datetext::Stamp st;
+      if (!datetext::parse(t.text, &st)) return false;
+      values->push_back(datetext::toStored(st));
+    } else {
+      values->push_back(t.text);
+    }
+  }
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<const Translation> translateJet(const QString& jetSql, SchemaSource& schema, bool lift) {
   try {
-    Parser parser(tokenize(jetSql));
+    std::vector<Token> toks = tokenize(jetSql);
+    QStringList values;
+    if (!literalValues(toks, &values)) lift = false;  // the parser reports the bad date
+    int literals = 0;
+    for (const Token& t : toks) literals += t.lit >= 0;
+    Parser parser(std::move(toks));
     Statement st = parser.statement();
-    return Translator(schema).run(st);
+    auto t = Translator(schema, lift, literals).run(st);
+    for (int lit : t->pinnedLits) t->pinnedValues.push_back(values.value(lit));
+    return t;
   } catch (const Untranslatable& u) {
     throw Error(QStringLiteral("无法翻译的SQL语句：%1").arg(u.why), jetSql);
   }
+}
+
+bool statementShape(const QString& jetSql, QString* key, QStringList* literals) {
+  std::vector<Token> toks;
+  try {
+    toks = tokenize(jetSql);
+  } catch (const Untranslatable&) {
+    return false;
+  }
+  if (!literalValues(toks, literals)) return false;
+  key->reserve(jetSql.size());
+  for (const Token& t : toks) {
+    key->append(QChar(u'0' + static_cast<int>(t.type)));
+    if (t.lit < 0) key->append(t.text);
+    key->append(QChar(0x1f));
+  }
+  return true;
+}
+
+QVariant liftedValue(LiftedAs as, const QString& literal) {
+  switch (as) {
+    case LiftedAs::Number: {
+      // As SQLite reads a number written in the text: whole numbers that fit are integers.
+      bool ok = false;
+      if (!literal.contains(QLatin1Char('.')) && !literal.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        const qlonglong i = literal.toLongLong(&ok);
+        if (ok) return QVariant(i);
+      }
+      return QVariant(literal.toDouble());
+    }
+    case LiftedAs::Text:
+      return QVariant(literal);
+    case LiftedAs::NumberText:
+      return QVariant(literal);
+    case LiftedAs::NegNumberText:
+      return QVariant(QLatin1Char('-') + literal);
+    case LiftedAs::DateText:
+      return QVariant(datetext::normalize(literal));
+    case LiftedAs::WrittenDate: {
+      const QString t = literal.trimmed();
+      return t.isEmpty() ? QVariant() : QVariant(datetext::normalize(t));
+    }
+  }
+  return QVariant();
 }
 
 }  // namespace db

@@ -1,6 +1,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "platform/db/connection_impl.h"
 #include "platform/db/date_text.h"
@@ -17,26 +19,80 @@ struct Query::Impl {
   const std::vector<QString>& names() const { return cols->names; }
   const std::vector<ColumnKind>& kinds() const { return cols->kinds; }
   int ncols = 0;
-  // Rows as read, row-major: numbers in place, text and blobs in one byte heap. A cell becomes
-  // a QVariant only when it is first read, so wide rows cost little for the fields not used.
+  // Rows as read: numbers in place, text and blobs in a byte store, both in blocks that never
+  // move once written, so reading a large result copies nothing twice. A cell becomes a
+  // QVariant only when it is first read, kept per column, so wide rows cost little for the
+  // fields not used.
   struct RawCell {
     union {
       qint64 i;
       double d;
-      quint32 off;
+      const char* p;
     };
     quint32 len;
     quint8 type;
   };
-  std::vector<RawCell> raw;
-  QByteArray heap;
-  mutable std::vector<QVariant> cells;
-  mutable std::vector<quint8> ready;
+  // A block of cells or bytes. Blocks grow from small (a one-row result costs little) to the
+  // standard size; blocks of the standard size are kept from the last open for the next one.
+  template <class T>
+  struct Block {
+    std::unique_ptr<T[]> data;
+    size_t capacity = 0;
+    size_t used = 0;
+  };
+  template <class T>
+  struct Store {
+    std::vector<Block<T>> blocks;
+    std::vector<Block<T>> spare;
+    // Room for n items in one piece.
+    T* take(size_t n, size_t first, size_t standard) {
+      if (blocks.empty() || blocks.back().used + n > blocks.back().capacity) {
+        size_t want = blocks.empty() ? first : std::min(blocks.back().capacity * 2, standard);
+        want = std::max(want, n);
+        Block<T> b;
+        if (want <= standard && !spare.empty()) {
+          b = std::move(spare.back());
+          spare.pop_back();
+        } else {
+          b.data = std::make_unique_for_overwrite<T[]>(want);
+          b.capacity = want;
+        }
+        blocks.push_back(std::move(b));
+      }
+      Block<T>& b = blocks.back();
+      T* at = b.data.get() + b.used;
+      b.used += n;
+      return at;
+    }
+    void clear(size_t standard) {
+      for (Block<T>& b : blocks) {
+        if (b.capacity < standard) continue;
+        b.used = 0;
+        spare.push_back(std::move(b));
+      }
+      blocks.clear();
+    }
+  };
+  static constexpr size_t kBlockCells = 16384;
+  static constexpr size_t kByteBlock = 256 * 1024;
+  Store<RawCell> cellStore;
+  Store<char> byteStore;
+  std::vector<RawCell*> rowAt;  // stored row -> its cells
+  int stored = 0;               // rows in the store
+  std::vector<int> order;  // row number -> stored row
+  struct Column {
+    std::vector<QVariant> values;
+    std::vector<quint8> ready;
+  };
+  mutable std::vector<Column> columns;
   std::vector<qlonglong> rowids;
+  // The statement that reads a written row back, made on the first post.
+  QByteArray rereadSql;
+  std::vector<int> rereadCols;
   int nrows = 0;
   int cur = -1;
   bool bof = true, eof = true;
-  // The row being edited or inserted.
+  // The fields set on the row being edited or inserted (the others read from the row).
   std::vector<QVariant> buffer;
   std::vector<char> modified;
 
@@ -45,11 +101,15 @@ struct Query::Impl {
     tr.reset();
     cols = emptyColumns();
     ncols = 0;
-    raw.clear();
-    heap.clear();
-    cells.clear();
-    ready.clear();
+    cellStore.clear(kBlockCells);
+    byteStore.clear(kByteBlock);
+    rowAt.clear();
+    stored = 0;
+    order.clear();
+    columns.clear();
     rowids.clear();
+    rereadSql.clear();
+    rereadCols.clear();
     nrows = 0;
     cur = -1;
     bof = eof = true;
@@ -64,36 +124,69 @@ struct Query::Impl {
     static const auto empty = std::make_shared<const ResultColumns>();
     return empty;
   }
+  // Names are kept in lower case, as callers mostly write them: those are found without a copy.
+  int find(const QString& field) const {
+    const auto it = cols->index.constFind(field);
+    return it != cols->index.constEnd() ? *it : cols->index.value(field.toLower(), -1);
+  }
   int need(const QString& field) const {
-    const int i = cols->index.value(field.toLower(), -1);
+    const int i = find(field);
     if (i < 0) throw Error(QStringLiteral("字段不存在：%1").arg(field), sql);
     return i;
   }
+  RawCell* storedRow(int row) const { return rowAt[row]; }
+  // Room for the next stored row (cells left unset).
+  RawCell* newRow() {
+    RawCell* r = cellStore.take(static_cast<size_t>(ncols), 256, kBlockCells);
+    rowAt.push_back(r);
+    ++stored;
+    return r;
+  }
+  const char* keepBytes(const char* p, quint32 n) {
+    if (n == 0) return "";
+    char* at = byteStore.take(n, 1024, kByteBlock);
+    memcpy(at, p, n);
+    return at;
+  }
   QVariant& cell(int row, int col) const {
-    const size_t k = static_cast<size_t>(row) * ncols + col;
-    if (!ready[k]) {
-      const RawCell& r = raw[k];
-      cells[k] = presentValue(r.type, r.i, r.d, heap.constData() + (r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.off : 0), r.len,
-                              cols->kinds[col]);
-      ready[k] = 1;
+    const int k = order[row];
+    Column& c = columns[col];
+    if (c.ready.size() < static_cast<size_t>(stored)) {
+      c.values.resize(stored);
+      c.ready.resize(stored, 0);
     }
-    return cells[k];
+    if (!c.ready[k]) {
+      const RawCell& r = storedRow(k)[col];
+      c.values[k] = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
+                                 static_cast<int>(r.len), cols->kinds[col]);
+      c.ready[k] = 1;
+    }
+    return c.values[k];
   }
-  // Grows or shrinks the row store by whole rows (new cells are NULL).
-  void resizeRows(int rows) {
-    const size_t n = static_cast<size_t>(rows) * ncols;
-    RawCell null{};
-    null.type = SQLITE_NULL;
-    raw.resize(n, null);
-    cells.resize(n);
-    ready.resize(n, 1);
+  // A new row of NULLs at the end.
+  void appendRow() {
+    RawCell* r = newRow();
+    for (int i = 0; i < ncols; ++i) {
+      r[i].i = 0;
+      r[i].len = 0;
+      r[i].type = SQLITE_NULL;
+    }
+    order.push_back(stored - 1);
   }
-  void eraseRow(int row) {
-    const long a = static_cast<long>(row) * ncols, b = a + ncols;
-    raw.erase(raw.begin() + a, raw.begin() + b);
-    cells.erase(cells.begin() + a, cells.begin() + b);
-    ready.erase(ready.begin() + a, ready.begin() + b);
+  // Drops the row appendRow() added last.
+  void dropLastRow() {
+    order.pop_back();
+    rowAt.pop_back();
+    cellStore.blocks.back().used -= ncols;
+    --stored;
+    for (Column& c : columns) {
+      if (c.ready.size() > static_cast<size_t>(stored)) {
+        c.values.resize(stored);
+        c.ready.resize(stored);
+      }
+    }
   }
+  void eraseRow(int row) { order.erase(order.begin() + row); }
   const TableInfo* writableTable() const {
     if (!tr || tr->table.isEmpty() || !tr->rowidColumn)
       throw Error(QStringLiteral("这个数据集不能写回数据库"), sql);
@@ -125,11 +218,13 @@ QString Query::sql() const { return d->sql; }
 void Query::open() {
   close();
   Connection& c = d->conn();
-  auto tr = c.d->translate(d->sql);
-  sqlite3_stmt* st = c.d->acquire(*tr, d->sql);
+  const BoundTranslation bound = c.d->translate(d->sql);
+  const std::shared_ptr<const Translation>& tr = bound.tr;
+  sqlite3_stmt* st = c.d->acquire(bound, d->sql);
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
+  d->columns.resize(n);
   if (!tr->columns || static_cast<int>(tr->columns->names.size()) != n) {
     auto cols = std::make_shared<ResultColumns>();
     cols->names.reserve(n);
@@ -149,8 +244,9 @@ void Query::open() {
   d->cols = tr->columns;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    Impl::RawCell* row = d->newRow();
     for (int i = 0; i < n; ++i) {
-      Impl::RawCell c;
+      Impl::RawCell& c = row[i];
       c.type = static_cast<quint8>(sqlite3_column_type(st, i));
       c.len = 0;
       switch (c.type) {
@@ -165,14 +261,12 @@ void Query::open() {
           const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
                                                 : static_cast<const char*>(sqlite3_column_blob(st, i));
           c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
-          c.off = static_cast<quint32>(d->heap.size());
-          d->heap.append(p, c.len);
+          c.p = d->keepBytes(p, c.len);
           break;
         }
         default:
           c.i = 0;
       }
-      d->raw.push_back(c);
     }
     if (tr->rowidColumn) d->rowids.push_back(sqlite3_column_int64(st, n));
     ++d->nrows;
@@ -185,8 +279,8 @@ void Query::open() {
     throw Error(msg, d->sql, code);
   }
   c.d->release(*tr, st);
-  d->cells.resize(d->raw.size());
-  d->ready.assign(d->raw.size(), 0);
+  d->order.resize(d->nrows);
+  for (int r = 0; r < d->nrows; ++r) d->order[r] = r;
   d->tr = tr;
   d->state = State::Browse;
   d->cur = d->nrows ? 0 : -1;
@@ -294,20 +388,21 @@ QString Query::fieldName(int index) const {
   return index >= 0 && index < d->ncols ? d->names()[index] : QString();
 }
 QStringList Query::fieldNames() const { return QStringList(d->names().begin(), d->names().end()); }
-int Query::fieldIndex(const QString& field) const { return d->cols->index.value(field.toLower(), -1); }
+int Query::fieldIndex(const QString& field) const { return d->find(field); }
 
 QVariant Query::value(const QString& field) const { return value(d->need(field)); }
 
 QVariant Query::value(int index) const {
   if (index < 0 || index >= d->ncols) throw Error(QStringLiteral("字段序号超出范围：%1").arg(index), d->sql);
-  if (d->state == State::Edit || d->state == State::Insert) return d->buffer[index];
+  if ((d->state == State::Edit || d->state == State::Insert) && d->modified[index]) return d->buffer[index];
   if (d->cur < 0) return QVariant();
   return d->cell(d->cur, index);
 }
 
 QVariant Query::valueAt(int row, int index) const {
   if (row < 0 || row >= d->nrows || index < 0 || index >= d->ncols) return QVariant();
-  if ((d->state == State::Edit || d->state == State::Insert) && row == d->cur) return d->buffer[index];
+  if ((d->state == State::Edit || d->state == State::Insert) && row == d->cur && d->modified[index])
+    return d->buffer[index];
   return d->cell(row, index);
 }
 
@@ -407,8 +502,7 @@ void Query::edit() {
   if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
   if (d->cur < 0) throw Error(QStringLiteral("数据集没有记录可以修改"), d->sql);
   d->writableTable();
-  d->buffer.clear();
-  for (int i = 0; i < d->ncols; ++i) d->buffer.push_back(d->cell(d->cur, i));
+  d->buffer.assign(d->ncols, QVariant());
   d->modified.assign(d->ncols, 0);
   d->state = State::Edit;
 }
@@ -417,7 +511,7 @@ void Query::insert() {
   if (d->state == State::Edit || d->state == State::Insert) post();
   if (d->state == State::Inactive) throw Error(QStringLiteral("数据集未打开"), d->sql);
   d->writableTable();
-  d->resizeRows(d->nrows + 1);
+  d->appendRow();
   d->rowids.push_back(0);
   ++d->nrows;
   d->cur = d->nrows - 1;
@@ -466,16 +560,19 @@ void Query::setValue(const QString& field, const QVariant& value) {
 }
 
 void Query::Impl::rereadRow(const TableInfo* t, int row) {
-  QByteArray sel = "SELECT ";
-  std::vector<int> cols;
-  for (int i = 0; i < ncols; ++i) {
-    if (t->find(names()[i]) < 0) continue;
-    if (!cols.empty()) sel += ',';
-    sel += '"' + names()[i].toUtf8() + '"';
-    cols.push_back(i);
+  if (rereadSql.isEmpty()) {
+    QByteArray sel = "SELECT ";
+    for (int i = 0; i < ncols; ++i) {
+      if (t->find(names()[i]) < 0) continue;
+      if (!rereadCols.empty()) sel += ',';
+      sel += '"' + names()[i].toUtf8() + '"';
+      rereadCols.push_back(i);
+    }
+    rereadSql = sel + " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
   }
+  const std::vector<int>& cols = rereadCols;
   if (cols.empty()) return;
-  sel += " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  const QByteArray& sel = rereadSql;
   sqlite3_stmt* st = c->d->acquire(sel, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
   if (sqlite3_step(st) == SQLITE_ROW) {
@@ -551,7 +648,8 @@ void Query::post() {
   }
   // Unwritten fields (aliases, expressions) keep the edited value; table columns are read back
   // so the row shows defaults and the stored form of dates.
-  for (int i = 0; i < d->ncols; ++i) d->cell(d->cur, i) = d->buffer[i];
+  for (int i = 0; i < d->ncols; ++i)
+    if (d->modified[i]) d->cell(d->cur, i) = d->buffer[i];
   d->rereadRow(t, d->cur);
   d->buffer.clear();
   d->modified.clear();
@@ -560,7 +658,7 @@ void Query::post() {
 
 void Query::cancel() {
   if (d->state == State::Insert) {
-    d->resizeRows(d->nrows - 1);
+    d->dropLastRow();
     d->rowids.pop_back();
     --d->nrows;
     d->cur = d->nrows - 1;

@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -283,6 +283,12 @@ const char* const kIndexes[] = {
     "CREATE INDEX cb_fw_code_month ON cb(fw_code, thismonth)",
     "CREATE INDEX cb_month ON cb(thismonth)",
     "CREATE INDEX cb_fw_id ON cb(fw_id)",
+    // A house's bills newest first (the previous readings of the next bill).
+    "CREATE INDEX cb_fw_id_month ON cb(fw_id, thismonth)",
+    // Settled bills per contract, with what the year dashboard sums: read from the index alone.
+    "CREATE INDEX cb_over_contract ON cb(isover, fw_code, hth, fwzj, cb_update, cldate)",
+    // Settled bills by the end of their period (the bills that reach into a year).
+    "CREATE INDEX cb_over_period ON cb(isover, zjyxq)",
     "CREATE INDEX cb_dj_h ON cb(dj_h)",
     "CREATE INDEX client_into_fw_id ON client_into(fw_id, istrue)",
     "CREATE INDEX client_into_fw_code ON client_into(fw_code, istrue)",
@@ -527,6 +533,13 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
         if (!exec(h, QString::fromLatin1(step), error)) return false;
       return true;
     }
+    case 4:  // indexes for the monthly bill and the year dashboard
+      return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_fw_id_month ON cb(fw_id, thismonth)"), error) &&
+             exec(h,
+                  QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_contract ON cb(isover, fw_code, hth, fwzj, "
+                                 "cb_update, cldate)"),
+                  error) &&
+             exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_period ON cb(isover, zjyxq)"), error);
     default:
       return true;
   }

@@ -417,3 +417,65 @@ TEST_F(DbFixture, TransactionGuardRollsBackUnlessCommitted) {
   }
   EXPECT_EQ(rows("select lxr from cb where id in (1,3) order by id"), "outer;O'Neil");
 }
+
+// A result larger than the dataset's storage blocks: every row reads back as written, also
+// after rows are removed, inserted and cancelled in between.
+TEST_F(DbFixture, LargeResultsReadBackWholeThroughRemoveAndInsert) {
+  const QString longText(300 * 1024, QChar(u'长'));
+  auto text = [&](int i) {
+    return i == 1500 ? longText : i % 7 == 0 ? QString() : QStringLiteral("行%1").arg(i).repeated(i % 5);
+  };
+  {
+    db::Transaction t(*conn);
+    for (int i = 1; i <= 3000; ++i)
+      conn->executeNative("insert into log1(id,gn,dz,czdate) values(?1,?2,?3,?4)",
+                          {i, text(i), i % 3 ? QVariant(QStringLiteral("d%1").arg(i)) : QVariant(),
+                           QDate(2025, 1, 1).addDays(i)});
+    t.commit();
+  }
+  db::Query q(conn.get());
+  q.open("select * from log1 order by id");
+  ASSERT_EQ(q.recordCount(), 3000);
+  auto check = [&](int row, int id) {
+    EXPECT_EQ(q.valueAt(row, q.fieldIndex("id")).toInt(), id) << row;
+    EXPECT_EQ(q.valueAt(row, q.fieldIndex("gn")).toString(), text(id)) << id;
+    EXPECT_EQ(q.valueAt(row, q.fieldIndex("dz")).isNull(), id % 3 == 0) << id;
+    EXPECT_EQ(q.valueAt(row, q.fieldIndex("czdate")).toDate(), QDate(2025, 1, 1).addDays(id)) << id;
+  };
+  for (int r = 0; r < 3000; r += 37) check(r, r + 1);
+  check(1499, 1500);
+  q.moveTo(1000);
+  q.remove();
+  EXPECT_EQ(q.recordCount(), 2999);
+  check(999, 1000);
+  check(1000, 1002);
+  check(2998, 3000);
+  q.insert();
+  q.cancel();
+  q.insert();
+  q.setValue("gn", "新");
+  q.post();
+  EXPECT_EQ(q.recordCount(), 3000);
+  EXPECT_EQ(q.asString("gn"), "新");
+  EXPECT_EQ(q.asInt("id"), 3001);
+  check(2998, 3000);
+  EXPECT_EQ(conn->scalar("select count(*) from log1").toInt(), 3000);
+}
+
+TEST_F(DbFixture, FieldsReadDuringAnEditShowTheEditOverTheRow) {
+  db::Query q(conn.get());
+  q.open("select id, fw_code, ysje from cb order by id");
+  q.moveTo(1);
+  q.setValue("ysje", 99);
+  EXPECT_EQ(q.asFloat("ysje"), 99);
+  EXPECT_EQ(q.asString("fw_code"), "1#101");
+  EXPECT_EQ(q.valueAt(1, 2).toDouble(), 99);
+  EXPECT_EQ(q.valueAt(0, 2).toDouble(), 1500);
+  q.cancel();
+  EXPECT_EQ(q.asFloat("ysje"), 1300);
+  q.setValue("fw_code", "9#9");
+  q.post();
+  EXPECT_EQ(q.asString("fw_code"), "9#9");
+  EXPECT_EQ(q.asFloat("ysje"), 1300);
+  EXPECT_EQ(conn->scalar("select fw_code from cb where id=2").toString(), "9#9");
+}

@@ -1,5 +1,7 @@
 // Statements in the Jet dialect, as the business code writes them, run against the fixture
 // and checked by the rows they leave or return.
+#include <sqlite3.h>
+
 #include "tests/platform/db/jet_fixture.h"
 
 using dbtest::DbFixture;
@@ -259,4 +261,103 @@ TEST_F(DbFixture, TranslationIsCachedAndLeavesLiteralsAlone) {
   const QString idiom = conn->translated(expand("select id from cb where M{zjyxq}=202501"));
   EXPECT_TRUE(idiom.contains("jet_yyyymm(zjyxq)")) << idiom.toStdString();
   EXPECT_FALSE(idiom.contains("jet_cstr")) << idiom.toStdString();
+}
+
+namespace {
+
+// Two statements of one shape (or of shapes that differ only in a literal the translation
+// depends on), run one after the other on one connection: each gives its own rows, whichever
+// of them was translated first.
+struct ShapePair {
+  const char* what;
+  const char* first;
+  const char* firstRows;
+  const char* second;
+  const char* secondRows;
+};
+
+const ShapePair kShapePairs[] = {
+    {"pasted text with a quote", "select id from cb where lxr='张三' order by id", "1;2",
+     "select id from cb where lxr='O''Neil' order by id", "3;4"},
+    {"number against a text column", "select id from cb where thismonth >= 202501 order by id", "2;3;4",
+     "select id from cb where thismonth >= 202502 order by id", "4"},
+    {"negative numbers", "select id from cb where fwzj > -2 and fwzj < 0", "4",
+     "select id from cb where fwzj > -1300 and fwzj < -1100", ""},
+    {"date literals", "select id from client_into where startdate < #2024-7-1# order by id", "1;3",
+     "select id from client_into where startdate < #2023-6-1# order by id", "3"},
+    {"text compared with a date is read as a date", "select id from client_into where enddate > '2025-5-1' order by id",
+     "1;2", "select id from client_into where enddate > '2025-12-1' order by id", "2"},
+    {"+ joins texts and adds numbers", "select id, ('1' + '2') as v from cb where id = 1", "1|12",
+     "select id, (1 + 2) as v from cb where id = 1", "1|3"},
+    {"top n", "select top 1 id from cb order by id", "1", "select top 3 id from cb order by id", "1;2;3"},
+    {"like patterns", "select id from cb where lxr like '张%' order by id", "1;2",
+     "select id from cb where lxr like 'O%' order by id", "3;4"},
+    {"an item without a name", "select 5 from cb where id=2", "5", "select 6 from cb where id=3", "6"},
+    {"a number compared with a built text", "select id from client_into where M{startdate}=202406", "1",
+     "select id from client_into where M{startdate}=202412", "2"},
+    {"built yyyymm and a look-alike", "select id, M{zjyxq} as m from cb where id=2", "2|202501",
+     "select id, Cstr(year(zjyxq))+Cstr(iif(cint(month(zjyxq))<10,'9'+cstr(month(zjyxq)),cstr(month(zjyxq)))) as m "
+     "from cb where id=2",
+     "2|202591"},
+    {"order by a position", "select id, thismonth as m from cb where id < 3 order by 1 desc", "2|202501;1|202412",
+     "select id, thismonth as m from cb where id < 3 order by 2", "1|202412;2|202501"},
+    {"empty text and a text of spaces", "select count(*) from baseinfo where iif(isnull(code),'',code)=''", "2",
+     "select count(*) from baseinfo where iif(isnull(code),'',code)=' '", "0"},
+};
+
+class JetShapes : public DbFixture, public ::testing::WithParamInterface<ShapePair> {};
+
+TEST_P(JetShapes, SameShapeWithOtherLiteralsGivesItsOwnRows) {
+  const ShapePair& p = GetParam();
+  EXPECT_EQ(rows(expand(QString::fromUtf8(p.first))), QString::fromUtf8(p.firstRows)) << p.what;
+  EXPECT_EQ(rows(expand(QString::fromUtf8(p.second))), QString::fromUtf8(p.secondRows)) << p.what;
+  // And the first again, now that the second's translation is cached as well.
+  EXPECT_EQ(rows(expand(QString::fromUtf8(p.first))), QString::fromUtf8(p.firstRows)) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, JetShapes, ::testing::ValuesIn(kShapePairs));
+
+}  // namespace
+
+TEST_F(DbFixture, WritesOfOneShapeStoreTheirOwnValues) {
+  conn->execute("update cb set zjyxq='' where id=1");
+  conn->execute("update cb set zjyxq='2025-3-5' where id=2");
+  conn->execute("update cb set zjyxq='  ' where id=3");
+  EXPECT_EQ(stored("select zjyxq as x from cb where id=1"), "null:");
+  EXPECT_EQ(stored("select zjyxq as x from cb where id=2"), "text:2025-03-05");
+  EXPECT_EQ(stored("select zjyxq as x from cb where id=3"), "null:");
+  conn->execute("insert into tf(id,fw_code,tfdate,tfje) values(7,'a''b','2025-1-2',1.5)");
+  conn->execute("insert into tf(id,fw_code,tfdate,tfje) values(8,'c','',2)");
+  conn->execute("insert into tf(id,fw_code,tfdate,tfje) values(9,'12',#2025-2-3#,300)");
+  EXPECT_EQ(rows("select id,fw_code,tfdate,tfje from tf where id>=7 order by id"),
+            "7|a'b|2025-01-02|1.5;8|c||2;9|12|2025-02-03|300");
+  EXPECT_EQ(stored("select fw_code as x from tf where id=9"), "text:12");
+  EXPECT_EQ(stored("select tfje as x from tf where id=8"), "real:2.0");
+}
+
+TEST_F(DbFixture, PastedIdsShareOnePreparedStatement) {
+  auto prepared = [&] {
+    int n = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(conn->handle(), nullptr); s; s = sqlite3_next_stmt(conn->handle(), s)) ++n;
+    return n;
+  };
+  db::Query q(conn.get());
+  q.open("select * from baseinfo where id=1");
+  const int before = prepared();
+  for (int id = 1; id <= 6; ++id) {
+    q.open(QStringLiteral("select * from baseinfo where id=%1").arg(id));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.asInt("id"), id);
+  }
+  EXPECT_EQ(prepared(), before);
+  // An item without a name is named by its text.
+  q.open("select 6 from cb where id=1");
+  EXPECT_EQ(q.fieldName(0), "6");
+  EXPECT_EQ(q.asInt("6"), 6);
+  // Two datasets of one shape hold their own rows.
+  db::Query other(conn.get());
+  other.open("select * from baseinfo where id=6");
+  q.open("select * from baseinfo where id=5");
+  EXPECT_EQ(q.asString("name"), "张三");
+  EXPECT_EQ(other.asString("name"), "O'Neil");
 }

@@ -318,8 +318,11 @@ TEST_F(SchemaTest, DocumentNumbersAreUniquePerTableWhileRowsWithoutOneAreMany) {
 }
 
 // Turns a file of the current schema back into one of the first version: no unique document
-// numbers, and the monthly summary tables with a key only.
+// numbers, the monthly summary tables with a key only, and none of the later bill indexes.
 void makeFirstVersion(RawDb& db) {
+  db.exec("DROP INDEX cb_fw_id_month");
+  db.exec("DROP INDEX cb_over_contract");
+  db.exec("DROP INDEX cb_over_period");
   for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
     db.exec(QStringLiteral("DROP INDEX %1").arg(index));
   for (const char* t : {"mon", "yb", "gz"}) {
@@ -452,4 +455,6 @@ TEST(SchemaUpgrade, AFileOfTheFirstVersionGetsTheColumnsOfANewOne) {
     EXPECT_EQ(old.rows(info), fresh.rows(info)) << t;
   }
   EXPECT_EQ(old.value("SELECT id || '|' || je FROM gz"), "7|0.0");
+  const char* indexes = "SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name";
+  EXPECT_EQ(old.rows(indexes), fresh.rows(indexes));
 }
