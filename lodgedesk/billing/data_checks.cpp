@@ -1,0 +1,62 @@
+#include "lodgedesk/billing/data_checks.h"
+
+#include "platform/db/db.h"
+
+namespace datachecks {
+
+QStringList PaymentTypeNames() {
+  return QStringLiteral(
+             "月交租|双月交租|季度交租|四月交租|五月交租|半年交租|七月交租|八月交租|九月交租|十月交租|十一月交租|"
+             "年交租|2年交租|3年交租|5年交租|10年交租|20年交租|30年交租|40年交租|50年交租|按天交租")
+      .split(QLatin1Char('|'));
+}
+
+namespace {
+
+int countOf(db::Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
+
+}  // namespace
+
+RepairCounts RepairHousesAndSettlementDays(db::Connection& c) {
+  RepairCounts counts;
+  const QString active = QStringLiteral("(select fw_code from client_into where istrue=true)");
+  db::Transaction transaction(c);
+  counts.madeVacant = countOf(c, QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=true and code not in ") + active);
+  counts.madeLet = countOf(c, QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=false and code in ") + active);
+  c.execute(QStringLiteral("update baseinfo set expand10=false where flag=4 and code not in ") + active);
+  c.execute(QStringLiteral("update baseinfo set expand10=true where flag=4 and code in ") + active);
+
+  db::Query rows(&c);
+  rows.open(QStringLiteral("select a.code,a.zjyxq,b.id,b.jfdate from baseinfo a,client_into b "
+                           "where a.code=b.fw_code and a.flag=4 and b.istrue=true"));
+  for (rows.first(); !rows.eof(); rows.next()) {
+    const QDate paidTo = rows.asDate(QStringLiteral("zjyxq"));
+    if (!paidTo.isValid()) continue;
+    const int day = paidTo.day() > 28 ? 0 : paidTo.day();
+    if (rows.value(QStringLiteral("jfdate")).toInt() == day) continue;
+    c.executeNative(QStringLiteral("update client_into set jfdate=? where id=?"),
+                    {day, rows.value(QStringLiteral("id"))});
+    ++counts.settleDays;
+  }
+  transaction.commit();
+  return counts;
+}
+
+QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c) {
+  const QStringList known = PaymentTypeNames();
+  QList<qlonglong> marked;
+  db::Transaction transaction(c);
+  c.execute(QStringLiteral("update client_into set is_sc=false where istrue=true"));
+  db::Query rows(&c);
+  rows.open(QStringLiteral("select id,jzlx from client_into where istrue=true order by id"));
+  for (rows.first(); !rows.eof(); rows.next()) {
+    if (known.contains(rows.value(QStringLiteral("jzlx")).toString())) continue;
+    const qlonglong id = rows.value(QStringLiteral("id")).toLongLong();
+    c.executeNative(QStringLiteral("update client_into set is_sc=1 where id=?"), {id});
+    marked.append(id);
+  }
+  transaction.commit();
+  return marked;
+}
+
+}  // namespace datachecks

@@ -1,0 +1,33 @@
+#pragma once
+// The data checks' repairs without widgets: the occupied flags of houses and the settlement days
+// of tenancies brought in line with the active check-ins and the houses' rent-valid-until dates,
+// and the marking of check-ins whose payment type is not one the program knows.
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace datachecks {
+
+// The payment types a check-in may carry.
+QStringList PaymentTypeNames();
+
+// What one repair run changed.
+struct RepairCounts {
+  int madeVacant = 0;     // houses flagged let without an active check-in
+  int madeLet = 0;        // houses flagged vacant with an active check-in
+  int settleDays = 0;     // active check-ins whose settlement day was changed
+};
+
+// In one transaction: a house is let exactly when it has an active check-in; an active check-in's
+// settlement day becomes the day of its house's rent-valid-until date, or 0 (month end) when
+// that day is after the 28th. Running it twice changes nothing the second time. Throws db::Error
+// with nothing changed when a statement fails.
+RepairCounts RepairHousesAndSettlementDays(db::Connection& c);
+
+// Marks (is_sc) the active check-ins whose payment type is not one of PaymentTypeNames() and
+// clears the marks of the others, in one transaction; returns the ids marked, in id order.
+QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c);
+
+}  // namespace datachecks

@@ -1,0 +1,88 @@
+#include "lodgedesk/billing/data_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/clock.h"
+#include "support/test_data.h"
+
+namespace {
+
+using testdata::u;
+
+class DataChecks : public ::testing::Test {
+ protected:
+  DataChecks() { Clock::setFixed(QDate(2024, 3, 15)); }
+  ~DataChecks() override { Clock::reset(); }
+  QString q(const QString& sql) { return testdata::text(*db, sql); }
+  std::unique_ptr<db::Connection> db = testdata::freshDb();
+};
+
+TEST_F(DataChecks, OccupiedFlagsAndSettlementDaysFollowTheCheckIns) {
+  // Paid to: day 10 (settle day 5 -> 10), day 30 (-> 0), 28 February with month end (0 -> 28).
+  const struct {
+    const char* room;
+    QDate paidTo;
+    int settleDay;
+    int expected;
+  } cases[] = {{"101", QDate(2024, 4, 10), 5, 10}, {"102", QDate(2024, 4, 30), 5, 0},
+               {"103", QDate(2024, 2, 28), 0, 28}, {"104", QDate(2024, 4, 7), 7, 7}};
+  for (const auto& k : cases) {
+    testdata::House h;
+    h.room = u(k.room);
+    h.state = testdata::HouseState::Let;
+    h.rentPaidTo = k.paidTo;
+    testdata::addHouse(*db, h);
+    db->execute(QStringLiteral("update client_into set jfdate=%1 where fw_code='%2'").arg(k.settleDay).arg(testdata::houseCode(h)));
+  }
+  // A house whose check-in ended but still flagged let, and a vacant-flagged one with a check-in.
+  testdata::House ended;
+  ended.room = u("201");
+  ended.state = testdata::HouseState::Let;
+  testdata::addHouse(*db, ended);
+  db->execute(QStringLiteral("update client_into set istrue=false where fw_code='A#201'"));
+  testdata::House lost;
+  lost.room = u("202");
+  lost.state = testdata::HouseState::Let;
+  testdata::addHouse(*db, lost);
+  db->execute(QStringLiteral("update baseinfo set expand10=false where code='A#202'"));
+
+  const auto counts = datachecks::RepairHousesAndSettlementDays(*db);
+  EXPECT_EQ(counts.madeVacant, 1);
+  EXPECT_EQ(counts.madeLet, 1);
+  for (const auto& k : cases)
+    EXPECT_EQ(q(QStringLiteral("select jfdate from client_into where istrue=true and fw_code='A#%1'").arg(u(k.room))),
+              QString::number(k.expected)) << k.room;
+  EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and expand10=true and code='A#201'")), u("0"));
+  EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and expand10=true and code='A#202'")), u("1"));
+  // A#101..103 and A#202 (paid to the 4th, settling on the 1st) were repaired; A#104 was right.
+  EXPECT_EQ(q(u("select jfdate from client_into where istrue=true and fw_code='A#202'")), u("4"));
+  EXPECT_EQ(counts.settleDays, 4);
+  // A second run changes nothing.
+  const auto again = datachecks::RepairHousesAndSettlementDays(*db);
+  EXPECT_EQ(again.madeVacant + again.madeLet + again.settleDays, 0);
+}
+
+TEST_F(DataChecks, UnknownPaymentTypesAreMarked) {
+  const char* types[] = {"按天交租", "", "每周交租", "月交租"};
+  QList<qlonglong> tenancies;
+  int room = 101;
+  for (const char* type : types) {
+    testdata::House h;
+    h.room = QString::number(room++);
+    const qlonglong house = testdata::addHouse(*db, h);
+    testdata::Tenancy t;
+    t.houseId = house;
+    t.houseCode = testdata::houseCode(h);
+    t.paymentType = u(type);
+    tenancies.append(testdata::addTenancy(*db, t));
+  }
+  const QList<qlonglong> expected{tenancies[1], tenancies[2]};
+  EXPECT_EQ(datachecks::MarkUnknownPaymentTypes(*db), expected);
+  EXPECT_EQ(datachecks::MarkUnknownPaymentTypes(*db), expected);
+  EXPECT_EQ(q(u("select count(*) from client_into where is_sc=true")), u("2"));
+  db->execute(u("update client_into set jzlx='季度交租' where is_sc=true"));
+  EXPECT_TRUE(datachecks::MarkUnknownPaymentTypes(*db).isEmpty());
+  EXPECT_EQ(q(u("select count(*) from client_into where is_sc=true")), u("0"));
+}
+
+}  // namespace
