@@ -1,5 +1,8 @@
 #include "lodgedesk/billing/data_checks.h"
 
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/engine/app_state.h"
+#include "platform/core/clock.h"
 #include "platform/db/db.h"
 
 namespace datachecks {
@@ -57,6 +60,36 @@ QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c) {
   }
   transaction.commit();
   return marked;
+}
+
+QList<qlonglong> StaleBills(db::Connection& c) {
+  QList<qlonglong> ids;
+  db::Query rows(&c);
+  rows.open(QStringLiteral("select b.id,b.thismonth,a.zjyxq from cb b,baseinfo a where a.flag=4 and a.code=b.fw_code "
+                           "and b.isover=false and b.istrue=true and b.fwzj>0 order by b.bm_id,b.id"));
+  for (rows.first(); !rows.eof(); rows.next()) {
+    const QDate paidTo = rows.asDate(QStringLiteral("zjyxq"));
+    if (!paidTo.isValid()) continue;
+    if (rows.value(QStringLiteral("thismonth")).toString() < paidTo.toString(QStringLiteral("yyyyMM")))
+      ids.append(rows.value(QStringLiteral("id")).toLongLong());
+  }
+  return ids;
+}
+
+QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId) {
+  if (!state.RightDataOperation) return QStringLiteral("你没数据操作权力，不能操作数据！");
+  db::Query bill(&c);
+  bill.open(QStringLiteral("select * from cb where id=%1").arg(billId));
+  if (bill.isEmpty()) return QStringLiteral("没有数据可以删除！");
+  const QString locked = bill::ReadingLockMessage(bill, state.OperatorName);
+  if (!locked.isEmpty()) return locked;
+  db::Transaction transaction(c);
+  c.executeNative(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(?,?,?,?,?,?)"),
+                  {QStringLiteral("系统错位智能识别"), QStringLiteral("删除抄表"), bill.asString(QStringLiteral("fw_code")),
+                   QString(), state.OperatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+  c.executeNative(QStringLiteral("delete from cb where id=?"), {billId});
+  transaction.commit();
+  return QString();
 }
 
 }  // namespace datachecks

@@ -4,6 +4,8 @@
 // and the marking of check-ins whose payment type is not one the program knows.
 #include <QStringList>
 
+struct AppState;
+
 namespace db {
 class Connection;
 }
@@ -29,5 +31,14 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c);
 // Marks (is_sc) the active check-ins whose payment type is not one of PaymentTypeNames() and
 // clears the marks of the others, in one transaction; returns the ids marked, in id order.
 QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c);
+
+// The open bills with rent (isover false, fwzj above 0) whose month lies before the month to
+// which their house's rent is already paid; bill ids in house order.
+QList<qlonglong> StaleBills(db::Connection& c);
+
+// Deletes one listed bill with its audit row ("系统错位智能识别", "删除抄表") in one transaction.
+// Refused, nothing changed, without the data right or when another operator holds the bill's
+// reading lock: returns the reason; empty when deleted. Throws db::Error when a statement fails.
+QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId);
 
 }  // namespace datachecks

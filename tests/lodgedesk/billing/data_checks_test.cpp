@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lodgedesk/engine/app_state.h"
 #include "platform/core/clock.h"
 #include "support/test_data.h"
 
@@ -83,6 +84,46 @@ TEST_F(DataChecks, UnknownPaymentTypesAreMarked) {
   db->execute(u("update client_into set jzlx='季度交租' where is_sc=true"));
   EXPECT_TRUE(datachecks::MarkUnknownPaymentTypes(*db).isEmpty());
   EXPECT_EQ(q(u("select count(*) from client_into where is_sc=true")), u("0"));
+}
+
+TEST_F(DataChecks, StaleBillsAreListedAndDeletedOnlyWithRightAndLock) {
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  h.rentPaidTo = QDate(2024, 12, 5);
+  const qlonglong house = testdata::addHouse(*db, h);
+  const QString code = testdata::houseCode(h);
+  auto bill = [&](const char* month, double rent, bool closed) {
+    testdata::Bill b;
+    b.houseId = house;
+    b.houseCode = code;
+    b.month = u(month);
+    b.rent = rent;
+    b.closed = closed;
+    return testdata::addBill(*db, b, {{"istrue", true}});
+  };
+  const qlonglong october = bill("202410", 800, false);
+  bill("202411", 0, false);    // no rent: never listed
+  bill("202409", 800, true);   // paid
+  bill("202412", 800, false);  // the month paid to
+  const qlonglong locked = bill("202408", 800, false);
+  db->execute(QStringLiteral("update cb set cb_jsr='李四' where id=%1").arg(locked));
+  EXPECT_EQ(datachecks::StaleBills(*db), (QList<qlonglong>{october, locked}));
+
+  AppState state;
+  state.OperatorName = u("王五");
+  state.RightDataOperation = false;
+  EXPECT_EQ(datachecks::DeleteStaleBill(*db, state, october), u("你没数据操作权力，不能操作数据！"));
+  state.RightDataOperation = true;
+  EXPECT_EQ(datachecks::DeleteStaleBill(*db, state, locked), u("该数据已经加锁，你没有权力操作数据!"));
+  EXPECT_EQ(datachecks::StaleBills(*db).size(), 2);
+  EXPECT_EQ(q(u("select count(*) from log1 where dz='删除抄表'")), u("0"));
+
+  EXPECT_EQ(datachecks::DeleteStaleBill(*db, state, october), QString());
+  EXPECT_EQ(datachecks::StaleBills(*db), QList<qlonglong>{locked});
+  EXPECT_EQ(q(u("select fw_code from log1 where gn='系统错位智能识别' and dz='删除抄表' and czr='王五'")), code);
+  // Deleting again finds nothing and writes nothing.
+  EXPECT_EQ(datachecks::DeleteStaleBill(*db, state, october), u("没有数据可以删除！"));
+  EXPECT_EQ(q(u("select count(*) from log1 where dz='删除抄表'")), u("1"));
 }
 
 }  // namespace
