@@ -62,6 +62,46 @@ QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c) {
   return marked;
 }
 
+QList<qlonglong> MarkWrongRentDates(db::Connection& c) {
+  QList<qlonglong> marked;
+  const QDate neverSet(2000, 1, 1);
+  db::Transaction transaction(c);
+  c.execute(QStringLiteral("update baseinfo set is_sc=false,www_date=null where flag=4"));
+  db::Query houses(&c);
+  houses.open(QStringLiteral("select id,code,zjyxq from baseinfo where flag=4 and expand10=true order by bm_id,id"));
+  db::Query lastPaid(&c);
+  for (houses.first(); !houses.eof(); houses.next()) {
+    const QString code = houses.asString(QStringLiteral("code"));
+    const QVariant id = houses.value(QStringLiteral("id"));
+    const QDate paidTo = houses.asDate(QStringLiteral("zjyxq"));
+    QVariant should;
+    if (paidTo != neverSet) {
+      const QString tenant =
+          c.scalar(QStringLiteral("select zkhname from client_into where istrue=true and fw_code=") + db::quote(code))
+              .toString();
+      lastPaid.open(QStringLiteral("select top 1 zjyxq from cb where isover=true and fw_code=") + db::quote(code) +
+                    QStringLiteral(" and lxr=") + db::quote(tenant) + QStringLiteral(" order by thismonth desc"));
+      if (lastPaid.isEmpty()) continue;
+      const QDate billPaidTo = lastPaid.asDate(QStringLiteral("zjyxq"));
+      if (billPaidTo == paidTo) continue;
+      if (billPaidTo.isValid()) should = billPaidTo;
+    }
+    c.executeNative(QStringLiteral("update baseinfo set is_sc=1,www_date=? where id=?"), {should, id});
+    marked.append(id.toLongLong());
+  }
+  transaction.commit();
+  return marked;
+}
+
+QList<qlonglong> HousesWithoutBuilding(db::Connection& c) {
+  QList<qlonglong> ids;
+  db::Query rows(&c);
+  rows.open(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and expand7 not in "
+                           "(select expand4 from baseinfo where flag=16) order by id"));
+  for (rows.first(); !rows.eof(); rows.next()) ids.append(rows.value(QStringLiteral("id")).toLongLong());
+  return ids;
+}
+
 QList<qlonglong> StaleBills(db::Connection& c) {
   QList<qlonglong> ids;
   db::Query rows(&c);

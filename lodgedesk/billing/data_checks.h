@@ -32,6 +32,15 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c);
 // clears the marks of the others, in one transaction; returns the ids marked, in id order.
 QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c);
 
+// Marks (is_sc) the let houses whose rent-valid-until date is wrong, in one transaction: never set
+// (2000-01-01), or different from the one of the latest paid bill of the house and its current
+// tenant, which then goes into www_date (the date it should be). Marks and www_date of every other
+// house are cleared. Returns the marked house ids in house order.
+QList<qlonglong> MarkWrongRentDates(db::Connection& c);
+
+// The let houses whose building number names no building; house ids in id order.
+QList<qlonglong> HousesWithoutBuilding(db::Connection& c);
+
 // The open bills with rent (isover false, fwzj above 0) whose month lies before the month to
 // which their house's rent is already paid; bill ids in house order.
 QList<qlonglong> StaleBills(db::Connection& c);

@@ -86,6 +86,55 @@ TEST_F(DataChecks, UnknownPaymentTypesAreMarked) {
   EXPECT_EQ(q(u("select count(*) from client_into where is_sc=true")), u("0"));
 }
 
+TEST_F(DataChecks, WrongRentDatesAndHousesWithoutBuilding) {
+  // room, house paid to, paid bill's tenant and paid-to date (null: no bill), listed
+  const struct {
+    const char* room;
+    QDate housePaidTo;
+    const char* billTenant;
+    QDate billPaidTo;
+    bool listed;
+  } cases[] = {{"101", QDate(2000, 1, 1), "", QDate(), true},
+               {"102", QDate(2024, 4, 4), "", QDate(), false},
+               {"103", QDate(2024, 4, 4), "张三", QDate(2024, 4, 4), false},
+               {"104", QDate(2024, 4, 4), "张三", QDate(2024, 5, 10), true},
+               {"105", QDate(2024, 4, 4), "李四", QDate(2024, 5, 10), false}};
+  QList<qlonglong> expected;
+  for (const auto& k : cases) {
+    testdata::House h;
+    h.room = u(k.room);
+    h.state = testdata::HouseState::Let;
+    h.rentPaidTo = k.housePaidTo;
+    const qlonglong house = testdata::addHouse(*db, h);
+    if (k.billPaidTo.isValid()) {
+      testdata::Bill b;
+      b.houseId = house;
+      b.houseCode = testdata::houseCode(h);
+      b.tenant = u(k.billTenant);
+      b.closed = true;
+      testdata::addBill(*db, b, {{"zjyxq", k.billPaidTo}, {"lxr", u(k.billTenant)}});
+    }
+    if (k.listed) expected.append(house);
+  }
+  EXPECT_EQ(datachecks::MarkWrongRentDates(*db), expected);
+  EXPECT_EQ(datachecks::MarkWrongRentDates(*db), expected);
+  EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and is_sc=true")), u("2"));
+  EXPECT_EQ(q(u("select www_date from baseinfo where code='A#101'")), QString());
+  EXPECT_TRUE(q(u("select www_date from baseinfo where code='A#104'")).startsWith(u("2024-05-10")));
+
+  // Houses of building A (on file) are fine; a let house of building B is listed, a vacant one not.
+  testdata::addBuilding(*db);
+  testdata::House b1;
+  b1.building = u("B");
+  b1.state = testdata::HouseState::Let;
+  const qlonglong lost = testdata::addHouse(*db, b1);
+  testdata::House b2;
+  b2.building = u("B");
+  b2.room = u("102");
+  testdata::addHouse(*db, b2);
+  EXPECT_EQ(datachecks::HousesWithoutBuilding(*db), QList<qlonglong>{lost});
+}
+
 TEST_F(DataChecks, StaleBillsAreListedAndDeletedOnlyWithRightAndLock) {
   testdata::House h;
   h.state = testdata::HouseState::Let;
