@@ -1,5 +1,7 @@
 #include "lodgedesk/billing/data_checks.h"
 
+#include <functional>
+
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/engine/app_state.h"
 #include "platform/core/clock.h"
@@ -17,6 +19,17 @@ QStringList PaymentTypeNames() {
 namespace {
 
 int countOf(db::Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
+
+// The ids of the query's rows that keep accepts (every row without it).
+QList<qlonglong> idsOf(db::Connection& c, const QString& sql,
+                       const std::function<bool(const db::Query&)>& keep = {}) {
+  QList<qlonglong> ids;
+  db::Query rows(&c);
+  rows.open(sql);
+  for (rows.first(); !rows.eof(); rows.next())
+    if (!keep || keep(rows)) ids.append(rows.value(QStringLiteral("id")).toLongLong());
+  return ids;
+}
 
 }  // namespace
 
@@ -94,26 +107,19 @@ QList<qlonglong> MarkWrongRentDates(db::Connection& c) {
 }
 
 QList<qlonglong> HousesWithoutBuilding(db::Connection& c) {
-  QList<qlonglong> ids;
-  db::Query rows(&c);
-  rows.open(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and expand7 not in "
-                           "(select expand4 from baseinfo where flag=16) order by id"));
-  for (rows.first(); !rows.eof(); rows.next()) ids.append(rows.value(QStringLiteral("id")).toLongLong());
-  return ids;
+  return idsOf(c, QStringLiteral("select id from baseinfo where flag=4 and expand10=true and expand7 not in "
+                                 "(select expand4 from baseinfo where flag=16) order by id"));
 }
 
 QList<qlonglong> StaleBills(db::Connection& c) {
-  QList<qlonglong> ids;
-  db::Query rows(&c);
-  rows.open(QStringLiteral("select b.id,b.thismonth,a.zjyxq from cb b,baseinfo a where a.flag=4 and a.code=b.fw_code "
-                           "and b.isover=false and b.istrue=true and b.fwzj>0 order by b.bm_id,b.id"));
-  for (rows.first(); !rows.eof(); rows.next()) {
-    const QDate paidTo = rows.asDate(QStringLiteral("zjyxq"));
-    if (!paidTo.isValid()) continue;
-    if (rows.value(QStringLiteral("thismonth")).toString() < paidTo.toString(QStringLiteral("yyyyMM")))
-      ids.append(rows.value(QStringLiteral("id")).toLongLong());
-  }
-  return ids;
+  return idsOf(c,
+               QStringLiteral("select b.id,b.thismonth,a.zjyxq from cb b,baseinfo a where a.flag=4 and a.code=b.fw_code "
+                              "and b.isover=false and b.istrue=true and b.fwzj>0 order by b.bm_id,b.id"),
+               [](const db::Query& row) {
+                 const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
+                 return paidTo.isValid() &&
+                        row.value(QStringLiteral("thismonth")).toString() < paidTo.toString(QStringLiteral("yyyyMM"));
+               });
 }
 
 QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId) {
