@@ -16,6 +16,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/clients/client_records.h"
+#include "lodgedesk/clients/uclient_dr_ui.h"
 #include "lodgedesk/clients/uga_ui.h"
 #include "lodgedesk/clients/upz_ui.h"
 #include "lodgedesk/clients/usfz_ui.h"
@@ -415,7 +416,13 @@ void TfrmClient::BitBtn4Click() {
   showCurrent();
 }
 
-void TfrmClient::BitBtn5Click() { ShowNotAvailable(QStringLiteral("客户资料批量导入")); }
+void TfrmClient::BitBtn5Click() {
+  {
+    TfrmClient_dr import(dm_, this);
+    ui::showModal(&import);
+  }
+  BitBtn22Click();
+}
 
 void TfrmClient::BitBtn6Click() { ShowNotAvailable(QStringLiteral("流动人口申报")); }
 

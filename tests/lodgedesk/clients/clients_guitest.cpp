@@ -6,6 +6,10 @@
 
 #include "clients_fixture.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
+#include "lodgedesk/clients/uclient_dr_ui.h"
+#include "platform/office/workbook.h"
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include "lodgedesk/clients/uclient1_ui.h"
 #include "lodgedesk/clients/uclient_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -206,6 +210,29 @@ TEST_F(ClientWindow, CameraWindowWithoutACameraOrRight) {
   click(&pz, "BitBtn3");
   EXPECT_EQ(dialogs.lastMessage(), kNoDataRightMessage);
   EXPECT_TRUE(dm.state.PhotoPath.isEmpty());
+}
+
+TEST_F(ClientWindow, ImportButtonReadsAWorkbookAndSavesTheClients) {
+  const QString path = install.file(QStringLiteral("import.xlsx"));
+  ASSERT_TRUE(office::writeXlsx(path, {u("客户名称"), u("联系电话"), u("身份证号")},
+                                {{u("甲一"), u("13800000001"), u("320102198811304569")},
+                                 {u("乙二"), QVariant(), QVariant()},
+                                 {u("丙三"), u("13800000003"), QVariant()}}));
+  w.BitBtn2Click();
+  dialogs.answerFile(path);
+  dialogs.onModal([this](QObject* form) {
+    static_cast<QWidget*>(form)->show();
+    click(form, "BitBtn1");
+    EXPECT_EQ(dialogs.lastMessage(), u("数据导入完毕！"));
+    EXPECT_EQ(child<QTableWidget>(form, "DBGridEh1")->rowCount(), 3);
+    click(form, "BitBtn2");
+    EXPECT_EQ(child<QPlainTextEdit>(form, "Memo1")->toPlainText(), u("第2条数据，联系电话不能为空！"));
+    EXPECT_EQ(child<QTableWidget>(form, "DBGridEh1")->rowCount(), 0);
+    return 1;
+  });
+  click(&w, "BitBtn5");
+  EXPECT_EQ(count(u("select count(*) from baseinfo where flag=2 and name in ('甲一','丙三')")), 2);
+  EXPECT_EQ(count(u("select count(*) from baseinfo where name='乙二'")), 0);
 }
 
 TEST_F(ClientWindow, IdCardReaderCreatesTheClientAndTheListFindsIt) {

@@ -1,0 +1,97 @@
+#include "lodgedesk/clients/client_import.h"
+
+#include "clients_fixture.h"
+#include "platform/office/workbook.h"
+
+namespace {
+
+using testdata::u;
+
+class ClientImportTest : public ClientsTest {
+ protected:
+  QString workbook(const QList<QVariantList>& rows) {
+    const QString path = install.file(QStringLiteral("clients.xlsx"));
+    QString error;
+    EXPECT_TRUE(office::writeXlsx(path, {u("客户名称"), u("联系电话"), u("身份证号")}, rows, &error)) << error.toStdString();
+    return path;
+  }
+  qlonglong clientCount() { return count(QStringLiteral("select count(*) from baseinfo where flag=2")); }
+};
+
+TEST_F(ClientImportTest, ReadsFirstSheetSkippingRowsWithoutName) {
+  // Sheet rows 2 to 5, row 3 without a name (only blanks); phones typed as numbers.
+  const QString path = workbook({{u("张三"), 13800000001.0, u("320102198811304569")},
+                                 {u("  "), u("13800000002"), u("x")},
+                                 {u("李四"), QVariant(), QVariant()},
+                                 {u("王五"), u("0571-8888"), u(" 110105491231002 ")}});
+  QList<clients::ImportRow> rows;
+  QString error;
+  ASSERT_TRUE(clients::ReadClientSheet(path, &rows, &error)) << error.toStdString();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].name, u("张三"));
+  EXPECT_EQ(rows[0].phone, u("13800000001"));
+  EXPECT_EQ(rows[1].name, u("李四"));
+  EXPECT_TRUE(rows[1].phone.isEmpty());
+  EXPECT_EQ(rows[2].idNumber, u(" 110105491231002 "));
+
+  const QString notWorkbook = install.file(QStringLiteral("notes.xlsx"));
+  QFile f(notWorkbook);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("plain text");
+  f.close();
+  EXPECT_FALSE(clients::ReadClientSheet(notWorkbook, &rows, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ClientImportTest, SavesAcceptedRowsAndListsRefusedOnes) {
+  const QList<clients::ImportRow> rows = {
+      {u("张三"), u("13800000001"), u(" 320102198811304569 ")},  // kept as read
+      {u("李四"), u("  "), u("320102198811304569")},             // no phone
+      {u(" "), u("13800000003"), QString()},                      // no name
+      {u("赵六"), u("13800000004"), u("32010219881130456X")},    // wrong check character
+      {u("钱七"), u("13800000005"), u("12345")},                  // not an ID number
+      {u("孙八"), u("13800000006"), QString()},                   // no ID number: accepted
+  };
+  const auto result = clients::SaveImportedClients(dm, rows);
+  EXPECT_EQ(result.refused, QStringList({u("第2条数据，联系电话不能为空！"), u("第3条数据，客户名称不能为空！"),
+                                         u("第4条数据，身份证号不正确！"), u("第5条数据，身份证号不正确！")}));
+  ASSERT_EQ(result.ids.size(), 2);
+  EXPECT_EQ(field(result.ids[0], "name"), u("张三"));
+  EXPECT_EQ(field(result.ids[0], "expand4"), u("13800000001"));
+  EXPECT_EQ(field(result.ids[0], "expand2"), u(" 320102198811304569 "));
+  EXPECT_EQ(field(result.ids[0], "flag"), u("2"));
+  EXPECT_TRUE(field(result.ids[0], "expand15").startsWith(u("2024-03-15"))) << field(result.ids[0], "expand15").toStdString();
+  EXPECT_EQ(field(result.ids[1], "name"), u("孙八"));
+  // The ids are recorded: the next one comes after them.
+  EXPECT_GT(dm.NextId(QStringLiteral("baseinfo")), std::max(result.ids[0], result.ids[1]));
+
+  // No test for clients on file: a second import makes them again.
+  const auto again = clients::SaveImportedClients(dm, rows);
+  EXPECT_EQ(again.ids.size(), 2);
+  EXPECT_EQ(count(u("select count(*) from baseinfo where flag=2 and name='张三'")), 2);
+}
+
+TEST_F(ClientImportTest, WritesAllOrNothing) {
+  const QList<clients::ImportRow> rows = {{u("张三"), u("1"), QString()}, {u("坏行"), u("2"), QString()}};
+  const qlonglong before = clientCount();
+
+  dm.state.RightDataOperation = false;
+  try {
+    clients::SaveImportedClients(dm, rows);
+    ADD_FAILURE() << "saved without the data right";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.message(), clients::kNoDataRight);
+  }
+  EXPECT_EQ(clientCount(), before);
+
+  // The second row fails in the database: the first is not kept either, nor its id.
+  dm.state.RightDataOperation = true;
+  const int nextBefore = testdata::nextId(conn(), "baseinfo");
+  conn().executeNative(QStringLiteral(
+      "create trigger refuse_row before insert on baseinfo when new.name='坏行' begin select raise(abort,'refused'); end"));
+  EXPECT_THROW(clients::SaveImportedClients(dm, rows), db::Error);
+  EXPECT_EQ(clientCount(), before);
+  EXPECT_EQ(testdata::nextId(conn(), "baseinfo"), nextBefore);
+}
+
+}  // namespace
