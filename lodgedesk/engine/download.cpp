@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "lodgedesk/engine/app_state.h"
+#include "lodgedesk/engine/document_columns.h"
 #include "cs_library/csAllClass.h"
 #include "platform/db/db.h"
 #include "platform/remote/connection.h"
@@ -11,10 +12,7 @@
 #include "platform/remote/error.h"
 #include "platform/remote/head_office_server.h"
 
-namespace {
-
-// "field1..6" stands for field1 to field6.
-QStringList names(const char* list) {
+QStringList ColumnNames(const char* list) {
   static const QRegularExpression range(QStringLiteral("^(.*?)(\\d+)\\.\\.(\\d+)$"));
   QStringList out;
   for (const QString& word : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -29,53 +27,45 @@ QStringList names(const char* list) {
   return out;
 }
 
-// The columns a copy takes from the packet, by how they are read, and what it stamps.
-struct CopyList {
-  QStringList text, yesNo, dateTime;
-  bool stampOffice = true;      // expand30 for baseinfo, glc elsewhere
-  bool stampReview = true;      // js_man "总公司", js_date now
-  bool stampUploadMark = true;  // is_scxz true, scxz_rq now
-};
-
-const CopyList& baseinfoList() {
-  static const CopyList l{
-      names("id code name expand1..8 expand20 flag main_tree bm_id expand12..14 clientflag expand18 "
+const DocumentColumns& BaseinfoColumns() {
+  static const DocumentColumns l{
+      ColumnNames("id code name expand1..8 expand20 flag main_tree bm_id expand12..14 clientflag expand18 "
             "expand19 tp expand23 expand24 field1..6 tp1 ckzj zdb dxze z1..4 glbm yj1..4 fwlx yskye "
             "sbsl1..20 z11 z21 z31 z41 zd1..4 qymc cw_id cw_code cw_id1 cw_code1 list qy lc snss zxqk "
             "fwly dh lxr qymc1 zjfw photo1 body title louc bszj rssh lssh dbsh mqsh wsfy bl1..4 ft_sb "
             "ft_db bysf byws dqqf dqys fkcs tq_ts dzzj1..6 dj_h dj_dir"),
-      names("expand10 istrue expand11 expand17 expand21 expand22 expand25 is_field1..6 isby1..9 "
+      ColumnNames("expand10 istrue expand11 expand17 expand21 expand22 expand25 is_field1..6 isby1..9 "
             "isby21..35 is_sc xztg is_dz1..6"),
-      names("expand9 expand15 expand16 zjyxq www_date zjyxq_sd zjyxq_ys dzrq1..6")};
+      ColumnNames("expand9 expand15 expand16 zjyxq www_date zjyxq_sd zjyxq_ys dzrq1..6")};
   return l;
 }
 
-const CopyList& clientIntoList() {
-  static const CopyList l{
-      names("id kh_id fw_id zpq sbyj fwzj ls rs df mq jfdate jznum yjfz jzlx_id yjfy memo jzlx yfj_id "
+const DocumentColumns& ClientIntoColumns() {
+  static const DocumentColumns l{
+      ColumnNames("id kh_id fw_id zpq sbyj fwzj ls rs df mq jfdate jznum yjfz jzlx_id yjfy memo jzlx yfj_id "
             "clientflag kh_id1..5 rzzf kdr rzds rzqt rzfzts fwcode zkhname oprname hj field1..6 czje "
             "fw_code lxdh sfzh dxze jzlx_old ysje yj1..4 yskye sflx_type cw_id cw_code cw_id1 cw_code1 "
             "bm_id bszj yjfy_bs tq_ts dz_month1 dz_day1 dz_month2 dz_day2 dz_oldzj dz_newzj "
             "next_zj1..3 hth dj_h dj_dir"),
-      names("istrue isdsf isswf isls isrs isdf ismq is_field1..6 is_sc"),
-      names("startdate enddate kdrq cs_cb_date tfdate jsrq zjyxq zjyxq_zx zjdzrq yxq1 yxq2 zjyxq_sd "
+      ColumnNames("istrue isdsf isswf isls isrs isdf ismq is_field1..6 is_sc"),
+      ColumnNames("startdate enddate kdrq cs_cb_date tfdate jsrq zjyxq zjyxq_zx zjdzrq yxq1 yxq2 zjyxq_sd "
             "dz_sjd zjdzrq1..3")};
   return l;
 }
 
-const CopyList& bfyList() {
-  static const CopyList l{
-      names("id fw_id code khname yj fwzj rsfy lsfy ydfy mqfy dsf swf field1..6 znj hj expand20 "
+const DocumentColumns& BfyColumns() {
+  static const DocumentColumns l{
+      ColumnNames("id fw_id code khname yj fwzj rsfy lsfy ydfy mqfy dsf swf field1..6 znj hj expand20 "
             "up_yskye yskye dxze sflx_type qymc bszj sfr yj1..3 hth dj_h dj_dir"),
       {},
-      names("expand9")};
+      ColumnNames("expand9")};
   return l;
 }
 
-// A bill keeps the head office's approver and gets no upload mark; its lock is "总公司".
-const CopyList& cbList() {
-  static const CopyList l{
-      names("id hth dj_h dj_dir fw_id kh_id js_man bszj lxr lxdh jfdate ls rs df mq lsfy rsfy ydfy "
+// A bill gets no upload mark; its lock is "总公司".
+const DocumentColumns& CbColumns() {
+  static const DocumentColumns l{
+      ColumnNames("id hth dj_h dj_dir fw_id kh_id js_man bszj lxr lxdh jfdate ls rs df mq lsfy rsfy ydfy "
             "mqfy otherfy znj zj lsyl rsyl ydl mqyl thismonth fwzj qfday fw_code dsf swf upls uprs "
             "upydl upmqyl upthismonth mans ysje zjyfj jsyfj clientflag iscb ssje oprman_cb oprman_sf "
             "otherfy_dq dfprice sfprice zjdf tfje istq yj memo thfz tfts fwcode dsf1 swf1 tfzts "
@@ -83,23 +73,25 @@ const CopyList& cbList() {
             "cb_month jzlx sfzh zsb zdb dxze rsprice mqprice up_rs1 up_ls1 up_db1 up_mq1 yskye "
             "up_yskye fwzj_new sflx_type bm_id sf_jsr bszj_new ft_sf ft_df qymc dz_month1 dz_day1 "
             "dz_month2 dz_day2 dz_oldzj dz_newzj"),
-      names("isover isls isrs isdb ismq isqdtf isdy is_field1..6 istrue"),
-      names("js_date cb_update cb_thisdate cldate cbdatetime up_cbdatetime tfdate zfdate zjyxq "
+      ColumnNames("isover isls isrs isdb ismq isqdtf isdy is_field1..6 istrue"),
+      ColumnNames("js_date cb_update cb_thisdate cldate cbdatetime up_cbdatetime tfdate zfdate zjyxq "
             "enddate zjyxq_sd zjyxq_ys dz_sjd"),
       true, false, false};
   return l;
 }
 
-const CopyList& tfList() {
-  static const CopyList l{
-      names("id hth dj_h dj_dir fw_id kh_id yj jzsj pcj ssje flag clientflag jsr oprname "
+const DocumentColumns& TfColumns() {
+  static const DocumentColumns l{
+      ColumnNames("id hth dj_h dj_dir fw_id kh_id yj jzsj pcj ssje flag clientflag jsr oprname "
             "client_into_id fwzj cb_id jzlx dxze tfje thfz lsfy rsfy mqfy ydfy dsf swf field1..6 rskd "
             "lskd dbkd mqkd rsyl1 lsyl1 ydl1 mqyl1 uprs upls upydl upmqyl kdr lxdh fw_code lxr yj1..4 "
             "yskye wyj memo sflx_type cw_id cw_code cw_id1 cw_code1 bszj sfr"),
-      names("istq"),
-      names("tfdate zfdate cldate")};
+      ColumnNames("istq"),
+      ColumnNames("tfdate zfdate cldate")};
   return l;
 }
+
+namespace {
 
 // A packet value read as text goes in as text; the empty text is NULL, as a dataset field
 // set from an empty text would be.
@@ -108,7 +100,7 @@ QVariant textValue(const remote::DataPacket& p, int row, const QString& column) 
   return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
-void copyRow(db::Query& target, const remote::DataPacket& source, int row, const CopyList& list,
+void copyRow(db::Query& target, const remote::DataPacket& source, int row, const DocumentColumns& list,
              const QString& officeColumn, const DownloadStamp& stamp) {
   target.append();
   for (const QString& c : list.text) target.setValue(c, textValue(source, row, c));
@@ -126,7 +118,7 @@ void copyRow(db::Query& target, const remote::DataPacket& source, int row, const
     target.setValue(QStringLiteral("is_scxz"), true);
     target.setValue(QStringLiteral("scxz_rq"), stamp.now);
   }
-  if (&list == &cbList()) target.setValue(QStringLiteral("cb_jsr"), kHeadOffice);
+  if (&list == &CbColumns()) target.setValue(QStringLiteral("cb_jsr"), kHeadOffice);
   target.post();
 }
 
@@ -134,23 +126,23 @@ void copyRow(db::Query& target, const remote::DataPacket& source, int row, const
 
 void InsertDownloadedBaseinfo(db::Query& target, const remote::DataPacket& source, int row,
                               const DownloadStamp& stamp) {
-  copyRow(target, source, row, baseinfoList(), QStringLiteral("expand30"), stamp);
+  copyRow(target, source, row, BaseinfoColumns(), QStringLiteral("expand30"), stamp);
 }
 void InsertDownloadedClientInto(db::Query& target, const remote::DataPacket& source, int row,
                                 const DownloadStamp& stamp) {
-  copyRow(target, source, row, clientIntoList(), QStringLiteral("glc"), stamp);
+  copyRow(target, source, row, ClientIntoColumns(), QStringLiteral("glc"), stamp);
 }
 void InsertDownloadedBfy(db::Query& target, const remote::DataPacket& source, int row,
                          const DownloadStamp& stamp) {
-  copyRow(target, source, row, bfyList(), QStringLiteral("glc"), stamp);
+  copyRow(target, source, row, BfyColumns(), QStringLiteral("glc"), stamp);
 }
 void InsertDownloadedCb(db::Query& target, const remote::DataPacket& source, int row,
                         const DownloadStamp& stamp) {
-  copyRow(target, source, row, cbList(), QStringLiteral("glc"), stamp);
+  copyRow(target, source, row, CbColumns(), QStringLiteral("glc"), stamp);
 }
 void InsertDownloadedTf(db::Query& target, const remote::DataPacket& source, int row,
                         const DownloadStamp& stamp) {
-  copyRow(target, source, row, tfList(), QStringLiteral("glc"), stamp);
+  copyRow(target, source, row, TfColumns(), QStringLiteral("glc"), stamp);
 }
 
 void ReplaceSettingsRow(db::Connection& db, const remote::DataPacket& source) {
@@ -167,10 +159,10 @@ void ReplaceSettingsRow(db::Connection& db, const remote::DataPacket& source) {
   db.execute(QStringLiteral("delete * from cs"));
   cs.open(QStringLiteral("select * from cs"));
   cs.append();
-  for (const QString& c : names("ClientFlag start_y ls rs df mq znl mrjz ls2 rs2 df2 mq2 ls3 rs3 df3 mq3 "
+  for (const QString& c : ColumnNames("ClientFlag start_y ls rs df mq znl mrjz ls2 rs2 df2 mq2 ls3 rs3 df3 mq3 "
                                 "md1 md2 tqflag khbh start_n pwd fday"))
     cs.setValue(c, textValue(source, 0, c));
-  for (const QString& c : names("iscb md3 isMoney kf rz sf tf mx xjl rs1 ls1 db1 mq1 rs11 ls11 db11 mq11"))
+  for (const QString& c : ColumnNames("iscb md3 isMoney kf rz sf tf mx xjl rs1 ls1 db1 mq1 rs11 ls11 db11 mq11"))
     cs.setValue(c, source.boolean(0, c));
   const QDateTime d = source.dateTime(0, QStringLiteral("currdate"));
   cs.setValue(QStringLiteral("currdate"), d.isValid() ? QVariant(d) : QVariant());
@@ -179,9 +171,9 @@ void ReplaceSettingsRow(db::Connection& db, const remote::DataPacket& source) {
 }
 
 QStringList DownloadedTextKeys(const QString& kind) {
-  if (kind == QLatin1String("0")) return names("rs ls db mq field0 field01 field1..6");
+  if (kind == QLatin1String("0")) return ColumnNames("rs ls db mq field0 field01 field1..6");
   if (kind == QLatin1String("1"))
-    return names("qxcb fyx_sf dy_tf is_dy_tz sd_ft is_dy_sf is_ds is_zd is_sb is_sdbl rzts fw_js is_card is_dz");
+    return ColumnNames("qxcb fyx_sf dy_tf is_dy_tz sd_ft is_dy_sf is_ds is_zd is_sb is_sdbl rzts fw_js is_card is_dz");
   return {};
 }
 

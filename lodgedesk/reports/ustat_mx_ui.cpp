@@ -1,6 +1,7 @@
 #include "lodgedesk/reports/ustat_mx_ui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -19,10 +20,12 @@
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/engine/listutil.h"
+#include "lodgedesk/engine/upload.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/grid_columns.h"
 #include "lodgedesk/shell/uhelp.h"
+#include "platform/remote/connection.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
@@ -82,7 +85,7 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
   toolButton(bar, "ToolButton1", "帮  助", [] { ShowHelp(11); });
-  QToolButton* upload = toolButton(bar, "ToolButton11", "上传总公司", [] { ShowNotAvailable(QStringLiteral("上传总公司")); });
+  QToolButton* upload = toolButton(bar, "ToolButton11", "上传总公司", [this] { ToolButton11Click(); });
   toolButton(bar, "ToolButton2", "导出数据", [this] { ExportClick(); });
   QToolButton* batch = toolButton(bar, "ToolButton3", "批量数据审核", [this] { ToolButton3Click(); });
   toolButton(bar, "ToolButton5", "查看单据详细", [this] { ToolButton5Click(); });
@@ -281,6 +284,30 @@ void TfrmStat_mx::requeryOn(const QString& docNo) {
       grid_->selectRow(r);
       break;
     }
+}
+
+void TfrmStat_mx::ToolButton11Click() {
+  const QModelIndex i = grid_->currentIndex();
+  UploadLine line;
+  if (cdsBill.isOpen() && !cdsBill.isEmpty()) {
+    const int row = i.isValid() ? i.row() : 0;
+    auto text = [&](const char* f) { return db::displayText(cdsBill.valueAt(row, cdsBill.fieldIndex(QString::fromLatin1(f)))); };
+    line = UploadLine{text("dh"), text("glc"), text("js_man")};
+  }
+  if (!Socket_down) Socket_down = std::make_unique<remote::Connection>();
+  UploadContext c{*Socket_down, *dm_.connection(), settings_.BranchName, settings_.HeadOfficeAddress, settings_.ServicePort};
+  QString message;
+  try {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    message = UploadDocument(c, line);
+    QApplication::restoreOverrideCursor();
+  } catch (const UploadError& e) {
+    QApplication::restoreOverrideCursor();
+    ui::info(e.message);
+    return;
+  }
+  requeryOn(line.docNo);
+  ui::info(message);
 }
 
 void TfrmStat_mx::ToolButton5Click() {

@@ -16,6 +16,9 @@ class QLabel;
 class QTableView;
 class QToolButton;
 class Tclass_ctr_form;
+namespace remote {
+class Connection;
+}
 namespace db {
 class TableModel;
 }
@@ -36,6 +39,7 @@ class TfrmStat_mx : public QDialog {
   void BitBtn2Click();       // query by due date
   void ToolButton5Click();   // drill-down into the document's correction window
   void ToolButton7Click();   // single review
+  void ToolButton11Click();  // upload of the selected document to the head office
   void ToolButton8Click();   // cancel review
   void ToolButton3Click();   // batch review
   void ToolButton10Click();  // voucher picture
@@ -57,6 +61,8 @@ class TfrmStat_mx : public QDialog {
   DataModule& dm_;
   const Settings& settings_;
   Tclass_ctr_form& dispatcher_;
+  // Opened by the first upload, kept open while the window lives.
+  std::unique_ptr<remote::Connection> Socket_down;
   db::Query cdsBill;
   db::TableModel* model_ = nullptr;
   QTableView* grid_ = nullptr;

@@ -14,6 +14,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "platform/remote/head_office_server.h"
 #include "support/test_data.h"
 
 using testdata::u;
@@ -121,6 +122,36 @@ TEST_F(ReportWindows, LedgerButtonsFollowTheInterfaceMode) {
     for (const char* name : {"ToolButton3", "ToolButton7", "ToolButton8", "ToolButton10"})
       EXPECT_EQ(ledger.findChild<QToolButton*>(name)->isVisible(), !business) << name;
   }
+}
+
+TEST_F(ReportWindows, LedgerUploadsTheSelectedDocumentAndShowsTheLock) {
+  std::unique_ptr<db::Connection> hq = testdata::freshDb();
+  remote::HeadOfficeServer office;
+  ASSERT_TRUE(office.start());
+  office.addDatabase("hq", hq.get());
+  dm.state.InterfaceMode = "2";
+  dm.settings.BranchName = u("分店一");
+  dm.settings.HeadOfficeAddress = office.address();
+  dm.settings.ServicePort = QString::number(office.port());
+  testdata::Bill b;
+  b.houseCode = "A#101";
+  b.closed = true;
+  b.docNo = "Sfd0000021";
+  testdata::addBill(conn(), b, {{"cldate", QDate(2024, 7, 10)}, {"ssje", 900.0}});
+  TfrmStat_mx ledger(dm, dm.settings, dispatcher);
+  ledger.dtStart->setDate(QDate(2024, 7, 1));
+  ledger.BitBtn22Click();
+  ASSERT_EQ(ledger.Bill().recordCount(), 1);
+  auto* upload = ledger.findChild<QToolButton*>("ToolButton11");
+  upload->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("上传成功！"));
+  EXPECT_EQ(testdata::text(*hq, "select ssje from cb where dj_h='Sfd0000021'"), "900");
+  EXPECT_EQ(ledger.Bill().asString("js_man"), u("上传"));
+  // The line is locked now: a second click sends nothing.
+  const int notes = int(office.notes().size());
+  upload->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("该单已经审核上传，无需再上传！"));
+  EXPECT_EQ(office.notes().size(), notes);
 }
 
 TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {
