@@ -29,6 +29,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/house_overview.h"
+#include "lodgedesk/reports/uxzfx_ui.h"
 #include "platform/core/clock.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/houses/uyskbg_ui.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   RegisterMeterReadingForms(ctr, dataModule);
   InstallPaymentWindows(ctr, dataModule);
   RegisterReportForms(ctr, dataModule);
+  RegisterVacancyForms(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);

@@ -1,0 +1,227 @@
+#include "lodgedesk/reports/uxzfx_ui.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/reports/grid_paint_ui.h"
+#include "lodgedesk/reports/vacancy.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "platform/core/clock.h"
+#include "platform/db/table_model.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QSpinBox* spin(QWidget* parent, const char* name, int from, int to, int value) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setRange(from, to);
+  box->setValue(value);
+  return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+  auto* b = new QPushButton(s(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLineEdit* buildingBox(QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QStringLiteral("edtGlc"));
+  return e;
+}
+
+// Keeps the window responsive while an analysis steps through the houses.
+void stepper(QProgressBar* bar, int done, int total) {
+  bar->setMaximum(total);
+  bar->setValue(done);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+TfrmXzfx::TfrmXzfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), list_(dm.connection()) {
+  setObjectName(QStringLiteral("frmXzfx"));
+  setWindowTitle(s("房屋闲置分析"));
+  const QDate today = Clock::today();
+  auto* root = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  year_ = spin(this, "edtYear", 2000, 2050, today.year());
+  month_ = spin(this, "edtMonth", 1, 12, today.month());
+  building_ = buildingBox(this);
+  bar->addWidget(new QLabel(s("开始月份"), this));
+  bar->addWidget(year_);
+  bar->addWidget(new QLabel(s("年"), this));
+  bar->addWidget(month_);
+  bar->addWidget(new QLabel(s("月"), this));
+  bar->addWidget(new QLabel(s("楼栋号"), this));
+  bar->addWidget(building_);
+  QPushButton* analyse = button(this, "BitBtn2", "分析显示");
+  QPushButton* all = button(this, "BitBtn22", "全部数据");
+  QPushButton* vacant = button(this, "btn_kf", "有闲置房");
+  bar->addWidget(analyse);
+  bar->addWidget(all);
+  bar->addWidget(vacant);
+  bar->addStretch();
+  root->addLayout(bar);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  root->addWidget(progress_);
+
+  std::vector<db::TableModel::Column> cols{{s("glc"), s("楼栋号")}, {s("fw_code"), s("房号")}};
+  for (int d = 1; d <= 31; ++d) cols.push_back({QStringLiteral("day%1").arg(d), QString::number(d)});
+  cols.push_back({s("hjts"), s("合计闲置天数")});
+  model_ = new db::TableModel(&list_, cols, this);
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("cxGrid"));
+  grid_->setModel(model_);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->verticalHeader()->hide();
+  grid_->setItemDelegate(new CellColourDelegate(
+      [](const QModelIndex& i) {
+        const bool day = i.column() >= 2 && i.column() <= 32;
+        return day && i.data().toString() == QStringLiteral("1") ? QColor(Qt::red) : QColor();
+      },
+      grid_));
+  root->addWidget(grid_, 1);
+  footer_ = new QLabel(this);
+  footer_->setObjectName(QStringLiteral("lblFooter"));
+  root->addWidget(footer_);
+  resize(1240, 600);
+  grid_->setColumnWidth(0, 90);
+  grid_->setColumnWidth(1, 90);
+  for (int c = 2; c <= 32; ++c) grid_->setColumnWidth(c, 26);
+  grid_->setColumnWidth(33, 100);
+
+  connect(analyse, &QPushButton::clicked, this, &TfrmXzfx::Analyse);
+  connect(all, &QPushButton::clicked, this, [this] { ShowList(false); });
+  connect(vacant, &QPushButton::clicked, this, [this] { ShowList(true); });
+}
+
+void TfrmXzfx::Analyse() {
+  vacancy::FillVacancy(*dm_.connection(), year_->value(), month_->value(), building_->text().trimmed(), false,
+                       nullptr, [this](int done, int total) { stepper(progress_, done, total); });
+  ShowList(false);
+}
+
+void TfrmXzfx::ShowList(bool onlyVacant) {
+  list_.close();
+  list_.open(vacancy::VacancyListSql(onlyVacant));
+  model_->refresh();
+  int houses = 0, days = 0;
+  for (list_.first(); !list_.eof(); list_.next()) {
+    ++houses;
+    days += list_.value(QStringLiteral("hjts")).toInt();
+  }
+  list_.first();
+  footer_->setText(s("房间数：%1    合计闲置天数：%2").arg(houses).arg(days));
+}
+
+Tfrm_xzmjfx::Tfrm_xzmjfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  setObjectName(QStringLiteral("frm_xzmjfx"));
+  setWindowTitle(s("每月闲置面积比率分析"));
+  const QDate today = Clock::today();
+  auto* root = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  year_ = spin(this, "edtYear", 2000, 2050, today.year());
+  from_ = spin(this, "edtMonth1", 1, 12, today.month());
+  to_ = spin(this, "edtMonth2", 1, 12, today.month());
+  building_ = buildingBox(this);
+  bar->addWidget(new QLabel(s("分析月份"), this));
+  bar->addWidget(year_);
+  bar->addWidget(new QLabel(s("年"), this));
+  bar->addWidget(from_);
+  bar->addWidget(new QLabel(s("--"), this));
+  bar->addWidget(to_);
+  bar->addWidget(new QLabel(s("月"), this));
+  bar->addWidget(new QLabel(s("楼栋号"), this));
+  bar->addWidget(building_);
+  QPushButton* analyse = button(this, "BitBtn2", "分析显示");
+  QPushButton* details = button(this, "BitBtn1", "闲置详细情况");
+  bar->addWidget(analyse);
+  bar->addWidget(details);
+  bar->addStretch();
+  root->addLayout(bar);
+  months_ = new QProgressBar(this);
+  months_->setObjectName(QStringLiteral("ProgressBar1"));
+  root->addWidget(months_);
+
+  chart_ = new QChart;
+  chart_->setTitle(s("每月闲置面积比率分析"));
+  chart_->legend()->hide();
+  series_ = new QLineSeries;
+  series_->setName(s("闲置面积比率(%)"));
+  series_->setColor(Qt::red);
+  series_->setPointsVisible(true);
+  series_->setPointLabelsVisible(true);
+  series_->setPointLabelsFormat(QStringLiteral("@yPoint"));
+  chart_->addSeries(series_);
+  auto* x = new QValueAxis;
+  x->setTitleText(s("月份"));
+  x->setRange(1, 12);
+  x->setTickCount(12);
+  x->setLabelFormat(QStringLiteral("%d"));
+  auto* y = new QValueAxis;
+  y->setTitleText(s("闲置面积比率(%)"));
+  y->setRange(0, 110);  // room above 100 for the value labels
+  y->setTickCount(12);
+  y->setLabelFormat(QStringLiteral("%d"));
+  chart_->addAxis(x, Qt::AlignBottom);
+  chart_->addAxis(y, Qt::AlignLeft);
+  series_->attachAxis(x);
+  series_->attachAxis(y);
+  auto* view = new QChartView(chart_, this);
+  view->setObjectName(QStringLiteral("DBChart1"));
+  view->setRenderHint(QPainter::Antialiasing);
+  root->addWidget(view, 1);
+  resize(900, 560);
+
+  connect(analyse, &QPushButton::clicked, this, &Tfrm_xzmjfx::Analyse);
+  connect(details, &QPushButton::clicked, this, [this] {
+    TfrmXzfx grid(dm_, this);
+    grid.ShowList(false);  // the last month analysed here, until the grid analyses again
+    ui::showModal(&grid);
+  });
+}
+
+void Tfrm_xzmjfx::Analyse() {
+  QString message;
+  QStringList skipped;
+  db::Connection& c = *dm_.connection();
+  months_->setMaximum(to_->value());
+  if (!vacancy::FillVacantAreaRatio(c, year_->value(), from_->value(), to_->value(), building_->text().trimmed(),
+                                    &message, &skipped, [this](int m, int total) { stepper(months_, m, total); })) {
+    ui::info(message);
+    return;
+  }
+  series_->clear();
+  db::Query q(&c);
+  q.open(vacancy::VacantAreaChartSql());
+  for (q.first(); !q.eof(); q.next())
+    series_->append(q.value(QStringLiteral("je")).toDouble(), q.value(QStringLiteral("je1")).toDouble());
+  if (!skipped.isEmpty())
+    ui::info(s("下列房屋的面积不是数字，按0计算：\n") + skipped.join(QStringLiteral("、")));
+}
+
+void RegisterVacancyForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  dispatcher.RegisterForm(formcode::kVacantArea, [&dm] { return new Tfrm_xzmjfx(dm); });
+}

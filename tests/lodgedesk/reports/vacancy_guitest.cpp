@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+#include "lodgedesk/engine/dm_fixture.h"
+#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/reports/grid_paint_ui.h"
+#include "lodgedesk/reports/uxzfx_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "support/test_data.h"
+
+using testdata::u;
+
+namespace {
+
+template <class T>
+T* child(QObject* w, const char* name) {
+  T* c = w->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+void screenshot(QWidget* w, const char* name) {
+  const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS");
+  if (dir.isEmpty()) return;
+  w->show();
+  QApplication::processEvents();
+  w->grab().save(dir + "/" + name + ".png");
+}
+
+// Two houses of 30 and 10 square metres: A#101 never let, A#102 let from 16 April 2024.
+class VacancyWindows : public DataModuleTest {
+ protected:
+  VacancyWindows() {
+    testdata::House h;
+    h.room = "101";
+    testdata::addHouse(conn(), h, {{"expand7", "A"}, {"expand1", "30"}});
+    h.room = "102";
+    const qlonglong let = testdata::addHouse(conn(), h, {{"expand7", "A"}, {"expand1", "10"}});
+    testdata::insertRow(conn(), "client_into", {{"fw_id", let}, {"startdate", QDate(2024, 4, 16)}});
+    RegisterVacancyForms(dispatcher, dm);
+  }
+  Tclass_ctr_form dispatcher;
+};
+
+TEST_F(VacancyWindows, TheRatioChartPlotsEachMonthAndTheDayGridMarksTheVacantDays) {
+  QList<QPointF> points;
+  QStringList codes, totals;
+  QString footer;
+  QColor vacantDay, letDay;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = static_cast<Tfrm_xzmjfx*>(form);
+    child<QSpinBox>(w, "edtYear")->setValue(2024);
+    child<QSpinBox>(w, "edtMonth1")->setValue(5);
+    child<QSpinBox>(w, "edtMonth2")->setValue(3);
+    child<QPushButton>(w, "BitBtn2")->click();  // from after to: refused
+    child<QSpinBox>(w, "edtMonth1")->setValue(3);
+    child<QSpinBox>(w, "edtMonth2")->setValue(5);
+    child<QPushButton>(w, "BitBtn2")->click();
+    points = w->series()->points();
+    screenshot(w, "vacant_area_ratio");
+    child<QPushButton>(w, "BitBtn1")->click();  // the day grid of the last month analysed
+    return 0;
+  });
+  dialogs.onModal([&](QObject* form) {
+    auto* grid = child<QTableView>(form, "cxGrid");
+    child<QSpinBox>(form, "edtYear")->setValue(2024);
+    child<QSpinBox>(form, "edtMonth")->setValue(4);
+    child<QPushButton>(form, "BitBtn2")->click();
+    auto* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+      codes << m->index(r, 1).data().toString();
+      totals << m->index(r, 33).data().toString();
+    }
+    auto* delegate = static_cast<CellColourDelegate*>(grid->itemDelegate());
+    vacantDay = delegate->colourOf(m->index(1, 16));  // A#102, 15 April (day d in column d + 1)
+    letDay = delegate->colourOf(m->index(1, 17));     // A#102, 16 April
+    footer = child<QLabel>(form, "lblFooter")->text();
+    screenshot(static_cast<QWidget*>(form), "vacancy_days");
+    return 0;
+  });
+  EXPECT_EQ(dispatcher.OpenForm(formcode::kVacantArea, u("每月面积闲置")), 0);
+
+  EXPECT_EQ(dialogs.messages(), QStringList{u("前面月份不能大于后面的结束月份!")});
+  // March: both empty, 40 of 40.01; April: 30 all month + 10 for 15 of 30 days; May: 30.
+  ASSERT_EQ(points.size(), 3);
+  EXPECT_EQ(points[0], QPointF(3, 100));
+  EXPECT_EQ(points[1], QPointF(4, 87));
+  EXPECT_EQ(points[2], QPointF(5, 75));
+  EXPECT_EQ(codes, (QStringList{u("A#101"), u("A#102")}));
+  EXPECT_EQ(totals, (QStringList{"30", "15"}));
+  EXPECT_EQ(vacantDay, QColor(Qt::red));
+  EXPECT_FALSE(letDay.isValid());
+  EXPECT_EQ(footer, u("房间数：2    合计闲置天数：45"));
+}
+
+}  // namespace
