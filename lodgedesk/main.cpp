@@ -11,6 +11,7 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/ucwfx_ui.h"
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/meter_forms_ui.h"
@@ -179,6 +180,10 @@ int main(int argc, char** argv) {
           files.ReadIniString(SmsFormStorageFile(), QStringLiteral("TfrmDx"), QStringLiteral("edtCheck_Text")),
           files.ReadIniString(SmsFormStorageFile(), QStringLiteral("TfrmDx"), QStringLiteral("Edit1_Text")));
       rentDue->FillRentDueList(0);
+    });
+    homePage->SetOpener(QStringLiteral("系统错误智能识别"), [&dataModule] {
+      TfrmCwfx checks(dataModule);
+      ui::showModal(&checks);
     });
     homePage->SetOpener(QStringLiteral("短信平台"), [] {
       Tfrm_dx_pt launcher;
