@@ -1,5 +1,6 @@
 #include "lodgedesk/clients/declaration.h"
 
+#include "cs_library/csAllClass.h"
 #include "platform/db/db.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/data_packet.h"
@@ -30,6 +31,24 @@ QString dateText(const db::Query& q, const QString& field) {
 }
 
 }  // namespace
+
+DeclarationSettings ReadDeclarationSettings(const QString& appDir) {
+  const QString file = appDir + QStringLiteral("sb.ini");
+  auto read = [&](const char* key) {
+    return GetAllClass().FileBase.ReadIniString(file, QStringLiteral("login1"), QString::fromLatin1(key));
+  };
+  return DeclarationSettings{read("jg"), read("server1"), read("dk"), read("zjc")};
+}
+
+QString DeclarationListSql(const QDate& start, const QDate& end) {
+  // The registration date as yyyymmdd text, compared with the two dates as text.
+  const QString day = QStringLiteral(
+      "Cstr(year(expand15))+Cstr(iif(cint(month(expand15))<10,'0'+cstr(month(expand15)),cstr(month(expand15))))"
+      "+Cstr(iif(cint(day(expand15))<10,'0'+cstr(day(expand15)),cstr(day(expand15))))");
+  return QStringLiteral("select * from baseinfo where flag=2 and istrue=true and ") + day + QStringLiteral(" >=") +
+         db::quote(start.toString(QStringLiteral("yyyyMMdd"))) + QStringLiteral(" and ") + day + QStringLiteral(" <=") +
+         db::quote(end.toString(QStringLiteral("yyyyMMdd")));
+}
 
 void ConnectDeclaration(remote::Connection& link, const QString& address, const QString& portText,
                         const QString& serverName) {

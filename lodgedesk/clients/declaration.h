@@ -1,6 +1,7 @@
 #pragma once
 // Declaration of tenants to the police's declaration server, without widgets: the connection,
 // the declaration login and the sending of every ticked client (baseinfo flag 2, expand11).
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,6 +12,19 @@ class Connection;
 namespace remote {
 class Connection;
 }
+
+// The declaration settings of sb.ini (section login1) in the program directory.
+struct DeclarationSettings {
+  QString institution;  // jg
+  QString address;      // server1
+  QString port;         // dk
+  QString serverName;   // zjc
+};
+// `appDir` ends with a separator.
+DeclarationSettings ReadDeclarationSettings(const QString& appDir);
+
+// The active clients registered (expand15) from `start` to `end`, both included.
+QString DeclarationListSql(const QDate& start, const QDate& end);
 
 // A failure of the declaration that stops it: the message to show.
 struct DeclarationError {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "cs_library/csAllClass.h"
 #include "platform/db/db.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/declaration_server.h"
@@ -62,6 +66,34 @@ TEST_F(DeclarationTest, LoginListsAndRefusesWhatDoesNotMatch) {
   };
   for (const Case& k : cases)
     EXPECT_EQ(CheckDeclarationLogin(link, k.building, k.institution, k.password), k.message) << k.password.toStdString();
+}
+
+TEST(DeclarationSettingsFile, ReadsTheFourKeys) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath("sb.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[login1]\r\njg=East\r\nserver1=10.0.0.9\r\ndk=211\r\nzjc=sb.srv\r\n");
+  f.close();
+  const DeclarationSettings s = ReadDeclarationSettings(dir.path() + "/");
+  EXPECT_EQ(QStringList({s.institution, s.address, s.port, s.serverName}), QStringList({"East", "10.0.0.9", "211", "sb.srv"}));
+}
+
+TEST_F(DeclarationTest, ListsActiveClientsRegisteredInTheRange) {
+  testdata::insertRow(*local, "baseinfo", {{"id", 105}, {"flag", 2}, {"name", "late"}, {"istrue", true},
+                                           {"expand15", QDate(2026, 3, 31)}});
+  struct Case {
+    QDate start, end;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {QDate(2026, 3, 4), QDate(2026, 3, 4), {u("张三"), u("李四"), u("王五")}},
+      {QDate(2026, 3, 5), QDate(2026, 3, 31), {"late"}},
+      {QDate(2026, 3, 1), QDate(2026, 3, 3), {}},
+      {QDate(2000, 1, 1), QDate(2026, 12, 31), {u("张三"), u("李四"), u("王五"), "late"}},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(testdata::column(*local, DeclarationListSql(k.start, k.end) + " order by id", "name"), k.names)
+        << k.start.toString().toStdString();
 }
 
 TEST_F(DeclarationTest, SendsEveryTickedClientWithPhotoAndKeepsTheTicks) {
