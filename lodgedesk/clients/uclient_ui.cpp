@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/clients/client_records.h"
+#include "lodgedesk/clients/uclient_sb_ui.h"
 #include "lodgedesk/clients/uga_ui.h"
 #include "lodgedesk/clients/upz_ui.h"
 #include "lodgedesk/clients/usfz_ui.h"
@@ -417,7 +419,10 @@ void TfrmClient::BitBtn4Click() {
 
 void TfrmClient::BitBtn5Click() { ShowNotAvailable(QStringLiteral("客户资料批量导入")); }
 
-void TfrmClient::BitBtn6Click() { ShowNotAvailable(QStringLiteral("流动人口申报")); }
+void TfrmClient::BitBtn6Click() {
+  Tfrmclient_sb declaration(*dm_.connection(), QCoreApplication::applicationDirPath() + QLatin1Char('/'), this);
+  ui::showModal(&declaration);
+}
 
 void TfrmClient::BitBtn7Click() {
   TfrmGa history(dm_);
