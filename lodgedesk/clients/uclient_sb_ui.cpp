@@ -118,6 +118,9 @@ Tfrmclient_sb::Tfrmclient_sb(db::Connection& db, const QString& appDir, QWidget*
   grid->horizontalHeader()->setStretchLastSection(true);
   root->addWidget(new QLabel(QStringLiteral("租户资料信息"), this));
   root->addWidget(grid, 1);
+  footer_ = new QLabel(this);
+  footer_->setObjectName(QStringLiteral("Footer"));
+  root->addWidget(footer_);
   progress = new QProgressBar(this);
   root->addWidget(progress);
   root->addWidget(new QLabel(QStringLiteral("发送结果"), this));
@@ -172,7 +175,8 @@ void Tfrmclient_sb::btnRefreshClick() {
   } catch (const db::Error& e) {
     ui::info(e.message());
   }
-  setWindowTitle(QStringLiteral("流动人口申报    记录数：%1").arg(grid->rowCount()));
+  grid->resizeColumnsToContents();
+  footer_->setText(QStringLiteral("记录数：%1").arg(grid->rowCount()));
 }
 
 void Tfrmclient_sb::BitBtn7Click() {

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -50,5 +51,6 @@ class Tfrmclient_sb : public QDialog {
  private:
   db::Connection& db_;
   QString appDir_;
+  QLabel* footer_;
   std::unique_ptr<remote::Connection> Socket_sb;
 };

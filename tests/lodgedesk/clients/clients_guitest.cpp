@@ -476,6 +476,7 @@ TEST_F(ClientsTest, DeclarationWindowTicksLogsInAndSends) {
   w.show();
   ASSERT_EQ(w.grid->rowCount(), 2);
   EXPECT_EQ(w.grid->item(0, 1)->text(), u("张三"));
+  EXPECT_EQ(w.findChild<QLabel*>("Footer")->text(), u("记录数：2"));
   w.grid->item(0, 0)->setCheckState(Qt::Checked);
   EXPECT_EQ(testdata::text(conn(), "select expand11 from baseinfo where id=301"), "True");
 
@@ -503,6 +504,8 @@ TEST_F(ClientsTest, DeclarationWindowTicksLogsInAndSends) {
   EXPECT_EQ(dialogs.lastMessage(), u("流动人口申报完成，谢谢合作！"));
   EXPECT_EQ(testdata::column(*police, "select xm from client", "xm"), QStringList{u("张三")});
   EXPECT_EQ(w.grid->item(0, 0)->checkState(), Qt::Checked);
+  const QString shots = qEnvironmentVariable("LODGE_SCREENSHOTS");
+  if (!shots.isEmpty()) w.grab().save(shots + "/declaration.png");
 }
 
 }  // namespace
