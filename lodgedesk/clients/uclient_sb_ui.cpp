@@ -15,11 +15,18 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/clients/declaration.h"
 #include "platform/core/clock.h"
+#include "platform/core/paths.h"
 #include "platform/db/db.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/dialogs.h"
+
+namespace {
+// The institution and building of the last login, kept between uses.
+QString loginStorage() { return paths::mapWindowsPath(QStringLiteral("c:\\lodgx_sb.ini")); }
+}  // namespace
 
 TfrmClient_up::TfrmClient_up(remote::Connection& link, const QString& defaultInstitution, QWidget* parent)
     : QDialog(parent), link_(link) {
@@ -53,9 +60,12 @@ TfrmClient_up::TfrmClient_up(remote::Connection& link, const QString& defaultIns
   } catch (const DeclarationError& e) {
     ui::info(e.message);
   }
-  ComboBox1->setCurrentText(defaultInstitution);
+  auto& files = GetAllClass().FileBase;
+  const QString storedInstitution = files.ReadIniString(loginStorage(), objectName(), QStringLiteral("ComboBox1_Text"));
+  ComboBox1->setCurrentText(storedInstitution.isEmpty() ? defaultInstitution : storedInstitution);
   connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { fillBuildings(); });
   fillBuildings();
+  ComboBox2->setCurrentText(files.ReadIniString(loginStorage(), objectName(), QStringLiteral("ComboBox2_Text")));
 }
 
 void TfrmClient_up::fillBuildings() {
@@ -79,6 +89,9 @@ void TfrmClient_up::Button1Click() {
   }
   building = ComboBox2->currentText().trimmed();
   institution = ComboBox1->currentText().trimmed();
+  auto& files = GetAllClass().FileBase;
+  files.WriteIniString(loginStorage(), objectName(), QStringLiteral("ComboBox1_Text"), institution);
+  files.WriteIniString(loginStorage(), objectName(), QStringLiteral("ComboBox2_Text"), building);
   accept();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +22,7 @@
 #include "lodgedesk/clients/usfz_ui.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/listutil.h"
+#include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/lookup_checks.h"
 #include "lodgedesk/engine/widget_controls_ui.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
@@ -420,7 +420,7 @@ void TfrmClient::BitBtn4Click() {
 void TfrmClient::BitBtn5Click() { ShowNotAvailable(QStringLiteral("客户资料批量导入")); }
 
 void TfrmClient::BitBtn6Click() {
-  Tfrmclient_sb declaration(*dm_.connection(), QCoreApplication::applicationDirPath() + QLatin1Char('/'), this);
+  Tfrmclient_sb declaration(*dm_.connection(), AppDir(), this);
   ui::showModal(&declaration);
 }
 

@@ -17,6 +17,8 @@
 #include "lodgedesk/clients/usel_client_ui.h"
 #include "lodgedesk/clients/usfz_ui.h"
 #include "platform/devices/jpeg.h"
+#include "lodgedesk/clients/declaration.h"
+#include "platform/remote/connection.h"
 #include "platform/remote/declaration_server.h"
 
 namespace {
@@ -504,6 +506,11 @@ TEST_F(ClientsTest, DeclarationWindowTicksLogsInAndSends) {
   EXPECT_EQ(dialogs.lastMessage(), u("流动人口申报完成，谢谢合作！"));
   EXPECT_EQ(testdata::column(*police, "select xm from client", "xm"), QStringList{u("张三")});
   EXPECT_EQ(w.grid->item(0, 0)->checkState(), Qt::Checked);
+  // The next login offers the building of the last one.
+  remote::Connection link;
+  ConnectDeclaration(link, server.address(), QString::number(server.port()), "sb.server");
+  TfrmClient_up again(link, "");
+  EXPECT_EQ(again.ComboBox2->currentText(), u("一号楼"));
   const QString shots = qEnvironmentVariable("LODGE_SCREENSHOTS");
   if (!shots.isEmpty()) w.grab().save(shots + "/declaration.png");
 }
