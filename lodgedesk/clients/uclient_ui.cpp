@@ -17,11 +17,13 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/clients/uclient_dr_ui.h"
+#include "lodgedesk/clients/uclient_sb_ui.h"
 #include "lodgedesk/clients/uga_ui.h"
 #include "lodgedesk/clients/upz_ui.h"
 #include "lodgedesk/clients/usfz_ui.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/listutil.h"
+#include "lodgedesk/engine/settings.h"
 #include "lodgedesk/engine/lookup_checks.h"
 #include "lodgedesk/engine/widget_controls_ui.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
@@ -424,7 +426,10 @@ void TfrmClient::BitBtn5Click() {
   BitBtn22Click();
 }
 
-void TfrmClient::BitBtn6Click() { ShowNotAvailable(QStringLiteral("流动人口申报")); }
+void TfrmClient::BitBtn6Click() {
+  Tfrmclient_sb declaration(*dm_.connection(), AppDir(), this);
+  ui::showModal(&declaration);
+}
 
 void TfrmClient::BitBtn7Click() {
   TfrmGa history(dm_);

@@ -151,10 +151,12 @@ bool HeadOfficeServer::documentTable(const QString& number, QString* table, QStr
 
 // Inserts every row of the packet into its table, each on its own; a row the database refuses
 // is counted and the others still go in.
-int HeadOfficeServer::insertRows(const DataPacket& rows) {
+int HeadOfficeServer::insertRows(const DataPacket& rows) { return insertPacketRows(defaultDatabase(), rows); }
+
+int insertPacketRows(db::Connection& database, const DataPacket& rows) {
   const QString table = rows.tableName();
   if (!isPlainName(table)) refuse(QStringLiteral("数据包没有可写入的表"));
-  db::Query target(&defaultDatabase());
+  db::Query target(&database);
   target.open(QStringLiteral("select * from %1 where 1=0").arg(table));
   int rejected = 0;
   for (int r = 0; r < rows.rowCount(); ++r) {

@@ -26,6 +26,10 @@ class Connection;
 
 namespace remote {
 
+// Inserts a packet's rows into its table on the database; returns how many were rejected.
+// A packet without a plain table name throws Error::Kind::Remote.
+int insertPacketRows(db::Connection& database, const DataPacket& rows);
+
 class HeadOfficeServer {
  public:
   static QString serverName() { return QStringLiteral("server_updown.updown"); }

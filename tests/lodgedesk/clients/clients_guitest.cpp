@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "clients_fixture.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
@@ -11,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include "lodgedesk/clients/uclient1_ui.h"
+#include "lodgedesk/clients/uclient_sb_ui.h"
 #include "lodgedesk/clients/uclient_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/clients/uga_ui.h"
@@ -18,6 +21,9 @@
 #include "lodgedesk/clients/usel_client_ui.h"
 #include "lodgedesk/clients/usfz_ui.h"
 #include "platform/devices/jpeg.h"
+#include "lodgedesk/clients/declaration.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/declaration_server.h"
 
 namespace {
 
@@ -469,6 +475,71 @@ TEST_F(ClientsTest, DispatcherOpensTheClientWindows) {
   ctr.Dispatch(QStringLiteral("act_client_lr"));
   ctr.Dispatch(QStringLiteral("act_client_fh"));
   EXPECT_EQ(opened, (QStringList{u("frmClient:客户资料"), u("frmClient1:信息综合查询")}));
+}
+
+}  // namespace
+
+namespace {
+
+// The declaration window against a declaration server on 127.0.0.1: ticks, login, sending.
+TEST_F(ClientsTest, DeclarationWindowTicksLogsInAndSends) {
+  std::unique_ptr<db::Connection> police = testdata::freshDb();
+  remote::DeclarationServer server("sb.server", police.get());
+  server.createTables();
+  testdata::insertRow(*police, "usename", {{"usename", u("城东派出所")}});
+  testdata::insertRow(*police, "gly_ld", {{"usename", u("城东派出所")}, {"ld", u("一号楼")}, {"sb_pwd", "pw"}});
+  ASSERT_TRUE(server.start());
+  QTemporaryDir dir;
+  QFile ini(dir.filePath("sb.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(QStringLiteral("[login1]\r\njg=%1\r\nserver1=127.0.0.1\r\ndk=%2\r\nzjc=sb.server\r\n")
+                .arg(u("城东派出所")).arg(server.port()).toUtf8());
+  ini.close();
+  const QDate today = Clock::today();
+  testdata::insertRow(conn(), "baseinfo", {{"id", 301}, {"flag", 2}, {"name", u("张三")}, {"istrue", true},
+                                           {"expand2", "110101199001011234"}, {"expand15", today}});
+  testdata::insertRow(conn(), "baseinfo", {{"id", 302}, {"flag", 2}, {"name", u("李四")}, {"istrue", true},
+                                           {"expand2", "110101199001015678"}, {"expand15", today}});
+
+  Tfrmclient_sb w(conn(), dir.path() + "/");
+  w.show();
+  ASSERT_EQ(w.grid->rowCount(), 2);
+  EXPECT_EQ(w.grid->item(0, 1)->text(), u("张三"));
+  EXPECT_EQ(w.findChild<QLabel*>("Footer")->text(), u("记录数：2"));
+  w.grid->item(0, 0)->setCheckState(Qt::Checked);
+  EXPECT_EQ(testdata::text(conn(), "select expand11 from baseinfo where id=301"), "True");
+
+  // A wrong password keeps the login open; "退出" then sends nothing.
+  dialogs.onModal([](QObject* form) {
+    auto* login = static_cast<TfrmClient_up*>(form);
+    login->ComboBox2->setCurrentText(u("一号楼"));
+    login->Edit1->setText("bad");
+    login->Button1Click();
+    return int(QDialog::Rejected);
+  });
+  w.BitBtn7Click();
+  EXPECT_EQ(dialogs.lastMessage(), u("申报密码错误！"));
+  EXPECT_TRUE(testdata::column(*police, "select xm from client", "xm").isEmpty());
+
+  dialogs.onModal([](QObject* form) {
+    auto* login = static_cast<TfrmClient_up*>(form);
+    EXPECT_EQ(login->ComboBox1->currentText(), u("城东派出所"));
+    login->ComboBox2->setCurrentText(u("一号楼"));
+    login->Edit1->setText("pw");
+    login->Button1Click();
+    return login->result();
+  });
+  w.BitBtn7Click();
+  EXPECT_EQ(dialogs.lastMessage(), u("流动人口申报完成，谢谢合作！"));
+  EXPECT_EQ(testdata::column(*police, "select xm from client", "xm"), QStringList{u("张三")});
+  EXPECT_EQ(w.grid->item(0, 0)->checkState(), Qt::Checked);
+  // The next login offers the building of the last one.
+  remote::Connection link;
+  ConnectDeclaration(link, server.address(), QString::number(server.port()), "sb.server");
+  TfrmClient_up again(link, "");
+  EXPECT_EQ(again.ComboBox2->currentText(), u("一号楼"));
+  const QString shots = qEnvironmentVariable("LODGE_SCREENSHOTS");
+  if (!shots.isEmpty()) w.grab().save(shots + "/declaration.png");
 }
 
 }  // namespace
