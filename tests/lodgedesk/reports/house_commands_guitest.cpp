@@ -14,6 +14,8 @@
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
 
 using namespace billrows;
 
@@ -135,6 +137,28 @@ TEST_F(HouseCommands, EachCommandOpensItsWindowForTheSelectedHouse) {
 
   expectWindow("frmHzh");
   run(houses, "1#101", "mnuChangeTenant");
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+TEST_F(HouseCommands, TheStaysReceiptAndDepositNotePrintTheirAmountsInCapitals) {
+  ASSERT_TRUE(report::installDefaultTemplates());
+  testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 500}, {"hj", 1500}});
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  // The receipt shows the total without the deposit, the deposit note the deposit.
+  const std::pair<const char*, const char*> prints[] = {{"btnPrintReceipt", "壹仟元整"}, {"btnPrintDeposit", "伍佰元整"}};
+  for (const auto& [button, capital] : prints) {
+    QString printed;
+    dialogs.onModal([&printed](QObject* form) {
+      EXPECT_EQ(form->objectName(), "FrmPreView");
+      printed = static_cast<report::TFrmPreView*>(form)->report().pageText(0);
+      return 0;
+    });
+    houses.findChild<QPushButton*>(QLatin1String(button))->click();
+    EXPECT_TRUE(printed.contains(u(capital))) << button << printed.toStdString();
+  }
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }
 
