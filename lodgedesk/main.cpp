@@ -32,6 +32,7 @@
 #include "lodgedesk/reports/house_overview.h"
 #include "lodgedesk/reports/uxzfx_ui.h"
 #include "platform/core/clock.h"
+#include "lodgedesk/houses/u_df_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     AddBillingCommands(houses, dataModule);
     AddCheckinCommands(houses, dataModule);
   });
+  ctr.RegisterForm(formcode::kBookingEntry, [&dataModule]() -> QDialog* { return new Tfrm_df(dataModule); }, true);
   RegisterBaseinfoForm(ctr, dataModule);
   RegisterBaseinfo1Form(ctr, dataModule);
   RegisterSystem2Form(ctr, dataModule, &functions);

@@ -1,6 +1,24 @@
 #include "lodgedesk/billing/house_commands_ui.h"
 
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/uhzh_ui.h"
+#include "lodgedesk/engine/checkin_slip.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/engine/snapshot.h"
+#include "lodgedesk/houses/house_records.h"
+#include "lodgedesk/houses/u_df_ui.h"
+#include "lodgedesk/houses/ubaseinfo.h"
+#include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "lodgedesk/houses/uyskbg_ui.h"
+#include "lodgedesk/reports/house_overview.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "platform/core/clock.h"
+#include "platform/report/printing_ui.h"
 #include "lodgedesk/billing/uhf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
@@ -15,4 +33,117 @@ void AddBillingCommands(TfrmFw& houses, DataModule& dm) {
   houses.SetCommand(QStringLiteral("btnCheckout"), [&dm, &houses] { CheckoutSelectedHouse(dm, houses); });
   houses.SetCommand(QStringLiteral("btnRoomChange"), [&dm, &houses] { MoveSelectedTenancy(dm, houses); });
   houses.SetCommand(QStringLiteral("btnExtraFee"), [&dm, &houses] { OpenExtraFeeOfHouse(dm, houses.cdsFw); });
+  AddHouseCommands(houses, dm);
+}
+
+namespace {
+
+const QString kNotLetForPrint = QStringLiteral("房号还没入住,不能打印");
+
+// Hands the selected house over to the window about to open.
+void handOver(DataModule& dm, const db::Query& h) {
+  AppState& st = dm.appState();
+  st.CurHouseId = h.asString(QStringLiteral("id"));
+  st.CurHouseCode = h.asString(QStringLiteral("code"));
+  st.CurHouseBranch = h.asString(QStringLiteral("expand30"));
+}
+
+bool hasHouse(const db::Query& h) { return h.isOpen() && !h.isEmpty(); }
+
+// Opens a registered window with the current function code set for the time it is open.
+void openUnderCode(DataModule& dm, int code, const QString& caption, const std::function<void(QDialog*)>& prepare) {
+  AppState& st = dm.appState();
+  st.CurrentFunctionCode = code;
+  GetCtrForm()->OpenForm(code, caption, prepare);
+  st.CurrentFunctionCode = houses::kHouseWindowCode;
+}
+
+// The check-in receipt or the deposit note of the house's current stay.
+void printCheckinSlip(DataModule& dm, const db::Query& h, bool receipt) {
+  if (!hasHouse(h)) return;
+  db::Query print(dm.connection());
+  print.open(CheckinSlipSql(h.asInt(QStringLiteral("id")), receipt));
+  if (print.isEmpty()) return ui::info(QStringLiteral("没有数据打印"));
+  if (!h.asBool(QStringLiteral("expand10"))) return ui::info(kNotLetForPrint);
+  report::PrintJob job;
+  job.templateName = receipt ? QStringLiteral("receipt.frf") : QStringLiteral("yajin.frf");
+  const QString amount = print.asString(receipt ? QStringLiteral("dxze1") : QStringLiteral("sbyj"));
+  job.memos.insert(QStringLiteral("dxze1"), GetAllClass().FormBase.MoneyToChinese(amount.isEmpty() ? "0" : amount));
+  report::printDocument(job, print);
+}
+
+void printContract(DataModule& dm, const db::Query& h) {
+  if (!hasHouse(h)) return;
+  if (!h.asBool(QStringLiteral("expand10"))) return ui::info(kNotLetForPrint);
+  QString sql;
+  dm.BuildSql(19, h.asString(QStringLiteral("id")), QString(), true, sql);
+  db::Query print(dm.connection());
+  print.open(sql);
+  if (print.isEmpty()) return;
+  report::PrintJob job;
+  job.templateName = QStringLiteral("contract.frf");
+  job.memos.insert(QStringLiteral("Memofh"), h.asString(QStringLiteral("code")));
+  report::printDocument(job, print);
+}
+
+}  // namespace
+
+void AddHouseCommands(TfrmFw& houses, DataModule& dm) {
+  db::Query& h = houses.cdsFw;
+  houses.SetCommand(QStringLiteral("btnDetails"), [&dm, &houses, &h] {
+    if (!dm.appState().RightViewHouseDetail) return ui::info(QStringLiteral("你没有对帐审核权力，不能进行操作！"));
+    if (!hasHouse(h)) return;
+    const QString code = h.asString(QStringLiteral("code")), tenant = houses.SelectedTenant();
+    GetCtrForm()->OpenForm(2, QStringLiteral("对帐审核"), [&](QDialog* form) {
+      const QDate today = Clock::today();
+      if (auto* d = form->findChild<QDateEdit*>(QStringLiteral("dtStart"))) d->setDate(overview::OneYearBack(today));
+      if (auto* d = form->findChild<QDateEdit*>(QStringLiteral("dtEnd"))) d->setDate(today);
+      if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) e->setText(code);
+      if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("Edit1"))) e->setText(tenant);
+    });
+  });
+  houses.SetCommand(QStringLiteral("mnuContract"), [&dm, &h] {
+    if (!dm.appState().RightEditContract) return ui::info(QStringLiteral("你没有错误纠正权力，不能进行操作！"));
+    if (!hasHouse(h)) return;
+    const QString code = h.asString(QStringLiteral("code"));
+    openUnderCode(dm, 26, QStringLiteral("查看入住合同并纠正"), [&](QDialog* form) {
+      if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) e->setText(code);
+    });
+  });
+  houses.SetCommand(QStringLiteral("mnuForceChange"), [&dm, &houses, &h] {
+    if (!dm.appState().RightForceHouseChange)
+      return ui::info(QStringLiteral("你没有房屋信息强行变更权力，不能进行操作！"));
+    if (!hasHouse(h)) return;
+    const QString code = h.asString(QStringLiteral("code"));
+    OpenForcedChange(dm, &houses, code);
+    snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
+  });
+  houses.SetCommand(QStringLiteral("btnBooking"), [&dm, &houses, &h] {
+    if (!dm.appState().RightBooking) return ui::info(QStringLiteral("你没有订房权力，不能进行操作！"));
+    if (!hasHouse(h)) return;
+    handOver(dm, h);
+    Tfrm_df booking(dm, &houses);
+    booking.HouseLabel()->setText(h.asString(QStringLiteral("code")));
+    ui::showModal(&booking);
+  });
+  houses.SetCommand(QStringLiteral("mnuDepositOffset"), [&dm, &houses, &h] {
+    if (!dm.appState().RightBooking) return ui::info(QStringLiteral("你没有订房权力，不能进行操作！"));
+    if (!hasHouse(h)) return;
+    const QString code = h.asString(QStringLiteral("code")), tenant = houses.SelectedTenant();
+    openUnderCode(dm, BaseinfoCode::Booking, QStringLiteral("订房订金对冲"), [&](QDialog* form) {
+      if (auto* editor = dynamic_cast<TfrmBaseinfo*>(form)) editor->PresetBookingSearch(code, tenant, QDate(2010, 1, 1));
+    });
+  });
+  houses.SetCommand(QStringLiteral("mnuEditTenant"), [&dm, &h] {
+    if (!hasHouse(h)) return;
+    dm.appState().CurHouseId = h.asString(QStringLiteral("id"));
+    EditTenantOfHouse(dm, h.asString(QStringLiteral("code")));
+  });
+  houses.SetCommand(QStringLiteral("mnuChangeTenant"), [&dm, &h] {
+    if (!hasHouse(h)) return;
+    ChangeTenantOfHouse(dm, h.asString(QStringLiteral("id")), h.asString(QStringLiteral("code")));
+  });
+  houses.SetCommand(QStringLiteral("btnPrintContract"), [&dm, &h] { printContract(dm, h); });
+  houses.SetCommand(QStringLiteral("btnPrintReceipt"), [&dm, &h] { printCheckinSlip(dm, h, true); });
+  houses.SetCommand(QStringLiteral("btnPrintDeposit"), [&dm, &h] { printCheckinSlip(dm, h, false); });
 }

@@ -149,9 +149,31 @@ const std::vector<std::pair<const char*, const char*>>& TfrmFw::CommandButtons()
   static const std::vector<std::pair<const char*, const char*>> buttons = {
       {"btnCheckin", "客户入住"},     {"btnSettle", "结算租金水电及收费"}, {"btnExtraFee", "中途补费"},
       {"btnCheckout", "退房处理"},    {"btnRoomChange", "换房"},            {"btnBooking", "定房"},
-      {"btnDetails", "房屋详细信息"},
+      {"btnDetails", "房屋详细信息"}, {"btnPrintContract", "打印合同"}, {"btnPrintReceipt", "入住收据"},
+      {"btnPrintDeposit", "押金单"},
   };
   return buttons;
+}
+
+const std::vector<std::pair<const char*, const char*>>& TfrmFw::CommandMenuItems() {
+  // Several items share the command of a button.
+  static const std::vector<std::pair<const char*, const char*>> items = {
+      {"btnExtraFee", "中途补交费用"},       {"btnDetails", "查看该房号详细情况"},
+      {"mnuContract", "查看入住合同并纠正"}, {"mnuForceChange", "房屋信息强行变更"},
+      {"btnBooking", "订房登记"},            {"mnuDepositOffset", "订房订金对冲"},
+      {"mnuEditTenant", "修改租户资料"},     {"mnuChangeTenant", "更换新的租户"},
+      {"btnRoomChange", "平行换房"},
+  };
+  return items;
+}
+
+void TfrmFw::RunCommand(const QString& buttonName, const QString& title) {
+  const auto it = commands_.constFind(buttonName);
+  if (it == commands_.constEnd()) return ShowNotAvailable(title);
+  (*it)();
+  OpenCurrentStays();
+  model_->refresh();
+  pull();
 }
 
 TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
@@ -206,6 +228,13 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
   item("N3", "用Excel导出数据", &TfrmFw::ExportToExcel);
   item("N4", "自定义显示字段", &TfrmFw::ChooseColumns);
   item("N5", "退房标识开关", &TfrmFw::ToggleLeaving);
+  popup_->addSeparator();
+  for (const auto& [name, caption] : CommandMenuItems()) {
+    const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
+    QAction* a = popup_->addAction(title);
+    a->setObjectName(QStringLiteral("mi_") + buttonName);
+    connect(a, &QAction::triggered, this, [this, buttonName, title] { RunCommand(buttonName, title); });
+  }
   for (QTableView* grid : {tvFw_, tvClient_}) {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
@@ -300,14 +329,7 @@ void TfrmFw::buildListTab(QWidget* page) {
   for (const auto& [name, caption] : CommandButtons()) {
     const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
     QPushButton* b = button(title, name, page);
-    connect(b, &QPushButton::clicked, this, [this, buttonName, title] {
-      const auto it = commands_.constFind(buttonName);
-      if (it == commands_.constEnd()) return ShowNotAvailable(title);
-      (*it)();
-      OpenCurrentStays();
-      model_->refresh();
-      pull();
-    });
+    connect(b, &QPushButton::clicked, this, [this, buttonName, title] { RunCommand(buttonName, title); });
     houseCommands->addWidget(b);
   }
   houseCommands->addStretch();

@@ -75,6 +75,10 @@ class TfrmFw : public QDialog {
   void SetCommand(const QString& buttonName, std::function<void()> command);
   // The buttons of the commands on the selected house, by object name and caption.
   static const std::vector<std::pair<const char*, const char*>>& CommandButtons();
+  // The context menu's commands on the selected house: command name and caption.
+  static const std::vector<std::pair<const char*, const char*>>& CommandMenuItems();
+  // Runs a command by name and shows the list again; says "not available" for one not supplied.
+  void RunCommand(const QString& buttonName, const QString& title);
 
   // The selected house's tenant and payment type, for the commands on it.
   QString SelectedTenant() const;

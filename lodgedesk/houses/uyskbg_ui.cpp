@@ -148,5 +148,5 @@ void TfrmYskbg::SaveClick() {
 void OpenForcedChange(DataModule& dm, QWidget* parent, const QString& code) {
   TfrmYskbg w(dm, parent);
   if (!code.isEmpty()) w.SetCode(code);
-  w.exec();
+  ui::showModal(&w);
 }

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../billing/bill_rows.h"
+#include "lodgedesk/billing/house_commands_ui.h"
+#include "lodgedesk/billing/urz1_ui.h"
+#include "lodgedesk/houses/u_df_ui.h"
+#include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgedesk/reports/ustat_mx_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+
+using namespace billrows;
+
+namespace {
+
+class HouseCommands : public BillingDm {
+ public:
+  HouseCommands() {
+    Tclass_ctr_form& ctr = *GetCtrForm();
+    RegisterStatMxForm(ctr, dm, dm.settings);
+    RegisterCheckinRecordForms(ctr, dm);
+    RegisterBaseinfoForm(ctr, dm);
+    testdata::House vacant;
+    vacant.id = 8;
+    vacant.building = QStringLiteral("1");
+    vacant.room = QStringLiteral("102");
+    testdata::addHouse(conn(), vacant);
+    dm.state.CurrentFunctionCode = 14;
+  }
+  void rights(bool on) {
+    AppState& s = dm.state;
+    s.RightViewHouseDetail = s.RightEditContract = s.RightForceHouseChange = s.RightBooking = on;
+  }
+  // Runs a context-menu command of the house window on the house with this code.
+  void run(TfrmFw& houses, const char* house, const char* command) {
+    ASSERT_TRUE(houses.cdsFw.locate("code", QString::fromLatin1(house)));
+    auto* item = houses.findChild<QAction*>(QStringLiteral("mi_") + QLatin1String(command));
+    ASSERT_NE(item, nullptr) << command;
+    item->trigger();
+  }
+  // Expects the next modal window to be this one; check looks at it before it is closed.
+  void expectWindow(const char* objectName, std::function<void(QDialog*)> check = {}) {
+    dialogs.onModal([objectName, check](QObject* form) {
+      EXPECT_EQ(form->objectName(), QLatin1String(objectName));
+      auto* dialog = qobject_cast<QDialog*>(form);
+      if (check) check(dialog);
+      return int(QDialog::Rejected);
+    });
+  }
+};
+
+TEST_F(HouseCommands, EachGuardedCommandIsRefusedWithoutItsRightAndOpensNothing) {
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  rights(false);
+  const std::pair<const char*, const char*> cases[] = {
+      {"btnDetails", "你没有对帐审核权力，不能进行操作！"},
+      {"mnuContract", "你没有错误纠正权力，不能进行操作！"},
+      {"mnuForceChange", "你没有房屋信息强行变更权力，不能进行操作！"},
+      {"btnBooking", "你没有订房权力，不能进行操作！"},
+      {"mnuDepositOffset", "你没有订房权力，不能进行操作！"},
+  };
+  for (const auto& [command, message] : cases) {
+    dialogs.clear();
+    run(houses, "1#101", command);
+    EXPECT_EQ(dialogs.messages(), QStringList{u(message)}) << command;
+  }
+}
+
+TEST_F(HouseCommands, TenantEditAndPrintsAreRefusedOnAVacantHouse) {
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  run(houses, "1#102", "mnuEditTenant");
+  EXPECT_EQ(dialogs.messages(), QStringList{u("1#102还没出租，请核对!")});
+  const std::pair<const char*, const char*> prints[] = {
+      {"btnPrintContract", "房号还没入住,不能打印"},
+      {"btnPrintReceipt", "没有数据打印"},
+      {"btnPrintDeposit", "没有数据打印"},
+  };
+  for (const auto& [button, message] : prints) {
+    dialogs.clear();
+    houses.findChild<QPushButton*>(QLatin1String(button))->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{u(message)}) << button;
+  }
+}
+
+TEST_F(HouseCommands, EachCommandOpensItsWindowForTheSelectedHouse) {
+  // On 29 February the ledger starts on 28 February of the year before.
+  Clock::setFixed(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  rights(true);
+
+  expectWindow("frmStat_mx", [](QDialog* f) {
+    EXPECT_EQ(f->findChild<QDateEdit*>("dtStart")->date(), QDate(2023, 2, 28));
+    EXPECT_EQ(f->findChild<QDateEdit*>("dtEnd")->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(f->findChild<QLineEdit*>("edtCheck")->text(), "1#101");
+    EXPECT_EQ(f->findChild<QLineEdit*>("Edit1")->text(), u("张三"));
+  });
+  run(houses, "1#101", "btnDetails");
+
+  expectWindow("frmRz1", [this](QDialog* f) {
+    EXPECT_EQ(f->findChild<QLineEdit*>("edtCheck")->text(), "1#101");
+    EXPECT_EQ(dm.state.CurrentFunctionCode, 26);
+  });
+  run(houses, "1#101", "mnuContract");
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+
+  expectWindow("frmYskbg");
+  run(houses, "1#101", "mnuForceChange");
+
+  expectWindow("frm_df", [](QDialog* f) {
+    EXPECT_EQ(static_cast<Tfrm_df*>(f)->HouseLabel()->text(), "1#102");
+  });
+  run(houses, "1#102", "btnBooking");
+  EXPECT_EQ(dm.state.CurHouseId, "8");
+  EXPECT_EQ(dm.state.CurHouseCode, "1#102");
+
+  expectWindow("frmBaseinfo", [this](QDialog*) { EXPECT_EQ(dm.state.CurrentFunctionCode, 4); });
+  run(houses, "1#101", "mnuDepositOffset");
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+
+  expectWindow("frmHdh");
+  run(houses, "1#101", "mnuEditTenant");
+  EXPECT_EQ(dm.state.CurHouseId, "7");
+
+  expectWindow("frmHzh");
+  run(houses, "1#101", "mnuChangeTenant");
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+TEST_F(HouseCommands, TheStaysReceiptAndDepositNotePrintTheirAmountsInCapitals) {
+  ASSERT_TRUE(report::installDefaultTemplates());
+  testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 500}, {"hj", 1500}});
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  // The receipt shows the total without the deposit, the deposit note the deposit.
+  const std::pair<const char*, const char*> prints[] = {{"btnPrintReceipt", "壹仟元整"}, {"btnPrintDeposit", "伍佰元整"}};
+  for (const auto& [button, capital] : prints) {
+    QString printed;
+    dialogs.onModal([&printed](QObject* form) {
+      EXPECT_EQ(form->objectName(), "FrmPreView");
+      printed = static_cast<report::TFrmPreView*>(form)->report().pageText(0);
+      return 0;
+    });
+    houses.findChild<QPushButton*>(QLatin1String(button))->click();
+    EXPECT_TRUE(printed.contains(u(capital))) << button << printed.toStdString();
+  }
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+}  // namespace
