@@ -29,7 +29,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/house_overview.h"
-#include "lodgedesk/reports/uxzfx_ui.h"
+#include "lodgedesk/reports/analysis_forms_ui.h"
 #include "platform/core/clock.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/houses/uyskbg_ui.h"
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   RegisterMeterReadingForms(ctr, dataModule);
   InstallPaymentWindows(ctr, dataModule);
   RegisterReportForms(ctr, dataModule);
-  RegisterVacancyForms(ctr, dataModule);
+  RegisterAnalysisForms(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);

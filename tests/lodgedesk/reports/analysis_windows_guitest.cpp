@@ -10,6 +10,8 @@
 #include "lodgedesk/engine/dm_fixture.h"
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
+#include "lodgedesk/reports/analysis_forms_ui.h"
+#include "lodgedesk/reports/u_ysf_ui.h"
 #include "lodgedesk/reports/uxzfx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "support/test_data.h"
@@ -43,7 +45,7 @@ class VacancyWindows : public DataModuleTest {
     h.room = "102";
     const qlonglong let = testdata::addHouse(conn(), h, {{"expand7", "A"}, {"expand1", "10"}});
     testdata::insertRow(conn(), "client_into", {{"fw_id", let}, {"startdate", QDate(2024, 4, 16)}});
-    RegisterVacancyForms(dispatcher, dm);
+    RegisterAnalysisForms(dispatcher, dm);
   }
   Tclass_ctr_form dispatcher;
 };
@@ -97,6 +99,45 @@ TEST_F(VacancyWindows, TheRatioChartPlotsEachMonthAndTheDayGridMarksTheVacantDay
   EXPECT_EQ(vacantDay, QColor(Qt::red));
   EXPECT_FALSE(letDay.isValid());
   EXPECT_EQ(footer, u("房间数：2    合计闲置天数：45"));
+}
+
+// Rent falling due: a monthly house paid to March and a quarterly one paid to November of the
+// year before, both opened from the dashboard's code.
+TEST_F(DataModuleTest, TheRentFallingDueChartPlotsTheMonthTotals) {
+  Tclass_ctr_form dispatcher;
+  RegisterAnalysisForms(dispatcher, dm);
+  const auto let = [&](const char* room, const char* cycle, QDate paidTo) {
+    testdata::House h;
+    h.room = u(room);
+    h.state = testdata::HouseState::Let;
+    h.rentPaidTo = paidTo;
+    const qlonglong id = testdata::addHouse(conn(), h, {{"expand5", 1000}});
+    conn().execute(u("update client_into set jzlx='%1',enddate='2024-12-31' where fw_id=%2").arg(u(cycle)).arg(id));
+  };
+  let("101", "月交租", QDate(2024, 3, 31));
+  let("102", "季度交租", QDate(2023, 11, 30));
+  QList<QPointF> points;
+  QString footer;
+  int rows = 0;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = static_cast<Tfrm_ysf*>(form);
+    EXPECT_EQ(child<QSpinBox>(w, "edtYear")->value(), 2024);
+    child<QPushButton>(w, "BitBtn22")->click();
+    points = w->series()->points();
+    rows = child<QTableView>(w, "cxGrid")->model()->rowCount();
+    footer = child<QLabel>(w, "lblFooter")->text();
+    screenshot(w, "rent_falling_due");
+    return 0;
+  });
+  EXPECT_EQ(dispatcher.OpenForm(formcode::kPrepaidYear, u("本年预收情况")), 0);
+  // Monthly 1000 in April to November; quarterly 3000 in January, April and July (October would
+  // fall after the contract's last cycle).
+  const double expected[12] = {3000, 0, 0, 4000, 1000, 1000, 4000, 1000, 1000, 1000, 1000, 0};
+  ASSERT_EQ(points.size(), 12);
+  for (int m = 0; m < 12; ++m) EXPECT_EQ(points[m], QPointF(m + 1, expected[m])) << m + 1;
+  EXPECT_EQ(rows, 2);
+  EXPECT_TRUE(footer.startsWith(u("房间数：2"))) << footer.toStdString();
+  EXPECT_TRUE(footer.endsWith(u("预收总额 17000"))) << footer.toStdString();
 }
 
 }  // namespace
