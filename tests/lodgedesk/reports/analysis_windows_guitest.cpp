@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBarSet>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/analysis_forms_ui.h"
+#include "lodgedesk/reports/u_mlfx_ui.h"
 #include "lodgedesk/reports/u_ysf_ui.h"
 #include "lodgedesk/reports/uxzfx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -138,6 +140,25 @@ TEST_F(DataModuleTest, TheRentFallingDueChartPlotsTheMonthTotals) {
   EXPECT_EQ(rows, 2);
   EXPECT_TRUE(footer.startsWith(u("房间数：2"))) << footer.toStdString();
   EXPECT_TRUE(footer.endsWith(u("预收总额 17000"))) << footer.toStdString();
+}
+
+// Gross profit through the dashboard's "毛利分析图" code: a bill in March and an expense in May.
+TEST_F(DataModuleTest, TheGrossProfitChartHasOneBarPerMonth) {
+  Tclass_ctr_form dispatcher;
+  RegisterAnalysisForms(dispatcher, dm);
+  const qlonglong h = testdata::addHouse(conn());
+  testdata::addBill(conn(), {h, "A#101", "202403", u("张三"), 800, 800}, {{"cbdatetime", QDate(2024, 3, 20)}});
+  testdata::insertRow(conn(), "baseinfo", {{"flag", 23}, {"expand9", QDate(2024, 5, 8)}, {"expand12", 120}});
+  QList<double> values;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = static_cast<Tfrm_mlfx*>(form);
+    child<QPushButton>(w, "BitBtn22")->click();
+    for (int i = 0; i < w->bars()->count(); ++i) values << w->bars()->at(i);
+    screenshot(w, "gross_profit");
+    return 0;
+  });
+  EXPECT_EQ(dispatcher.OpenForm(formcode::kGrossProfit, u("毛利分析图")), 0);
+  EXPECT_EQ(values, (QList<double>{0, 0, 800, 0, -120, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
