@@ -13,6 +13,7 @@
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/analysis_forms_ui.h"
 #include "lodgedesk/reports/u_mlfx_ui.h"
+#include "lodgedesk/reports/u_srzcfx_ui.h"
 #include "lodgedesk/reports/u_ysf_ui.h"
 #include "lodgedesk/reports/uxzfx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -159,6 +160,30 @@ TEST_F(DataModuleTest, TheGrossProfitChartHasOneBarPerMonth) {
   });
   EXPECT_EQ(dispatcher.OpenForm(formcode::kGrossProfit, u("毛利分析图")), 0);
   EXPECT_EQ(values, (QList<double>{0, 0, 800, 0, -120, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Income and expense of the current month (March 2024): a check-in on the 1st, an expense on the 5th.
+TEST_F(DataModuleTest, TheIncomeExpenseChartHasBothLinesOverTheDays) {
+  Tclass_ctr_form dispatcher;
+  RegisterAnalysisForms(dispatcher, dm);
+  const qlonglong h = testdata::addHouse(conn());
+  testdata::insertRow(conn(), "client_into", {{"fw_id", h}, {"kdrq", QDate(2024, 3, 1)}, {"hj", 2800}});
+  testdata::insertRow(conn(), "baseinfo", {{"flag", 23}, {"expand9", QDate(2024, 3, 5)}, {"expand12", 300}});
+  QList<QPointF> in, out;
+  QString footer;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = static_cast<Tfrm_srzcfx*>(form);
+    child<QPushButton>(w, "BitBtn22")->click();
+    in = w->income()->points();
+    out = w->expense()->points();
+    footer = child<QLabel>(w, "lblFooter")->text();
+    screenshot(w, "income_expense");
+    return 0;
+  });
+  EXPECT_EQ(dispatcher.OpenForm(formcode::kIncomeExpense, u("收支分析图")), 0);
+  EXPECT_EQ(in, (QList<QPointF>{{1, 2800}, {5, 0}}));
+  EXPECT_EQ(out, (QList<QPointF>{{1, 0}, {5, 300}}));
+  EXPECT_EQ(footer, u("收入合计：2800.00    支出合计：300.00"));
 }
 
 }  // namespace
