@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -30,7 +32,7 @@
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/house_overview.h"
-#include "lodgedesk/reports/uxzfx_ui.h"
+#include "lodgedesk/reports/analysis_forms_ui.h"
 #include "platform/core/clock.h"
 #include "lodgedesk/houses/u_df_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
   RegisterMeterReadingForms(ctr, dataModule);
   InstallPaymentWindows(ctr, dataModule);
   RegisterReportForms(ctr, dataModule);
-  RegisterVacancyForms(ctr, dataModule);
+  RegisterAnalysisForms(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);
@@ -143,12 +145,15 @@ int main(int argc, char** argv) {
     report::Tfrmxgdj editor(false);
     ui::showModal(&editor);
   });
-  // Report windows that are not built yet say so; the support page opens in the browser.
-  const std::pair<const char*, const char*> reportButtons[] = {
-      {"N1", "本年预收情况"}, {"N3", "客户优劣分析"}, {"N5", "每月面积闲置率"}};
-  for (const auto& [name, title] : reportButtons) {
+  // The analysis drop-down opens the chart windows by their codes; the support page opens in the browser.
+  const std::tuple<const char*, int, const char*> reportButtons[] = {
+      {"N1", formcode::kPrepaidYear, "本年预收情况"},
+      {"N3", formcode::kClientQuality, "客户优劣分析"},
+      {"N5", formcode::kVacantArea, "每月面积闲置率"}};
+  for (const auto& [name, code, title] : reportButtons) {
     const QString caption = QString::fromUtf8(title);
-    window.SetDirectCommand(QString::fromLatin1(name), [caption] { ShowNotAvailable(caption); });
+    const int form = code;
+    window.SetDirectCommand(QString::fromLatin1(name), [&ctr, form, caption] { ctr.OpenForm(form, caption); });
   }
   window.SetDirectCommand(QStringLiteral("ToolButton3"), [&dataModule, &ctr] {
     TfrmStat_mx3_1 overview(dataModule, ctr);

@@ -1,8 +1,5 @@
 #include "lodgedesk/reports/uxzfx_ui.h"
 
-#include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,14 +9,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/vacancy.h"
-#include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
@@ -28,32 +23,10 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-QSpinBox* spin(QWidget* parent, const char* name, int from, int to, int value) {
-  auto* box = new QSpinBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setRange(from, to);
-  box->setValue(value);
-  return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(s(caption), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
 QLineEdit* buildingBox(QWidget* parent) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QStringLiteral("edtGlc"));
   return e;
-}
-
-// Keeps the window responsive while an analysis steps through the houses.
-void stepper(QProgressBar* bar, int done, int total) {
-  bar->setMaximum(total);
-  bar->setValue(done);
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
@@ -64,8 +37,8 @@ TfrmXzfx::TfrmXzfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   const QDate today = Clock::today();
   auto* root = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  year_ = spin(this, "edtYear", 2000, 2050, today.year());
-  month_ = spin(this, "edtMonth", 1, 12, today.month());
+  year_ = analysis::Spin(this, "edtYear", 2000, 2050, today.year());
+  month_ = analysis::Spin(this, "edtMonth", 1, 12, today.month());
   building_ = buildingBox(this);
   bar->addWidget(new QLabel(s("开始月份"), this));
   bar->addWidget(year_);
@@ -74,9 +47,9 @@ TfrmXzfx::TfrmXzfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   bar->addWidget(new QLabel(s("月"), this));
   bar->addWidget(new QLabel(s("楼栋号"), this));
   bar->addWidget(building_);
-  QPushButton* analyse = button(this, "BitBtn2", "分析显示");
-  QPushButton* all = button(this, "BitBtn22", "全部数据");
-  QPushButton* vacant = button(this, "btn_kf", "有闲置房");
+  QPushButton* analyse = analysis::Button(this, "BitBtn2", "分析显示");
+  QPushButton* all = analysis::Button(this, "BitBtn22", "全部数据");
+  QPushButton* vacant = analysis::Button(this, "btn_kf", "有闲置房");
   bar->addWidget(analyse);
   bar->addWidget(all);
   bar->addWidget(vacant);
@@ -119,7 +92,7 @@ TfrmXzfx::TfrmXzfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
 
 void TfrmXzfx::Analyse() {
   vacancy::FillVacancy(*dm_.connection(), year_->value(), month_->value(), building_->text().trimmed(), false,
-                       nullptr, [this](int done, int total) { stepper(progress_, done, total); });
+                       nullptr, [this](int done, int total) { analysis::Step(progress_, done, total); });
   ShowList(false);
 }
 
@@ -142,9 +115,9 @@ Tfrm_xzmjfx::Tfrm_xzmjfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_
   const QDate today = Clock::today();
   auto* root = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  year_ = spin(this, "edtYear", 2000, 2050, today.year());
-  from_ = spin(this, "edtMonth1", 1, 12, today.month());
-  to_ = spin(this, "edtMonth2", 1, 12, today.month());
+  year_ = analysis::Spin(this, "edtYear", 2000, 2050, today.year());
+  from_ = analysis::Spin(this, "edtMonth1", 1, 12, today.month());
+  to_ = analysis::Spin(this, "edtMonth2", 1, 12, today.month());
   building_ = buildingBox(this);
   bar->addWidget(new QLabel(s("分析月份"), this));
   bar->addWidget(year_);
@@ -155,8 +128,8 @@ Tfrm_xzmjfx::Tfrm_xzmjfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_
   bar->addWidget(new QLabel(s("月"), this));
   bar->addWidget(new QLabel(s("楼栋号"), this));
   bar->addWidget(building_);
-  QPushButton* analyse = button(this, "BitBtn2", "分析显示");
-  QPushButton* details = button(this, "BitBtn1", "闲置详细情况");
+  QPushButton* analyse = analysis::Button(this, "BitBtn2", "分析显示");
+  QPushButton* details = analysis::Button(this, "BitBtn1", "闲置详细情况");
   bar->addWidget(analyse);
   bar->addWidget(details);
   bar->addStretch();
@@ -165,34 +138,8 @@ Tfrm_xzmjfx::Tfrm_xzmjfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_
   months_->setObjectName(QStringLiteral("ProgressBar1"));
   root->addWidget(months_);
 
-  chart_ = new QChart;
-  chart_->setTitle(s("每月闲置面积比率分析"));
-  chart_->legend()->hide();
-  series_ = new QLineSeries;
-  series_->setName(s("闲置面积比率(%)"));
-  series_->setColor(Qt::red);
-  series_->setPointsVisible(true);
-  series_->setPointLabelsVisible(true);
-  series_->setPointLabelsFormat(QStringLiteral("@yPoint"));
-  chart_->addSeries(series_);
-  auto* x = new QValueAxis;
-  x->setTitleText(s("月份"));
-  x->setRange(1, 12);
-  x->setTickCount(12);
-  x->setLabelFormat(QStringLiteral("%d"));
-  auto* y = new QValueAxis;
-  y->setTitleText(s("闲置面积比率(%)"));
-  y->setRange(0, 110);  // room above 100 for the value labels
-  y->setTickCount(12);
-  y->setLabelFormat(QStringLiteral("%d"));
-  chart_->addAxis(x, Qt::AlignBottom);
-  chart_->addAxis(y, Qt::AlignLeft);
-  series_->attachAxis(x);
-  series_->attachAxis(y);
-  auto* view = new QChartView(chart_, this);
-  view->setObjectName(QStringLiteral("DBChart1"));
-  view->setRenderHint(QPainter::Antialiasing);
-  root->addWidget(view, 1);
+  series_ = analysis::AddMonthLineChart(this, root, s("每月闲置面积比率分析"), s("闲置面积比率(%)"),
+                                       s("闲置面积比率(%)"), &axis_);
   resize(900, 560);
 
   connect(analyse, &QPushButton::clicked, this, &Tfrm_xzmjfx::Analyse);
@@ -209,19 +156,13 @@ void Tfrm_xzmjfx::Analyse() {
   db::Connection& c = *dm_.connection();
   months_->setMaximum(to_->value());
   if (!vacancy::FillVacantAreaRatio(c, year_->value(), from_->value(), to_->value(), building_->text().trimmed(),
-                                    &message, &skipped, [this](int m, int total) { stepper(months_, m, total); })) {
+                                    &message, &skipped, [this](int m, int total) { analysis::Step(months_, m, total); })) {
     ui::info(message);
     return;
   }
-  series_->clear();
   db::Query q(&c);
   q.open(vacancy::VacantAreaChartSql());
-  for (q.first(); !q.eof(); q.next())
-    series_->append(q.value(QStringLiteral("je")).toDouble(), q.value(QStringLiteral("je1")).toDouble());
+  analysis::FillSeries(series_, axis_, q, 100);
   if (!skipped.isEmpty())
     ui::info(s("下列房屋的面积不是数字，按0计算：\n") + skipped.join(QStringLiteral("、")));
-}
-
-void RegisterVacancyForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
-  dispatcher.RegisterForm(formcode::kVacantArea, [&dm] { return new Tfrm_xzmjfx(dm); });
 }

@@ -6,13 +6,12 @@
 #include "platform/db/db.h"
 
 class DataModule;
-class Tclass_ctr_form;
 class QSpinBox;
 class QLineEdit;
 class QProgressBar;
 class QTableView;
 class QLabel;
-class QChart;
+class QValueAxis;
 class QLineSeries;
 namespace db {
 class TableModel;
@@ -48,9 +47,6 @@ class Tfrm_xzmjfx : public QDialog {
   QSpinBox *year_ = nullptr, *from_ = nullptr, *to_ = nullptr;
   QLineEdit* building_ = nullptr;
   QProgressBar* months_ = nullptr;
-  QChart* chart_ = nullptr;
+  QValueAxis* axis_ = nullptr;
   QLineSeries* series_ = nullptr;
 };
-
-// Registers the vacant-area ratio under its code.
-void RegisterVacancyForms(Tclass_ctr_form& dispatcher, DataModule& dm);

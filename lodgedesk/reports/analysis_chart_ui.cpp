@@ -1,0 +1,83 @@
+#include "lodgedesk/reports/analysis_chart_ui.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QValueAxis>
+
+#include "platform/db/db.h"
+
+namespace analysis {
+
+QSpinBox* Spin(QWidget* parent, const char* name, int from, int to, int value) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setRange(from, to);
+  box->setValue(value);
+  return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+void Step(QProgressBar* bar, int done, int total) {
+  bar->setMaximum(total);
+  bar->setValue(done);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QLineSeries* AddMonthLineChart(QWidget* parent, QBoxLayout* layout, const QString& title, const QString& seriesName,
+                               const QString& valueTitle, QValueAxis** valueAxis) {
+  auto* chart = new QChart;
+  chart->setTitle(title);
+  chart->legend()->hide();
+  auto* series = new QLineSeries;
+  series->setName(seriesName);
+  series->setColor(Qt::red);
+  series->setPointsVisible(true);
+  series->setPointLabelsVisible(true);
+  series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+  series->setPointLabelsClipping(false);  // labels of the first and last month stay whole
+  chart->addSeries(series);
+  auto* x = new QValueAxis;
+  x->setTitleText(QString::fromUtf8("月份"));
+  x->setRange(1, 12);
+  x->setTickCount(12);
+  x->setLabelFormat(QStringLiteral("%d"));
+  auto* y = new QValueAxis;
+  y->setTitleText(valueTitle);
+  y->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  auto* view = new QChartView(chart, parent);
+  view->setObjectName(QStringLiteral("DBChart1"));
+  view->setRenderHint(QPainter::Antialiasing);
+  layout->addWidget(view, 1);
+  *valueAxis = y;
+  return series;
+}
+
+void FillSeries(QLineSeries* series, QValueAxis* axis, db::Query& q, double maxAtLeast) {
+  series->clear();
+  double top = maxAtLeast;
+  for (q.first(); !q.eof(); q.next()) {
+    const double v = q.value(QStringLiteral("je1")).toDouble();
+    series->append(q.value(QStringLiteral("je")).toDouble(), v);
+    top = std::max(top, v);
+  }
+  axis->setRange(0, top * 1.1);
+  axis->applyNiceNumbers();
+}
+
+}  // namespace analysis

@@ -1,0 +1,32 @@
+#pragma once
+// Pieces shared by the analysis windows: spin boxes and buttons found by object name, a
+// progress step that keeps the window responsive, and the red line chart of month values.
+#include <QString>
+
+class QBoxLayout;
+class QLineSeries;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QValueAxis;
+class QWidget;
+namespace db {
+class Query;
+}
+
+namespace analysis {
+
+QSpinBox* Spin(QWidget* parent, const char* name, int from, int to, int value);
+QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+// Sets the bar and lets pending paint events through.
+void Step(QProgressBar* bar, int done, int total);
+
+// A chart view "DBChart1" with one red line with point marks and value labels over the months
+// 1 to 12, added to the layout; *valueAxis gets the left axis.
+QLineSeries* AddMonthLineChart(QWidget* parent, QBoxLayout* layout, const QString& title, const QString& seriesName,
+                               const QString& valueTitle, QValueAxis** valueAxis);
+// Replaces the series' points by the rows of the query (x from je, y from je1) and fits the
+// value axis to the largest value (at least maxAtLeast), with room for the labels.
+void FillSeries(QLineSeries* series, QValueAxis* axis, db::Query& q, double maxAtLeast);
+
+}  // namespace analysis

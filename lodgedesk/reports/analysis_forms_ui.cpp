@@ -1,0 +1,15 @@
+#include "lodgedesk/reports/analysis_forms_ui.h"
+
+#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/reports/u_mlfx_ui.h"
+#include "lodgedesk/reports/u_srzcfx_ui.h"
+#include "lodgedesk/reports/u_ysf_ui.h"
+#include "lodgedesk/reports/uxzfx_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+
+void RegisterAnalysisForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  dispatcher.RegisterForm(formcode::kVacantArea, [&dm] { return new Tfrm_xzmjfx(dm); });
+  dispatcher.RegisterForm(formcode::kGrossProfit, [&dm] { return new Tfrm_mlfx(dm); });
+  dispatcher.RegisterForm(formcode::kIncomeExpense, [&dm] { return new Tfrm_srzcfx(dm); });
+  dispatcher.RegisterForm(formcode::kPrepaidYear, [&dm] { return new Tfrm_ysf(dm); });
+}

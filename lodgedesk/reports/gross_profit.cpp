@@ -1,0 +1,75 @@
+#include "lodgedesk/reports/gross_profit.h"
+
+#include <QStringList>
+
+#include "platform/db/db.h"
+
+namespace grossprofit {
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// The sum of columns with every empty one counted as 0 (a plain sum would drop the row).
+QString nzSum(const char* columns) {
+  QStringList parts;
+  for (const QString& col : s(columns).split(' ', Qt::SkipEmptyParts))
+    parts << s("iif(isnull(%1),0,%1)").arg(col);
+  return parts.join('+');
+}
+
+struct Source {
+  const char* table;
+  const char* dateColumn;
+  const char* where;   // extra condition, may be empty
+  const char* income;  // columns summed into je, or empty
+  const char* cost;    // columns summed into je1, or empty
+  bool negate;         // the amounts are negative (refunds): the cost is minus their sum
+};
+
+const char* const kCheckoutFees = "dsf swf field1 field2 field3 field4 field5 field6 rsfy lsfy ydfy mqfy wyj";
+
+}  // namespace
+
+void BuildGrossProfit(db::Connection& c, int year, const std::function<void(int, int)>& step) {
+  const std::string checkoutWithKeep = std::string(kCheckoutFees) + " thfz";
+  const Source sources[] = {
+      {"client_into", "startdate", "", "field1 field2 field3 field4 field5 field6 yjfy", "", false},
+      {"baseinfo", "expand9", "flag=23", "", "expand12", false},
+      {"baseinfo", "expand9", "flag=8", "expand12", "", false},
+      {"baseinfo", "expand9", "flag=29 and expand12>=0", "expand12", "", false},
+      {"baseinfo", "expand9", "flag=29 and expand12<0", "", "expand12", true},
+      {"tf", "tfdate", "iif(isnull(thfz),0,thfz)>=0", checkoutWithKeep.c_str(), "", false},
+      {"tf", "tfdate", "thfz<0", kCheckoutFees, "thfz", true},
+      {"cb", "cbdatetime", "", "ysje", "", false},
+      {"bfy", "expand9", "iif(isnull(hj),0,hj)>=0", "hj", "", false},
+      {"bfy", "expand9", "hj<0", "", "hj", true},
+  };
+  db::Transaction t(c);
+  c.execute(s("delete * from stat_tj"));
+  int done = 0;
+  for (const Source& src : sources) {
+    const QString date = s(src.dateColumn);
+    QString cols = s("thismonth"), vals = s("month(%1)").arg(date);
+    if (*src.income) {
+      cols += s(",je");
+      vals += s(",sum(%1)").arg(nzSum(src.income));
+    }
+    if (*src.cost) {
+      cols += s(",je1");
+      vals += (src.negate ? s(",-sum(%1)") : s(",sum(%1)")).arg(nzSum(src.cost));
+    }
+    QString where = s("year(%1)=%2").arg(date).arg(year);
+    if (*src.where) where += s(" and ") + s(src.where);
+    c.execute(s("insert into stat_tj(%1) select %2 from %3 where %4 group by month(%5)")
+                  .arg(cols, vals, s(src.table), where, date));
+    if (step) step(++done, 10);
+  }
+  t.commit();
+}
+
+QString GrossProfitSql() {
+  return s("select thismonth,sum(iif(isnull(je),0,je)-iif(isnull(je1),0,je1)) as mll from stat_tj group by thismonth "
+           "order by thismonth");
+}
+
+}  // namespace grossprofit

@@ -1,0 +1,95 @@
+#include "lodgedesk/reports/u_mlfx_ui.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/reports/analysis_chart_ui.h"
+#include "lodgedesk/reports/gross_profit.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+
+namespace {
+QString s(const char* text) { return QString::fromUtf8(text); }
+}  // namespace
+
+Tfrm_mlfx::Tfrm_mlfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  setObjectName(QStringLiteral("frm_mlfx"));
+  setWindowTitle(s("毛利分析图"));
+  auto* root = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  year_ = analysis::Spin(this, "edtYear", 2000, 2050, Clock::today().year());
+  bar->addWidget(new QLabel(s("分析年份"), this));
+  bar->addWidget(year_);
+  QPushButton* run = analysis::Button(this, "BitBtn22", "查询分析");
+  bar->addWidget(run);
+  bar->addStretch();
+  root->addLayout(bar);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_->setMaximum(10);
+  root->addWidget(progress_);
+
+  auto* chart = new QChart;
+  chart->setTitle(s("毛利分析图"));
+  chart->legend()->hide();
+  bars_ = new QBarSet(s("毛利"));
+  bars_->setColor(QColor(0, 128, 0));
+  auto* series = new QBarSeries;
+  series->append(bars_);
+  series->setLabelsVisible(true);
+  series->setLabelsFormat(QStringLiteral("@value"));
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  chart->addSeries(series);
+  auto* months = new QBarCategoryAxis;
+  for (int m = 1; m <= 12; ++m) months->append(QString::number(m));
+  months->setTitleText(s("月份"));
+  axis_ = new QValueAxis;
+  axis_->setTitleText(s("毛利(元)"));
+  axis_->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(months, Qt::AlignBottom);
+  chart->addAxis(axis_, Qt::AlignLeft);
+  series->attachAxis(months);
+  series->attachAxis(axis_);
+  auto* view = new QChartView(chart, this);
+  view->setObjectName(QStringLiteral("DBChart1"));
+  root->addWidget(view, 1);
+  auto* note = new QLabel(s("说明：此分析不包含押金的收入和支出，收入算的是应收，不是实收，费用日期算的是应收日期，非财务实收日期"
+                            "（本功能要求全部抄表完毕才能正确核算）。"),
+                          this);
+  note->setWordWrap(true);
+  root->addWidget(note);
+  resize(900, 600);
+  connect(run, &QPushButton::clicked, this, &Tfrm_mlfx::Analyse);
+}
+
+void Tfrm_mlfx::Analyse() {
+  db::Connection& c = *dm_.connection();
+  grossprofit::BuildGrossProfit(c, year_->value(), [this](int done, int total) { analysis::Step(progress_, done, total); });
+  double values[13] = {};
+  db::Query q(&c);
+  q.open(grossprofit::GrossProfitSql());
+  for (q.first(); !q.eof(); q.next()) {
+    const int m = q.value(QStringLiteral("thismonth")).toInt();
+    if (m >= 1 && m <= 12) values[m] = q.value(QStringLiteral("mll")).toDouble();
+  }
+  bars_->remove(0, bars_->count());
+  double lo = 0, hi = 0;
+  for (int m = 1; m <= 12; ++m) {
+    bars_->append(values[m]);
+    lo = std::min(lo, values[m]);
+    hi = std::max(hi, values[m]);
+  }
+  axis_->setRange(lo * 1.15, hi * 1.15 + (hi == lo ? 1 : 0));
+  axis_->applyNiceNumbers();
+}

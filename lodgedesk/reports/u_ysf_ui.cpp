@@ -1,0 +1,91 @@
+#include "lodgedesk/reports/u_ysf_ui.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/reports/analysis_chart_ui.h"
+#include "lodgedesk/reports/rent_falling_due.h"
+#include "platform/core/clock.h"
+#include "platform/db/table_model.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+QString s(const char* text) { return QString::fromUtf8(text); }
+const char* const kMonths[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
+}  // namespace
+
+Tfrm_ysf::Tfrm_ysf(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), list_(dm.connection()) {
+  setObjectName(QStringLiteral("frm_ysf"));
+  setWindowTitle(s("本年预收费情况"));
+  auto* root = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  year_ = analysis::Spin(this, "edtYear", 2000, 2050, Clock::today().year());
+  bar->addWidget(new QLabel(s("分析年份"), this));
+  bar->addWidget(year_);
+  QPushButton* run = analysis::Button(this, "BitBtn22", "查询分析");
+  bar->addWidget(run);
+  bar->addStretch();
+  root->addLayout(bar);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  root->addWidget(progress_);
+
+  auto* chartBox = new QVBoxLayout;
+  series_ = analysis::AddMonthLineChart(this, chartBox, s("本年预收费情况"), s("预收"), s("预收金额(元)"), &axis_);
+  root->addLayout(chartBox, 1);
+
+  std::vector<db::TableModel::Column> cols{{s("glc"), s("楼栋号")}, {s("fw_code"), s("房号")}};
+  for (int m = 1; m <= 12; ++m) cols.push_back({QStringLiteral("month%1").arg(m), s(kMonths[m - 1])});
+  cols.push_back({s("htze"), s("预收总额")});
+  cols.push_back({s("jzlx"), s("收费类型")});
+  cols.push_back({s("zjyxq"), s("租金有效期")});
+  cols.push_back({s("enddate"), s("合同结束日期")});
+  model_ = new db::TableModel(&list_, cols, this);
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("cxGrid"));
+  grid_->setModel(model_);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->verticalHeader()->hide();
+  root->addWidget(grid_, 1);
+  footer_ = new QLabel(this);
+  footer_->setObjectName(QStringLiteral("lblFooter"));
+  footer_->setWordWrap(true);
+  root->addWidget(footer_);
+  resize(1200, 760);
+
+  connect(run, &QPushButton::clicked, this, &Tfrm_ysf::Analyse);
+}
+
+void Tfrm_ysf::Analyse() {
+  db::Connection& c = *dm_.connection();
+  QStringList skipped;
+  rentdue_year::BuildRentFallingDue(c, year_->value(), &skipped,
+                                    [this](int done, int total) { analysis::Step(progress_, done, total); });
+  list_.close();
+  list_.open(rentdue_year::RentFallingDueListSql());
+  model_->refresh();
+  for (int col = 0; col < model_->columnCount(); ++col) grid_->resizeColumnToContents(col);
+
+  db::Query q(&c);
+  q.open(rentdue_year::RentFallingDueChartSql());
+  analysis::FillSeries(series_, axis_, q, 0);
+  QStringList totals;
+  double year = 0;
+  for (q.first(); !q.eof(); q.next()) {
+    const double v = q.value(QStringLiteral("je1")).toDouble();
+    year += v;
+    totals << s("%1 %2").arg(s(kMonths[q.value(QStringLiteral("je")).toInt() - 1])).arg(v, 0, 'f', 0);
+  }
+  footer_->setText(s("房间数：%1    ").arg(list_.recordCount()) + totals.join(QStringLiteral("  ")) +
+                   s("    预收总额 %1").arg(year, 0, 'f', 0));
+  if (!skipped.isEmpty()) ui::info(s("下列房屋的租金不是数字，按0计算：\n") + skipped.join(QStringLiteral("、")));
+}
