@@ -11,6 +11,7 @@
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
+#include "bench_dm.h"
 #include "sqlite_insert.h"
 
 namespace {
@@ -106,20 +107,12 @@ void report(const char* what, int bills, qint64 ms) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  QString error;
-  auto connection = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
-  if (!connection) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
+  TDM dm;
+  const qint64 generated = AttachGeneratedFile(dm, dir, generate);
+  std::printf("portfolio: %d houses, %d bills, generated in %lld ms\n", kHouses, kHouses * kMonths,
+              static_cast<long long>(generated));
   QElapsedTimer t;
   t.start();
-  generate(connection->handle());
-  std::printf("portfolio: %d houses, %d bills, generated in %lld ms\n", kHouses, kHouses * kMonths,
-              static_cast<long long>(t.elapsed()));
-
-  TDM dm;
-  dm.AttachConnection(std::move(connection));
   dm.state.OperatorName = QStringLiteral("王五");
   dm.state.CurrentFunctionTitle = QStringLiteral("房屋信息");
   dm.state.RightSettleCharges = true;

@@ -12,6 +12,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
+#include "bench_dm.h"
 #include "sqlite_insert.h"
 
 namespace {
@@ -67,20 +68,12 @@ void generate(sqlite3* h) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  QString error;
-  auto connection = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
-  if (!connection) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
+  TDM dm;
+  const qint64 generated = AttachGeneratedFile(dm, dir, generate);
+  std::printf("portfolio: %d let houses, %d bills (%d open), generated in %lld ms\n", kHouses, kHouses * kMonths,
+              kHouses, static_cast<long long>(generated));
   QElapsedTimer t;
   t.start();
-  generate(connection->handle());
-  std::printf("portfolio: %d let houses, %d bills (%d open), generated in %lld ms\n", kHouses, kHouses * kMonths,
-              kHouses, static_cast<long long>(t.elapsed()));
-
-  TDM dm;
-  dm.AttachConnection(std::move(connection));
   dm.state.OperatorName = QStringLiteral("王五");
   dm.state.CurrentFunctionTitle = QStringLiteral("租户交钱");
   dm.state.RightDataOperation = true;

@@ -12,6 +12,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"
+#include "bench_dm.h"
 #include "sqlite_insert.h"
 
 namespace {
@@ -64,20 +65,13 @@ void step(const char* what, qint64 ms) { std::printf("%-52s %8lld ms\n", what, s
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  QString error;
-  auto connection = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
-  if (!connection) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
+  TDM dm;
+  const qint64 generated = AttachGeneratedFile(dm, dir, generatePortfolio);
+  std::printf("portfolio: %d let houses, %d bills, generated in %lld ms\n", kHouses, kHouses * kMonths,
+              static_cast<long long>(generated));
   QElapsedTimer t;
   t.start();
-  generatePortfolio(connection->handle());
-  std::printf("portfolio: %d let houses, %d bills, generated in %lld ms\n", kHouses, kHouses * kMonths,
-              static_cast<long long>(t.elapsed()));
-
-  TDM dm;
-  dm.AttachConnection(std::move(connection));
+  QString error;
   dm.state.OperatorName = QStringLiteral("王五");
   dm.state.RightDataOperation = true;
   dm.settings.MeterNames = {QStringLiteral("热水"), QStringLiteral("冷水"), QStringLiteral("电表"),

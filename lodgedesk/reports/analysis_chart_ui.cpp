@@ -4,12 +4,14 @@
 #include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QValueAxis>
 
+#include "platform/core/clock.h"
 #include "platform/db/db.h"
 
 namespace analysis {
@@ -27,6 +29,20 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   b->setObjectName(QString::fromLatin1(name));
   b->setAutoDefault(false);
   return b;
+}
+
+YearBar AddYearBar(QWidget* parent, QBoxLayout* root) {
+  auto* bar = new QHBoxLayout;
+  YearBar out{Spin(parent, "edtYear", 2000, 2050, Clock::today().year()), Button(parent, "BitBtn22", "查询分析"),
+              new QProgressBar(parent)};
+  bar->addWidget(new QLabel(QStringLiteral("分析年份"), parent));
+  bar->addWidget(out.year);
+  bar->addWidget(out.run);
+  bar->addStretch();
+  root->addLayout(bar);
+  out.progress->setObjectName(QStringLiteral("ProgressBar1"));
+  root->addWidget(out.progress);
+  return out;
 }
 
 void Step(QProgressBar* bar, int done, int total) {

@@ -18,6 +18,14 @@ namespace analysis {
 
 QSpinBox* Spin(QWidget* parent, const char* name, int from, int to, int value);
 QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+// The top of a window that analyses one year: "分析年份" with the year box "edtYear" (this
+// year), the button "BitBtn22" "查询分析", and below them the progress bar "ProgressBar1".
+struct YearBar {
+  QSpinBox* year;
+  QPushButton* run;
+  QProgressBar* progress;
+};
+YearBar AddYearBar(QWidget* parent, QBoxLayout* root);
 // Sets the bar and lets pending paint events through.
 void Step(QProgressBar* bar, int done, int total);
 

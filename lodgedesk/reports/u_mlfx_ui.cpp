@@ -27,18 +27,11 @@ Tfrm_mlfx::Tfrm_mlfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   setObjectName(QStringLiteral("frm_mlfx"));
   setWindowTitle(s("毛利分析图"));
   auto* root = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
-  year_ = analysis::Spin(this, "edtYear", 2000, 2050, Clock::today().year());
-  bar->addWidget(new QLabel(s("分析年份"), this));
-  bar->addWidget(year_);
-  QPushButton* run = analysis::Button(this, "BitBtn22", "查询分析");
-  bar->addWidget(run);
-  bar->addStretch();
-  root->addLayout(bar);
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  const analysis::YearBar top = analysis::AddYearBar(this, root);
+  year_ = top.year;
+  QPushButton* run = top.run;
+  progress_ = top.progress;
   progress_->setMaximum(10);
-  root->addWidget(progress_);
 
   auto* chart = new QChart;
   chart->setTitle(s("毛利分析图"));

@@ -26,17 +26,10 @@ Tfrm_ysf::Tfrm_ysf(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   setObjectName(QStringLiteral("frm_ysf"));
   setWindowTitle(s("本年预收费情况"));
   auto* root = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
-  year_ = analysis::Spin(this, "edtYear", 2000, 2050, Clock::today().year());
-  bar->addWidget(new QLabel(s("分析年份"), this));
-  bar->addWidget(year_);
-  QPushButton* run = analysis::Button(this, "BitBtn22", "查询分析");
-  bar->addWidget(run);
-  bar->addStretch();
-  root->addLayout(bar);
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(QStringLiteral("ProgressBar1"));
-  root->addWidget(progress_);
+  const analysis::YearBar top = analysis::AddYearBar(this, root);
+  year_ = top.year;
+  QPushButton* run = top.run;
+  progress_ = top.progress;
 
   auto* chartBox = new QVBoxLayout;
   series_ = analysis::AddMonthLineChart(this, chartBox, s("本年预收费情况"), s("预收"), s("预收金额(元)"), &axis_);
