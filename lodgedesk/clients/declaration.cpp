@@ -52,15 +52,7 @@ QString DeclarationListSql(const QDate& start, const QDate& end) {
 
 void ConnectDeclaration(remote::Connection& link, const QString& address, const QString& portText,
                         const QString& serverName) {
-  if (link.isConnected()) return;
-  link.setAddress(address);
-  link.setServerName(serverName);
-  try {
-    if (!link.setPort(portText.trimmed())) throw remote::Error(remote::Error::Kind::ConnectFailed, portText);
-    link.open();
-  } catch (const remote::Error&) {
-    throw DeclarationError{QString::fromUtf8(kNetworkDown)};
-  }
+  if (!link.connectTo(address, portText, serverName)) throw DeclarationError{QString::fromUtf8(kNetworkDown)};
 }
 
 QStringList DeclarationInstitutions(remote::Connection& link) {

@@ -197,15 +197,8 @@ QStringList SplitDownloadedText(const QString& text, int keyCount) {
 }
 
 void ConnectHeadOffice(remote::Connection& link, const QString& address, const QString& portText) {
-  if (link.isConnected()) return;
-  link.setAddress(address);
-  link.setServerName(remote::HeadOfficeServer::serverName());
-  try {
-    if (!link.setPort(portText.trimmed())) throw remote::Error(remote::Error::Kind::ConnectFailed, portText);
-    link.open();
-  } catch (const remote::Error&) {
+  if (!link.connectTo(address, portText, remote::HeadOfficeServer::serverName()))
     throw DownloadError{QStringLiteral("连接总公司服务器失败！")};
-  }
 }
 
 namespace {

@@ -56,6 +56,19 @@ void Connection::failAndClose(Error::Kind kind, const QString& message) {
   throw Error(kind, message);
 }
 
+bool Connection::connectTo(const QString& hostOrIp, const QString& portText, const QString& name) {
+  if (isConnected()) return true;
+  setAddress(hostOrIp);
+  setServerName(name);
+  if (!setPort(portText.trimmed())) return false;
+  try {
+    open();
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
+}
+
 void Connection::open() {
   close();
   if (address_.trimmed().isEmpty()) throw Error(Error::Kind::ConnectFailed, QStringLiteral("没有服务器地址"));

@@ -112,6 +112,9 @@ class Connection {
   void open();
   bool isConnected() const;
   void close();
+  // Unless already connected: the address, the port as text and the server name, then open().
+  // False when the port is no number or the server cannot be reached.
+  bool connectTo(const QString& hostOrIp, const QString& portText, const QString& name);
 
   // Calls a method; returns its result (a null QVariant when it has none) and writes the
   // by-reference arguments back.
