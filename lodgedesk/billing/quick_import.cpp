@@ -99,6 +99,13 @@ QString meterPrice(const Settings& s, int i) {
   return orDefault(s.MeterNames[i], QString::fromUtf8(kMeters[i])) + QStringLiteral("单价");
 }
 
+// The spreadsheet's name of a 0-based column: A, B, ... Z, AA, AB ...
+QString columnLetters(int column) {
+  QString name;
+  for (int n = column + 1; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + (n - 1) % 26));
+  return name;
+}
+
 const QString kSampleTenant = QStringLiteral("张三");
 
 }  // namespace
@@ -259,8 +266,20 @@ bool WriteTemplate(db::Connection& c, const Settings& settings, const Staged& ro
   const QList<Column> columns = SheetColumns(settings);
   office::XlsxWriter book(path);
   book.addSheet(QStringLiteral("快速创建基础资料"));
+  // Printed on two pages across, the house band split at the page break so that each page
+  // shows its band.
+  constexpr int kPageBreak = 14;
   QList<QPair<QString, int>> bands;
-  for (const Band& b : SheetBands()) bands.append({b.caption, b.columns});
+  int bandStart = 0;
+  for (const Band& b : SheetBands()) {
+    if (bandStart < kPageBreak && kPageBreak < bandStart + b.columns) {
+      bands.append({b.caption, kPageBreak - bandStart});
+      bands.append({b.caption, bandStart + b.columns - kPageBreak});
+    } else {
+      bands.append({b.caption, b.columns});
+    }
+    bandStart += b.columns;
+  }
   book.writeBandRow(bands);
   QStringList captions;
   for (const Column& col : columns) captions << col.caption;
@@ -281,23 +300,24 @@ bool WriteTemplate(db::Connection& c, const Settings& settings, const Staged& ro
       book.writeRow(values);
     }
   }
-  // Hints and widths: wide enough for the caption, dates and ID numbers; codes, ID numbers and
-  // phones stay text, so that 0101 or an 18-digit number keeps every digit.
+  // Hints and widths: captions wrap onto two lines, so a column is as wide as half its caption or
+  // what it holds; codes, ID numbers and phones stay text, so that 0101 or an 18-digit number
+  // keeps every digit.
   const int first = kFirstDataRow - 1, last = kLastDataRow - 1;
   for (int i = 0; i < columns.size(); ++i) {
     const Column& col = columns.at(i);
     int width = 0;
     for (QChar ch : col.caption) width += ch.unicode() < 0x80 ? 1 : 2;
     const bool text = col.kind == Kind::Text && col.field != QLatin1String("name") && col.field != QLatin1String("jzlx");
-    double shown = qMax(8, width + 2);
-    if (col.field == QLatin1String("expand2")) shown = 21;
-    else if (col.kind == Kind::Date) shown = qMax(shown, 12.0);
-    else if (col.field == QLatin1String("expand4")) shown = 13;
-    else if (col.field == QLatin1String("jzlx")) shown = 10;
-    book.setColumn(i, shown, text);
+    double holds = 8;
+    if (col.field == QLatin1String("expand2")) holds = 20;
+    else if (col.field == QLatin1String("expand4")) holds = 12;
+    else if (col.field == QLatin1String("jzlx")) holds = 10;
+    else if (col.kind == Kind::Date) holds = 11;
+    book.setColumn(i, qMax(holds, (width + 1) / 2 + 3.0), text);
     book.setHint(i, first, last, col.caption, col.hint, col.field == QLatin1String("jzlx") ? PaymentTypes() : QStringList());
   }
-  book.setFormLayout(2, 2);
+  book.setFormLayout(2, {kPageBreak}, 75);
 
   // The explanation sheet: the rows above the data, then every column.
   book.addSheet(QStringLiteral("填写说明"));
@@ -309,11 +329,12 @@ bool WriteTemplate(db::Connection& c, const Settings& settings, const Staged& ro
   int column = 0;
   for (const Band& band : SheetBands())
     for (int i = 0; i < band.columns && column < columns.size(); ++i, ++column)
-      book.writeRow({column + 1, columns.at(column).caption, band.caption, columns.at(column).hint});
+      book.writeRow({columnLetters(column), columns.at(column).caption, band.caption, columns.at(column).hint});
   book.setColumn(0, 6);
   book.setColumn(1, 16);
   book.setColumn(2, 14);
-  book.setColumn(3, 90);
+  book.setColumn(3, 96);
+  book.setFormLayout(5);
   return book.close(error);
 }
 

@@ -44,8 +44,9 @@ class XlsxWriter {
   void setHint(int column, int firstRow, int lastRow, const QString& title, const QString& hint,
                const QStringList& choices = {});
   // Keeps the first rows in view and repeats them on every printed page; prints landscape on
-  // A4, the columns fitted to pagesWide pages across.
-  void setFormLayout(int captionRows, int pagesWide);
+  // A4. Without column breaks the columns are fitted to one page across; with them, each page
+  // starts at a break column (0-based) and prints at the given scale.
+  void setFormLayout(int captionRows, const QList<int>& columnBreaks = {}, int scalePercent = 100);
 
  private:
   struct Impl;

@@ -282,14 +282,23 @@ void XlsxWriter::setHint(int column, int firstRow, int lastRow, const QString& t
                                           lxw_col_t(column), &v));
 }
 
-void XlsxWriter::setFormLayout(int captionRows, int pagesWide) {
+void XlsxWriter::setFormLayout(int captionRows, const QList<int>& columnBreaks, int scalePercent) {
   if (!d->ready()) return;
   worksheet_freeze_panes(d->sheet, lxw_row_t(captionRows), 0);
   worksheet_set_landscape(d->sheet);
   worksheet_set_paper(d->sheet, 9);  // A4
   worksheet_set_margins(d->sheet, 0.3, 0.3, 0.5, 0.5);
   if (captionRows > 0) d->note(worksheet_repeat_rows(d->sheet, 0, lxw_row_t(captionRows - 1)));
-  worksheet_fit_to_pages(d->sheet, uint16_t(pagesWide), 0);
+  if (columnBreaks.isEmpty()) {
+    worksheet_fit_to_pages(d->sheet, 1, 0);
+    return;
+  }
+  std::vector<lxw_col_t> breaks;
+  for (int column : columnBreaks)
+    if (column > 0) breaks.push_back(lxw_col_t(column));
+  breaks.push_back(0);
+  d->note(worksheet_set_v_pagebreaks(d->sheet, breaks.data()));
+  worksheet_set_print_scale(d->sheet, uint16_t(qBound(10, scalePercent, 400)));
 }
 
 bool writeXlsx(const QString& path, const QStringList& headers, const QList<QVariantList>& rows,

@@ -392,6 +392,7 @@ TEST_F(QuickImport, TemplateIsAWorkbookToFillInAndItsSampleImports) {
   const QString path = install.file(QStringLiteral("template.xlsx"));
   QString error;
   ASSERT_TRUE(quickimport::WriteTemplate(conn(), dm.settings, sample, path, &error)) << error.toStdString();
+  testsupport::KeepReportSample(path);
 
   QList<office::Sheet> sheets;
   ASSERT_TRUE(office::readXlsx(path, &sheets, &error)) << error.toStdString();
@@ -416,6 +417,7 @@ TEST_F(QuickImport, TemplateIsAWorkbookToFillInAndItsSampleImports) {
   EXPECT_EQ(sheets[1].name, u("填写说明"));
   EXPECT_EQ(sheets[1].rows.size(), 5 + 30);
   EXPECT_EQ(sheets[1].rows.last().value(1).toString(), u("入住实收金额"));
+  EXPECT_EQ(sheets[1].rows.last().value(0).toString(), u("AD"));
 
   // Saving right after the template command writes the sample.
   const auto result = quickimport::SaveStaged(dm, sample);
