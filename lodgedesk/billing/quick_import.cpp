@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "lodgedesk/billing/checkin.h"
@@ -244,18 +245,20 @@ bool ReadSheet(db::Connection& c, const QString& path, ReadResult* result, QStri
   Stager stager(c);
   const QList<Kind>& kinds = stager.kinds();
   db::Transaction transaction(c);
+  auto hasBuilding = [](const QVariantList& cells) { return !cells.isEmpty() && !cellText(cells.at(0)).trimmed().isEmpty(); };
   for (int r = kFirstDataRow; r <= last; ++r) {
     const QVariantList& cells = sheet.at(r - 1);
-    if (!cells.isEmpty() && !cellText(cells.at(0)).trimmed().isEmpty()) {
+    if (hasBuilding(cells)) {
       QVariantList values;
       for (int col = 0; col < kinds.size(); ++col) values << stagedValue(cells.value(col), kinds.at(col));
       stager.stage(values);
     }
-    result->lastSheetRow = r;
     if (progress) progress(r, last);
   }
   transaction.commit();
   result->rows = stager.staged();
+  for (int r = kLastDataRow; r < sheet.size(); ++r)
+    if (hasBuilding(sheet.at(r))) ++result->rowsBeyond;
   return true;
 }
 
@@ -680,6 +683,11 @@ SaveResult SaveStaged(DataModule& dm, const Staged& rows, const Progress& progre
   if (!dm.connection()) throw db::Error(QStringLiteral("没有连接数据库"), QString());
   SaveResult result;
   if (rows.isEmpty()) return result;
+  // The audit rows of the tenancies name this import, whoever opened it.
+  QString& title = dm.appState().CurrentFunctionTitle;
+  const QString openerTitle = title;
+  title = QStringLiteral("快速创建资料");
+  const auto restoreTitle = qScopeGuard([&] { title = openerTitle; });
   db::Query staged(dm.connection());
   staged.open(rows.sql());
   Saver saver(dm, result);

@@ -69,11 +69,12 @@ bool WriteTemplate(db::Connection& c, const Settings& settings, const Staged& ro
 
 struct ReadResult {
   Staged rows;
-  int lastSheetRow = 0;  // the last sheet row that was read
+  int rowsBeyond = 0;  // rows after row 3000 with a building: not read, to be imported separately
 };
 
 // Reads the first worksheet of an .xlsx or .xls file, rows 3 to 3000, into drb: one row per
-// sheet row whose trimmed first cell is not empty (other rows are skipped, not ended at).
+// sheet row whose trimmed first cell is not empty (other rows are skipped, not ended at); rows
+// after row 3000 are only counted.
 // Values are staged as the sheet has them, a date turned into "yyyy-mm-dd" when it is one; a
 // value that does not fit its column is staged as its text and refused by the checks. False and
 // *error when the file is no readable workbook (nothing staged then).

@@ -217,8 +217,13 @@ bool TfrmPldr::ImportFile(const QString& path) {
   // The rows the checks will refuse, so that they can be corrected in the workbook first.
   const QStringList problems = showRows();
   for (const QString& line : problems) result_->appendPlainText(line);
-  ui::info(problems.isEmpty() ? QStringLiteral("数据导入完毕！")
-                              : QStringLiteral("数据导入完毕！其中%1条数据填写有误，见处理结果。").arg(problems.size()));
+  QString done = QStringLiteral("数据导入完毕！");
+  if (!problems.isEmpty()) done += QStringLiteral("其中%1条数据填写有误，见处理结果。").arg(problems.size());
+  if (read.rowsBeyond > 0)
+    done += QStringLiteral("第%1行以后的%2条数据没有导入，请把它们放到另一个表格中再导入。")
+                .arg(quickimport::kLastDataRow)
+                .arg(read.rowsBeyond);
+  ui::info(done);
   return true;
 }
 

@@ -209,6 +209,8 @@ TEST_F(QuickImport, ImportsBuildingsHousesClientsAndTenanciesEndToEnd) {
   EXPECT_EQ(testdata::column(conn(), "select dj_h from client_into order by id", "dj_h"),
             QStringList({u("Rzd0000001"), u("Rzd0000002"), u("Rzd0000003"), u("Rzd0000004")}));
   EXPECT_EQ(count("select count(*) from log1") - doneBefore.toLongLong(), 4);
+  EXPECT_EQ(count("select count(*) from log1 where gn='快速创建资料' and dz='新增'"), 4);
+  EXPECT_EQ(dm.state.CurrentFunctionTitle, u("客户入住登记"));
   expectIdsRecorded("baseinfo");
   expectIdsRecorded("client_into");
   EXPECT_GT(dm.NextId(QStringLiteral("baseinfo")), count("select max(id) from baseinfo"));
@@ -348,6 +350,19 @@ TEST_F(QuickImport, ReadsFromRowThreeIntoTheStagingTable) {
   EXPECT_EQ(q.asDate("startdate"), QDate(2024, 4, 1));    // a spreadsheet day number
   EXPECT_EQ(quickimport::RowProblem(q, dm.settings), QString());
 
+  // Rows after row 3000 are counted, not read.
+  const QString longSheet = install.file(QStringLiteral("long.xlsx"));
+  QList<QVariantList> many;
+  for (int r = 2; r <= 3002; ++r) many << QVariantList{r % 2 || r > 3000 ? QVariant(u("A")) : QVariant(), r};
+  ASSERT_TRUE(office::writeXlsx(longSheet, {u("楼栋号")}, many));
+  quickimport::ReadResult longRead;
+  ASSERT_TRUE(quickimport::ReadSheet(conn(), longSheet, &longRead));
+  q.open(longRead.rows.sql());
+  EXPECT_EQ(q.recordCount(), 1499);  // the odd rows 3 to 2999
+  q.last();
+  EXPECT_EQ(q.asString("code"), u("2999"));
+  EXPECT_EQ(longRead.rowsBeyond, 2);
+
   // A file that is no workbook stages nothing.
   QFile notes(install.file(QStringLiteral("notes.xlsx")));
   ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
@@ -357,7 +372,7 @@ TEST_F(QuickImport, ReadsFromRowThreeIntoTheStagingTable) {
   QString error;
   EXPECT_FALSE(quickimport::ReadSheet(conn(), notes.fileName(), &none, &error));
   EXPECT_TRUE(none.rows.isEmpty());
-  EXPECT_EQ(count("select count(*) from drb"), 2);
+  EXPECT_EQ(count("select count(*) from drb"), 2 + 1499);
 }
 
 TEST_F(QuickImport, ReadsAnXlsFileOfASpreadsheetProgram) {
