@@ -420,7 +420,8 @@ QString RowProblem(const db::Query& row, const Settings& settings) {
 namespace {
 
 QString key(const QString& text) { return text.toLower(); }
-QString clientKey(const QString& name, const QString& idNumber) { return name + QLatin1Char('\n') + idNumber; }
+// A client is the same person when name and ID number agree (the check letter x in either case).
+QString clientKey(const QString& name, const QString& idNumber) { return name + QLatin1Char('\n') + idNumber.toUpper(); }
 
 // SQL values of a staged row.
 struct RowValues {

@@ -278,8 +278,15 @@ TEST_F(QuickImport, MatchesAnExistingClientByNameAndIdNumber) {
   const qlonglong one = testdata::addClient(conn(), {u("张三"), u("1"), first});
   const qlonglong two = testdata::addClient(conn(), {u("张三"), u("2"), second});
   testdata::addClient(conn(), {u("李四"), u("3"), QString()});
+  // An ID number ending in the check letter X, on file in capitals and typed in small letters.
+  QString withX;
+  for (int n = 0; !withX.endsWith(QLatin1Char('X')); ++n) withX = idNumber(QStringLiteral("11010519800101%1").arg(n, 3, 10, QLatin1Char('0')).toLatin1().constData());
+  const qlonglong wang = testdata::addClient(conn(), {u("王五"), u("4"), withX});
   const auto result = importRows({letRow("A", "101", "张三", second), letRow("A", "102", "张三", idNumber("11010519700101001")),
-                                  letRow("A", "103", "李四", QString()), letRow("A", "104", "张三", QString())});
+                                  letRow("A", "103", "李四", QString()), letRow("A", "104", "张三", QString()),
+                                  letRow("A", "105", "王五", withX.toLower())});
+  EXPECT_EQ(result.lines.size(), 3);
+  EXPECT_EQ(tenancy(u("A栋#105"), "kh_id"), QString::number(wang));
   EXPECT_EQ(tenancy(u("A栋#101"), "kh_id"), QString::number(two));
   EXPECT_EQ(text("select zdb from baseinfo where id=" + QString::number(two)), u("A栋#101"));
   EXPECT_EQ(text("select zdb from baseinfo where id=" + QString::number(one)), QString());
