@@ -58,6 +58,13 @@ YearBar AddYearBar(QWidget* parent, QBoxLayout* root) {
   return out;
 }
 
+QFont TitleFont() {
+  QFont f = QApplication::font();
+  f.setPointSizeF(f.pointSizeF() * 1.25);
+  f.setBold(true);
+  return f;
+}
+
 void Step(QProgressBar* bar, int done, int total) {
   bar->setMaximum(total);
   bar->setValue(done);

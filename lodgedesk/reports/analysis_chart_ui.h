@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the analysis windows: spin boxes and buttons found by object name, a
 // progress step that keeps the window responsive, and the red line chart of month values.
+#include <QFont>
 #include <QString>
 
 class QBoxLayout;
@@ -30,6 +31,8 @@ struct YearBar {
   QProgressBar* progress;
 };
 YearBar AddYearBar(QWidget* parent, QBoxLayout* root);
+// The title font of the analysis charts: larger and bold, so the chart is named at a glance.
+QFont TitleFont();
 // Sets the bar and lets pending paint events through.
 void Step(QProgressBar* bar, int done, int total);
 

@@ -28,6 +28,7 @@ Tfrm_qffx::Chart addBarChart(QWidget* parent, QBoxLayout* layout, const char* na
                              const QColor& colour, const char* valueTitle) {
   auto* chart = new QChart;
   chart->setTitle(s(title));
+  chart->setTitleFont(analysis::TitleFont());
   chart->legend()->hide();
   Tfrm_qffx::Chart out;
   out.bars = new QBarSet(s("欠费分析"));

@@ -1,6 +1,7 @@
 #include "lodgedesk/reports/u_sfwcl_ui.h"
 
 #include <QChart>
+#include <cmath>
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/collection_rate.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -21,6 +23,7 @@ QLineSeries* addDayChart(QWidget* parent, QBoxLayout* layout, const char* name, 
                          const char* seriesName, const QColor& colour, const char* valueTitle, QValueAxis** valueAxis) {
   auto* chart = new QChart;
   chart->setTitle(s(title));
+  chart->setTitleFont(analysis::TitleFont());
   auto* series = new QLineSeries;
   series->setName(s(seriesName));
   series->setColor(colour);
@@ -51,7 +54,9 @@ QLineSeries* addDayChart(QWidget* parent, QBoxLayout* layout, const char* name, 
 }
 
 // Replaces the points by the query's rows (x from Frq, y from the value field) and fits the axis.
-void fill(QLineSeries* series, QValueAxis* axis, db::Query& q, const QString& field, double atLeast) {
+// At most maxLabels points carry their value (evenly spread, the last day always), so that the
+// labels of a whole month do not run into each other.
+void fill(QLineSeries* series, QValueAxis* axis, db::Query& q, const QString& field, double atLeast, int maxLabels) {
   series->clear();
   double lo = 0, hi = atLeast;
   for (q.first(); !q.eof(); q.next()) {
@@ -60,8 +65,16 @@ void fill(QLineSeries* series, QValueAxis* axis, db::Query& q, const QString& fi
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }
-  axis->setRange(lo < 0 ? lo * 1.15 : 0, hi * 1.15);  // room for the labels above the points
-  axis->applyNiceNumbers();
+  const int n = series->count(), every = (n + maxLabels - 1) / maxLabels;
+  for (int i = 0; i < n; ++i)
+    series->setPointConfiguration(i, QXYSeries::PointConfiguration::LabelVisibility, i % every == 0 || i == n - 1);
+  // Room for the labels above the points, in about six round steps (a rate of 100 gets 0 to 120).
+  const double span = (hi - lo) * 1.1, raw = span / 6, magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double step = raw <= magnitude ? magnitude : raw <= 2 * magnitude ? 2 * magnitude
+                                                   : raw <= 5 * magnitude ? 5 * magnitude : 10 * magnitude;
+  const double bottom = std::floor(lo * 1.1 / step) * step, top = std::ceil(hi * 1.1 / step) * step;
+  axis->setRange(bottom, top);
+  axis->setTickCount(static_cast<int>(std::lround((top - bottom) / step)) + 1);
 }
 
 }  // namespace
@@ -100,7 +113,7 @@ void Tfrm_sfwcl::Load() {
   heading_->setText(collection::Heading(month));
   db::Query q(dm_.connection());
   q.open(collection::RateSql(month));
-  fill(rate_, rateAxis_, q, QStringLiteral("wcl"), 100);
+  fill(rate_, rateAxis_, q, QStringLiteral("wcl"), 100, 16);
   q.open(collection::ArrearsSql(month));
-  fill(arrears_, arrearsAxis_, q, QStringLiteral("yskye"), 1);
+  fill(arrears_, arrearsAxis_, q, QStringLiteral("yskye"), 1, 8);
 }

@@ -46,12 +46,12 @@ TfrmCjts::TfrmCjts(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
                                {s("ts"), s("天数差")}},
                               this);
   grid_ = analysis::ListGrid(this, model_);
-  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("lblFooter"));
   root->addWidget(footer_);
-  resize(760, 420);
+  resize(720, 520);
   connect(run, &QPushButton::clicked, this, &TfrmCjts::BitBtn1Click);
 }
 
