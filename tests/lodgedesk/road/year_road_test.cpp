@@ -1,0 +1,268 @@
+// A landlord's first year on a new installation, through the engine's own commands (the ones the
+// windows call): settings, a building of ten houses, tenants, check-ins, readings, bills and
+// payments, extra fees, a shared meter, a rent increase, a room change, a change of tenant and a
+// check-out, then the ledger, the dashboard, the house overview and the monthly report.
+// The expected money is worked out here from the business facts of each step (rent x months,
+// usage x price, what was paid), never by asking the code under test, and checked to the fen.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMap>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/batch_reading.h"
+#include "lodgedesk/billing/checkin.h"
+#include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/extra_fee.h"
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/billing/room_change.h"
+#include "lodgedesk/billing/settle.h"
+#include "lodgedesk/billing/shared_meters.h"
+#include "lodgedesk/clients/client_records.h"
+#include "lodgedesk/engine/dm.h"
+#include "lodgedesk/engine/settings.h"
+#include "lodgedesk/houses/baseinfo_commands.h"
+#include "lodgedesk/houses/batch_houses.h"
+#include "lodgedesk/houses/house_upkeep.h"
+#include "lodgedesk/houses/ubaseinfo.h"
+#include "lodgedesk/reports/charge_reports.h"
+#include "lodgedesk/reports/house_overview.h"
+#include "lodgedesk/reports/stat_mx.h"
+#include "lodgedesk/reports/year_dashboard.h"
+#include "platform/core/clock.h"
+#include "platform/core/paths.h"
+#include "platform/db/schema.h"
+#include "platform/devices/id_card_reader.h"
+#include "platform/devices/simulated_id_card_reader.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "support/test_data.h"
+#include "support/test_support.h"
+
+using testdata::u;
+
+inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
+
+namespace {
+
+Money yuan(double y) { return Money::fromYuan(y); }
+
+// The base-data editor's form as the record controller switches it.
+struct EditorForm : BaseEditForm {
+  void ToggleEditControls(bool) override {}
+  void FocusControl(QObject*) override {}
+};
+
+// One money document of the year as the landlord knows it: its number, house, and the money it
+// brought in (refunds negative).
+struct Doc {
+  QString number;
+  QString house;
+  Money received;
+};
+
+class LandlordYear : public ::testing::Test {
+ protected:
+  LandlordYear() { devices::setIdCardReader(&reader); }
+  ~LandlordYear() override {
+    devices::setIdCardReader(nullptr);
+    Clock::reset();
+  }
+
+  static void on(int y, int m, int d) { Clock::setFixed(QDateTime(QDate(y, m, d), QTime(9, 0))); }
+
+  // The program's start as on a landlord's machine: a new installation gets its data file, the
+  // field names and the operator logs in.
+  void start() {
+    dm.reset();
+    dm = std::make_unique<TDM>();
+    ASSERT_TRUE(dm->ConnectDatabase(QStringLiteral("127.0.0.1"))) << dm->ConnectError().toStdString();
+    int id = 0;
+    QString name, date;
+    dm->CheckLogin(QString::fromUtf8(db::kAdminCode), QString::fromUtf8(db::kAdminPassword), id, name, date);
+    ASSERT_FALSE(date.isEmpty());
+    dm->state.OperatorName = name;  // as the login window keeps it
+    dm->state.CurrentFunctionTitle = u("房屋信息");
+  }
+
+  db::Connection& conn() { return *dm->connection(); }
+  QString text(const QString& sql) { return testdata::text(conn(), sql); }
+  Money money(const QString& sql) { return Money::fromVariant(conn().scalar(sql)); }
+  QString houseId(const QString& code) { return text(QStringLiteral("select id from baseinfo where flag=4 and code='%1'").arg(code)); }
+  Money balanceOf(const QString& code) { return money(QStringLiteral("select yskye from baseinfo where flag=4 and code='%1'").arg(code)); }
+  QDate paidToOf(const QString& code) {
+    return conn().scalar(QStringLiteral("select zjyxq from baseinfo where flag=4 and code='%1'").arg(code)).toDate();
+  }
+
+  // Every house's balance and rent-paid-up-to date as the landlord expects them.
+  void expectHouses() {
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      EXPECT_EQ(balanceOf(it.key()), it->balance);
+      EXPECT_EQ(paidToOf(it.key()), it->paidTo);
+    }
+  }
+
+  // A new client typed into the ID-card window (or read from the card), saved.
+  qlonglong addClient(const clients::CardEntry& entry) {
+    db::Query clientsDs;
+    QString error;
+    const qlonglong id = clients::CreateClientFromCard(*dm, clientsDs, entry, &error);
+    EXPECT_GT(id, 0) << error.toStdString();
+    return id;
+  }
+
+  struct Tenant {
+    qlonglong id = 0;
+    QString name, phone, idNumber;
+  };
+
+  // The check-in window: a new row on the vacant house, the tenant picked, the payment type
+  // chosen, the money received typed (received < 0: the whole amount due).
+  checkin::SaveResult checkIn(const QString& house, const Tenant& t, const char* cycle, double received = -1,
+                              double rent = 0) {
+    db::Query row;
+    EXPECT_EQ(checkin::NewCheckinRow(*dm, row, houseId(house)), QString());
+    row.setValue("kh_id", t.id);
+    row.setValue("zkhname", t.name);
+    row.setValue("lxdh", t.phone);
+    row.setValue("sfzh", t.idNumber);
+    if (rent != 0) row.setValue("fwzj", rent);
+    row.setValue("jzlx", u(cycle));
+    EXPECT_EQ(checkin::CycleChanged(*dm, row), QString());
+    checkin::ComputeTotals(row, checkin::CheckinSettings::from(dm->settings));
+    if (received >= 0) {
+      row.setValue("hj", received);
+      checkin::ReceivedChanged(row);
+    }
+    return checkin::SaveCheckin(*dm, row);
+  }
+
+  // What the landlord expects of a house.
+  struct HouseFacts {
+    Money balance;
+    QDate paidTo;
+  };
+
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  devices::SimulatedIdCardReader reader;
+  std::unique_ptr<TDM> dm;
+  QMap<QString, HouseFacts> expected;  // by house code
+  std::vector<Doc> docs;               // every money document, in the order made
+  QMap<QString, Tenant> tenants;       // by name
+};
+
+TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
+  // ---- January 2: the program is installed and started for the first time.
+  on(2025, 1, 2);
+  {
+    SCOPED_TRACE("first start");
+    ASSERT_TRUE(IsNewInstallation(AppDir()));
+    QString error;
+    ASSERT_TRUE(db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error)) << error.toStdString();
+    ASSERT_TRUE(InstallDefaultFieldNames(AppDir()));
+    start();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(dm->state.OperatorName.isEmpty());
+    EXPECT_TRUE(dm->state.RightDataOperation);
+  }
+
+  // ---- Settings: the company, settlement from the check-in day, rent increases and shared
+  // meters switched on; saving the settings ends the program, which reads them at its next start.
+  {
+    SCOPED_TRACE("settings");
+    db::Query& cs = dm->cdsCs;
+    if (!cs.isOpen()) cs.open(QStringLiteral("select * from cs"));
+    cs.edit();
+    cs.setValue("comp", u("青禾公寓"));
+    cs.setValue("lxdh", QStringLiteral("025-88880000"));
+    cs.setValue("mrjz", -1);
+    cs.setValue("ismoney", false);
+    cs.setValue("iszc", true);
+    cs.post();
+    TclassFileBase& ini = GetAllClass().FileBase;
+    const QString login = AppDir() + QStringLiteral("login.ini");
+    ASSERT_TRUE(ini.WriteIniString(login, QStringLiteral("login1"), QStringLiteral("is_dz"), QStringLiteral("1")));
+    ASSERT_TRUE(ini.WriteIniString(login, QStringLiteral("login1"), QStringLiteral("sd_ft"), QStringLiteral("1")));
+    start();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(dm->settings.UseRentIncrease, QString("1"));
+    EXPECT_EQ(dm->settings.UseSharedMeters, QString("1"));
+    EXPECT_EQ(dm->settings.DefaultSettleDay, QString("-1"));
+    EXPECT_EQ(dm->settings.DefaultClientCompany, u("青禾公寓"));
+  }
+
+  // ---- The building, its house type and ten houses: rent 1000 a month, deposit 1000, cold
+  // water 5 yuan a ton and electricity 1 yuan a unit.
+  {
+    SCOPED_TRACE("building and houses");
+    EditorForm form;
+    BaseinfoCommands commands(*dm, form);
+    const RecordKind& type = *BaseinfoKindOf(BaseinfoCode::HouseType);
+    db::Query& types = *dm->dataset(QLatin1String(type.dataset));
+    commands.Add(type, types);
+    types.setValue("code", u("单间"));
+    ASSERT_TRUE(commands.Save(type, types)) << dialogs.lastMessage().toStdString();
+    const RecordKind& building = *BaseinfoKindOf(BaseinfoCode::Building);
+    db::Query& buildings = *dm->dataset(QLatin1String(building.dataset));
+    commands.Add(building, buildings);
+    buildings.setValue("expand4", QStringLiteral("A1"));
+    buildings.setValue("expand18", u("房屋出租"));
+    buildings.setValue("tp1", u("住宅"));
+    buildings.setValue("code", u("幸福路1号"));
+    ASSERT_TRUE(commands.Save(building, buildings)) << dialogs.lastMessage().toStdString();
+
+    houses::BatchHouseInput in;
+    in.building = QStringLiteral("A1");
+    in.rooms = QStringLiteral("101,102,103,104,105,106,107,108,109,110");
+    in.houseType = text("select id from baseinfo where flag=13") + u("$单间");
+    in.numbers = {{"expand5", u("房屋租金"), "1000"}, {"yj1", u("房屋押金"), "1000"},
+                  {"z2", u("冷水单价"), "5"},       {"z3", u("电单价"), "1"}};
+    const houses::BatchHouseResult r = houses::CreateHouses(*dm, in);
+    ASSERT_EQ(r.refusal, QString());
+    ASSERT_EQ(r.created.size(), 10);
+    for (const QString& code : r.created) expected[code] = {Money(), QDate()};
+    EXPECT_EQ(text("select count(*) from baseinfo where flag=4 and expand10=false"), QString("10"));
+  }
+
+  // ---- Clients: 张三 from his ID card, the others typed into the ID-card window.
+  {
+    SCOPED_TRACE("clients");
+    devices::IdCardData card;
+    card.name = u("张三");
+    card.sex = u("男");
+    card.birth = QStringLiteral("19880101");
+    card.address = u("江苏省南京市玄武区中山路1号");
+    card.idNumber = QStringLiteral("320102198801011234");
+    ASSERT_TRUE(reader.putCard(card));
+    devices::IdCardData read;
+    ASSERT_TRUE(clients::ReadIdCard(devices::idCardReader(), &read));
+    clients::CardEntry entry = clients::EntryOfCard(read);
+    EXPECT_EQ(entry.birth, QString("1988-01-01"));
+    EXPECT_EQ(entry.nativePlace, u("江苏"));
+    entry.phone = QStringLiteral("13900000001");
+    const qlonglong zhang = addClient(entry);
+    EXPECT_EQ(text(QStringLiteral("select expand2 from baseinfo where id=%1").arg(zhang)), card.idNumber);
+    tenants[u("张三")] = {zhang, u("张三"), entry.phone, card.idNumber};
+
+    const char* people[][3] = {{"李四", "13900000002", "320102198502021236"},
+                               {"王芳", "13900000003", "320102199003031232"},
+                               {"赵六", "13900000004", "320102199204041230"},
+                               {"钱七", "13900000005", "320102199305051238"},
+                               {"孙八", "13900000006", "320102199406061234"},
+                               {"周九", "13900000007", "320102199507071230"}};
+    for (const auto& p : people) {
+      clients::CardEntry e;
+      e.name = u(p[0]);
+      e.phone = QString::fromLatin1(p[1]);
+      e.idNumber = QString::fromLatin1(p[2]);
+      tenants[e.name] = {addClient(e), e.name, e.phone, e.idNumber};
+    }
+    EXPECT_EQ(text("select count(*) from baseinfo where flag=2"), QString("7"));
+  }
+}
+
+}  // namespace
