@@ -140,6 +140,64 @@ class LandlordYear : public ::testing::Test {
     return checkin::SaveCheckin(*dm, row);
   }
 
+  // "结算租金水电及收费" on the house: the bill of the month its rent runs to, with the cold-water
+  // and electricity readings typed into the reading entry.
+  bill::SettleResult settle(const QString& house, double coldWater, double electricity) {
+    db::Query& bills = *dm->dataset(QStringLiteral("cdsCb"));
+    const bill::SettleStart s = bill::StartSettle(*dm, bills, houseId(house));
+    EXPECT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
+    if (s.next != bill::SettleStart::Next::EnterReadings) return {};
+    bills.setValue("ls", coldWater);
+    bills.setValue("df", electricity);
+    return bill::FinishSettle(*dm, bills, houseId(house), s.month);
+  }
+
+  // The cashier's dialog on an open bill: the amount typed, paid today in cash.
+  bill::PaymentResult pay(qlonglong billId, Money paid) {
+    db::Query bills(&conn());
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(billId));
+    const Money due = bills.asMoney("ssje");
+    bills.edit();
+    bills.setValue("ssje", paid.toYuan());
+    bills.setValue("cldate", Clock::today());
+    bills.setValue("sflx_type", u("现金"));
+    return bill::ConfirmPayment(*dm, bills, due);
+  }
+
+  // The bill's money as the landlord works it out: rent, cold water and electricity at their
+  // prices, and the balance brought in.
+  struct BillFacts {
+    Money rent;
+    double coldUsage = 0;
+    double elecUsage = 0;
+    Money broughtIn;
+    Money total() const { return rent + Money::fromYuan(coldUsage * 5) + Money::fromYuan(elecUsage * 1) + broughtIn; }
+  };
+  void expectBill(qlonglong billId, const BillFacts& f, const char* capitals) {
+    db::Query b(&conn());
+    b.open(QStringLiteral("select * from cb where id=%1").arg(billId));
+    ASSERT_EQ(b.recordCount(), 1);
+    EXPECT_EQ(b.asMoney("fwzj"), f.rent);
+    EXPECT_EQ(b.asFloat("lsyl"), f.coldUsage);
+    EXPECT_EQ(b.asFloat("ydl"), f.elecUsage);
+    EXPECT_EQ(b.asMoney("lsfy"), Money::fromYuan(f.coldUsage * 5));
+    EXPECT_EQ(b.asMoney("ydfy"), Money::fromYuan(f.elecUsage * 1));
+    EXPECT_EQ(b.asMoney("up_yskye"), f.broughtIn);
+    EXPECT_EQ(b.asMoney("zj"), f.total());
+    EXPECT_EQ(b.asMoney("ysje"), f.total());
+    EXPECT_EQ(b.asString("dxze"), u(capitals));
+  }
+  // A bill paid: its amount paid, balance and capitals, and what it leaves on the house.
+  void expectPaid(qlonglong billId, const BillFacts& f, Money paid, const char* capitals) {
+    db::Query b(&conn());
+    b.open(QStringLiteral("select * from cb where id=%1").arg(billId));
+    ASSERT_EQ(b.recordCount(), 1);
+    EXPECT_TRUE(b.asBool("isover"));
+    EXPECT_EQ(b.asMoney("ssje"), paid);
+    EXPECT_EQ(b.asMoney("yskye"), f.total() - paid);
+    EXPECT_EQ(b.asString("dxze"), u(capitals));
+  }
+
   // What the landlord expects of a house.
   struct HouseFacts {
     Money balance;
@@ -219,8 +277,9 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     in.building = QStringLiteral("A1");
     in.rooms = QStringLiteral("101,102,103,104,105,106,107,108,109,110");
     in.houseType = text("select id from baseinfo where flag=13") + u("$单间");
-    in.numbers = {{"expand5", u("房屋租金"), "1000"}, {"yj1", u("房屋押金"), "1000"},
-                  {"z2", u("冷水单价"), "5"},       {"z3", u("电单价"), "1"}};
+    // The window's boxes all start at "0"; the landlord types rent, deposit and two prices.
+    in.numbers = {{"expand5", u("房屋租金"), "1000"}, {"yj1", u("房屋押金"), "1000"}, {"z1", u("热水单价"), "0"},
+                  {"z2", u("冷水单价"), "5"},       {"z3", u("电单价"), "1"},       {"z4", u("煤气单价"), "0"}};
     const houses::BatchHouseResult r = houses::CreateHouses(*dm, in);
     ASSERT_EQ(r.refusal, QString());
     ASSERT_EQ(r.created.size(), 10);
@@ -262,6 +321,98 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       tenants[e.name] = {addClient(e), e.name, e.phone, e.idNumber};
     }
     EXPECT_EQ(text("select count(*) from baseinfo where flag=2"), QString("7"));
+  }
+
+  // ---- Check-ins. Each takes the first period's rent and the deposit (1000); 赵六 pays 1500 of
+  // his 2000 and owes the rest; 孙八 rents by the day at 100 a day.
+  {
+    struct Case {
+      QDate day;
+      const char* house;
+      const char* tenant;
+      const char* cycle;
+      double dailyRent;  // typed rent of a daily tenancy; 0 keeps the house's
+      double received;   // -1: all that is due
+      const char* docNo;
+      double due;        // rent of the first period + deposit
+      QDate paidTo;
+      const char* capitals;  // of the amount received
+    } cases[] = {
+        {{2025, 1, 1}, "A1#101", "张三", "月交租", 0, -1, "Rzd0000001", 1000 + 1000, {2025, 1, 31}, "贰仟元整"},
+        {{2025, 1, 1}, "A1#102", "李四", "季度交租", 0, -1, "Rzd0000002", 3 * 1000 + 1000, {2025, 3, 31}, "肆仟元整"},
+        {{2025, 1, 10}, "A1#103", "王芳", "半年交租", 0, -1, "Rzd0000003", 6 * 1000 + 1000, {2025, 7, 9}, "柒仟元整"},
+        {{2025, 2, 1}, "A1#104", "赵六", "月交租", 0, 1500, "Rzd0000004", 1000 + 1000, {2025, 2, 28}, "壹仟伍佰元整"},
+        {{2025, 3, 1}, "A1#105", "钱七", "月交租", 0, -1, "Rzd0000005", 1000 + 1000, {2025, 3, 31}, "贰仟元整"},
+        {{2025, 4, 5}, "A1#107", "孙八", "按天交租", 100, -1, "Rzd0000006", 100 + 1000, {2025, 4, 5}, "壹仟壹佰元整"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("check-in ") + c.house);
+      on(c.day.year(), c.day.month(), c.day.day());
+      const QString house = QString::fromLatin1(c.house);
+      const checkin::SaveResult r = checkIn(house, tenants[u(c.tenant)], c.cycle, c.received, c.dailyRent);
+      ASSERT_TRUE(r.saved) << r.message.toStdString();
+      EXPECT_EQ(r.docNumber, QString::fromLatin1(c.docNo));
+      const Money received = c.received < 0 ? yuan(c.due) : yuan(c.received);
+      db::Query t(&conn());
+      t.open(QStringLiteral("select * from client_into where dj_h='%1'").arg(r.docNumber));
+      ASSERT_EQ(t.recordCount(), 1);
+      EXPECT_EQ(t.asMoney("ysje"), yuan(c.due));
+      EXPECT_EQ(t.asMoney("hj"), received);
+      EXPECT_EQ(t.asMoney("yskye"), yuan(c.due) - received);
+      EXPECT_EQ(t.asMoney("sbyj"), yuan(1000));
+      EXPECT_EQ(t.asString("dxze"), u(c.capitals));
+      EXPECT_EQ(t.asDate("zjyxq"), c.paidTo);
+      expected[house] = {yuan(c.due) - received, c.paidTo};
+      docs.push_back({r.docNumber, house, received});
+    }
+    expectHouses();
+    EXPECT_EQ(text("select count(*) from baseinfo where flag=4 and expand10=true"), QString("6"));
+  }
+
+  // ---- January 31: 张三's month runs out. His first bill charges February's rent and January's
+  // water (8 t) and electricity (120 units), and he pays it in full.
+  on(2025, 1, 31);
+  {
+    SCOPED_TRACE("January bill of A1#101, paid in full");
+    const bill::SettleResult r = settle("A1#101", 8, 120);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    EXPECT_EQ(r.docNumber, QString("Sfd0000001"));
+    const BillFacts f{yuan(1000), 8, 120, Money()};
+    EXPECT_EQ(r.due, f.total());
+    expectBill(r.billId, f, "壹仟壹佰陆拾元整");
+    const bill::PaymentResult p = pay(r.billId, f.total());
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expectPaid(r.billId, f, f.total(), "壹仟壹佰陆拾元整");
+    expected["A1#101"] = {Money(), QDate(2025, 2, 28)};
+    docs.push_back({r.docNumber, "A1#101", f.total()});
+    expectHouses();
+  }
+
+  // ---- February 28: 张三 pays only 1000 of his bill; 赵六, who still owes 500 from his
+  // check-in, pays 2000, more than his bill, and has credit.
+  on(2025, 2, 28);
+  {
+    SCOPED_TRACE("February bills: in part and in advance");
+    bill::SettleResult r = settle("A1#101", 15, 250);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    BillFacts f{yuan(1000), 7, 130, Money()};
+    expectBill(r.billId, f, "壹仟壹佰陆拾伍元整");
+    bill::PaymentResult p = pay(r.billId, yuan(1000));
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expectPaid(r.billId, f, yuan(1000), "壹仟元整");
+    expected["A1#101"] = {yuan(165), QDate(2025, 3, 31)};
+    docs.push_back({r.docNumber, "A1#101", yuan(1000)});
+
+    r = settle("A1#104", 6, 90);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    f = {yuan(1000), 6, 90, yuan(500)};
+    expectBill(r.billId, f, "壹仟陆佰贰拾元整");
+    p = pay(r.billId, yuan(2000));
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expectPaid(r.billId, f, yuan(2000), "贰仟元整");
+    expected["A1#104"] = {yuan(-380), QDate(2025, 3, 31)};
+    docs.push_back({r.docNumber, "A1#104", yuan(2000)});
+    expectHouses();
   }
 }
 
