@@ -36,6 +36,7 @@
 #include "platform/core/paths.h"
 #include "platform/db/schema.h"
 #include "platform/devices/id_card_reader.h"
+#include "platform/office/workbook.h"
 #include "platform/devices/simulated_id_card_reader.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
@@ -412,6 +413,84 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expectPaid(r.billId, f, yuan(2000), "贰仟元整");
     expected["A1#104"] = {yuan(-380), QDate(2025, 3, 31)};
     docs.push_back({r.docNumber, "A1#104", yuan(2000)});
+    expectHouses();
+  }
+
+  // ---- March 31: four rents run out this month. The landlord lists them for reading, exports
+  // the sheet, writes the readings into the workbook and imports it: one bill per house.
+  on(2025, 3, 31);
+  struct BatchCase {
+    const char* house;
+    double cold, elec;  // this month's readings
+    BillFacts facts;
+    const char* capitals;
+    QDate paidTo;       // the bill's rent-paid-up-to date
+  };
+  const BatchCase march[] = {
+      {"A1#101", 22, 380, {yuan(1000), 7, 130, yuan(165)}, "壹仟叁佰叁拾元整", {2025, 4, 30}},
+      {"A1#102", 20, 300, {yuan(3000), 20, 300, Money()}, "叁仟肆佰元整", {2025, 6, 30}},
+      {"A1#104", 12, 200, {yuan(1000), 6, 110, yuan(-380)}, "柒佰陆拾元整", {2025, 4, 30}},
+      {"A1#105", 5, 80, {yuan(1000), 5, 80, Money()}, "壹仟壹佰零伍元整", {2025, 4, 30}},
+  };
+  {
+    SCOPED_TRACE("March readings through a workbook");
+    EXPECT_EQ(reading::FillReadingList(conn(), QStringLiteral("202503"), false), 4);
+    const QString sheet = install.file(QStringLiteral("readings.xlsx"));
+    QString error;
+    ASSERT_TRUE(reading::ExportReadingSheet(conn(), sheet, dm->settings.MeterNames, &error)) << error.toStdString();
+
+    // The landlord's workbook: the exported sheet with this month's readings typed in.
+    QList<office::Sheet> sheets;
+    ASSERT_TRUE(office::readWorkbook(sheet, &sheets, &error)) << error.toStdString();
+    QList<QVariantList> rows = sheets.first().rows;
+    const QStringList headers = reading::ReadingSheetHeaders(dm->settings.MeterNames);
+    const qsizetype codeColumn = headers.indexOf(u("房号"));
+    const qsizetype coldColumn = headers.indexOf(dm->settings.MeterNames[1] + u("现刻度"));
+    const qsizetype elecColumn = headers.indexOf(dm->settings.MeterNames[2] + u("现刻度"));
+    ASSERT_GE(coldColumn, 0);
+    ASSERT_GE(elecColumn, 0);
+    ASSERT_EQ(rows.size(), 5);  // the captions and four houses
+    rows.removeFirst();
+    for (QVariantList& row : rows)
+      for (const BatchCase& c : march)
+        if (row[codeColumn].toString() == QLatin1String(c.house)) {
+          row[coldColumn] = c.cold;
+          row[elecColumn] = c.elec;
+        }
+    const QString filled = install.file(QStringLiteral("readings-filled.xlsx"));
+    ASSERT_TRUE(office::writeXlsx(filled, headers, rows, &error)) << error.toStdString();
+
+    const reading::ImportResult imported = reading::ImportReadingSheet(conn(), filled);
+    ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+    EXPECT_EQ(imported.rows, 4);
+    const reading::BatchResult made = reading::MakeBatchBills(*dm, install.file(QStringLiteral("cb_error.txt")));
+    EXPECT_EQ(made.errors, QStringList());
+    EXPECT_EQ(made.made, 4);
+    for (const BatchCase& c : march) {
+      SCOPED_TRACE(c.house);
+      const qlonglong id = conn().scalar(QStringLiteral("select id from cb where fw_code='%1' and thismonth='202503'")
+                                             .arg(QLatin1String(c.house))).toLongLong();
+      ASSERT_GT(id, 0);
+      expectBill(id, c.facts, c.capitals);
+      EXPECT_EQ(conn().scalar(QStringLiteral("select zjyxq from cb where id=%1").arg(id)).toDate(), c.paidTo);
+    }
+    expectHouses();  // nothing moves before the money is taken
+  }
+
+  // ---- April 3: all four pay their March bills in full.
+  on(2025, 4, 3);
+  {
+    SCOPED_TRACE("March bills paid");
+    for (const BatchCase& c : march) {
+      SCOPED_TRACE(c.house);
+      db::Query b(&conn());
+      b.open(QStringLiteral("select id,dj_h from cb where fw_code='%1' and thismonth='202503'").arg(QLatin1String(c.house)));
+      const bill::PaymentResult p = pay(b.asInt("id"), c.facts.total());
+      ASSERT_TRUE(p.paid) << p.message.toStdString();
+      expectPaid(b.asInt("id"), c.facts, c.facts.total(), c.capitals);
+      expected[QLatin1String(c.house)] = {Money(), c.paidTo};
+      docs.push_back({b.asString("dj_h"), QLatin1String(c.house), c.facts.total()});
+    }
     expectHouses();
   }
 }
