@@ -45,6 +45,9 @@
 using testdata::u;
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
+QT_END_NAMESPACE
 
 namespace {
 
@@ -172,7 +175,10 @@ class LandlordYear : public ::testing::Test {
     double coldUsage = 0;
     double elecUsage = 0;
     Money broughtIn;
-    Money total() const { return rent + Money::fromYuan(coldUsage * 5) + Money::fromYuan(elecUsage * 1) + broughtIn; }
+    Money elecShare;  // the house's share of a shared electricity meter
+    Money total() const {
+      return rent + Money::fromYuan(coldUsage * 5) + Money::fromYuan(elecUsage * 1) + broughtIn + elecShare;
+    }
   };
   void expectBill(qlonglong billId, const BillFacts& f, const char* capitals) {
     db::Query b(&conn());
@@ -184,6 +190,7 @@ class LandlordYear : public ::testing::Test {
     EXPECT_EQ(b.asMoney("lsfy"), Money::fromYuan(f.coldUsage * 5));
     EXPECT_EQ(b.asMoney("ydfy"), Money::fromYuan(f.elecUsage * 1));
     EXPECT_EQ(b.asMoney("up_yskye"), f.broughtIn);
+    EXPECT_EQ(b.asMoney("ft_df"), f.elecShare);
     EXPECT_EQ(b.asMoney("zj"), f.total());
     EXPECT_EQ(b.asMoney("ysje"), f.total());
     EXPECT_EQ(b.asString("dxze"), u(capitals));
@@ -197,6 +204,22 @@ class LandlordYear : public ::testing::Test {
     EXPECT_EQ(b.asMoney("ssje"), paid);
     EXPECT_EQ(b.asMoney("yskye"), f.total() - paid);
     EXPECT_EQ(b.asString("dxze"), u(capitals));
+  }
+
+  // The house window hands the selected house over to the window it opens.
+  void handOver(const QString& house) {
+    db::Query h(&conn());
+    h.open(QStringLiteral("select * from baseinfo where flag=4 and code='%1'").arg(house));
+    AppState& st = dm->state;
+    st.CurHouseId = h.asString("id");
+    st.CurHouseCode = h.asString("code");
+    st.CurHouseInnerCode = h.asString("dxze");
+    st.CurHouseBranch = h.asString("expand30");
+    st.CurHouseBalance = h.asString("yskye");
+    st.CurHouseRentValidUntil = h.asDateTime("zjyxq");
+  }
+  qlonglong billOf(const QString& house, const QString& month) {
+    return conn().scalar(QStringLiteral("select id from cb where fw_code='%1' and thismonth='%2'").arg(house, month)).toLongLong();
   }
 
   // What the landlord expects of a house.
@@ -312,8 +335,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
                                {"王芳", "13900000003", "320102199003031232"},
                                {"赵六", "13900000004", "320102199204041230"},
                                {"钱七", "13900000005", "320102199305051238"},
-                               {"孙八", "13900000006", "320102199406061234"},
-                               {"周九", "13900000007", "320102199507071230"}};
+                               {"孙八", "13900000006", "320102199406061234"}};
     for (const auto& p : people) {
       clients::CardEntry e;
       e.name = u(p[0]);
@@ -321,7 +343,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       e.idNumber = QString::fromLatin1(p[2]);
       tenants[e.name] = {addClient(e), e.name, e.phone, e.idNumber};
     }
-    EXPECT_EQ(text("select count(*) from baseinfo where flag=2"), QString("7"));
+    EXPECT_EQ(text("select count(*) from baseinfo where flag=2"), QString("6"));
   }
 
   // ---- Check-ins. Each takes the first period's rent and the deposit (1000); 赵六 pays 1500 of
@@ -491,6 +513,168 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       expected[QLatin1String(c.house)] = {Money(), c.paidTo};
       docs.push_back({b.asString("dj_h"), QLatin1String(c.house), c.facts.total()});
     }
+    expectHouses();
+  }
+
+  // ---- April 8: 李四 has a lock changed for 150 (other fee) and pays 100 of it now.
+  on(2025, 4, 8);
+  {
+    SCOPED_TRACE("extra fee, paid in part");
+    handOver("A1#102");
+    db::Query row;
+    extrafee::StartEntry(*dm, row, Clock::now());
+    extrafee::FillHouse(*dm, row);
+    row.setValue("swf", 150);
+    extrafee::ItemChanged(row);
+    row.setValue("hj", 100);
+    extrafee::ReceivedChanged(row);
+    const extrafee::SaveResult r = extrafee::Save(*dm, row);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    EXPECT_EQ(r.docNumber, QString("Bfd0000001"));
+    db::Query fee(&conn());
+    fee.open(QStringLiteral("select * from bfy where dj_h='%1'").arg(r.docNumber));
+    EXPECT_EQ(fee.asMoney("up_yskye"), Money());
+    EXPECT_EQ(fee.asMoney("hj"), yuan(100));
+    EXPECT_EQ(fee.asMoney("yskye"), yuan(50));
+    EXPECT_EQ(fee.asString("dxze"), u("壹佰元整"));
+    EXPECT_EQ(fee.asString("khname"), u("李四"));
+    expected["A1#102"].balance = yuan(50);
+    docs.push_back({r.docNumber, "A1#102", yuan(100)});
+    expectHouses();
+  }
+
+  // ---- April 8: 孙八 leaves after four days (5th to 8th). He paid one day; three days' rent
+  // (300) are owed, his water (2 t) and electricity (20 units) come off the deposit of 1000.
+  {
+    SCOPED_TRACE("check-out of the daily tenant with a refund");
+    handOver("A1#107");
+    const checkout::Proposal proposal = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
+    ASSERT_TRUE(proposal.ok) << proposal.message.toStdString();
+    auto meters = proposal.meters;
+    std::array<QString, 4> finals{meters[0].previous, QStringLiteral("2"), QStringLiteral("20"), meters[3].previous};
+    for (int m = 0; m < 4; ++m) meters[m].current = finals[m];
+    const checkout::MeterResult mr = checkout::ComputeMeters(meters, proposal.rentalKind, false, proposal.perPersonWater,
+                                                             proposal.perPersonAmount, proposal.payType);
+    ASSERT_TRUE(mr.ok) << mr.message.toStdString();
+    checkout::StoreReadings(dm->state, proposal, finals, mr);
+    db::Query record;
+    QString message;
+    ASSERT_TRUE(checkout::StartCheckout(*dm, record, &message)) << message.toStdString();
+    record.setValue("thfz", 300);
+    checkout::RecomputeRefund(record, false, false);
+    const checkout::Result r = checkout::FinishCheckout(*dm, record);
+    ASSERT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+    EXPECT_EQ(r.docNumber, QString("Tfd0000001"));
+    db::Query tf(&conn());
+    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(r.docNumber));
+    EXPECT_EQ(tf.asMoney("yj"), yuan(1000));
+    EXPECT_EQ(tf.asMoney("lsfy"), yuan(2 * 5));
+    EXPECT_EQ(tf.asMoney("ydfy"), yuan(20 * 1));
+    EXPECT_EQ(tf.asMoney("thfz"), yuan(300));
+    const Money refund = yuan(1000 - 300 - 10 - 20);
+    EXPECT_EQ(tf.asMoney("tfje"), refund);
+    EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#107'"), QString("False"));
+    EXPECT_EQ(text("select istrue from client_into where fw_code='A1#107'"), QString("False"));
+    expected["A1#107"] = {Money(), QDate()};  // a vacant house has no rent date
+    docs.push_back({r.docNumber, "A1#107", -refund});
+    expectHouses();
+  }
+
+  // ---- April: one electricity meter "DB-1" feeds the stair lights of 101, 104 and 105; its bill
+  // of 300 for April is shared equally over the three houses' April bills.
+  on(2025, 4, 30);
+  const struct AprilCase {
+    const char* house;
+    double cold, elec;
+    BillFacts facts;
+    const char* capitals;
+  } april[] = {
+      {"A1#101", 30, 500, {yuan(1000), 8, 120, Money(), yuan(100)}, "壹仟贰佰陆拾元整"},
+      {"A1#104", 18, 300, {yuan(1000), 6, 100, Money(), yuan(100)}, "壹仟贰佰叁拾元整"},
+      {"A1#105", 10, 150, {yuan(1000), 5, 70, Money(), yuan(100)}, "壹仟壹佰玖拾伍元整"},
+  };
+  {
+    SCOPED_TRACE("April bills with a shared meter");
+    for (const AprilCase& c : april) {
+      db::Query h(&conn());
+      h.open(QStringLiteral("select * from baseinfo where flag=4 and code='%1'").arg(QLatin1String(c.house)));
+      h.edit();
+      h.setValue("ft_db", QStringLiteral("DB-1"));
+      ASSERT_EQ(shared::SaveMeterNumber(*dm, h), QString());
+      const bill::SettleResult r = settle(QLatin1String(c.house), c.cold, c.elec);
+      ASSERT_TRUE(r.posted) << c.house << r.message.toStdString();
+    }
+    const shared::Allocation plan =
+        shared::PlanAllocation(*dm, shared::MeterKind::Electricity, QStringLiteral("DB-1"), QStringLiteral("202504"),
+                               QStringLiteral("300"), true);
+    ASSERT_TRUE(plan.ok()) << plan.message.toStdString();
+    EXPECT_EQ(plan.houses, 3);
+    EXPECT_EQ(plan.unplaced, Money());
+    EXPECT_EQ(shared::ApplyAllocation(*dm, shared::MeterKind::Electricity, QStringLiteral("DB-1"),
+                                      QStringLiteral("202504"), plan),
+              3);
+    for (const AprilCase& c : april) {
+      SCOPED_TRACE(c.house);
+      expectBill(billOf(QLatin1String(c.house), "202504"), c.facts, c.capitals);
+    }
+  }
+  on(2025, 5, 2);
+  {
+    SCOPED_TRACE("April bills paid");
+    for (const AprilCase& c : april) {
+      SCOPED_TRACE(c.house);
+      const qlonglong id = billOf(QLatin1String(c.house), "202504");
+      const bill::PaymentResult p = pay(id, c.facts.total());
+      ASSERT_TRUE(p.paid) << p.message.toStdString();
+      expectPaid(id, c.facts, c.facts.total(), c.capitals);
+      expected[QLatin1String(c.house)] = {Money(), QDate(2025, 5, 31)};
+      docs.push_back({text(QStringLiteral("select dj_h from cb where id=%1").arg(id)), QLatin1String(c.house),
+                      c.facts.total()});
+    }
+    expectHouses();
+  }
+
+  // ---- May 5: 张三's rent goes up to 1200 from June 1.
+  on(2025, 5, 5);
+  {
+    SCOPED_TRACE("rent increase");
+    db::Query h(&conn());
+    h.open(QStringLiteral("select * from baseinfo where flag=4 and code='A1#101'"));
+    h.edit();
+    h.setValue("is_dz1", true);
+    h.setValue("dzrq1", QDate(2025, 6, 1));
+    h.setValue("dzzj1", 1200);
+    EXPECT_EQ(houses::CheckRentStepSpacing(h), QString());
+    dm->PostWithLog(h, h.asString("code"), QString());
+  }
+
+  // ---- May 15: 赵六 hands A1#104 over to 周九, who takes on the stay as it is.
+  on(2025, 5, 15);
+  {
+    SCOPED_TRACE("change of tenant");
+    db::Query client(&conn());
+    client.open(QStringLiteral("select * from baseinfo where flag=2 and id=0"));
+    client.insert();
+    client.setValue("name", u("周九"));
+    client.setValue("expand4", QStringLiteral("13900000007"));
+    client.setValue("expand2", QStringLiteral("320102199507071230"));
+    const tenancy::Outcome r = tenancy::ChangeTenant(*dm, client, houseId("A1#104"), QStringLiteral("A1#104"));
+    ASSERT_TRUE(r.done) << r.message.toStdString();
+    EXPECT_EQ(text("select zkhname from client_into where istrue=true and fw_code='A1#104'"), u("周九"));
+    expectHouses();
+  }
+
+  // ---- May 20: 钱七 moves from A1#105 to A1#106; his stay, deposit and paid-up date go with him.
+  on(2025, 5, 20);
+  {
+    SCOPED_TRACE("room change");
+    const tenancy::Outcome r = tenancy::MoveTenancy(*dm, {houseId("A1#105"), houseId("A1#106"), {}, u("换到106")});
+    ASSERT_TRUE(r.done) << r.message.toStdString();
+    EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#105'"), QString("False"));
+    EXPECT_EQ(text("select zkhname from client_into where istrue=true and fw_code='A1#106'"), u("钱七"));
+    EXPECT_EQ(money(QStringLiteral("select sbyj from client_into where istrue=true and fw_code='A1#106'")), yuan(1000));
+    expected["A1#106"] = {Money(), QDate(2025, 5, 31)};
+    expected["A1#105"] = {Money(), QDate()};
     expectHouses();
   }
 }
