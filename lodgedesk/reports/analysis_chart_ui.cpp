@@ -8,11 +8,14 @@
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSpinBox>
+#include <QTableView>
 #include <QValueAxis>
 
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "platform/db/table_model.h"
 
 namespace analysis {
 
@@ -29,6 +32,16 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   b->setObjectName(QString::fromLatin1(name));
   b->setAutoDefault(false);
   return b;
+}
+
+QTableView* ListGrid(QWidget* parent, db::TableModel* model) {
+  auto* grid = new QTableView(parent);
+  grid->setObjectName(QStringLiteral("cxGrid"));
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->verticalHeader()->hide();
+  return grid;
 }
 
 YearBar AddYearBar(QWidget* parent, QBoxLayout* root) {

@@ -8,16 +8,20 @@ class QLineSeries;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTableView;
 class QValueAxis;
 class QWidget;
 namespace db {
 class Query;
+class TableModel;
 }
 
 namespace analysis {
 
 QSpinBox* Spin(QWidget* parent, const char* name, int from, int to, int value);
 QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+// The read-only list "cxGrid" of an analysis over the model, whole rows selected.
+QTableView* ListGrid(QWidget* parent, db::TableModel* model);
 // The top of a window that analyses one year: "分析年份" with the year box "edtYear" (this
 // year), the button "BitBtn22" "查询分析", and below them the progress bar "ProgressBar1".
 struct YearBar {
