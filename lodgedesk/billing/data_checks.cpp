@@ -19,7 +19,13 @@ QStringList PaymentTypeNames() {
 
 namespace {
 
-int countOf(db::Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
+QStringList column(db::Connection& c, const QString& sql) {
+  QStringList values;
+  db::Query rows(&c);
+  rows.open(sql);
+  for (rows.first(); !rows.eof(); rows.next()) values.append(rows.asString(rows.fieldName(0)));
+  return values;
+}
 
 // The ids of the query's rows that keep accepts (every row without it).
 QList<qlonglong> idsOf(db::Connection& c, const QString& sql,
@@ -36,16 +42,22 @@ QList<qlonglong> idsOf(db::Connection& c, const QString& sql,
 
 RepairCounts RepairHousesAndSettlementDays(db::Connection& c) {
   RepairCounts counts;
+  auto concerned = [&counts](const QString& code) {
+    if (!counts.houses.contains(code)) counts.houses.append(code);
+  };
   const QString active = QStringLiteral("(select fw_code from client_into where istrue=true)");
   db::Transaction transaction(c);
-  counts.madeVacant = countOf(c, QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=true and code not in ") + active);
-  counts.madeLet = countOf(c, QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=false and code in ") + active);
+  const QStringList vacant = column(c, QStringLiteral("select code from baseinfo where flag=4 and expand10=true and code not in ") + active);
+  const QStringList let = column(c, QStringLiteral("select code from baseinfo where flag=4 and expand10=false and code in ") + active);
+  counts.madeVacant = int(vacant.size());
+  counts.madeLet = int(let.size());
+  for (const QString& code : vacant + let) concerned(code);
   c.execute(QStringLiteral("update baseinfo set expand10=false where flag=4 and code not in ") + active);
   c.execute(QStringLiteral("update baseinfo set expand10=true where flag=4 and code in ") + active);
 
   db::Query rows(&c);
   rows.open(QStringLiteral("select a.code,a.zjyxq,b.id,b.jfdate from baseinfo a,client_into b "
-                           "where a.code=b.fw_code and a.flag=4 and b.istrue=true"));
+                           "where a.code=b.fw_code and a.flag=4 and b.istrue=true order by a.bm_id,b.id"));
   for (rows.first(); !rows.eof(); rows.next()) {
     const QDate paidTo = rows.asDate(QStringLiteral("zjyxq"));
     if (!paidTo.isValid()) continue;
@@ -54,6 +66,7 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c) {
     c.executeNative(QStringLiteral("update client_into set jfdate=? where id=?"),
                     {day, rows.value(QStringLiteral("id"))});
     ++counts.settleDays;
+    concerned(rows.asString(QStringLiteral("code")));
   }
   transaction.commit();
   return counts;

@@ -21,6 +21,7 @@ struct RepairCounts {
   int madeVacant = 0;     // houses flagged let without an active check-in
   int madeLet = 0;        // houses flagged vacant with an active check-in
   int settleDays = 0;     // active check-ins whose settlement day was changed
+  QStringList houses;     // codes of the houses concerned, each once, in the order repaired
 };
 
 // In one transaction: a house is let exactly when it has an active check-in; an active check-in's

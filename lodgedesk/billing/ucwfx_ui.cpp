@@ -154,10 +154,14 @@ void TfrmCwfx::ScanClick() {
   try {
     progress_->setValue(0);
     const auto counts = datachecks::RepairHousesAndSettlementDays(c);
-    summary_->setText(QStringLiteral("已修正：%1 间房屋改为空房，%2 间房屋改为已租，%3 条入住记录的结算时间。")
-                          .arg(counts.madeVacant)
-                          .arg(counts.madeLet)
-                          .arg(counts.settleDays));
+    summary_->setText(
+        counts.houses.isEmpty()
+            ? QStringLiteral("出租状态和结算时间都正确，没有修正。")
+            : QStringLiteral("已修正：%1 间房屋改为空房，%2 间房屋改为已租，%3 条入住记录的结算时间（%4）。")
+                  .arg(counts.madeVacant)
+                  .arg(counts.madeLet)
+                  .arg(counts.settleDays)
+                  .arg(counts.houses.join(QStringLiteral("、"))));
     progress_->setValue(2);
     for (Page& p : pages_)
       if (p.edit) setEditing(p, false);

@@ -61,9 +61,11 @@ TEST_F(DataChecks, OccupiedFlagsAndSettlementDaysFollowTheCheckIns) {
   // A#101..103 and A#202 (paid to the 4th, settling on the 1st) were repaired; A#104 was right.
   EXPECT_EQ(q(u("select jfdate from client_into where istrue=true and fw_code='A#202'")), u("4"));
   EXPECT_EQ(counts.settleDays, 4);
+  EXPECT_EQ(counts.houses, (QStringList{u("A#201"), u("A#202"), u("A#101"), u("A#102"), u("A#103")}));
   // A second run changes nothing.
   const auto again = datachecks::RepairHousesAndSettlementDays(*db);
   EXPECT_EQ(again.madeVacant + again.madeLet + again.settleDays, 0);
+  EXPECT_TRUE(again.houses.isEmpty());
 }
 
 TEST_F(DataChecks, UnknownPaymentTypesAreMarked) {
