@@ -154,6 +154,7 @@ void writeLog(db::Connection& c, const AppState& state, const QString& action, c
 Correction correct(db::Connection& c, const AppState& state, const QString& table, qlonglong id,
                    const QStringList& columns, const QVariant& value, const QString& action) {
   if (!state.RightDataOperation) return {kNoDataRight};
+  db::Transaction transaction(c);
   db::Query row(&c);
   row.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
   if (row.isEmpty()) return {QStringLiteral("没有数据可以编辑！")};
@@ -162,7 +163,6 @@ Correction correct(db::Connection& c, const AppState& state, const QString& tabl
                           : value.toString();
   if (row.asString(columns.first()) == now) return {};
   const bool house = table == QLatin1String("baseinfo");
-  db::Transaction transaction(c);
   for (const QString& column : columns)
     c.executeNative(QStringLiteral("update %1 set %2=? where id=?").arg(table, column), {value, id});
   writeLog(c, state, action, row.asString(house ? QStringLiteral("code") : QStringLiteral("fw_code")),
@@ -259,12 +259,13 @@ QList<ListRow> ListRows(db::Connection& c, CheckList list, const QList<qlonglong
 
 QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId) {
   if (!state.RightDataOperation) return kNoDataRight;
+  // The lock is read inside the transaction, so no one takes it between the test and the delete.
+  db::Transaction transaction(c);
   db::Query bill(&c);
   bill.open(QStringLiteral("select * from cb where id=%1").arg(billId));
   if (bill.isEmpty()) return QStringLiteral("没有数据可以删除！");
   const QString locked = bill::ReadingLockMessage(bill, state.OperatorName);
   if (!locked.isEmpty()) return locked;
-  db::Transaction transaction(c);
   writeLog(c, state, QStringLiteral("删除抄表"), bill.asString(QStringLiteral("fw_code")), QString());
   c.executeNative(QStringLiteral("delete from cb where id=?"), {billId});
   transaction.commit();
