@@ -14,6 +14,7 @@
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/ucwfx_ui.h"
+#include "lodgedesk/billing/ucwjz_ui.h"
 #include "lodgedesk/billing/upldr_ui.h"
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);
+  RegisterCwjzForm(ctr);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
