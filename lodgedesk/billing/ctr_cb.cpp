@@ -47,6 +47,12 @@ QString CurrentTenancySql(const QString& houseId) {
       .arg(QLatin1String(kTenancyColumns), houseId.trimmed());
 }
 
+QString StayBillsCondition(const QString& houseId, const QString& contract, const QString& tenant) {
+  QString who = QStringLiteral("lxr=") + db::quote(tenant);
+  if (!contract.trimmed().isEmpty()) who = QStringLiteral("(hth=") + db::quote(contract) + QStringLiteral(" or ") + who + QLatin1Char(')');
+  return QStringLiteral("istrue=true and fw_id=") + houseId.trimmed() + QStringLiteral(" and ") + who;
+}
+
 const MeterColumns& MeterColumnsOf(int meter) { return kMeterColumns[meter]; }
 
 Charges ChargesOfRow(const db::Query& row) {
@@ -201,8 +207,9 @@ void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const Q
 
   PreviousReadings previous;
   db::Query last(connection_);
-  last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where istrue=true and fw_id=") + houseId.trimmed() +
-            QStringLiteral(" and lxr=") + db::quote(tenantName) + QStringLiteral(" order by thismonth desc"));
+  last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where ") +
+            bill::StayBillsCondition(houseId, h.tenancy.asString(QStringLiteral("hth")), tenantName) +
+            QStringLiteral(" order by thismonth desc"));
   if (last.isEmpty()) {
     // The tenant's first bill starts from the check-in readings.
     for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));

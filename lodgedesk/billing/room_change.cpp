@@ -2,6 +2,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
@@ -100,8 +101,8 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     for (const char* col : kDeposits) tf.setValue(s(col), stay.asFloat(s(col)));
     // The readings the stay reached: its newest bill, else its check-in readings.
     db::Query bill(&c);
-    bill.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where istrue=true and fw_id=") + oldId +
-              QStringLiteral(" and lxr=") + db::quote(tenant) + QStringLiteral(" order by thismonth desc"));
+    bill.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where ") +
+              ::bill::StayBillsCondition(oldId, stay.asString(s("hth")), tenant) + QStringLiteral(" order by thismonth desc"));
     const db::Query& readings = bill.isEmpty() ? stay : bill;
     const char* prev[] = {"uprs", "upls", "upydl", "upmqyl"};
     const char* now[] = {"rskd", "lskd", "dbkd", "mqkd"};

@@ -677,6 +677,74 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expected["A1#105"] = {Money(), QDate()};
     expectHouses();
   }
+
+  // ---- May to November: at each month's end the three monthly tenants read 5 t of water and
+  // 100 units and pay the bill in full; 张三's rent is 1200 from June.
+  {
+    struct Meter {
+      double cold, elec;
+    };
+    QMap<QString, Meter> meters{{"A1#101", {30, 500}}, {"A1#104", {18, 300}}, {"A1#106", {0, 0}}};
+    for (int month = 5; month <= 11; ++month) {
+      const QDate day = QDate(2025, month, 1).addMonths(1).addDays(-1);
+      on(day.year(), day.month(), day.day());
+      for (auto it = meters.begin(); it != meters.end(); ++it) {
+        const QString house = it.key();
+        SCOPED_TRACE((house + QStringLiteral(" bill of %1").arg(month)).toStdString());
+        it->cold += 5;
+        it->elec += 100;
+        const bill::SettleResult r = settle(house, it->cold, it->elec);
+        ASSERT_TRUE(r.posted) << r.message.toStdString();
+        const BillFacts f{house == QLatin1String("A1#101") ? yuan(1200) : yuan(1000), 5, 100};
+        EXPECT_EQ(r.due, f.total());
+        const bill::PaymentResult p = pay(r.billId, f.total());
+        ASSERT_TRUE(p.paid) << p.message.toStdString();
+        expectPaid(r.billId, f, f.total(), house == QLatin1String("A1#101") ? "壹仟叁佰贰拾伍元整" : "壹仟壹佰贰拾伍元整");
+        expected[house] = {Money(), QDate(2025, month, 1).addMonths(2).addDays(-1)};
+        docs.push_back({r.docNumber, house, f.total()});
+      }
+      expectHouses();
+    }
+  }
+
+  // ---- 王芳's half year runs out on July 9: the next half year's rent and her first readings.
+  on(2025, 7, 9);
+  {
+    SCOPED_TRACE("half-yearly bill");
+    const bill::SettleResult r = settle("A1#103", 30, 600);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    const BillFacts f{yuan(6000), 30, 600};
+    expectBill(r.billId, f, "陆仟柒佰伍拾元整");
+    const bill::PaymentResult p = pay(r.billId, f.total());
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expected["A1#103"] = {Money(), QDate(2026, 1, 9)};
+    docs.push_back({r.docNumber, "A1#103", f.total()});
+    expectHouses();
+  }
+
+  // ---- 李四's quarters: June's bill brings in the 50 left of the extra fee.
+  const struct QuarterCase {
+    QDate day;
+    double cold, elec;
+    BillFacts facts;
+    const char* capitals;
+    QDate paidTo;
+  } quarters[] = {
+      {{2025, 6, 30}, 35, 520, {yuan(3000), 15, 220, yuan(50)}, "叁仟叁佰肆拾伍元整", {2025, 9, 30}},
+      {{2025, 9, 30}, 50, 700, {yuan(3000), 15, 180}, "叁仟贰佰伍拾伍元整", {2025, 12, 31}},
+  };
+  for (const QuarterCase& c : quarters) {
+    SCOPED_TRACE("quarterly bill " + c.day.toString(Qt::ISODate).toStdString());
+    on(c.day.year(), c.day.month(), c.day.day());
+    const bill::SettleResult r = settle("A1#102", c.cold, c.elec);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    expectBill(r.billId, c.facts, c.capitals);
+    const bill::PaymentResult p = pay(r.billId, c.facts.total());
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expected["A1#102"] = {Money(), c.paidTo};
+    docs.push_back({r.docNumber, "A1#102", c.facts.total()});
+    expectHouses();
+  }
 }
 
 }  // namespace
