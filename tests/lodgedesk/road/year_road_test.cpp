@@ -65,6 +65,7 @@ struct Doc {
   QString number;
   QString house;
   Money received;
+  QDate day = Clock::today();
 };
 
 class LandlordYear : public ::testing::Test {
@@ -675,6 +676,11 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(money(QStringLiteral("select sbyj from client_into where istrue=true and fw_code='A1#106'")), yuan(1000));
     expected["A1#106"] = {Money(), QDate(2025, 5, 31)};
     expected["A1#105"] = {Money(), QDate()};
+    // The deposit goes back on the old house's check-out record and is taken on the new stay.
+    EXPECT_EQ(money(QStringLiteral("select tfje from tf where dj_h='%1'").arg(r.checkoutNumber)), yuan(1000));
+    EXPECT_EQ(money(QStringLiteral("select hj from client_into where dj_h='%1'").arg(r.checkinNumber)), yuan(1000));
+    docs.push_back({r.checkoutNumber, "A1#105", yuan(-1000)});
+    docs.push_back({r.checkinNumber, "A1#106", yuan(1000)});
     expectHouses();
   }
 
@@ -701,6 +707,9 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
         ASSERT_TRUE(p.paid) << p.message.toStdString();
         expectPaid(r.billId, f, f.total(), house == QLatin1String("A1#101") ? "壹仟叁佰贰拾伍元整" : "壹仟壹佰贰拾伍元整");
         expected[house] = {Money(), QDate(2025, month, 1).addMonths(2).addDays(-1)};
+        // Paying the first bill at the new rent makes it the house's monthly rent.
+        if (house == QLatin1String("A1#101"))
+          EXPECT_EQ(money("select expand5 from baseinfo where flag=4 and code='A1#101'"), yuan(1200));
         docs.push_back({r.docNumber, house, f.total()});
       }
       expectHouses();
@@ -744,6 +753,162 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expected["A1#102"] = {Money(), c.paidTo};
     docs.push_back({r.docNumber, "A1#102", c.facts.total()});
     expectHouses();
+  }
+
+  // ---- December 31: 李四 leaves at the end of his paid quarter. His last 10 t of water and
+  // 120 units come off his deposit of 1000.
+  on(2025, 12, 31);
+  {
+    SCOPED_TRACE("check-out with a refund");
+    handOver("A1#102");
+    const checkout::Proposal proposal = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
+    ASSERT_TRUE(proposal.ok) << proposal.message.toStdString();
+    EXPECT_EQ(proposal.previous[1], QString("50"));
+    EXPECT_EQ(proposal.previous[2], QString("700"));
+    auto meters = proposal.meters;
+    std::array<QString, 4> finals{meters[0].previous, QStringLiteral("60"), QStringLiteral("820"), meters[3].previous};
+    for (int m = 0; m < 4; ++m) meters[m].current = finals[m];
+    const checkout::MeterResult mr = checkout::ComputeMeters(meters, proposal.rentalKind, false, proposal.perPersonWater,
+                                                             proposal.perPersonAmount, proposal.payType);
+    ASSERT_TRUE(mr.ok) << mr.message.toStdString();
+    checkout::StoreReadings(dm->state, proposal, finals, mr);
+    db::Query record;
+    QString message;
+    ASSERT_TRUE(checkout::StartCheckout(*dm, record, &message)) << message.toStdString();
+    checkout::RecomputeRefund(record, false, false);
+    const checkout::Result r = checkout::FinishCheckout(*dm, record);
+    ASSERT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+    db::Query tf(&conn());
+    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(r.docNumber));
+    EXPECT_EQ(tf.asMoney("lsfy"), yuan(10 * 5));
+    EXPECT_EQ(tf.asMoney("ydfy"), yuan(120 * 1));
+    const Money refund = yuan(1000 - 50 - 120);
+    EXPECT_EQ(tf.asMoney("tfje"), refund);
+    expected["A1#102"] = {Money(), QDate()};
+    docs.push_back({r.docNumber, "A1#102", -refund});
+    expectHouses();
+  }
+
+  // ---- The ledger of the year, by payment date: one line per document with the money it
+  // brought in.
+  {
+    SCOPED_TRACE("ledger");
+    ledger::LedgerFilter f;
+    f.start = QDate(2025, 1, 1);
+    f.end = QDate(2025, 12, 31);
+    QString message;
+    ASSERT_TRUE(ledger::FillLedger(conn(), f, false, &message)) << message.toStdString();
+    db::Query list(&conn());
+    list.open(ledger::LedgerListSql(f));
+    QMap<QString, std::pair<QString, Money>> lines;  // by document number: house, received
+    for (list.first(); !list.eof(); list.next())
+      lines.insert(list.asString("dh"), {list.asString("fw_code"), list.asMoney("ssje")});
+    EXPECT_EQ(lines.size(), qsizetype(docs.size()));
+    Money total, documents;
+    for (const Doc& d : docs) {
+      SCOPED_TRACE(d.number.toStdString());
+      ASSERT_TRUE(lines.contains(d.number));
+      EXPECT_EQ(lines[d.number].first, d.house);
+      EXPECT_EQ(lines[d.number].second, d.received);
+      documents += d.received;
+    }
+    for (const auto& line : lines) total += line.second;
+    EXPECT_EQ(total, documents);
+    // Received over the year: check-ins 17600 net of the room change, bills 69095, the extra fee
+    // 100, refunds 1500.
+    EXPECT_EQ(total, yuan(2000 + 4000 + 7000 + 1500 + 2000 + 1100 + 1000 - 1000 +
+                          (1160 + 1000 + 1330 + 1260 + 6 * 1325 + 1325) + (2000 + 760 + 1230 + 7 * 1125) +
+                          (3400 + 3345 + 3255) + (1105 + 1195) + 7 * 1125 + 6750 + 100 - 670 - 830));
+  }
+
+  // ---- The monthly report: each house's money by the month it was received.
+  {
+    SCOPED_TRACE("monthly report");
+    EXPECT_EQ(reports::BuildMonthlyReport(conn(), QStringLiteral("2025")), QStringList());
+    QMap<QString, std::array<Money, 12>> byHouse;
+    for (const Doc& d : docs) byHouse[d.house][d.day.month() - 1] += d.received;
+    db::Query report(&conn());
+    report.open(reports::MonthlyReportSql(QString()));
+    int houses = 0;
+    for (report.first(); !report.eof(); report.next()) {
+      const QString house = report.asString("fw_code");
+      SCOPED_TRACE(house.toStdString());
+      Money year;
+      for (int m = 0; m < 12; ++m) {
+        EXPECT_EQ(report.asMoney(QStringLiteral("month%1").arg(m + 1)), byHouse.value(house)[m]) << "month " << m + 1;
+        year += byHouse.value(house)[m];
+      }
+      EXPECT_EQ(report.asMoney("hj"), year);
+      ++houses;
+    }
+    EXPECT_EQ(houses, byHouse.size());
+  }
+
+  // ---- The year dashboard on December 31.
+  {
+    SCOPED_TRACE("dashboard");
+    dash::Options o;
+    o.year = QStringLiteral("2025");
+    dash::BuildYearDashboard(conn(), o);
+    const dash::Counters n = dash::CountLines(conn(), Clock::today(), 60);
+    EXPECT_EQ(n.vacant, 6);
+    EXPECT_EQ(n.overdue, 0);
+    EXPECT_EQ(n.dueNow, 3);          // 101, 104 and 106 are paid up to today
+    EXPECT_EQ(n.contractEnding, 4);  // every contract ends within 60 days
+    struct Line {
+      const char* house;
+      const char* tenant;
+      Money collected;  // the contract's rent collected: at check-in and on paid bills
+      const char* months;  // code of each month
+      Money dueNow;        // the next period's rent when it falls due this month
+      Money receivedNow;
+    } expectedLines[] = {
+        {"A1#101", "张三", yuan(1000 + 4 * 1000 + 7 * 1200), "211111111111", yuan(1200), Money()},
+        {"A1#103", "王芳", yuan(6000 + 6000), "222222111111", Money(), yuan(6000)},
+        {"A1#104", "周九", yuan(1000 + 10 * 1000), "321111111111", yuan(1000), Money()},
+        {"A1#106", "钱七", yuan(7 * 1000), "333331111111", yuan(1000), Money()},
+    };
+    for (const Line& l : expectedLines) {
+      SCOPED_TRACE(l.house);
+      db::Query line(&conn());
+      line.open(QStringLiteral("select * from start_month_yw where fw_code='%1'").arg(QLatin1String(l.house)));
+      ASSERT_EQ(line.recordCount(), 1);
+      EXPECT_EQ(line.asString("khname"), u(l.tenant));
+      EXPECT_EQ(line.asMoney("hj"), l.collected);
+      QString months;
+      for (int m = 1; m <= 12; ++m) months += line.asString(QStringLiteral("month%1").arg(m));
+      EXPECT_EQ(months, QString::fromLatin1(l.months));
+      EXPECT_EQ(line.asMoney("byws"), l.dueNow);
+      EXPECT_EQ(line.asMoney("dqqf"), Money());
+      EXPECT_EQ(line.asMoney("dqys"), Money());
+      EXPECT_EQ(line.asMoney("bysf"), l.receivedNow);
+    }
+  }
+
+  // ---- The house overview of December, by due date: what each let house owes for the coming
+  // period, and the money of the houses left in December.
+  {
+    SCOPED_TRACE("house overview");
+    overview::Options o;
+    o.year = 2025;
+    o.month = 12;
+    o.today = Clock::today();
+    overview::BuildHouseOverview(conn(), o);
+    db::Query q(&conn());
+    q.open(overview::OverviewListSql());
+    QMap<QString, Money> due, received;
+    for (q.first(); !q.eof(); q.next()) {
+      due[q.asString("fw_code")] += q.asMoney("byws");
+      received[q.asString("fw_code")] += q.asMoney("bysf");
+    }
+    EXPECT_EQ(due.value("A1#101"), yuan(1200));
+    EXPECT_EQ(due.value("A1#104"), yuan(1000));
+    EXPECT_EQ(due.value("A1#106"), yuan(1000));
+    // 李四's last quarter, paid up to December, and his refund.
+    EXPECT_EQ(received.value("A1#102"), yuan(3255 - 830));
+    Money owed;
+    for (const Money& m : due) owed += m;
+    EXPECT_EQ(owed, yuan(1200 + 1000 + 1000));
   }
 }
 
