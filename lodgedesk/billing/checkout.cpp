@@ -154,6 +154,19 @@ Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
   return p;
 }
 
+MeterResult ConfirmReadings(DataModule& dm, const Proposal& p, const std::array<QString, 4>& previous,
+                            const std::array<QString, 4>& finals) {
+  auto meters = p.meters;
+  for (int m = 0; m < 4; ++m) {
+    meters[m].previous = previous[m];
+    meters[m].current = finals[m];
+  }
+  const MeterResult r = ComputeMeters(meters, p.rentalKind, isOn(dm.appSettings().UseMeterMultiplier), p.perPersonWater,
+                                      p.perPersonAmount, p.payType);
+  if (r.ok) StoreReadings(dm.appState(), p, finals, r);
+  return r;
+}
+
 void StoreReadings(AppState& state, const Proposal& p, const std::array<QString, 4>& finalReadings,
                    const MeterResult& r) {
   for (int m = 0; m < 4; ++m) {

@@ -223,6 +223,30 @@ class LandlordYear : public ::testing::Test {
     return conn().scalar(QStringLiteral("select id from cb where fw_code='%1' and thismonth='%2'").arg(house, month)).toLongLong();
   }
 
+  // "退房" on the house: the reading dialog with the final cold-water and electricity readings,
+  // then the check-out record with the rent still owed typed in, saved. Returns the record's
+  // number ("" when it was not saved).
+  QString checkOut(const QString& house, const char* coldWater, const char* electricity, double rentOwed) {
+    handOver(house);
+    const checkout::Proposal p = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
+    EXPECT_TRUE(p.ok) << p.message.toStdString();
+    const std::array<QString, 4> finals{p.previous[0], QString::fromLatin1(coldWater), QString::fromLatin1(electricity),
+                                        p.previous[3]};
+    const checkout::MeterResult mr = checkout::ConfirmReadings(*dm, p, p.previous, finals);
+    EXPECT_TRUE(mr.ok) << mr.message.toStdString();
+    db::Query record;
+    QString message;
+    if (!checkout::StartCheckout(*dm, record, &message)) {
+      ADD_FAILURE() << message.toStdString();
+      return QString();
+    }
+    record.setValue("thfz", rentOwed);
+    checkout::RecomputeRefund(record, false, false);
+    const checkout::Result r = checkout::FinishCheckout(*dm, record);
+    EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+    return r.docNumber;
+  }
+
   // What the landlord expects of a house.
   struct HouseFacts {
     Money balance;
@@ -548,26 +572,10 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   // (300) are owed, his water (2 t) and electricity (20 units) come off the deposit of 1000.
   {
     SCOPED_TRACE("check-out of the daily tenant with a refund");
-    handOver("A1#107");
-    const checkout::Proposal proposal = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
-    ASSERT_TRUE(proposal.ok) << proposal.message.toStdString();
-    auto meters = proposal.meters;
-    std::array<QString, 4> finals{meters[0].previous, QStringLiteral("2"), QStringLiteral("20"), meters[3].previous};
-    for (int m = 0; m < 4; ++m) meters[m].current = finals[m];
-    const checkout::MeterResult mr = checkout::ComputeMeters(meters, proposal.rentalKind, false, proposal.perPersonWater,
-                                                             proposal.perPersonAmount, proposal.payType);
-    ASSERT_TRUE(mr.ok) << mr.message.toStdString();
-    checkout::StoreReadings(dm->state, proposal, finals, mr);
-    db::Query record;
-    QString message;
-    ASSERT_TRUE(checkout::StartCheckout(*dm, record, &message)) << message.toStdString();
-    record.setValue("thfz", 300);
-    checkout::RecomputeRefund(record, false, false);
-    const checkout::Result r = checkout::FinishCheckout(*dm, record);
-    ASSERT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
-    EXPECT_EQ(r.docNumber, QString("Tfd0000001"));
+    const QString number = checkOut("A1#107", "2", "20", 300);
+    ASSERT_EQ(number, QString("Tfd0000001"));
     db::Query tf(&conn());
-    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(r.docNumber));
+    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(number));
     EXPECT_EQ(tf.asMoney("yj"), yuan(1000));
     EXPECT_EQ(tf.asMoney("lsfy"), yuan(2 * 5));
     EXPECT_EQ(tf.asMoney("ydfy"), yuan(20 * 1));
@@ -577,7 +585,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#107'"), QString("False"));
     EXPECT_EQ(text("select istrue from client_into where fw_code='A1#107'"), QString("False"));
     expected["A1#107"] = {Money(), QDate()};  // a vacant house has no rent date
-    docs.push_back({r.docNumber, "A1#107", -refund});
+    docs.push_back({number, "A1#107", -refund});
     expectHouses();
   }
 
@@ -760,32 +768,18 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   on(2025, 12, 31);
   {
     SCOPED_TRACE("check-out with a refund");
-    handOver("A1#102");
-    const checkout::Proposal proposal = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
-    ASSERT_TRUE(proposal.ok) << proposal.message.toStdString();
-    EXPECT_EQ(proposal.previous[1], QString("50"));
-    EXPECT_EQ(proposal.previous[2], QString("700"));
-    auto meters = proposal.meters;
-    std::array<QString, 4> finals{meters[0].previous, QStringLiteral("60"), QStringLiteral("820"), meters[3].previous};
-    for (int m = 0; m < 4; ++m) meters[m].current = finals[m];
-    const checkout::MeterResult mr = checkout::ComputeMeters(meters, proposal.rentalKind, false, proposal.perPersonWater,
-                                                             proposal.perPersonAmount, proposal.payType);
-    ASSERT_TRUE(mr.ok) << mr.message.toStdString();
-    checkout::StoreReadings(dm->state, proposal, finals, mr);
-    db::Query record;
-    QString message;
-    ASSERT_TRUE(checkout::StartCheckout(*dm, record, &message)) << message.toStdString();
-    checkout::RecomputeRefund(record, false, false);
-    const checkout::Result r = checkout::FinishCheckout(*dm, record);
-    ASSERT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+    EXPECT_EQ(checkout::ProposeReadings(conn(), houseId("A1#102")).previous,
+              (std::array<QString, 4>{"0", "50", "700", "0"}));  // the last bill's readings
+    const QString number = checkOut("A1#102", "60", "820", 0);
+    ASSERT_FALSE(number.isEmpty());
     db::Query tf(&conn());
-    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(r.docNumber));
+    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(number));
     EXPECT_EQ(tf.asMoney("lsfy"), yuan(10 * 5));
     EXPECT_EQ(tf.asMoney("ydfy"), yuan(120 * 1));
     const Money refund = yuan(1000 - 50 - 120);
     EXPECT_EQ(tf.asMoney("tfje"), refund);
     expected["A1#102"] = {Money(), QDate()};
-    docs.push_back({r.docNumber, "A1#102", -refund});
+    docs.push_back({number, "A1#102", -refund});
     expectHouses();
   }
 
