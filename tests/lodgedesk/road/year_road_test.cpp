@@ -6,13 +6,11 @@
 // usage x price, what was paid), never by asking the code under test, and checked to the fen.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QMap>
 #include <array>
 #include <memory>
 #include <vector>
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
@@ -282,18 +280,16 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   {
     SCOPED_TRACE("settings");
     db::Query& cs = dm->cdsCs;
-    if (!cs.isOpen()) cs.open(QStringLiteral("select * from cs"));
+    ASSERT_TRUE(cs.isOpen());
+    ASSERT_FALSE(cs.asBool("iszc"));  // the settings window comes up at the first login
     cs.edit();
     cs.setValue("comp", u("青禾公寓"));
     cs.setValue("lxdh", QStringLiteral("025-88880000"));
     cs.setValue("mrjz", -1);
     cs.setValue("ismoney", false);
     cs.setValue("iszc", true);
-    cs.post();
-    TclassFileBase& ini = GetAllClass().FileBase;
-    const QString login = AppDir() + QStringLiteral("login.ini");
-    ASSERT_TRUE(ini.WriteIniString(login, QStringLiteral("login1"), QStringLiteral("is_dz"), QStringLiteral("1")));
-    ASSERT_TRUE(ini.WriteIniString(login, QStringLiteral("login1"), QStringLiteral("sd_ft"), QStringLiteral("1")));
+    SaveSettingsRow(cs);
+    WriteSettingsFiles(AppDir(), {}, {{QStringLiteral("is_dz"), true}, {QStringLiteral("sd_ft"), true}});
     start();
     if (HasFatalFailure()) return;
     EXPECT_EQ(dm->settings.UseRentIncrease, QString("1"));
@@ -582,6 +578,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(tf.asMoney("thfz"), yuan(300));
     const Money refund = yuan(1000 - 300 - 10 - 20);
     EXPECT_EQ(tf.asMoney("tfje"), refund);
+    EXPECT_EQ(tf.asString("dxze"), u("陆佰柒拾元整"));
     EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#107'"), QString("False"));
     EXPECT_EQ(text("select istrue from client_into where fw_code='A1#107'"), QString("False"));
     expected["A1#107"] = {Money(), QDate()};  // a vacant house has no rent date
@@ -687,6 +684,8 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     // The deposit goes back on the old house's check-out record and is taken on the new stay.
     EXPECT_EQ(money(QStringLiteral("select tfje from tf where dj_h='%1'").arg(r.checkoutNumber)), yuan(1000));
     EXPECT_EQ(money(QStringLiteral("select hj from client_into where dj_h='%1'").arg(r.checkinNumber)), yuan(1000));
+    EXPECT_EQ(text(QStringLiteral("select dxze from tf where dj_h='%1'").arg(r.checkoutNumber)), u("壹仟元整"));
+    EXPECT_EQ(text(QStringLiteral("select dxze from client_into where dj_h='%1'").arg(r.checkinNumber)), u("壹仟元整"));
     docs.push_back({r.checkoutNumber, "A1#105", yuan(-1000)});
     docs.push_back({r.checkinNumber, "A1#106", yuan(1000)});
     expectHouses();
@@ -778,6 +777,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(tf.asMoney("ydfy"), yuan(120 * 1));
     const Money refund = yuan(1000 - 50 - 120);
     EXPECT_EQ(tf.asMoney("tfje"), refund);
+    EXPECT_EQ(tf.asString("dxze"), u("捌佰叁拾元整"));
     expected["A1#102"] = {Money(), QDate()};
     docs.push_back({number, "A1#102", -refund});
     expectHouses();
