@@ -904,6 +904,54 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     for (const Money& m : due) owed += m;
     EXPECT_EQ(owed, yuan(1200 + 1000 + 1000));
   }
+  // ---- May in the house overview, both ways: by due date the bills of May (and, for the house
+  // left in May, its last bill and the deposit returned), by rent collected the bills that paid
+  // the rent up to May.
+  {
+    SCOPED_TRACE("house overview of May");
+    auto build = [&](bool collected) {
+      overview::Options o;
+      o.year = 2025;
+      o.month = 5;
+      o.byRentCollected = collected;
+      o.today = Clock::today();
+      overview::BuildHouseOverview(conn(), o);
+      QMap<QString, Money> received;
+      db::Query q(&conn());
+      q.open(overview::OverviewListSql());
+      for (q.first(); !q.eof(); q.next()) received[q.asString("fw_code")] += q.asMoney("bysf");
+      return received;
+    };
+    QMap<QString, Money> got = build(false);
+    EXPECT_EQ(got.value("A1#101"), yuan(1325));
+    EXPECT_EQ(got.value("A1#104"), yuan(1125));
+    EXPECT_EQ(got.value("A1#106"), yuan(1125));
+    EXPECT_EQ(got.value("A1#106(入)"), yuan(1000));   // the deposit taken on the new stay
+    EXPECT_EQ(got.value("A1#105"), yuan(1195 - 1000));  // its April bill, less the deposit returned
+    got = build(true);
+    EXPECT_EQ(got.value("A1#101"), yuan(1260));
+    EXPECT_EQ(got.value("A1#104"), yuan(1230));
+  }
+
+  // ---- The ledger by due date holds the same documents and the same money: everything of the
+  // year also fell due in it. The daily report sums the same.
+  {
+    SCOPED_TRACE("ledger by due date and daily report");
+    ledger::LedgerFilter f;
+    f.start = QDate(2025, 1, 1);
+    f.end = QDate(2025, 12, 31);
+    QString message;
+    ASSERT_TRUE(ledger::FillLedger(conn(), f, true, &message)) << message.toStdString();
+    Money documents;
+    for (const Doc& d : docs) documents += d.received;
+    EXPECT_EQ(conn().scalar("select count(*) from dzday").toLongLong(), qlonglong(docs.size()));
+    EXPECT_EQ(money("select sum(ssje) from dzday"), documents);
+    db::Query daily(&conn());
+    daily.open(reports::DailyReportSql());
+    Money days;
+    for (daily.first(); !daily.eof(); daily.next()) days += daily.asMoney("ssje");
+    EXPECT_EQ(days, documents);
+  }
 }
 
 }  // namespace
