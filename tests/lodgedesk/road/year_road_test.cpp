@@ -66,6 +66,20 @@ struct Doc {
   QDate day = Clock::today();
 };
 
+// A check-in as the landlord registers it and the money he expects of it.
+struct CheckinCase {
+  QDate day;
+  const char* house;
+  const char* tenant;
+  const char* cycle;
+  double dailyRent;  // typed rent of a daily tenancy; 0 keeps the house's
+  double received;   // -1: all that is due
+  const char* docNo;
+  double due;        // rent of the first period + deposit
+  QDate paidTo;
+  const char* capitals;  // of the amount received
+};
+
 class LandlordYear : public ::testing::Test {
  protected:
   LandlordYear() { devices::setIdCardReader(&reader); }
@@ -245,6 +259,29 @@ class LandlordYear : public ::testing::Test {
     return r.docNumber;
   }
 
+  // The check-in on its day, its document and what it leaves on the house.
+  void checkInAndExpect(const CheckinCase& c) {
+    SCOPED_TRACE(std::string("check-in ") + c.house);
+    on(c.day.year(), c.day.month(), c.day.day());
+    const QString house = QString::fromLatin1(c.house);
+    const checkin::SaveResult r = checkIn(house, tenants[u(c.tenant)], c.cycle, c.received, c.dailyRent);
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_EQ(r.docNumber, QString::fromLatin1(c.docNo));
+    const Money received = c.received < 0 ? yuan(c.due) : yuan(c.received);
+    db::Query t(&conn());
+    t.open(QStringLiteral("select * from client_into where dj_h='%1'").arg(r.docNumber));
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.asMoney("ysje"), yuan(c.due));
+    EXPECT_EQ(t.asMoney("hj"), received);
+    EXPECT_EQ(t.asMoney("yskye"), yuan(c.due) - received);
+    EXPECT_EQ(t.asMoney("sbyj"), yuan(1000));
+    EXPECT_EQ(t.asString("dxze"), u(c.capitals));
+    EXPECT_EQ(t.asDate("zjyxq"), c.paidTo);
+    expected[house] = {yuan(c.due) - received, c.paidTo};
+    docs.push_back({r.docNumber, house, received});
+    expectHouses();
+  }
+
   // What the landlord expects of a house.
   struct HouseFacts {
     Money balance;
@@ -367,50 +404,12 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(text("select count(*) from baseinfo where flag=2"), QString("6"));
   }
 
-  // ---- Check-ins. Each takes the first period's rent and the deposit (1000); 赵六 pays 1500 of
-  // his 2000 and owes the rest; 孙八 rents by the day at 100 a day.
-  {
-    struct Case {
-      QDate day;
-      const char* house;
-      const char* tenant;
-      const char* cycle;
-      double dailyRent;  // typed rent of a daily tenancy; 0 keeps the house's
-      double received;   // -1: all that is due
-      const char* docNo;
-      double due;        // rent of the first period + deposit
-      QDate paidTo;
-      const char* capitals;  // of the amount received
-    } cases[] = {
-        {{2025, 1, 1}, "A1#101", "张三", "月交租", 0, -1, "Rzd0000001", 1000 + 1000, {2025, 1, 31}, "贰仟元整"},
-        {{2025, 1, 1}, "A1#102", "李四", "季度交租", 0, -1, "Rzd0000002", 3 * 1000 + 1000, {2025, 3, 31}, "肆仟元整"},
-        {{2025, 1, 10}, "A1#103", "王芳", "半年交租", 0, -1, "Rzd0000003", 6 * 1000 + 1000, {2025, 7, 9}, "柒仟元整"},
-        {{2025, 2, 1}, "A1#104", "赵六", "月交租", 0, 1500, "Rzd0000004", 1000 + 1000, {2025, 2, 28}, "壹仟伍佰元整"},
-        {{2025, 3, 1}, "A1#105", "钱七", "月交租", 0, -1, "Rzd0000005", 1000 + 1000, {2025, 3, 31}, "贰仟元整"},
-        {{2025, 4, 5}, "A1#107", "孙八", "按天交租", 100, -1, "Rzd0000006", 100 + 1000, {2025, 4, 5}, "壹仟壹佰元整"},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string("check-in ") + c.house);
-      on(c.day.year(), c.day.month(), c.day.day());
-      const QString house = QString::fromLatin1(c.house);
-      const checkin::SaveResult r = checkIn(house, tenants[u(c.tenant)], c.cycle, c.received, c.dailyRent);
-      ASSERT_TRUE(r.saved) << r.message.toStdString();
-      EXPECT_EQ(r.docNumber, QString::fromLatin1(c.docNo));
-      const Money received = c.received < 0 ? yuan(c.due) : yuan(c.received);
-      db::Query t(&conn());
-      t.open(QStringLiteral("select * from client_into where dj_h='%1'").arg(r.docNumber));
-      ASSERT_EQ(t.recordCount(), 1);
-      EXPECT_EQ(t.asMoney("ysje"), yuan(c.due));
-      EXPECT_EQ(t.asMoney("hj"), received);
-      EXPECT_EQ(t.asMoney("yskye"), yuan(c.due) - received);
-      EXPECT_EQ(t.asMoney("sbyj"), yuan(1000));
-      EXPECT_EQ(t.asString("dxze"), u(c.capitals));
-      EXPECT_EQ(t.asDate("zjyxq"), c.paidTo);
-      expected[house] = {yuan(c.due) - received, c.paidTo};
-      docs.push_back({r.docNumber, house, received});
-    }
-    expectHouses();
-    EXPECT_EQ(text("select count(*) from baseinfo where flag=4 and expand10=true"), QString("6"));
+  // ---- Check-ins of January: each takes the first period's rent and the deposit (1000).
+  for (const CheckinCase& c : {CheckinCase{{2025, 1, 1}, "A1#101", "张三", "月交租", 0, -1, "Rzd0000001", 1000 + 1000, {2025, 1, 31}, "贰仟元整"},
+                               CheckinCase{{2025, 1, 1}, "A1#102", "李四", "季度交租", 0, -1, "Rzd0000002", 3 * 1000 + 1000, {2025, 3, 31}, "肆仟元整"},
+                               CheckinCase{{2025, 1, 10}, "A1#103", "王芳", "半年交租", 0, -1, "Rzd0000003", 6 * 1000 + 1000, {2025, 7, 9}, "柒仟元整"}}) {
+    checkInAndExpect(c);
+    if (HasFatalFailure()) return;
   }
 
   // ---- January 31: 张三's month runs out. His first bill charges February's rent and January's
@@ -431,6 +430,10 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     docs.push_back({r.docNumber, "A1#101", f.total()});
     expectHouses();
   }
+
+  // ---- February 1: 赵六 moves in but pays only 1500 of his 2000.
+  checkInAndExpect({{2025, 2, 1}, "A1#104", "赵六", "月交租", 0, 1500, "Rzd0000004", 1000 + 1000, {2025, 2, 28}, "壹仟伍佰元整"});
+  if (HasFatalFailure()) return;
 
   // ---- February 28: 张三 pays only 1000 of his bill; 赵六, who still owes 500 from his
   // check-in, pays 2000, more than his bill, and has credit.
@@ -457,6 +460,35 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expected["A1#104"] = {yuan(-380), QDate(2025, 3, 31)};
     docs.push_back({r.docNumber, "A1#104", yuan(2000)});
     expectHouses();
+  }
+
+  // ---- March 1: 钱七 moves in.
+  checkInAndExpect({{2025, 3, 1}, "A1#105", "钱七", "月交租", 0, -1, "Rzd0000005", 1000 + 1000, {2025, 3, 31}, "贰仟元整"});
+  if (HasFatalFailure()) return;
+
+  // ---- March 5: the dashboard shows who owes and who is ahead.
+  on(2025, 3, 5);
+  {
+    SCOPED_TRACE("dashboard in March");
+    dash::Options o;
+    o.year = QStringLiteral("2025");
+    dash::BuildYearDashboard(conn(), o);
+    const dash::Counters n = dash::CountLines(conn(), Clock::today(), 60);
+    EXPECT_EQ(n.vacant, 5);
+    EXPECT_EQ(n.overdue, 1);  // 张三 still owes 165
+    EXPECT_EQ(n.dueNow, 0);   // reminders start five days before the rent runs out
+    auto line = [&](const char* house, const char* column) {
+      return money(QStringLiteral("select %1 from start_month_yw where fw_code='%2'").arg(QLatin1String(column), QLatin1String(house)));
+    };
+    EXPECT_EQ(line("A1#101", "dqqf"), yuan(165));
+    EXPECT_EQ(line("A1#101", "byws"), yuan(1000));  // March's month runs out: April's rent
+    EXPECT_EQ(line("A1#102", "byws"), yuan(3000));  // the next quarter
+    EXPECT_EQ(line("A1#103", "dqys"), yuan(3000));  // April to June paid ahead
+    EXPECT_EQ(line("A1#104", "yskye"), yuan(-380));
+    EXPECT_EQ(line("A1#104", "byws"), yuan(1000));
+    // Rent collected under each contract: the first period and the bills' rent, less what is owed.
+    EXPECT_EQ(line("A1#101", "hj"), yuan(1000 + 2 * 1000 - 165));
+    EXPECT_EQ(line("A1#104", "hj"), yuan(1000 + 1000 + 380));
   }
 
   // ---- March 31: four rents run out this month. The landlord lists them for reading, exports
@@ -536,6 +568,10 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     }
     expectHouses();
   }
+
+  // ---- April 5: 孙八 rents A1#107 by the day, at 100 a day.
+  checkInAndExpect({{2025, 4, 5}, "A1#107", "孙八", "按天交租", 100, -1, "Rzd0000006", 100 + 1000, {2025, 4, 5}, "壹仟壹佰元整"});
+  if (HasFatalFailure()) return;
 
   // ---- April 8: 李四 has a lock changed for 150 (other fee) and pays 100 of it now.
   on(2025, 4, 8);
