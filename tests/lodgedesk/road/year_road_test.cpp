@@ -913,6 +913,21 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       EXPECT_EQ(line.asMoney("dqys"), Money());
       EXPECT_EQ(line.asMoney("bysf"), l.receivedNow);
     }
+    // The line the dashboard refreshes after an operation on a house is the line a rebuild makes.
+    auto lines = [&] {
+      db::Query q(&conn());
+      q.open(QStringLiteral("select * from start_month_yw order by fw_code"));
+      QStringList all;
+      for (q.first(); !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i) values << db::displayText(q.value(i));
+        all << values.join(QLatin1Char('|'));
+      }
+      return all;
+    };
+    const QStringList built = lines();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) EXPECT_TRUE(dash::RefreshHouseRow(conn(), it.key(), o));
+    EXPECT_EQ(lines(), built);
   }
 
   // ---- The house overview of December, by due date: what each let house owes for the coming
