@@ -15,6 +15,7 @@
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/extra_fee.h"
+#include "lodgedesk/billing/meter_reading.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/room_change.h"
 #include "lodgedesk/billing/settle.h"
@@ -169,6 +170,36 @@ class LandlordYear : public ::testing::Test {
     return bill::FinishSettle(*dm, bills, houseId(house), s.month);
   }
 
+  // The monthly reading window ("每月抄表"): a new row for the house picked, the month of its
+  // rent, the readings typed, saved. Returns the bill's id (0 when not saved).
+  qlonglong readSingle(const QString& house, int year, int month, double coldWater, double electricity) {
+    db::Query bills(&conn());
+    bills.open(QStringLiteral("select * from cb where id=0"));
+    bills.insert();  // "增加": today's reading
+    bills.setValue("cb_year", QString::number(Clock::today().year()));
+    bills.setValue("cb_month", QString::number(Clock::today().month()));
+    bills.setValue("cbdatetime", Clock::today());
+    handOver(house);  // the house picker
+    const AppState& st = dm->state;
+    const QString id = st.CurHouseId;
+    bills.setValue("fw_id", id.toLongLong());
+    bills.setValue("fwcode", st.CurHouseInnerCode);
+    bills.setValue("fw_code", st.CurHouseCode);
+    bills.setValue("glc", st.CurHouseBranch);
+    bills.setValue("zsb", st.CurHouseWaterMeter);
+    bills.setValue("zdb", st.CurHouseElecMeter);
+    QString cycle, message;
+    dm->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + id, cycle);
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm->settings), bills, id,
+                                        QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')), cycle, &message))
+        << message.toStdString();
+    bills.setValue("ls", coldWater);
+    bills.setValue("df", electricity);
+    const reading::SaveOutcome o = reading::SaveReading(*dm, bills, true, QString::number(year), QString::number(month));
+    EXPECT_TRUE(o.posted) << o.message.toStdString();
+    return o.posted ? bills.asInt("id") : 0;
+  }
+
   // The cashier's dialog on an open bill: the amount typed, paid today in cash.
   bill::PaymentResult pay(qlonglong billId, Money paid) {
     db::Query bills(&conn());
@@ -229,6 +260,8 @@ class LandlordYear : public ::testing::Test {
     st.CurHouseInnerCode = h.asString("dxze");
     st.CurHouseBranch = h.asString("expand30");
     st.CurHouseBalance = h.asString("yskye");
+    st.CurHouseWaterMeter = h.asString("expand6");
+    st.CurHouseElecMeter = h.asString("zdb");
     st.CurHouseRentValidUntil = h.asDateTime("zjyxq");
   }
   qlonglong billOf(const QString& house, const QString& month) {
@@ -788,13 +821,22 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   for (const QuarterCase& c : quarters) {
     SCOPED_TRACE("quarterly bill " + c.day.toString(Qt::ISODate).toStdString());
     on(c.day.year(), c.day.month(), c.day.day());
-    const bill::SettleResult r = settle("A1#102", c.cold, c.elec);
-    ASSERT_TRUE(r.posted) << r.message.toStdString();
-    expectBill(r.billId, c.facts, c.capitals);
-    const bill::PaymentResult p = pay(r.billId, c.facts.total());
+    // June from the house window, September through the monthly reading window.
+    qlonglong billId = 0;
+    if (c.day.month() == 6) {
+      const bill::SettleResult r = settle("A1#102", c.cold, c.elec);
+      ASSERT_TRUE(r.posted) << r.message.toStdString();
+      billId = r.billId;
+    } else {
+      billId = readSingle("A1#102", c.day.year(), c.day.month(), c.cold, c.elec);
+      ASSERT_GT(billId, 0);
+    }
+    expectBill(billId, c.facts, c.capitals);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select zjyxq from cb where id=%1").arg(billId)).toDate(), c.paidTo);
+    const bill::PaymentResult p = pay(billId, c.facts.total());
     ASSERT_TRUE(p.paid) << p.message.toStdString();
     expected["A1#102"] = {Money(), c.paidTo};
-    docs.push_back({r.docNumber, "A1#102", c.facts.total()});
+    docs.push_back({text(QStringLiteral("select dj_h from cb where id=%1").arg(billId)), "A1#102", c.facts.total()});
     expectHouses();
   }
 
