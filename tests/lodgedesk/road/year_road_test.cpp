@@ -26,6 +26,7 @@
 #include "lodgedesk/houses/baseinfo_commands.h"
 #include "lodgedesk/houses/batch_houses.h"
 #include "lodgedesk/houses/house_upkeep.h"
+#include "lodgedesk/houses/u_df.h"
 #include "lodgedesk/houses/ubaseinfo.h"
 #include "lodgedesk/reports/charge_reports.h"
 #include "lodgedesk/reports/house_overview.h"
@@ -792,6 +793,29 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     }
   }
 
+  // ---- November 20: 吴十 books A1#108 from January and pays a deposit of 500.
+  on(2025, 11, 20);
+  {
+    SCOPED_TRACE("booking with a deposit");
+    BookingEntry b;
+    b.booker = u("吴十");
+    b.phone = QStringLiteral("13900000010");
+    b.deposit = QStringLiteral("500");
+    b.date = Clock::today();
+    b.houseId = houseId("A1#108");
+    b.houseCode = QStringLiteral("A1#108");
+    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
+    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
+    db::Query booking(&conn());
+    booking.open(QStringLiteral("select * from baseinfo where flag=29"));
+    ASSERT_EQ(booking.recordCount(), 1);
+    EXPECT_EQ(booking.asMoney("expand12"), yuan(500));
+    EXPECT_EQ(booking.asString("dxze"), u("伍佰元整"));
+    EXPECT_TRUE(text("select tp from baseinfo where flag=4 and code='A1#108'").startsWith(u("定房")));
+    docs.push_back({booking.asString("dj_h"), "A1#108", yuan(500)});
+    expectHouses();  // a booking moves no balance
+  }
+
   // ---- 王芳's half year runs out on July 9: the next half year's rent and her first readings.
   on(2025, 7, 9);
   {
@@ -886,9 +910,9 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     }
     for (const auto& line : lines) total += line.second;
     EXPECT_EQ(total, documents);
-    // Received over the year: check-ins 17600 net of the room change, bills 69095, the extra fee
-    // 100, refunds 1500.
-    EXPECT_EQ(total, yuan(2000 + 4000 + 7000 + 1500 + 2000 + 1100 + 1000 - 1000 +
+    // Received over the year: check-ins (the room change's deposit going back and forth), bills,
+    // the extra fee and the booking deposit, less two refunds.
+    EXPECT_EQ(total, yuan(2000 + 4000 + 7000 + 1500 + 2000 + 1100 + 1000 - 1000 + 500 +
                           (1160 + 1000 + 1330 + 1260 + 6 * 1325 + 1325) + (2000 + 760 + 1230 + 7 * 1125) +
                           (3400 + 3345 + 3255) + (1105 + 1195) + 7 * 1125 + 6750 + 100 - 670 - 830));
   }
@@ -924,6 +948,8 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     dash::BuildYearDashboard(conn(), o);
     const dash::Counters n = dash::CountLines(conn(), Clock::today(), 60);
     EXPECT_EQ(n.vacant, 6);
+    EXPECT_EQ(n.booked, 1);
+    EXPECT_EQ(money("select dj from start_month_yw where fw_code='A1#108'"), yuan(500));
     EXPECT_EQ(n.overdue, 0);
     EXPECT_EQ(n.dueNow, 3);          // 101, 104 and 106 are paid up to today
     EXPECT_EQ(n.contractEnding, 4);  // every contract ends within 60 days
