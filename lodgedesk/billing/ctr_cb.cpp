@@ -313,17 +313,16 @@ Money Tclass_ctr_CB::RentForMonthStepped(db::Query& row, const QString& houseId,
   // The split record of a period cut by a step is written whether or not the step is charged.
   const rent::IncreaseRent stepped = rent::RentWithIncreases(
       *connection_, houseId, row, row.asDate(QStringLiteral("cb_update")), row.asDate(QStringLiteral("zjyxq")));
-  // The house's monthly rent as the bill leaves it (the payment makes it the house's rent): the
-  // one in force at the end of the rent period, so the lists and reports show the rent the
-  // tenant pays once a step has come.
-  if (settings_.useRentIncrease && RentDue)
-    setMoney(row, QStringLiteral("fwzj_new"),
-             rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), row.asDate(QStringLiteral("zjyxq"))));
   if (!settings_.useRentIncrease || !RentDue || !stepped.applies()) return byCycle;
   db::Query house(connection_);
   house.open(QStringLiteral("select is_dz1, expand5 from baseinfo where flag=4 and id=") + houseId.trimmed());
   if (!house.asBool(QStringLiteral("is_dz1"))) return byCycle;
   if (stepped.amount == house.asMoney(QStringLiteral("expand5"))) return byCycle;
+  // The house's monthly rent as the bill leaves it (the payment makes it the house's rent): the
+  // one in force at the end of the rent period, so that the lists and reports show the rent the
+  // tenant pays once a step has come.
+  setMoney(row, QStringLiteral("fwzj_new"),
+           rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), row.asDate(QStringLiteral("zjyxq"))));
   return stepped.amount;
 }
 
