@@ -751,6 +751,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(money(QStringLiteral("select sbyj from client_into where istrue=true and fw_code='A1#106'")), yuan(1000));
     expected["A1#106"] = {Money(), QDate(2025, 5, 31)};
     expected["A1#105"] = {Money(), QDate()};
+    EXPECT_EQ(text(QStringLiteral("select zdb from baseinfo where id=%1").arg(tenants[u("钱七")].id)), QString("A1#106"));
     // The deposit goes back on the old house's check-out record and is taken on the new stay.
     EXPECT_EQ(money(QStringLiteral("select tfje from tf where dj_h='%1'").arg(r.checkoutNumber)), yuan(1000));
     EXPECT_EQ(money(QStringLiteral("select hj from client_into where dj_h='%1'").arg(r.checkinNumber)), yuan(1000));
@@ -881,6 +882,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(tf.asMoney("tfje"), refund);
     EXPECT_EQ(tf.asString("dxze"), u("捌佰叁拾元整"));
     expected["A1#102"] = {Money(), QDate()};
+    EXPECT_EQ(text(QStringLiteral("select istrue from baseinfo where id=%1").arg(tenants[u("李四")].id)), QString("False"));
     docs.push_back({number, "A1#102", -refund});
     expectHouses();
   }
