@@ -460,6 +460,14 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     const bill::PaymentResult p = pay(r.billId, f.total());
     ASSERT_TRUE(p.paid) << p.message.toStdString();
     expectPaid(r.billId, f, f.total(), "壹仟壹佰陆拾元整");
+    // The paid bill as it is printed for him: the money, its capitals and the two periods.
+    db::Query print(&conn());
+    print.open(bill::PaidBillPrintSql(r.billId, dm->state.OperatorName, Clock::now()));
+    ASSERT_EQ(print.recordCount(), 1);
+    EXPECT_EQ(print.asMoney("ssje"), f.total());
+    EXPECT_EQ(print.asString("dxze"), u("壹仟壹佰陆拾元整"));
+    EXPECT_EQ(print.asString("myrq"), u("2025-02-01至2025-02-28"));
+    EXPECT_EQ(print.asString("cbrq"), u("2025-01-02至2025-01-31"));  // from the day after the check-in reading
     expected["A1#101"] = {Money(), QDate(2025, 2, 28)};
     docs.push_back({r.docNumber, "A1#101", f.total()});
     expectHouses();
