@@ -21,6 +21,7 @@
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/billing/shared_meters.h"
 #include "lodgedesk/clients/client_records.h"
+#include "lodgedesk/engine/checkin_slip.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/houses/baseinfo_commands.h"
@@ -476,6 +477,17 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   // ---- February 1: 赵六 moves in but pays only 1500 of his 2000.
   checkInAndExpect({{2025, 2, 1}, "A1#104", "赵六", "月交租", 0, 1500, "Rzd0000004", 1000 + 1000, {2025, 2, 28}, "壹仟伍佰元整"});
   if (HasFatalFailure()) return;
+  {
+    SCOPED_TRACE("check-in receipt and deposit note");
+    // The receipt shows what he paid beyond the deposit, the deposit note the deposit.
+    db::Query slip(&conn());
+    slip.open(CheckinSlipSql(houseId("A1#104").toLongLong(), true));
+    ASSERT_EQ(slip.recordCount(), 1);
+    EXPECT_EQ(slip.asMoney("dxze1"), yuan(1500 - 1000));
+    EXPECT_EQ(slip.asString("name"), u("赵六"));
+    slip.open(CheckinSlipSql(houseId("A1#104").toLongLong(), false));
+    EXPECT_EQ(slip.asMoney("sbyj"), yuan(1000));
+  }
 
   // ---- February 28: 张三 pays only 1000 of his bill; 赵六, who still owes 500 from his
   // check-in, pays 2000, more than his bill, and has credit.
