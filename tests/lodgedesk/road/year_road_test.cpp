@@ -6,27 +6,28 @@
 // usage x price, what was paid), never by asking the code under test, and checked to the fen.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QMap>
 #include <array>
 #include <memory>
 #include <vector>
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/extra_fee.h"
+#include "lodgedesk/billing/meter_reading.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/room_change.h"
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/billing/shared_meters.h"
 #include "lodgedesk/clients/client_records.h"
+#include "lodgedesk/engine/checkin_slip.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/houses/baseinfo_commands.h"
 #include "lodgedesk/houses/batch_houses.h"
 #include "lodgedesk/houses/house_upkeep.h"
+#include "lodgedesk/houses/u_df.h"
 #include "lodgedesk/houses/ubaseinfo.h"
 #include "lodgedesk/reports/charge_reports.h"
 #include "lodgedesk/reports/house_overview.h"
@@ -65,6 +66,21 @@ struct Doc {
   QString number;
   QString house;
   Money received;
+  QDate day = Clock::today();
+};
+
+// A check-in as the landlord registers it and the money he expects of it.
+struct CheckinCase {
+  QDate day;
+  const char* house;
+  const char* tenant;
+  const char* cycle;
+  double dailyRent;  // typed rent of a daily tenancy; 0 keeps the house's
+  double received;   // -1: all that is due
+  const char* docNo;
+  double due;        // rent of the first period + deposit
+  QDate paidTo;
+  const char* capitals;  // of the amount received
 };
 
 class LandlordYear : public ::testing::Test {
@@ -156,6 +172,36 @@ class LandlordYear : public ::testing::Test {
     return bill::FinishSettle(*dm, bills, houseId(house), s.month);
   }
 
+  // The monthly reading window ("每月抄表"): a new row for the house picked, the month of its
+  // rent, the readings typed, saved. Returns the bill's id (0 when not saved).
+  qlonglong readSingle(const QString& house, int year, int month, double coldWater, double electricity) {
+    db::Query bills(&conn());
+    bills.open(QStringLiteral("select * from cb where id=0"));
+    bills.insert();  // "增加": today's reading
+    bills.setValue("cb_year", QString::number(Clock::today().year()));
+    bills.setValue("cb_month", QString::number(Clock::today().month()));
+    bills.setValue("cbdatetime", Clock::today());
+    handOver(house);  // the house picker
+    const AppState& st = dm->state;
+    const QString id = st.CurHouseId;
+    bills.setValue("fw_id", id.toLongLong());
+    bills.setValue("fwcode", st.CurHouseInnerCode);
+    bills.setValue("fw_code", st.CurHouseCode);
+    bills.setValue("glc", st.CurHouseBranch);
+    bills.setValue("zsb", st.CurHouseWaterMeter);
+    bills.setValue("zdb", st.CurHouseElecMeter);
+    QString cycle, message;
+    dm->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + id, cycle);
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm->settings), bills, id,
+                                        QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')), cycle, &message))
+        << message.toStdString();
+    bills.setValue("ls", coldWater);
+    bills.setValue("df", electricity);
+    const reading::SaveOutcome o = reading::SaveReading(*dm, bills, true, QString::number(year), QString::number(month));
+    EXPECT_TRUE(o.posted) << o.message.toStdString();
+    return o.posted ? bills.asInt("id") : 0;
+  }
+
   // The cashier's dialog on an open bill: the amount typed, paid today in cash.
   bill::PaymentResult pay(qlonglong billId, Money paid) {
     db::Query bills(&conn());
@@ -216,10 +262,59 @@ class LandlordYear : public ::testing::Test {
     st.CurHouseInnerCode = h.asString("dxze");
     st.CurHouseBranch = h.asString("expand30");
     st.CurHouseBalance = h.asString("yskye");
+    st.CurHouseWaterMeter = h.asString("expand6");
+    st.CurHouseElecMeter = h.asString("zdb");
     st.CurHouseRentValidUntil = h.asDateTime("zjyxq");
   }
   qlonglong billOf(const QString& house, const QString& month) {
     return conn().scalar(QStringLiteral("select id from cb where fw_code='%1' and thismonth='%2'").arg(house, month)).toLongLong();
+  }
+
+  // "退房" on the house: the reading dialog with the final cold-water and electricity readings,
+  // then the check-out record with the rent still owed typed in, saved. Returns the record's
+  // number ("" when it was not saved).
+  QString checkOut(const QString& house, const char* coldWater, const char* electricity, double rentOwed) {
+    handOver(house);
+    const checkout::Proposal p = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
+    EXPECT_TRUE(p.ok) << p.message.toStdString();
+    const std::array<QString, 4> finals{p.previous[0], QString::fromLatin1(coldWater), QString::fromLatin1(electricity),
+                                        p.previous[3]};
+    const checkout::MeterResult mr = checkout::ConfirmReadings(*dm, p, p.previous, finals);
+    EXPECT_TRUE(mr.ok) << mr.message.toStdString();
+    db::Query record;
+    QString message;
+    if (!checkout::StartCheckout(*dm, record, &message)) {
+      ADD_FAILURE() << message.toStdString();
+      return QString();
+    }
+    record.setValue("thfz", rentOwed);
+    checkout::RecomputeRefund(record, false, false);
+    const checkout::Result r = checkout::FinishCheckout(*dm, record);
+    EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+    return r.docNumber;
+  }
+
+  // The check-in on its day, its document and what it leaves on the house.
+  void checkInAndExpect(const CheckinCase& c) {
+    SCOPED_TRACE(std::string("check-in ") + c.house);
+    on(c.day.year(), c.day.month(), c.day.day());
+    const QString house = QString::fromLatin1(c.house);
+    const checkin::SaveResult r = checkIn(house, tenants[u(c.tenant)], c.cycle, c.received, c.dailyRent);
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_EQ(r.docNumber, QString::fromLatin1(c.docNo));
+    const Money received = c.received < 0 ? yuan(c.due) : yuan(c.received);
+    db::Query t(&conn());
+    t.open(QStringLiteral("select * from client_into where dj_h='%1'").arg(r.docNumber));
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.asMoney("ysje"), yuan(c.due));
+    EXPECT_EQ(t.asMoney("hj"), received);
+    EXPECT_EQ(t.asMoney("yskye"), yuan(c.due) - received);
+    EXPECT_EQ(t.asMoney("sbyj"), yuan(1000));
+    EXPECT_EQ(t.asString("dxze"), u(c.capitals));
+    EXPECT_EQ(t.asDate("zjyxq"), c.paidTo);
+    expected[house] = {yuan(c.due) - received, c.paidTo};
+    docs.push_back({r.docNumber, house, received});
+    expectHouses();
   }
 
   // What the landlord expects of a house.
@@ -257,18 +352,16 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   {
     SCOPED_TRACE("settings");
     db::Query& cs = dm->cdsCs;
-    if (!cs.isOpen()) cs.open(QStringLiteral("select * from cs"));
+    ASSERT_TRUE(cs.isOpen());
+    ASSERT_FALSE(cs.asBool("iszc"));  // the settings window comes up at the first login
     cs.edit();
     cs.setValue("comp", u("青禾公寓"));
     cs.setValue("lxdh", QStringLiteral("025-88880000"));
     cs.setValue("mrjz", -1);
     cs.setValue("ismoney", false);
     cs.setValue("iszc", true);
-    cs.post();
-    TclassFileBase& ini = GetAllClass().FileBase;
-    const QString login = AppDir() + QStringLiteral("login.ini");
-    ASSERT_TRUE(ini.WriteIniString(login, QStringLiteral("login1"), QStringLiteral("is_dz"), QStringLiteral("1")));
-    ASSERT_TRUE(ini.WriteIniString(login, QStringLiteral("login1"), QStringLiteral("sd_ft"), QStringLiteral("1")));
+    SaveSettingsRow(cs);
+    WriteSettingsFiles(AppDir(), {}, {{QStringLiteral("is_dz"), true}, {QStringLiteral("sd_ft"), true}});
     start();
     if (HasFatalFailure()) return;
     EXPECT_EQ(dm->settings.UseRentIncrease, QString("1"));
@@ -346,50 +439,12 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(text("select count(*) from baseinfo where flag=2"), QString("6"));
   }
 
-  // ---- Check-ins. Each takes the first period's rent and the deposit (1000); 赵六 pays 1500 of
-  // his 2000 and owes the rest; 孙八 rents by the day at 100 a day.
-  {
-    struct Case {
-      QDate day;
-      const char* house;
-      const char* tenant;
-      const char* cycle;
-      double dailyRent;  // typed rent of a daily tenancy; 0 keeps the house's
-      double received;   // -1: all that is due
-      const char* docNo;
-      double due;        // rent of the first period + deposit
-      QDate paidTo;
-      const char* capitals;  // of the amount received
-    } cases[] = {
-        {{2025, 1, 1}, "A1#101", "张三", "月交租", 0, -1, "Rzd0000001", 1000 + 1000, {2025, 1, 31}, "贰仟元整"},
-        {{2025, 1, 1}, "A1#102", "李四", "季度交租", 0, -1, "Rzd0000002", 3 * 1000 + 1000, {2025, 3, 31}, "肆仟元整"},
-        {{2025, 1, 10}, "A1#103", "王芳", "半年交租", 0, -1, "Rzd0000003", 6 * 1000 + 1000, {2025, 7, 9}, "柒仟元整"},
-        {{2025, 2, 1}, "A1#104", "赵六", "月交租", 0, 1500, "Rzd0000004", 1000 + 1000, {2025, 2, 28}, "壹仟伍佰元整"},
-        {{2025, 3, 1}, "A1#105", "钱七", "月交租", 0, -1, "Rzd0000005", 1000 + 1000, {2025, 3, 31}, "贰仟元整"},
-        {{2025, 4, 5}, "A1#107", "孙八", "按天交租", 100, -1, "Rzd0000006", 100 + 1000, {2025, 4, 5}, "壹仟壹佰元整"},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string("check-in ") + c.house);
-      on(c.day.year(), c.day.month(), c.day.day());
-      const QString house = QString::fromLatin1(c.house);
-      const checkin::SaveResult r = checkIn(house, tenants[u(c.tenant)], c.cycle, c.received, c.dailyRent);
-      ASSERT_TRUE(r.saved) << r.message.toStdString();
-      EXPECT_EQ(r.docNumber, QString::fromLatin1(c.docNo));
-      const Money received = c.received < 0 ? yuan(c.due) : yuan(c.received);
-      db::Query t(&conn());
-      t.open(QStringLiteral("select * from client_into where dj_h='%1'").arg(r.docNumber));
-      ASSERT_EQ(t.recordCount(), 1);
-      EXPECT_EQ(t.asMoney("ysje"), yuan(c.due));
-      EXPECT_EQ(t.asMoney("hj"), received);
-      EXPECT_EQ(t.asMoney("yskye"), yuan(c.due) - received);
-      EXPECT_EQ(t.asMoney("sbyj"), yuan(1000));
-      EXPECT_EQ(t.asString("dxze"), u(c.capitals));
-      EXPECT_EQ(t.asDate("zjyxq"), c.paidTo);
-      expected[house] = {yuan(c.due) - received, c.paidTo};
-      docs.push_back({r.docNumber, house, received});
-    }
-    expectHouses();
-    EXPECT_EQ(text("select count(*) from baseinfo where flag=4 and expand10=true"), QString("6"));
+  // ---- Check-ins of January: each takes the first period's rent and the deposit (1000).
+  for (const CheckinCase& c : {CheckinCase{{2025, 1, 1}, "A1#101", "张三", "月交租", 0, -1, "Rzd0000001", 1000 + 1000, {2025, 1, 31}, "贰仟元整"},
+                               CheckinCase{{2025, 1, 1}, "A1#102", "李四", "季度交租", 0, -1, "Rzd0000002", 3 * 1000 + 1000, {2025, 3, 31}, "肆仟元整"},
+                               CheckinCase{{2025, 1, 10}, "A1#103", "王芳", "半年交租", 0, -1, "Rzd0000003", 6 * 1000 + 1000, {2025, 7, 9}, "柒仟元整"}}) {
+    checkInAndExpect(c);
+    if (HasFatalFailure()) return;
   }
 
   // ---- January 31: 张三's month runs out. His first bill charges February's rent and January's
@@ -406,9 +461,32 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     const bill::PaymentResult p = pay(r.billId, f.total());
     ASSERT_TRUE(p.paid) << p.message.toStdString();
     expectPaid(r.billId, f, f.total(), "壹仟壹佰陆拾元整");
+    // The paid bill as it is printed for him: the money, its capitals and the two periods.
+    db::Query print(&conn());
+    print.open(bill::PaidBillPrintSql(r.billId, dm->state.OperatorName, Clock::now()));
+    ASSERT_EQ(print.recordCount(), 1);
+    EXPECT_EQ(print.asMoney("ssje"), f.total());
+    EXPECT_EQ(print.asString("dxze"), u("壹仟壹佰陆拾元整"));
+    EXPECT_EQ(print.asString("myrq"), u("2025-02-01至2025-02-28"));
+    EXPECT_EQ(print.asString("cbrq"), u("2025-01-02至2025-01-31"));  // from the day after the check-in reading
     expected["A1#101"] = {Money(), QDate(2025, 2, 28)};
     docs.push_back({r.docNumber, "A1#101", f.total()});
     expectHouses();
+  }
+
+  // ---- February 1: 赵六 moves in but pays only 1500 of his 2000.
+  checkInAndExpect({{2025, 2, 1}, "A1#104", "赵六", "月交租", 0, 1500, "Rzd0000004", 1000 + 1000, {2025, 2, 28}, "壹仟伍佰元整"});
+  if (HasFatalFailure()) return;
+  {
+    SCOPED_TRACE("check-in receipt and deposit note");
+    // The receipt shows what he paid beyond the deposit, the deposit note the deposit.
+    db::Query slip(&conn());
+    slip.open(CheckinSlipSql(houseId("A1#104").toLongLong(), true));
+    ASSERT_EQ(slip.recordCount(), 1);
+    EXPECT_EQ(slip.asMoney("dxze1"), yuan(1500 - 1000));
+    EXPECT_EQ(slip.asString("name"), u("赵六"));
+    slip.open(CheckinSlipSql(houseId("A1#104").toLongLong(), false));
+    EXPECT_EQ(slip.asMoney("sbyj"), yuan(1000));
   }
 
   // ---- February 28: 张三 pays only 1000 of his bill; 赵六, who still owes 500 from his
@@ -436,6 +514,35 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expected["A1#104"] = {yuan(-380), QDate(2025, 3, 31)};
     docs.push_back({r.docNumber, "A1#104", yuan(2000)});
     expectHouses();
+  }
+
+  // ---- March 1: 钱七 moves in.
+  checkInAndExpect({{2025, 3, 1}, "A1#105", "钱七", "月交租", 0, -1, "Rzd0000005", 1000 + 1000, {2025, 3, 31}, "贰仟元整"});
+  if (HasFatalFailure()) return;
+
+  // ---- March 5: the dashboard shows who owes and who is ahead.
+  on(2025, 3, 5);
+  {
+    SCOPED_TRACE("dashboard in March");
+    dash::Options o;
+    o.year = QStringLiteral("2025");
+    dash::BuildYearDashboard(conn(), o);
+    const dash::Counters n = dash::CountLines(conn(), Clock::today(), 60);
+    EXPECT_EQ(n.vacant, 5);
+    EXPECT_EQ(n.overdue, 1);  // 张三 still owes 165
+    EXPECT_EQ(n.dueNow, 0);   // reminders start five days before the rent runs out
+    auto line = [&](const char* house, const char* column) {
+      return money(QStringLiteral("select %1 from start_month_yw where fw_code='%2'").arg(QLatin1String(column), QLatin1String(house)));
+    };
+    EXPECT_EQ(line("A1#101", "dqqf"), yuan(165));
+    EXPECT_EQ(line("A1#101", "byws"), yuan(1000));  // March's month runs out: April's rent
+    EXPECT_EQ(line("A1#102", "byws"), yuan(3000));  // the next quarter
+    EXPECT_EQ(line("A1#103", "dqys"), yuan(3000));  // April to June paid ahead
+    EXPECT_EQ(line("A1#104", "yskye"), yuan(-380));
+    EXPECT_EQ(line("A1#104", "byws"), yuan(1000));
+    // Rent collected under each contract: the first period and the bills' rent, less what is owed.
+    EXPECT_EQ(line("A1#101", "hj"), yuan(1000 + 2 * 1000 - 165));
+    EXPECT_EQ(line("A1#104", "hj"), yuan(1000 + 1000 + 380));
   }
 
   // ---- March 31: four rents run out this month. The landlord lists them for reading, exports
@@ -516,6 +623,10 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expectHouses();
   }
 
+  // ---- April 5: 孙八 rents A1#107 by the day, at 100 a day.
+  checkInAndExpect({{2025, 4, 5}, "A1#107", "孙八", "按天交租", 100, -1, "Rzd0000006", 100 + 1000, {2025, 4, 5}, "壹仟壹佰元整"});
+  if (HasFatalFailure()) return;
+
   // ---- April 8: 李四 has a lock changed for 150 (other fee) and pays 100 of it now.
   on(2025, 4, 8);
   {
@@ -547,36 +658,21 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   // (300) are owed, his water (2 t) and electricity (20 units) come off the deposit of 1000.
   {
     SCOPED_TRACE("check-out of the daily tenant with a refund");
-    handOver("A1#107");
-    const checkout::Proposal proposal = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
-    ASSERT_TRUE(proposal.ok) << proposal.message.toStdString();
-    auto meters = proposal.meters;
-    std::array<QString, 4> finals{meters[0].previous, QStringLiteral("2"), QStringLiteral("20"), meters[3].previous};
-    for (int m = 0; m < 4; ++m) meters[m].current = finals[m];
-    const checkout::MeterResult mr = checkout::ComputeMeters(meters, proposal.rentalKind, false, proposal.perPersonWater,
-                                                             proposal.perPersonAmount, proposal.payType);
-    ASSERT_TRUE(mr.ok) << mr.message.toStdString();
-    checkout::StoreReadings(dm->state, proposal, finals, mr);
-    db::Query record;
-    QString message;
-    ASSERT_TRUE(checkout::StartCheckout(*dm, record, &message)) << message.toStdString();
-    record.setValue("thfz", 300);
-    checkout::RecomputeRefund(record, false, false);
-    const checkout::Result r = checkout::FinishCheckout(*dm, record);
-    ASSERT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
-    EXPECT_EQ(r.docNumber, QString("Tfd0000001"));
+    const QString number = checkOut("A1#107", "2", "20", 300);
+    ASSERT_EQ(number, QString("Tfd0000001"));
     db::Query tf(&conn());
-    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(r.docNumber));
+    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(number));
     EXPECT_EQ(tf.asMoney("yj"), yuan(1000));
     EXPECT_EQ(tf.asMoney("lsfy"), yuan(2 * 5));
     EXPECT_EQ(tf.asMoney("ydfy"), yuan(20 * 1));
     EXPECT_EQ(tf.asMoney("thfz"), yuan(300));
     const Money refund = yuan(1000 - 300 - 10 - 20);
     EXPECT_EQ(tf.asMoney("tfje"), refund);
+    EXPECT_EQ(tf.asString("dxze"), u("陆佰柒拾元整"));
     EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#107'"), QString("False"));
     EXPECT_EQ(text("select istrue from client_into where fw_code='A1#107'"), QString("False"));
     expected["A1#107"] = {Money(), QDate()};  // a vacant house has no rent date
-    docs.push_back({r.docNumber, "A1#107", -refund});
+    docs.push_back({number, "A1#107", -refund});
     expectHouses();
   }
 
@@ -675,7 +771,327 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(money(QStringLiteral("select sbyj from client_into where istrue=true and fw_code='A1#106'")), yuan(1000));
     expected["A1#106"] = {Money(), QDate(2025, 5, 31)};
     expected["A1#105"] = {Money(), QDate()};
+    EXPECT_EQ(text(QStringLiteral("select zdb from baseinfo where id=%1").arg(tenants[u("钱七")].id)), QString("A1#106"));
+    // The deposit goes back on the old house's check-out record and is taken on the new stay.
+    EXPECT_EQ(money(QStringLiteral("select tfje from tf where dj_h='%1'").arg(r.checkoutNumber)), yuan(1000));
+    EXPECT_EQ(money(QStringLiteral("select hj from client_into where dj_h='%1'").arg(r.checkinNumber)), yuan(1000));
+    EXPECT_EQ(text(QStringLiteral("select dxze from tf where dj_h='%1'").arg(r.checkoutNumber)), u("壹仟元整"));
+    EXPECT_EQ(text(QStringLiteral("select dxze from client_into where dj_h='%1'").arg(r.checkinNumber)), u("壹仟元整"));
+    docs.push_back({r.checkoutNumber, "A1#105", yuan(-1000)});
+    docs.push_back({r.checkinNumber, "A1#106", yuan(1000)});
     expectHouses();
+  }
+
+  // ---- May to November: at each month's end the three monthly tenants read 5 t of water and
+  // 100 units and pay the bill in full; 张三's rent is 1200 from June.
+  {
+    struct Meter {
+      double cold, elec;
+    };
+    QMap<QString, Meter> meters{{"A1#101", {30, 500}}, {"A1#104", {18, 300}}, {"A1#106", {0, 0}}};
+    for (int month = 5; month <= 11; ++month) {
+      const QDate day = QDate(2025, month, 1).addMonths(1).addDays(-1);
+      on(day.year(), day.month(), day.day());
+      for (auto it = meters.begin(); it != meters.end(); ++it) {
+        const QString house = it.key();
+        SCOPED_TRACE((house + QStringLiteral(" bill of %1").arg(month)).toStdString());
+        it->cold += 5;
+        it->elec += 100;
+        const bill::SettleResult r = settle(house, it->cold, it->elec);
+        ASSERT_TRUE(r.posted) << r.message.toStdString();
+        const BillFacts f{house == QLatin1String("A1#101") ? yuan(1200) : yuan(1000), 5, 100};
+        EXPECT_EQ(r.due, f.total());
+        const bill::PaymentResult p = pay(r.billId, f.total());
+        ASSERT_TRUE(p.paid) << p.message.toStdString();
+        expectPaid(r.billId, f, f.total(), house == QLatin1String("A1#101") ? "壹仟叁佰贰拾伍元整" : "壹仟壹佰贰拾伍元整");
+        expected[house] = {Money(), QDate(2025, month, 1).addMonths(2).addDays(-1)};
+        // Paying the first bill at the new rent makes it the house's monthly rent.
+        if (house == QLatin1String("A1#101"))
+          EXPECT_EQ(money("select expand5 from baseinfo where flag=4 and code='A1#101'"), yuan(1200));
+        docs.push_back({r.docNumber, house, f.total()});
+      }
+      expectHouses();
+    }
+  }
+
+  // ---- November 20: 吴十 books A1#108 from January and pays a deposit of 500.
+  on(2025, 11, 20);
+  {
+    SCOPED_TRACE("booking with a deposit");
+    BookingEntry b;
+    b.booker = u("吴十");
+    b.phone = QStringLiteral("13900000010");
+    b.deposit = QStringLiteral("500");
+    b.date = Clock::today();
+    b.houseId = houseId("A1#108");
+    b.houseCode = QStringLiteral("A1#108");
+    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
+    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
+    db::Query booking(&conn());
+    booking.open(QStringLiteral("select * from baseinfo where flag=29"));
+    ASSERT_EQ(booking.recordCount(), 1);
+    EXPECT_EQ(booking.asMoney("expand12"), yuan(500));
+    EXPECT_EQ(booking.asString("dxze"), u("伍佰元整"));
+    EXPECT_TRUE(text("select tp from baseinfo where flag=4 and code='A1#108'").startsWith(u("定房")));
+    docs.push_back({booking.asString("dj_h"), "A1#108", yuan(500)});
+    expectHouses();  // a booking moves no balance
+  }
+
+  // ---- 王芳's half year runs out on July 9: the next half year's rent and her first readings.
+  on(2025, 7, 9);
+  {
+    SCOPED_TRACE("half-yearly bill");
+    const bill::SettleResult r = settle("A1#103", 30, 600);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    const BillFacts f{yuan(6000), 30, 600};
+    expectBill(r.billId, f, "陆仟柒佰伍拾元整");
+    const bill::PaymentResult p = pay(r.billId, f.total());
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expected["A1#103"] = {Money(), QDate(2026, 1, 9)};
+    docs.push_back({r.docNumber, "A1#103", f.total()});
+    expectHouses();
+  }
+
+  // ---- 李四's quarters: June's bill brings in the 50 left of the extra fee.
+  const struct QuarterCase {
+    QDate day;
+    double cold, elec;
+    BillFacts facts;
+    const char* capitals;
+    QDate paidTo;
+  } quarters[] = {
+      {{2025, 6, 30}, 35, 520, {yuan(3000), 15, 220, yuan(50)}, "叁仟叁佰肆拾伍元整", {2025, 9, 30}},
+      {{2025, 9, 30}, 50, 700, {yuan(3000), 15, 180}, "叁仟贰佰伍拾伍元整", {2025, 12, 31}},
+  };
+  for (const QuarterCase& c : quarters) {
+    SCOPED_TRACE("quarterly bill " + c.day.toString(Qt::ISODate).toStdString());
+    on(c.day.year(), c.day.month(), c.day.day());
+    // June from the house window, September through the monthly reading window.
+    qlonglong billId = 0;
+    if (c.day.month() == 6) {
+      const bill::SettleResult r = settle("A1#102", c.cold, c.elec);
+      ASSERT_TRUE(r.posted) << r.message.toStdString();
+      billId = r.billId;
+    } else {
+      billId = readSingle("A1#102", c.day.year(), c.day.month(), c.cold, c.elec);
+      ASSERT_GT(billId, 0);
+    }
+    expectBill(billId, c.facts, c.capitals);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select zjyxq from cb where id=%1").arg(billId)).toDate(), c.paidTo);
+    const bill::PaymentResult p = pay(billId, c.facts.total());
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expected["A1#102"] = {Money(), c.paidTo};
+    docs.push_back({text(QStringLiteral("select dj_h from cb where id=%1").arg(billId)), "A1#102", c.facts.total()});
+    expectHouses();
+  }
+
+  // ---- December 31: 李四 leaves at the end of his paid quarter. His last 10 t of water and
+  // 120 units come off his deposit of 1000.
+  on(2025, 12, 31);
+  {
+    SCOPED_TRACE("check-out with a refund");
+    EXPECT_EQ(checkout::ProposeReadings(conn(), houseId("A1#102")).previous,
+              (std::array<QString, 4>{"0", "50", "700", "0"}));  // the last bill's readings
+    const QString number = checkOut("A1#102", "60", "820", 0);
+    ASSERT_FALSE(number.isEmpty());
+    db::Query tf(&conn());
+    tf.open(QStringLiteral("select * from tf where dj_h='%1'").arg(number));
+    EXPECT_EQ(tf.asMoney("lsfy"), yuan(10 * 5));
+    EXPECT_EQ(tf.asMoney("ydfy"), yuan(120 * 1));
+    const Money refund = yuan(1000 - 50 - 120);
+    EXPECT_EQ(tf.asMoney("tfje"), refund);
+    EXPECT_EQ(tf.asString("dxze"), u("捌佰叁拾元整"));
+    expected["A1#102"] = {Money(), QDate()};
+    EXPECT_EQ(text(QStringLiteral("select istrue from baseinfo where id=%1").arg(tenants[u("李四")].id)), QString("False"));
+    docs.push_back({number, "A1#102", -refund});
+    expectHouses();
+  }
+
+  // ---- The ledger of the year, by payment date: one line per document with the money it
+  // brought in.
+  {
+    SCOPED_TRACE("ledger");
+    ledger::LedgerFilter f;
+    f.start = QDate(2025, 1, 1);
+    f.end = QDate(2025, 12, 31);
+    QString message;
+    ASSERT_TRUE(ledger::FillLedger(conn(), f, false, &message)) << message.toStdString();
+    db::Query list(&conn());
+    list.open(ledger::LedgerListSql(f));
+    QMap<QString, std::pair<QString, Money>> lines;  // by document number: house, received
+    for (list.first(); !list.eof(); list.next())
+      lines.insert(list.asString("dh"), {list.asString("fw_code"), list.asMoney("ssje")});
+    EXPECT_EQ(lines.size(), qsizetype(docs.size()));
+    Money total, documents;
+    for (const Doc& d : docs) {
+      SCOPED_TRACE(d.number.toStdString());
+      ASSERT_TRUE(lines.contains(d.number));
+      EXPECT_EQ(lines[d.number].first, d.house);
+      EXPECT_EQ(lines[d.number].second, d.received);
+      documents += d.received;
+    }
+    for (const auto& line : lines) total += line.second;
+    EXPECT_EQ(total, documents);
+    // Received over the year: check-ins (the room change's deposit going back and forth), bills,
+    // the extra fee and the booking deposit, less two refunds.
+    EXPECT_EQ(total, yuan(2000 + 4000 + 7000 + 1500 + 2000 + 1100 + 1000 - 1000 + 500 +
+                          (1160 + 1000 + 1330 + 1260 + 6 * 1325 + 1325) + (2000 + 760 + 1230 + 7 * 1125) +
+                          (3400 + 3345 + 3255) + (1105 + 1195) + 7 * 1125 + 6750 + 100 - 670 - 830));
+  }
+
+  // ---- The monthly report: each house's money by the month it was received.
+  {
+    SCOPED_TRACE("monthly report");
+    EXPECT_EQ(reports::BuildMonthlyReport(conn(), QStringLiteral("2025")), QStringList());
+    QMap<QString, std::array<Money, 12>> byHouse;
+    for (const Doc& d : docs) byHouse[d.house][d.day.month() - 1] += d.received;
+    db::Query report(&conn());
+    report.open(reports::MonthlyReportSql(QString()));
+    int houses = 0;
+    for (report.first(); !report.eof(); report.next()) {
+      const QString house = report.asString("fw_code");
+      SCOPED_TRACE(house.toStdString());
+      Money year;
+      for (int m = 0; m < 12; ++m) {
+        EXPECT_EQ(report.asMoney(QStringLiteral("month%1").arg(m + 1)), byHouse.value(house)[m]) << "month " << m + 1;
+        year += byHouse.value(house)[m];
+      }
+      EXPECT_EQ(report.asMoney("hj"), year);
+      ++houses;
+    }
+    EXPECT_EQ(houses, byHouse.size());
+  }
+
+  // ---- The year dashboard on December 31.
+  {
+    SCOPED_TRACE("dashboard");
+    dash::Options o;
+    o.year = QStringLiteral("2025");
+    dash::BuildYearDashboard(conn(), o);
+    const dash::Counters n = dash::CountLines(conn(), Clock::today(), 60);
+    EXPECT_EQ(n.vacant, 6);
+    EXPECT_EQ(n.booked, 1);
+    EXPECT_EQ(money("select dj from start_month_yw where fw_code='A1#108'"), yuan(500));
+    EXPECT_EQ(n.overdue, 0);
+    EXPECT_EQ(n.dueNow, 3);          // 101, 104 and 106 are paid up to today
+    EXPECT_EQ(n.contractEnding, 4);  // every contract ends within 60 days
+    struct Line {
+      const char* house;
+      const char* tenant;
+      Money collected;  // the contract's rent collected: at check-in and on paid bills
+      const char* months;  // code of each month
+      Money dueNow;        // the next period's rent when it falls due this month
+      Money receivedNow;
+    } expectedLines[] = {
+        {"A1#101", "张三", yuan(1000 + 4 * 1000 + 7 * 1200), "211111111111", yuan(1200), Money()},
+        {"A1#103", "王芳", yuan(6000 + 6000), "222222111111", Money(), yuan(6000)},
+        {"A1#104", "周九", yuan(1000 + 10 * 1000), "321111111111", yuan(1000), Money()},
+        {"A1#106", "钱七", yuan(7 * 1000), "333331111111", yuan(1000), Money()},
+    };
+    for (const Line& l : expectedLines) {
+      SCOPED_TRACE(l.house);
+      db::Query line(&conn());
+      line.open(QStringLiteral("select * from start_month_yw where fw_code='%1'").arg(QLatin1String(l.house)));
+      ASSERT_EQ(line.recordCount(), 1);
+      EXPECT_EQ(line.asString("khname"), u(l.tenant));
+      EXPECT_EQ(line.asMoney("hj"), l.collected);
+      QString months;
+      for (int m = 1; m <= 12; ++m) months += line.asString(QStringLiteral("month%1").arg(m));
+      EXPECT_EQ(months, QString::fromLatin1(l.months));
+      EXPECT_EQ(line.asMoney("byws"), l.dueNow);
+      EXPECT_EQ(line.asMoney("dqqf"), Money());
+      EXPECT_EQ(line.asMoney("dqys"), Money());
+      EXPECT_EQ(line.asMoney("bysf"), l.receivedNow);
+    }
+    // The line the dashboard refreshes after an operation on a house is the line a rebuild makes.
+    auto lines = [&] {
+      db::Query q(&conn());
+      q.open(QStringLiteral("select * from start_month_yw order by fw_code"));
+      QStringList all;
+      for (q.first(); !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i) values << db::displayText(q.value(i));
+        all << values.join(QLatin1Char('|'));
+      }
+      return all;
+    };
+    const QStringList built = lines();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) EXPECT_TRUE(dash::RefreshHouseRow(conn(), it.key(), o));
+    EXPECT_EQ(lines(), built);
+  }
+
+  // ---- The house overview of December, by due date: what each let house owes for the coming
+  // period, and the money of the houses left in December.
+  {
+    SCOPED_TRACE("house overview");
+    overview::Options o;
+    o.year = 2025;
+    o.month = 12;
+    o.today = Clock::today();
+    overview::BuildHouseOverview(conn(), o);
+    db::Query q(&conn());
+    q.open(overview::OverviewListSql());
+    QMap<QString, Money> due, received;
+    for (q.first(); !q.eof(); q.next()) {
+      due[q.asString("fw_code")] += q.asMoney("byws");
+      received[q.asString("fw_code")] += q.asMoney("bysf");
+    }
+    EXPECT_EQ(due.value("A1#101"), yuan(1200));
+    EXPECT_EQ(due.value("A1#104"), yuan(1000));
+    EXPECT_EQ(due.value("A1#106"), yuan(1000));
+    // 李四's last quarter, paid up to December, and his refund.
+    EXPECT_EQ(received.value("A1#102"), yuan(3255 - 830));
+    Money owed;
+    for (const Money& m : due) owed += m;
+    EXPECT_EQ(owed, yuan(1200 + 1000 + 1000));
+  }
+  // ---- May in the house overview, both ways: by due date the bills of May (and, for the house
+  // left in May, its last bill and the deposit returned), by rent collected the bills that paid
+  // the rent up to May.
+  {
+    SCOPED_TRACE("house overview of May");
+    auto build = [&](bool collected) {
+      overview::Options o;
+      o.year = 2025;
+      o.month = 5;
+      o.byRentCollected = collected;
+      o.today = Clock::today();
+      overview::BuildHouseOverview(conn(), o);
+      QMap<QString, Money> received;
+      db::Query q(&conn());
+      q.open(overview::OverviewListSql());
+      for (q.first(); !q.eof(); q.next()) received[q.asString("fw_code")] += q.asMoney("bysf");
+      return received;
+    };
+    QMap<QString, Money> got = build(false);
+    EXPECT_EQ(got.value("A1#101"), yuan(1325));
+    EXPECT_EQ(got.value("A1#104"), yuan(1125));
+    EXPECT_EQ(got.value("A1#106"), yuan(1125));
+    EXPECT_EQ(got.value("A1#106(入)"), yuan(1000));   // the deposit taken on the new stay
+    EXPECT_EQ(got.value("A1#105"), yuan(1195 - 1000));  // its April bill, less the deposit returned
+    got = build(true);
+    EXPECT_EQ(got.value("A1#101"), yuan(1260));
+    EXPECT_EQ(got.value("A1#104"), yuan(1230));
+  }
+
+  // ---- The ledger by due date holds the same documents and the same money: everything of the
+  // year also fell due in it. The daily report sums the same.
+  {
+    SCOPED_TRACE("ledger by due date and daily report");
+    ledger::LedgerFilter f;
+    f.start = QDate(2025, 1, 1);
+    f.end = QDate(2025, 12, 31);
+    QString message;
+    ASSERT_TRUE(ledger::FillLedger(conn(), f, true, &message)) << message.toStdString();
+    Money documents;
+    for (const Doc& d : docs) documents += d.received;
+    EXPECT_EQ(conn().scalar("select count(*) from dzday").toLongLong(), qlonglong(docs.size()));
+    EXPECT_EQ(money("select sum(ssje) from dzday"), documents);
+    db::Query daily(&conn());
+    daily.open(reports::DailyReportSql());
+    Money days;
+    for (daily.first(); !daily.eof(); daily.next()) days += daily.asMoney("ssje");
+    EXPECT_EQ(days, documents);
   }
 }
 
