@@ -22,9 +22,13 @@
 #include "lodgedesk/engine/settings.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/print_environment.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/report/render.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
@@ -43,6 +47,11 @@ void choose(QObject* form, const char* name, const QString& text) {
   Q_EMIT box->activated(index);
 }
 int resultOf(QObject* form) { return qobject_cast<QDialog*>(form)->result(); }
+// Saves a picture of the window when LODGE_SHOTS names a folder.
+void shot(QObject* form, const char* file) {
+  const QString dir = qEnvironmentVariable("LODGE_SHOTS");
+  if (!dir.isEmpty()) qobject_cast<QWidget*>(form)->grab().save(dir + QLatin1Char('/') + QLatin1String(file));
+}
 
 class Road : public ::testing::Test {
  public:
@@ -50,6 +59,7 @@ class Road : public ::testing::Test {
     Clock::setFixed(QDateTime(QDate(2024, 5, 17), QTime(9, 30)));
     // A new installation: its data file with the settings row and the administrator.
     InstallDefaultFieldNames(AppDir());
+    LoadFileSettings(dm.settings, AppDir());  // the program installs the names before its data module reads them
     QString error;
     EXPECT_TRUE(db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error)) << error.toStdString();
     EXPECT_TRUE(dm.ConnectDatabase(QString())) << dm.ConnectError().toStdString();
@@ -78,6 +88,12 @@ class Road : public ::testing::Test {
     testdata::addClient(c, testdata::Client{u("李四"), QStringLiteral("13700000000"), QString(), QString(), true},
                         {{"id", 22}});
 
+    // Documents print at once, as the landlord sets it up, through the shared preview.
+    EXPECT_TRUE(report::installDefaultTemplates());
+    report::setPrintEnvironment(&printEnvironment);
+    dm.settings.PrintReceiptAtOnce = QStringLiteral("1");
+    dm.settings.PrintCheckoutAtOnce = QStringLiteral("1");
+
     // The windows as the program registers them.
     Tclass_ctr_form& ctr = *GetCtrForm();
     RegisterCheckinForms(ctr, dm);
@@ -86,11 +102,33 @@ class Road : public ::testing::Test {
   }
   ~Road() override {
     SetPaymentWindowOpener({});
+    report::setPrintEnvironment(nullptr);
     Clock::reset();
   }
   db::Connection& conn() { return *dm.connection(); }
   Money money(const QString& sql) { return Money::fromVariant(conn().scalar(sql)); }
   QString text(const char* sql) { return testdata::text(conn(), QString::fromUtf8(sql)); }
+  // The next modal window is the print preview of this document: its first page's text goes to
+  // *text and, when LODGE_REPORT_SAMPLES names a folder, the document as a PDF there.
+  void expectPrint(const char* file, QString* text) {
+    dialogs.onModal([this, file, text](QObject* form) {
+      auto* preview = dynamic_cast<report::TFrmPreView*>(form);
+      EXPECT_NE(preview, nullptr) << file;
+      if (!preview) return 0;
+      *text = preview->report().pageText(0);
+      if (!qEnvironmentVariable("LODGE_REPORT_SAMPLES").isEmpty()) {
+        QString error;
+        const QString pdf = install.file(QString::fromLatin1(file));
+        EXPECT_TRUE(report::exportPdf(preview->report(), pdf, &error)) << error.toStdString();
+        testsupport::KeepReportSample(pdf);
+      }
+      return 0;
+    });
+  }
+  // Each text is on the page.
+  static void expectOnPage(const QString& page, std::initializer_list<const char*> texts) {
+    for (const char* t : texts) EXPECT_TRUE(page.contains(QString::fromUtf8(t))) << t << "\n" << page.toStdString();
+  }
   // The house's balance owed (yskye) and its rent paid up to (zjyxq).
   Money balance() { return money(QStringLiteral("select yskye from baseinfo where id=7")); }
   QDate paidTo() { return conn().scalar(QStringLiteral("select zjyxq from baseinfo where id=7")).toDate(); }
@@ -98,6 +136,7 @@ class Road : public ::testing::Test {
   testsupport::TempInstall install;
   ui::ScriptedDialogs dialogs;
   TDM dm;
+  DmPrintEnvironment printEnvironment{dm};
 };
 
 TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
@@ -120,6 +159,7 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
     type(form, "edt_hj", "2400");
     EXPECT_EQ(child<QLineEdit>(form, "edt_yskye")->text(), "100");
     choose(form, "cmb_sflx_type", u("现金"));
+    shot(form, "road_checkin.png");
     click(form, "BitBtn2");
     return resultOf(form);
   });
@@ -136,6 +176,27 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   EXPECT_EQ(balance(), Money::fromYuan(100));
   EXPECT_EQ(paidTo(), QDate(2024, 6, 16));
   EXPECT_EQ(text("select expand10 from baseinfo where id=7"), "True");
+  // The rent reminder falls five days before the paid-up-to date; the list shows the house let
+  // with what it owes.
+  EXPECT_EQ(conn().scalar("select zjyxq_ys from baseinfo where id=7").toDate(), QDate(2024, 6, 11));
+  EXPECT_EQ(houses.cdsFw.asString("code"), "1#101");
+  EXPECT_EQ(houses.cdsFw.asMoney("yskye"), Money::fromYuan(100));
+  EXPECT_TRUE(child<QLabel>(&houses, "lblFooter")->text().contains(u("结余：100.00")));
+  shot(&houses, "road_houses.png");
+
+  // The stay's papers: the receipt of what was paid besides the deposit, the deposit note and
+  // the contract.
+  QString receipt, depositNote, contract;
+  expectPrint("road_receipt.pdf", &receipt);
+  click(&houses, "btnPrintReceipt");
+  expectPrint("road_deposit.pdf", &depositNote);
+  click(&houses, "btnPrintDeposit");
+  expectPrint("road_contract.pdf", &contract);
+  click(&houses, "btnPrintContract");
+  ASSERT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
+  expectOnPage(receipt, {"1#101", "李四", "玖佰元整"});
+  expectOnPage(depositNote, {"1#101", "李四", "壹仟伍佰元整"});
+  expectOnPage(contract, {"1#101", "李四"});
 
   // 2 and 3. On 16 June the month's readings make the bill: rent 1000, 10 units of cold water
   // at 3 and 50 of electricity at 0.6, with the 100 still owed; the cashier takes all of it.
@@ -146,27 +207,34 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
     EXPECT_EQ(child<QLineEdit>(form, "edt_upls")->text(), "100");
     type(form, "edt_ls", "110");
     type(form, "edt_df", "1050");
+    shot(form, "road_reading.png");
     click(form, "btnOk");
     return resultOf(form);
   });
   Money due;
+  QString billPage, paidPage;
   dialogs.onModal([&due](QObject* form) {
     auto* window = dynamic_cast<TfrmSf*>(form);
     EXPECT_NE(window, nullptr);
     if (!window) return 0;
     EXPECT_EQ(window->grid->model()->rowCount(), 1);
     due = Money::fromText(child<QLabel>(form, "lblZj")->text());
-    click(form, "BitBtn7");  // 收费: the cashier, below
+    shot(form, "road_payment.png");
+    click(form, "BitBtn24");  // the bill for the tenant, below
+    click(form, "BitBtn7");   // 收费: the cashier, below
     return int(QDialog::Rejected);
   });
+  expectPrint("road_bill.pdf", &billPage);
   dialogs.onModal([](QObject* form) {
     auto* cashier = dynamic_cast<TfrmSf_sub*>(form);
     EXPECT_NE(cashier, nullptr);
     if (!cashier) return 0;
     child<QLineEdit>(form, "RzDBEdit26")->setText(cashier->Due().toText());
+    shot(form, "road_cashier.png");
     click(form, "btnOk");
     return resultOf(form);
   });
+  expectPrint("road_paid.pdf", &paidPage);
   click(&houses, "btnSettle");
   ASSERT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
   EXPECT_EQ(due, Money::fromYuan(1160));
@@ -183,6 +251,10 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   EXPECT_EQ(bill.asString("dxze"), u("壹仟壹佰陆拾元整"));
   EXPECT_EQ(balance(), Money());
   EXPECT_EQ(paidTo(), QDate(2024, 7, 16));
+  EXPECT_EQ(houses.cdsFw.asDate("zjyxq"), QDate(2024, 7, 16));
+  EXPECT_TRUE(child<QLabel>(&houses, "lblFooter")->text().contains(u("结余：0.00")));
+  expectOnPage(billPage, {"1#101", "李四", "1160", "壹仟壹佰陆拾元整"});
+  expectOnPage(paidPage, {"1#101", "李四", "1160", "壹仟壹佰陆拾元整"});
 
   // 4. Check-out on 20 June: 5 more units of cold water (15) and 10 of electricity (6) come
   // off the deposit; 1479 goes back to the tenant.
@@ -192,6 +264,7 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
     EXPECT_EQ(child<QLineEdit>(form, "edt_upls")->text(), "110");
     type(form, "edt_ls", "115");
     type(form, "edt_df", "1060");
+    shot(form, "road_checkout_readings.png");
     click(form, "btnOk");
     return resultOf(form);
   });
@@ -199,9 +272,12 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
     EXPECT_EQ(child<QLineEdit>(form, "edt_yj1")->text(), "1500");
     EXPECT_EQ(child<QLabel>(form, "lbl_tfje")->text(), "1479.00");
     choose(form, "cb_sflx_type", u("现金"));
+    shot(form, "road_checkout.png");
     click(form, "BitBtn7");
     return resultOf(form);
   });
+  QString sheet;
+  expectPrint("road_checkout.pdf", &sheet);
   click(&houses, "btnCheckout");
   ASSERT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
   db::Query out(&conn());
@@ -212,6 +288,7 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   EXPECT_EQ(text("select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(text("select istrue from client_into where fw_id=7"), "False");
   EXPECT_EQ(balance(), Money());
+  expectOnPage(sheet, {"Tfd0000001", "1#101", "李四", "1479.00", "壹仟肆佰柒拾玖元整"});
   // Each document has its own number, and the audit log has a row for each.
   EXPECT_EQ(text("select dj_h from client_into"), "Rzd0000001");
   EXPECT_EQ(text("select dj_h from cb"), "Sfd0000001");
