@@ -195,7 +195,9 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   click(&houses, "btnPrintContract");
   ASSERT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
   expectOnPage(receipt, {"1#101", "李四", "玖佰元整"});
-  expectOnPage(depositNote, {"1#101", "李四", "壹仟伍佰元整"});
+  // The deposits carry the installation's names.
+  expectOnPage(depositNote, {"1#101", "李四", "壹仟伍佰元整", "房屋押金", "水电押金", "钥匙押金"});
+  EXPECT_FALSE(depositNote.contains(u("门卡押金")));
   expectOnPage(contract, {"1#101", "李四"});
 
   // 2 and 3. On 16 June the month's readings make the bill: rent 1000, 10 units of cold water
@@ -288,7 +290,7 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   EXPECT_EQ(text("select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(text("select istrue from client_into where fw_id=7"), "False");
   EXPECT_EQ(balance(), Money());
-  expectOnPage(sheet, {"Tfd0000001", "1#101", "李四", "1479.00", "壹仟肆佰柒拾玖元整"});
+  expectOnPage(sheet, {"Tfd0000001", "1#101", "李四", "1479.00", "壹仟肆佰柒拾玖元整", "水电押金"});
   // Each document has its own number, and the audit log has a row for each.
   EXPECT_EQ(text("select dj_h from client_into"), "Rzd0000001");
   EXPECT_EQ(text("select dj_h from cb"), "Sfd0000001");
