@@ -240,10 +240,7 @@ int main(int argc, char** argv) {
   };
   // The business interface's home page: the year rent-status dashboard.
   hooks.createDashboard = [&] {
-    auto* dashboard = new TfrmStat_mx3(dataModule, dataModule.settings, ctr, dataModule.cdsCb);
-    QMdiSubWindow* sub = window.MdiArea()->addSubWindow(dashboard);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->showMaximized();
+    ShowDashboardHome(window.MdiArea(), dataModule, dataModule.settings, ctr, dataModule.cdsCb);
   };
   hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
