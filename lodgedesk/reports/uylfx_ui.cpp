@@ -79,7 +79,10 @@ Tfrm_ylfx::Tfrm_ylfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   connect(tabs_, &QTabWidget::currentChanged, this, &Tfrm_ylfx::pageChanged);
 }
 
-Tfrm_ylfx::~Tfrm_ylfx() = default;
+Tfrm_ylfx::~Tfrm_ylfx() {
+  // The grids outlive the datasets (they go with the dialog's children): let go of them first.
+  for (auto& [kind, v] : views_) v->model->setQuery(nullptr);
+}
 
 void Tfrm_ylfx::buildPage(const ylfx::Page& page) {
   auto v = std::make_unique<PageView>();
@@ -319,9 +322,10 @@ void Tfrm_ylfx::showChart(PageView& v, const QString& sql) {
     v.values->setRange(0, step * std::ceil(top * 1.15 / step));
   } else if (v.pie) {
     v.pie->clear();
+    const int decimals = v.page.kind == ylfx::PageKind::TenantTypes ? 0 : 2;  // clients are counted
     for (const ylfx::Point& p : points) {
       const QString type = p.label.isEmpty() ? s("(无类型)") : p.label;
-      QPieSlice* slice = v.pie->append(type + s("：") + QString::number(p.value, 'f', 2), p.value);
+      QPieSlice* slice = v.pie->append(type + s("：") + QString::number(p.value, 'f', decimals), p.value);
       slice->setLabelVisible(true);
     }
   }

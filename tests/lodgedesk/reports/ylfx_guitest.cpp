@@ -159,10 +159,11 @@ TEST_F(ProfitAnalysisWindow, TheSisterProgramShowsTenantTypesAndFiltersVacancyBy
 
     showPage(w, PageKind::TenantTypes);
     QWidget* tenants = w->pageWidget(PageKind::TenantTypes);
-    EXPECT_EQ(slices(w, PageKind::TenantTypes), u("学生：1.00,白领：1.00"));
+    EXPECT_EQ(slices(w, PageKind::TenantTypes), u("学生：1,白领：1"));
     EXPECT_EQ(w->grid(PageKind::TenantTypes)->model()->index(0, 1).data().toString(), u("A#101"));
+    screenshot(w, u("profit_tenant_types"));
     child<QPushButton>(tenants, "btnFormer")->click();
-    EXPECT_EQ(slices(w, PageKind::TenantTypes), u("白领：1.00"));
+    EXPECT_EQ(slices(w, PageKind::TenantTypes), u("白领：1"));
     EXPECT_EQ(child<QLabel>(tenants, "lblFooter")->text(), u("客户数：1"));
   });
 }
