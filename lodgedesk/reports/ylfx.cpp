@@ -56,6 +56,26 @@ Queries byType(int flag, const QString& from, const QString& to) {
           s("select * ") + where};
 }
 
+// A page with its tab, and with its range and chart when it has them.
+Page page(PageKind kind, const char* caption, const char* objectName) {
+  Page p;
+  p.kind = kind;
+  p.caption = s(caption);
+  p.objectName = QString::fromLatin1(objectName);
+  return p;
+}
+Page datedPage(PageKind kind, const char* caption, const char* objectName, const char* from, const char* to,
+               ChartKind chart, const char* axisX = "", const char* axisY = "") {
+  Page p = page(kind, caption, objectName);
+  p.fromLabel = s(from);
+  p.toLabel = s(to);
+  p.chart = chart;
+  p.chartTitle = p.caption;
+  p.axisX = s(axisX);
+  p.axisY = s(axisY);
+  return p;
+}
+
 }  // namespace
 
 bool IsLodgehome(const AppState& state) { return state.Product == QLatin1String("lodgehome"); }
@@ -65,15 +85,15 @@ std::vector<Page> Pages(const AppState& state, const Settings& settings) {
   const char* officeCaption = home ? "管理处" : "楼栋号";
   std::vector<Page> pages;
 
-  Page vacancy{PageKind::Vacancy, s("房屋闲置分析"), s("tsVacancy")};
+  Page vacancy = page(PageKind::Vacancy, "房屋闲置分析", "tsVacancy");
   vacancy.columns = {{s("glc"), s(officeCaption)}, {s("fw_code"), s("房号")}, {s("hjts"), s("合计闲置天数")}};
   for (int d = 1; d <= 31; ++d) vacancy.columns.push_back({QStringLiteral("day%1").arg(d), QString::number(d)});
   vacancy.countLabel = s("房间数：");
   vacancy.sums = {s("hjts")};
   pages.push_back(vacancy);
 
-  Page penalty{PageKind::Penalty, s("违约金分析"), s("tsPenalty"), s("退房开始日期："), s("退房结束日期："),
-               ChartKind::Line, s("违约金分析"), s("日期"), s("违约金")};
+  Page penalty = datedPage(PageKind::Penalty, "违约金分析", "tsPenalty", "退房开始日期：", "退房结束日期：",
+                          ChartKind::Line, "日期", "违约金");
   add(penalty.columns, {{"glc", "管理处"}, {"fw_code", "房号"}, {"lxr", "客户名称"}, {"wyj", "违约金"},
                         {"tfje", "财务退还金额"}, {"tfdate", "退房日期"}});
   penalty.countLabel = s("房间数：");
@@ -81,8 +101,8 @@ std::vector<Page> Pages(const AppState& state, const Settings& settings) {
   penalty.note = s("财务退还金额为0，表示意外退房(既租户突然搬走，不要押金也不缴纳费用的情况)。");
   pages.push_back(penalty);
 
-  Page in{PageKind::Checkins, s("入住频率分析"), s("tsCheckins"), s("合同开始日期："), s("合同结束日期："),
-          ChartKind::Line, s("入住频率分析"), s("日期"), s("入住户数")};
+  Page in = datedPage(PageKind::Checkins, "入住频率分析", "tsCheckins", "合同开始日期：", "合同结束日期：",
+                      ChartKind::Line, "日期", "入住户数");
   add(in.columns, {{"glc", "管理处"}, {"fw_code", "房号"}, {"fwcode", "内部编码"}, {"zkhname", "主要客户"},
                    {"fwzj", "每月租金"}, {"jzlx", "收费类型"}, {"jfdate", "结算时间"}, {"zjdzrq", "租金递增日期"},
                    {"startdate", "合同开始日期"}, {"zjyxq_zx", "租金有效期"}, {"enddate", "合同结束日期"},
@@ -96,8 +116,8 @@ std::vector<Page> Pages(const AppState& state, const Settings& settings) {
   in.sums = {s("sbyj"), s("yjfy"), s("ysje"), s("hj")};
   pages.push_back(in);
 
-  Page out{PageKind::Checkouts, s("退房频率分析"), s("tsCheckouts"), s("退房开始日期："), s("退房结束日期："),
-           ChartKind::Line, s("退房频率分析"), s("日期"), s("退房次数")};
+  Page out = datedPage(PageKind::Checkouts, "退房频率分析", "tsCheckouts", "退房开始日期：", "退房结束日期：",
+                       ChartKind::Line, "日期", "退房次数");
   add(out.columns, {{"glc", "管理处"}, {"fw_code", "房号"}, {"lxr", "联系人"}, {"jzlx", "收费类型"},
                     {"fwzj", "每月租金"}, {"tfje", "退还金额"}, {"tfdate", "退房日期"}, {"yj", "应退押金"},
                     {"wyj", "违约金"}, {"thfz", "应收租金"}});
@@ -108,7 +128,7 @@ std::vector<Page> Pages(const AppState& state, const Settings& settings) {
   out.sums = {s("yj"), s("wyj")};
   pages.push_back(out);
 
-  Page deposits{PageKind::Deposits, s("目前押金分析"), s("tsDeposits")};
+  Page deposits = page(PageKind::Deposits, "目前押金分析", "tsDeposits");
   deposits.columns = {{s("glc"), s(officeCaption)}};
   add(deposits.columns, {{"fw_code", "房号"}, {"zkhname", "客户名称"}, {"fwcode", "内部编码"}, {"sbyj", "押金合计"},
                          {"startdate", "合同开始日期"}, {"enddate", "合同结束日期"}, {"memo", "详细说明"}});
@@ -116,8 +136,8 @@ std::vector<Page> Pages(const AppState& state, const Settings& settings) {
   deposits.sums = {s("sbyj")};
   pages.push_back(deposits);
 
-  Page income{PageKind::OtherIncome, s("其他收入分析"), s("tsIncome"), s("收费开始日期："), s("收费结束日期："),
-              ChartKind::Pie, s("其他收入分析")};
+  Page income = datedPage(PageKind::OtherIncome, "其他收入分析", "tsIncome", "收费开始日期：", "收费结束日期：",
+                          ChartKind::Pie);
   add(income.columns, {{"name", "收费项目"}, {"expand2", "收入类型"}, {"expand12", "金额"}, {"expand9", "收费日期"},
                        {"expand20", "详细说明"}});
   income.countLabel = s("记录数：");
@@ -134,7 +154,9 @@ std::vector<Page> Pages(const AppState& state, const Settings& settings) {
   pages.push_back(expense);
 
   if (home) {
-    Page tenants{PageKind::TenantTypes, s("租户类型分析"), s("tsTenants"), {}, {}, ChartKind::Pie, s("租户类型分析")};
+    Page tenants = page(PageKind::TenantTypes, "租户类型分析", "tsTenants");
+    tenants.chart = ChartKind::Pie;
+    tenants.chartTitle = tenants.caption;
     add(tenants.columns, {{"name", "客户名称"}, {"fw_code", "房号"}, {"dxze", "租户类型"}, {"expand4", "联系电话"},
                           {"expand1", "性别"}, {"expand5", "籍贯"}, {"expand9", "出生日期"}, {"expand3", "工作单位"},
                           {"expand15", "登记时间"}, {"expand2", "身份证号"}, {"expand19", "银行帐号"},

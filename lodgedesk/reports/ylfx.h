@@ -25,7 +25,7 @@ struct Column {
 };
 
 struct Page {
-  PageKind kind;
+  PageKind kind = PageKind::Vacancy;
   QString caption;     // the tab
   QString objectName;  // the tab's widget
   QString fromLabel, toLabel;  // the range's pickers; empty: the page has no range

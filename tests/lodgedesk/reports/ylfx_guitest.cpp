@@ -26,6 +26,12 @@ using ylfx::PageKind;
 
 namespace {
 
+testdata::Client named(const char* name) {
+  testdata::Client c;
+  c.name = u(name);
+  return c;
+}
+
 using testsupport::child;
 using testsupport::screenshot;
 
@@ -142,8 +148,8 @@ TEST_F(ProfitAnalysisWindow, TheSisterProgramShowsTenantTypesAndFiltersVacancyBy
   const qlonglong house = testdata::addHouse(conn(), h, {{"expand30", u("东区")}});
   h.room = "102";
   testdata::addHouse(conn(), h, {{"expand30", u("西区")}});
-  const qlonglong zhang = testdata::addClient(conn(), {u("张三")}, {{"dxze", u("学生")}, {"expand8", house}});
-  testdata::addClient(conn(), {u("李四")}, {{"dxze", u("白领")}});
+  const qlonglong zhang = testdata::addClient(conn(), named("张三"), {{"dxze", u("学生")}, {"expand8", house}});
+  testdata::addClient(conn(), named("李四"), {{"dxze", u("白领")}});
   testdata::insertRow(conn(), "client_into", {{"fw_id", house}, {"kh_id", zhang}, {"startdate", QDate(2024, 1, 1)}});
 
   open([&](Tfrm_ylfx* w) {

@@ -9,6 +9,12 @@ using testdata::u;
 
 namespace {
 
+testdata::Client named(const char* name) {
+  testdata::Client c;
+  c.name = u(name);
+  return c;
+}
+
 QString points(const QList<ylfx::Point>& ps) {
   QStringList out;
   for (const auto& p : ps) out << p.label + "=" + QString::number(p.value);
@@ -107,9 +113,9 @@ TEST_F(ProfitPages, OtherIncomeAndExpenseByType) {
 }
 
 TEST_F(ProfitPages, DepositsOfCurrentTenanciesAndTenantTypes) {
-  const qlonglong zhang = testdata::addClient(*c, {u("张三")}, {{"dxze", u("学生")}, {"expand8", house}});
-  const qlonglong li = testdata::addClient(*c, {u("李四")}, {{"dxze", u("白领")}});
-  testdata::addClient(*c, {u("王五")}, {{"dxze", u("白领")}});
+  const qlonglong zhang = testdata::addClient(*c, named("张三"), {{"dxze", u("学生")}, {"expand8", house}});
+  const qlonglong li = testdata::addClient(*c, named("李四"), {{"dxze", u("白领")}});
+  testdata::addClient(*c, named("王五"), {{"dxze", u("白领")}});
   checkin(QDate(2023, 5, 1), 1000, 0, true, zhang);
   checkin(QDate(2023, 6, 1), 700.5, 0, true);  // a current tenancy without a client
   checkin(QDate(2022, 6, 1), 800, 0, false, li);
