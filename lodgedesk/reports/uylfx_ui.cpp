@@ -257,17 +257,19 @@ QWidget* Tfrm_ylfx::pageWidget(ylfx::PageKind page) const {
   return it == views_.end() ? nullptr : it->second->widget;
 }
 
-void Tfrm_ylfx::closeAll() {
-  for (auto& [kind, v] : views_) {
-    v->rows->close();
-    v->model->refresh();
-    v->footer->clear();
-    if (v->line) {
-      v->line->clear();
-      v->days->clear();
-    }
-    if (v->pie) v->pie->clear();
+void Tfrm_ylfx::clearPage(PageView& v) {
+  v.rows->close();
+  v.model->refresh();
+  v.footer->clear();
+  if (v.line) {
+    v.line->clear();
+    v.days->clear();
   }
+  if (v.pie) v.pie->clear();
+}
+
+void Tfrm_ylfx::closeAll() {
+  for (auto& [kind, v] : views_) clearPage(*v);
 }
 
 void Tfrm_ylfx::pageChanged(int index) {
@@ -337,6 +339,7 @@ void Tfrm_ylfx::Query(ylfx::PageKind page) {
   if (!v.from) return;
   const ylfx::Queries q = ylfx::DatedQueries(page, v.from->date().toString(QStringLiteral("yyyyMMdd")),
                                              v.to->date().toString(QStringLiteral("yyyyMMdd")));
+  clearPage(v);  // a query that fails leaves the page empty, not showing the last result
   showChart(v, q.chart);
   showRows(v, q.list);
 }
@@ -344,11 +347,13 @@ void Tfrm_ylfx::Query(ylfx::PageKind page) {
 void Tfrm_ylfx::ShowTenants(ylfx::Tenants which) {
   PageView& v = view(ylfx::PageKind::TenantTypes);
   const ylfx::Queries q = ylfx::TenantQueries(which);
+  clearPage(v);
   showChart(v, q.chart);
   showRows(v, q.list);
 }
 
 void Tfrm_ylfx::analyseVacancy(PageView& v) {
+  clearPage(v);
   v.progress->setValue(0);
   const vacancy::Rules rules{false, true};
   const QString office = v.office->text().trimmed();

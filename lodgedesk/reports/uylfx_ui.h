@@ -49,6 +49,7 @@ class Tfrm_ylfx : public QDialog {
   PageView& view(ylfx::PageKind page) const;
   void buildPage(const ylfx::Page& page);
   void pageChanged(int index);
+  void clearPage(PageView& v);
   void closeAll();
   void showRows(PageView& v, const QString& sql);
   void showChart(PageView& v, const QString& sql);
