@@ -106,6 +106,9 @@ int child(int argc, char** argv) {
   login.show();
   settle();
   part("login window shown");
+  // With LODGE_SHOTS naming a folder, pictures of the login window and of the home page.
+  const QString shots = qEnvironmentVariable("LODGE_SHOTS");
+  if (!shots.isEmpty()) login.grab().save(shots + QStringLiteral("/startup_login.png"));
   const qint64 loginShown = QDateTime::currentMSecsSinceEpoch();
   std::printf("login %lld\n", loginShown - launched);
 
@@ -128,6 +131,8 @@ int child(int argc, char** argv) {
   const qint64 home = t.elapsed();
   const bool shown = login.isHidden() && window.MdiArea()->subWindowList().size() == 1;
   std::printf("home %lld\n", shown ? home : -1);
+  if (!shots.isEmpty())
+    window.grab().save(shots + (business ? QStringLiteral("/startup_business.png") : QStringLiteral("/startup_home.png")));
   std::fflush(stdout);
   delete homePage;
   return shown ? 0 : 1;
