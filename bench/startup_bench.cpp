@@ -53,12 +53,20 @@ int child(int argc, char** argv) {
   const qint64 launched = QByteArray(argv[4]).toLongLong();
   const bool business = QByteArray(argv[3]) == "2";
   qputenv("LODGE_HOME", argv[2]);
+  const bool parts = qEnvironmentVariableIsSet("STARTUP_PARTS");
+  QElapsedTimer step;
+  step.start();
+  auto part = [&](const char* what) {
+    if (parts) std::printf("part %s %lld\n", what, step.restart());
+  };
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgedesk"), TfrmMain::Caption());
+  part("application");
   backup::removeStaleWork();
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
   InstallRegionCodeFile();
+  part("installation files");
 
   TDM dataModule;
   DM = &dataModule;
@@ -68,10 +76,14 @@ int child(int argc, char** argv) {
   Tclass_ctr_form& ctr = *GetCtrForm();
   ctr.SetState(&functions);
   BindActions(&ctr, &window);
+  part("main window");
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
+  part("preview");
   window.showMaximized();
+  settle();
+  part("main window shown");
 
   // The same hooks as the program's: the home page with its rent-due tab, or the dashboard.
   TLoadForm::Hooks hooks;
@@ -93,11 +105,15 @@ int child(int argc, char** argv) {
   login.setWindowModality(Qt::ApplicationModal);
   login.show();
   settle();
+  part("login window shown");
+  // With LODGE_SHOTS naming a folder, pictures of the login window and of the home page.
+  const QString shots = qEnvironmentVariable("LODGE_SHOTS");
+  if (!shots.isEmpty()) login.grab().save(shots + QStringLiteral("/startup_login.png"));
   const qint64 loginShown = QDateTime::currentMSecsSinceEpoch();
   std::printf("login %lld\n", loginShown - launched);
 
   QElapsedTimer t;
-  if (qEnvironmentVariableIsSet("STARTUP_PARTS")) {
+  if (parts) {
     t.start();
     dataModule.ConnectDatabase(dataModule.settings.ServerIp);
     std::printf("part connect %lld\n", t.elapsed());
@@ -115,6 +131,8 @@ int child(int argc, char** argv) {
   const qint64 home = t.elapsed();
   const bool shown = login.isHidden() && window.MdiArea()->subWindowList().size() == 1;
   std::printf("home %lld\n", shown ? home : -1);
+  if (!shots.isEmpty())
+    window.grab().save(shots + (business ? QStringLiteral("/startup_business.png") : QStringLiteral("/startup_home.png")));
   std::fflush(stdout);
   delete homePage;
   return shown ? 0 : 1;

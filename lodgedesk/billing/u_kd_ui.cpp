@@ -38,6 +38,10 @@ Tfrm_kd::Tfrm_kd(db::Query& bills, const Settings& settings, QWidget* parent) : 
     readingLabel_[m] = new QLabel(group);
     usageLabel_[m] = new QLabel(group);
     for (QLineEdit* e : {previous_[m], reading_[m], usage_[m]}) e->setMinimumWidth(90);
+    // Enter and Tab go from one new reading (and the usage of a replaced meter) to the next; the
+    // previous reading and "换表" are changed by clicking them.
+    previous_[m]->setFocusPolicy(Qt::ClickFocus);
+    replaced_[m]->setFocusPolicy(Qt::ClickFocus);
 
     grid->addWidget(new QLabel(QStringLiteral("前刻度："), group), m, 0);
     grid->addWidget(previous_[m], m, 1);
@@ -59,6 +63,10 @@ Tfrm_kd::Tfrm_kd(db::Query& bills, const Settings& settings, QWidget* parent) : 
   btnOk->setObjectName(QStringLiteral("btnOk"));
   btnOk->setDefault(true);
   connect(btnOk, &QPushButton::clicked, this, &Tfrm_kd::btnOkClick);
+  for (int m = 0; m < 4; ++m) {
+    setTabOrder(reading_[m], usage_[m]);
+    setTabOrder(usage_[m], m < 3 ? static_cast<QWidget*>(reading_[m + 1]) : btnOk);
+  }
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

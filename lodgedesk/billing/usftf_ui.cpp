@@ -62,6 +62,8 @@ TfrmTf_sub::TfrmTf_sub(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(d
     current_[m] = new QLineEdit(group);
     current_[m]->setObjectName(name("edt_", kReadingNames[m]));
     for (QLineEdit* e : {previous_[m], current_[m]}) e->setMinimumWidth(100);
+    // Enter and Tab go from one new reading to the next; the previous one is corrected by clicking it.
+    previous_[m]->setFocusPolicy(Qt::ClickFocus);
     grid->addWidget(new QLabel(settings.MeterNames[m] + QStringLiteral("前刻度："), group), m, 0);
     grid->addWidget(previous_[m], m, 1);
     grid->addWidget(new QLabel(settings.MeterNames[m] + QStringLiteral("现刻度："), group), m, 2);

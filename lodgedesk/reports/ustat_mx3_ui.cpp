@@ -116,6 +116,7 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
   g->addWidget(new QLabel(QStringLiteral("房号："), box), 0, 2);
   edtCheck = new QLineEdit(box);
   edtCheck->setObjectName(QStringLiteral("edtCheck"));
+  edtCheck->setMinimumWidth(110);  // room for a house code such as "12#1203"
   g->addWidget(edtCheck, 0, 3);
   auto button = [&](const char* name, const char* caption, int row, int col, std::function<void()> slot) {
     auto* b = new QPushButton(QString::fromUtf8(caption), box);

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -42,7 +43,8 @@ TLoadForm::TLoadForm(TDM& dm, Hooks hooks, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
   auto* picture = new QLabel(this);
-  picture->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
+  picture->setPixmap(
+      QIcon::fromTheme(QStringLiteral("network-server"), style()->standardIcon(QStyle::SP_DriveNetIcon)).pixmap(48, 48));
   picture->setAlignment(Qt::AlignCenter);
 
   code9_ = new QLineEdit(QStringLiteral("system"), this);
@@ -55,7 +57,9 @@ TLoadForm::TLoadForm(TDM& dm, Hooks hooks, QWidget* parent)
   hint->setStyleSheet(QStringLiteral("color: #b00000;"));
   auto* help = new ClickLabel(this);
   help->setObjectName(QStringLiteral("Image2"));
-  help->setPixmap(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(24, 24));
+  // The theme's help picture; the style's own help-button picture reads as a close box.
+  help->setPixmap(QIcon::fromTheme(QStringLiteral("help-browser"), style()->standardIcon(QStyle::SP_MessageBoxQuestion))
+                      .pixmap(24, 24));
   help->setToolTip(QStringLiteral("点击这里,查看帮助"));
   help->setCursor(Qt::PointingHandCursor);
   help->onClick = [this] {

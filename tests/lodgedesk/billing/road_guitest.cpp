@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +49,23 @@ void choose(QObject* form, const char* name, const QString& text) {
   Q_EMIT box->activated(index);
 }
 int resultOf(QObject* form) { return qobject_cast<QDialog*>(form)->result(); }
+// Shows the window and presses Enter from the box `start` on, once per stop: the object names of
+// the controls the focus lands on.
+QStringList enterStops(QObject* form, const char* start, int stops) {
+  auto* window = qobject_cast<QWidget*>(form);
+  window->show();
+  window->activateWindow();
+  QWidget* at = child<QWidget>(form, start);
+  QStringList out;
+  if (!at) return out;
+  at->setFocus();
+  for (int i = 0; i < stops; ++i) {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->focusWidget(), &enter);
+    out << (window->focusWidget() ? window->focusWidget()->objectName() : QString());
+  }
+  return out;
+}
 // Saves a picture of the window when LODGE_SHOTS names a folder.
 void shot(QObject* form, const char* file) {
   const QString dir = qEnvironmentVariable("LODGE_SHOTS");
@@ -207,6 +226,8 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   dialogs.onModal([](QObject* form) {
     EXPECT_EQ(form->objectName(), "frm_kd");
     EXPECT_EQ(child<QLineEdit>(form, "edt_upls")->text(), "100");
+    // Enter goes from one new reading to the next, then to 确定.
+    EXPECT_EQ(enterStops(form, "edt_rs", 4), (QStringList{"edt_ls", "edt_df", "edt_mq", "btnOk"}));
     type(form, "edt_ls", "110");
     type(form, "edt_df", "1050");
     shot(form, "road_reading.png");
@@ -264,6 +285,7 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
   dialogs.onModal([](QObject* form) {
     EXPECT_EQ(child<QLineEdit>(form, "edt_upls")->text(), "110");
+    EXPECT_EQ(enterStops(form, "edt_rs", 4), (QStringList{"edt_ls", "edt_df", "edt_mq", "btnOk"}));
     type(form, "edt_ls", "115");
     type(form, "edt_df", "1060");
     shot(form, "road_checkout_readings.png");
