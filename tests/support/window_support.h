@@ -1,9 +1,12 @@
 #pragma once
-// Helpers of the window tests: a child widget by object name, and a screenshot of a window into
-// the folder named by LODGE_SCREENSHOTS, when it is set.
+// Helpers of the window tests: a child widget by object name, the clerk's steps on a window by
+// the object names of its controls, and a screenshot of a window into the folder named by
+// LODGE_SCREENSHOTS, when it is set, so that it can be looked at.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 namespace testsupport {
@@ -15,6 +18,18 @@ T* child(QObject* w, const char* name) {
   return c;
 }
 
+// Types into a box and leaves it, as the clerk's Tab does.
+inline void type(QObject* form, const char* name, const QString& text) {
+  auto* e = child<QLineEdit>(form, name);
+  if (!e) return;
+  e->setText(text);
+  Q_EMIT e->editingFinished();
+}
+
+inline void click(QObject* form, const char* name) {
+  if (auto* b = child<QPushButton>(form, name)) b->click();
+}
+
 inline void screenshot(QWidget* w, const QString& name) {
   const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS");
   if (dir.isEmpty()) return;
@@ -22,5 +37,7 @@ inline void screenshot(QWidget* w, const QString& name) {
   QApplication::processEvents();
   w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+inline void screenshot(QWidget* w, const char* name) { screenshot(w, QString::fromLatin1(name)); }
 
 }  // namespace testsupport

@@ -9,7 +9,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "window_steps.h"
+#include "support/window_support.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/uhzh_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
@@ -24,7 +24,7 @@ using namespace billrows;
 
 namespace {
 
-using namespace windowsteps;
+using namespace testsupport;
 
 // Saves a picture of the window beside the test when LODGE_SHOTS names a folder.
 void shot(QWidget* w, const char* file) {

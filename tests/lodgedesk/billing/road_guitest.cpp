@@ -13,7 +13,7 @@
 #include <QTableView>
 
 #include "billing_support.h"
-#include "window_steps.h"
+#include "support/window_support.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
@@ -38,7 +38,7 @@
 namespace {
 
 using testdata::u;
-using namespace windowsteps;
+using namespace testsupport;
 
 void choose(QObject* form, const char* name, const QString& text) {
   auto* box = child<QComboBox>(form, name);

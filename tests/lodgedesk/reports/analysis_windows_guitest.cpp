@@ -18,7 +18,7 @@
 #include "lodgedesk/reports/uxzfx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "support/test_data.h"
-#include "support/window_shots.h"
+#include "support/window_support.h"
 
 using testdata::u;
 

@@ -16,7 +16,7 @@
 #include "lodgedesk/reports/u_sfwcl_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "support/test_data.h"
-#include "support/window_shots.h"
+#include "support/window_support.h"
 
 using testdata::u;
 
