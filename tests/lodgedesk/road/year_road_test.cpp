@@ -1050,6 +1050,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   // the rent up to May.
   {
     SCOPED_TRACE("house overview of May");
+    QMap<QString, QString> state;
     auto build = [&](bool collected) {
       overview::Options o;
       o.year = 2025;
@@ -1060,7 +1061,10 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       QMap<QString, Money> received;
       db::Query q(&conn());
       q.open(overview::OverviewListSql());
-      for (q.first(); !q.eof(); q.next()) received[q.asString("fw_code")] += q.asMoney("bysf");
+      for (q.first(); !q.eof(); q.next()) {
+        received[q.asString("fw_code")] += q.asMoney("bysf");
+        state[q.asString("fw_code")] = q.asString("nbbm");
+      }
       return received;
     };
     QMap<QString, Money> got = build(false);
@@ -1068,6 +1072,8 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(got.value("A1#104"), yuan(1125));
     EXPECT_EQ(got.value("A1#106"), yuan(1125));
     EXPECT_EQ(got.value("A1#106(入)"), yuan(1000));   // the deposit taken on the new stay
+    EXPECT_EQ(state.value("A1#106(入)"), u("已收"));
+    EXPECT_EQ(state.value("A1#101"), u("已收"));
     EXPECT_EQ(got.value("A1#105"), yuan(1195 - 1000));  // its April bill, less the deposit returned
     got = build(true);
     EXPECT_EQ(got.value("A1#101"), yuan(1260));
