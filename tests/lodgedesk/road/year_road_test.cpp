@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "lodgedesk/billing/batch_charge.h"
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
@@ -792,6 +793,14 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     for (int month = 5; month <= 11; ++month) {
       const QDate day = QDate(2025, month, 1).addMonths(1).addDays(-1);
       on(day.year(), day.month(), day.day());
+      // October's bills are taken together by batch charging, the others one by one.
+      const bool batchCharge = month == 10;
+      struct Made {
+        QString house;
+        bill::SettleResult bill;
+        BillFacts facts;
+      };
+      std::vector<Made> made;
       for (auto it = meters.begin(); it != meters.end(); ++it) {
         const QString house = it.key();
         SCOPED_TRACE((house + QStringLiteral(" bill of %1").arg(month)).toStdString());
@@ -801,15 +810,28 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
         ASSERT_TRUE(r.posted) << r.message.toStdString();
         const BillFacts f{house == QLatin1String("A1#101") ? yuan(1200) : yuan(1000), 5, 100};
         EXPECT_EQ(r.due, f.total());
-        const bill::PaymentResult p = pay(r.billId, f.total());
-        ASSERT_TRUE(p.paid) << p.message.toStdString();
-        expectPaid(r.billId, f, f.total(), house == QLatin1String("A1#101") ? "壹仟叁佰贰拾伍元整" : "壹仟壹佰贰拾伍元整");
-        expected[house] = {Money(), QDate(2025, month, 1).addMonths(2).addDays(-1)};
-        // Paying the first bill at the new rent makes it the house's monthly rent.
-        if (house == QLatin1String("A1#101"))
-          EXPECT_EQ(money("select expand5 from baseinfo where flag=4 and code='A1#101'"), yuan(1200));
-        docs.push_back({r.docNumber, house, f.total()});
+        if (!batchCharge) {
+          const bill::PaymentResult p = pay(r.billId, f.total());
+          ASSERT_TRUE(p.paid) << p.message.toStdString();
+        }
+        made.push_back({house, r, f});
       }
+      if (batchCharge) {
+        QList<qlonglong> ids;
+        for (const Made& m : made) ids << m.bill.billId;
+        const batch::ChargeResult charged = batch::ChargeBills(*dm, ids);
+        EXPECT_EQ(charged.charged, 3) << charged.summary().toStdString();
+        EXPECT_TRUE(charged.failures.isEmpty());
+      }
+      for (const Made& m : made) {
+        SCOPED_TRACE((m.house + QStringLiteral(" paid in %1").arg(month)).toStdString());
+        expectPaid(m.bill.billId, m.facts, m.facts.total(),
+                   m.house == QLatin1String("A1#101") ? "壹仟叁佰贰拾伍元整" : "壹仟壹佰贰拾伍元整");
+        expected[m.house] = {Money(), QDate(2025, month, 1).addMonths(2).addDays(-1)};
+        docs.push_back({m.bill.docNumber, m.house, m.facts.total()});
+      }
+      // Paying the first bill at the new rent made it the house's monthly rent.
+      EXPECT_EQ(money("select expand5 from baseinfo where flag=4 and code='A1#101'"), yuan(1200));
       expectHouses();
     }
   }
