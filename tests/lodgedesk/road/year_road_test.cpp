@@ -793,8 +793,9 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     for (int month = 5; month <= 11; ++month) {
       const QDate day = QDate(2025, month, 1).addMonths(1).addDays(-1);
       on(day.year(), day.month(), day.day());
-      // October's bills are taken together by batch charging, the others one by one.
-      const bool batchCharge = month == 10;
+      // May's bills, the first at 张三's new rent, are taken together by batch charging, the
+      // others one by one.
+      const bool batchCharge = month == 5;
       struct Made {
         QString house;
         bill::SettleResult bill;
