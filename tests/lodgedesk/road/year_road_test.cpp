@@ -1067,6 +1067,18 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     Money owed;
     for (const Money& m : due) owed += m;
     EXPECT_EQ(owed, yuan(1200 + 1000 + 1000));
+
+    // By rent collected: the November bills paid the rent up to December.
+    o.byRentCollected = true;
+    overview::BuildHouseOverview(conn(), o);
+    received.clear();
+    q.open(overview::OverviewListSql());
+    for (q.first(); !q.eof(); q.next()) received[q.asString("fw_code")] += q.asMoney("bysf");
+    EXPECT_EQ(received.value("A1#101"), yuan(1325));
+    EXPECT_EQ(received.value("A1#104"), yuan(1125));
+    EXPECT_EQ(received.value("A1#106"), yuan(1125));
+    EXPECT_EQ(received.value("A1#102"), yuan(3255 - 830));
+    EXPECT_EQ(money("select dj from start_month_yw where fw_code='A1#108'"), yuan(500));  // the booking deposit held
   }
   // ---- May in the house overview, both ways: by due date the bills of May (and, for the house
   // left in May, its last bill and the deposit returned), by rent collected the bills that paid
