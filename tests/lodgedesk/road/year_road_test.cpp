@@ -783,6 +783,76 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expectHouses();
   }
 
+  // ---- The second half of the year. Besides the month-end bills of the monthly tenants:
+  // 王芳's half year runs out on July 9 (the next half year's rent and her first readings);
+  // 李四's quarters run out on June 30 (his bill brings in the 50 left of the extra fee) and on
+  // September 30; on November 20 吴十 books A1#108 from January and pays a deposit of 500.
+  auto halfYear = [&] {
+    on(2025, 7, 9);
+    SCOPED_TRACE("half-yearly bill");
+    const bill::SettleResult r = settle("A1#103", 30, 600);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    const BillFacts f{yuan(6000), 30, 600};
+    expectBill(r.billId, f, "陆仟柒佰伍拾元整");
+    const bill::PaymentResult p = pay(r.billId, f.total());
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expected["A1#103"] = {Money(), QDate(2026, 1, 9)};
+    docs.push_back({r.docNumber, "A1#103", f.total()});
+    expectHouses();
+  };
+  const struct QuarterCase {
+    QDate day;
+    double cold, elec;
+    BillFacts facts;
+    const char* capitals;
+    QDate paidTo;
+  } quarters[] = {
+      {{2025, 6, 30}, 35, 520, {yuan(3000), 15, 220, yuan(50)}, "叁仟叁佰肆拾伍元整", {2025, 9, 30}},
+      {{2025, 9, 30}, 50, 700, {yuan(3000), 15, 180}, "叁仟贰佰伍拾伍元整", {2025, 12, 31}},
+  };
+  auto quarter = [&](const QuarterCase& c) {
+    SCOPED_TRACE("quarterly bill " + c.day.toString(Qt::ISODate).toStdString());
+    on(c.day.year(), c.day.month(), c.day.day());
+    // June from the house window, September through the monthly reading window.
+    qlonglong billId = 0;
+    if (c.day.month() == 6) {
+      const bill::SettleResult r = settle("A1#102", c.cold, c.elec);
+      ASSERT_TRUE(r.posted) << r.message.toStdString();
+      billId = r.billId;
+    } else {
+      billId = readSingle("A1#102", c.day.year(), c.day.month(), c.cold, c.elec);
+      ASSERT_GT(billId, 0);
+    }
+    expectBill(billId, c.facts, c.capitals);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select zjyxq from cb where id=%1").arg(billId)).toDate(), c.paidTo);
+    const bill::PaymentResult p = pay(billId, c.facts.total());
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expected["A1#102"] = {Money(), c.paidTo};
+    docs.push_back({text(QStringLiteral("select dj_h from cb where id=%1").arg(billId)), "A1#102", c.facts.total()});
+    expectHouses();
+  };
+  auto booking = [&] {
+    on(2025, 11, 20);
+    SCOPED_TRACE("booking with a deposit");
+    BookingEntry b;
+    b.booker = u("吴十");
+    b.phone = QStringLiteral("13900000010");
+    b.deposit = QStringLiteral("500");
+    b.date = Clock::today();
+    b.houseId = houseId("A1#108");
+    b.houseCode = QStringLiteral("A1#108");
+    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
+    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
+    db::Query row(&conn());
+    row.open(QStringLiteral("select * from baseinfo where flag=29"));
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_EQ(row.asMoney("expand12"), yuan(500));
+    EXPECT_EQ(row.asString("dxze"), u("伍佰元整"));
+    EXPECT_TRUE(text("select tp from baseinfo where flag=4 and code='A1#108'").startsWith(u("定房")));
+    docs.push_back({row.asString("dj_h"), "A1#108", yuan(500)});
+    expectHouses();  // a booking moves no balance
+  };
+
   // ---- May to November: at each month's end the three monthly tenants read 5 t of water and
   // 100 units and pay the bill in full; 张三's rent is 1200 from June.
   {
@@ -791,6 +861,9 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     };
     QMap<QString, Meter> meters{{"A1#101", {30, 500}}, {"A1#104", {18, 300}}, {"A1#106", {0, 0}}};
     for (int month = 5; month <= 11; ++month) {
+      if (month == 7) halfYear();
+      if (month == 11) booking();
+      if (HasFatalFailure()) return;
       const QDate day = QDate(2025, month, 1).addMonths(1).addDays(-1);
       on(day.year(), day.month(), day.day());
       // May's bills, the first at 张三's new rent, are taken together by batch charging, the
@@ -834,78 +907,10 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       // Paying the first bill at the new rent made it the house's monthly rent.
       EXPECT_EQ(money("select expand5 from baseinfo where flag=4 and code='A1#101'"), yuan(1200));
       expectHouses();
+      if (month == 6) quarter(quarters[0]);
+      if (month == 9) quarter(quarters[1]);
+      if (HasFatalFailure()) return;
     }
-  }
-
-  // ---- November 20: 吴十 books A1#108 from January and pays a deposit of 500.
-  on(2025, 11, 20);
-  {
-    SCOPED_TRACE("booking with a deposit");
-    BookingEntry b;
-    b.booker = u("吴十");
-    b.phone = QStringLiteral("13900000010");
-    b.deposit = QStringLiteral("500");
-    b.date = Clock::today();
-    b.houseId = houseId("A1#108");
-    b.houseCode = QStringLiteral("A1#108");
-    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
-    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
-    db::Query booking(&conn());
-    booking.open(QStringLiteral("select * from baseinfo where flag=29"));
-    ASSERT_EQ(booking.recordCount(), 1);
-    EXPECT_EQ(booking.asMoney("expand12"), yuan(500));
-    EXPECT_EQ(booking.asString("dxze"), u("伍佰元整"));
-    EXPECT_TRUE(text("select tp from baseinfo where flag=4 and code='A1#108'").startsWith(u("定房")));
-    docs.push_back({booking.asString("dj_h"), "A1#108", yuan(500)});
-    expectHouses();  // a booking moves no balance
-  }
-
-  // ---- 王芳's half year runs out on July 9: the next half year's rent and her first readings.
-  on(2025, 7, 9);
-  {
-    SCOPED_TRACE("half-yearly bill");
-    const bill::SettleResult r = settle("A1#103", 30, 600);
-    ASSERT_TRUE(r.posted) << r.message.toStdString();
-    const BillFacts f{yuan(6000), 30, 600};
-    expectBill(r.billId, f, "陆仟柒佰伍拾元整");
-    const bill::PaymentResult p = pay(r.billId, f.total());
-    ASSERT_TRUE(p.paid) << p.message.toStdString();
-    expected["A1#103"] = {Money(), QDate(2026, 1, 9)};
-    docs.push_back({r.docNumber, "A1#103", f.total()});
-    expectHouses();
-  }
-
-  // ---- 李四's quarters: June's bill brings in the 50 left of the extra fee.
-  const struct QuarterCase {
-    QDate day;
-    double cold, elec;
-    BillFacts facts;
-    const char* capitals;
-    QDate paidTo;
-  } quarters[] = {
-      {{2025, 6, 30}, 35, 520, {yuan(3000), 15, 220, yuan(50)}, "叁仟叁佰肆拾伍元整", {2025, 9, 30}},
-      {{2025, 9, 30}, 50, 700, {yuan(3000), 15, 180}, "叁仟贰佰伍拾伍元整", {2025, 12, 31}},
-  };
-  for (const QuarterCase& c : quarters) {
-    SCOPED_TRACE("quarterly bill " + c.day.toString(Qt::ISODate).toStdString());
-    on(c.day.year(), c.day.month(), c.day.day());
-    // June from the house window, September through the monthly reading window.
-    qlonglong billId = 0;
-    if (c.day.month() == 6) {
-      const bill::SettleResult r = settle("A1#102", c.cold, c.elec);
-      ASSERT_TRUE(r.posted) << r.message.toStdString();
-      billId = r.billId;
-    } else {
-      billId = readSingle("A1#102", c.day.year(), c.day.month(), c.cold, c.elec);
-      ASSERT_GT(billId, 0);
-    }
-    expectBill(billId, c.facts, c.capitals);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select zjyxq from cb where id=%1").arg(billId)).toDate(), c.paidTo);
-    const bill::PaymentResult p = pay(billId, c.facts.total());
-    ASSERT_TRUE(p.paid) << p.message.toStdString();
-    expected["A1#102"] = {Money(), c.paidTo};
-    docs.push_back({text(QStringLiteral("select dj_h from cb where id=%1").arg(billId)), "A1#102", c.facts.total()});
-    expectHouses();
   }
 
   // ---- December 31: 李四 leaves at the end of his paid quarter. His last 10 t of water and
