@@ -35,6 +35,7 @@
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/house_overview.h"
 #include "lodgedesk/reports/analysis_forms_ui.h"
+#include "lodgedesk/reports/uylfx_ui.h"
 #include "platform/core/clock.h"
 #include "lodgedesk/houses/u_df_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
   InstallPaymentWindows(ctr, dataModule);
   RegisterReportForms(ctr, dataModule);
   RegisterAnalysisForms(ctr, dataModule);
+  RegisterProfitAnalysisForm(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);
@@ -240,10 +242,7 @@ int main(int argc, char** argv) {
   };
   // The business interface's home page: the year rent-status dashboard.
   hooks.createDashboard = [&] {
-    auto* dashboard = new TfrmStat_mx3(dataModule, dataModule.settings, ctr, dataModule.cdsCb);
-    QMdiSubWindow* sub = window.MdiArea()->addSubWindow(dashboard);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->showMaximized();
+    ShowDashboardHome(window.MdiArea(), dataModule, dataModule.settings, ctr, dataModule.cdsCb);
   };
   hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };

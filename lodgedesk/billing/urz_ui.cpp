@@ -17,6 +17,7 @@
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/engine/rent_periods.h"
+#include "lodgedesk/engine/snapshot.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/uhelp.h"
@@ -399,13 +400,10 @@ void AddCheckinCommands(TfrmFw& houses, DataModule& dm) {
     st.CurHouseCode = code;
     st.CurHouseBranch = h.asString(QStringLiteral("expand30"));
     if (!OpenCheckin(dm, &houses)) return;
-    // The list shows the house let, with its new dates, on the same line.
-    try {
-      h.reopen();
-      h.locate(QStringLiteral("id"), st.CurHouseId.toLongLong());
-    } catch (const db::Error& e) {
-      ui::info(e.message());
-    }
+    // The new stay's reminder date, then every house with this one selected.
+    snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
+    houses.ShowAll();
+    h.locate(QStringLiteral("id"), st.CurHouseId.toLongLong());
   });
 }
 

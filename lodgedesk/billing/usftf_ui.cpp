@@ -202,10 +202,10 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
                                     {QStringLiteral("code"), QStringLiteral("房号")},
                                     {QStringLiteral("khname"), QStringLiteral("客户名称")},
                                     {QStringLiteral("dj_h"), QStringLiteral("单号")},
-                                    {QStringLiteral("yj"), QStringLiteral("房屋押金")},
-                                    {QStringLiteral("yj1"), QStringLiteral("门卡押金")},
-                                    {QStringLiteral("yj2"), QStringLiteral("设备押金")},
-                                    {QStringLiteral("yj3"), QStringLiteral("其他押金")},
+                                    {QStringLiteral("yj"), st.DepositNames[0]},
+                                    {QStringLiteral("yj1"), st.DepositNames[1]},
+                                    {QStringLiteral("yj2"), st.DepositNames[2]},
+                                    {QStringLiteral("yj3"), st.DepositNames[3]},
                                     {QStringLiteral("expand20"), QStringLiteral("详细说明")},
                                     {QStringLiteral("js_man"), QStringLiteral("审核人")},
                                     {QStringLiteral("js_date"), QStringLiteral("审核时间")}},
@@ -270,9 +270,10 @@ bool TfrmSfTf::FormShow() {
     extraFees_.moveTo(r);
     for (int d = 0; d < 4; ++d) sums[d] += extraFees_.asMoney(d == 0 ? QStringLiteral("yj") : QStringLiteral("yj%1").arg(d));
   }
-  lblExtraSums_->setText(QStringLiteral("合计  房屋押金：%1  门卡押金：%2  设备押金：%3  其他押金：%4  记录数：%5")
-                             .arg(sums[0].toText(), sums[1].toText(), sums[2].toText(), sums[3].toText())
-                             .arg(extraFees_.recordCount()));
+  QString sumsText = QStringLiteral("合计");
+  const auto& names = dm_.appSettings().DepositNames;
+  for (int d = 0; d < 4; ++d) sumsText += QStringLiteral("  %1：%2").arg(names[d], sums[d].toText());
+  lblExtraSums_->setText(sumsText + QStringLiteral("  记录数：%1").arg(extraFees_.recordCount()));
   fields_.load(*record_);
   showAmounts();
   if (auto* rentOwed = findChild<QLineEdit*>(QStringLiteral("edt_thfz"))) rentOwed->setFocus();

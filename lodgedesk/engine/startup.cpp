@@ -128,15 +128,20 @@ void TDM::StartupMaintenance() {
       QStringLiteral("空房数：") + count(QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=false"));
 
   c.memo << QStringLiteral("【今天租房情况】") << c.vacantHouses;
+  // Today's rows as a range of the stored date text: a plain comparison, no text built per row
+  // (the paid bills of five years took half a second that way).
+  const QString tomorrow = QLatin1Char('#') + today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
+  const QString todayLiteral = QLatin1Char('#') + today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
+  auto onToday = [&](const char* column) {
+    const QString c = QString::fromLatin1(column);
+    return c + QStringLiteral(">=") + todayLiteral + QStringLiteral(" and ") + c + QStringLiteral("<") + tomorrow;
+  };
   c.memo << QStringLiteral("今天定房：") +
                 count(QStringLiteral("select count(*) from baseinfo where flag=29 and expand12>0 and ") +
-                      SqlDate8(QStringLiteral("expand9")) + QStringLiteral("=") + today8);
+                      onToday("expand9"));
   c.memo << QStringLiteral("今天入住：") +
-                count(QStringLiteral("select count(*) from client_into where istrue=true and ") +
-                      SqlDate8(QStringLiteral("kdrq")) + QStringLiteral("=") + today8);
-  c.memo << QStringLiteral("今天退房：") +
-                count(QStringLiteral("select count(*) from tf where ") + SqlDate8(QStringLiteral("tfdate")) +
-                      QStringLiteral("=") + today8);
+                count(QStringLiteral("select count(*) from client_into where istrue=true and ") + onToday("kdrq"));
+  c.memo << QStringLiteral("今天退房：") + count(QStringLiteral("select count(*) from tf where ") + onToday("tfdate"));
 
   struct Taking { const char* head; const char* column; };
   const Taking takings[] = {
@@ -151,9 +156,8 @@ void TDM::StartupMaintenance() {
   Money taken;
   for (const Taking& t : takings) {
     const QString head = QString::fromLatin1(t.head);
-    const QString d8 = SqlDate8(QLatin1String(t.column));
     taken += sum(head + (head.contains(QLatin1String(" where ")) ? QStringLiteral(" and ") : QStringLiteral(" where ")) +
-                 d8 + QStringLiteral("=") + today8 + QStringLiteral(" group by ") + d8);
+                 onToday(t.column));
   }
   c.memo << QStringLiteral("今天实收：") + wholeYuan(taken);
 

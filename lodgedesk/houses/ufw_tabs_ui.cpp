@@ -86,20 +86,27 @@ void FwExtraTabs::buildGraphicPage() {
   bar->addWidget(legend, 1);
   layout->addLayout(bar);
 
-  // The commands on the pressed room; settling is left to the list.
+  // The commands on the pressed room: the list's context menu first, then the remaining buttons;
+  // settling is left to the list. Each loads the pressed room into the house rows and runs the
+  // list's own command on it, then the building's buttons are drawn again.
   roomMenu_ = new QMenu(graphic_);
   roomMenu_->setObjectName(QStringLiteral("PopupRooms"));
-  for (const auto& [name, caption] : TfrmFw::CommandButtons()) {
-    if (QLatin1String(name) == QLatin1String("btnSettle")) continue;
-    QAction* a = roomMenu_->addAction(QString::fromUtf8(caption));
-    const QString buttonName = QLatin1String(name);
-    a->setObjectName(QStringLiteral("room_") + buttonName);
-    connect(a, &QAction::triggered, this, [this, buttonName] {
+  QStringList added{QStringLiteral("btnSettle")};
+  auto addRoomCommand = [this, &added](const char* name, const char* caption) {
+    const QString command = QLatin1String(name), title = QString::fromUtf8(caption);
+    if (added.contains(command)) return;
+    added << command;
+    QAction* a = roomMenu_->addAction(title);
+    a->setObjectName(QStringLiteral("room_") + command);
+    connect(a, &QAction::triggered, this, [this, command, title] {
       if (!ResolvePressedRoom()) return;
-      if (auto* b = fw_.findChild<QPushButton*>(buttonName)) b->click();
+      fw_.RunCommand(command, title);
       if (!building_.isEmpty()) ChooseBuilding(building_);
     });
-  }
+  };
+  for (const auto& [name, caption] : TfrmFw::CommandMenuItems()) addRoomCommand(name, caption);
+  roomMenu_->addSeparator();
+  for (const auto& [name, caption] : TfrmFw::CommandButtons()) addRoomCommand(name, caption);
 }
 
 void FwExtraTabs::buildCardPage() {

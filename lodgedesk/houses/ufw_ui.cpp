@@ -171,9 +171,19 @@ void TfrmFw::RunCommand(const QString& buttonName, const QString& title) {
   const auto it = commands_.constFind(buttonName);
   if (it == commands_.constEnd()) return ShowNotAvailable(title);
   (*it)();
+  // The command may have changed the house's balance, dates or tenancy: the rows are read
+  // again, the same house stays selected and the totals follow.
   OpenCurrentStays();
-  model_->refresh();
-  pull();
+  if (cdsFw.isOpen() && !editing()) {
+    const QVariant id = cdsFw.isEmpty() ? QVariant() : cdsFw.value(QStringLiteral("id"));
+    try {
+      cdsFw.reopen();
+      if (id.isValid()) cdsFw.locate(QStringLiteral("id"), id);
+    } catch (const db::Error& e) {
+      ui::info(e.message());
+    }
+  }
+  listChanged();
 }
 
 TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)

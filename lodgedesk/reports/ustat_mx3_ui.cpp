@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -425,4 +427,13 @@ void TfrmStat_mx3::LedgerOfHouse() {
   ledger.dtEnd->setDate(today);
   ledger.edtCheck->setText(field("fw_code"));
   ui::showModal(&ledger);
+}
+
+TfrmStat_mx3* ShowDashboardHome(QMdiArea* area, DataModule& dm, const Settings& settings, Tclass_ctr_form& dispatcher,
+                                db::Query& billDataset) {
+  auto* dashboard = new TfrmStat_mx3(dm, settings, dispatcher, billDataset);
+  QMdiSubWindow* sub = area->addSubWindow(dashboard);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->showMaximized();
+  return dashboard;
 }

@@ -10,6 +10,7 @@
 
 class DataModule;
 class QLabel;
+class QMdiArea;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -73,3 +74,8 @@ class TfrmStat_mx3 : public QWidget {
   QString listSql_;
   bool busy_ = false;
 };
+
+// The business interface's home page: the dashboard, maximized in the main window's area and
+// deleted when closed.
+TfrmStat_mx3* ShowDashboardHome(QMdiArea* area, DataModule& dm, const Settings& settings, Tclass_ctr_form& dispatcher,
+                                db::Query& billDataset);

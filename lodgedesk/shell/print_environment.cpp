@@ -14,6 +14,7 @@ QString DmPrintEnvironment::feeNameTv() const { return dm_.settings.FeeNameTv; }
 QString DmPrintEnvironment::feeNameOther() const { return dm_.settings.FeeNameOther; }
 QStringList DmPrintEnvironment::customFeeNames() const { return toList(dm_.settings.CustomFeeNames); }
 QStringList DmPrintEnvironment::meterNames() const { return toList(dm_.settings.MeterNames); }
+QStringList DmPrintEnvironment::depositNames() const { return toList(dm_.settings.DepositNames); }
 QString DmPrintEnvironment::printNotice() const { return dm_.state.PrintNotice; }
 void DmPrintEnvironment::setPrintNotice(const QString& notice) { dm_.state.PrintNotice = notice; }
 

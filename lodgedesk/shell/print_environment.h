@@ -13,6 +13,7 @@ class DmPrintEnvironment final : public report::PrintEnvironment {
   QString feeNameOther() const override;
   QStringList customFeeNames() const override;
   QStringList meterNames() const override;
+  QStringList depositNames() const override;
   QString printNotice() const override;
   void setPrintNotice(const QString& notice) override;
   // The settings row's company name and phone, else those of login.ini.

@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -289,6 +289,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX cb_over_contract ON cb(isover, fw_code, hth, fwzj, cb_update, cldate)",
     // Settled bills by the end of their period (the bills that reach into a year).
     "CREATE INDEX cb_over_period ON cb(isover, zjyxq)",
+    // Settled bills by the day they were paid (the day's takings on the home page).
+    "CREATE INDEX cb_over_paid ON cb(isover, cldate)",
     "CREATE INDEX cb_dj_h ON cb(dj_h)",
     "CREATE INDEX client_into_fw_id ON client_into(fw_id, istrue)",
     "CREATE INDEX client_into_fw_code ON client_into(fw_code, istrue)",
@@ -540,6 +542,8 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
                                  "cb_update, cldate)"),
                   error) &&
              exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_period ON cb(isover, zjyxq)"), error);
+    case 5:  // the day's paid bills
+      return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_paid ON cb(isover, cldate)"), error);
     default:
       return true;
   }

@@ -32,6 +32,10 @@ QHash<QString, QString> commonMemos(const PrintEnvironment& env, bool captions, 
     const QStringList meters = env.meterNames();
     const char* names[] = {"Memo_rs", "Memo_ls", "Memo_db", "Memo_mq"};
     for (int i = 0; i < 4; ++i) memos.insert(QLatin1String(names[i]), meters.value(i) + colon);
+    const QStringList deposits = env.depositNames();
+    for (int i = 0; i < 4; ++i)
+      if (!deposits.value(i).trimmed().isEmpty())
+        memos.insert(QStringLiteral("Memo_yj%1").arg(i + 1), deposits.value(i).trimmed() + colon);
   }
   if (notice) memos.insert(QStringLiteral("Memo_tz"), env.printNotice());
   memos.insert(QStringLiteral("Memo_comp"), env.landlordName());

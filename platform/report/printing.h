@@ -25,6 +25,8 @@ class PrintEnvironment {
   virtual QString feeNameOther() const = 0;
   virtual QStringList customFeeNames() const = 0;  // six
   virtual QStringList meterNames() const = 0;      // hot water, cold water, electricity, gas
+  // The four deposits' names (Memo_yj1..Memo_yj4); a name left empty keeps the template's caption.
+  virtual QStringList depositNames() const { return {}; }
   // The notice printed in Memo_tz; empty until the notice dialog sets it.
   virtual QString printNotice() const = 0;
   virtual void setPrintNotice(const QString& notice) = 0;

@@ -9,6 +9,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "window_steps.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/uhzh_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
@@ -23,18 +24,7 @@ using namespace billrows;
 
 namespace {
 
-template <class W>
-W* child(QObject* form, const char* name) {
-  W* w = form->findChild<W*>(QString::fromLatin1(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
-void type(QObject* form, const char* name, const QString& text) {
-  auto* e = child<QLineEdit>(form, name);
-  e->setText(text);
-  Q_EMIT e->editingFinished();
-}
-void click(QObject* form, const char* name) { child<QPushButton>(form, name)->click(); }
+using namespace windowsteps;
 
 // Saves a picture of the window beside the test when LODGE_SHOTS names a folder.
 void shot(QWidget* w, const char* file) {

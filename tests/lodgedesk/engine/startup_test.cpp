@@ -92,6 +92,9 @@ TEST_F(Maintenance, CountersAndTodaysSummary) {
   exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(1, 'H8', 1, '202403', '2024-03-01', 800)");
   exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(2, 'H5', 1, '202402', '2024-03-15', 300.5)");
   exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(3, 'H5', 1, '202401', '2024-03-14', 999)");
+  // Paid with a time of day: this evening counts, midnight after does not.
+  exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(4, 'H5', 1, '202401', '2024-03-15 18:30:00', 10)");
+  exec("insert into cb(id, fw_code, isover, thismonth, cldate, ssje) values(5, 'H5', 1, '202401', '2024-03-16 00:00:00', 5000)");
   exec("insert into client_into(id, fw_code, istrue, kdrq, startdate, enddate, hj) "
        "values(1, 'H5', 1, '2024-03-15', '2024-03-15', '2024-04-01', 1000)");
   exec("insert into tf(id, fw_code, tfdate, tfje) values(1, 'H9', '2024-03-15', 200)");
@@ -107,11 +110,11 @@ TEST_F(Maintenance, CountersAndTodaysSummary) {
   EXPECT_EQ(c.contractsEnding, QStringLiteral("合同到期：1"));
   EXPECT_EQ(c.rentReminders, QStringLiteral("收租提醒：1"));
   EXPECT_EQ(c.vacantHouses, QStringLiteral("空房数：1"));
-  // 1000 - 200 + 300.5 - 100 + 50 + 20 + 30 = 1100.5, plus 0.01 rounds to 1101.
+  // 1000 - 200 + 300.5 + 10 - 100 + 50 + 20 + 30 = 1110.5, plus 0.01 rounds to 1111.
   // Arrears: two months of 1000 plus H6's balance of 50, counted once.
   EXPECT_EQ(c.memo,
             (QStringList{"【今天租房情况】", "空房数：1", "今天定房：1", "今天入住：1", "今天退房：1",
-                         "今天实收：1101", "本月未收：1500", "当前欠费：2050", "合同到期：1"}));
+                         "今天实收：1111", "本月未收：1500", "当前欠费：2050", "合同到期：1"}));
 }
 
 TEST_F(Maintenance, SecondCallDoesNothing) {

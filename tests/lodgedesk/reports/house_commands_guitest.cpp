@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include "../billing/bill_rows.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/houses/u_df_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "lodgedesk/houses/ufw_tabs_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
@@ -160,6 +163,63 @@ TEST_F(HouseCommands, TheStaysReceiptAndDepositNotePrintTheirAmountsInCapitals) 
     EXPECT_TRUE(printed.contains(u(capital))) << button << printed.toStdString();
   }
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+// On the graphic tab the room menu works on the pressed room, whatever row the list had.
+TEST_F(HouseCommands, TheRoomMenuRunsEachCommandOnThePressedRoom) {
+  testdata::Building building;
+  building.number = QStringLiteral("1");
+  testdata::addBuilding(conn(), building);
+  TfrmFw houses(dm);
+  AddBillingCommands(houses, dm);
+  houses.show();
+  rights(true);
+  dm.state.RightExtraFees = true;
+  ASSERT_TRUE(houses.cdsFw.locate("code", "1#102"));
+  houses.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
+  auto* buildings = houses.findChild<QTreeWidget*>("tvBuilding");
+  const auto items = buildings->findItems("1", Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  Q_EMIT buildings->itemClicked(items.front(), 0);
+  auto press = [&houses](const char* code) {
+    for (QPushButton* b : houses.tabs().roomButtons())
+      if (b->property("houseCode").toString() == QLatin1String(code)) return Q_EMIT b->pressed();
+    ADD_FAILURE() << "no room button " << code;
+  };
+  auto room = [&houses](const char* command) {
+    auto* a = houses.findChild<QAction*>(QStringLiteral("room_") + QLatin1String(command));
+    EXPECT_NE(a, nullptr) << command;
+    if (a) a->trigger();
+  };
+
+  press("1#101");
+  expectWindow("frmStat_mx", [](QDialog* f) {
+    EXPECT_EQ(f->findChild<QLineEdit*>("edtCheck")->text(), "1#101");
+    EXPECT_EQ(f->findChild<QLineEdit*>("Edit1")->text(), u("张三"));
+  });
+  room("btnDetails");
+  expectWindow("frmRz1", [](QDialog* f) { EXPECT_EQ(f->findChild<QLineEdit*>("edtCheck")->text(), "1#101"); });
+  room("mnuContract");
+  expectWindow("frmYskbg");
+  room("mnuForceChange");
+  expectWindow("frm_df", [](QDialog* f) { EXPECT_EQ(static_cast<Tfrm_df*>(f)->HouseLabel()->text(), "1#101"); });
+  room("btnBooking");
+  EXPECT_EQ(dm.state.CurHouseCode, "1#101");
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+
+  // The white room is a vacant house: the commands for let houses refuse it by its code.
+  press("1#102");
+  const std::pair<const char*, const char*> refusals[] = {
+      {"btnExtraFee", "1#102房号还没出租，不能补交费用，请核对！"},
+      {"btnRoomChange", "1#102还没出租，请核对!"},
+      {"mnuEditTenant", "1#102还没出租，请核对!"},
+  };
+  for (const auto& [command, message] : refusals) {
+    dialogs.clear();
+    room(command);
+    EXPECT_EQ(dialogs.messages(), QStringList{u(message)}) << command;
+  }
 }
 
 }  // namespace

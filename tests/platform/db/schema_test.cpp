@@ -323,6 +323,7 @@ void makeFirstVersion(RawDb& db) {
   db.exec("DROP INDEX cb_fw_id_month");
   db.exec("DROP INDEX cb_over_contract");
   db.exec("DROP INDEX cb_over_period");
+  db.exec("DROP INDEX cb_over_paid");
   for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
     db.exec(QStringLiteral("DROP INDEX %1").arg(index));
   for (const char* t : {"mon", "yb", "gz"}) {

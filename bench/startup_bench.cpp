@@ -1,0 +1,189 @@
+// Start-up of lodgedesk on 5,000 houses with five years of monthly bills: the time from the start
+// of the program to the login window on the screen, and from 确定 on the login window to the home
+// page on the screen, for each interface mode (财务界面: the home page; 业务界面: the year
+// dashboard). Each start is a new process over the same data file, as the program starts.
+//
+//   startup_bench [houses] [runs]
+//
+// The child run (startup_bench --child DIR MODE LAUNCH_MS) does what the program's main does up
+// to the home page and prints "login <ms>" and "home <ms>". With STARTUP_PARTS set, each start
+// also prints the time of the connection, the start-up maintenance and the home page alone.
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/engine/backup.h"
+#include "lodgedesk/engine/dm.h"
+#include "lodgedesk/engine/settings.h"
+#include "lodgedesk/reports/ustat_mx3_ui.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/print_environment.h"
+#include "lodgedesk/shell/rentdue_tab.h"
+#include "lodgedesk/shell/uload.h"
+#include "lodgedesk/shell/umain.h"
+#include "lodgedesk/shell/umain_tp.h"
+#include "platform/core/paths.h"
+#include "platform/db/db.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/ui/program.h"
+#include "rent_fixture.h"
+
+namespace {
+
+// Lets the window system show and paint what was just shown.
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int child(int argc, char** argv) {
+  const qint64 launched = QByteArray(argv[4]).toLongLong();
+  const bool business = QByteArray(argv[3]) == "2";
+  qputenv("LODGE_HOME", argv[2]);
+  ui::Application app(argc, argv);
+  ui::startProgram(app, QStringLiteral("lodgedesk"), TfrmMain::Caption());
+  backup::removeStaleWork();
+  report::installDefaultTemplates();
+  InstallDefaultFieldNames(AppDir());
+  InstallRegionCodeFile();
+
+  TDM dataModule;
+  DM = &dataModule;
+  TfrmMain window;
+  FunctionState functions{dataModule.state.CurrentFunctionCode, dataModule.state.PreviousFunctionCode,
+                          dataModule.state.CurrentFunctionTitle};
+  Tclass_ctr_form& ctr = *GetCtrForm();
+  ctr.SetState(&functions);
+  BindActions(&ctr, &window);
+  DmPrintEnvironment printEnvironment(dataModule);
+  report::setPrintEnvironment(&printEnvironment);
+  report::TFrmPreView::instance();
+  window.showMaximized();
+
+  // The same hooks as the program's: the home page with its rent-due tab, or the dashboard.
+  TLoadForm::Hooks hooks;
+  TfrmMain_tp* homePage = nullptr;
+  hooks.createHomePage = [&] {
+    homePage = new TfrmMain_tp(dataModule, ctr);
+    QMdiSubWindow* sub = window.MdiArea()->addSubWindow(homePage);
+    sub->setWindowFlags(Qt::SubWindow | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint);
+    sub->showMaximized();
+    homePage->SetRentDueWidget(new RentDueTab);
+  };
+  hooks.createDashboard = [&] {
+    ShowDashboardHome(window.MdiArea(), dataModule, dataModule.settings, ctr, dataModule.cdsCb);
+  };
+  hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
+  hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
+
+  TLoadForm login(dataModule, hooks);
+  login.setWindowModality(Qt::ApplicationModal);
+  login.show();
+  settle();
+  const qint64 loginShown = QDateTime::currentMSecsSinceEpoch();
+  std::printf("login %lld\n", loginShown - launched);
+
+  QElapsedTimer t;
+  if (qEnvironmentVariableIsSet("STARTUP_PARTS")) {
+    t.start();
+    dataModule.ConnectDatabase(dataModule.settings.ServerIp);
+    std::printf("part connect %lld\n", t.elapsed());
+    t.restart();
+    dataModule.StartupMaintenance();
+    std::printf("part maintenance %lld\n", t.elapsed());
+    t.restart();
+    { TfrmMain_tp page(dataModule, ctr); std::printf("part home page %lld\n", t.elapsed()); }
+    dataModule.state.StartupMaintenanceDone = false;
+  }
+  t.start();
+  login.findChild<QRadioButton*>(business ? QStringLiteral("RadioButton2") : QStringLiteral("RadioButton1"))->setChecked(true);
+  login.findChild<QPushButton*>(QStringLiteral("btnLogin"))->click();
+  settle();
+  const qint64 home = t.elapsed();
+  const bool shown = login.isHidden() && window.MdiArea()->subWindowList().size() == 1;
+  std::printf("home %lld\n", shown ? home : -1);
+  std::fflush(stdout);
+  delete homePage;
+  return shown ? 0 : 1;
+}
+
+// One start of the program in a new process; false when it failed.
+bool runOnce(const QString& dir, int mode, qint64& loginMs, qint64& homeMs) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const qint64 launched = QDateTime::currentMSecsSinceEpoch();
+  p.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--child"), dir, QString::number(mode), QString::number(launched)});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return false;
+  loginMs = homeMs = -1;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    if (line.startsWith("login ")) loginMs = line.mid(6).toLongLong();
+    if (line.startsWith("home ")) homeMs = line.mid(5).toLongLong();
+    if (line.startsWith("part ")) std::printf("  %s\n", line.constData());
+  }
+  return loginMs >= 0 && homeMs >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && QByteArray(argv[1]) == "--child") return child(argc, argv);
+  QCoreApplication app(argc, argv);
+  const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+  const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
+
+  QTemporaryDir dir;
+  QString error;
+  {
+    auto c = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
+    if (!c) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    bench::populateRentFixture(*c, houses);
+    c->execute(QStringLiteral("update cs set iszc=1"));  // settings done: no settings window at start
+    std::printf("fixture: %d houses, %s bills, %lld ms\n", houses,
+                qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
+  }
+
+  bool fast = true;
+  for (int mode : {1, 2}) {
+    std::vector<qint64> login, home;
+    for (int i = 0; i < runs; ++i) {
+      qint64 l = 0, h = 0;
+      if (!runOnce(dir.path(), mode, l, h)) {
+        std::fprintf(stderr, "start %d of mode %d failed\n", i + 1, mode);
+        return 1;
+      }
+      login.push_back(l);
+      home.push_back(h);
+    }
+    std::sort(login.begin(), login.end());
+    std::sort(home.begin(), home.end());
+    const qint64 loginMedian = login[login.size() / 2], homeMedian = home[home.size() / 2];
+    fast = fast && loginMedian < 500 && homeMedian < 1000;
+    std::printf("%s: start to login window %lld ms (fastest %lld, slowest %lld), target < 500 ms; "
+                "login to home page %lld ms (fastest %lld, slowest %lld), target < 1000 ms; median of %d starts\n",
+                mode == 1 ? "财务界面" : "业务界面", loginMedian, login.front(), login.back(), homeMedian,
+                home.front(), home.back(), runs);
+  }
+  return fast ? 0 : 1;
+}
