@@ -99,7 +99,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   if (billIds.isEmpty()) return r;
 
   db::Query bills(&c);
-  bills.open(QStringLiteral("select id,fw_code,zjyxq,ysje,up_yskye from cb where id in (") + IdList(billIds) +
+  bills.open(QStringLiteral("select id,fw_code,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") + IdList(billIds) +
              QStringLiteral(") order by bm_id,id"));
   r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
   int done = r.closedElsewhere;
@@ -117,11 +117,18 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
       if (c.changes() == 1) {
         // The bill settled what it brought in: the house's balance moves by that, so a balance
         // another document moved meanwhile is kept.
-        c.executeNative(QStringLiteral("update baseinfo set zjyxq=coalesce(?1,zjyxq),"
+        // As the cashier's payment does, the house also takes the bill's utilities date and the
+        // monthly rent the bill was made with (a rent step that has come).
+        const QDate utilitiesUntil = bills.asDate(QStringLiteral("zjyxq_sd"));
+        auto day = [](const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); };
+        c.executeNative(QStringLiteral("update baseinfo set zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
                                        "yskye=coalesce(yskye,0)-?2 where flag=4 and code=?3"),
-                        {validUntil.isValid() ? QVariant(validUntil.toString(QStringLiteral("yyyy-MM-dd")))
-                                              : QVariant(),
-                         bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseCode});
+                        {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseCode,
+                         day(utilitiesUntil)});
+        const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
+        if (!newRent.isZero())
+          c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and code=?2"),
+                          {newRent.toPlainText(), houseCode});
         ++r.charged;
       } else {
         ++r.closedElsewhere;

@@ -143,7 +143,8 @@ void ChangePaymentType(db::Query& row, bool roundToYuan) {
         rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading), kDateFormat);
     if (next.isValid()) row.setValue(QStringLiteral("zjyxq"), next);
   }
-  setTotals(row, BillTotal(chargesWithoutShares(row), roundToYuan));
+  // The shares of shared meters are part of what the tenant owes whatever his payment type.
+  setTotals(row, BillTotal(ChargesOfRow(row), roundToYuan));
 }
 
 LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& settings) {
@@ -165,7 +166,9 @@ LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& sett
   const Money fee = rent.times((f.overdueDays - rentGrace) * rentRate) +
                     (sum - rent).times((f.overdueDays - feeGrace) * feeRate);
   f.fee = fee < Money() ? Money() : fee;
-  f.due = (sum + f.fee).round(settings.RoundToYuan);
+  // No late fee on the shares of shared meters, but they stay owed.
+  const Charges all = ChargesOfRow(row);
+  f.due = (sum + all.sharedWaterShare + all.sharedElecShare + f.fee).round(settings.RoundToYuan);
   return f;
 }
 
@@ -211,7 +214,7 @@ QString PaidBillOfDocSql(const QString& docNo) {
 }
 
 void RecomputePaidBill(db::Query& row, bool roundToYuan) {
-  const Money total = BillTotal(chargesWithoutShares(row), roundToYuan);
+  const Money total = BillTotal(ChargesOfRow(row), roundToYuan);
   setMoney(row, QStringLiteral("zj"), total);
   setMoney(row, QStringLiteral("ysje"), total);
   setMoney(row, QStringLiteral("yskye"), total - row.asMoney(QStringLiteral("ssje")));

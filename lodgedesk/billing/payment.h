@@ -60,10 +60,11 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 
 // The rent and paid-up-to date of a changed payment type: the renewal rent times the type's
 // months (the days of the rent period for "按天交租"; an unknown type keeps the rent), the
-// paid-up-to date from the reading date; then the total without the shared-meter shares.
+// paid-up-to date from the reading date; then the total with every charge, as an edit gives it.
 void ChangePaymentType(db::Query& row, bool roundToYuan);
 
 // The late fee of an open bill on `today`, posted with its totals and capitals (no audit row).
+// The fee is not charged on the shares of shared meters; the amount due keeps them.
 struct LateFee {
   int overdueDays = 0;  // qfday
   Money fee;            // znj
@@ -85,7 +86,7 @@ QString ReadingLockMessage(const db::Query& row, const QString& operatorName);
 QString PaidBillsSql(const QString& houseText, const QString& innerText, const QString& month);
 QString PaidBillOfDocSql(const QString& docNo);
 
-// Recomputes a paid bill after a charge edit: zj without the shared-meter shares, ysje = zj and
+// Recomputes a paid bill after a charge edit: zj from every charge, ysje = zj and
 // the balance yskye = zj - ssje; the amount paid stays.
 void RecomputePaidBill(db::Query& row, bool roundToYuan);
 

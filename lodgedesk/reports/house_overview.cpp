@@ -319,8 +319,9 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
   c.execute(s("update start_month_yw set nbbm='已收' where expand10=true and iif(isnull(sflx),'',sflx)<>'退房' and bysf>0"));
   c.execute(s("update start_month_yw set nbbm='未收' where expand10=true and byws>0"));
   c.execute(s("update start_month_yw set nbbm='已收' where iif(isnull(nbbm),'',nbbm)=''"));
+  // A check-in line ("(入)") carries the period paid at the check-in: money received, never arrears.
   c.execute(s("update start_month_yw set nbbm='欠费',sflx='' where expand10=true and iif(isnull(sflx),'',sflx)<>'退房' "
-              "and zjyxq<") +
+              "and fw_code not like '%(入)' and zjyxq<") +
             QLatin1Char('#') + today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#'));
   t.commit();
 }

@@ -167,7 +167,9 @@ TEST_F(BatchCharge, ChargesOnlyThisWindowsOpenTicksAndMovesOnlyTheirHouses) {
   // House 5: ticked only by another window (and in the shared column) -> untouched
   const qlonglong h1 = house("101", 50), h2 = house("102", 80), h3 = house("103", 10), h4 = house("104", 35),
                   h5 = house("105", 0);
-  const qlonglong b1 = bill(h1, 850, 50), b2 = bill(h2, 800), b3 = bill(h3, 810, 10), b4 = bill(h4, 800),
+  // Bill 1 was made at a new monthly rent of 900 and settles utilities up to 5 June.
+  const qlonglong b1 = bill(h1, 850, 50, {{"fwzj_new", 900}, {"zjyxq_sd", "2024-06-05"}}),
+                  b2 = bill(h2, 800, 0, {{"fwzj_new", 0}}), b3 = bill(h3, 810, 10), b4 = bill(h4, 800),
                   b5 = bill(h5, 800, 0, {{"isqdtf", true}});
   batch::Selection mine, theirs;
   for (qlonglong b : {b1, b2, b4}) mine.set(b, true);
@@ -206,6 +208,9 @@ TEST_F(BatchCharge, ChargesOnlyThisWindowsOpenTicksAndMovesOnlyTheirHouses) {
     EXPECT_EQ(rowText("select yskye,zjyxq from baseinfo where id=" + QString::number(row.house)), row.houseState)
         << row.house;
   }
+  // As at the cashier, the house takes the bill's utilities date and its new monthly rent.
+  EXPECT_EQ(rowText("select zjyxq_sd,expand5 from baseinfo where id=" + QString::number(h1)), "2024-06-05/900");
+  EXPECT_EQ(rowText("select expand5 from baseinfo where id=" + QString::number(h2)), "800");
   EXPECT_EQ(rowText("select gn,dz,czr from log1"), u("批量收费/收费/王五"));
   EXPECT_EQ(count("select count(*) from log1"), 1);
   EXPECT_EQ(count("select count(*) from cb where isqdtf=true"), 1);  // the other window's column tick stays

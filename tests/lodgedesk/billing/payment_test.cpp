@@ -236,8 +236,8 @@ TEST_F(Payment, OpenBillRecomputeAndPaymentType) {
     bill::ChangePaymentType(bills, false);
     EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(c.rent)) << c.cycle;
     EXPECT_EQ(bills.asDate("zjyxq"), QDate::fromString(c.paidTo, Qt::ISODate)) << c.cycle;
-    // The shares are left out of the total after a payment-type change.
-    EXPECT_EQ(bills.asMoney("zj"), Money::fromYuan(c.rent + 15 + 5 + 10)) << c.cycle;
+    // The shares stay in the total after a payment-type change.
+    EXPECT_EQ(bills.asMoney("zj"), Money::fromYuan(c.rent + 30 + 20 + 15 + 5 + 10)) << c.cycle;
     EXPECT_EQ(bills.asMoney("ssje"), bills.asMoney("zj")) << c.cycle;
     if (QString(c.cycle) == u("年交租")) bills.setValue("zjyxq", "2024-05-30");
   }
@@ -251,20 +251,21 @@ TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
   const qlonglong id = openBill({{"fwzj", 1000}, {"lsfy", 150}, {"dsf", 50}, {"ft_sf", 30}, {"ft_df", 20},
                                  {"znj", 77}, {"cbdatetime", "2024-04-28"}});
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
-  // Twenty days after the reading: 10 x 1000 x 0.01 + 200 x 12 x 0.02.
+  // Twenty days after the reading: 10 x 1000 x 0.01 + 200 x 12 x 0.02, none on the shares,
+  // which stay owed.
   bill::ComputeLateFee(bills, QDate(2024, 5, 18), dm.settings);
   EXPECT_EQ(bills.state(), db::Query::State::Browse);
   EXPECT_EQ(billValue(id, "qfday"), QString("15"));
   EXPECT_EQ(Money::fromText(billValue(id, "znj")), Money::fromYuan(148));
-  EXPECT_EQ(Money::fromText(billValue(id, "ysje")), Money::fromYuan(1348));
-  EXPECT_EQ(Money::fromText(billValue(id, "ssje")), Money::fromYuan(1348));
-  EXPECT_EQ(billValue(id, "dxze"), u("壹仟叁佰肆拾捌元整"));
+  EXPECT_EQ(Money::fromText(billValue(id, "ysje")), Money::fromYuan(1348 + 30 + 20));
+  EXPECT_EQ(Money::fromText(billValue(id, "ssje")), Money::fromYuan(1348 + 30 + 20));
+  EXPECT_EQ(billValue(id, "dxze"), u("壹仟叁佰玖拾捌元整"));
 
   // A reading date in the future: no fee, the overdue days negative.
   const bill::LateFee early = bill::LateFeeOf(bills, QDate(2024, 4, 20), dm.settings);
   EXPECT_EQ(early.overdueDays, -13);
   EXPECT_EQ(early.fee, Money());
-  EXPECT_EQ(early.due, Money::fromYuan(1200));
+  EXPECT_EQ(early.due, Money::fromYuan(1200 + 30 + 20));
 
   update(conn(), "cb", id, "rsfy", 35.5);
   update(conn(), "cb", id, "fwzj", 800);
@@ -313,9 +314,9 @@ TEST_F(Payment, PaidBillRecomputeAndDeleteWithRollBack) {
   bills.edit();
   bills.setValue("lsfy", 80);
   bill::RecomputePaidBill(bills, false);
-  EXPECT_EQ(bills.asMoney("zj"), Money::fromYuan(1080));  // the share is not part of it
-  EXPECT_EQ(bills.asMoney("ysje"), Money::fromYuan(1080));
-  EXPECT_EQ(bills.asMoney("yskye"), Money::fromYuan(80));
+  EXPECT_EQ(bills.asMoney("zj"), Money::fromYuan(1080 + 30));  // the share is part of it
+  EXPECT_EQ(bills.asMoney("ysje"), Money::fromYuan(1080 + 30));
+  EXPECT_EQ(bills.asMoney("yskye"), Money::fromYuan(80 + 30));
   EXPECT_EQ(bills.asMoney("ssje"), Money::fromYuan(1000));
   bills.cancel();
 

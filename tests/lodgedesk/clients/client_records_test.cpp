@@ -43,6 +43,34 @@ TEST(IdNumberValues, FillOnlyFromValidNumbers) {
 
 class CardClients : public ClientsTest {};
 
+// One read of the card: a reader that lost its port gets it opened again; the entry takes the
+// birth label and the native place up to the province, none without one.
+TEST_F(CardClients, AReadCardFillsTheEntry) {
+  devices::IdCardData card;
+  EXPECT_FALSE(clients::ReadIdCard(reader, &card));  // no reader attached
+  card.name = u("李梅");
+  card.sex = u("女");
+  card.birth = QStringLiteral("19900517");
+  card.address = u("北京市东城区东长安街1号");
+  card.idNumber = QStringLiteral("110101199005170028");
+  reader.putCard(card);
+  devices::IdCardData read;
+  bool portOpen = false;
+  ASSERT_TRUE(clients::ReadIdCard(reader, &read, &portOpen));
+  EXPECT_TRUE(portOpen);
+  clients::CardEntry e = clients::EntryOfCard(read);
+  EXPECT_EQ(e.name, u("李梅"));
+  EXPECT_EQ(e.sex, u("女"));
+  EXPECT_EQ(e.birth, QString("1990-05-17"));
+  EXPECT_EQ(e.idNumber, card.idNumber);
+  EXPECT_EQ(e.nativePlace, QString());
+  read.address = u("广东省广州市越秀区1号");
+  read.birth = u("不详");
+  e = clients::EntryOfCard(read);
+  EXPECT_EQ(e.nativePlace, u("广东"));
+  EXPECT_EQ(e.birth, u("不详"));
+}
+
 TEST_F(CardClients, SearchTextsAreQuoted) {
   client(u("O'Neil"), u("1"), u("110105194912310021"));
   client(u("王五"), u("2"), u("320102198811304569"));

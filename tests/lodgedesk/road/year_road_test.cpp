@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "lodgedesk/billing/batch_charge.h"
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
@@ -782,64 +783,12 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expectHouses();
   }
 
-  // ---- May to November: at each month's end the three monthly tenants read 5 t of water and
-  // 100 units and pay the bill in full; 张三's rent is 1200 from June.
-  {
-    struct Meter {
-      double cold, elec;
-    };
-    QMap<QString, Meter> meters{{"A1#101", {30, 500}}, {"A1#104", {18, 300}}, {"A1#106", {0, 0}}};
-    for (int month = 5; month <= 11; ++month) {
-      const QDate day = QDate(2025, month, 1).addMonths(1).addDays(-1);
-      on(day.year(), day.month(), day.day());
-      for (auto it = meters.begin(); it != meters.end(); ++it) {
-        const QString house = it.key();
-        SCOPED_TRACE((house + QStringLiteral(" bill of %1").arg(month)).toStdString());
-        it->cold += 5;
-        it->elec += 100;
-        const bill::SettleResult r = settle(house, it->cold, it->elec);
-        ASSERT_TRUE(r.posted) << r.message.toStdString();
-        const BillFacts f{house == QLatin1String("A1#101") ? yuan(1200) : yuan(1000), 5, 100};
-        EXPECT_EQ(r.due, f.total());
-        const bill::PaymentResult p = pay(r.billId, f.total());
-        ASSERT_TRUE(p.paid) << p.message.toStdString();
-        expectPaid(r.billId, f, f.total(), house == QLatin1String("A1#101") ? "壹仟叁佰贰拾伍元整" : "壹仟壹佰贰拾伍元整");
-        expected[house] = {Money(), QDate(2025, month, 1).addMonths(2).addDays(-1)};
-        // Paying the first bill at the new rent makes it the house's monthly rent.
-        if (house == QLatin1String("A1#101"))
-          EXPECT_EQ(money("select expand5 from baseinfo where flag=4 and code='A1#101'"), yuan(1200));
-        docs.push_back({r.docNumber, house, f.total()});
-      }
-      expectHouses();
-    }
-  }
-
-  // ---- November 20: 吴十 books A1#108 from January and pays a deposit of 500.
-  on(2025, 11, 20);
-  {
-    SCOPED_TRACE("booking with a deposit");
-    BookingEntry b;
-    b.booker = u("吴十");
-    b.phone = QStringLiteral("13900000010");
-    b.deposit = QStringLiteral("500");
-    b.date = Clock::today();
-    b.houseId = houseId("A1#108");
-    b.houseCode = QStringLiteral("A1#108");
-    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
-    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
-    db::Query booking(&conn());
-    booking.open(QStringLiteral("select * from baseinfo where flag=29"));
-    ASSERT_EQ(booking.recordCount(), 1);
-    EXPECT_EQ(booking.asMoney("expand12"), yuan(500));
-    EXPECT_EQ(booking.asString("dxze"), u("伍佰元整"));
-    EXPECT_TRUE(text("select tp from baseinfo where flag=4 and code='A1#108'").startsWith(u("定房")));
-    docs.push_back({booking.asString("dj_h"), "A1#108", yuan(500)});
-    expectHouses();  // a booking moves no balance
-  }
-
-  // ---- 王芳's half year runs out on July 9: the next half year's rent and her first readings.
-  on(2025, 7, 9);
-  {
+  // ---- The second half of the year. Besides the month-end bills of the monthly tenants:
+  // 王芳's half year runs out on July 9 (the next half year's rent and her first readings);
+  // 李四's quarters run out on June 30 (his bill brings in the 50 left of the extra fee) and on
+  // September 30; on November 20 吴十 books A1#108 from January and pays a deposit of 500.
+  auto halfYear = [&] {
+    on(2025, 7, 9);
     SCOPED_TRACE("half-yearly bill");
     const bill::SettleResult r = settle("A1#103", 30, 600);
     ASSERT_TRUE(r.posted) << r.message.toStdString();
@@ -850,9 +799,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expected["A1#103"] = {Money(), QDate(2026, 1, 9)};
     docs.push_back({r.docNumber, "A1#103", f.total()});
     expectHouses();
-  }
-
-  // ---- 李四's quarters: June's bill brings in the 50 left of the extra fee.
+  };
   const struct QuarterCase {
     QDate day;
     double cold, elec;
@@ -863,7 +810,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       {{2025, 6, 30}, 35, 520, {yuan(3000), 15, 220, yuan(50)}, "叁仟叁佰肆拾伍元整", {2025, 9, 30}},
       {{2025, 9, 30}, 50, 700, {yuan(3000), 15, 180}, "叁仟贰佰伍拾伍元整", {2025, 12, 31}},
   };
-  for (const QuarterCase& c : quarters) {
+  auto quarter = [&](const QuarterCase& c) {
     SCOPED_TRACE("quarterly bill " + c.day.toString(Qt::ISODate).toStdString());
     on(c.day.year(), c.day.month(), c.day.day());
     // June from the house window, September through the monthly reading window.
@@ -883,6 +830,87 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     expected["A1#102"] = {Money(), c.paidTo};
     docs.push_back({text(QStringLiteral("select dj_h from cb where id=%1").arg(billId)), "A1#102", c.facts.total()});
     expectHouses();
+  };
+  auto booking = [&] {
+    on(2025, 11, 20);
+    SCOPED_TRACE("booking with a deposit");
+    BookingEntry b;
+    b.booker = u("吴十");
+    b.phone = QStringLiteral("13900000010");
+    b.deposit = QStringLiteral("500");
+    b.date = Clock::today();
+    b.houseId = houseId("A1#108");
+    b.houseCode = QStringLiteral("A1#108");
+    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
+    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
+    db::Query row(&conn());
+    row.open(QStringLiteral("select * from baseinfo where flag=29"));
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_EQ(row.asMoney("expand12"), yuan(500));
+    EXPECT_EQ(row.asString("dxze"), u("伍佰元整"));
+    EXPECT_TRUE(text("select tp from baseinfo where flag=4 and code='A1#108'").startsWith(u("定房")));
+    docs.push_back({row.asString("dj_h"), "A1#108", yuan(500)});
+    expectHouses();  // a booking moves no balance
+  };
+
+  // ---- May to November: at each month's end the three monthly tenants read 5 t of water and
+  // 100 units and pay the bill in full; 张三's rent is 1200 from June.
+  {
+    struct Meter {
+      double cold, elec;
+    };
+    QMap<QString, Meter> meters{{"A1#101", {30, 500}}, {"A1#104", {18, 300}}, {"A1#106", {0, 0}}};
+    for (int month = 5; month <= 11; ++month) {
+      if (month == 7) halfYear();
+      if (month == 11) booking();
+      if (HasFatalFailure()) return;
+      const QDate day = QDate(2025, month, 1).addMonths(1).addDays(-1);
+      on(day.year(), day.month(), day.day());
+      // May's bills, the first at 张三's new rent, are taken together by batch charging, the
+      // others one by one.
+      const bool batchCharge = month == 5;
+      struct Made {
+        QString house;
+        bill::SettleResult bill;
+        BillFacts facts;
+      };
+      std::vector<Made> made;
+      for (auto it = meters.begin(); it != meters.end(); ++it) {
+        const QString house = it.key();
+        SCOPED_TRACE((house + QStringLiteral(" bill of %1").arg(month)).toStdString());
+        it->cold += 5;
+        it->elec += 100;
+        const bill::SettleResult r = settle(house, it->cold, it->elec);
+        ASSERT_TRUE(r.posted) << r.message.toStdString();
+        const BillFacts f{house == QLatin1String("A1#101") ? yuan(1200) : yuan(1000), 5, 100};
+        EXPECT_EQ(r.due, f.total());
+        if (!batchCharge) {
+          const bill::PaymentResult p = pay(r.billId, f.total());
+          ASSERT_TRUE(p.paid) << p.message.toStdString();
+        }
+        made.push_back({house, r, f});
+      }
+      if (batchCharge) {
+        QList<qlonglong> ids;
+        for (const Made& m : made) ids << m.bill.billId;
+        const batch::ChargeResult charged = batch::ChargeBills(*dm, ids);
+        EXPECT_EQ(charged.charged, 3) << charged.summary().toStdString();
+        EXPECT_TRUE(charged.failures.isEmpty());
+      }
+      for (const Made& m : made) {
+        SCOPED_TRACE((m.house + QStringLiteral(" paid in %1").arg(month)).toStdString());
+        expectPaid(m.bill.billId, m.facts, m.facts.total(),
+                   m.house == QLatin1String("A1#101") ? "壹仟叁佰贰拾伍元整" : "壹仟壹佰贰拾伍元整");
+        expected[m.house] = {Money(), QDate(2025, month, 1).addMonths(2).addDays(-1)};
+        docs.push_back({m.bill.docNumber, m.house, m.facts.total()});
+      }
+      // Paying the first bill at the new rent made it the house's monthly rent.
+      EXPECT_EQ(money("select expand5 from baseinfo where flag=4 and code='A1#101'"), yuan(1200));
+      expectHouses();
+      if (month == 6) quarter(quarters[0]);
+      if (month == 9) quarter(quarters[1]);
+      if (HasFatalFailure()) return;
+    }
   }
 
   // ---- December 31: 李四 leaves at the end of his paid quarter. His last 10 t of water and
@@ -1044,12 +1072,25 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     Money owed;
     for (const Money& m : due) owed += m;
     EXPECT_EQ(owed, yuan(1200 + 1000 + 1000));
+
+    // By rent collected: the November bills paid the rent up to December.
+    o.byRentCollected = true;
+    overview::BuildHouseOverview(conn(), o);
+    received.clear();
+    q.open(overview::OverviewListSql());
+    for (q.first(); !q.eof(); q.next()) received[q.asString("fw_code")] += q.asMoney("bysf");
+    EXPECT_EQ(received.value("A1#101"), yuan(1325));
+    EXPECT_EQ(received.value("A1#104"), yuan(1125));
+    EXPECT_EQ(received.value("A1#106"), yuan(1125));
+    EXPECT_EQ(received.value("A1#102"), yuan(3255 - 830));
+    EXPECT_EQ(money("select dj from start_month_yw where fw_code='A1#108'"), yuan(500));  // the booking deposit held
   }
   // ---- May in the house overview, both ways: by due date the bills of May (and, for the house
   // left in May, its last bill and the deposit returned), by rent collected the bills that paid
   // the rent up to May.
   {
     SCOPED_TRACE("house overview of May");
+    QMap<QString, QString> state;
     auto build = [&](bool collected) {
       overview::Options o;
       o.year = 2025;
@@ -1060,7 +1101,10 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
       QMap<QString, Money> received;
       db::Query q(&conn());
       q.open(overview::OverviewListSql());
-      for (q.first(); !q.eof(); q.next()) received[q.asString("fw_code")] += q.asMoney("bysf");
+      for (q.first(); !q.eof(); q.next()) {
+        received[q.asString("fw_code")] += q.asMoney("bysf");
+        state[q.asString("fw_code")] = q.asString("nbbm");
+      }
       return received;
     };
     QMap<QString, Money> got = build(false);
@@ -1068,6 +1112,8 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     EXPECT_EQ(got.value("A1#104"), yuan(1125));
     EXPECT_EQ(got.value("A1#106"), yuan(1125));
     EXPECT_EQ(got.value("A1#106(入)"), yuan(1000));   // the deposit taken on the new stay
+    EXPECT_EQ(state.value("A1#106(入)"), u("已收"));
+    EXPECT_EQ(state.value("A1#101"), u("已收"));
     EXPECT_EQ(got.value("A1#105"), yuan(1195 - 1000));  // its April bill, less the deposit returned
     got = build(true);
     EXPECT_EQ(got.value("A1#101"), yuan(1260));
