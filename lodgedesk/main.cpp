@@ -163,10 +163,9 @@ int main(int argc, char** argv) {
     const int form = code;
     window.SetDirectCommand(QString::fromLatin1(name), [&ctr, form, caption] { ctr.OpenForm(form, caption); });
   }
-  window.SetDirectCommand(QStringLiteral("ToolButton3"), [&dataModule, &ctr] {
-    TfrmStat_mx3_1 overview(dataModule, ctr);
-    ui::showModal(&overview);
-  });
+  // The receivable overview: the toolbar button and the function "收费统计表" (116) open the same window.
+  ctr.RegisterForm(116, [&dataModule, &ctr]() -> QDialog* { return new TfrmStat_mx3_1(dataModule, ctr); }, true);
+  window.SetDirectCommand(QStringLiteral("ToolButton3"), [&ctr] { ctr.OpenForm(116, QString()); });
   window.SetDirectCommand(QStringLiteral("ToolButton17"),
                           [&dataModule] { OpenSupportPage(dataModule.settings.CompanyWeb); });
   window.SetCloseHandler([&] {
