@@ -314,6 +314,7 @@ void Connection::Impl::run(const BoundTranslation& b, const QString& callerSql) 
 }
 
 void Connection::Impl::forgetSchema() {
+  ++schemaGeneration;
   translations.clear();
   shapes.clear();
   tables.clear();
