@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -81,9 +82,15 @@ struct Query::Impl {
   std::vector<RawCell*> rowAt;  // stored row -> its cells
   int stored = 0;               // rows in the store
   std::vector<int> order;  // row number -> stored row
+  // Values as presented, per column in chunks of rows made on first use: a grid that shows a
+  // screenful of a wide result of thousands of rows converts and holds only that screenful.
+  static constexpr int kChunkRows = 128;
+  struct Chunk {
+    QVariant values[kChunkRows];
+    std::bitset<kChunkRows> ready;
+  };
   struct Column {
-    std::vector<QVariant> values;
-    std::vector<quint8> ready;
+    std::vector<std::unique_ptr<Chunk>> chunks;
   };
   mutable std::vector<Column> columns;
   std::vector<qlonglong> rowids;
@@ -147,17 +154,19 @@ struct Query::Impl {
   QVariant& cell(int row, int col) const {
     const int k = order[row];
     Column& c = columns[col];
-    if (c.ready.size() < static_cast<size_t>(stored)) {
-      c.values.resize(stored);
-      c.ready.resize(stored, 0);
-    }
-    if (!c.ready[k]) {
+    const size_t at = static_cast<size_t>(k / kChunkRows);
+    if (c.chunks.size() <= at) c.chunks.resize(at + 1);
+    std::unique_ptr<Chunk>& chunk = c.chunks[at];
+    if (!chunk) chunk = std::make_unique<Chunk>();
+    const int slot = k % kChunkRows;
+    QVariant& v = chunk->values[slot];
+    if (!chunk->ready[slot]) {
       const RawCell& r = storedRow(k)[col];
-      c.values[k] = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
-                                 static_cast<int>(r.len), cols->kinds[col]);
-      c.ready[k] = 1;
+      v = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
+                       static_cast<int>(r.len), cols->kinds[col]);
+      chunk->ready[slot] = true;
     }
-    return c.values[k];
+    return v;
   }
   // A new row of NULLs at the end.
   void appendRow() {
@@ -175,11 +184,12 @@ struct Query::Impl {
     rowAt.pop_back();
     cellStore.blocks.back().used -= ncols;
     --stored;
+    // The next row appended takes the dropped row's place: nothing of it may stay.
+    const size_t at = static_cast<size_t>(stored / kChunkRows);
     for (Column& c : columns) {
-      if (c.ready.size() > static_cast<size_t>(stored)) {
-        c.values.resize(stored);
-        c.ready.resize(stored);
-      }
+      if (at >= c.chunks.size() || !c.chunks[at]) continue;
+      c.chunks[at]->ready[stored % kChunkRows] = false;
+      c.chunks[at]->values[stored % kChunkRows] = QVariant();
     }
   }
   void eraseRow(int row) { order.erase(order.begin() + row); }
