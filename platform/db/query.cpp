@@ -1,7 +1,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -84,13 +83,15 @@ struct Query::Impl {
   std::vector<int> order;  // row number -> stored row
   // Values as presented, per column in chunks of rows made on first use: a grid that shows a
   // screenful of a wide result of thousands of rows converts and holds only that screenful.
+  // A chunk holds no more rows than the result had when it was made, so a one-row result
+  // costs one value per field read.
   static constexpr int kChunkRows = 128;
   struct Chunk {
-    QVariant values[kChunkRows];
-    std::bitset<kChunkRows> ready;
+    std::vector<QVariant> values;
+    std::vector<quint8> ready;
   };
   struct Column {
-    std::vector<std::unique_ptr<Chunk>> chunks;
+    std::vector<Chunk> chunks;
   };
   mutable std::vector<Column> columns;
   std::vector<qlonglong> rowids;
@@ -111,7 +112,13 @@ struct Query::Impl {
     rowAt.clear();
     stored = 0;
     order.clear();
-    columns.clear();
+    // The first chunk of each column keeps its room for the next open of a similar result.
+    for (Column& c : columns) {
+      if (c.chunks.size() > 1) c.chunks.resize(1);
+      if (c.chunks.empty()) continue;
+      c.chunks[0].values.clear();
+      c.chunks[0].ready.clear();
+    }
     rowids.clear();
     nrows = 0;
     cur = -1;
@@ -156,15 +163,19 @@ struct Query::Impl {
     Column& c = columns[col];
     const size_t at = static_cast<size_t>(k / kChunkRows);
     if (c.chunks.size() <= at) c.chunks.resize(at + 1);
-    std::unique_ptr<Chunk>& chunk = c.chunks[at];
-    if (!chunk) chunk = std::make_unique<Chunk>();
-    const int slot = k % kChunkRows;
-    QVariant& v = chunk->values[slot];
-    if (!chunk->ready[slot]) {
+    Chunk& chunk = c.chunks[at];
+    const size_t slot = static_cast<size_t>(k % kChunkRows);
+    if (chunk.values.size() <= slot) {
+      const size_t rows = std::min<size_t>(kChunkRows, std::max<size_t>(slot + 1, stored - at * kChunkRows));
+      chunk.values.resize(rows);
+      chunk.ready.resize(rows, 0);
+    }
+    QVariant& v = chunk.values[slot];
+    if (!chunk.ready[slot]) {
       const RawCell& r = storedRow(k)[col];
       v = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
                        static_cast<int>(r.len), cols->kinds[col]);
-      chunk->ready[slot] = true;
+      chunk.ready[slot] = 1;
     }
     return v;
   }
@@ -185,11 +196,11 @@ struct Query::Impl {
     cellStore.blocks.back().used -= ncols;
     --stored;
     // The next row appended takes the dropped row's place: nothing of it may stay.
-    const size_t at = static_cast<size_t>(stored / kChunkRows);
+    const size_t at = static_cast<size_t>(stored / kChunkRows), slot = static_cast<size_t>(stored % kChunkRows);
     for (Column& c : columns) {
-      if (at >= c.chunks.size() || !c.chunks[at]) continue;
-      c.chunks[at]->ready[stored % kChunkRows] = false;
-      c.chunks[at]->values[stored % kChunkRows] = QVariant();
+      if (at >= c.chunks.size() || slot >= c.chunks[at].values.size()) continue;
+      c.chunks[at].ready[slot] = 0;
+      c.chunks[at].values[slot] = QVariant();
     }
   }
   void eraseRow(int row) { order.erase(order.begin() + row); }
