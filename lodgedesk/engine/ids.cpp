@@ -65,12 +65,14 @@ void TDM::NextDocNumber(int kind, QString& number) {
   // The highest number of this kind's own prefix (case counts) and seven digits; numbers of other
   // prefixes, such as downloaded ones, do not restart or steer the count. The range reads the
   // document-number index from its top, so the look-up stays quick however many documents exist.
+  // The pattern stands in the text: a bound pattern would make SQLite prepare the statement again
+  // on every run.
   const QVariant highestNumber = ADO->scalarNative(
-      QStringLiteral("SELECT dj_h FROM %1 WHERE %2dj_h >= ?1 AND dj_h <= ?2 AND dj_h GLOB ?3 "
+      QStringLiteral("SELECT dj_h FROM %1 WHERE %2dj_h >= ?1 AND dj_h <= ?2 AND dj_h GLOB '%3' "
                      "ORDER BY dj_h DESC LIMIT 1")
-          .arg(QLatin1String(k->table), QLatin1String(k->filter)),
-      {prefix + QStringLiteral("0000000"), prefix + QStringLiteral("9999999"),
-       prefix + QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9]")});
+          .arg(QLatin1String(k->table), QLatin1String(k->filter),
+               prefix + QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9]")),
+      {prefix + QStringLiteral("0000000"), prefix + QStringLiteral("9999999")});
   const qlonglong highest = highestNumber.isNull() ? 0 : highestNumber.toString().mid(3).toLongLong();
   number = docNumber(prefix, highest + 1);
 }

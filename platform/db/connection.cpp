@@ -223,9 +223,13 @@ BoundTranslation Connection::Impl::translate(const QString& jetSql) {
   } else {
     out.tr = translateJet(jetSql, *this, false);
   }
-  if (translations.size() > 4096) translations.clear();
   if (shapes.size() > 4096) shapes.clear();
-  translations.insert(jetSql, out);
+  // Texts with pasted values are mostly made once (a key, a house code): they are found by
+  // their shape, and only texts without values are kept by their whole text.
+  if (literals.isEmpty()) {
+    if (translations.size() > 4096) translations.clear();
+    translations.insert(jetSql, out);
+  }
   return out;
 }
 
@@ -314,6 +318,7 @@ void Connection::Impl::run(const BoundTranslation& b, const QString& callerSql) 
 }
 
 void Connection::Impl::forgetSchema() {
+  ++schemaGeneration;
   translations.clear();
   shapes.clear();
   tables.clear();

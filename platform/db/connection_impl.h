@@ -55,10 +55,30 @@ struct Lifted {
   LiftedAs as;
 };
 
+// What writing a dataset's rows back to its table needs, worked out on the first post and kept
+// with the translation: datasets opened again on the same text reuse the statement texts.
+struct WriteStatements {
+  quint64 schema = 0;                               // the schema generation it was made for
+  std::shared_ptr<const ResultColumns> columns;     // the result layout it was made for
+  std::vector<int> tableColumn;                     // result column -> column of the table, or -1
+  // The written row read back by rowid: its text, the result columns it reads and their kinds.
+  QByteArray reread;
+  std::vector<int> rereadCols;
+  std::vector<ColumnKind> rereadKinds;
+  // Insert and update texts by the set of fields written, the most recently used last.
+  struct Write {
+    int how;                   // 0 insert, 1 update by id, 2 update by rowid
+    std::vector<char> fields;  // per result column: written
+    QByteArray sql;
+  };
+  std::vector<Write> writes;
+};
+
 // The result of translating one Jet text.
 struct Translation {
   ~Translation();
   mutable std::shared_ptr<const ResultColumns> columns;  // filled by the first open
+  mutable std::shared_ptr<WriteStatements> writes;       // filled by the first post
   // The prepared statement of this text, kept while the translation is cached.
   mutable sqlite3_stmt* stmt = nullptr;
   mutable bool busy = false;
@@ -109,6 +129,8 @@ struct Connection::Impl : SchemaSource {
   QHash<QByteArray, sqlite3_stmt*> statements;
   QHash<QString, std::shared_ptr<TableInfo>> tables;
   int savepointDepth = 0;
+  // Counts forgetSchema() calls: what was worked out from an older schema is not used again.
+  quint64 schemaGeneration = 0;
   QStringList upgradeNotes;
 
   ~Impl() override;

@@ -32,8 +32,13 @@ class Untranslatable {
 bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool identPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-std::vector<Token> tokenize(const QString& s) {
-  std::vector<Token> out;
+// Reads the tokens of a text in order and hands each to emit(type, text, pos) as a view into the
+// text: a text literal without its quotes (a doubled quote still doubled, see unquoted()), a date
+// literal without its '#' and trimmed, a bracket name without its brackets. Throws Untranslatable
+// where the text cannot be read.
+template <class Emit>
+void scan(const QString& s, Emit&& emit) {
+  const QStringView v(s);
   const int n = s.size();
   int i = 0;
   while (i < n) {
@@ -42,42 +47,35 @@ std::vector<Token> tokenize(const QString& s) {
       ++i;
       continue;
     }
-    Token t;
-    t.pos = i;
+    const int pos = i;
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       // Single or double quotes: a text literal, the quote doubled inside it.
       const QChar q = c;
       ++i;
-      QString v;
       for (;;) {
         if (i >= n) throw Untranslatable(QStringLiteral("unterminated text literal"));
         if (s[i] == q) {
           if (i + 1 < n && s[i + 1] == q) {
-            v += q;
             i += 2;
             continue;
           }
           ++i;
           break;
         }
-        v += s[i++];
+        ++i;
       }
-      t.type = Tok::String;
-      t.text = v;
+      emit(Tok::String, v.mid(pos + 1, i - pos - 2), pos);
     } else if (c == QLatin1Char('#')) {
       const int close = s.indexOf(QLatin1Char('#'), i + 1);
       if (close < 0) throw Untranslatable(QStringLiteral("unterminated date literal"));
-      t.type = Tok::DateLit;
-      t.text = s.mid(i + 1, close - i - 1).trimmed();
       i = close + 1;
+      emit(Tok::DateLit, v.mid(pos + 1, close - pos - 1).trimmed(), pos);
     } else if (c == QLatin1Char('[')) {
       const int close = s.indexOf(QLatin1Char(']'), i + 1);
       if (close < 0) throw Untranslatable(QStringLiteral("unterminated bracket name"));
-      t.type = Tok::Ident;
-      t.text = s.mid(i + 1, close - i - 1);
       i = close + 1;
+      emit(Tok::Ident, v.mid(pos + 1, close - pos - 1), pos);
     } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
-      const int start = i;
       while (i < n && s[i].isDigit()) ++i;
       if (i < n && s[i] == QLatin1Char('.')) {
         ++i;
@@ -92,39 +90,52 @@ std::vector<Token> tokenize(const QString& s) {
         }
       }
       if (i < n && identStart(s[i])) throw Untranslatable(QStringLiteral("malformed number"));
-      t.type = Tok::Number;
-      t.text = s.mid(start, i - start);
+      emit(Tok::Number, v.mid(pos, i - pos), pos);
     } else if (identStart(c)) {
-      const int start = i;
       while (i < n && identPart(s[i])) ++i;
-      t.type = Tok::Ident;
-      t.text = s.mid(start, i - start);
+      emit(Tok::Ident, v.mid(pos, i - pos), pos);
     } else {
-      t.type = Tok::Op;
       static const char* const two[] = {"<>", "<=", ">=", "!=", "||"};
       bool done = false;
       for (const char* op : two) {
         if (i + 1 < n && s[i] == QLatin1Char(op[0]) && s[i + 1] == QLatin1Char(op[1])) {
-          t.text = QString::fromLatin1(op);
           i += 2;
           done = true;
           break;
         }
       }
       if (!done) {
-        if (!QStringLiteral("(),.*+-/=<>&\\;").contains(c))
+        if (!QStringView(u"(),.*+-/=<>&\\;").contains(c))
           throw Untranslatable(QStringLiteral("unexpected character '%1'").arg(c));
-        t.text = QString(c);
         ++i;
       }
+      emit(Tok::Op, v.mid(pos, i - pos), pos);
     }
-    out.push_back(std::move(t));
   }
+}
+
+// The value of a text literal as scan() gives it: the doubled quote made single.
+QString unquoted(QStringView text, QChar quote) {
+  QString out = text.toString();
+  if (text.contains(quote)) out.replace(QString(2, quote), QString(quote));
+  return out;
+}
+
+bool isLiteral(Tok t) { return t == Tok::Number || t == Tok::String || t == Tok::DateLit; }
+
+std::vector<Token> tokenize(const QString& s) {
+  std::vector<Token> out;
   int lits = 0;
-  for (Token& t : out)
-    if (t.type == Tok::Number || t.type == Tok::String || t.type == Tok::DateLit) t.lit = lits++;
+  scan(s, [&](Tok type, QStringView text, int pos) {
+    Token t;
+    t.type = type;
+    t.pos = pos;
+    t.text = type == Tok::String ? unquoted(text, s[pos]) : text.toString();
+    if (isLiteral(type)) t.lit = lits++;
+    out.push_back(std::move(t));
+  });
   Token end;
-  end.pos = n;
+  end.pos = s.size();
   out.push_back(end);
   return out;
 }
@@ -1340,18 +1351,27 @@ class Translator {
 }  // namespace
 
 namespace {
-// The values of the literals of the tokens, as the tree holds them (dates in the stored form);
-// false when a date literal is no date.
+// The value of a literal as the tree holds it (a date in the stored form); false when a date
+// literal is no date.
+bool literalValue(Tok type, QStringView text, QChar quote, QString* value) {
+  if (type == Tok::DateLit) {
+    datetext::Stamp st;
+    if (!datetext::parse(text.toString(), &st)) return false;
+    *value = datetext::toStored(st);
+  } else {
+    *value = type == Tok::String ? unquoted(text, quote) : text.toString();
+  }
+  return true;
+}
+
+// The values of the literals of the tokens, in order; false when a date literal is no date.
 bool literalValues(const std::vector<Token>& toks, QStringList* values) {
   for (const Token& t : toks) {
     if (t.lit < 0) continue;
-    if (t.type == Tok::DateLit) {
-      datetext::Stamp st;
-      if (!datetext::parse(t.text, &st)) return false;
-      values->push_back(datetext::toStored(st));
-    } else {
-      values->push_back(t.text);
-    }
+    // The token holds a text literal's value already.
+    QString value = t.text;
+    if (t.type == Tok::DateLit && !literalValue(t.type, t.text, QChar(), &value)) return false;
+    values->push_back(value);
   }
   return true;
 }
@@ -1375,19 +1395,26 @@ std::shared_ptr<const Translation> translateJet(const QString& jetSql, SchemaSou
 }
 
 bool statementShape(const QString& jetSql, QString* key, QStringList* literals) {
-  std::vector<Token> toks;
+  key->reserve(jetSql.size());
+  bool readable = true;
   try {
-    toks = tokenize(jetSql);
+    scan(jetSql, [&](Tok type, QStringView text, int pos) {
+      key->append(QChar(u'0' + static_cast<int>(type)));
+      if (isLiteral(type)) {
+        QString value;
+        if (readable && !literalValue(type, text, jetSql[pos], &value)) readable = false;
+        literals->push_back(value);
+      } else {
+        key->append(text);
+      }
+      key->append(QChar(0x1f));
+    });
   } catch (const Untranslatable&) {
     return false;
   }
-  if (!literalValues(toks, literals)) return false;
-  key->reserve(jetSql.size());
-  for (const Token& t : toks) {
-    key->append(QChar(u'0' + static_cast<int>(t.type)));
-    if (t.lit < 0) key->append(t.text);
-    key->append(QChar(0x1f));
-  }
+  if (!readable) return false;
+  key->append(QChar(u'0' + static_cast<int>(Tok::End)));
+  key->append(QChar(0x1f));
   return true;
 }
 

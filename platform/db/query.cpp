@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -80,15 +81,20 @@ struct Query::Impl {
   std::vector<RawCell*> rowAt;  // stored row -> its cells
   int stored = 0;               // rows in the store
   std::vector<int> order;  // row number -> stored row
-  struct Column {
+  // Values as presented, per column in chunks of rows made on first use: a grid that shows a
+  // screenful of a wide result of thousands of rows converts and holds only that screenful.
+  // A chunk holds no more rows than the result had when it was made, so a one-row result
+  // costs one value per field read.
+  static constexpr int kChunkRows = 128;
+  struct Chunk {
     std::vector<QVariant> values;
     std::vector<quint8> ready;
   };
+  struct Column {
+    std::vector<Chunk> chunks;
+  };
   mutable std::vector<Column> columns;
   std::vector<qlonglong> rowids;
-  // The statement that reads a written row back, made on the first post.
-  QByteArray rereadSql;
-  std::vector<int> rereadCols;
   int nrows = 0;
   int cur = -1;
   bool bof = true, eof = true;
@@ -106,10 +112,14 @@ struct Query::Impl {
     rowAt.clear();
     stored = 0;
     order.clear();
-    columns.clear();
+    // The first chunk of each column keeps its room for the next open of a similar result.
+    for (Column& c : columns) {
+      if (c.chunks.size() > 1) c.chunks.resize(1);
+      if (c.chunks.empty()) continue;
+      c.chunks[0].values.clear();
+      c.chunks[0].ready.clear();
+    }
     rowids.clear();
-    rereadSql.clear();
-    rereadCols.clear();
     nrows = 0;
     cur = -1;
     bof = eof = true;
@@ -151,17 +161,23 @@ struct Query::Impl {
   QVariant& cell(int row, int col) const {
     const int k = order[row];
     Column& c = columns[col];
-    if (c.ready.size() < static_cast<size_t>(stored)) {
-      c.values.resize(stored);
-      c.ready.resize(stored, 0);
+    const size_t at = static_cast<size_t>(k / kChunkRows);
+    if (c.chunks.size() <= at) c.chunks.resize(at + 1);
+    Chunk& chunk = c.chunks[at];
+    const size_t slot = static_cast<size_t>(k % kChunkRows);
+    if (chunk.values.size() <= slot) {
+      const size_t rows = std::min<size_t>(kChunkRows, std::max<size_t>(slot + 1, stored - at * kChunkRows));
+      chunk.values.resize(rows);
+      chunk.ready.resize(rows, 0);
     }
-    if (!c.ready[k]) {
+    QVariant& v = chunk.values[slot];
+    if (!chunk.ready[slot]) {
       const RawCell& r = storedRow(k)[col];
-      c.values[k] = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
-                                 static_cast<int>(r.len), cols->kinds[col]);
-      c.ready[k] = 1;
+      v = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
+                       static_cast<int>(r.len), cols->kinds[col]);
+      chunk.ready[slot] = 1;
     }
-    return c.values[k];
+    return v;
   }
   // A new row of NULLs at the end.
   void appendRow() {
@@ -179,11 +195,12 @@ struct Query::Impl {
     rowAt.pop_back();
     cellStore.blocks.back().used -= ncols;
     --stored;
+    // The next row appended takes the dropped row's place: nothing of it may stay.
+    const size_t at = static_cast<size_t>(stored / kChunkRows), slot = static_cast<size_t>(stored % kChunkRows);
     for (Column& c : columns) {
-      if (c.ready.size() > static_cast<size_t>(stored)) {
-        c.values.resize(stored);
-        c.ready.resize(stored);
-      }
+      if (at >= c.chunks.size() || slot >= c.chunks[at].values.size()) continue;
+      c.chunks[at].ready[slot] = 0;
+      c.chunks[at].values[slot] = QVariant();
     }
   }
   void eraseRow(int row) { order.erase(order.begin() + row); }
@@ -194,7 +211,9 @@ struct Query::Impl {
     if (!t->exists) throw Error(QStringLiteral("表不存在：%1").arg(tr->table), sql);
     return t;
   }
-  void rereadRow(const TableInfo* t, int row);
+  WriteStatements& writer(const TableInfo* t);
+  QByteArray writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields);
+  void rereadRow(const WriteStatements& w, int row);
 };
 
 Query::Query(Connection* connection) : d(std::make_unique<Impl>()) {
@@ -559,53 +578,89 @@ void Query::setValue(const QString& field, const QVariant& value) {
   d->modified[col] = 1;
 }
 
-void Query::Impl::rereadRow(const TableInfo* t, int row) {
-  if (rereadSql.isEmpty()) {
-    QByteArray sel = "SELECT ";
-    for (int i = 0; i < ncols; ++i) {
-      if (t->find(names()[i]) < 0) continue;
-      if (!rereadCols.empty()) sel += ',';
-      sel += '"' + names()[i].toUtf8() + '"';
-      rereadCols.push_back(i);
-    }
-    rereadSql = sel + " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+WriteStatements& Query::Impl::writer(const TableInfo* t) {
+  std::shared_ptr<WriteStatements>& w = tr->writes;
+  const quint64 schema = c->d->schemaGeneration;
+  if (w && w->schema == schema && w->columns == cols) return *w;
+  auto made = std::make_shared<WriteStatements>();
+  made->schema = schema;
+  made->columns = cols;
+  made->tableColumn.assign(ncols, -1);
+  QByteArray sel = "SELECT ";
+  for (int i = 0; i < ncols; ++i) {
+    const int tc = t->find(names()[i]);
+    made->tableColumn[i] = tc;
+    if (tc < 0) continue;
+    if (!made->rereadCols.empty()) sel += ',';
+    sel += '"' + names()[i].toUtf8() + '"';
+    made->rereadCols.push_back(i);
+    made->rereadKinds.push_back(kinds()[i] != ColumnKind::Unknown ? kinds()[i] : t->kinds[tc]);
   }
-  const std::vector<int>& cols = rereadCols;
-  if (cols.empty()) return;
-  const QByteArray& sel = rereadSql;
-  sqlite3_stmt* st = c->d->acquire(sel, sql);
+  made->reread = sel + " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  w = std::move(made);
+  return *w;
+}
+
+QByteArray Query::Impl::writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields) {
+  std::vector<char> written(ncols, 0);
+  for (int i : fields) written[i] = 1;
+  for (auto it = w.writes.begin(); it != w.writes.end(); ++it) {
+    if (it->how != how || it->fields != written) continue;
+    std::rotate(it, it + 1, w.writes.end());
+    return w.writes.back().sql;
+  }
+  const QByteArray table = '"' + t->name.toUtf8() + '"';
+  QByteArray sql;
+  if (how == 0) {
+    sql = "INSERT INTO " + table;
+    if (fields.empty()) {
+      sql += " DEFAULT VALUES";
+    } else {
+      QByteArray names, marks;
+      for (size_t k = 0; k < fields.size(); ++k) {
+        if (k) names += ',', marks += ',';
+        names += '"' + this->names()[fields[k]].toUtf8() + '"';
+        marks += '?' + QByteArray::number(static_cast<int>(k) + 1);
+      }
+      sql += " (" + names + ") VALUES (" + marks + ")";
+    }
+  } else {
+    sql = "UPDATE " + table + " SET ";
+    for (size_t k = 0; k < fields.size(); ++k) {
+      if (k) sql += ',';
+      sql += '"' + names()[fields[k]].toUtf8() + "\"=?" + QByteArray::number(static_cast<int>(k) + 1);
+    }
+    sql += how == 1 ? " WHERE id=?" : " WHERE rowid=?";
+    sql += QByteArray::number(static_cast<int>(fields.size()) + 1);
+  }
+  // A dataset writes few sets of fields; the oldest gives way.
+  if (w.writes.size() >= 8) w.writes.erase(w.writes.begin());
+  w.writes.push_back({how, std::move(written), sql});
+  return sql;
+}
+
+void Query::Impl::rereadRow(const WriteStatements& w, int row) {
+  if (w.rereadCols.empty()) return;
+  sqlite3_stmt* st = c->d->acquire(w.reread, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
   if (sqlite3_step(st) == SQLITE_ROW) {
-    for (size_t k = 0; k < cols.size(); ++k)
-      cell(row, cols[k]) = readColumn(st, static_cast<int>(k), kinds()[cols[k]] != ColumnKind::Unknown
-                                                                  ? kinds()[cols[k]]
-                                                                  : t->kinds[t->find(names()[cols[k]])]);
+    for (size_t k = 0; k < w.rereadCols.size(); ++k)
+      cell(row, w.rereadCols[k]) = readColumn(st, static_cast<int>(k), w.rereadKinds[k]);
   }
-  c->d->release(sel, st);
+  c->d->release(w.reread, st);
 }
 
 void Query::post() {
   if (d->state != State::Edit && d->state != State::Insert) return;
   const TableInfo* t = d->writableTable();
   Connection& c = d->conn();
+  WriteStatements& w = d->writer(t);
   std::vector<int> cols;
   for (int i = 0; i < d->ncols; ++i)
-    if (d->modified[i] && t->find(d->names()[i]) >= 0) cols.push_back(i);
-  const QByteArray table = '"' + t->name.toUtf8() + '"';
-  auto kindOf = [&](int i) { return t->kinds[t->find(d->names()[i])]; };
+    if (d->modified[i] && w.tableColumn[i] >= 0) cols.push_back(i);
+  auto kindOf = [&](int i) { return t->kinds[w.tableColumn[i]]; };
   if (d->state == State::Insert) {
-    QByteArray sql = "INSERT INTO " + table;
-    if (cols.empty()) {
-      sql += " DEFAULT VALUES";
-    } else {
-      QByteArray names, marks;
-      for (size_t k = 0; k < cols.size(); ++k) {
-        if (k) names += ',', marks += ',';
-        names += '"' + d->names()[cols[k]].toUtf8() + '"';
-        marks += '?' + QByteArray::number(static_cast<int>(k) + 1);
-      }
-      sql += " (" + names + ") VALUES (" + marks + ")";
-    }
+    const QByteArray sql = d->writeSql(w, t, 0, cols);
     sqlite3_stmt* st = c.d->acquire(sql, d->sql);
     for (size_t k = 0; k < cols.size(); ++k)
       bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
@@ -619,16 +674,10 @@ void Query::post() {
     d->rowids[d->cur] = sqlite3_last_insert_rowid(c.handle());
   } else {
     if (!cols.empty()) {
-      QByteArray sql = "UPDATE " + table + " SET ";
-      for (size_t k = 0; k < cols.size(); ++k) {
-        if (k) sql += ',';
-        sql += '"' + d->names()[cols[k]].toUtf8() + "\"=?" + QByteArray::number(static_cast<int>(k) + 1);
-      }
       const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
       const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();
       const bool byId = idCol >= 0 && !idValue.isNull();
-      sql += byId ? " WHERE id=?" : " WHERE rowid=?";
-      sql += QByteArray::number(static_cast<int>(cols.size()) + 1);
+      const QByteArray sql = d->writeSql(w, t, byId ? 1 : 2, cols);
       sqlite3_stmt* st = c.d->acquire(sql, d->sql);
       for (size_t k = 0; k < cols.size(); ++k)
         bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
@@ -650,7 +699,7 @@ void Query::post() {
   // so the row shows defaults and the stored form of dates.
   for (int i = 0; i < d->ncols; ++i)
     if (d->modified[i]) d->cell(d->cur, i) = d->buffer[i];
-  d->rereadRow(t, d->cur);
+  d->rereadRow(w, d->cur);
   d->buffer.clear();
   d->modified.clear();
   d->state = State::Browse;

@@ -479,3 +479,53 @@ TEST_F(DbFixture, FieldsReadDuringAnEditShowTheEditOverTheRow) {
   EXPECT_EQ(q.asFloat("ysje"), 1300);
   EXPECT_EQ(conn->scalar("select fw_code from cb where id=2").toString(), "9#9");
 }
+
+TEST_F(DbFixture, WritesThroughOneTextStoreEachRowsOwnFields) {
+  // Rows posted through one text set different fields, NULLs, nothing at all or a field set back
+  // to what it held; the text is opened again between them and the table gains a column.
+  const QString text = QStringLiteral("select * from tf where id=0");
+  db::Query q(conn.get());
+  q.open(text);
+  const auto add = [&](std::initializer_list<std::pair<const char*, QVariant>> fields) {
+    q.insert();
+    for (const auto& [field, value] : fields) q.setValue(field, value);
+    q.post();
+  };
+  add({{"fw_code", "a"}, {"tfje", 1.5}});
+  add({{"tfdate", "2025-2-1"}});
+  add({{"fw_code", QVariant()}, {"tfje", 2}});
+  add({});
+  q.open(text);
+  add({{"tfje", 3}, {"fw_code", "d"}});
+  EXPECT_EQ(q.asInt("id"), 6);
+  EXPECT_EQ(rows("select * from tf where id>1 order by id"), "2|a||1.5;3||2025-02-01|;4|||2;5|||;6|d||3");
+
+  db::Query all(conn.get());
+  all.open("select * from tf where id>1 order by id");
+  all.setValue("tfje", 9);
+  all.post();
+  all.next();
+  all.setValue("fw_code", "b");
+  all.setValue("tfdate", QVariant());
+  all.post();
+  all.next();
+  all.setValue("tfje", 7);
+  all.setValue("tfje", 2);
+  all.post();
+  all.next();
+  all.setValue("tfje", 4);
+  all.post();
+  EXPECT_EQ(rows("select * from tf where id>1 order by id"), "2|a||9;3|b||;4|||2;5|||4;6|d||3");
+  EXPECT_EQ(dbtest::rowsOf(all), "2|a||9;3|b||;4|||2;5|||4;6|d||3");
+
+  // A column added meanwhile: the dataset opened before keeps writing its own fields, the text
+  // opened again writes the new column too.
+  conn->executeNative("ALTER TABLE tf ADD COLUMN memo TEXT");
+  all.first();
+  all.setValue("fw_code", "z");
+  all.post();
+  q.open(text);
+  add({{"fw_code", "e"}, {"memo", "m"}});
+  EXPECT_EQ(q.asString("memo"), "m");
+  EXPECT_EQ(rows("select * from tf where id in (2,7) order by id"), "2|z||9|;7|e|||m");
+}
