@@ -14,6 +14,8 @@
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/ucwfx_ui.h"
+#include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/billing/upldr_ui.h"
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/meter_forms_ui.h"
@@ -138,9 +140,13 @@ int main(int argc, char** argv) {
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);
+  RegisterCwjzForm(ctr);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
+  RegisterQuickImportForm(ctr, dataModule);
+  TfrmKzt::SetOpener(TfrmKzt::Opener::QuickCreate,
+                     [&ctr] { ctr.OpenForm(formcode::kQuickImport, QStringLiteral("快速创建资料")); });
   TfrmKzt::SetOpener(TfrmKzt::Opener::TemplateEditor, [] {
     report::Tfrmxgdj editor(false);
     ui::showModal(&editor);
@@ -225,6 +231,8 @@ int main(int argc, char** argv) {
       if (arrears.isOpen() && !arrears.isEmpty()) ledger.edtCheck->setText(arrears.asString(QStringLiteral("fw_code")));
       ui::showModal(&ledger);
     });
+    homePage->SetOpener(QStringLiteral("快速创建资料"),
+                        [&ctr] { ctr.OpenForm(formcode::kQuickImport, QStringLiteral("快速创建资料")); });
     homePage->SetOpener(QStringLiteral("数据清零"), [&dataModule] {
       TfrmSjql clearing(SjqlContextOf(dataModule));
       ui::showModal(&clearing);

@@ -94,7 +94,7 @@ int FillReadingList(db::Connection& c, const QString& month, bool utilitiesMonth
   db::Transaction transaction(c);
   c.execute(QStringLiteral("delete * from plcb"));
   db::Query due(&c);
-  due.open(QStringLiteral("select a.fw_id,a.fw_code,b.bm_id,a.zkhname,b.expand30,a.jfdate,a.startdate,b.zjyxq,"
+  due.open(QStringLiteral("select a.fw_id,a.fw_code,b.bm_id,a.zkhname,a.hth,b.expand30,a.jfdate,a.startdate,b.zjyxq,"
                           "a.rs,a.ls,a.df,a.mq from client_into a,baseinfo b where a.fw_id=b.id and b.flag=4 and "
                           "a.istrue=true and b.expand10=true and a.fw_id not in (select fw_id from cb where "
                           "thismonth=") +
@@ -107,8 +107,8 @@ int FillReadingList(db::Connection& c, const QString& month, bool utilitiesMonth
     // Without monthly utilities a house is read in the month its rent runs to.
     if (!utilitiesMonthly && due.asDate(QStringLiteral("zjyxq")).toString(QStringLiteral("yyyyMM")) != month) continue;
     const QString houseId = due.asString(QStringLiteral("fw_id"));
-    last.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where istrue=true and lxr=") +
-              db::quote(due.asString(QStringLiteral("zkhname"))) + QStringLiteral(" and fw_id=") + houseId +
+    last.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where ") +
+              bill::StayBillsCondition(houseId, due.asString(QStringLiteral("hth")), due.asString(QStringLiteral("zkhname"))) +
               QStringLiteral(" order by thismonth desc"));
     const db::Query& from = last.isEmpty() ? due : last;
     QVariantList v{month,

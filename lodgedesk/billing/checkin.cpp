@@ -53,22 +53,10 @@ void applyChargeMode(db::Query& row, bool chargeLater) {
   }
 }
 
-// The address of the house's building, written on the tenant's client row.
-QString buildingAddress(db::Connection& c, const QString& houseCode) {
-  return db::displayText(c.scalar(
-      QStringLiteral("select b.code from baseinfo a,baseinfo b where a.flag=4 and b.flag=16 and a.expand7=b.expand4 "
-                     "and a.code=") +
-      db::quote(houseCode)));
-}
-
 // Links a client row to the house the tenancy is in.
 void linkClient(db::Connection& c, const QString& clientId, const db::Query& row, const QString& address) {
-  if (!db::isNumber(clientId) || clientId == QLatin1String("0")) return;
-  const QString houseCode = row.asString(QStringLiteral("fw_code"));
-  c.execute(QStringLiteral("update baseinfo set expand8=") + key(row, "fw_id") + QStringLiteral(",zjyxq=") +
-            dateSql(row.asDate(QStringLiteral("startdate"))) + QStringLiteral(",zdb=") + db::quote(houseCode) +
-            QStringLiteral(",expand6=") + db::quote(address) + QStringLiteral(",js_man=") + db::quote(houseCode) +
-            QStringLiteral(" where flag=2 and id=") + clientId);
+  LinkClientToHouse(c, clientId, key(row, "fw_id"), row.asString(QStringLiteral("fw_code")),
+                    row.asDate(QStringLiteral("startdate")), address);
 }
 
 // The main client and the co-tenants of the row.
@@ -95,6 +83,21 @@ void carryBalanceChange(db::Connection& c, const db::Query& row) {
 }
 
 }  // namespace
+
+QString BuildingAddress(db::Connection& c, const QString& houseCode) {
+  return db::displayText(c.scalar(
+      QStringLiteral("select b.code from baseinfo a,baseinfo b where a.flag=4 and b.flag=16 and a.expand7=b.expand4 "
+                     "and a.code=") +
+      db::quote(houseCode)));
+}
+
+void LinkClientToHouse(db::Connection& c, const QString& clientId, const QString& houseId, const QString& houseCode,
+                       const QDate& start, const QString& address) {
+  if (!db::isNumber(clientId) || clientId == QLatin1String("0") || !db::isNumber(houseId)) return;
+  c.execute(QStringLiteral("update baseinfo set expand8=") + houseId + QStringLiteral(",zjyxq=") + dateSql(start) +
+            QStringLiteral(",zdb=") + db::quote(houseCode) + QStringLiteral(",expand6=") + db::quote(address) +
+            QStringLiteral(",js_man=") + db::quote(houseCode) + QStringLiteral(" where flag=2 and id=") + clientId);
+}
 
 CheckinSettings CheckinSettings::from(const Settings& s) {
   CheckinSettings c;
@@ -288,7 +291,7 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row) {
               QStringLiteral(" where flag=4 and id = ") + houseId);
     // This window registers the main client only.
     for (int i = 1; i <= 5; ++i) row.setValue(QStringLiteral("kh_id%1").arg(i), 0);
-    linkClients(c, row, buildingAddress(c, houseCode));
+    linkClients(c, row, BuildingAddress(c, houseCode));
 
     row.setValue(QStringLiteral("kdr"), st.OperatorName);
     row.setValue(QStringLiteral("oprname"), st.OperatorName);
@@ -350,7 +353,7 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
   try {
     db::Transaction transaction(c);
     c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
-    linkClients(c, row, buildingAddress(c, houseCode));
+    linkClients(c, row, BuildingAddress(c, houseCode));
     if (row.asString(QStringLiteral("tq_ts")).trimmed().isEmpty())
       row.setValue(QStringLiteral("tq_ts"), s.readingDaysAhead.toInt());
     c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +

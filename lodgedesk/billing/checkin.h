@@ -67,6 +67,15 @@ struct SaveResult {
 // refusal or failure nothing is written and the row stays in insert state.
 SaveResult SaveCheckin(DataModule& dm, db::Query& row);
 
+// The address of the building of a house (the building's code), written on its tenants' rows.
+QString BuildingAddress(db::Connection& c, const QString& houseCode);
+// Links a tenant's client row to the house as every check-in does: the house id (expand8) and
+// code (zdb), the building address (expand6), the contract start (zjyxq) and the house code in
+// js_man, which marks the client as renting so that it cannot be deleted. A client id that is
+// no key is left alone. Throws db::Error.
+void LinkClientToHouse(db::Connection& c, const QString& clientId, const QString& houseId, const QString& houseCode,
+                       const QDate& start, const QString& address);
+
 // The tenancy records: current tenancies (or ended ones with `history`) whose house code, inner
 // code and client name contain the texts; by document number when `docNo` is not empty.
 QString RecordsSql(const QString& houseCode, const QString& innerCode, const QString& client, bool history,

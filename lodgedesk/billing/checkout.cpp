@@ -4,6 +4,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_compute.h"
+#include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -106,7 +107,7 @@ Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
   }
   db::Query stay(&c);
   stay.open(QStringLiteral(
-                "select a.rs,a.ls,a.df,a.mq,a.zkhname,a.startdate,a.jzlx,a.jznum,b.code,b.yskye,b.expand18,"
+                "select a.rs,a.ls,a.df,a.mq,a.zkhname,a.hth,a.startdate,a.jzlx,a.jznum,b.code,b.yskye,b.expand18,"
                 "b.expand12,b.expand11,b.z1,b.z2,b.z3,b.z4,b.z11,b.z21,b.z31,b.z41,b.zd1,b.zd2,b.zd3,b.zd4,"
                 "b.bl1,b.bl2,b.bl3,b.bl4 from client_into a,baseinfo b where a.istrue=true and a.fw_id=b.id "
                 "and a.fw_id=") +
@@ -137,9 +138,8 @@ Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
   // so a returning tenant's former stay cannot supply the readings.
   if (p.payType != QStringLiteral("按天交租")) {
     db::Query last(&c);
-    last.open(QStringLiteral("select top 1 rs,ls,df,mq,cbdatetime from cb where istrue=true and fw_id=") +
-              houseId.trimmed() + QStringLiteral(" and lxr=") + db::quote(p.tenant) +
-              QStringLiteral(" order by id desc"));
+    last.open(QStringLiteral("select top 1 rs,ls,df,mq,cbdatetime from cb where ") +
+              bill::StayBillsCondition(houseId, stay.asString(s("hth")), p.tenant) + QStringLiteral(" order by id desc"));
     if (!last.isEmpty()) {
       for (int m = 0; m < 4; ++m) p.previous[m] = last.asString(s(readingCols[m]));
       p.lastReadingDate = last.asDate(s("cbdatetime"));
@@ -152,6 +152,19 @@ Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
   }
   p.ok = true;
   return p;
+}
+
+MeterResult ConfirmReadings(DataModule& dm, const Proposal& p, const std::array<QString, 4>& previous,
+                            const std::array<QString, 4>& finals) {
+  auto meters = p.meters;
+  for (int m = 0; m < 4; ++m) {
+    meters[m].previous = previous[m];
+    meters[m].current = finals[m];
+  }
+  const MeterResult r = ComputeMeters(meters, p.rentalKind, isOn(dm.appSettings().UseMeterMultiplier), p.perPersonWater,
+                                      p.perPersonAmount, p.payType);
+  if (r.ok) StoreReadings(dm.appState(), p, finals, r);
+  return r;
 }
 
 void StoreReadings(AppState& state, const Proposal& p, const std::array<QString, 4>& finalReadings,

@@ -81,6 +81,12 @@ struct Proposal {
 // istrue) or, for daily rent or a stay without a bill, the check-in readings.
 Proposal ProposeReadings(db::Connection& c, const QString& houseId);
 
+// The reading dialog's confirmation: the typed previous and final readings over the proposal's
+// meters give the usages and fees (meter multipliers by the settings); when they can be worked
+// out they go into the check-out hand-over state. The result says why not otherwise.
+MeterResult ConfirmReadings(DataModule& dm, const Proposal& p, const std::array<QString, 4>& previous,
+                            const std::array<QString, 4>& finals);
+
 // Puts the dialog's results into the check-out hand-over state.
 void StoreReadings(AppState& state, const Proposal& p, const std::array<QString, 4>& finalReadings,
                    const MeterResult& r);

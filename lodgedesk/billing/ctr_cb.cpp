@@ -47,6 +47,12 @@ QString CurrentTenancySql(const QString& houseId) {
       .arg(QLatin1String(kTenancyColumns), houseId.trimmed());
 }
 
+QString StayBillsCondition(const QString& houseId, const QString& contract, const QString& tenant) {
+  QString who = QStringLiteral("lxr=") + db::quote(tenant);
+  if (!contract.trimmed().isEmpty()) who = QStringLiteral("(hth=") + db::quote(contract) + QStringLiteral(" or ") + who + QLatin1Char(')');
+  return QStringLiteral("istrue=true and fw_id=") + houseId.trimmed() + QStringLiteral(" and ") + who;
+}
+
 const MeterColumns& MeterColumnsOf(int meter) { return kMeterColumns[meter]; }
 
 Charges ChargesOfRow(const db::Query& row) {
@@ -201,8 +207,9 @@ void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const Q
 
   PreviousReadings previous;
   db::Query last(connection_);
-  last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where istrue=true and fw_id=") + houseId.trimmed() +
-            QStringLiteral(" and lxr=") + db::quote(tenantName) + QStringLiteral(" order by thismonth desc"));
+  last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where ") +
+            bill::StayBillsCondition(houseId, h.tenancy.asString(QStringLiteral("hth")), tenantName) +
+            QStringLiteral(" order by thismonth desc"));
   if (last.isEmpty()) {
     // The tenant's first bill starts from the check-in readings.
     for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));
@@ -311,6 +318,11 @@ Money Tclass_ctr_CB::RentForMonthStepped(db::Query& row, const QString& houseId,
   house.open(QStringLiteral("select is_dz1, expand5 from baseinfo where flag=4 and id=") + houseId.trimmed());
   if (!house.asBool(QStringLiteral("is_dz1"))) return byCycle;
   if (stepped.amount == house.asMoney(QStringLiteral("expand5"))) return byCycle;
+  // The house's monthly rent as the bill leaves it (the payment makes it the house's rent): the
+  // one in force at the end of the rent period, so that the lists and reports show the rent the
+  // tenant pays once a step has come.
+  setMoney(row, QStringLiteral("fwzj_new"),
+           rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), row.asDate(QStringLiteral("zjyxq"))));
   return stepped.amount;
 }
 

@@ -95,6 +95,12 @@ const MeterColumns& MeterColumnsOf(int meter);
 // The current tenancy of a house (the newest when there are several), with the columns a bill reads.
 QString CurrentTenancySql(const QString& houseId);
 
+// The bills a stay's readings go on from (the text after "where"): those still counted to the
+// house (a check-out or room change closes the earlier stays' bills) of the stay's contract or
+// of its tenant. A change of tenant keeps the contract, so the new tenant's first bill reads on
+// from the former tenant's last one instead of from the check-in.
+QString StayBillsCondition(const QString& houseId, const QString& contract, const QString& tenant);
+
 // The charges of a bill row as the total adds them (fwzj, meter costs, fees, shares, znj, up_yskye).
 Charges ChargesOfRow(const db::Query& row);
 

@@ -1,6 +1,7 @@
 #include "lodgedesk/billing/data_checks.h"
 
 #include <functional>
+#include <vector>
 
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/engine/app_state.h"
@@ -18,7 +19,13 @@ QStringList PaymentTypeNames() {
 
 namespace {
 
-int countOf(db::Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
+QStringList column(db::Connection& c, const QString& sql) {
+  QStringList values;
+  db::Query rows(&c);
+  rows.open(sql);
+  for (rows.first(); !rows.eof(); rows.next()) values.append(rows.asString(rows.fieldName(0)));
+  return values;
+}
 
 // The ids of the query's rows that keep accepts (every row without it).
 QList<qlonglong> idsOf(db::Connection& c, const QString& sql,
@@ -35,16 +42,22 @@ QList<qlonglong> idsOf(db::Connection& c, const QString& sql,
 
 RepairCounts RepairHousesAndSettlementDays(db::Connection& c) {
   RepairCounts counts;
+  auto concerned = [&counts](const QString& code) {
+    if (!counts.houses.contains(code)) counts.houses.append(code);
+  };
   const QString active = QStringLiteral("(select fw_code from client_into where istrue=true)");
   db::Transaction transaction(c);
-  counts.madeVacant = countOf(c, QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=true and code not in ") + active);
-  counts.madeLet = countOf(c, QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=false and code in ") + active);
+  const QStringList vacant = column(c, QStringLiteral("select code from baseinfo where flag=4 and expand10=true and code not in ") + active);
+  const QStringList let = column(c, QStringLiteral("select code from baseinfo where flag=4 and expand10=false and code in ") + active);
+  counts.madeVacant = int(vacant.size());
+  counts.madeLet = int(let.size());
+  for (const QString& code : vacant + let) concerned(code);
   c.execute(QStringLiteral("update baseinfo set expand10=false where flag=4 and code not in ") + active);
   c.execute(QStringLiteral("update baseinfo set expand10=true where flag=4 and code in ") + active);
 
   db::Query rows(&c);
   rows.open(QStringLiteral("select a.code,a.zjyxq,b.id,b.jfdate from baseinfo a,client_into b "
-                           "where a.code=b.fw_code and a.flag=4 and b.istrue=true"));
+                           "where a.code=b.fw_code and a.flag=4 and b.istrue=true order by a.bm_id,b.id"));
   for (rows.first(); !rows.eof(); rows.next()) {
     const QDate paidTo = rows.asDate(QStringLiteral("zjyxq"));
     if (!paidTo.isValid()) continue;
@@ -53,6 +66,7 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c) {
     c.executeNative(QStringLiteral("update client_into set jfdate=? where id=?"),
                     {day, rows.value(QStringLiteral("id"))});
     ++counts.settleDays;
+    concerned(rows.asString(QStringLiteral("code")));
   }
   transaction.commit();
   return counts;
@@ -107,8 +121,10 @@ QList<qlonglong> MarkWrongRentDates(db::Connection& c) {
 }
 
 QList<qlonglong> HousesWithoutBuilding(db::Connection& c) {
-  return idsOf(c, QStringLiteral("select id from baseinfo where flag=4 and expand10=true and expand7 not in "
-                                 "(select expand4 from baseinfo where flag=16) order by id"));
+  // "not exists" rather than "not in": an empty building number is listed too, and one building
+  // row without a number does not hide every house.
+  return idsOf(c, QStringLiteral("select a.id from baseinfo a where a.flag=4 and a.expand10=true and not exists "
+                                 "(select 1 from baseinfo b where b.flag=16 and b.expand4=a.expand7) order by a.id"));
 }
 
 QList<qlonglong> StaleBills(db::Connection& c) {
@@ -122,17 +138,135 @@ QList<qlonglong> StaleBills(db::Connection& c) {
                });
 }
 
+namespace {
+
+const QString kNoDataRight = QStringLiteral("你没数据操作权力，不能操作数据！");
+
+// The audit row of a change made from the checks window.
+void writeLog(db::Connection& c, const AppState& state, const QString& action, const QString& houseCode,
+              const QString& client) {
+  c.executeNative(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(?,?,?,?,?,?)"),
+                  {QStringLiteral("系统错位智能识别"), action, houseCode, client, state.OperatorName,
+                   Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+}
+
+// Sets columns of one row of a table to value (the first column decides whether it changes).
+Correction correct(db::Connection& c, const AppState& state, const QString& table, qlonglong id,
+                   const QStringList& columns, const QVariant& value, const QString& action) {
+  if (!state.RightDataOperation) return {kNoDataRight};
+  db::Transaction transaction(c);
+  db::Query row(&c);
+  row.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
+  if (row.isEmpty()) return {QStringLiteral("没有数据可以编辑！")};
+  const QString now = value.metaType().id() == QMetaType::QDate
+                          ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                          : value.toString();
+  if (row.asString(columns.first()) == now) return {};
+  const bool house = table == QLatin1String("baseinfo");
+  for (const QString& column : columns)
+    c.executeNative(QStringLiteral("update %1 set %2=? where id=?").arg(table, column), {value, id});
+  writeLog(c, state, action, row.asString(house ? QStringLiteral("code") : QStringLiteral("fw_code")),
+           house ? QString() : row.asString(QStringLiteral("zkhname")));
+  transaction.commit();
+  return {QString(), true};
+}
+
+}  // namespace
+
+Correction CorrectRentDate(db::Connection& c, const AppState& state, qlonglong houseId, const QDate& paidTo) {
+  if (!paidTo.isValid()) return {QStringLiteral("请输入正确的租金有效期！")};
+  return correct(c, state, QStringLiteral("baseinfo"), houseId, {QStringLiteral("zjyxq")}, paidTo,
+                 QStringLiteral("修改租金有效期"));
+}
+
+Correction CorrectBuilding(db::Connection& c, const AppState& state, qlonglong houseId, const QString& building) {
+  if (!BuildingNumbers(c).contains(building)) return {QStringLiteral("请选择楼栋号！")};
+  return correct(c, state, QStringLiteral("baseinfo"), houseId, {QStringLiteral("expand7"), QStringLiteral("expand30")},
+                 building, QStringLiteral("修改楼栋号"));
+}
+
+Correction CorrectPaymentType(db::Connection& c, const AppState& state, qlonglong tenancyId, const QString& type) {
+  if (!PaymentTypeNames().contains(type)) return {QStringLiteral("请选择收费类型！")};
+  return correct(c, state, QStringLiteral("client_into"), tenancyId, {QStringLiteral("jzlx")}, type,
+                 QStringLiteral("修改收费类型"));
+}
+
+QStringList BuildingNumbers(db::Connection& c) {
+  QStringList numbers;
+  db::Query rows(&c);
+  rows.open(QStringLiteral("select distinct expand4 from baseinfo where flag=16 order by expand4"));
+  for (rows.first(); !rows.eof(); rows.next())
+    if (const QString n = rows.asString(QStringLiteral("expand4")); !n.isEmpty()) numbers.append(n);
+  return numbers;
+}
+
+namespace {
+
+// A list's table and columns: a plain name is a column of the listed row; "@name" a column of the
+// listed house's active check-in; "#name" a column of the listed bill's house.
+struct ListSpec {
+  const char* table;
+  std::vector<std::pair<const char*, const char*>> columns;
+};
+
+const ListSpec& specOf(CheckList list) {
+  static const ListSpec specs[] = {
+      {"baseinfo",
+       {{"房号", "code"}, {"客户名称", "@zkhname"}, {"收费类型", "@jzlx"}, {"结余", "yskye"}, {"结算时间", "@jfdate"},
+        {"现在租金有效期", "zjyxq"}, {"正常租金有效期", "www_date"}}},
+      {"baseinfo", {{"楼栋号", "expand7"}, {"房号", "code"}, {"客户名称", "@zkhname"}}},
+      {"client_into",
+       {{"房号", "fw_code"}, {"主要客户", "zkhname"}, {"每月租金", "fwzj"}, {"收费类型", "jzlx"}, {"入住押金", "sbyj"},
+        {"入住租金", "yjfy"}}},
+      {"cb",
+       {{"房号", "fw_code"}, {"客户名称", "lxr"}, {"抄表月份", "thismonth"}, {"现租金有效期", "#zjyxq"},
+        {"收费类型", "jzlx"}, {"房屋租金", "fwzj"}, {"应收金额", "ysje"}}}};
+  return specs[int(list)];
+}
+
+}  // namespace
+
+QStringList ListCaptions(CheckList list) {
+  QStringList captions;
+  for (const auto& column : specOf(list).columns) captions.append(QString::fromUtf8(column.first));
+  return captions;
+}
+
+QList<ListRow> ListRows(db::Connection& c, CheckList list, const QList<qlonglong>& ids) {
+  const ListSpec& spec = specOf(list);
+  const bool ofHouse = list == CheckList::RentDates || list == CheckList::NoBuilding;
+  QList<ListRow> rows;
+  db::Query row(&c), tenancy(&c), house(&c);
+  for (const qlonglong id : ids) {
+    row.open(QStringLiteral("select * from %1 where id=%2").arg(QLatin1String(spec.table)).arg(id));
+    if (row.isEmpty()) continue;
+    if (ofHouse)
+      tenancy.open(QStringLiteral("select zkhname,jzlx,jfdate from client_into where istrue=true and fw_id=%1").arg(id));
+    if (list == CheckList::StaleBills)
+      house.open(QStringLiteral("select zjyxq from baseinfo where flag=4 and code=") +
+                 db::quote(row.asString(QStringLiteral("fw_code"))));
+    ListRow r{id, {}};
+    for (const auto& column : spec.columns) {
+      const QString field = QString::fromUtf8(column.second);
+      const db::Query& from = field.startsWith(QLatin1Char('@')) ? tenancy : field.startsWith(QLatin1Char('#')) ? house : row;
+      const QString name = &from == &row ? field : field.mid(1);
+      r.cells.append(from.isOpen() && !from.isEmpty() ? from.asString(name) : QString());
+    }
+    rows.append(r);
+  }
+  return rows;
+}
+
 QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId) {
-  if (!state.RightDataOperation) return QStringLiteral("你没数据操作权力，不能操作数据！");
+  if (!state.RightDataOperation) return kNoDataRight;
+  // The lock is read inside the transaction, so no one takes it between the test and the delete.
+  db::Transaction transaction(c);
   db::Query bill(&c);
   bill.open(QStringLiteral("select * from cb where id=%1").arg(billId));
   if (bill.isEmpty()) return QStringLiteral("没有数据可以删除！");
   const QString locked = bill::ReadingLockMessage(bill, state.OperatorName);
   if (!locked.isEmpty()) return locked;
-  db::Transaction transaction(c);
-  c.executeNative(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(?,?,?,?,?,?)"),
-                  {QStringLiteral("系统错位智能识别"), QStringLiteral("删除抄表"), bill.asString(QStringLiteral("fw_code")),
-                   QString(), state.OperatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+  writeLog(c, state, QStringLiteral("删除抄表"), bill.asString(QStringLiteral("fw_code")), QString());
   c.executeNative(QStringLiteral("delete from cb where id=?"), {billId});
   transaction.commit();
   return QString();

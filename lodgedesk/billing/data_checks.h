@@ -2,6 +2,7 @@
 // The data checks' repairs without widgets: the occupied flags of houses and the settlement days
 // of tenancies brought in line with the active check-ins and the houses' rent-valid-until dates,
 // and the marking of check-ins whose payment type is not one the program knows.
+#include <QDate>
 #include <QStringList>
 
 struct AppState;
@@ -20,6 +21,7 @@ struct RepairCounts {
   int madeVacant = 0;     // houses flagged let without an active check-in
   int madeLet = 0;        // houses flagged vacant with an active check-in
   int settleDays = 0;     // active check-ins whose settlement day was changed
+  QStringList houses;     // codes of the houses concerned, each once, in the order repaired
 };
 
 // In one transaction: a house is let exactly when it has an active check-in; an active check-in's
@@ -38,7 +40,7 @@ QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c);
 // house are cleared. Returns the marked house ids in house order.
 QList<qlonglong> MarkWrongRentDates(db::Connection& c);
 
-// The let houses whose building number names no building; house ids in id order.
+// The let houses whose building number is empty or names no building; house ids in id order.
 QList<qlonglong> HousesWithoutBuilding(db::Connection& c);
 
 // The open bills with rent (isover false, fwzj above 0) whose month lies before the month to
@@ -49,5 +51,39 @@ QList<qlonglong> StaleBills(db::Connection& c);
 // Refused, nothing changed, without the data right or when another operator holds the bill's
 // reading lock: returns the reason; empty when deleted. Throws db::Error when a statement fails.
 QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId);
+
+// The four lists of the checks, in the order the window shows them.
+enum class CheckList { RentDates, NoBuilding, PaymentTypes, StaleBills };
+
+// The column captions of a list.
+QStringList ListCaptions(CheckList list);
+
+// The texts of a list's rows for the listed record ids (houses, check-ins or bills): the house's
+// tenant, payment type and settlement day come from its active check-in, a bill's current
+// rent-valid-until date from its house.
+// Records deleted since the scan are left out.
+struct ListRow {
+  qlonglong id;
+  QStringList cells;
+};
+QList<ListRow> ListRows(db::Connection& c, CheckList list, const QList<qlonglong>& ids);
+
+// The building numbers on file, for the building drop-down of the houses without building.
+QStringList BuildingNumbers(db::Connection& c);
+
+// What a correction did: refused (the reason, nothing changed), or whether anything changed.
+struct Correction {
+  QString refused;
+  bool changed = false;
+};
+
+// Corrections of one listed record, each in one transaction with its audit row
+// ("系统错位智能识别"); refused without the data right or with a value the program does not know.
+// Correcting to the value the record already has changes nothing and writes no audit row.
+// Throws db::Error with nothing changed when a statement fails.
+Correction CorrectRentDate(db::Connection& c, const AppState& state, qlonglong houseId, const QDate& paidTo);
+// The house's building number (expand7) and office (expand30) both become the building.
+Correction CorrectBuilding(db::Connection& c, const AppState& state, qlonglong houseId, const QString& building);
+Correction CorrectPaymentType(db::Connection& c, const AppState& state, qlonglong tenancyId, const QString& type);
 
 }  // namespace datachecks

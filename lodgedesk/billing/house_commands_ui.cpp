@@ -88,19 +88,22 @@ void printContract(DataModule& dm, const db::Query& h) {
 
 }  // namespace
 
+void OpenHouseLedger(const QString& houseCode, const QString& tenant) {
+  GetCtrForm()->OpenForm(2, QStringLiteral("对帐审核"), [&](QDialog* form) {
+    const QDate today = Clock::today();
+    if (auto* d = form->findChild<QDateEdit*>(QStringLiteral("dtStart"))) d->setDate(overview::OneYearBack(today));
+    if (auto* d = form->findChild<QDateEdit*>(QStringLiteral("dtEnd"))) d->setDate(today);
+    if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) e->setText(houseCode);
+    if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("Edit1"))) e->setText(tenant);
+  });
+}
+
 void AddHouseCommands(TfrmFw& houses, DataModule& dm) {
   db::Query& h = houses.cdsFw;
   houses.SetCommand(QStringLiteral("btnDetails"), [&dm, &houses, &h] {
     if (!dm.appState().RightViewHouseDetail) return ui::info(QStringLiteral("你没有对帐审核权力，不能进行操作！"));
     if (!hasHouse(h)) return;
-    const QString code = h.asString(QStringLiteral("code")), tenant = houses.SelectedTenant();
-    GetCtrForm()->OpenForm(2, QStringLiteral("对帐审核"), [&](QDialog* form) {
-      const QDate today = Clock::today();
-      if (auto* d = form->findChild<QDateEdit*>(QStringLiteral("dtStart"))) d->setDate(overview::OneYearBack(today));
-      if (auto* d = form->findChild<QDateEdit*>(QStringLiteral("dtEnd"))) d->setDate(today);
-      if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) e->setText(code);
-      if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("Edit1"))) e->setText(tenant);
-    });
+    OpenHouseLedger(h.asString(QStringLiteral("code")), houses.SelectedTenant());
   });
   houses.SetCommand(QStringLiteral("mnuContract"), [&dm, &h] {
     if (!dm.appState().RightEditContract) return ui::info(QStringLiteral("你没有错误纠正权力，不能进行操作！"));

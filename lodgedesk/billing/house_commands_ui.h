@@ -1,7 +1,11 @@
 #pragma once
 // The commands of the house window on its selected house.
 class DataModule;
+class QString;
 class TfrmFw;
+
+// The charge ledger "对帐审核" of one house and tenant over the year up to today, shown modally.
+void OpenHouseLedger(const QString& houseCode, const QString& tenant);
 
 // "结算租金水电及收费", check-out, room change and extra fee; then every command below.
 void AddBillingCommands(TfrmFw& houses, DataModule& dm);

@@ -2,6 +2,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
@@ -100,8 +101,8 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     for (const char* col : kDeposits) tf.setValue(s(col), stay.asFloat(s(col)));
     // The readings the stay reached: its newest bill, else its check-in readings.
     db::Query bill(&c);
-    bill.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where istrue=true and fw_id=") + oldId +
-              QStringLiteral(" and lxr=") + db::quote(tenant) + QStringLiteral(" order by thismonth desc"));
+    bill.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where ") +
+              ::bill::StayBillsCondition(oldId, stay.asString(s("hth")), tenant) + QStringLiteral(" order by thismonth desc"));
     const db::Query& readings = bill.isEmpty() ? stay : bill;
     const char* prev[] = {"uprs", "upls", "upydl", "upmqyl"};
     const char* now[] = {"rskd", "lskd", "dbkd", "mqkd"};
@@ -159,10 +160,19 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("istrue"), true);
     out.checkinNumber = dm.PostDocument(ns, 4, newCode, tenant);
 
-    // The new house is let from the old paid-up-to date, with the balance moved by its amount.
+    // The new house is let from the old paid-up-to date, with the balance moved by its amount,
+    // and takes the stay's reminder days, settlement date and reminder date as a check-in sets
+    // them, so that it comes up for its rent like the old house would have.
+    const QVariant settleDate = oldHouse.value(s("zjyxq_sd"));
+    const int reminderDays = static_cast<int>(stay.asInt(s("tq_ts")));
+    auto dateOrNull = [](const QVariant& d) {
+      return d.isNull() ? QStringLiteral("null") : db::quote(dateText(d.toDate()));
+    };
     c.execute(QStringLiteral("update baseinfo set expand10=true,yskye=iif(isnull(yskye),0,yskye)+") +
-              QString::number(balance.toYuan(), 'f', 2) + QStringLiteral(",zjyxq=") +
-              (paidTo.isNull() ? QStringLiteral("null") : db::quote(dateText(paidTo.toDate()))) +
+              QString::number(balance.toYuan(), 'f', 2) + QStringLiteral(",zjyxq=") + dateOrNull(paidTo) +
+              QStringLiteral(",zjyxq_sd=") + dateOrNull(settleDate) + QStringLiteral(",tq_ts=") +
+              QString::number(reminderDays) + QStringLiteral(",zjyxq_ys=") +
+              dateOrNull(paidTo.isNull() ? QVariant() : QVariant(paidTo.toDate().addDays(-reminderDays))) +
               QStringLiteral(" where flag=4 and id=") + newId);
     const QString building = db::displayText(c.scalar(
         QStringLiteral("select b.code from baseinfo a,baseinfo b where a.flag=4 and b.flag=16 and a.expand7=b.expand4 "

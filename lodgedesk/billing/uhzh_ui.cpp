@@ -19,7 +19,6 @@
 #include "platform/ui/dialogs.h"
 
 namespace {
-constexpr int kReaderPort = 1001;
 }  // namespace
 
 TenantForm::TenantForm(DataModule& dm, db::Query& client, bool nameEditable, bool withPicture, QWidget* parent)
@@ -165,24 +164,15 @@ void TfrmHzh::BitBtn4Click() {
 }
 
 void TfrmHzh::ReadIdCardToClient() {
-  devices::IdCardReader& reader = devices::idCardReader();
-  int r = reader.Authenticate();
-  if (r == 0) {
-    reader.CloseComm();
-    r = reader.InitComm(kReaderPort);
-  }
-  QByteArray record;
-  if (r != 1 || reader.ReadBaseMsg(&record) != 1) return;
-  const devices::IdCardData card = devices::DecodeIdCardRecord(record);
-  name_->setText(card.name);
-  if (auto* sex = findChild<QComboBox*>(QStringLiteral("cbSex"))) sex->setCurrentText(card.sex);
+  devices::IdCardData card;
+  if (!clients::ReadIdCard(devices::idCardReader(), &card)) return;
+  const clients::CardEntry entry = clients::EntryOfCard(card);
+  name_->setText(entry.name);
+  if (auto* sex = findChild<QComboBox*>(QStringLiteral("cbSex"))) sex->setCurrentText(entry.sex);
   if (card.birth.size() == 8)
-    if (auto* birth = findChild<QLineEdit*>(QStringLiteral("edt_expand9")))
-      birth->setText(card.birth.left(4) + QLatin1Char('-') + card.birth.mid(4, 2) + QLatin1Char('-') + card.birth.mid(6, 2));
-  idNumber_->setText(card.idNumber);
-  const qsizetype province = card.address.indexOf(QStringLiteral("省"));
-  if (auto* native = findChild<QLineEdit*>(QStringLiteral("edt_expand5")))
-    native->setText(province >= 0 ? card.address.left(province) : QString());
+    if (auto* birth = findChild<QLineEdit*>(QStringLiteral("edt_expand9"))) birth->setText(entry.birth);
+  idNumber_->setText(entry.idNumber);
+  if (auto* native = findChild<QLineEdit*>(QStringLiteral("edt_expand5"))) native->setText(entry.nativePlace);
   const QString target = clients::ImageFolder() + QLatin1Char('/') + clients::SafeFileName(card.idNumber) + QStringLiteral(".bmp");
   QFile::remove(target);
   if (QFile::copy(devices::IdCardPhotoFile(), target)) {

@@ -99,17 +99,13 @@ void TfrmTf_sub::FormShow() {
 }
 
 void TfrmTf_sub::btnOkClick() {
-  auto meters = proposal_.meters;
-  std::array<QString, 4> finals;
+  std::array<QString, 4> previous, finals;
   for (int m = 0; m < 4; ++m) {
-    meters[m].previous = previous_[m]->text().trimmed();
-    meters[m].current = finals[m] = current_[m]->text().trimmed();
+    previous[m] = previous_[m]->text().trimmed();
+    finals[m] = current_[m]->text().trimmed();
   }
-  const checkout::MeterResult r =
-      checkout::ComputeMeters(meters, proposal_.rentalKind, isOn(dm_.appSettings().UseMeterMultiplier),
-                              proposal_.perPersonWater, proposal_.perPersonAmount, proposal_.payType);
+  const checkout::MeterResult r = checkout::ConfirmReadings(dm_, proposal_, previous, finals);
   if (!r.ok) return ui::info(r.message);
-  checkout::StoreReadings(dm_.appState(), proposal_, finals, r);
   accept();
 }
 

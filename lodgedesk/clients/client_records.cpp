@@ -92,6 +92,32 @@ QString PhotoFileName(const QString& photoName, const QDateTime& at) {
          at.toString(QStringLiteral("yyyyMMddhhssmm")) + QStringLiteral(".jpg");
 }
 
+bool ReadIdCard(devices::IdCardReader& reader, devices::IdCardData* card, bool* portOpen) {
+  int r = reader.Authenticate();
+  if (r == 0) {
+    reader.CloseComm();
+    r = reader.InitComm(kIdCardReaderPort);
+    if (portOpen) *portOpen = r == 1;
+  }
+  QByteArray record;
+  if (r != 1 || reader.ReadBaseMsg(&record) != 1) return false;
+  *card = devices::DecodeIdCardRecord(record);
+  return true;
+}
+
+CardEntry EntryOfCard(const devices::IdCardData& card) {
+  CardEntry e;
+  e.name = card.name;
+  e.sex = card.sex;
+  e.birth = card.birth.size() == 8
+                ? card.birth.left(4) + QLatin1Char('-') + card.birth.mid(4, 2) + QLatin1Char('-') + card.birth.mid(6, 2)
+                : card.birth;
+  e.idNumber = card.idNumber;
+  const qsizetype province = card.address.indexOf(QStringLiteral("省"));
+  e.nativePlace = province >= 0 ? card.address.left(province) : QString();
+  return e;
+}
+
 qlonglong CreateClientFromCard(DataModule& dm, db::Query& clients, const CardEntry& card, QString* error) {
   db::Connection* connection = dm.connection();
   try {

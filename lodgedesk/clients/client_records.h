@@ -10,6 +10,10 @@ class DataModule;
 namespace db {
 class Query;
 }
+namespace devices {
+class IdCardReader;
+struct IdCardData;
+}  // namespace devices
 
 namespace clients {
 
@@ -76,6 +80,17 @@ struct CardEntry {
   QString bankAccount;
   QString tenantType;
 };
+
+// The port of the first USB ID-card reader.
+constexpr int kIdCardReaderPort = 1001;
+// One read of the card on the reader: a reader that lost its port (Authenticate gives 0) gets
+// it opened again. True with the card's fields when a card was read (the reader has then written
+// the card's photo file); *portOpen tells whether the port was (re)opened, when it was tried.
+bool ReadIdCard(devices::IdCardReader& reader, devices::IdCardData* card, bool* portOpen = nullptr);
+// What a card fills into the client entry: name, sex, ID number, the birth label "yyyy-mm-dd"
+// (the card's text as it is when it is no yyyymmdd) and the native place, the address up to its
+// province ("省"), empty without one.
+CardEntry EntryOfCard(const devices::IdCardData& card);
 
 // Creates the client of an ID card in the clients dataset (opened on an empty selection when
 // closed): the new row with its defaults and the card's values, the card photo copied to

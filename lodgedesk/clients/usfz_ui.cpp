@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kReaderPort = 1001;
 const QSize kPhotoSize(102, 126);
 
 QLabel* cardLabel(const char* name) {
@@ -27,11 +26,6 @@ QLabel* cardLabel(const char* name) {
   l->setWordWrap(true);
   l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return l;
-}
-
-QString birthLabel(const QString& yyyymmdd) {
-  if (yyyymmdd.size() != 8) return yyyymmdd;
-  return yyyymmdd.left(4) + QLatin1Char('-') + yyyymmdd.mid(4, 2) + QLatin1Char('-') + yyyymmdd.mid(6, 2);
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ Tfrm_sfz::Tfrm_sfz(DataModule& dm, db::Query& clients, QWidget* parent)
 void Tfrm_sfz::FormShow() {
   if (db::Connection* c = dm_.connection()) clients::FillChoices(tenantType_, *c, clients::TenantTypesSql(), QStringLiteral("code"));
   ClearCardDisplay();
-  portOpen_ = devices::idCardReader().InitComm(kReaderPort) == 1;
+  portOpen_ = devices::idCardReader().InitComm(clients::kIdCardReaderPort) == 1;
 }
 
 void Tfrm_sfz::ClearCardDisplay() {
@@ -120,26 +114,17 @@ void Tfrm_sfz::ClearCardDisplay() {
 }
 
 void Tfrm_sfz::ReadIdCard() {
-  devices::IdCardReader& reader = devices::idCardReader();
-  int r = reader.Authenticate();
-  if (r == 0) {
-    reader.CloseComm();
-    r = reader.InitComm(kReaderPort);
-    portOpen_ = r == 1;
-  }
-  if (r != 1) return;
-  QByteArray record;
-  if (reader.ReadBaseMsg(&record) != 1) return;
-  const devices::IdCardData card = devices::DecodeIdCardRecord(record);
-  name_->setText(card.name);
-  sex_->setText(card.sex);
+  devices::IdCardData card;
+  if (!clients::ReadIdCard(devices::idCardReader(), &card, &portOpen_)) return;
+  const clients::CardEntry entry = clients::EntryOfCard(card);
+  name_->setText(entry.name);
+  sex_->setText(entry.sex);
   nation_->setText(card.nation);
-  birth_->setText(birthLabel(card.birth));
+  birth_->setText(entry.birth);
   address_->setText(card.address);
-  idNumber_->setText(card.idNumber);
+  idNumber_->setText(entry.idNumber);
   issuer_->setText(card.issuer);
-  const qsizetype province = card.address.indexOf(QStringLiteral("省"));
-  nativePlace_->setText(province >= 0 ? card.address.left(province) : QString());
+  nativePlace_->setText(entry.nativePlace);
   clients::ShowPicture(photo_, devices::IdCardPhotoFile());
 }
 

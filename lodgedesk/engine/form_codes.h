@@ -24,4 +24,5 @@ inline constexpr int kCheckinCharges = 1018;    // check-ins whose money finance
 inline constexpr int kSharedWaterMeters = 1031;  // houses on a shared water meter, allocation
 inline constexpr int kSharedPowerMeters = 1032;  // houses on a shared electricity meter, allocation
 inline constexpr int kBatchNotices = 1033;       // batch printing of payment notices
+inline constexpr int kQuickImport = 1034;        // quick import of base data from a workbook
 }  // namespace formcode

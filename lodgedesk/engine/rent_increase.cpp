@@ -70,6 +70,19 @@ IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
   return r;
 }
 
+Money MonthlyRentOn(const IncreaseSchedule& schedule, const QDate& day) {
+  Money rent = schedule.baseRent;
+  QDate latest;
+  for (int k = 1; k <= 6; ++k) {
+    const IncreaseStep& step = stepAt(schedule, k);
+    if (step.inForce && stepDate(schedule, k) <= day && (latest.isNull() || stepDate(schedule, k) >= latest)) {
+      latest = stepDate(schedule, k);
+      rent = step.rent;
+    }
+  }
+  return rent;
+}
+
 IncreaseRent RentWithIncreases(const IncreaseSchedule& schedule, const QString& paymentType,
                                const QDate& start, const QDate& end) {
   const QDate e = orZeroDay(end);

@@ -67,6 +67,10 @@ void MonthsAndDaysBetween(const QDate& start, const QDate& end, int& months, int
 IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
                                  const QString& paymentType, const QDate& start, const QDate& end);
 
+// The monthly rent in force on a day: the rent of the step in force with the latest date on or
+// before the day, else the base rent.
+Money MonthlyRentOn(const IncreaseSchedule& schedule, const QDate& day);
+
 // The rent of the period [start, end] of a tenancy with the given payment type.
 IncreaseRent RentWithIncreases(const IncreaseSchedule& schedule, const QString& paymentType,
                                const QDate& start, const QDate& end);

@@ -12,6 +12,16 @@ QString AppDir() {
   return dir;
 }
 
+void WriteSettingsFiles(const QString& appDir, const QList<std::pair<QString, QString>>& names,
+                        const QList<std::pair<QString, bool>>& switches) {
+  auto& files = GetAllClass().FileBase;
+  for (const auto& [key, name] : names)
+    files.WriteIniString(appDir + QStringLiteral("fields.ini"), QStringLiteral("Ffield"), key, name);
+  for (const auto& [key, on] : switches)
+    files.WriteIniString(appDir + QStringLiteral("login.ini"), QStringLiteral("login1"), key,
+                         on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 bool InstallDefaultFieldNames(const QString& appDir) {
   const QString fields = appDir + QStringLiteral("fields.ini");
   if (QFileInfo::exists(fields)) return false;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <utility>
 
 #include "lodgedesk/engine/app_state.h"
 
@@ -24,6 +26,16 @@ bool InstallDefaultFieldNames(const QString& appDir);
 // Copies the current row of the settings dataset (select * from cs) into the settings with
 // their defaults. An empty table reads as every column empty; a missing column throws db::Error.
 void LoadSettingsRow(Settings& settings, const db::Query& cs);
+
+// The save of the basic settings, after the settings window wrote its values into the row
+// (insert or edit state): an empty ClientFlag and the empty reading and alarm columns get their
+// defaults, then the row is posted. Throws db::Error (the row stays in its edit).
+void SaveSettingsRow(db::Query& cs);
+// Writes the display names into fields.ini (section Ffield) and the switches, "1" or "0", into
+// login.ini (section login1) of the directory, in the order given. A failed write shows its own
+// message and the others are still written.
+void WriteSettingsFiles(const QString& appDir, const QList<std::pair<QString, QString>>& names,
+                        const QList<std::pair<QString, bool>>& switches);
 
 // The message of a failed ini write.
 inline const QString kIniWriteError = QStringLiteral("写InI文件错误，请查看输入信息是否正确！");

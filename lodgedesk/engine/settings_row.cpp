@@ -1,6 +1,24 @@
 #include "lodgedesk/engine/settings.h"
 #include "platform/db/db.h"
 
+namespace {
+
+// Columns of the settings row that get a value when still empty at saving.
+const char* const kSaveDefaults[][2] = {{"rs", "5"},  {"ls", "0"},  {"df", "0"},  {"mq", "60"},
+                                        {"rs2", "0"}, {"ls2", "0"}, {"df2", "0"}, {"mq2", "0"},
+                                        {"rs3", "0"}, {"ls3", "0"}, {"df3", "0"}, {"mq3", "0"}};
+
+}  // namespace
+
+void SaveSettingsRow(db::Query& cs) {
+  if (cs.asString(QStringLiteral("ClientFlag")).isEmpty()) cs.setValue(QStringLiteral("ClientFlag"), QStringLiteral("6666666666"));
+  for (const auto& d : kSaveDefaults) {
+    const QString column = QString::fromLatin1(d[0]);
+    if (cs.asString(column).trimmed().isEmpty()) cs.setValue(column, QString::fromLatin1(d[1]).toDouble());
+  }
+  cs.post();
+}
+
 void LoadSettingsRow(Settings& s, const db::Query& cs) {
   const bool empty = cs.isEmpty();
   // A column the table lacks is an error, as when the dataset's field is missing.

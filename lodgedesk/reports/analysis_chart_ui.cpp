@@ -8,11 +8,14 @@
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSpinBox>
+#include <QTableView>
 #include <QValueAxis>
 
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "platform/db/table_model.h"
 
 namespace analysis {
 
@@ -31,6 +34,16 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   return b;
 }
 
+QTableView* ListGrid(QWidget* parent, db::TableModel* model) {
+  auto* grid = new QTableView(parent);
+  grid->setObjectName(QStringLiteral("cxGrid"));
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->verticalHeader()->hide();
+  return grid;
+}
+
 YearBar AddYearBar(QWidget* parent, QBoxLayout* root) {
   auto* bar = new QHBoxLayout;
   YearBar out{Spin(parent, "edtYear", 2000, 2050, Clock::today().year()), Button(parent, "BitBtn22", "查询分析"),
@@ -43,6 +56,13 @@ YearBar AddYearBar(QWidget* parent, QBoxLayout* root) {
   out.progress->setObjectName(QStringLiteral("ProgressBar1"));
   root->addWidget(out.progress);
   return out;
+}
+
+QFont TitleFont() {
+  QFont f = QApplication::font();
+  f.setPointSizeF(f.pointSizeF() * 1.25);
+  f.setBold(true);
+  return f;
 }
 
 void Step(QProgressBar* bar, int done, int total) {

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the analysis windows: spin boxes and buttons found by object name, a
 // progress step that keeps the window responsive, and the red line chart of month values.
+#include <QFont>
 #include <QString>
 
 class QBoxLayout;
@@ -8,16 +9,20 @@ class QLineSeries;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTableView;
 class QValueAxis;
 class QWidget;
 namespace db {
 class Query;
+class TableModel;
 }
 
 namespace analysis {
 
 QSpinBox* Spin(QWidget* parent, const char* name, int from, int to, int value);
 QPushButton* Button(QWidget* parent, const char* name, const char* caption);
+// The read-only list "cxGrid" of an analysis over the model, whole rows selected.
+QTableView* ListGrid(QWidget* parent, db::TableModel* model);
 // The top of a window that analyses one year: "分析年份" with the year box "edtYear" (this
 // year), the button "BitBtn22" "查询分析", and below them the progress bar "ProgressBar1".
 struct YearBar {
@@ -26,6 +31,8 @@ struct YearBar {
   QProgressBar* progress;
 };
 YearBar AddYearBar(QWidget* parent, QBoxLayout* root);
+// The title font of the analysis charts: larger and bold, so the chart is named at a glance.
+QFont TitleFont();
 // Sets the bar and lets pending paint events through.
 void Step(QProgressBar* bar, int done, int total);
 

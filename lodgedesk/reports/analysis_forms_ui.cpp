@@ -2,8 +2,11 @@
 
 #include "lodgedesk/engine/form_codes.h"
 #include "lodgedesk/reports/u_mlfx_ui.h"
+#include "lodgedesk/reports/u_qffx_ui.h"
+#include "lodgedesk/reports/u_sfwcl_ui.h"
 #include "lodgedesk/reports/u_srzcfx_ui.h"
 #include "lodgedesk/reports/u_ysf_ui.h"
+#include "lodgedesk/reports/ucjts_ui.h"
 #include "lodgedesk/reports/uxzfx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 
@@ -12,4 +15,7 @@ void RegisterAnalysisForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
   dispatcher.RegisterForm(formcode::kGrossProfit, [&dm] { return new Tfrm_mlfx(dm); });
   dispatcher.RegisterForm(formcode::kIncomeExpense, [&dm] { return new Tfrm_srzcfx(dm); });
   dispatcher.RegisterForm(formcode::kPrepaidYear, [&dm] { return new Tfrm_ysf(dm); });
+  dispatcher.RegisterForm(formcode::kClientQuality, [&dm] { return new Tfrm_qffx(dm); });
+  dispatcher.RegisterForm(formcode::kLateDays, [&dm] { return new TfrmCjts(dm); });
+  dispatcher.RegisterForm(formcode::kCollectionRate, [&dm] { return new Tfrm_sfwcl(dm); });
 }

@@ -42,12 +42,7 @@ Tfrm_ysf::Tfrm_ysf(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   cols.push_back({s("zjyxq"), s("租金有效期")});
   cols.push_back({s("enddate"), s("合同结束日期")});
   model_ = new db::TableModel(&list_, cols, this);
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("cxGrid"));
-  grid_->setModel(model_);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->verticalHeader()->hide();
+  grid_ = analysis::ListGrid(this, model_);
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("lblFooter"));

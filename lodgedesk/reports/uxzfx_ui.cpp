@@ -63,12 +63,7 @@ TfrmXzfx::TfrmXzfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   for (int d = 1; d <= 31; ++d) cols.push_back({QStringLiteral("day%1").arg(d), QString::number(d)});
   cols.push_back({s("hjts"), s("合计闲置天数")});
   model_ = new db::TableModel(&list_, cols, this);
-  grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("cxGrid"));
-  grid_->setModel(model_);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->verticalHeader()->hide();
+  grid_ = analysis::ListGrid(this, model_);
   grid_->setItemDelegate(new CellColourDelegate(
       [](const QModelIndex& i) {
         const bool day = i.column() >= 2 && i.column() <= 32;

@@ -287,6 +287,9 @@ QWidget* TfrmMain_tp::buildFlowTab() {
   others->addWidget(force, 1, 0);
   others->addWidget(sms, 1, 1);
   others->addWidget(clear, 1, 2);
+  auto* quickImport = button(QStringLiteral("快速创建资料"), "btnQuickImport");
+  connect(quickImport, &QPushButton::clicked, this, [this] { notAvailable(QStringLiteral("快速创建资料")); });
+  others->addWidget(quickImport, 2, 0);
   flow->addLayout(others, row, 0, 1, 6);
   flow->setRowStretch(row + 1, 1);
   flow->setColumnStretch(6, 1);

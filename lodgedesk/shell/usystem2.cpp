@@ -24,6 +24,7 @@
 #include "lodgedesk/engine/app_state.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgedesk/engine/lookup_checks.h"
+#include "lodgedesk/engine/settings.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
@@ -45,10 +46,6 @@ const char* const kSwitchReadOrder[] = {"qxcb",  "fyx_sf", "dy_tf",   "is_dy_tz"
 const char* const kSwitchWriteOrder[] = {"qxcb",  "fyx_sf", "dy_tf",   "is_dy_tz", "is_dy_sf",
                                          "is_ds", "is_zd",  "is_sb",   "is_sdbl",  "sd_ft",
                                          "rzts",  "is_card", "is_dz"};
-// Columns of the settings row that get a value when still empty at saving.
-const char* const kDefaults[][2] = {{"rs", "5"},  {"ls", "0"},  {"df", "0"},  {"mq", "60"},
-                                    {"rs2", "0"}, {"ls2", "0"}, {"df2", "0"}, {"mq2", "0"},
-                                    {"rs3", "0"}, {"ls3", "0"}, {"df3", "0"}, {"mq3", "0"}};
 
 std::function<void()>& terminateHook() {
   static std::function<void()> hook = [] { QCoreApplication::exit(0); };
@@ -422,29 +419,24 @@ void TfrmSystem2::btnOkClick() {
       if (cs_.isEmpty()) cs_.insert();
       else cs_.edit();
     }
-    if (cs_.asString(QStringLiteral("ClientFlag")).isEmpty())
-      cs_.setValue(QStringLiteral("ClientFlag"), QStringLiteral("6666666666"));
     putRowValues();
-    for (const auto& d : kDefaults) {
-      const QString column = QString::fromLatin1(d[0]);
-      if (cs_.asString(column).trimmed().isEmpty()) cs_.setValue(column, QString::fromLatin1(d[1]).toDouble());
-    }
-    cs_.post();
+    SaveSettingsRow(cs_);
   } catch (const db::Error& e) {
     ui::info(e.message());
     return;
   }
 
-  auto& files = GetAllClass().FileBase;
+  QList<std::pair<QString, QString>> names;
   for (const char* key : kNameKeys) {
     const QString k = QString::fromLatin1(key);
-    files.WriteIniString(fieldsIni(), kFieldsSection, k, nameEdits_.at(k)->text().trimmed());
+    names.append({k, nameEdits_.at(k)->text().trimmed()});
   }
+  QList<std::pair<QString, bool>> switches;
   for (const char* key : kSwitchWriteOrder) {
     const QString k = QString::fromLatin1(key);
-    files.WriteIniString(loginIni(), kLoginSection, k,
-                         switches_.at(k)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    switches.append({k, switches_.at(k)->isChecked()});
   }
+  WriteSettingsFiles(AppDir(), names, switches);
 
   ui::info(QStringLiteral("启动系统成功,请重新启动本系统!"));
   accept();

@@ -3,6 +3,7 @@
 // libxlsxwriter, reading them with libzip and QXmlStreamReader, and reading .xls with FreeXL.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +28,25 @@ class XlsxWriter {
   void writeRow(const QVariantList& values, bool header = false);
   // Writes the file; false and *error (the reason) when it could not be written.
   bool close(QString* error = nullptr);
+
+  // Layout of a form for people to fill in, on the current sheet.
+  // The next row as band captions over the columns: each band (caption, number of columns)
+  // merged, bold and centred.
+  void writeBandRow(const QList<QPair<QString, int>>& bands);
+  // The next row as column captions: bold, centred, wrapped, framed and shaded.
+  void writeCaptionRow(const QStringList& captions);
+  // A column's width in characters (a Chinese character counts two), instead of the width
+  // measured from its values; a text column keeps what is typed as text (long digit strings
+  // such as ID numbers stay exact).
+  void setColumn(int column, double width, bool text = false);
+  // A hint shown when a cell of the column is selected, on rows firstRow..lastRow (0-based,
+  // inclusive); with choices, the cells also offer them as a drop-down and take no other text.
+  void setHint(int column, int firstRow, int lastRow, const QString& title, const QString& hint,
+               const QStringList& choices = {});
+  // Keeps the first rows in view and repeats them on every printed page; prints landscape on
+  // A4. Without column breaks the columns are fitted to one page across; with them, each page
+  // starts at a break column (0-based) and prints at the given scale.
+  void setFormLayout(int captionRows, const QList<int>& columnBreaks = {}, int scalePercent = 100);
 
  private:
   struct Impl;

@@ -76,6 +76,14 @@ TEST_F(BillRow, LaterBillsStartFromTheTenantsLatestBillOnly) {
   EXPECT_EQ(row.asFloat("up_rs1"), 2);
   EXPECT_EQ(row.asDate("up_cbdatetime"), QDate(2024, 4, 20));
 
+  // A change of tenant keeps the stay and its contract: 赵六 reads on from 张三's last bill.
+  update(*conn, "client_into", 31, "zkhname", u("赵六"));
+  newRow();
+  ctr.PrepareReading(row, "202405", "7", u("赵六"), u("月交租"), "20");
+  EXPECT_EQ(row.asFloat("upls"), 110);
+  EXPECT_EQ(row.asDate("up_cbdatetime"), QDate(2024, 4, 20));
+  update(*conn, "client_into", 31, "zkhname", u("张三"));
+
   // A new tenant of the same house starts from the check-in readings, not from 张三's bills.
   conn->execute("update client_into set istrue=false");
   conn->execute("update cb set istrue=false");

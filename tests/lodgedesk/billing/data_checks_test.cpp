@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lodgedesk/engine/app_state.h"
 #include "platform/core/clock.h"
 #include "support/test_data.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -58,9 +61,11 @@ TEST_F(DataChecks, OccupiedFlagsAndSettlementDaysFollowTheCheckIns) {
   // A#101..103 and A#202 (paid to the 4th, settling on the 1st) were repaired; A#104 was right.
   EXPECT_EQ(q(u("select jfdate from client_into where istrue=true and fw_code='A#202'")), u("4"));
   EXPECT_EQ(counts.settleDays, 4);
+  EXPECT_EQ(counts.houses, (QStringList{u("A#201"), u("A#202"), u("A#101"), u("A#102"), u("A#103")}));
   // A second run changes nothing.
   const auto again = datachecks::RepairHousesAndSettlementDays(*db);
   EXPECT_EQ(again.madeVacant + again.madeLet + again.settleDays, 0);
+  EXPECT_TRUE(again.houses.isEmpty());
 }
 
 TEST_F(DataChecks, UnknownPaymentTypesAreMarked) {
@@ -133,6 +138,122 @@ TEST_F(DataChecks, WrongRentDatesAndHousesWithoutBuilding) {
   b2.room = u("102");
   testdata::addHouse(*db, b2);
   EXPECT_EQ(datachecks::HousesWithoutBuilding(*db), QList<qlonglong>{lost});
+  // A let house without any building number is listed too, and a building row without a number
+  // hides nobody.
+  testdata::House none;
+  none.building.clear();
+  none.code = u("散户1");
+  none.state = testdata::HouseState::Let;
+  const qlonglong orphan = testdata::addHouse(*db, none, {{"expand7", QVariant()}});
+  testdata::Building blank;
+  blank.number.clear();
+  testdata::addBuilding(*db, blank, {{"expand4", QVariant()}});
+  EXPECT_EQ(datachecks::HousesWithoutBuilding(*db), (QList<qlonglong>{lost, orphan}));
+}
+
+TEST_F(DataChecks, ListRowsLookUpTenancyAndHouse) {
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  h.balance = 50;
+  h.rentPaidTo = QDate(2024, 12, 5);
+  const qlonglong house = testdata::addHouse(*db, h, {{"www_date", QDate(2025, 1, 5)}});
+  db->execute(u("update client_into set jzlx='季度交租',jfdate=5,sbyj=1600,yjfy=2400 where fw_code='A#101'"));
+  const qlonglong tenancy = q(u("select id from client_into where fw_code='A#101'")).toLongLong();
+  testdata::House vacant;
+  vacant.room = u("102");
+  const qlonglong empty = testdata::addHouse(*db, vacant);
+  testdata::Bill b;
+  b.houseId = house;
+  b.houseCode = u("A#101");
+  b.month = u("202410");
+  b.total = 900;
+  const qlonglong bill = testdata::addBill(*db, b, {{"jzlx", u("季度交租")}});
+
+  using datachecks::CheckList;
+  const struct {
+    CheckList list;
+    qlonglong id;
+    QStringList cells;
+  } cases[] = {
+      {CheckList::RentDates, house,
+       {u("A#101"), u("张三"), u("季度交租"), u("50"), u("5"), u("2024-12-05"), u("2025-01-05")}},
+      {CheckList::RentDates, empty, {u("A#102"), {}, {}, u("0"), {}, {}, {}}},
+      {CheckList::NoBuilding, house, {u("A"), u("A#101"), u("张三")}},
+      {CheckList::PaymentTypes, tenancy, {u("A#101"), u("张三"), u("800"), u("季度交租"), u("1600"), u("2400")}},
+      {CheckList::StaleBills, bill,
+       {u("A#101"), u("张三"), u("202410"), u("2024-12-05"), u("季度交租"), u("800"), u("900")}}};
+  for (const auto& k : cases) {
+    const auto rows = datachecks::ListRows(*db, k.list, {k.id, 99999});  // a record deleted since is left out
+    ASSERT_EQ(rows.size(), 1) << int(k.list);
+    EXPECT_EQ(rows[0].id, k.id);
+    EXPECT_EQ(rows[0].cells, k.cells) << int(k.list);
+    EXPECT_EQ(rows[0].cells.size(), datachecks::ListCaptions(k.list).size());
+  }
+}
+
+TEST_F(DataChecks, CorrectionsNeedTheRightAndAKnownValueAndRunOnce) {
+  testdata::addBuilding(*db);
+  testdata::Building b;
+  b.number = u("B");
+  testdata::addBuilding(*db, b);
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  h.building = u("X");
+  h.code = u("A#101");
+  const qlonglong house = testdata::addHouse(*db, h);
+  const qlonglong tenancy = q(u("select id from client_into where fw_code='A#101'")).toLongLong();
+  db->execute(u("update client_into set jzlx='每周交租'"));
+  EXPECT_EQ(datachecks::BuildingNumbers(*db), (QStringList{u("A"), u("B")}));
+
+  AppState state;
+  state.OperatorName = u("王五");
+  using Run = std::function<datachecks::Correction()>;
+  const struct {
+    const char* what;
+    Run good, bad;
+    const char* badReason;
+    QString check;      // the corrected value
+    const char* expected;
+    const char* action;
+    const char* client;  // client name of the audit row
+  } cases[] = {
+      {"rent date", [&] { return datachecks::CorrectRentDate(*db, state, house, QDate(2024, 6, 1)); },
+       [&] { return datachecks::CorrectRentDate(*db, state, house, QDate()); }, "请输入正确的租金有效期！",
+       u("select zjyxq from baseinfo where id=%1").arg(house), "2024-06-01", "修改租金有效期", ""},
+      {"building", [&] { return datachecks::CorrectBuilding(*db, state, house, u("B")); },
+       [&] { return datachecks::CorrectBuilding(*db, state, house, u("Y")); }, "请选择楼栋号！",
+       u("select expand7+'/'+expand30 from baseinfo where id=%1").arg(house), "B/B", "修改楼栋号", ""},
+      {"payment type", [&] { return datachecks::CorrectPaymentType(*db, state, tenancy, u("半年交租")); },
+       [&] { return datachecks::CorrectPaymentType(*db, state, tenancy, u("")); }, "请选择收费类型！",
+       u("select jzlx from client_into where id=%1").arg(tenancy), "半年交租", "修改收费类型", "张三"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString before = q(k.check);
+    const QString logs = u("select count(*) from log1 where gn='系统错位智能识别' and dz='%1'").arg(u(k.action));
+    state.RightDataOperation = false;
+    EXPECT_EQ(k.good().refused, u("你没数据操作权力，不能操作数据！"));
+    state.RightDataOperation = true;
+    EXPECT_EQ(k.bad().refused, u(k.badReason));
+    EXPECT_EQ(q(k.check), before);
+    EXPECT_EQ(q(logs), u("0"));
+
+    const auto done = k.good();
+    EXPECT_TRUE(done.refused.isEmpty());
+    EXPECT_TRUE(done.changed);
+    EXPECT_TRUE(q(k.check).startsWith(u(k.expected))) << q(k.check).toStdString();
+    EXPECT_EQ(q(logs), u("1"));
+    EXPECT_EQ(q(u("select fw_code+'/'+iif(isnull(zkhname),'',zkhname)+'/'+czr from log1 where dz='%1'").arg(u(k.action))),
+              u("A#101/") + u(k.client) + u("/王五"));
+    // Correcting again to the same value changes nothing and writes no second audit row.
+    const auto again = k.good();
+    EXPECT_TRUE(again.refused.isEmpty());
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(q(logs), u("1"));
+  }
+  // The corrected records leave their lists at the next scan.
+  datachecks::RepairHousesAndSettlementDays(*db);
+  EXPECT_TRUE(datachecks::HousesWithoutBuilding(*db).isEmpty());
+  EXPECT_TRUE(datachecks::MarkUnknownPaymentTypes(*db).isEmpty());
 }
 
 TEST_F(DataChecks, StaleBillsAreListedAndDeletedOnlyWithRightAndLock) {

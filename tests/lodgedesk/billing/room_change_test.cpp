@@ -50,6 +50,10 @@ class ChangeOfTenancy : public BillingDm {
 };
 
 TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold) {
+  // The stay reminds 3 days ahead and settles utilities on the 10th; the new house knows neither.
+  testdata::updateRow(conn(), "client_into", 31, {{"tq_ts", 3}});
+  testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq_sd", "2024-05-10"}});
+  testdata::updateRow(conn(), "baseinfo", 8, {{"tq_ts", QVariant()}, {"zjyxq_sd", QVariant()}});
   const tenancy::Outcome r = move();
   ASSERT_TRUE(r.done) << r.message.toStdString();
   EXPECT_EQ(r.checkoutNumber, "Tfd0000001");
@@ -103,6 +107,10 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(one("select yskye from baseinfo where id=8"), "50");
   EXPECT_EQ(one("select expand10 from baseinfo where id=8"), "True");
   EXPECT_EQ(one("select zjyxq from baseinfo where id=8"), "2024-05-20");
+  // It comes up for its rent as the old house would have.
+  EXPECT_EQ(one("select tq_ts from baseinfo where id=8"), "3");
+  EXPECT_EQ(one("select zjyxq_ys from baseinfo where id=8"), "2024-05-17");
+  EXPECT_EQ(one("select zjyxq_sd from baseinfo where id=8"), "2024-05-10");
 
   EXPECT_EQ(one("select zdb from baseinfo where id=21"), "1#102");
   EXPECT_EQ(one("select expand8 from baseinfo where id=21"), "8");

@@ -199,6 +199,7 @@ TEST_F(Settle, CapitalsFollowTheTotalAfterARentIncrease) {
   db::Query b(&conn());
   b.open("select * from cb");
   EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(1200));
+  EXPECT_EQ(b.asMoney("fwzj_new"), Money::fromYuan(1200));  // the rent in force at the period's end
   EXPECT_EQ(b.asMoney("zj"), Money::fromYuan(1306));
   EXPECT_EQ(b.asMoney("ysje"), Money::fromYuan(1306));
   EXPECT_EQ(b.asString("dxze"), u("壹仟叁佰零陆元整"));

@@ -87,6 +87,16 @@ TEST(RentWithIncreases, PicksTheGoverningStep) {
   }
 }
 
+TEST(MonthlyRentOn, TheLatestStepInForceOnTheDay) {
+  auto s = schedule(1000, {{d(2024, 2, 1), 1200}, {d(2025, 2, 1), 1300}});
+  EXPECT_EQ(MonthlyRentOn(s, d(2024, 1, 31)), yuan(1000));
+  EXPECT_EQ(MonthlyRentOn(s, d(2024, 2, 1)), yuan(1200));
+  EXPECT_EQ(MonthlyRentOn(s, d(2025, 1, 31)), yuan(1200));
+  EXPECT_EQ(MonthlyRentOn(s, d(2026, 6, 30)), yuan(1300));
+  s.steps[1].inForce = false;  // a step switched off is not in force
+  EXPECT_EQ(MonthlyRentOn(s, d(2026, 6, 30)), yuan(1200));
+}
+
 TEST(RentWithIncreases, SevenToElevenMonthTypesChargeTheirWholePeriod) {
   const auto s = schedule(1000, {{d(2024, 2, 1), 1200}});
   const char* types[] = {"七月交租", "八月交租", "九月交租", "十月交租", "十一月交租"};

@@ -18,25 +18,14 @@
 #include "lodgedesk/reports/uxzfx_ui.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "support/test_data.h"
+#include "support/window_shots.h"
 
 using testdata::u;
 
 namespace {
 
-template <class T>
-T* child(QObject* w, const char* name) {
-  T* c = w->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
-
-void screenshot(QWidget* w, const char* name) {
-  const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS");
-  if (dir.isEmpty()) return;
-  w->show();
-  QApplication::processEvents();
-  w->grab().save(dir + "/" + name + ".png");
-}
+using testsupport::child;
+using testsupport::screenshot;
 
 // Two houses of 30 and 10 square metres: A#101 never let, A#102 let from 16 April 2024.
 class VacancyWindows : public DataModuleTest {

@@ -1,0 +1,118 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+#include "../engine/dm_fixture.h"
+#include "lodgedesk/billing/upldr_ui.h"
+#include "lodgedesk/engine/form_codes.h"
+#include "lodgedesk/shell/ctr_form.h"
+#include "platform/office/opener.h"
+#include "platform/office/workbook.h"
+#include "support/test_data.h"
+
+namespace {
+
+using testdata::u;
+
+class QuickImportWindow : public DataModuleTest {
+ protected:
+  QuickImportWindow() {
+    dm.state.RightDataOperation = true;
+    office::setFileOpener([this](const QString& path) {
+      opened << path;
+      return true;
+    });
+  }
+  ~QuickImportWindow() override { office::setFileOpener({}); }
+
+  template <class T>
+  static T* child(QObject* w, const char* name) {
+    T* c = w->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  static QString cell(QObject* w, int row, int column) {
+    auto* view = child<QTableView>(w, "cxGrid1");
+    return view->model()->index(row, column).data().toString();
+  }
+
+  QStringList opened;
+};
+
+TEST_F(QuickImportWindow, TemplateImportAndSaveFromTheConsoleCode) {
+  // A filled workbook: one good let row, one with a rent that is no number.
+  const QString sheet = install.file(QStringLiteral("filled.xlsx"));
+  {
+    office::XlsxWriter book(sheet);
+    book.writeRow({u("客户资料")}, true);
+    book.writeRow({u("楼栋号"), u("房号")}, true);
+    QVariantList good(30), bad(30);
+    good[0] = u("A");
+    good[1] = u("101");
+    good[3] = u("张三");
+    good[7] = 5.0;
+    good[10] = 800.0;
+    bad[0] = u("A");
+    bad[1] = u("102");
+    bad[10] = u("八百");
+    book.writeRow(good);
+    book.writeRow(bad);
+    ASSERT_TRUE(book.close());
+  }
+  const QString templatePath = install.file(QStringLiteral("模板.xlsx"));
+  Tclass_ctr_form dispatcher;
+  RegisterQuickImportForm(dispatcher, dm);
+
+  dialogs.answerFile(templatePath);
+  dialogs.answerFile(sheet);
+  dialogs.onModal([&](QObject* form) {
+    auto* w = qobject_cast<QWidget*>(form);
+    w->resize(w->sizeHint());
+    EXPECT_FALSE(child<QPushButton>(form, "BitBtn3")->isEnabled());
+
+    // The template: the sample row in the grid, the workbook written and opened.
+    child<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(opened, QStringList({templatePath}));
+    EXPECT_TRUE(QFileInfo::exists(templatePath));
+    EXPECT_EQ(cell(form, 0, 0), u("A栋"));
+    EXPECT_EQ(cell(form, 0, 30), u("正确"));
+    EXPECT_EQ(child<QLabel>(form, "lblCount")->text(), u("共 1 条"));
+
+    // The import shows the sheet's rows with their checks; the sample is gone from the grid.
+    child<QPushButton>(form, "BitBtn2")->click();
+    EXPECT_EQ(dialogs.lastMessage(), u("数据导入完毕！其中1条数据填写有误，见处理结果。"));
+    EXPECT_EQ(child<QLabel>(form, "lblCount")->text(), u("共 2 条"));
+    EXPECT_EQ(cell(form, 0, 3), u("张三"));
+    EXPECT_EQ(cell(form, 1, 10), u("八百"));
+    EXPECT_EQ(cell(form, 1, 30), u("每月租金填写不正确，请填写数值！"));
+    auto* result = child<QPlainTextEdit>(form, "Memo1");
+    EXPECT_EQ(result->toPlainText(), u("第2条数据，每月租金填写不正确，请填写数值！"));
+    testsupport::KeepReportSample([&] {
+      const QString shot = install.file(QStringLiteral("quick_import_window.png"));
+      w->grab().save(shot);
+      return shot;
+    }());
+
+    // Without the data right nothing is saved.
+    dm.state.RightDataOperation = false;
+    child<QPushButton>(form, "BitBtn3")->click();
+    EXPECT_EQ(dialogs.lastMessage(), u("你没数据操作权力，不能操作数据！"));
+    EXPECT_EQ(count("select count(*) from baseinfo where flag=4"), 0);
+
+    dm.state.RightDataOperation = true;
+    child<QPushButton>(form, "BitBtn3")->click();
+    EXPECT_EQ(dialogs.lastMessage(), u("处理完毕！"));
+    EXPECT_EQ(result->toPlainText(), u("第2条数据，每月租金填写不正确，请填写数值！\n"
+                                       "新建楼栋1个，房屋1间，客户1个，入住1条；没有写入1条。"));
+    EXPECT_EQ(child<QProgressBar>(form, "ProgressBar1")->value(), 2);
+    return 0;
+  });
+  EXPECT_EQ(dispatcher.OpenForm(formcode::kQuickImport, u("快速创建资料")), 0);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+  EXPECT_EQ(testdata::text(conn(), u("select zkhname from client_into where fw_code='A栋#101'")), u("张三"));
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=4 and code='A栋#102'"), 0);
+}
+
+}  // namespace
