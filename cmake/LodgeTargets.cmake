@@ -8,6 +8,20 @@ set(LODGE_PCH_CORE <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCo
     <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <memory> <vector> <string> <optional> <functional>)
 set(LODGE_PCH_WIDGETS ${LODGE_PCH_CORE} <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
     <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QBoxLayout> <QtWidgets/QTableView>)
+set(LODGE_PCH_TEST ${LODGE_PCH_WIDGETS} <gtest/gtest.h>)
+
+# Every library reuses one of two precompiled headers, each built once by a small holder target,
+# in place of compiling the same Qt headers again per library. The holders get the same
+# compile settings as the libraries (GCC refuses a precompiled header built with other flags).
+function(lodge_pch_holder name pch_headers)
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_holder.cpp)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  target_precompile_headers(${name} PRIVATE ${${pch_headers}})
+  lodge_target_defaults(${name})
+endfunction()
+lodge_pch_holder(lodge_pch_core LODGE_PCH_CORE Qt6::Core)
+lodge_pch_holder(lodge_pch_widgets LODGE_PCH_WIDGETS Qt6::Widgets)
 
 # lodge_library(name SOURCES ... [WIDGETS] LINKS ...)
 # One library target per folder; headers are reached as "folder/file.h" from the project root.
@@ -18,9 +32,9 @@ function(lodge_library name)
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LINKS})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
-    target_precompile_headers(${name} PRIVATE ${LODGE_PCH_WIDGETS})
+    target_precompile_headers(${name} REUSE_FROM lodge_pch_widgets)
   else()
-    target_precompile_headers(${name} PRIVATE ${LODGE_PCH_CORE})
+    target_precompile_headers(${name} REUSE_FROM lodge_pch_core)
   endif()
   lodge_target_defaults(${name})
 endfunction()

@@ -164,7 +164,7 @@ TEST(FillCodeTree, FillsTheBuildingsFromAQuery) {
   EXPECT_TRUE(query.eof());
 }
 
-TEST(GridExport, ATableViewExportsItsVisibleColumnsInViewOrder) {
+TEST(GridViewExport, ATableViewExportsItsVisibleColumnsInViewOrder) {
   testsupport::TempInstall install;
   ui::ScriptedDialogs dialogs;
   QStringList opened;

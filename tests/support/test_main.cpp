@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef LODGE_TEST_GUI
@@ -23,5 +24,12 @@ int main(int argc, char** argv) {
   ui::ScriptedDialogs::setFailureHook([](const QString& what) {
     ADD_FAILURE() << "unexpected dialog: " << what.toStdString();
   });
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Each CTest test runs the suites of one file by a filter; gtest passes a filter that selects
+  // nothing, which would hide a renamed or misspelt suite as a green test that ran nothing.
+  if (!GTEST_FLAG_GET(list_tests) && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+    std::fprintf(stderr, "No test matches the filter \"%s\".\n", GTEST_FLAG_GET(filter).c_str());
+    return 1;
+  }
+  return result;
 }

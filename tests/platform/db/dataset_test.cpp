@@ -8,7 +8,7 @@
 #include "platform/db/schema.h"
 #include "tests/platform/db/jet_fixture.h"
 
-using dbtest::DbFixture;
+using Dataset = dbtest::DbFixture;
 
 TEST(DbQuoting, QuoteDoublesQuotesAndIsNumberAcceptsOnlyPlainDecimals) {
   EXPECT_EQ(db::quote("O'Neil"), "'O''Neil'");
@@ -167,7 +167,7 @@ TEST(DbConnection, OpenOrCreateMakesAWalFileThatOpensAgain) {
   EXPECT_EQ(again->scalar("select count(*) from baseinfo where flag=9").toInt(), 1);
 }
 
-TEST_F(DbFixture, ExecuteScalarAndErrorsCarryTheCallersText) {
+TEST_F(Dataset, ExecuteScalarAndErrorsCarryTheCallersText) {
   EXPECT_EQ(conn->scalar("select count(*) from cb where isover=false").toLongLong(), 3);
   conn->execute("update cb set lxr='x' where fw_code='2#201'");
   EXPECT_EQ(conn->changes(), 2);
@@ -186,7 +186,7 @@ TEST_F(DbFixture, ExecuteScalarAndErrorsCarryTheCallersText) {
   EXPECT_THROW(conn->execute("select 1; select 2"), db::Error);
 }
 
-TEST_F(DbFixture, NavigationFollowsTheDatasetRules) {
+TEST_F(Dataset, NavigationFollowsTheDatasetRules) {
   db::Query q(conn.get());
   q.open("select id from cb order by id");
   EXPECT_TRUE(q.isOpen());
@@ -220,7 +220,7 @@ TEST_F(DbFixture, NavigationFollowsTheDatasetRules) {
   EXPECT_TRUE(q.value("fw_code").isNull());
 }
 
-TEST_F(DbFixture, FieldsArePresentedByTheirDeclaredKind) {
+TEST_F(Dataset, FieldsArePresentedByTheirDeclaredKind) {
   db::Query q(conn.get());
   q.open("select * from client_into where id=1");
   EXPECT_EQ(q.value("istrue").typeId(), QMetaType::Bool);
@@ -250,7 +250,7 @@ TEST_F(DbFixture, FieldsArePresentedByTheirDeclaredKind) {
   EXPECT_EQ(q.asInt("expand5"), 1200);
 }
 
-TEST_F(DbFixture, LocateIgnoresCaseAndKeepsTheCursorWhenNothingMatches) {
+TEST_F(Dataset, LocateIgnoresCaseAndKeepsTheCursorWhenNothingMatches) {
   db::Query q(conn.get());
   q.open("select * from baseinfo order by id");
   EXPECT_TRUE(q.locate("name", "o'neil"));
@@ -266,7 +266,7 @@ TEST_F(DbFixture, LocateIgnoresCaseAndKeepsTheCursorWhenNothingMatches) {
 }
 
 // Edit and post each kind of column, then read back both the dataset and what is stored.
-TEST_F(DbFixture, EditPostRoundTripsEveryColumnKind) {
+TEST_F(Dataset, EditPostRoundTripsEveryColumnKind) {
   struct Case {
     const char* field;
     QVariant value;
@@ -306,7 +306,7 @@ TEST_F(DbFixture, EditPostRoundTripsEveryColumnKind) {
   EXPECT_EQ(q.value("istrue"), QVariant(true));
 }
 
-TEST_F(DbFixture, InsertReadsBackTheKeyAndTheDefaults) {
+TEST_F(Dataset, InsertReadsBackTheKeyAndTheDefaults) {
   db::Query q(conn.get());
   q.open("select * from client_into where id=0");
   q.append();
@@ -328,7 +328,7 @@ TEST_F(DbFixture, InsertReadsBackTheKeyAndTheDefaults) {
   EXPECT_EQ(conn->scalar("select count(*) from client_into").toInt(), 4);
 }
 
-TEST_F(DbFixture, KeylessWorkTablesAreWrittenByRowid) {
+TEST_F(Dataset, KeylessWorkTablesAreWrittenByRowid) {
   conn->execute("insert into dzday(thismonth,fw_code,ysje) values('20250101','a',1)");
   conn->execute("insert into dzday(thismonth,fw_code,ysje) values('20250101','b',2)");
   db::Query q(conn.get());
@@ -344,7 +344,7 @@ TEST_F(DbFixture, KeylessWorkTablesAreWrittenByRowid) {
   EXPECT_EQ(rows("select fw_code from dzday"), "b");
 }
 
-TEST_F(DbFixture, FailedPostKeepsTheEditAndGroupedDatasetsAreReadOnly) {
+TEST_F(Dataset, FailedPostKeepsTheEditAndGroupedDatasetsAreReadOnly) {
   conn->execute("insert into strict_t(id,code) values(1,'x')");
   db::Query q(conn.get());
   q.open("select * from strict_t");
@@ -359,7 +359,7 @@ TEST_F(DbFixture, FailedPostKeepsTheEditAndGroupedDatasetsAreReadOnly) {
   EXPECT_THROW(q.setValue("s", 1), db::Error);
 }
 
-TEST_F(DbFixture, RemoveDeletesFromTheTable) {
+TEST_F(Dataset, RemoveDeletesFromTheTable) {
   db::Query q(conn.get());
   q.open("select * from cb where fw_code='2#201' order by id");
   q.remove();
@@ -368,7 +368,7 @@ TEST_F(DbFixture, RemoveDeletesFromTheTable) {
   EXPECT_EQ(conn->scalar("select count(*) from cb where id=3").toInt(), 0);
 }
 
-TEST_F(DbFixture, ReopenReadsTheCurrentTextAgainOnTheSameRow) {
+TEST_F(Dataset, ReopenReadsTheCurrentTextAgainOnTheSameRow) {
   db::Query q(conn.get());
   q.open("select * from cb order by id");
   q.moveTo(2);
@@ -378,7 +378,7 @@ TEST_F(DbFixture, ReopenReadsTheCurrentTextAgainOnTheSameRow) {
   EXPECT_EQ(q.asString("lxr"), "changed");
 }
 
-TEST_F(DbFixture, FailedOpenLeavesTheDatasetClosed) {
+TEST_F(Dataset, FailedOpenLeavesTheDatasetClosed) {
   db::Query q(conn.get());
   q.open("select * from cb");
   EXPECT_THROW(q.open("select * from nosuch"), db::Error);
@@ -387,7 +387,7 @@ TEST_F(DbFixture, FailedOpenLeavesTheDatasetClosed) {
   EXPECT_EQ(q.fieldCount(), 0);
 }
 
-TEST_F(DbFixture, TransactionGuardRollsBackUnlessCommitted) {
+TEST_F(Dataset, TransactionGuardRollsBackUnlessCommitted) {
   auto payment = [&](bool fail) {
     db::Transaction t(*conn);
     conn->execute("update cb set isover=true, ssje=ysje where id=2");
@@ -420,7 +420,7 @@ TEST_F(DbFixture, TransactionGuardRollsBackUnlessCommitted) {
 
 // A result larger than the dataset's storage blocks: every row reads back as written, also
 // after rows are removed, inserted and cancelled in between.
-TEST_F(DbFixture, LargeResultsReadBackWholeThroughRemoveAndInsert) {
+TEST_F(Dataset, LargeResultsReadBackWholeThroughRemoveAndInsert) {
   const QString longText(300 * 1024, QChar(u'长'));
   auto text = [&](int i) {
     return i == 1500 ? longText : i % 7 == 0 ? QString() : QStringLiteral("行%1").arg(i).repeated(i % 5);
@@ -462,7 +462,7 @@ TEST_F(DbFixture, LargeResultsReadBackWholeThroughRemoveAndInsert) {
   EXPECT_EQ(conn->scalar("select count(*) from log1").toInt(), 3000);
 }
 
-TEST_F(DbFixture, FieldsReadDuringAnEditShowTheEditOverTheRow) {
+TEST_F(Dataset, FieldsReadDuringAnEditShowTheEditOverTheRow) {
   db::Query q(conn.get());
   q.open("select id, fw_code, ysje from cb order by id");
   q.moveTo(1);

@@ -5,6 +5,7 @@
 #include "tests/platform/db/jet_fixture.h"
 
 using dbtest::DbFixture;
+using JetTranslation = DbFixture;
 
 namespace {
 
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, JetSql, ::testing::ValuesIn(kCases));
 
 }  // namespace
 
-TEST_F(DbFixture, StarAnywhereInTheListAndWhatDatasetsOfJoinsMayDo) {
+TEST_F(JetTranslation, StarAnywhereInTheListAndWhatDatasetsOfJoinsMayDo) {
   db::Query q(conn.get());
   q.open("select thismonth as nf,*,1 as x from cb where id=4");
   EXPECT_EQ(q.fieldName(0), "nf");
@@ -237,7 +238,7 @@ TEST_F(DbFixture, StarAnywhereInTheListAndWhatDatasetsOfJoinsMayDo) {
   EXPECT_THROW(q.setValue("zkhname", "x"), db::Error);
 }
 
-TEST_F(DbFixture, StatementsItCannotTranslateRaiseWithTheText) {
+TEST_F(JetTranslation, StatementsItCannotTranslateRaiseWithTheText) {
   for (const char* bad : {"select * from cb inner join tf on cb.id=tf.id", "select 'open", "select id from cb where",
                           "select #2025-13-45#", "update cb set where id=1", "select top 5 percent * from cb",
                           "select a from b union select c from d", "merge into x"}) {
@@ -250,7 +251,7 @@ TEST_F(DbFixture, StatementsItCannotTranslateRaiseWithTheText) {
   }
 }
 
-TEST_F(DbFixture, TranslationIsCachedAndLeavesLiteralsAlone) {
+TEST_F(JetTranslation, TranslationIsCachedAndLeavesLiteralsAlone) {
   const QString jet = "select * from baseinfo where code='1#101' and name<>'it''s' and expand9=#2025-1-5#";
   const QString once = conn->translated(jet);
   EXPECT_TRUE(once.contains("'1#101'")) << once.toStdString();
@@ -319,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, JetShapes, ::testing::ValuesIn(kShapePairs));
 
 }  // namespace
 
-TEST_F(DbFixture, WritesOfOneShapeStoreTheirOwnValues) {
+TEST_F(JetTranslation, WritesOfOneShapeStoreTheirOwnValues) {
   conn->execute("update cb set zjyxq='' where id=1");
   conn->execute("update cb set zjyxq='2025-3-5' where id=2");
   conn->execute("update cb set zjyxq='  ' where id=3");
@@ -335,7 +336,7 @@ TEST_F(DbFixture, WritesOfOneShapeStoreTheirOwnValues) {
   EXPECT_EQ(stored("select tfje as x from tf where id=8"), "real:2.0");
 }
 
-TEST_F(DbFixture, PastedIdsShareOnePreparedStatement) {
+TEST_F(JetTranslation, PastedIdsShareOnePreparedStatement) {
   auto prepared = [&] {
     int n = 0;
     for (sqlite3_stmt* s = sqlite3_next_stmt(conn->handle(), nullptr); s; s = sqlite3_next_stmt(conn->handle(), s)) ++n;

@@ -2,9 +2,9 @@
 #include "platform/db/table_model.h"
 #include "tests/platform/db/jet_fixture.h"
 
-using dbtest::DbFixture;
+using TableModelDb = dbtest::DbFixture;
 
-TEST_F(DbFixture, TableModelShowsAndWritesBackTheDataset) {
+TEST_F(TableModelDb, TableModelShowsAndWritesBackTheDataset) {
   db::Query q(conn.get());
   q.open("select id,fw_code,istrue,startdate,jfdate from client_into order by id");
   db::TableModel model(&q);
