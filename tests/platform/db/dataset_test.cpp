@@ -480,7 +480,7 @@ TEST_F(Dataset, FieldsReadDuringAnEditShowTheEditOverTheRow) {
   EXPECT_EQ(conn->scalar("select fw_code from cb where id=2").toString(), "9#9");
 }
 
-TEST_F(DbFixture, WritesThroughOneTextStoreEachRowsOwnFields) {
+TEST_F(Dataset, WritesThroughOneTextStoreEachRowsOwnFields) {
   // Rows posted through one text set different fields, NULLs, nothing at all or a field set back
   // to what it held; the text is opened again between them and the table gains a column.
   const QString text = QStringLiteral("select * from tf where id=0");
