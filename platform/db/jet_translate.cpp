@@ -32,6 +32,16 @@ class Untranslatable {
 bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool identPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+bool isOpChar(char16_t c) {
+  switch (c) {
+    case u'(': case u')': case u',': case u'.': case u'*': case u'+': case u'-': case u'/':
+    case u'=': case u'<': case u'>': case u'&': case u'\\': case u';':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Reads the tokens of a text in order and hands each to emit(type, text, pos) as a view into the
 // text: a text literal without its quotes (a doubled quote still doubled, see unquoted()), a date
 // literal without its '#' and trimmed, a bracket name without its brackets. Throws Untranslatable
@@ -105,7 +115,7 @@ void scan(const QString& s, Emit&& emit) {
         }
       }
       if (!done) {
-        if (!QStringView(u"(),.*+-/=<>&\\;").contains(c))
+        if (!isOpChar(c.unicode()))
           throw Untranslatable(QStringLiteral("unexpected character '%1'").arg(c));
         ++i;
       }
@@ -1395,7 +1405,8 @@ std::shared_ptr<const Translation> translateJet(const QString& jetSql, SchemaSou
 }
 
 bool statementShape(const QString& jetSql, QString* key, QStringList* literals) {
-  key->reserve(jetSql.size());
+  // Every token adds its type and a separator to its text.
+  key->reserve(jetSql.size() * 3 + 2);
   bool readable = true;
   try {
     scan(jetSql, [&](Tok type, QStringView text, int pos) {
