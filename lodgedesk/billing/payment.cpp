@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/payment.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cs_library/csAllClass.h"
@@ -39,6 +40,15 @@ Charges chargesWithoutShares(const db::Query& row) {
 QString containsFilter(const QString& houseText, const QString& innerText) {
   return QStringLiteral(" and iif(isnull(fw_code),'',fw_code) like ") + db::quote(QLatin1Char('%') + houseText + QLatin1Char('%')) +
          QStringLiteral(" and iif(isnull(fwcode),'',fwcode) like ") + db::quote(QLatin1Char('%') + innerText + QLatin1Char('%'));
+}
+
+// A grace setting as whole days: empty, non-numeric or negative text gives no grace.
+int graceDays(const QString& text) { return std::max(0, text.trimmed().toInt()); }
+
+// A daily rate setting: empty, non-numeric, negative or non-finite text gives no fee.
+double dailyRate(const QString& text) {
+  const double rate = text.trimmed().toDouble();
+  return std::isfinite(rate) && rate > 0 ? rate : 0.0;
 }
 
 }  // namespace
@@ -151,20 +161,19 @@ LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& sett
   LateFee f;
   const QDate reading = row.asDate(QStringLiteral("cbdatetime"));
   const int days = reading.isValid() ? static_cast<int>(reading.daysTo(today)) : 0;
-  const int rentGrace = settings.RentLateGraceDays.trimmed().toInt();
-  const int feeGrace = settings.FeeLateGraceDays.trimmed().toInt();
-  const double rentRate = settings.RentLateFeeRate.trimmed().toDouble();
-  const double feeRate = settings.FeeLateFeeRate.trimmed().toDouble();
+  const int rentGrace = graceDays(settings.RentLateGraceDays);
+  const int feeGrace = graceDays(settings.FeeLateGraceDays);
   f.overdueDays = days - rentGrace;
 
   Charges c = chargesWithoutShares(row);
   c.lateFee = Money();
   const Money sum = BillTotal(c, false);
   const Money rent = c.rent;
-  // The rent part counts from the overdue days less the rent grace again; the other charges
-  // from the overdue days less the fee grace.
-  const Money fee = rent.times((f.overdueDays - rentGrace) * rentRate) +
-                    (sum - rent).times((f.overdueDays - feeGrace) * feeRate);
+  // Each part counts only the days past its own grace period; the fee is rounded to the fen once.
+  const int rentDays = std::max(0, days - rentGrace);
+  const int feeDays = std::max(0, days - feeGrace);
+  const Money fee = Money::fromYuan(rent.toYuan() * rentDays * dailyRate(settings.RentLateFeeRate) +
+                                    (sum - rent).toYuan() * feeDays * dailyRate(settings.FeeLateFeeRate));
   f.fee = fee < Money() ? Money() : fee;
   // No late fee on the shares of shared meters, but they stay owed.
   const Charges all = ChargesOfRow(row);

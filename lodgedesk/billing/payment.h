@@ -64,7 +64,9 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 void ChangePaymentType(db::Query& row, bool roundToYuan);
 
 // The late fee of an open bill on `today`, posted with its totals and capitals (no audit row).
-// The fee is not charged on the shares of shared meters; the amount due keeps them.
+// The rent is charged for the days past the rent grace, the other charges (balance brought in
+// included) for the days past the fee grace; qfday holds the days past the rent grace. The fee
+// is not charged on the shares of shared meters; the amount due keeps them.
 struct LateFee {
   int overdueDays = 0;  // qfday
   Money fee;            // znj
