@@ -1,6 +1,6 @@
 #include "platform/db/table_model.h"
 
-#include <QSet>
+#include <QDate>
 
 namespace db {
 
@@ -32,6 +32,12 @@ QString moneyText(const QVariant& value) {
     case QMetaType::LongLong:
     case QMetaType::Int:
       return QString::number(value.toDouble(), 'f', 2);
+    case QMetaType::QString: {
+      // Amounts kept in columns that hold numbers or text, or read back as text.
+      bool ok = false;
+      const double d = value.toString().trimmed().toDouble(&ok);
+      return ok ? QString::number(d, 'f', 2) : value.toString();
+    }
     default:
       return displayText(value);
   }
@@ -89,6 +95,12 @@ bool TableModel::isMoney(const QString& field) const {
   return it != money_.constEnd() ? *it : isMoneyField(field);
 }
 
+void TableModel::setDayText(const QString& field) {
+  beginResetModel();
+  dayText_.insert(field.toLower());
+  endResetModel();
+}
+
 int TableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || !query_ ? 0 : query_->recordCount();
 }
@@ -108,8 +120,17 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   }
   switch (role) {
     case Qt::DisplayRole:
+    {
       if (v.typeId() == QMetaType::Bool) return QVariant();
-      return isMoney(query_->fieldName(field)) ? moneyText(v) : displayText(v);
+      const QString name = query_->fieldName(field);
+      if (isMoney(name)) return moneyText(v);
+      const QString text = displayText(v);
+      if (dayText_.contains(name.toLower())) {
+        const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        if (text.size() == 8 && day.isValid()) return day.toString(QStringLiteral("yyyy-MM-dd"));
+      }
+      return text;
+    }
     case Qt::EditRole:
       return v;
     case Qt::CheckStateRole:

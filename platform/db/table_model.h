@@ -2,6 +2,7 @@
 // A grid's view of a dataset: one row per record, one column per field (or the chosen fields).
 // Editing a cell writes the value back through the dataset (edit, setValue, post).
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace db {
 // reading in one table and a fee in another (df) are not among them; a grid marks those itself.
 bool isMoneyField(const QString& field);
 
-// The grid text of a money value: two decimals ("283.00"); empty for NULL; other values as
-// displayText shows them.
+// The grid text of a money value: two decimals ("283.00"), also for text that is a number;
+// empty for NULL; other values as displayText shows them.
 QString moneyText(const QVariant& value);
 
 class TableModel : public QAbstractTableModel {
@@ -48,6 +49,9 @@ class TableModel : public QAbstractTableModel {
   // aligned. Fields that hold money in every table (isMoneyField) are marked from the start.
   void setMoney(const QString& field, bool money);
   bool isMoney(const QString& field) const;
+  // Marks a field that holds a day as yyyymmdd text: the grid shows it as yyyy-MM-dd (the
+  // value, and so sorting and filtering, stay the text).
+  void setDayText(const QString& field);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -70,6 +74,7 @@ class TableModel : public QAbstractTableModel {
   std::vector<Column> columns_;
   QHash<QString, QString> captions_;
   QHash<QString, bool> money_;  // lower-case field name -> marked by setMoney
+  QSet<QString> dayText_;       // lower-case field names marked by setDayText
   bool editable_ = false;
   QString lastError_;
 };

@@ -101,6 +101,10 @@ TEST_F(ReportWindows, LedgerDrillsDownReviewsAndPaintsReviewedLines) {
   const int row = ledger.Bill().recNo();
   ASSERT_GE(row, 0);
   EXPECT_EQ(ledger.Bill().asString("dh"), "Sfd0000008");
+  // The day kept as yyyymmdd shows with dashes, the amount with two decimals.
+  EXPECT_EQ(ledger.Bill().asString("thismonth"), "20240708");
+  EXPECT_EQ(grid->model()->index(row, 0).data().toString(), "2024-07-08");
+  EXPECT_EQ(grid->model()->index(row, 9).data().toString(), "800.00");
   EXPECT_EQ(ledger.Painter()->colourOf(grid->model()->index(row, 3)), QColor(0xC0, 0xDC, 0xC0));
   EXPECT_FALSE(ledger.Painter()->colourOf(grid->model()->index(row + 1, 3)).isValid());
   save(&ledger, "ledger");
