@@ -16,6 +16,7 @@
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/remote/head_office_server.h"
 #include "support/test_data.h"
+#include "support/window_support.h"
 
 using testdata::u;
 
@@ -187,6 +188,12 @@ TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {
   EXPECT_FALSE(board.CellColour(row, "month8").isValid());
   EXPECT_EQ(board.CellColour(row, "zjyxq"), QColor(255, 0, 0));
   save(&board, "dashboard");
+  // A small screen still shows every condition, list and analysis button.
+  board.resize(800, 700);
+  QApplication::processEvents();
+  EXPECT_LE(board.minimumSizeHint().width(), 800);
+  EXPECT_EQ(testsupport::unreachableButtons(&board), QStringList());
+  testsupport::screenshot(&board, "dashboard_800");
 
   // Refusals carry the house code; the cashier takes the oldest open bill.
   board.Grid()->selectRow(row);
