@@ -1,5 +1,7 @@
 #include "lodgedesk/billing/usf_sub_ui.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -111,8 +113,10 @@ void TfrmSf_sub::FormShow() {
   RzDBEdit26->setText(due_.toPlainText());
   const QDate paidOn = bills_.asDate(QStringLiteral("cldate"));
   edtCldate->setText((paidOn.isValid() ? paidOn : Clock::today()).toString(QStringLiteral("yyyy-MM-dd")));
+  // A bill without a charge type gets the first of the list, so that a payment in the usual way
+  // need not stop here; the blank entry stays for a payment without a type.
   const int type = cbSflx->findData(bills_.value(QStringLiteral("sflx_type")));
-  cbSflx->setCurrentIndex(type < 0 ? 0 : type);
+  cbSflx->setCurrentIndex(type > 0 ? type : std::min(1, cbSflx->count() - 1));
   memo->setPlainText(dm_.appSettings().DefaultChargeMemo);
   RzDBEdit26Exit();
 }

@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+#include "platform/db/table_model.h"
+
 class CellColourDelegate : public QStyledItemDelegate {
  public:
   // The rule gets the cell and returns the background, or an invalid colour for none.
@@ -22,3 +24,11 @@ class CellColourDelegate : public QStyledItemDelegate {
  private:
   Rule rule_;
 };
+
+// Grids over the charge ledger work table: its day is yyyymmdd text, and besides the fields
+// that are money everywhere its deposit on a booking, electricity fee, balance, expense and
+// difference are amounts too.
+inline void ShowChargeLedgerTexts(db::TableModel* model) {
+  model->setDayText(QStringLiteral("thismonth"));
+  for (const char* f : {"dj", "df", "gz", "wh", "cy"}) model->setMoney(QString::fromLatin1(f), true);
+}

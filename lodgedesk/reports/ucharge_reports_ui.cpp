@@ -93,7 +93,8 @@ class LookupModel : public db::TableModel {
     if (role == Qt::DisplayRole && field >= 2 && field <= 7) {
       const db::Query* q = query();
       const QString house = db::displayText(q->valueAt(index.row(), q->fieldIndex(QStringLiteral("fw_code")))).toLower();
-      return db::displayText(values.value(house).value(kLookups[field - 2]));
+      const QVariant v = values.value(house).value(kLookups[field - 2]);
+      return field <= 3 ? db::moneyText(v) : db::displayText(v);  // rent and deposit are money
     }
     return db::TableModel::data(index, role);
   }
@@ -145,6 +146,7 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   cols.push_back({QStringLiteral("pcf"), QStringLiteral("其他收入")});
   cols.push_back({QStringLiteral("wh"), QStringLiteral("其他支出")});
   model_ = new db::TableModel(&cdsBill, cols, this);
+  ShowChargeLedgerTexts(model_);
   grid_ = readOnlyGrid(this, model_);
   grid_->setColumnHidden(8, true);  // 押金
   grid_->setItemDelegate(new CellColourDelegate(
@@ -246,6 +248,7 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   const char* months[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
   for (int k = 0; k < 12; ++k) cols.push_back({QStringLiteral("month%1").arg(k + 1), QString::fromUtf8(months[k])});
   model_ = new LookupModel(&cdsBill, cols, this);
+  for (int k = 1; k <= 12; ++k) model_->setMoney(QStringLiteral("month%1").arg(k), true);
   grid_ = readOnlyGrid(this, model_);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {

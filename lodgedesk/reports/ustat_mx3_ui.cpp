@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -104,49 +104,58 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
   });
   root->addWidget(bar);
 
+  // The conditions, the lists and the analyses on rows of their own, so that the window
+  // still shows every button when it is narrow.
   auto* box = new QGroupBox(QStringLiteral("查询条件"), this);
-  auto* g = new QGridLayout(box);
-  g->addWidget(new QLabel(QStringLiteral("统计年份："), box), 0, 0);
+  auto* rows = new QVBoxLayout(box);
+  auto* conditions = new QHBoxLayout;
+  auto* lists = new QHBoxLayout;
+  auto* analysesRow = new QHBoxLayout;
+  conditions->addWidget(new QLabel(QStringLiteral("统计年份："), box));
   RzSpinEdit1 = new QSpinBox(box);
   RzSpinEdit1->setObjectName(QStringLiteral("RzSpinEdit1"));
   RzSpinEdit1->setRange(1990, 2100);
   RzSpinEdit1->setValue(Clock::today().year());
   RzSpinEdit1->setSuffix(QStringLiteral(" 年"));
-  g->addWidget(RzSpinEdit1, 0, 1);
-  g->addWidget(new QLabel(QStringLiteral("房号："), box), 0, 2);
+  conditions->addWidget(RzSpinEdit1);
+  conditions->addWidget(new QLabel(QStringLiteral("房号："), box));
   edtCheck = new QLineEdit(box);
   edtCheck->setObjectName(QStringLiteral("edtCheck"));
   edtCheck->setMinimumWidth(110);  // room for a house code such as "12#1203"
-  g->addWidget(edtCheck, 0, 3);
-  auto button = [&](const char* name, const char* caption, int row, int col, std::function<void()> slot) {
+  conditions->addWidget(edtCheck);
+  auto button = [&](const char* name, const char* caption, QHBoxLayout* row, std::function<void()> slot) {
     auto* b = new QPushButton(QString::fromUtf8(caption), box);
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, [this, slot] {
       if (!busy_) slot();
     });
-    g->addWidget(b, row, col);
+    row->addWidget(b);
     return b;
   };
-  button("BitBtn1", "分析数据", 0, 4, [this] { BitBtn1Click(); })->setDefault(true);
-  button("BitBtn22", "全部数据", 0, 5, [this] { ShowList(dash::ListFilter::All); });
-  btn_kf_ = button("btn_kf", "空房", 0, 6, [this] { ShowList(dash::ListFilter::Vacant); });
-  btn_df_ = button("btn_df", "定房", 0, 7, [this] { ShowList(dash::ListFilter::Booked); });
-  btn_qf_ = button("btn_qf", "欠费", 0, 8, [this] { ShowList(dash::ListFilter::Overdue); });
-  btn_ys_ = button("btn_ys", "应收", 0, 9, [this] { ShowList(dash::ListFilter::DueNow); });
-  btn_ht_ = button("btn_ht", "合同到期", 0, 10, [this] { ShowList(dash::ListFilter::ContractEnding); });
+  button("BitBtn1", "分析数据", conditions, [this] { BitBtn1Click(); })->setDefault(true);
+  progress_ = new QProgressBar(box);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  conditions->addWidget(progress_, 1);
+  button("BitBtn22", "全部数据", lists, [this] { ShowList(dash::ListFilter::All); });
+  btn_kf_ = button("btn_kf", "空房", lists, [this] { ShowList(dash::ListFilter::Vacant); });
+  btn_df_ = button("btn_df", "定房", lists, [this] { ShowList(dash::ListFilter::Booked); });
+  btn_qf_ = button("btn_qf", "欠费", lists, [this] { ShowList(dash::ListFilter::Overdue); });
+  btn_ys_ = button("btn_ys", "应收", lists, [this] { ShowList(dash::ListFilter::DueNow); });
+  btn_ht_ = button("btn_ht", "合同到期", lists, [this] { ShowList(dash::ListFilter::ContractEnding); });
+  lists->addStretch();
   const std::pair<int, const char*> analyses[] = {
       {formcode::kCollectionRate, "收费完成率"}, {formcode::kVacantArea, "每月面积闲置"},
       {formcode::kPrepaidYear, "本年预收情况"},  {formcode::kClientQuality, "客户优劣分析"},
       {formcode::kIncomeExpense, "收支分析图"},  {formcode::kGrossProfit, "毛利分析图"}};
-  int col = 4;
   for (const auto& [code, caption] : analyses) {
     const QString title = QString::fromUtf8(caption);
     const QByteArray name = code == formcode::kGrossProfit ? "BitBtn7" : "Analysis" + QByteArray::number(code);
-    button(name.constData(), caption, 1, col++, [this, code, title] { dispatcher_.OpenForm(code, title); });
+    button(name.constData(), caption, analysesRow, [this, code, title] { dispatcher_.OpenForm(code, title); });
   }
-  progress_ = new QProgressBar(box);
-  progress_->setObjectName(QStringLiteral("ProgressBar1"));
-  g->addWidget(progress_, 1, 0, 1, 4);
+  analysesRow->addStretch();
+  rows->addLayout(conditions);
+  rows->addLayout(lists);
+  rows->addLayout(analysesRow);
   root->addWidget(box);
 
   auto* yearBand = new QLabel(QStringLiteral("年度收租情况(当前windows时间：") +

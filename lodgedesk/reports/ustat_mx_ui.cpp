@@ -185,6 +185,7 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->setObjectName(QStringLiteral("Grid1"));
   model_ = new db::TableModel(&cdsBill, ledgerColumns(settings), this);
+  ShowChargeLedgerTexts(model_);
   grid_->setModel(model_);
   painter_ = new CellColourDelegate(
       [this](const QModelIndex& index) {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -139,6 +140,20 @@ const QString kHouseList = QStringLiteral("select * from baseinfo where flag=4 o
 
 }  // namespace
 
+namespace {
+
+// A page that scrolls when the window is smaller than the page needs, so that a small screen
+// still reaches every control.
+QWidget* scrollable(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(page);
+  return area;
+}
+
+}  // namespace
+
 TfrmMain_tp::TfrmMain_tp(TDM& dm, Tclass_ctr_form& ctr, QWidget* parent)
     : QWidget(parent), dm_(dm), ctr_(ctr) {
   setObjectName(QStringLiteral("frmMain_tp"));
@@ -150,16 +165,16 @@ TfrmMain_tp::TfrmMain_tp(TDM& dm, Tclass_ctr_form& ctr, QWidget* parent)
   pages_->setObjectName(QStringLiteral("PageControl1"));
   layout->addWidget(pages_);
 
-  pages_->addTab(buildFlowTab(), QStringLiteral("业务流程"));
-  pages_->addTab(buildOfficeTab(), QStringLiteral("办公管理"));
-  pages_->addTab(buildVacantTab(), QStringLiteral("空房查看"));
-  pages_->addTab(buildInOutTab(), QStringLiteral("入住退房"));
-  pages_->addTab(buildArrearsTab(), QStringLiteral("欠费报警"));
+  pages_->addTab(scrollable(buildFlowTab()), QStringLiteral("业务流程"));
+  pages_->addTab(scrollable(buildOfficeTab()), QStringLiteral("办公管理"));
+  pages_->addTab(scrollable(buildVacantTab()), QStringLiteral("空房查看"));
+  pages_->addTab(scrollable(buildInOutTab()), QStringLiteral("入住退房"));
+  pages_->addTab(scrollable(buildArrearsTab()), QStringLiteral("欠费报警"));
   rentDue_ = new QWidget;
   rentDue_->setObjectName(QStringLiteral("tabRentDue"));
-  pages_->addTab(rentDue_, QStringLiteral("收租提醒"));
-  pages_->addTab(buildExpiryTab(), QStringLiteral("合同到期"));
-  pages_->addTab(buildCardTab(), QStringLiteral("刷卡管理"));
+  pages_->addTab(scrollable(rentDue_), QStringLiteral("收租提醒"));
+  pages_->addTab(scrollable(buildExpiryTab()), QStringLiteral("合同到期"));
+  pages_->addTab(scrollable(buildCardTab()), QStringLiteral("刷卡管理"));
   pages_->setTabVisible(TabCard, false);
   connect(pages_, &QTabWidget::currentChanged, this, [this](int index) { tabChanged(index); });
 

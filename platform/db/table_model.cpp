@@ -1,6 +1,47 @@
 #include "platform/db/table_model.h"
 
+#include <QDate>
+
 namespace db {
+
+bool isMoneyField(const QString& field) {
+  static const QSet<QString> names = [] {
+    QSet<QString> n;
+    for (const char* f : {"fwzj", "fwzj_new", "zj", "bszj", "bszj_new", "ckzj", "yj", "sbyj", "yjfy", "ysje", "ssje",
+                          "yskye", "up_yskye", "wsfy", "hj", "je", "je1", "czje", "xzje", "tfje", "znj", "wyj", "rsfy",
+                          "lsfy", "ydfy", "mqfy", "dsf", "swf", "rsf", "lsf", "mqf", "qtf", "pcf", "cqgf", "otherfy",
+                          "htze", "dqqf", "dqys", "bysf", "byws", "thfz", "pcj", "dz_oldzj", "dz_newzj"})
+      n.insert(QString::fromLatin1(f));
+    for (int i = 1; i <= 12; ++i) n.insert(QStringLiteral("zj%1").arg(i));
+    for (int i = 1; i <= 6; ++i) {
+      n.insert(QStringLiteral("field%1").arg(i));
+      n.insert(QStringLiteral("dzzj%1").arg(i));
+    }
+    for (int i = 1; i <= 4; ++i) n.insert(QStringLiteral("yj%1").arg(i));
+    for (int i = 1; i <= 3; ++i) n.insert(QStringLiteral("next_zj%1").arg(i));
+    return n;
+  }();
+  return names.contains(field.toLower());
+}
+
+QString moneyText(const QVariant& value) {
+  if (value.isNull()) return QString();
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      return QString::number(value.toDouble(), 'f', 2);
+    case QMetaType::QString: {
+      // Amounts kept in columns that hold numbers or text, or read back as text.
+      bool ok = false;
+      const double d = value.toString().trimmed().toDouble(&ok);
+      return ok ? QString::number(d, 'f', 2) : value.toString();
+    }
+    default:
+      return displayText(value);
+  }
+}
 
 TableModel::TableModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {}
 
@@ -43,6 +84,23 @@ void TableModel::setCaption(const QString& field, const QString& caption) {
   }
 }
 
+void TableModel::setMoney(const QString& field, bool money) {
+  beginResetModel();
+  money_.insert(field.toLower(), money);
+  endResetModel();
+}
+
+bool TableModel::isMoney(const QString& field) const {
+  const auto it = money_.constFind(field.toLower());
+  return it != money_.constEnd() ? *it : isMoneyField(field);
+}
+
+void TableModel::setDayText(const QString& field) {
+  beginResetModel();
+  dayText_.insert(field.toLower());
+  endResetModel();
+}
+
 int TableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || !query_ ? 0 : query_->recordCount();
 }
@@ -62,14 +120,24 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   }
   switch (role) {
     case Qt::DisplayRole:
-      return v.typeId() == QMetaType::Bool ? QVariant() : QVariant(displayText(v));
+    {
+      if (v.typeId() == QMetaType::Bool) return QVariant();
+      const QString name = query_->fieldName(field);
+      if (isMoney(name)) return moneyText(v);
+      const QString text = displayText(v);
+      if (dayText_.contains(name.toLower())) {
+        const QDate day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        if (text.size() == 8 && day.isValid()) return day.toString(QStringLiteral("yyyy-MM-dd"));
+      }
+      return text;
+    }
     case Qt::EditRole:
       return v;
     case Qt::CheckStateRole:
       if (v.typeId() == QMetaType::Bool) return v.toBool() ? Qt::Checked : Qt::Unchecked;
       return QVariant();
     case Qt::TextAlignmentRole:
-      if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+      if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || isMoney(query_->fieldName(field)))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
       return QVariant();
     default:

@@ -2,12 +2,22 @@
 // A grid's view of a dataset: one row per record, one column per field (or the chosen fields).
 // Editing a cell writes the value back through the dataset (edit, setValue, post).
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
 #include "platform/db/db.h"
 
 namespace db {
+
+// True for the fields that hold an amount of money in every table and query that has them
+// (rent, deposits, fees, amounts due and paid, balances). Fields whose name means a meter
+// reading in one table and a fee in another (df) are not among them; a grid marks those itself.
+bool isMoneyField(const QString& field);
+
+// The grid text of a money value: two decimals ("283.00"), also for text that is a number;
+// empty for NULL; other values as displayText shows them.
+QString moneyText(const QVariant& value);
 
 class TableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -35,10 +45,17 @@ class TableModel : public QAbstractTableModel {
   void setColumns(std::vector<Column> columns);
   // Lets the grid change cells; read-only by default.
   void setEditable(bool editable) { editable_ = editable; }
+  // Marks a field as an amount of money (or not): its numbers show with two decimals, right
+  // aligned. Fields that hold money in every table (isMoneyField) are marked from the start.
+  void setMoney(const QString& field, bool money);
+  bool isMoney(const QString& field) const;
+  // Marks a field that holds a day as yyyymmdd text: the grid shows it as yyyy-MM-dd (the
+  // value, and so sorting and filtering, stay the text).
+  void setDayText(const QString& field);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  // DisplayRole: the field's text (dates "yyyy-MM-dd"); EditRole: the value; CheckStateRole
+  // DisplayRole: the field's text (dates "yyyy-MM-dd", money "283.00"); EditRole: the value; CheckStateRole
   // for yes/no fields.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -56,6 +73,8 @@ class TableModel : public QAbstractTableModel {
   Query* query_ = nullptr;
   std::vector<Column> columns_;
   QHash<QString, QString> captions_;
+  QHash<QString, bool> money_;  // lower-case field name -> marked by setMoney
+  QSet<QString> dayText_;       // lower-case field names marked by setDayText
   bool editable_ = false;
   QString lastError_;
 };

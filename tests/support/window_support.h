@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
 #include <QWidget>
 
 namespace testsupport {
@@ -39,5 +41,19 @@ inline void screenshot(QWidget* w, const QString& name) {
 }
 
 inline void screenshot(QWidget* w, const char* name) { screenshot(w, QString::fromLatin1(name)); }
+
+// The shown push buttons of a window that cannot be seen whole, even after scrolling the
+// scroll area that holds them (when one does) to them: what a user of a small screen cannot reach.
+inline QStringList unreachableButtons(QWidget* window) {
+  QStringList out;
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    for (QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(b, 0, 0);
+    QApplication::processEvents();
+    if (b->visibleRegion().boundingRect() != b->rect()) out << b->objectName() + QLatin1Char('/') + b->text();
+  }
+  return out;
+}
 
 }  // namespace testsupport

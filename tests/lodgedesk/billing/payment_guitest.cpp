@@ -98,7 +98,10 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
   EXPECT_EQ(billValue("dxze"), u("壹仟壹佰元整"));
   EXPECT_EQ(conn().scalar("select dz from log1").toString(), u("修改"));
 
-  // "收费": the cashier takes 1000 of 1100; the bill leaves the list.
+  // "收费": the cashier takes 1000 of 1100 in the first way of paying, preselected; the bill
+  // leaves the list.
+  const qlonglong cash = testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("现金")}});
+  testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("转账")}});
   dialogs.onModal([](QObject* form) {
     auto* cashier = dynamic_cast<TfrmSf_sub*>(form);
     EXPECT_NE(cashier, nullptr);
@@ -106,6 +109,7 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
     EXPECT_EQ(cashier->windowTitle(), u("财务收费"));
     EXPECT_EQ(cashier->Due(), Money::fromYuan(1100));
     EXPECT_EQ(child<QLineEdit>(form, "edtCldate")->text(), QString("2024-05-18"));
+    EXPECT_EQ(child<QComboBox>(form, "cbSflx")->currentText(), u("现金"));
     child<QLineEdit>(form, "RzDBEdit26")->setText("1000");  // confirmed without leaving the box
     click(form, "btnOk");
     return static_cast<int>(cashier->result());
@@ -114,6 +118,7 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
   EXPECT_EQ(billValue("isover"), QString("true"));
   EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
   EXPECT_EQ(billValue("dxze"), u("壹仟元整"));
+  EXPECT_EQ(billValue("sflx_type").toLongLong(), cash);
   EXPECT_EQ(Money::fromText(conn().scalar("select yskye from baseinfo where id=7").toString()), Money::fromYuan(100));
   EXPECT_EQ(window.grid->model()->rowCount(), 0);
   EXPECT_TRUE(dialogs.allAnswersUsed());

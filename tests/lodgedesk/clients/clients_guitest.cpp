@@ -440,11 +440,11 @@ TEST_F(ClientsTest, InformationQueryShowsTheChosenStayWithItsBills) {
   EXPECT_EQ(gridColumn(&w, "cxGridEmpType", 1), (QStringList{"A#101", "A#202"}));
   EXPECT_EQ(text(&w, "pnlHouse_code"), "A#101");
   EXPECT_EQ(text(&w, "pnlClient_name"), u("张三"));
-  EXPECT_EQ(gridColumn(&w, "cxGridBills", 3), QStringList{"810"});
+  EXPECT_EQ(gridColumn(&w, "cxGridBills", 3), QStringList{"810.00"});
 
   ASSERT_TRUE(selectRow(&w, "cxGridEmpType", 1, "A#202"));
   EXPECT_EQ(text(&w, "pnlClient_name"), u("李四"));
-  EXPECT_EQ(gridColumn(&w, "cxGridBills", 3), QStringList{"840"});
+  EXPECT_EQ(gridColumn(&w, "cxGridBills", 3), QStringList{"840.00"});
 
   type(&w, "Edit1", "#2");
   click(&w, "BitBtn22");

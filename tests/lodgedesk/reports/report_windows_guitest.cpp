@@ -192,13 +192,13 @@ TEST_F(MonthlyReportWindow, ListsTheYearPerHouseWithLookupsAndDrillsIntoTheLedge
   auto cell = [&](int row, int column) { return w.Grid()->model()->index(row, column).data().toString(); };
   const int a = rowOf(w.Bill(), "A#101");
   ASSERT_GE(a, 0);
-  EXPECT_EQ(cell(a, 2), "1200");        // 每月租金 looked up from the house
-  EXPECT_EQ(cell(a, 3), "2400");        // 入住押金 from the current tenancy
+  EXPECT_EQ(cell(a, 2), "1200.00");        // 每月租金 looked up from the house
+  EXPECT_EQ(cell(a, 3), "2400.00");        // 入住押金 from the current tenancy
   EXPECT_EQ(cell(a, 4), u("张三"));
-  EXPECT_EQ(cell(a, 8), "2400");        // 合计
-  EXPECT_EQ(cell(a, 9), "1200");        // 一月
-  EXPECT_EQ(cell(a, 11), "1200");       // 三月
-  EXPECT_EQ(cell(rowOf(w.Bill(), u("其他支出")), 11), "-150");
+  EXPECT_EQ(cell(a, 8), "2400.00");        // 合计
+  EXPECT_EQ(cell(a, 9), "1200.00");        // 一月
+  EXPECT_EQ(cell(a, 11), "1200.00");       // 三月
+  EXPECT_EQ(cell(rowOf(w.Bill(), u("其他支出")), 11), "-150.00");
   EXPECT_TRUE(w.Footer()->text().contains(u("合计：2250.00"))) << w.Footer()->text().toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty());
   screenshot(&w, "monthly_report");

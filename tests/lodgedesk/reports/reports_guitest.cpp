@@ -16,6 +16,7 @@
 #include "lodgedesk/shell/ctr_form.h"
 #include "platform/remote/head_office_server.h"
 #include "support/test_data.h"
+#include "support/window_support.h"
 
 using testdata::u;
 
@@ -101,6 +102,10 @@ TEST_F(ReportWindows, LedgerDrillsDownReviewsAndPaintsReviewedLines) {
   const int row = ledger.Bill().recNo();
   ASSERT_GE(row, 0);
   EXPECT_EQ(ledger.Bill().asString("dh"), "Sfd0000008");
+  // The day kept as yyyymmdd shows with dashes, the amount with two decimals.
+  EXPECT_EQ(ledger.Bill().asString("thismonth"), "20240708");
+  EXPECT_EQ(grid->model()->index(row, 0).data().toString(), "2024-07-08");
+  EXPECT_EQ(grid->model()->index(row, 9).data().toString(), "800.00");
   EXPECT_EQ(ledger.Painter()->colourOf(grid->model()->index(row, 3)), QColor(0xC0, 0xDC, 0xC0));
   EXPECT_FALSE(ledger.Painter()->colourOf(grid->model()->index(row + 1, 3)).isValid());
   save(&ledger, "ledger");
@@ -183,6 +188,12 @@ TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {
   EXPECT_FALSE(board.CellColour(row, "month8").isValid());
   EXPECT_EQ(board.CellColour(row, "zjyxq"), QColor(255, 0, 0));
   save(&board, "dashboard");
+  // A small screen still shows every condition, list and analysis button.
+  board.resize(800, 700);
+  QApplication::processEvents();
+  EXPECT_LE(board.minimumSizeHint().width(), 800);
+  EXPECT_EQ(testsupport::unreachableButtons(&board), QStringList());
+  testsupport::screenshot(&board, "dashboard_800");
 
   // Refusals carry the house code; the cashier takes the oldest open bill.
   board.Grid()->selectRow(row);

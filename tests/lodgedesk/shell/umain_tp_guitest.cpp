@@ -22,6 +22,7 @@
 #include "platform/report/preview_ui.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "support/window_support.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(HomePage, VacantAndExpiryListsFollowTheBuilderAndTheConfiguredNames) {
   const auto vacant = rows(child<QTableView>(&page, "gridKf"));
   ASSERT_EQ(vacant.size(), 1u);
   EXPECT_EQ(vacant[0][QStringLiteral("房号")], QStringLiteral("V1"));
-  EXPECT_EQ(vacant[0][QStringLiteral("门卡押金")], QStringLiteral("200"));
+  EXPECT_EQ(vacant[0][QStringLiteral("门卡押金")], QStringLiteral("200.00"));
   EXPECT_TRUE(vacant[0].contains(QStringLiteral("网络费")));
   EXPECT_EQ(child<QLabel>(&page, "gridKfFooter")->text(), QStringLiteral("空房数：1"));
 
@@ -184,6 +185,23 @@ TEST_F(HomePage, CardTabFollowsCardModeAtEveryShow) {
   page.show();
   EXPECT_TRUE(page.Pages()->isTabVisible(TfrmMain_tp::TabCard));
   EXPECT_EQ(page.Pages()->tabText(TfrmMain_tp::TabCard), QStringLiteral("刷卡管理"));
+}
+
+// On a small screen every page scrolls to what does not fit, so every button can be reached.
+TEST_F(HomePage, EveryButtonIsReachableOnASmallScreen) {
+  dm.settings.CardMode = QStringLiteral("1");
+  TfrmMain_tp page(dm, ctr);
+  page.resize(800, 600);
+  page.show();
+  QCoreApplication::processEvents();
+  EXPECT_LE(page.minimumSizeHint().width(), 800);
+  auto* pages = child<QTabWidget>(&page, "PageControl1");
+  for (int tab = 0; tab < pages->count(); ++tab) {
+    if (!pages->isTabVisible(tab)) continue;
+    pages->setCurrentIndex(tab);
+    EXPECT_EQ(testsupport::unreachableButtons(&page), QStringList()) << pages->tabText(tab).toStdString();
+    testsupport::screenshot(&page, QStringLiteral("home_800_%1").arg(tab));
+  }
 }
 
 TEST_F(HomePage, ProcessButtonsRunTheirActionThroughTheDispatcher) {
