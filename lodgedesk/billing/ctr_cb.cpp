@@ -53,6 +53,20 @@ QString StayBillsCondition(const QString& houseId, const QString& contract, cons
   return QStringLiteral("istrue=true and fw_id=") + houseId.trimmed() + QStringLiteral(" and ") + who;
 }
 
+void LoadHouse(const QString& houseId, db::Query& house) {
+  const QString id = houseId.trimmed();
+  house.open(QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), id));
+  if (house.isEmpty()) throw Refusal(QStringLiteral("找不到编号为%1的房屋!").arg(id));
+}
+
+void LoadHouseAndTenancy(const QString& houseId, HouseAndTenancy& h) {
+  const QString id = houseId.trimmed();
+  if (!db::isNumber(id)) throw Refusal(QStringLiteral("房屋编号\"%1\"不正确!").arg(houseId));
+  LoadHouse(id, h.house);
+  h.tenancy.open(CurrentTenancySql(id));
+  if (h.tenancy.isEmpty()) throw Refusal(QStringLiteral("该房间还未出租,不能进行抄表处理!"));
+}
+
 const MeterColumns& MeterColumnsOf(int meter) { return kMeterColumns[meter]; }
 
 Charges ChargesOfRow(const db::Query& row) {
@@ -74,23 +88,6 @@ Charges ChargesOfRow(const db::Query& row) {
 using namespace bill;
 
 namespace {
-
-// The house and its current tenancy, read once per operation.
-struct HouseAndTenancy {
-  explicit HouseAndTenancy(db::Connection& c) : house(&c), tenancy(&c) {}
-  db::Query house;
-  db::Query tenancy;
-  QString code() const { return house.asString(QStringLiteral("code")); }
-};
-
-void load(const QString& houseId, HouseAndTenancy& h) {
-  const QString id = houseId.trimmed();
-  if (!db::isNumber(id)) throw Refusal(QStringLiteral("房屋编号\"%1\"不正确!").arg(houseId));
-  h.house.open(QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), id));
-  if (h.house.isEmpty()) throw Refusal(QStringLiteral("找不到编号为%1的房屋!").arg(id));
-  h.tenancy.open(CurrentTenancySql(id));
-  if (h.tenancy.isEmpty()) throw Refusal(QStringLiteral("该房间还未出租,不能进行抄表处理!"));
-}
 
 // An amount column of the house: empty counts 0, other text that is no number is refused.
 Money amount(const db::Query& house, const char* column, const QString& caption) {
@@ -203,8 +200,13 @@ void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const Q
                                    const QString& tenantName, const QString& cycle,
                                    const QString& settleDay) {
   HouseAndTenancy h(*connection_);
-  load(houseId, h);
+  LoadHouseAndTenancy(houseId, h);
+  PrepareReading(h, row, month, houseId, tenantName, cycle, settleDay);
+}
 
+void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, const QString& month,
+                                   const QString& houseId, const QString& tenantName, const QString& cycle,
+                                   const QString& settleDay) {
   PreviousReadings previous;
   db::Query last(connection_);
   last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where ") +
@@ -242,7 +244,12 @@ bool Tclass_ctr_CB::ComputeBill(db::Query& row, const QString& houseId, const QS
                                 QString* message) {
   RentDue = false;
   HouseAndTenancy h(*connection_);
-  load(houseId, h);
+  LoadHouseAndTenancy(houseId, h);
+  return ComputeBill(h, row, month, message);
+}
+
+bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const QString& month, QString* message) {
+  RentDue = false;
   int year = 0, monthNumber = 0;
   SplitMonth(month, year, monthNumber);
   const db::Query& t = h.tenancy;
@@ -300,7 +307,11 @@ bool Tclass_ctr_CB::ComputeBill(db::Query& row, const QString& houseId, const QS
 
 Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, const QString& cycle) {
   HouseAndTenancy h(*connection_);
-  load(houseId, h);
+  LoadHouseAndTenancy(houseId, h);
+  return RentForMonth(h, month, cycle);
+}
+
+Money Tclass_ctr_CB::RentForMonth(const HouseAndTenancy& h, const QString& month, const QString& cycle) {
   const RentResult r = bill::RentForMonth(amount(h.house, "expand5", QStringLiteral("每月租金")),
                                           h.house.asDate(QStringLiteral("zjyxq")), month, cycle);
   RentDue = r.due;
@@ -309,7 +320,14 @@ Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, 
 
 Money Tclass_ctr_CB::RentForMonthStepped(db::Query& row, const QString& houseId, const QString& month,
                                          const QString& cycle) {
-  const Money byCycle = RentForMonth(houseId, month, cycle);
+  HouseAndTenancy h(*connection_);
+  LoadHouseAndTenancy(houseId, h);
+  return RentForMonthStepped(h, row, houseId, month, cycle);
+}
+
+Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& row, const QString& houseId,
+                                         const QString& month, const QString& cycle) {
+  const Money byCycle = RentForMonth(h, month, cycle);
   // The split record of a period cut by a step is written whether or not the step is charged.
   const rent::IncreaseRent stepped = rent::RentWithIncreases(
       *connection_, houseId, row, row.asDate(QStringLiteral("cb_update")), row.asDate(QStringLiteral("zjyxq")));
@@ -331,7 +349,7 @@ Money Tclass_ctr_CB::feeWithValidity(const char* validityColumn, const QString& 
   QDate validUntil;
   if (settings_.feeValidityPerItem) {
     HouseAndTenancy h(*connection_);
-    load(houseId, h);
+    LoadHouseAndTenancy(houseId, h);
     validUntil = h.tenancy.asDate(QString::fromLatin1(validityColumn));
   }
   return FeeForPeriod(monthlyFee, cycle, RentDue, validUntil, month);
@@ -368,7 +386,7 @@ void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
 
 bool Tclass_ctr_CB::ComputeMeters(db::Query& row, QString* message) {
   HouseAndTenancy h(*connection_);
-  load(row.asString(QStringLiteral("fw_id")), h);
+  LoadHouseAndTenancy(row.asString(QStringLiteral("fw_id")), h);
   const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_);
   return writeMeters(h, row, meters, bill::ComputeMeters(meters, FlatWaterAmount, settings_), settings_, message);
 }

@@ -7,11 +7,25 @@
 #include <QString>
 
 #include "lodgedesk/billing/bill_compute.h"
+#include "platform/db/db.h"
 
-namespace db {
-class Connection;
-class Query;
-}  // namespace db
+namespace bill {
+
+// The house (the columns a bill reads) and its current tenancy: one bill reads them once and
+// passes them along.
+struct HouseAndTenancy {
+  explicit HouseAndTenancy(db::Connection& c) : house(&c), tenancy(&c) {}
+  db::Query house;
+  db::Query tenancy;
+};
+
+// Opens both; throws Refusal for an id that is no number, no such house or no current tenancy.
+void LoadHouseAndTenancy(const QString& houseId, HouseAndTenancy& h);
+
+// Opens the house alone; throws Refusal when there is no such house.
+void LoadHouse(const QString& houseId, db::Query& house);
+
+}  // namespace bill
 
 class Tclass_ctr_CB {
  public:
@@ -39,19 +53,27 @@ class Tclass_ctr_CB {
   // tenancy or a month that is no yyyymm.
   void PrepareReading(db::Query& row, const QString& month, const QString& houseId,
                       const QString& tenantName, const QString& cycle, const QString& settleDay);
+  // The same on the house and tenancy the caller has read.
+  void PrepareReading(const bill::HouseAndTenancy& h, db::Query& row, const QString& month,
+                      const QString& houseId, const QString& tenantName, const QString& cycle,
+                      const QString& settleDay);
 
   // Rent, fees, flat water, client contact, meters and totals. False with *message when a
   // reading is below the previous one (the meters before it are written). Throws bill::Refusal
   // for a house without a current tenancy or rates that are no numbers.
   bool ComputeBill(db::Query& row, const QString& houseId, const QString& month, QString* message);
+  bool ComputeBill(const bill::HouseAndTenancy& h, db::Query& row, const QString& month, QString* message);
 
   // The rent of the month by the cycle; sets RentDue.
   Money RentForMonth(const QString& houseId, const QString& month, const QString& cycle);
+  Money RentForMonth(const bill::HouseAndTenancy& h, const QString& month, const QString& cycle);
   // The same with the house's scheduled rent increases over the row's rent period
   // (cb_update .. zjyxq); writes the split record of a prorated period into the row. A month in
   // which rent is not due, or a cycle without whole-period months, follows RentForMonth.
   Money RentForMonthStepped(db::Query& row, const QString& houseId, const QString& month,
                             const QString& cycle);
+  Money RentForMonthStepped(const bill::HouseAndTenancy& h, db::Query& row, const QString& houseId,
+                            const QString& month, const QString& cycle);
   // Per-period fees; the switch arguments of the TV and other fee are not consulted.
   Money TvFeeForPeriod(bool tvSwitch, const QString& cycle, const QString& month,
                        const QString& houseId, Money monthlyFee);

@@ -86,11 +86,14 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   row.setValue(QStringLiteral("zjyxq_ys"), dateValue(dayOf(settle, -reminderDays)));
 }
 
-void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month) {
+void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
+                           const HouseAndTenancy* loaded) {
   const BillSettings& bs = ctr.settings();
   if (bs.useRentIncrease) {
-    row.setValue(QStringLiteral("fwzj"),
-                 ctr.RentForMonthStepped(row, houseId, month, row.asString(QStringLiteral("jzlx"))).toYuan());
+    const QString cycle = row.asString(QStringLiteral("jzlx"));
+    const Money rent = loaded ? ctr.RentForMonthStepped(*loaded, row, houseId, month, cycle)
+                              : ctr.RentForMonthStepped(row, houseId, month, cycle);
+    row.setValue(QStringLiteral("fwzj"), rent.toYuan());
     const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
     row.setValue(QStringLiteral("zj"), total.toYuan());
     row.setValue(QStringLiteral("ysje"), total.toYuan());
@@ -103,11 +106,14 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
 
 bool IsUnsetRentDate(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }
 
-bool StartMeterReading(db::Connection& connection, const BillSettings& settings, db::Query& row,
-                       const QString& houseId, const QString& month, const QString& cycle, QString* message) {
-  db::Query tenancy(&connection);
-  if (db::isNumber(houseId.trimmed()))
-    tenancy.open(CurrentTenancySql(houseId));
+namespace {
+
+// StartMeterReading on the tenancy already opened (closed: no number as house id); the house is
+// read here unless the caller opened it.
+bool startMeterReading(HouseAndTenancy& h, db::Connection& connection, const BillSettings& settings,
+                       db::Query& row, const QString& houseId, const QString& month, const QString& cycle,
+                       QString* message) {
+  const db::Query& tenancy = h.tenancy;
   if (!tenancy.isOpen() || tenancy.isEmpty()) {
     if (message) *message = QStringLiteral("该房间还未出租,不能进行抄表处理!");
     return false;
@@ -117,14 +123,25 @@ bool StartMeterReading(db::Connection& connection, const BillSettings& settings,
   row.setValue(QStringLiteral("zfdate"), tenancy.value(QStringLiteral("startdate")));
   row.setValue(QStringLiteral("jzlx"), cycle);
   try {
+    if (!h.house.isOpen()) LoadHouse(houseId, h.house);
     Tclass_ctr_CB(connection, settings)
-        .PrepareReading(row, month, houseId, tenancy.asString(QStringLiteral("zkhname")), cycle,
+        .PrepareReading(h, row, month, houseId, tenancy.asString(QStringLiteral("zkhname")), cycle,
                         tenancy.asString(QStringLiteral("jfdate")));
   } catch (const Refusal& e) {
     if (message) *message = e.message();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool StartMeterReading(db::Connection& connection, const BillSettings& settings, db::Query& row,
+                       const QString& houseId, const QString& month, const QString& cycle, QString* message) {
+  HouseAndTenancy h(connection);
+  if (db::isNumber(houseId.trimmed()))
+    h.tenancy.open(CurrentTenancySql(houseId));
+  return startMeterReading(h, connection, settings, row, houseId, month, cycle, message);
 }
 
 SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId) {
@@ -172,10 +189,10 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   bills.setValue(QStringLiteral("fw_code"), s.houseCode);
   bills.setValue(QStringLiteral("glc"), house.asString(QStringLiteral("expand30")));
 
-  db::Query tenancy(&c);
-  tenancy.open(CurrentTenancySql(houseId));
-  const QString cycle = tenancy.isEmpty() ? QString() : tenancy.asString(QStringLiteral("jzlx"));
-  if (!StartMeterReading(c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
+  HouseAndTenancy h(c);
+  h.tenancy.open(CurrentTenancySql(houseId));
+  const QString cycle = h.tenancy.isEmpty() ? QString() : h.tenancy.asString(QStringLiteral("jzlx"));
+  if (!startMeterReading(h, c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
     CancelSettle(bills);
     return s;
   }
@@ -203,18 +220,18 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     bills.setValue(QStringLiteral("dj_h"), number);
 
     Tclass_ctr_CB ctr(c, bs);
-    if (!ctr.ComputeBill(bills, houseId, month, &r.message)) {
+    // Read once: nothing between here and the post writes to the house or the tenancy.
+    HouseAndTenancy h(c);
+    LoadHouseAndTenancy(houseId, h);
+    if (!ctr.ComputeBill(h, bills, month, &r.message)) {
       // The row stays in the dataset so that the clerk can correct the readings.
       r.readingRefused = true;
       return r;
     }
-    db::Query tenancy(&c);
-    tenancy.open(CurrentTenancySql(houseId));
-    db::Query house(&c);
-    house.open(QStringLiteral("select zjyxq from baseinfo where flag=4 and id=") + houseId.trimmed());
-    SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))), house.asDate(QStringLiteral("zjyxq")),
-                   month, dm.appState().OperatorName, ValidityRule::LaterOfBoth);
-    RedoTotalWithStepRent(ctr, bills, houseId, month);
+    SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))),
+                   h.house.asDate(QStringLiteral("zjyxq")), month, dm.appState().OperatorName,
+                   ValidityRule::LaterOfBoth);
+    RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
     r.due = bills.asMoney(QStringLiteral("ysje"));
 
     PostBillWithAudit(dm, bills);

@@ -8,6 +8,9 @@
 
 class DataModule;
 class Tclass_ctr_CB;
+namespace bill {
+struct HouseAndTenancy;
+}  // namespace bill
 namespace db {
 class Connection;
 class Query;
@@ -74,8 +77,10 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
                     const QString& operatorName, ValidityRule rule);
 
 // With scheduled rent increases the rent and totals are redone; then the amount in words (dxze)
-// is written from the final total.
-void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month);
+// is written from the final total. `loaded`, when given, is the house and tenancy the bill was
+// computed on (else they are read again).
+void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
+                           const HouseAndTenancy* loaded = nullptr);
 
 // Drops the unposted row (the clerk left the reading entry without confirming).
 void CancelSettle(db::Query& bills);
