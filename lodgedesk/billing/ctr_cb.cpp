@@ -35,7 +35,8 @@ QString col(const char* name) { return QString::fromLatin1(name); }
 // The columns a bill reads, named so that a house's look-up stays small: the tables are wide.
 const char* const kHouseColumns =
     "id,code,expand5,zjyxq,expand11,expand12,expand13,expand14,field1,field2,field3,field4,field5,field6,"
-    "yskye,bm_id,z1,z2,z3,z4,z11,z21,z31,z41,zd1,zd2,zd3,zd4,rssh,lssh,dbsh,mqsh,bl1,bl2,bl3,bl4";
+    "yskye,bm_id,z1,z2,z3,z4,z11,z21,z31,z41,zd1,zd2,zd3,zd4,rssh,lssh,dbsh,mqsh,bl1,bl2,bl3,bl4,"
+    "dxze,expand10,expand30";
 const char* const kTenancyColumns =
     "id,jzlx,jznum,isls,isrs,isdf,ismq,yxq1,yxq2,enddate,hth,kh_id,jfdate,rs,ls,df,mq,cs_cb_date,zkhname,"
     "startdate,tq_ts";
@@ -53,9 +54,13 @@ QString StayBillsCondition(const QString& houseId, const QString& contract, cons
   return QStringLiteral("istrue=true and fw_id=") + houseId.trimmed() + QStringLiteral(" and ") + who;
 }
 
+QString HouseSql(const QString& houseId) {
+  return QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), houseId.trimmed());
+}
+
 void LoadHouse(const QString& houseId, db::Query& house) {
   const QString id = houseId.trimmed();
-  house.open(QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), id));
+  house.open(HouseSql(id));
   if (house.isEmpty()) throw Refusal(QStringLiteral("找不到编号为%1的房屋!").arg(id));
 }
 

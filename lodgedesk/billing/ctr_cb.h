@@ -22,6 +22,9 @@ struct HouseAndTenancy {
 // Opens both; throws Refusal for an id that is no number, no such house or no current tenancy.
 void LoadHouseAndTenancy(const QString& houseId, HouseAndTenancy& h);
 
+// The house (a let house, flag 4) with the columns a bill reads.
+QString HouseSql(const QString& houseId);
+
 // Opens the house alone; throws Refusal when there is no such house.
 void LoadHouse(const QString& houseId, db::Query& house);
 

@@ -152,10 +152,10 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
     return s;
   }
   db::Connection& c = *dm.connection();
-  db::Query house(&c);
-  if (db::isNumber(houseId.trimmed()))
-    house.open(QStringLiteral("select id,code,dxze,expand10,expand30,zjyxq from baseinfo where flag=4 and id=") +
-               houseId.trimmed());
+  // The house as the bill reads it, so that the readings below need not read it again.
+  HouseAndTenancy h(c);
+  const db::Query& house = h.house;
+  if (db::isNumber(houseId.trimmed())) h.house.open(HouseSql(houseId));
   if (!house.isOpen() || house.isEmpty()) {
     s.message = QStringLiteral("找不到编号为%1的房屋!").arg(houseId);
     return s;
@@ -189,7 +189,6 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   bills.setValue(QStringLiteral("fw_code"), s.houseCode);
   bills.setValue(QStringLiteral("glc"), house.asString(QStringLiteral("expand30")));
 
-  HouseAndTenancy h(c);
   h.tenancy.open(CurrentTenancySql(houseId));
   const QString cycle = h.tenancy.isEmpty() ? QString() : h.tenancy.asString(QStringLiteral("jzlx"));
   if (!startMeterReading(h, c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
