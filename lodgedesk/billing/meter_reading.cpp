@@ -65,23 +65,22 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     // A saved reading carries no shared-meter share; the allocation adds them later.
     bills.setValue(QStringLiteral("ft_sf"), 0.0);
     bills.setValue(QStringLiteral("ft_df"), 0.0);
-    if (!ctr.ComputeBill(bills, houseId, month, &o.message)) return o;
+    // Read once: the id and number below touch neither the house nor the tenancy.
+    bill::HouseAndTenancy h(c);
+    bill::LoadHouseAndTenancy(houseId, h);
+    if (!ctr.ComputeBill(h, bills, month, &o.message)) return o;
     if (inserting && bills.isNull(QStringLiteral("id"))) {
       bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));
       QString number;
       dm.NextDocNumber(7, number);
       bills.setValue(QStringLiteral("dj_h"), number);
     }
-    db::Query tenancy(&c);
-    tenancy.open(bill::CurrentTenancySql(houseId));
-    db::Query house(&c);
-    house.open(QStringLiteral("select zjyxq from baseinfo where flag=4 and id=") + houseId);
-    bill::SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))),
-                         house.asDate(QStringLiteral("zjyxq")), month, state.OperatorName,
+    bill::SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))),
+                         h.house.asDate(QStringLiteral("zjyxq")), month, state.OperatorName,
                          bill::ValidityRule::SingleReading);
     bills.setValue(QStringLiteral("cb_year"), yearText.trimmed());
     bills.setValue(QStringLiteral("cb_month"), monthPadded);
-    bill::RedoTotalWithStepRent(ctr, bills, houseId, month);
+    bill::RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
     bill::PostBillWithAudit(dm, bills);
     transaction.commit();
     o.posted = true;
