@@ -186,7 +186,6 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
   db::Query bills(&c);
   db::Query check(&c);
   db::Query house(&c);
-  db::Query tenancy(&c);
 
   db::Transaction run(c);
   const int total = list.recordCount();
@@ -228,7 +227,10 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
       continue;
     }
     const QString houseId = house.asString(QStringLiteral("id"));
-    tenancy.open(bill::CurrentTenancySql(houseId));
+    // Read once for the row: the readings and the computation go on with them.
+    bill::HouseAndTenancy loaded(c);
+    const db::Query& tenancy = loaded.tenancy;
+    loaded.tenancy.open(bill::CurrentTenancySql(houseId));
 
     QString failure;
     try {
@@ -250,18 +252,18 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
       bills.setValue(QStringLiteral("zdb"), house.value(QStringLiteral("zdb")));
       bills.setValue(QStringLiteral("fw_code"), code);
       const QString cycle = tenancy.isEmpty() ? QString() : tenancy.asString(QStringLiteral("jzlx"));
-      if (!bill::StartMeterReading(c, bs, bills, houseId, ts, cycle, &failure)) throw bill::Refusal(failure);
+      if (!bill::StartMeterReading(loaded, c, bs, bills, houseId, ts, cycle, &failure)) throw bill::Refusal(failure);
       for (int m = 0; m < 4; ++m) {
         const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
         bills.setValue(QLatin1String(mc.previous), list.asFloat(QLatin1String(kPlcbMeters[m].previous)));
         bills.setValue(QLatin1String(mc.reading), list.asFloat(QLatin1String(kPlcbMeters[m].current)));
       }
-      if (!ctr.ComputeBill(bills, houseId, ts, &failure)) throw bill::Refusal(failure);
+      if (!ctr.ComputeBill(loaded, bills, ts, &failure)) throw bill::Refusal(failure);
       bill::SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))),
                            house.asDate(QStringLiteral("zjyxq")), ts, state.OperatorName,
                            bill::ValidityRule::BatchReading);
       bills.setValue(QStringLiteral("cb_month"), QString::number(ts.mid(4, 2).toInt()));
-      bill::RedoTotalWithStepRent(ctr, bills, houseId, ts);
+      bill::RedoTotalWithStepRent(ctr, bills, houseId, ts, &loaded);
       bills.post();
       one.commit();
       ++r.made;

@@ -106,11 +106,7 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
 
 bool IsUnsetRentDate(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }
 
-namespace {
-
-// StartMeterReading on the tenancy already opened (closed: no number as house id); the house is
-// read here unless the caller opened it.
-bool startMeterReading(HouseAndTenancy& h, db::Connection& connection, const BillSettings& settings,
+bool StartMeterReading(HouseAndTenancy& h, db::Connection& connection, const BillSettings& settings,
                        db::Query& row, const QString& houseId, const QString& month, const QString& cycle,
                        QString* message) {
   const db::Query& tenancy = h.tenancy;
@@ -134,14 +130,12 @@ bool startMeterReading(HouseAndTenancy& h, db::Connection& connection, const Bil
   return true;
 }
 
-}  // namespace
-
 bool StartMeterReading(db::Connection& connection, const BillSettings& settings, db::Query& row,
                        const QString& houseId, const QString& month, const QString& cycle, QString* message) {
   HouseAndTenancy h(connection);
   if (db::isNumber(houseId.trimmed()))
     h.tenancy.open(CurrentTenancySql(houseId));
-  return startMeterReading(h, connection, settings, row, houseId, month, cycle, message);
+  return StartMeterReading(h, connection, settings, row, houseId, month, cycle, message);
 }
 
 SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId) {
@@ -191,7 +185,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
 
   h.tenancy.open(CurrentTenancySql(houseId));
   const QString cycle = h.tenancy.isEmpty() ? QString() : h.tenancy.asString(QStringLiteral("jzlx"));
-  if (!startMeterReading(h, c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
+  if (!StartMeterReading(h, c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
     CancelSettle(bills);
     return s;
   }

@@ -43,6 +43,11 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
 bool StartMeterReading(db::Connection& connection, const BillSettings& settings, db::Query& row,
                        const QString& houseId, const QString& month, const QString& cycle,
                        QString* message);
+// The same on the caller's house and tenancy: the tenancy opened (left closed for a house id that
+// is no number), the house read here unless open. The computation can go on with them.
+bool StartMeterReading(HouseAndTenancy& loaded, db::Connection& connection, const BillSettings& settings,
+                       db::Query& row, const QString& houseId, const QString& month, const QString& cycle,
+                       QString* message);
 
 struct SettleResult {
   bool posted = false;
