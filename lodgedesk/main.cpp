@@ -35,6 +35,7 @@
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/house_overview.h"
 #include "lodgedesk/reports/analysis_forms_ui.h"
+#include "lodgedesk/reports/uylfx_ui.h"
 #include "platform/core/clock.h"
 #include "lodgedesk/houses/u_df_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
   InstallPaymentWindows(ctr, dataModule);
   RegisterReportForms(ctr, dataModule);
   RegisterAnalysisForms(ctr, dataModule);
+  RegisterProfitAnalysisForm(ctr, dataModule);
   RegisterCheckinForms(ctr, dataModule);
   RegisterCheckoutForm(ctr, dataModule);
   RegisterCheckoutRecordsForm(ctr, dataModule);

@@ -15,6 +15,8 @@ struct AppState {
   int PreviousFunctionCode = 0;
   QString CurrentFunctionTitle;  // status bar and the gn column of audit rows
   QString InterfaceMode;         // "1" finance interface, "2" business interface
+  // The program whose data module hosts the shared windows; they differ in a few places.
+  QString Product = QStringLiteral("lodgedesk");  // or "lodgehome"
 
   // Operator and rights, set at login.
   QString OperatorName;

@@ -56,10 +56,14 @@ HouseMonth houseMonth(const Stays& st, qlonglong house, int month) {
   return h;
 }
 
-QList<House> loadHouses(db::Connection& c, const QString& building, QStringList* skipped) {
+QString containsSql(const char* column, const QString& text) {
+  return s("iif(isnull(%1),'',%1) like ").arg(QLatin1String(column)) + db::quote(s("%") + text + s("%"));
+}
+
+QList<House> loadHouses(db::Connection& c, const Scope& scope, QStringList* skipped) {
   db::Query q(&c);
-  q.open(s("select id,expand30,code,expand1 from baseinfo where flag=4 and iif(isnull(expand7),'',expand7) like ") +
-         db::quote(s("%") + building + s("%")) + s(" order by id"));
+  q.open(s("select id,expand30,code,expand1 from baseinfo where flag=4 and ") + containsSql("expand30", scope.office) +
+         s(" and ") + containsSql("expand7", scope.building) + s(" order by id"));
   QList<House> out;
   for (q.first(); !q.eof(); q.next()) {
     House h;
@@ -80,18 +84,18 @@ QList<House> loadHouses(db::Connection& c, const QString& building, QStringList*
 
 // Refills tmp_xzt for one month; returns the sum of vacant days x area over its houses.
 double fillMonth(db::Connection& c, const Stays& st, const QList<House>& houses, int year, int month, bool withArea,
-                 const std::function<void(int, int)>& progress) {
+                 const Rules& rules, const std::function<void(int, int)>& progress) {
   c.execute(s("delete * from tmp_xzt"));
   const int days = QDate(year, month, 1).daysInMonth();
   const int key = year * 100 + month;
   double weighted = 0;
   int done = 0;
   for (const House& h : houses) {
-    const Days d = VacantDays(houseMonth(st, h.id, key), days);
+    const Days d = VacantDays(houseMonth(st, h.id, key), days, rules);
     QString cols = s("fw_id,glc,fw_code"), vals = QString::number(h.id) + s(",") + db::quote(h.branch) + s(",") + db::quote(h.code);
     for (int day = 1; day <= 31; ++day) {
       cols += s(",day%1").arg(day);
-      vals += d[day] ? s(",1") : s(",0");
+      vals += d[day] ? s(",1") : (rules.letDaysBlank && day <= days ? s(",null") : s(",0"));
     }
     const int n = CountDays(d);
     if (withArea) {
@@ -110,7 +114,7 @@ double fillMonth(db::Connection& c, const Stays& st, const QList<House>& houses,
 
 }  // namespace
 
-Days VacantDays(const HouseMonth& h, int daysInMonth) {
+Days VacantDays(const HouseMonth& h, int daysInMonth, const Rules& rules) {
   Days d{};
   const auto& in = h.checkins;
   const auto& out = h.checkouts;
@@ -130,8 +134,9 @@ Days VacantDays(const HouseMonth& h, int daysInMonth) {
       if (o < c) {
         mark(d, o, c - 1);
       } else if (o > c) {
-        // Let from the check-in to the day before the check-out, empty before and after.
-        mark(d, 1, c - 1);
+        // Let from the check-in to the day before the check-out, empty after it (and before it
+        // where the window counts those days).
+        if (rules.emptyBeforeShortStay) mark(d, 1, c - 1);
         mark(d, o, 31);
       }
     } else {
@@ -161,12 +166,24 @@ void FillVacancy(db::Connection& c, int year, int month, const QString& building
                  const std::function<void(int, int)>& progress) {
   db::Transaction t(c);
   const Stays st = loadStays(c);
-  fillMonth(c, st, loadHouses(c, building, skipped), year, month, withArea, progress);
+  fillMonth(c, st, loadHouses(c, Scope{building, {}}, skipped), year, month, withArea, Rules{}, progress);
+  t.commit();
+}
+
+void FillVacancy(db::Connection& c, int year, int month, const Scope& scope, const Rules& rules,
+                 const std::function<void(int, int)>& progress) {
+  db::Transaction t(c);
+  const Stays st = loadStays(c);
+  fillMonth(c, st, loadHouses(c, scope, nullptr), year, month, false, rules, progress);
   t.commit();
 }
 
 QString VacancyListSql(bool onlyVacant) {
   return onlyVacant ? s("select * from tmp_xzt where hjts>0 order by fw_code") : s("select * from tmp_xzt order by fw_code");
+}
+
+QString VacancyPageSql(const QString& office) {
+  return s("select * from tmp_xzt where ") + containsSql("glc", office) + s(" order by fw_code");
 }
 
 bool FillVacantAreaRatio(db::Connection& c, int year, int fromMonth, int toMonth, const QString& building,
@@ -180,12 +197,12 @@ bool FillVacantAreaRatio(db::Connection& c, int year, int fromMonth, int toMonth
   c.execute(s("update baseinfo set expand1='0' where flag=4 and iif(isnull(expand1),'',expand1)=''"));
   // The total is over every house whatever the building filter; a non-numeric area counts 0.
   double total = 0;
-  for (const House& h : loadHouses(c, QString(), skipped)) total += h.area;
+  for (const House& h : loadHouses(c, Scope{}, skipped)) total += h.area;
   total += 0.01;
   const Stays st = loadStays(c);
-  const QList<House> houses = loadHouses(c, building, nullptr);
+  const QList<House> houses = loadHouses(c, Scope{building, {}}, nullptr);
   for (int m = fromMonth; m <= toMonth; ++m) {
-    const double weighted = fillMonth(c, st, houses, year, m, true, {});
+    const double weighted = fillMonth(c, st, houses, year, m, true, Rules{}, {});
     const double percent = weighted * 100 / QDate(year, m, 1).daysInMonth() / total;
     c.execute(s("insert into stat_bt(je,je1) values(%1,%2)").arg(m).arg(QString::number(percent, 'g', 15)));
     if (monthProgress) monthProgress(m, toMonth);

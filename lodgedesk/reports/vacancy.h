@@ -27,7 +27,22 @@ struct HouseMonth {
 // Day d of the month is vacant when result[d] is true (index 0 unused); days past the month's
 // length are never vacant.
 using Days = std::array<bool, 32>;
-Days VacantDays(const HouseMonth& h, int daysInMonth);
+
+// Where the two vacancy windows read a month differently.
+struct Rules {
+  // One check-in and one later check-out in the month: the day grid also counts the days before
+  // the check-in as empty; the profit-analysis page counts only the days from the check-out on.
+  bool emptyBeforeShortStay = true;
+  // Let days are stored empty (no value) instead of 0; days past the month's end are 0 either way.
+  bool letDaysBlank = false;
+};
+// The houses a fill covers: building number (expand7) and office (expand30) contain these texts.
+struct Scope {
+  QString building;
+  QString office;
+};
+
+Days VacantDays(const HouseMonth& h, int daysInMonth, const Rules& rules = {});
 int CountDays(const Days& days);
 
 // Rebuilds tmp_xzt for the month with the houses whose building number contains `building`
@@ -36,8 +51,14 @@ int CountDays(const Days& days);
 void FillVacancy(db::Connection& c, int year, int month, const QString& building, bool withArea = false,
                  QStringList* skipped = nullptr, const std::function<void(int, int)>& progress = {});
 
+// The same for the houses of a scope, read by the given rules (the profit-analysis page).
+void FillVacancy(db::Connection& c, int year, int month, const Scope& scope, const Rules& rules,
+                 const std::function<void(int, int)>& progress = {});
+
 // The houses with at least one vacant day, or all houses, as the day grid lists them.
 QString VacancyListSql(bool onlyVacant);
+// The rows whose office contains the text, by house code (the profit-analysis page's grid).
+QString VacancyPageSql(const QString& office);
 
 // The vacant-area ratio for months from..to of a year: stores "0" as the area of every house
 // without one, then per month the vacant days x area x 100 / days of month / (total area + 0.01)

@@ -59,6 +59,35 @@ TEST(VacancyRules, DaysOfAHouseInAMonth) {
   }
 }
 
+// The day grid and the profit-analysis page read one case differently: a check-in and a later
+// check-out in the same month. Everything else reads alike.
+TEST(VacancyRules, TheTwoWindowsDifferOnlyOnAShortStay) {
+  const vacancy::Rules grid{}, page{false, true};
+  const struct {
+    const char* name;
+    vacancy::HouseMonth h;
+    const char* onGrid;
+    const char* onPage;
+  } cases[] = {
+      {"in on the 5th, out on the 20th", {{d(5)}, {d(20)}, {}, {}}, "1-4,20-31", "20-31"},
+      {"in on the first day, out on the last", {{d(1)}, {d(31)}, {}, {}}, "31", "31"},
+      {"in on the 10th, out on the 11th", {{d(10)}, {d(11)}, {}, {}}, "1-9,11-31", "11-31"},
+      {"out on the 5th, in on the 20th", {{d(20)}, {d(5)}, {}, {}}, "5-19", "5-19"},
+      {"out and in on the same day", {{d(12)}, {d(12)}, {}, {}}, "", ""},
+      {"checked in on the 10th", {{d(10)}, {}, {}, {}}, "1-9", "1-9"},
+      {"two check-outs around a check-in", {{d(12)}, {d(3), d(25)}, {}, {}}, "3-11,25-31", "3-11,25-31"},
+      {"two stays", {{d(3), d(20)}, {d(10)}, {}, {}}, "1-2,10-19", "1-2,10-19"},
+      {"never let", {}, "1-31", "1-31"},
+      {"moved out in an earlier month", {{}, {}, d(5, 1), d(10, 2)}, "1-31", "1-31"},
+      {"let since an earlier month", {{}, {}, d(5, 1), {}}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runs(vacancy::VacantDays(c.h, 31, grid)), QString::fromUtf8(c.onGrid));
+    EXPECT_EQ(runs(vacancy::VacantDays(c.h, 31, page)), QString::fromUtf8(c.onPage));
+  }
+}
+
 struct VacancyDb : ::testing::Test {
   std::unique_ptr<db::Connection> c = testdata::freshDb();
 
@@ -97,6 +126,40 @@ TEST_F(VacancyDb, TheDayGridHoldsEveryHouseOfTheBuildingWithItsVacantDays) {
   vacancy::FillVacancy(*c, 2024, 3, u("A"));
   EXPECT_EQ(grid(), u("A#101,A#102,A#103,A#104 | 9,0,31,31"));
   EXPECT_EQ(grid(true), u("A#101,A#103,A#104 | 9,31,31"));
+}
+
+// The profit-analysis page: office and building filters, let days left empty, days past the
+// month's end 0, the grid narrowed by office.
+TEST_F(VacancyDb, ThePageFillsTheHousesOfTheOfficeAndBuildingWithLetDaysEmpty) {
+  const qlonglong a1 = house("101"), a2 = house("102");
+  const qlonglong b1 = house("201", "B");
+  house("301", "C");
+  c->execute(u("update baseinfo set expand30='东区' where flag=4 and expand7 in ('A','B')"));
+  c->execute(u("update baseinfo set expand30=null where flag=4 and expand7='C'"));
+  checkin(a1, d(5, 4));
+  checkout(a1, d(20, 4));  // April, a short stay
+  checkin(a2, d(10, 4));
+  checkin(b1, d(1, 1));
+
+  const vacancy::Rules page{false, true};
+  vacancy::FillVacancy(*c, 2024, 4, vacancy::Scope{QString(), u("东")}, page);
+  const auto rows = [&](const QString& sql) {
+    return testdata::column(*c, sql, "fw_code").join(',') + " | " + testdata::column(*c, sql, "hjts").join(',');
+  };
+  EXPECT_EQ(rows(vacancy::VacancyPageSql(QString())), u("A#101,A#102,B#201 | 11,9,0"));
+  EXPECT_EQ(testdata::text(*c, "select day19 from tmp_xzt where fw_code='A#101'"), "");   // let
+  EXPECT_EQ(testdata::text(*c, "select day4 from tmp_xzt where fw_code='A#101'"), "");    // before the stay
+  EXPECT_EQ(testdata::text(*c, "select day20 from tmp_xzt where fw_code='A#101'"), "1");
+  EXPECT_EQ(testdata::text(*c, "select day31 from tmp_xzt where fw_code='A#101'"), "0");  // April has 30
+  EXPECT_EQ(testdata::text(*c, "select day9 from tmp_xzt where fw_code='A#102'"), "1");
+
+  // Without an office every house is taken; a house without an office still matches "".
+  vacancy::FillVacancy(*c, 2024, 4, vacancy::Scope{u("C"), QString()}, page);
+  EXPECT_EQ(rows(vacancy::VacancyPageSql(QString())), u("C#301 | 30"));
+  EXPECT_EQ(rows(vacancy::VacancyPageSql(u("东"))), u(" | "));
+  // A quote in a filter is text, not SQL.
+  vacancy::FillVacancy(*c, 2024, 4, vacancy::Scope{u("A' or '1'='1"), QString()}, page);
+  EXPECT_EQ(rows(vacancy::VacancyPageSql(u("'"))), u(" | "));
 }
 
 TEST_F(VacancyDb, VacantAreaRatioPerMonth) {
