@@ -21,7 +21,8 @@
 
 namespace {
 
-// A column header of two lines: the band over its columns, then the column's own caption.
+// A column header of two lines: the band over its columns, then the column's own caption. A band
+// without a caption covers one column.
 class BandHeader : public QHeaderView {
  public:
   BandHeader(QList<quickimport::Band> bands, QWidget* parent)
@@ -90,19 +91,20 @@ TfrmPldr::TfrmPldr(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   connect(save_, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-  QStringList captions;
+  // The check result first, where it is seen, then the sheet's columns in its bands.
+  QStringList captions{QStringLiteral("检查结果")};
   for (const quickimport::Column& column : quickimport::SheetColumns(dm_.appSettings())) captions << column.caption;
-  captions << QStringLiteral("检查结果");
+  captions_ = captions;
   model_ = new QStandardItemModel(0, int(captions.size()), this);
   model_->setHorizontalHeaderLabels(captions);
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("cxGrid1"));
-  grid_->setHorizontalHeader(new BandHeader(quickimport::SheetBands(), grid_));
+  QList<quickimport::Band> bands{{QString(), 1}};
+  grid_->setHorizontalHeader(new BandHeader(bands + quickimport::SheetBands(), grid_));
   grid_->setModel(model_);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grid_->horizontalHeader()->setStretchLastSection(true);
 
   footer_ = new QLabel(this);
@@ -146,25 +148,31 @@ void TfrmPldr::progress(int done, int total) {
 
 QStringList TfrmPldr::showRows() {
   QStringList problems;
-  model_->removeRows(0, model_->rowCount());
-  const int checkColumn = model_->columnCount() - 1;
+  // The rows go into a new model that the grid takes when it is full: one reset, not a signal per cell.
+  auto* model = new QStandardItemModel(0, int(captions_.size()), this);
+  model->setHorizontalHeaderLabels(captions_);
   if (!staged_.isEmpty() && dm_.connection()) {
     const QList<quickimport::Column> columns = quickimport::SheetColumns(dm_.appSettings());
     db::Query q(dm_.connection());
     q.open(staged_.sql());
-    model_->setRowCount(q.recordCount());
+    model->setRowCount(q.recordCount());
     for (int r = 0; !q.eof(); q.next(), ++r) {
       for (int c = 0; c < columns.size(); ++c)
-        model_->setItem(r, c, new QStandardItem(q.asString(columns.at(c).field)));
+        model->setItem(r, c + 1, new QStandardItem(q.asString(columns.at(c).field)));
       const QString problem = quickimport::RowProblem(q, dm_.appSettings());
       auto* check = new QStandardItem(problem.isEmpty() ? QStringLiteral("正确") : problem);
       if (!problem.isEmpty()) {
         check->setForeground(Qt::red);
         problems << QStringLiteral("第%1条数据，").arg(r + 1) + problem;
       }
-      model_->setItem(r, checkColumn, check);
+      model->setItem(r, 0, check);
     }
   }
+  grid_->setModel(model);
+  delete model_;
+  model_ = model;
+  // Widths measured once per fill (from the first thousand rows), not on every change.
+  grid_->resizeColumnsToContents();
   footer_->setText(QStringLiteral("共 %1 条").arg(model_->rowCount()));
   save_->setEnabled(model_->rowCount() > 0);
   return problems;

@@ -36,6 +36,7 @@ class TfrmPldr : public QDialog {
 
   DataModule& dm_;
   quickimport::Staged staged_;
+  QStringList captions_;
   QStandardItemModel* model_;
   QTableView* grid_;
   QLabel* footer_;

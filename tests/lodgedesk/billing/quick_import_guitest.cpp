@@ -76,17 +76,17 @@ TEST_F(QuickImportWindow, TemplateImportAndSaveFromTheConsoleCode) {
     child<QPushButton>(form, "BitBtn1")->click();
     EXPECT_EQ(opened, QStringList({templatePath}));
     EXPECT_TRUE(QFileInfo::exists(templatePath));
-    EXPECT_EQ(cell(form, 0, 0), u("A栋"));
-    EXPECT_EQ(cell(form, 0, 30), u("正确"));
+    EXPECT_EQ(cell(form, 0, 1), u("A栋"));
+    EXPECT_EQ(cell(form, 0, 0), u("正确"));
     EXPECT_EQ(child<QLabel>(form, "lblCount")->text(), u("共 1 条"));
 
     // The import shows the sheet's rows with their checks; the sample is gone from the grid.
     child<QPushButton>(form, "BitBtn2")->click();
     EXPECT_EQ(dialogs.lastMessage(), u("数据导入完毕！其中1条数据填写有误，见处理结果。"));
     EXPECT_EQ(child<QLabel>(form, "lblCount")->text(), u("共 2 条"));
-    EXPECT_EQ(cell(form, 0, 3), u("张三"));
-    EXPECT_EQ(cell(form, 1, 10), u("八百"));
-    EXPECT_EQ(cell(form, 1, 30), u("每月租金填写不正确，请填写数值！"));
+    EXPECT_EQ(cell(form, 0, 4), u("张三"));
+    EXPECT_EQ(cell(form, 1, 11), u("八百"));
+    EXPECT_EQ(cell(form, 1, 0), u("每月租金填写不正确，请填写数值！"));
     auto* result = child<QPlainTextEdit>(form, "Memo1");
     EXPECT_EQ(result->toPlainText(), u("第2条数据，每月租金填写不正确，请填写数值！"));
     testsupport::KeepReportSample([&] {
