@@ -71,12 +71,10 @@ bool editing(const db::Query& row) {
 
 // Moves the house balance by the change of a current tenancy's balance since it was stored.
 void carryBalanceChange(db::Connection& c, const db::Query& row) {
-  const QString id = key(row, "id");
-  const Money before = Money::fromVariant(c.scalar(
-      QStringLiteral("select iif(isnull(yskye),0,yskye) from client_into where istrue=true and id=") + id));
-  if (c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + id).toLongLong() == 0)
-    return;
-  const Money change = row.asMoney(QStringLiteral("yskye")) - before;
+  db::Query stored(&c);
+  stored.open(QStringLiteral("select yskye from client_into where istrue=true and id=") + key(row, "id"));
+  if (stored.isEmpty()) return;
+  const Money change = row.asMoney(QStringLiteral("yskye")) - stored.asMoney(QStringLiteral("yskye"));
   if (change.isZero()) return;
   c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + change.toPlainText() +
             QStringLiteral(") where flag=4 and id=") + key(row, "fw_id"));
