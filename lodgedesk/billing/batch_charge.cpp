@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/audit_rows.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -113,7 +113,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
       db::Transaction guard(c);
       c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
                                      "where isover=0 and id=?4"),
-                      {today, op, GetAllClass().FormBase.MoneyToChinese(due.toPlainText()), id});
+                      {today, op, bill::Capitals(due), id});
       if (c.changes() == 1) {
         // The bill settled what it brought in: the house's balance moves by that, so a balance
         // another document moved meanwhile is kept.

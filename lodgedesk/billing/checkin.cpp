@@ -1,6 +1,6 @@
 #include "lodgedesk/billing/checkin.h"
 
-#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/engine/app_state.h"
 #include "lodgedesk/engine/charges_checkin.h"
 #include "lodgedesk/engine/dm_api.h"
@@ -35,7 +35,6 @@ QString reminderAndDeposits(const db::Query& row) {
   return set;
 }
 
-QString toChinese(Money m) { return GetAllClass().FormBase.MoneyToChinese(m.toPlainText()); }
 
 rent::ChargeSettings chargeSettings(const CheckinSettings& s) {
   rent::ChargeSettings c;
@@ -295,7 +294,7 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row) {
     row.setValue(QStringLiteral("oprname"), st.OperatorName);
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
     row.setValue(QStringLiteral("dxze"),
-                 toChinese(row.asMoney(s.chargeLater ? QStringLiteral("ysje") : QStringLiteral("hj"))));
+                 bill::Capitals(row.asMoney(s.chargeLater ? QStringLiteral("ysje") : QStringLiteral("hj"))));
     row.setValue(QStringLiteral("jzlx_old"), row.value(QStringLiteral("jzlx")));
     if (row.asString(QStringLiteral("hth")).trimmed().isEmpty())
       row.setValue(QStringLiteral("hth"), row.asString(QStringLiteral("id")));
@@ -359,7 +358,7 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
     // What is owed on the tenancy is owed on the house.
     carryBalanceChange(c, row);
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
-    row.setValue(QStringLiteral("dxze"), toChinese(row.asMoney(QStringLiteral("hj"))));
+    row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     dm.PostWithLog(row, houseCode, row.asString(QStringLiteral("zkhname")));
     transaction.commit();
     r.saved = true;
@@ -435,7 +434,7 @@ SaveResult SaveDeferredPayment(DataModule& dm, db::Query& row) {
     db::Transaction transaction(c);
     // The house was charged the whole check-in amount; what is paid now is no longer owed.
     carryBalanceChange(c, row);
-    row.setValue(QStringLiteral("dxze"), toChinese(row.asMoney(QStringLiteral("hj"))));
+    row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     row.post();
     transaction.commit();
     r.saved = true;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -305,7 +305,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
   for (const char* col : kZeroWhenEmpty)
     if (record.asString(s(col)).trimmed().isEmpty()) record.setValue(s(col), 0.0);
   record.setValue(s("sfr"), st.OperatorName);
-  record.setValue(s("dxze"), GetAllClass().FormBase.MoneyToChinese(record.asMoney(s("tfje")).toPlainText()));
+  record.setValue(s("dxze"), bill::Capitals(record.asMoney(s("tfje"))));
 
   const QString houseCode = record.asString(s("fw_code"));
   const QString tenant = record.asString(s("lxr"));

@@ -1,7 +1,7 @@
 #include "lodgedesk/billing/checkout_records.h"
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -42,7 +42,7 @@ QString SaveRecord(DataModule& dm, db::Query& records) {
   if (records.asString(s("lxr")).trimmed().isEmpty()) return QStringLiteral("请输入联系人！");
   if (records.asString(s("jzlx")).trimmed().isEmpty()) return QStringLiteral("请选择收费类型！");
   RecomputeRefund(records, dm.appSettings().RoundToYuan, true);
-  records.setValue(s("dxze"), GetAllClass().FormBase.MoneyToChinese(records.asMoney(s("tfje")).toPlainText()));
+  records.setValue(s("dxze"), bill::Capitals(records.asMoney(s("tfje"))));
   try {
     db::Transaction transaction(*dm.connection());
     if (state == db::Query::State::Insert) {

@@ -1,8 +1,8 @@
 #include "lodgedesk/billing/extra_fee.h"
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/audit_rows.h"
 #include "lodgedesk/billing/day_text.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/db/db.h"
 
@@ -82,7 +82,7 @@ SaveResult Save(DataModule& dm, db::Query& row) {
       c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + delta.toPlainText() +
                 QStringLiteral(") where id=") + houseId);
       row.setValue(QStringLiteral("dxze"),
-                   GetAllClass().FormBase.MoneyToChinese(row.asMoney(QStringLiteral("hj")).toPlainText()));
+                   bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     }
     s.CurrentFunctionTitle = kTitle;
     r.docNumber = dm.PostDocument(row, kDocKind, row.asString(QStringLiteral("code")),

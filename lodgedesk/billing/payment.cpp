@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/listutil.h"
 #include "lodgedesk/engine/rent_periods.h"
@@ -21,7 +21,6 @@ QVariant dateText(const QDate& d) { return d.isValid() ? QVariant(d.toString(kDa
 
 void setMoney(db::Query& row, const QString& field, Money m) { row.setValue(field, m.toYuan()); }
 
-QString capitals(Money m) { return GetAllClass().FormBase.MoneyToChinese(m.toPlainText()); }
 
 // zj, ysje and ssje of a recomputed open bill.
 void setTotals(db::Query& row, Money total) {
@@ -80,7 +79,7 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
   setMoney(bills, QStringLiteral("yskye"), r.balance);
   bills.setValue(QStringLiteral("oprman_sf"), state.OperatorName);
   bills.setValue(QStringLiteral("isover"), true);
-  bills.setValue(QStringLiteral("dxze"), capitals(paid));
+  bills.setValue(QStringLiteral("dxze"), bill::Capitals(paid));
 
   const qlonglong houseId = bills.value(QStringLiteral("fw_id")).toLongLong();
   const QDate paidTo = bills.asDate(QStringLiteral("zjyxq"));
@@ -189,7 +188,7 @@ void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings
   setMoney(row, QStringLiteral("znj"), f.fee);
   setMoney(row, QStringLiteral("ysje"), f.due);
   setMoney(row, QStringLiteral("ssje"), f.due);
-  row.setValue(QStringLiteral("dxze"), capitals(f.due));
+  row.setValue(QStringLiteral("dxze"), bill::Capitals(f.due));
   row.post();
 }
 

@@ -1,8 +1,8 @@
 #include "lodgedesk/billing/room_change.h"
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
@@ -14,7 +14,6 @@ namespace {
 
 QString s(const char* text) { return QString::fromLatin1(text); }
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString capitals(Money m) { return GetAllClass().FormBase.MoneyToChinese(m.toPlainText()); }
 
 const char* const kDeposits[] = {"yj1", "yj2", "yj3", "yj4"};
 const char* const kStayReadings[] = {"rs", "ls", "df", "mq"};
@@ -110,7 +109,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
       tf.setValue(s(prev[m]), readings.asFloat(s(kStayReadings[m])));
       tf.setValue(s(now[m]), readings.asFloat(s(kStayReadings[m])));
     }
-    tf.setValue(s("dxze"), capitals(deposit));
+    tf.setValue(s("dxze"), bill::Capitals(deposit));
     out.checkoutNumber = dm.PostDocument(tf, 5, oldCode, tenant);
 
     // The old house is left.
@@ -156,7 +155,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("memo"), change.memo);
     ns.setValue(s("kdr"), st.OperatorName);
     ns.setValue(s("oprname"), st.OperatorName);
-    ns.setValue(s("dxze"), capitals(deposit));
+    ns.setValue(s("dxze"), bill::Capitals(deposit));
     ns.setValue(s("istrue"), true);
     out.checkinNumber = dm.PostDocument(ns, 4, newCode, tenant);
 

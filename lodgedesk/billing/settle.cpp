@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/rent_periods.h"
 #include "lodgedesk/engine/snapshot.h"
@@ -101,7 +101,7 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
   }
   // The capitals follow the final total.
   row.setValue(QStringLiteral("dxze"),
-               GetAllClass().FormBase.MoneyToChinese(row.asMoney(QStringLiteral("ssje")).toPlainText()));
+               bill::Capitals(row.asMoney(QStringLiteral("ssje"))));
 }
 
 bool IsUnsetRentDate(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }

@@ -1,9 +1,9 @@
 #include "lodgedesk/billing/shared_meters.h"
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/db/db.h"
@@ -149,7 +149,7 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
     // Every charge, the late fee and both shares, as the payment window totals an open bill.
     bill::RecomputeOpenBill(bills, roundToYuan);
     bills.setValue(QStringLiteral("dxze"),
-                   GetAllClass().FormBase.MoneyToChinese(bills.asMoney(QStringLiteral("ssje")).toPlainText()));
+                   bill::Capitals(bills.asMoney(QStringLiteral("ssje"))));
     bills.post();
     ++redone;
   }
