@@ -10,8 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_list_ui.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/uedit_sdkd_ui.h"
 #include "lodgedesk/billing/uedit_zj_ui.h"
@@ -254,8 +254,7 @@ void TfrmSf1::RzDBEdit1Exit() {
 void TfrmSf1::btnSaveClick() {
   if (!dm_.appState().RightDataOperation) return ui::info(kNoDataRightMessage);
   storeRow();
-  cdsCb.setValue(QStringLiteral("dxze"),
-                 GetAllClass().FormBase.MoneyToChinese(cdsCb.asMoney(QStringLiteral("ssje")).toPlainText()));
+  cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ssje"))));
   try {
     cdsCb.post();
   } catch (const db::Error& e) {

@@ -14,6 +14,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_list_ui.h"
+#include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/u_mx_tp_ui.h"
@@ -300,8 +301,7 @@ void TfrmSf::btnSaveClick() {
   if (!checkRight()) return;
   try {
     cdsCb.setValue(QStringLiteral("ssje"), cdsCb.value(QStringLiteral("ysje")));
-    cdsCb.setValue(QStringLiteral("dxze"), GetAllClass().FormBase.MoneyToChinese(
-                                               cdsCb.asMoney(QStringLiteral("ysje")).toPlainText()));
+    cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ysje"))));
     dm_.PostWithLog(cdsCb, cdsCb.asString(QStringLiteral("fw_code")), cdsCb.asString(QStringLiteral("lxr")));
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("保存失败：") + e.message());
