@@ -298,12 +298,8 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row) {
     row.setValue(QStringLiteral("jzlx_old"), row.value(QStringLiteral("jzlx")));
     if (row.asString(QStringLiteral("hth")).trimmed().isEmpty())
       row.setValue(QStringLiteral("hth"), row.asString(QStringLiteral("id")));
-    r.docNumber = dm.PostDocument(row, 4, houseCode, tenant);
-    // The audit row names the action: a check-in, not a plain new record. The transaction holds
-    // the file, so the newest audit row is the one just written.
-    const QString auditId = db::displayText(c.scalar(QStringLiteral("select max(id) from log1")));
-    if (db::isNumber(auditId))
-      c.execute(QStringLiteral("update log1 set dz='入住登记' where id=") + auditId);
+    // The audit row names the action: a check-in, not a plain new record.
+    r.docNumber = dm.PostDocument(row, 4, houseCode, tenant, QStringLiteral("入住登记"));
     transaction.commit();
     r.saved = true;
   } catch (const db::Error& e) {

@@ -122,7 +122,8 @@ class TDM : public DataModule {
   int NextId(const QString& table) override;
   void NextDocNumber(int kind, QString& number) override;
   void PostWithLog(db::Query& dataset, const QString& key, const QString& tenantName) override;
-  QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) override;
+  QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName,
+                       const QString& action = QString()) override;
   void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) override;
   void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) override;
   void DeleteWithLog(db::Query& dataset, const QString& key, const QString& tenantName) override;

@@ -41,14 +41,16 @@ class DataModule {
   //               in insert state (a new document) or edit state (a bill being paid);
   //   kind        the document kind of NextDocNumber (1 Djd, 2 Srd, 3 Zcd, 4 Rzd, 5 Tfd, 6 Bfd,
   //               7 Sfd, 8 Szd, 44 RzY, 55 TfY, 66 BfY, 77 SfY);
-  //   key, tenantName  fw_code and zkhname of the audit row, as for PostWithLog.
+  //   key, tenantName  fw_code and zkhname of the audit row, as for PostWithLog;
+  //   action      what the audit row calls the step ("入住登记"); empty: "新增" or "修改".
   // A new row without an id gets NextId(table); the row gets the next number of the kind in dj_h
   // (an edited row that already has a number keeps it); an empty expand30 gets the branch. The
   // number is taken inside the transaction, and a number that another operator stored meanwhile
   // makes it take the next one and try again. Returns the number stored. On failure nothing is
   // written, the row keeps the values the caller gave and db::Error says why. Inside the
   // caller's own db::Transaction it becomes part of that one.
-  virtual QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) = 0;
+  virtual QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName,
+                               const QString& action = QString()) = 0;
   virtual void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) = 0;
   virtual void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) = 0;
   // Deletes the current row with its audit row ("删除"), without asking, in one transaction that

@@ -77,7 +77,8 @@ void TDM::NextDocNumber(int kind, QString& number) {
   number = docNumber(prefix, highest + 1);
 }
 
-QString TDM::PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName) {
+QString TDM::PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName,
+                          const QString& action) {
   const DocKind* k = docKind(kind);
   if (!k) throw db::Error(QStringLiteral("没有这种单据：%1").arg(kind), dataset.sql());
   const db::Query::State before = dataset.state();
@@ -93,7 +94,9 @@ QString TDM::PostDocument(db::Query& dataset, int kind, const QString& key, cons
   const bool keepNumber = before == db::Query::State::Edit && !given.isEmpty();
   const bool takeId = before == db::Query::State::Insert && dataset.isNull(idField);
   fillBranch(dataset);
-  const QString action = before == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改");
+  const QString auditAction = !action.isEmpty() ? action
+                              : before == db::Query::State::Insert ? QStringLiteral("新增")
+                                                                   : QStringLiteral("修改");
   try {
     db::Transaction guard(*ADO);
     if (takeId) dataset.setValue(idField, NextId(table));
@@ -103,7 +106,7 @@ QString TDM::PostDocument(db::Query& dataset, int kind, const QString& key, cons
       dataset.setValue(numberField, number);
       try {
         db::Transaction step(*ADO);
-        writeAuditRow(action, key, tenantName);
+        writeAuditRow(auditAction, key, tenantName);
         dataset.post();
         step.commit();
         break;
