@@ -39,11 +39,10 @@ void generate(sqlite3* h, int round) {
                  "'2024-05-20',0,1,1,?)");
   for (int i = 0; i < kHouses; ++i) {
     const int houseId = kFirstHouseId + i;
-    const QString code = QStringLiteral("%1#%2").arg(i / 100 + 1).arg(i % 100 + 101);
-    const QString name = QStringLiteral("客户%1").arg(i);
-    house.i(houseId).t(code).i(i).run();
-    tenancy.i(i + 1).i(houseId).t(code).t(name).run();
-    bill.i(i + 1).i(houseId).t(code).t(name).f(800 + round + i % 7).f(800 + round + i % 7).i(i).run();
+    const GeneratedHouse g(i);
+    house.i(houseId).t(g.code).i(i).run();
+    tenancy.i(i + 1).i(houseId).t(g.code).t(g.name).run();
+    bill.i(i + 1).i(houseId).t(g.code).t(g.name).f(800 + round + i % 7).f(800 + round + i % 7).i(i).run();
   }
   exec(h, "COMMIT");
   exec(h, "ANALYZE");

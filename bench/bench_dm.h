@@ -1,6 +1,8 @@
 #pragma once
 // The data module of a benchmark over a new data file in a temporary folder.
 #include <QElapsedTimer>
+#include <QString>
+#include <array>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -24,4 +26,9 @@ qint64 AttachGeneratedFile(TDM& dm, const QTemporaryDir& dir, Generate generate)
   const qint64 ms = t.elapsed();
   dm.AttachConnection(std::move(connection));
   return ms;
+}
+
+// The four meters of the generated houses, in the order of their reading columns.
+inline std::array<QString, 4> BenchMeterNames() {
+  return {QStringLiteral("热水"), QStringLiteral("冷水"), QStringLiteral("电表"), QStringLiteral("燃气")};
 }

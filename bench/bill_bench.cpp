@@ -41,22 +41,20 @@ void generate(sqlite3* h) {
   for (int i = 0; i < kHouses; ++i) {
     const int houseId = kFirstHouseId + i;
     const int clientId = kFirstClientId + i;
-    const QString code = QStringLiteral("%1#%2").arg(i / 100 + 1).arg(i % 100 + 101);
-    const QString name = QStringLiteral("客户%1").arg(i);
-    const int settleDay = i % 28 + 1;
-    const double rent = 800 + (i % 20) * 50;
+    const GeneratedHouse g(i);
     const QDate paidTo = kFirst.addMonths(kMonths);  // the next bill's month
-    house.i(houseId).t(code).t(QString::number(rent)).d(QDate(paidTo.year(), paidTo.month(), settleDay)).i(i).run();
-    client.i(clientId).t(QString::number(clientId)).t(name).run();
-    tenancy.i(i + 1).t(QStringLiteral("Rzd%1").arg(i + 1, 7, 10, QLatin1Char('0'))).i(houseId).t(code).i(clientId)
-        .t(name).i(settleDay).d(kFirst).d(kFirst.addYears(10)).d(kFirst).f(rent).run();
+    house.i(houseId).t(g.code).t(QString::number(g.rent)).d(QDate(paidTo.year(), paidTo.month(), g.settleDay))
+        .i(i).run();
+    client.i(clientId).t(QString::number(clientId)).t(g.name).run();
+    tenancy.i(i + 1).t(docNumber("Rzd", i + 1)).i(houseId).t(g.code).i(clientId)
+        .t(g.name).i(g.settleDay).d(kFirst).d(kFirst.addYears(10)).d(kFirst).f(g.rent).run();
     for (int m = 0; m < kMonths; ++m) {
       const QDate month = kFirst.addMonths(m);
       ++billId;
-      bill.i(billId).t(QStringLiteral("Sfd%1").arg(billId, 7, 10, QLatin1Char('0'))).i(houseId).t(code).i(clientId)
-          .t(name).t(month.toString(QStringLiteral("yyyyMM"))).d(QDate(month.year(), month.month(), settleDay))
-          .f(m + 1).f(10.0 * (m + 1)).f(100.0 * (m + 1)).f(m + 1).f(rent).f(rent + 100).f(rent + 100)
-          .f(rent + 100).run();
+      bill.i(billId).t(docNumber("Sfd", billId)).i(houseId).t(g.code).i(clientId)
+          .t(g.name).t(month.toString(QStringLiteral("yyyyMM"))).d(QDate(month.year(), month.month(), g.settleDay))
+          .f(m + 1).f(10.0 * (m + 1)).f(100.0 * (m + 1)).f(m + 1).f(g.rent).f(g.rent + 100).f(g.rent + 100)
+          .f(g.rent + 100).run();
     }
   }
   exec(h, "COMMIT");
@@ -116,8 +114,7 @@ int main(int argc, char** argv) {
   dm.state.OperatorName = QStringLiteral("王五");
   dm.state.CurrentFunctionTitle = QStringLiteral("房屋信息");
   dm.state.RightSettleCharges = true;
-  dm.settings.MeterNames = {QStringLiteral("热水"), QStringLiteral("冷水"), QStringLiteral("电表"),
-                            QStringLiteral("燃气")};
+  dm.settings.MeterNames = BenchMeterNames();
 
   // One transaction per bill, as the house window runs the command.
   int made = 0;

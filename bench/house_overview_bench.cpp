@@ -9,7 +9,6 @@
 
 #include "lodgedesk/reports/house_overview.h"
 #include "lodgedesk/reports/year_dashboard.h"
-#include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "rent_fixture.h"
 
@@ -38,14 +37,8 @@ double rawOverview(sqlite3* h) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
-  Clock::setFixed(QDate(2024, 7, 15));
-  auto c = db::Connection::createInMemory();
+  auto c = bench::openRentFixture(argc, argv);
   QElapsedTimer t;
-  t.start();
-  bench::populateRentFixture(*c, houses);
-  std::printf("fixture: %d houses, %s bills, %lld ms\n", houses,
-              qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
   const double raw = rawOverview(c->handle());
   bool fast = true;
   for (bool byRentCollected : {false, true}) {

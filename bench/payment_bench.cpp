@@ -40,22 +40,19 @@ void generate(sqlite3* h) {
   for (int i = 0; i < kHouses; ++i) {
     const int houseId = kFirstHouseId + i;
     const int clientId = kFirstClientId + i;
-    const QString code = QStringLiteral("%1#%2").arg(i / 100 + 1).arg(i % 100 + 101);
     const QString inner = QString::number(10000 + i);
-    const QString name = QStringLiteral("客户%1").arg(i);
-    const int settleDay = i % 28 + 1;
-    const double rent = 800 + (i % 20) * 50;
-    house.i(houseId).t(code).t(inner).t(QString::number(rent)).d(QDate(2024, 12, settleDay)).i(i).run();
-    client.i(clientId).t(QString::number(clientId)).t(name).run();
-    tenancy.i(i + 1).t(QStringLiteral("Rzd%1").arg(i + 1, 7, 10, QLatin1Char('0'))).i(houseId).t(code).i(clientId)
-        .t(name).i(settleDay).d(kFirst).d(kFirst.addYears(3)).f(rent).run();
+    const GeneratedHouse g(i);
+    house.i(houseId).t(g.code).t(inner).t(QString::number(g.rent)).d(QDate(2024, 12, g.settleDay)).i(i).run();
+    client.i(clientId).t(QString::number(clientId)).t(g.name).run();
+    tenancy.i(i + 1).t(docNumber("Rzd", i + 1)).i(houseId).t(g.code).i(clientId)
+        .t(g.name).i(g.settleDay).d(kFirst).d(kFirst.addYears(3)).f(g.rent).run();
     for (int m = 0; m < kMonths; ++m) {
-      const QDate reading(kFirst.year(), m + 1, settleDay);
+      const QDate reading(kFirst.year(), m + 1, g.settleDay);
       const bool open = m == kMonths - 1;
       ++billId;
-      bill.i(billId).t(QStringLiteral("Sfd%1").arg(billId, 7, 10, QLatin1Char('0'))).i(houseId).t(code).t(inner)
-          .i(clientId).t(name).t(reading.toString(QStringLiteral("yyyyMM"))).d(reading).d(reading.addMonths(1))
-          .d(reading.addMonths(1)).i(settleDay).f(rent).f(rent + 90).f(rent + 90).f(rent + 90).i(open ? 0 : 1).i(i)
+      bill.i(billId).t(docNumber("Sfd", billId)).i(houseId).t(g.code).t(inner)
+          .i(clientId).t(g.name).t(reading.toString(QStringLiteral("yyyyMM"))).d(reading).d(reading.addMonths(1))
+          .d(reading.addMonths(1)).i(g.settleDay).f(g.rent).f(g.rent + 90).f(g.rent + 90).f(g.rent + 90).i(open ? 0 : 1).i(i)
           .run();
     }
   }

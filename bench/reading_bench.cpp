@@ -37,21 +37,18 @@ void generatePortfolio(sqlite3* h) {
   int billId = 0;
   for (int i = 0; i < kHouses; ++i) {
     const int houseId = 100 + i;
-    const QString code = QStringLiteral("%1#%2").arg(i / 100 + 1).arg(i % 100 + 101);
-    const QString name = QStringLiteral("客户%1").arg(i);
-    const int settleDay = i % 28 + 1;
-    const double rent = 800 + (i % 20) * 50;
-    house.i(houseId).t(code).t(QString::number(rent)).d(QDate(2024, 1, settleDay)).i(i).run();
-    tenancy.i(i + 1).t(QStringLiteral("Rzd%1").arg(i + 1, 7, 10, QLatin1Char('0'))).i(houseId).t(code).i(0)
-        .t(name).i(settleDay).d(kFirst).d(kFirst.addYears(3)).d(kFirst).f(rent).run();
+    const GeneratedHouse g(i);
+    house.i(houseId).t(g.code).t(QString::number(g.rent)).d(QDate(2024, 1, g.settleDay)).i(i).run();
+    tenancy.i(i + 1).t(docNumber("Rzd", i + 1)).i(houseId).t(g.code).i(0)
+        .t(g.name).i(g.settleDay).d(kFirst).d(kFirst.addYears(3)).d(kFirst).f(g.rent).run();
     for (int m = 0; m < kMonths; ++m) {
       const QDate month = kFirst.addMonths(m);
       ++billId;
-      bill.i(billId).t(QStringLiteral("Sfd%1").arg(billId, 7, 10, QLatin1Char('0'))).i(houseId).t(code).i(0)
-          .t(name).t(month.toString(QStringLiteral("yyyyMM"))).t(QString::number(month.year()))
-          .t(QString::number(month.month())).d(QDate(month.year(), month.month(), settleDay))
-          .f(m + 1).f(10.0 * (m + 1)).f(100.0 * (m + 1)).f(m + 1).f(rent).f(rent + 100).f(rent + 100)
-          .f(rent + 100).run();
+      bill.i(billId).t(docNumber("Sfd", billId)).i(houseId).t(g.code).i(0)
+          .t(g.name).t(month.toString(QStringLiteral("yyyyMM"))).t(QString::number(month.year()))
+          .t(QString::number(month.month())).d(QDate(month.year(), month.month(), g.settleDay))
+          .f(m + 1).f(10.0 * (m + 1)).f(100.0 * (m + 1)).f(m + 1).f(g.rent).f(g.rent + 100).f(g.rent + 100)
+          .f(g.rent + 100).run();
     }
   }
   exec(h, "COMMIT");
@@ -74,8 +71,7 @@ int main(int argc, char** argv) {
   QString error;
   dm.state.OperatorName = QStringLiteral("王五");
   dm.state.RightDataOperation = true;
-  dm.settings.MeterNames = {QStringLiteral("热水"), QStringLiteral("冷水"), QStringLiteral("电表"),
-                            QStringLiteral("燃气")};
+  dm.settings.MeterNames = BenchMeterNames();
   db::Connection& c = *dm.connection();
 
   t.restart();

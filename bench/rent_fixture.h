@@ -3,11 +3,14 @@
 // tenancy since July 2019 and sixty paid monthly bills, written with bound statements.
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QDate>
 #include <QElapsedTimer>
-#include <vector>
 #include <QString>
+#include <cstdio>
+#include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/db/db.h"
 
 namespace bench {
@@ -36,6 +39,20 @@ inline void populateRentFixture(db::Connection& c, int houses) {
     }
   }
   t.commit();
+}
+
+// The report benchmarks' start: the clock on 15 July 2024 and an in-memory data file holding the
+// rent fixture, with as many houses as the first argument says (5,000 without one); prints its size.
+inline auto openRentFixture(int argc, char** argv) {
+  const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+  Clock::setFixed(QDate(2024, 7, 15));
+  auto c = db::Connection::createInMemory();
+  QElapsedTimer t;
+  t.start();
+  populateRentFixture(*c, houses);
+  std::printf("fixture: %d houses, %s bills, %lld ms\n", houses,
+              qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
+  return c;
 }
 
 

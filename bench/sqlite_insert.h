@@ -53,4 +53,22 @@ class Insert {
   int n_ = 0;
 };
 
+// The generated let house number i (from 0): its code, its tenant, settling day and monthly rent.
+struct GeneratedHouse {
+  explicit GeneratedHouse(int i)
+      : code(QStringLiteral("%1#%2").arg(i / 100 + 1).arg(i % 100 + 101)),
+        name(QStringLiteral("客户%1").arg(i)),
+        settleDay(i % 28 + 1),
+        rent(800 + (i % 20) * 50) {}
+  QString code;
+  QString name;
+  int settleDay;
+  double rent;
+};
+
+// A generated document number: the prefix and n in seven digits ("Sfd0000012").
+inline QString docNumber(const char* prefix, int n) {
+  return QLatin1String(prefix) + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+
 }  // namespace
