@@ -224,10 +224,7 @@ void TfrmStat_mx3_1::query(bool byRentCollected) {
 }
 
 QString TfrmStat_mx3_1::field(const char* name) const {
-  const QModelIndex i = grid_->currentIndex();
-  const int column = cdsBill.fieldIndex(QString::fromLatin1(name));
-  if (!cdsBill.isOpen() || cdsBill.isEmpty() || column < 0) return QString();
-  return db::displayText(cdsBill.valueAt(i.isValid() ? i.row() : cdsBill.recNo(), column));
+  return CurrentFieldText(grid_, cdsBill, name);
 }
 
 QColor TfrmStat_mx3_1::CellColour(int row, const QString& name) const {
