@@ -44,6 +44,13 @@ QTableView* ListGrid(QWidget* parent, db::TableModel* model) {
   return grid;
 }
 
+QLabel* AddFooter(QWidget* parent, QBoxLayout* layout) {
+  auto* footer = new QLabel(parent);
+  footer->setObjectName(QStringLiteral("lblFooter"));
+  layout->addWidget(footer);
+  return footer;
+}
+
 YearBar AddYearBar(QWidget* parent, QBoxLayout* root) {
   auto* bar = new QHBoxLayout;
   YearBar out{Spin(parent, "edtYear", 2000, 2050, Clock::today().year()), Button(parent, "BitBtn22", "查询分析"),

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QLabel;
 class QLineSeries;
 class QProgressBar;
 class QPushButton;
@@ -31,6 +32,8 @@ struct YearBar {
   QProgressBar* progress;
 };
 YearBar AddYearBar(QWidget* parent, QBoxLayout* root);
+// The footer "lblFooter" under a list, added to the layout; the window writes its totals there.
+QLabel* AddFooter(QWidget* parent, QBoxLayout* layout);
 // The title font of the analysis charts: larger and bold, so the chart is named at a glance.
 QFont TitleFont();
 // Sets the bar and lets pending paint events through.

@@ -2,6 +2,7 @@
 // Cell backgrounds of the report grids: a delegate asks a rule for the colour of each cell.
 #include <QColor>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <functional>
 
 #include "platform/db/table_model.h"
@@ -31,4 +32,13 @@ class CellColourDelegate : public QStyledItemDelegate {
 inline void ShowChargeLedgerTexts(db::TableModel* model) {
   model->setDayText(QStringLiteral("thismonth"));
   for (const char* f : {"dj", "df", "gz", "wh", "cy"}) model->setMoney(QString::fromLatin1(f), true);
+}
+
+// The text of a field in the grid's current row, or in the dataset's current record when the
+// grid has no current cell; empty when the dataset is closed, empty or lacks the field.
+inline QString CurrentFieldText(const QTableView* grid, const db::Query& q, const char* name) {
+  const QModelIndex i = grid->currentIndex();
+  const int column = q.fieldIndex(QString::fromLatin1(name));
+  if (!q.isOpen() || q.isEmpty() || column < 0) return QString();
+  return db::displayText(q.valueAt(i.isValid() ? i.row() : q.recNo(), column));
 }

@@ -84,9 +84,7 @@ Tfrm_srzcfx::Tfrm_srzcfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_
   lower->addWidget(view, 1);
   lower->addWidget(grid_);
   root->addLayout(lower, 1);
-  footer_ = new QLabel(this);
-  footer_->setObjectName(QStringLiteral("lblFooter"));
-  root->addWidget(footer_);
+  footer_ = analysis::AddFooter(this, root);
   resize(1100, 600);
   connect(run, &QPushButton::clicked, this, &Tfrm_srzcfx::Analyse);
 }

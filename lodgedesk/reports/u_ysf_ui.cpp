@@ -44,10 +44,8 @@ Tfrm_ysf::Tfrm_ysf(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   model_ = new db::TableModel(&list_, cols, this);
   grid_ = analysis::ListGrid(this, model_);
   root->addWidget(grid_, 1);
-  footer_ = new QLabel(this);
-  footer_->setObjectName(QStringLiteral("lblFooter"));
+  footer_ = analysis::AddFooter(this, root);
   footer_->setWordWrap(true);
-  root->addWidget(footer_);
   resize(1200, 760);
 
   connect(run, &QPushButton::clicked, this, &Tfrm_ysf::Analyse);

@@ -48,9 +48,7 @@ TfrmCjts::TfrmCjts(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   grid_ = analysis::ListGrid(this, model_);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
   root->addWidget(grid_, 1);
-  footer_ = new QLabel(this);
-  footer_->setObjectName(QStringLiteral("lblFooter"));
-  root->addWidget(footer_);
+  footer_ = analysis::AddFooter(this, root);
   resize(720, 520);
   connect(run, &QPushButton::clicked, this, &TfrmCjts::BitBtn1Click);
 }

@@ -21,6 +21,7 @@
 #include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
+#include "lodgedesk/reports/year_dashboard.h"
 #include "lodgedesk/shell/ctr_form.h"
 #include "lodgedesk/shell/grid_columns.h"
 #include "platform/core/clock.h"
@@ -224,10 +225,7 @@ void TfrmStat_mx3_1::query(bool byRentCollected) {
 }
 
 QString TfrmStat_mx3_1::field(const char* name) const {
-  const QModelIndex i = grid_->currentIndex();
-  const int column = cdsBill.fieldIndex(QString::fromLatin1(name));
-  if (!cdsBill.isOpen() || cdsBill.isEmpty() || column < 0) return QString();
-  return db::displayText(cdsBill.valueAt(i.isValid() ? i.row() : cdsBill.recNo(), column));
+  return CurrentFieldText(grid_, cdsBill, name);
 }
 
 QColor TfrmStat_mx3_1::CellColour(int row, const QString& name) const {
@@ -238,9 +236,9 @@ QColor TfrmStat_mx3_1::CellColour(int row, const QString& name) const {
   if (name.startsWith(QLatin1String("month"))) {
     const int k = name.mid(5).toInt();
     const int code = value(name.toLatin1().constData()).toInt();
-    if (code == 1) return kBlue;
-    if (code == 2) return kYellow;
-    if (code == 3) return kSilver;
+    if (code == dash::kBillPaid) return kBlue;
+    if (code == dash::kPaidAtCheckin) return kYellow;
+    if (code == dash::kCovered) return kSilver;
     if (let && paidUntil.isValid() && ymd(paidUntil) < ymd(queryDate_) && queryDate_.year() >= RzSpinEdit1->value() &&
         k <= queryDate_.month())
       return kRed;

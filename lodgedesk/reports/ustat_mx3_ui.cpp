@@ -266,10 +266,7 @@ bool TfrmStat_mx3::selectHouse(const QString& code) {
 }
 
 QString TfrmStat_mx3::field(const char* name) const {
-  const QModelIndex i = grid_->currentIndex();
-  const int column = cdsBill.fieldIndex(QString::fromLatin1(name));
-  if (!cdsBill.isOpen() || cdsBill.isEmpty() || column < 0) return QString();
-  return db::displayText(cdsBill.valueAt(i.isValid() ? i.row() : cdsBill.recNo(), column));
+  return CurrentFieldText(grid_, cdsBill, name);
 }
 
 QColor TfrmStat_mx3::CellColour(int row, const QString& name) const {

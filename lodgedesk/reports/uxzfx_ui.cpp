@@ -71,9 +71,7 @@ TfrmXzfx::TfrmXzfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
       },
       grid_));
   root->addWidget(grid_, 1);
-  footer_ = new QLabel(this);
-  footer_->setObjectName(QStringLiteral("lblFooter"));
-  root->addWidget(footer_);
+  footer_ = analysis::AddFooter(this, root);
   resize(1240, 600);
   grid_->setColumnWidth(0, 90);
   grid_->setColumnWidth(1, 90);

@@ -237,9 +237,7 @@ void Tfrm_ylfx::buildPage(const ylfx::Page& page) {
   split->addWidget(v->grid);
   split->setStretchFactor(split->count() - 1, 2);
   layout->addWidget(split, 1);
-  v->footer = new QLabel(w);
-  v->footer->setObjectName(QStringLiteral("lblFooter"));
-  layout->addWidget(v->footer);
+  v->footer = analysis::AddFooter(w, layout);
 
   tabs_->addTab(w, page.caption);
   order_.push_back(kind);
