@@ -14,6 +14,7 @@
 #include "platform/devices/camera.h"
 #include "platform/devices/simulated_id_card_reader.h"
 #include "support/test_data.h"
+#include "support/window_support.h"
 
 class ClientsTest : public DataModuleTest {
  protected:
@@ -37,19 +38,13 @@ class ClientsTest : public DataModuleTest {
 
   template <class T>
   static T* child(QObject* w, const char* name) {
-    T* c = w->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
+    return testsupport::child<T>(w, name);
   }
-  static void click(QObject* w, const char* name) {
-    if (auto* b = child<QPushButton>(w, name)) b->click();
-  }
+  static void click(QObject* w, const char* name) { testsupport::click(w, name); }
+  // Focuses the box first, as the clerk clicking into it does.
   static void type(QObject* w, const char* name, const QString& text) {
-    if (auto* e = child<QLineEdit>(w, name)) {
-      e->setFocus();
-      e->setText(text);
-      Q_EMIT e->editingFinished();
-    }
+    if (auto* e = child<QLineEdit>(w, name)) e->setFocus();
+    testsupport::type(w, name, text);
   }
   static QString text(QObject* w, const char* name) {
     auto* e = child<QLineEdit>(w, name);

@@ -22,6 +22,7 @@
 #include "lodgedesk/houses/uzj_dz_ui.h"
 #include "platform/devices/simulated_card_reader.h"
 #include "support/test_data.h"
+#include "support/window_support.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ class HouseExtrasWindow : public DataModuleTest {
   }
   template <typename T = QWidget>
   T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
+    return testsupport::child<T>(&w, name);
   }
   void chooseBuilding(TfrmFw& w, const QString& building) {
     auto* tree = child<QTreeWidget>(w, "tvBuilding");
@@ -67,11 +66,6 @@ class HouseExtrasWindow : public DataModuleTest {
     for (QPushButton* b : w.findChildren<QPushButton*>())
       if (b->property("tag").toInt() == 1 && b->isVisible()) out << b->text();
     return out;
-  }
-  // Saves a picture of the widget when LODGE_SHOTS names a folder.
-  void shot(QWidget& w, const char* name) {
-    const QString folder = qEnvironmentVariable("LODGE_SHOTS");
-    if (!folder.isEmpty()) w.grab().save(folder + QLatin1Char('/') + QLatin1String(name));
   }
 };
 
@@ -145,7 +139,7 @@ TEST_F(HouseExtrasWindow, BatchCreationWindowCreatesTheTypedRooms) {
     Q_EMIT e->editingFinished();
   }
   EXPECT_EQ(child<QLineEdit>(w, "edtDepositTotal")->text(), QStringLiteral("550"));
-  shot(w, "batch_houses.png");
+  testsupport::screenshot(&w, "batch_houses");
   child<QPushButton>(w, "BitBtn4")->click();
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_TRUE(dialogs.messages().front().startsWith(u("批量增加完毕!")));
@@ -169,7 +163,7 @@ TEST_F(HouseExtrasWindow, RentStepWindowFillsAndChecksTheSteps) {
   EXPECT_EQ(child<QLineEdit>(w, "edt_dzrq2")->text(), QStringLiteral("2026-03-15"));
   child<QLineEdit>(w, "edt_dzzj2")->setText(QStringLiteral("1650"));
   child<QLineEdit>(w, "edt_dzrq2")->setText(QStringLiteral("2026-03-14"));
-  shot(w, "rent_steps.png");
+  testsupport::screenshot(&w, "rent_steps");
   child<QPushButton>(w, "btnOk")->click();
   EXPECT_EQ(dialogs.messages().back(), u("递增日期二必须大于递增日期一 : 1年以上"));
   EXPECT_TRUE(w.isVisible());
@@ -215,7 +209,7 @@ TEST_F(HouseExtrasWindow, ForcedChangeWindowChecksTheDatesAndSaves) {
   EXPECT_EQ(dialogs.messages().back(), u("租金有效期不是正确的日期!"));
   EXPECT_TRUE(child<QPushButton>(w, "btnSave")->isEnabled()) << "still editing";
   child<QLineEdit>(w, "edt_zjyxq")->setText(QStringLiteral("2024-06-30"));
-  shot(w, "forced_change.png");
+  testsupport::screenshot(&w, "forced_change");
   child<QPushButton>(w, "btnSave")->click();
   EXPECT_FALSE(child<QPushButton>(w, "btnSave")->isEnabled());
   EXPECT_EQ(testdata::text(conn(), QStringLiteral("select zjyxq from baseinfo where code='A#101'")), QStringLiteral("2024-06-30"));
@@ -277,7 +271,7 @@ TEST_F(HouseExtrasWindow, SixtyRoomBuildingStaysReadable) {
   EXPECT_EQ(rooms[1]->y(), rooms[0]->y());
   EXPECT_GE(rooms[1]->x(), rooms[0]->x() + rooms[0]->width());
   EXPECT_GT(rooms[59]->y(), rooms[0]->y());
-  shot(w, "graphic_60.png");
+  testsupport::screenshot(&w, "graphic_60");
   const QSize roomSize = rooms[0]->size();
 
   // Two hundred rooms keep their size and scroll.
