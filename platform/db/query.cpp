@@ -237,9 +237,9 @@ QString Query::sql() const { return d->sql; }
 void Query::open() {
   close();
   Connection& c = d->conn();
-  const BoundTranslation bound = c.d->translate(d->sql);
-  const std::shared_ptr<const Translation>& tr = bound.tr;
-  sqlite3_stmt* st = c.d->acquire(bound, d->sql);
+  const std::shared_ptr<const BoundTranslation> bound = c.d->translate(d->sql);
+  const std::shared_ptr<const Translation>& tr = bound->tr;
+  sqlite3_stmt* st = c.d->acquire(*bound, d->sql);
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
