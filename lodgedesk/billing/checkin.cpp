@@ -393,7 +393,7 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
     c.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
               db::quote(st.CurrentFunctionTitle) + QStringLiteral(",'删除',") + db::quote(houseId) +
               QStringLiteral(",'',") + db::quote(st.OperatorName) + QLatin1Char(',') +
-              db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+              db::quote(Clock::nowText()) + QLatin1Char(')'));
     row.remove();
     c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null where flag=4 and id = ") + houseId);
     c.execute(QStringLiteral("update baseinfo set expand8=0 where flag=2 and expand8=") + houseId);

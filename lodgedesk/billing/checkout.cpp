@@ -268,7 +268,7 @@ void WriteAuditRow(DataModule& dm, const QString& action, const QString& houseCo
                            db::quote(st.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
                            db::quote(houseCode) + QLatin1Char(',') + db::quote(tenant) + QLatin1Char(',') +
                            db::quote(st.OperatorName) + QLatin1Char(',') +
-                           db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+                           db::quote(Clock::nowText()) + QLatin1Char(')'));
 }
 
 bool HasUnpaidBill(db::Connection& c, const QString& houseId) {

@@ -4,7 +4,7 @@
 
 void TDM::writeAuditRow(const QString& action, const QString& key, const QString& tenantName) {
   if (!ADO) throw db::Error(QStringLiteral("not connected"), QString());
-  const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString now = Clock::nowText();
   ADO->execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
                   db::quote(state.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
                   db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +

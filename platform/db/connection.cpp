@@ -118,7 +118,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
       sqlite3_bind_double(stmt, index, value.toDouble());
       return;
     case QMetaType::QDate: {
-      const QByteArray t = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+      const QByteArray t = datetext::dateText(value.toDate()).toLatin1();
       sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
       return;
     }

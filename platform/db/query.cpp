@@ -377,8 +377,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   const int ta = a.typeId(), tb = b.typeId();
   if (ta == QMetaType::QString || tb == QMetaType::QString) {
-    const QString sa = ta == QMetaType::QDate ? a.toDate().toString(QStringLiteral("yyyy-MM-dd")) : a.toString();
-    const QString sb = tb == QMetaType::QDate ? b.toDate().toString(QStringLiteral("yyyy-MM-dd")) : b.toString();
+    const QString sa = ta == QMetaType::QDate ? datetext::dateText(a.toDate()) : a.toString();
+    const QString sb = tb == QMetaType::QDate ? datetext::dateText(b.toDate()) : b.toString();
     if (sa.compare(sb, Qt::CaseInsensitive) == 0) return true;
     bool oka = false, okb = false;
     const double da = sa.toDouble(&oka), dbl = sb.toDouble(&okb);
@@ -431,9 +431,9 @@ QString displayText(const QVariant& v) {
   if (v.isNull()) return QString();
   switch (v.typeId()) {
     case QMetaType::QDate:
-      return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+      return datetext::dateText(v.toDate());
     case QMetaType::QDateTime:
-      return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+      return datetext::dateTimeText(v.toDateTime());
     case QMetaType::Bool:
       return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
