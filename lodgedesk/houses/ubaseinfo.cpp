@@ -20,7 +20,7 @@ RecordKind codeListKind(int code, const char* title, int flag, const char* datas
                     nullptr, {{"类型名称", "code"}}, {{"类型名称", "code"}}, {{"code", requiredLabel}}};
 }
 
-std::vector<RecordKind> buildKinds() {
+std::vector<RecordKind> buildBaseinfoKinds() {
   std::vector<RecordKind> k;
   k.push_back({BaseinfoCode::Booking, "订房登记", "baseinfo", 29, "cdsDf", "", "订金输入框", nullptr, nullptr, "订房",
                "code", "name", 1, "Deposit.frf",
@@ -98,7 +98,7 @@ QString containing(const QString& text) { return db::quote(QLatin1Char('%') + te
 }  // namespace
 
 const std::vector<RecordKind>& BaseinfoKinds() {
-  static const std::vector<RecordKind> kinds = buildKinds();
+  static const std::vector<RecordKind> kinds = buildBaseinfoKinds();
   return kinds;
 }
 
