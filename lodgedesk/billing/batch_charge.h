@@ -65,9 +65,9 @@ struct ChargeResult {
 // "确定收费" on the ticked bills, in the order of the list (bm_id): each open bill is closed as
 // paid in full (ssje = ysje, balance 0, today, the operator, the amount in capitals) together
 // with its house (rent and utilities valid until the bill's, the bill's monthly rent when it has
-// one, balance moved by what the bill settles) in one
-// transaction of its own; a bill closed elsewhere meanwhile is skipped and its house untouched;
-// a bill that fails is rolled back alone and listed. One audit row for the batch. progress is
+// one, balance moved by what the bill settles), a few hundred bills to a transaction and each
+// bill in a savepoint of its own; a bill closed elsewhere meanwhile is skipped and its house
+// untouched; a bill that fails is rolled back alone and listed. One audit row for the batch. progress is
 // called after each bill with (done, total).
 ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds,
                          const std::function<void(int, int)>& progress = {});
