@@ -37,7 +37,9 @@ QString BillListSql(const QString& from, const QString& to, const QString& inner
     if (message) *message = s("开始月份不能大于结束月份!");
     return QString();
   }
-  return (closedOnly ? s("select * from cb where isover = true and thismonth >= ")
+  // "isover <> false" rather than "= true": the months pick the rows, not an index over the
+  // paid flag that nearly every bill shares.
+  return (closedOnly ? s("select * from cb where isover <> false and thismonth >= ")
                      : s("select *,jzlx as lx from cb where thismonth >= ")) +
          db::quote(from) + s(" and thismonth <= ") + db::quote(to) + s(" and ") + contains(s("fwcode"), innerCode) +
          s(" and ") + contains(s("fw_code"), houseCode) + s(" order by bm_id");
