@@ -17,7 +17,7 @@
 
 namespace {
 
-QString orDefault(const QString& name, const char* fallback) {
+QString nameOrDefault(const QString& name, const char* fallback) {
   return name.trimmed().isEmpty() ? QString::fromUtf8(fallback) : name;
 }
 
@@ -96,8 +96,8 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
 
   auto [fees, fg] = box(QStringLiteral("房屋费用"), "grpFees", 4);
   i = 0;
-  place(fg, i, 4, QStringLiteral("expand13"), orDefault(s.FeeNameTv, "电视费") + QStringLiteral("："));
-  place(fg, i, 4, QStringLiteral("expand14"), orDefault(s.FeeNameOther, "其他费") + QStringLiteral("："));
+  place(fg, i, 4, QStringLiteral("expand13"), nameOrDefault(s.FeeNameTv, "电视费") + QStringLiteral("："));
+  place(fg, i, 4, QStringLiteral("expand14"), nameOrDefault(s.FeeNameOther, "其他费") + QStringLiteral("："));
   for (int f = 0; f < 6; ++f)
     place(fg, i, 4, QStringLiteral("field%1").arg(f + 1),
           (s.CustomFeeNames[size_t(f)].trimmed().isEmpty() ? QStringLiteral("费用%1").arg(f + 1)
@@ -106,13 +106,13 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   const char* meterFallback[4] = {"热水", "冷水", "电", "煤气"};
   for (int m = 0; m < 4; ++m)
     place(fg, i, 4, QStringLiteral("z%1").arg(m + 1),
-          orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("单价："));
+          nameOrDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("单价："));
   for (int m = 0; m < 4; ++m)
     place(fg, i, 4, QStringLiteral("z%1").arg(m + 1) + QLatin1Char('1'),
-          QStringLiteral("每月多收") + orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("："));
+          QStringLiteral("每月多收") + nameOrDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("："));
   for (int m = 0; m < 4; ++m)
     place(fg, i, 4, QStringLiteral("zd%1").arg(m + 1),
-          orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("最低用量："));
+          nameOrDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("最低用量："));
 
   auto [devices, dg] = box(QStringLiteral("设备信息"), "grpDevices", 5);
   i = 0;

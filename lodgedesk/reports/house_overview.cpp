@@ -7,6 +7,7 @@
 #include "lodgedesk/reports/year_dashboard.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
+#include "platform/db/date_text.h"
 #include "platform/db/db.h"
 
 namespace overview {
@@ -14,8 +15,11 @@ namespace overview {
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-QString ymd(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
-QString ym(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : QString(); }
+QString ymd(const QDate& d) {
+  if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) return QString::number(d.year() * 10000 + d.month() * 100 + d.day());
+  return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+QString ym(const QDate& d) { return db::datetext::yearMonthText(d); }
 QString key(const QVariant& houseCode) { return db::displayText(houseCode).toLower(); }
 
 // The fees of a bill as the month's line shows them.

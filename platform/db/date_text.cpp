@@ -145,6 +145,12 @@ QString dateText(const QDate& date) {
   return QString::fromLatin1(buf, format(s, buf));
 }
 
+QString yearMonthText(const QDate& date) {
+  if (!date.isValid()) return QString();
+  if (date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("yyyyMM"));
+  return QString::number(date.year() * 100 + date.month());
+}
+
 QString dateTimeText(const QDateTime& moment) {
   const QDate date = moment.date();
   if (!moment.isValid() || date.year() < 1000 || date.year() > 9999)

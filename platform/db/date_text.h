@@ -35,6 +35,8 @@ QString toStored(const Stamp& s);
 // QDateTime::toString write them with those formats, without going through the locale.
 QString dateText(const QDate& date);
 QString dateTimeText(const QDateTime& moment);
+// "yyyyMM" of a date, as QDate::toString writes it; empty for an invalid date.
+QString yearMonthText(const QDate& date);
 
 // Normalises a date text to the stored form; returns the text unchanged when it is no date.
 QString normalize(const QString& text);
