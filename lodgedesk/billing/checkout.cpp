@@ -24,7 +24,7 @@ const char* const kZeroWhenEmpty[] = {"yj",  "yj1",    "yj2",    "yj3",    "yj4"
                                       "field5", "field6", "lsyl1", "ydl1",  "tfje",   "rsfy",   "mqfy",
                                       "rsyl1", "mqyl1", "wyj"};
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString checkoutDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool number(const QString& text, double& value) {
   const QString t = text.trimmed();
@@ -185,7 +185,7 @@ QString StayExtraFeeCondition(const QString& houseCode, const QString& tenant, c
                       " and code=") + db::quote(houseCode) + QStringLiteral(" and khname=") +
                   db::quote(tenant);
   // An earlier stay of the same tenant in this house was settled by its own check-out.
-  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + dateText(stayStart) + QLatin1Char('#');
+  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + checkoutDateText(stayStart) + QLatin1Char('#');
   return where;
 }
 
@@ -309,7 +309,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
 
   const QString houseCode = record.asString(s("fw_code"));
   const QString tenant = record.asString(s("lxr"));
-  const QString out = QStringLiteral("#") + dateText(outDate) + QLatin1Char('#');
+  const QString out = QStringLiteral("#") + checkoutDateText(outDate) + QLatin1Char('#');
   try {
     db::Transaction transaction(c);
     // Checked again inside the transaction: another operator may have read the meters meanwhile.
@@ -323,7 +323,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
               QStringLiteral(" where istrue=true and fw_id=") + houseId);
     c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0,tp='',expand9=") +
-              db::quote(dateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
+              db::quote(checkoutDateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + houseId);
     // The household leaves unless the tenant still lives in another house.
     const bool elsewhere = db::isNumber(clientId) &&

@@ -53,7 +53,7 @@ bool numberOfText(const QString& text, double* value) {
 
 // The text of a cell: whole numbers without a decimal point or exponent (phones and codes typed as
 // numbers), dates as "yyyy-mm-dd".
-QString cellText(const QVariant& v) {
+QString sheetCellText(const QVariant& v) {
   if (v.isNull()) return QString();
   if (v.typeId() == QMetaType::Double) {
     const double d = v.toDouble();
@@ -69,10 +69,10 @@ QString cellText(const QVariant& v) {
 // one, else its text (which the checks then refuse), NULL for an empty cell.
 QVariant stagedValue(const QVariant& cell, Kind kind) {
   if (cell.isNull()) return QVariant();
-  const QString text = cellText(cell).trimmed();
+  const QString text = sheetCellText(cell).trimmed();
   switch (kind) {
     case Kind::Text:
-      return cellText(cell);
+      return sheetCellText(cell);
     case Kind::Number:
     case Kind::Day: {
       if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Bool) return cell.toDouble();
@@ -245,7 +245,7 @@ bool ReadSheet(db::Connection& c, const QString& path, ReadResult* result, QStri
   Stager stager(c);
   const QList<Kind>& kinds = stager.kinds();
   db::Transaction transaction(c);
-  auto hasBuilding = [](const QVariantList& cells) { return !cells.isEmpty() && !cellText(cells.at(0)).trimmed().isEmpty(); };
+  auto hasBuilding = [](const QVariantList& cells) { return !cells.isEmpty() && !sheetCellText(cells.at(0)).trimmed().isEmpty(); };
   for (int r = kFirstDataRow; r <= last; ++r) {
     const QVariantList& cells = sheet.at(r - 1);
     if (hasBuilding(cells)) {

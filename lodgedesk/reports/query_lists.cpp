@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/query_lists.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/engine/listutil.h"
@@ -8,7 +9,7 @@ namespace qry {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 QString contains(const QString& column, const QString& text) {
   return QStringLiteral("iif(isnull(%1),'',%1) like ").arg(column) + db::quote(QLatin1Char('%') + text + QLatin1Char('%'));
@@ -22,11 +23,11 @@ QString dayOf(const QString& column) {
       .arg(column);
 }
 
-QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QString listDay(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 QString inRange(const QString& column, const QDate& from, const QDate& to) {
-  return dayOf(column) + QStringLiteral(" >=") + db::quote(ymd(from)) + QStringLiteral(" and ") + dayOf(column) +
-         QStringLiteral(" <=") + db::quote(ymd(to));
+  return dayOf(column) + QStringLiteral(" >=") + db::quote(listDay(from)) + QStringLiteral(" and ") + dayOf(column) +
+         QStringLiteral(" <=") + db::quote(listDay(to));
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ QString CheckoutListSql(const QDate& from, const QDate& to) {
 
 QString CheckinListSql(const QDate& from, const QDate& to, const QString& innerCode, const QString& houseCode,
                        QString* message) {
-  if (ymd(from) > ymd(to)) {
+  if (listDay(from) > listDay(to)) {
     if (message) *message = s("开始日期不能大于结束日期");
     return QString();
   }
