@@ -50,10 +50,6 @@ void TDM::DeleteWithLog(db::Query& dataset, const QString& key, const QString& t
   guard.commit();
 }
 
-void DataModule::DeleteWithLog(db::Query& dataset, const QString&, const QString&) {
-  throw db::Error(QStringLiteral("该数据模块不能删除单据"), dataset.sql());
-}
-
 void TDM::DeleteWhere(const QString& table, const QString& condition, bool accessDialect) {
   if (!ADO || !IsSqlName(table.trimmed())) return;
   ADO->tryExecute((accessDialect ? QStringLiteral("delete * from ") : QStringLiteral("delete ")) + table.trimmed() +

@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/settings.h"
-#include "lodgedesk/engine/sqlbuilder.h"
+#include "common/engine/settings.h"
+#include "common/engine/sqlbuilder.h"
 #include "platform/ui/dialogs.h"
 
 TDM* DM = nullptr;

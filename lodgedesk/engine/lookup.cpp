@@ -1,6 +1,6 @@
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/dm_sql.h"
-#include "lodgedesk/engine/sqlbuilder.h"
+#include "common/engine/dm_sql.h"
+#include "common/engine/sqlbuilder.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
