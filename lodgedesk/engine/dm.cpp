@@ -12,10 +12,6 @@
 
 TDM* DM = nullptr;
 
-bool IsSqlName(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return re.match(name).hasMatch();
-}
 
 bool IsNewInstallation(const QString& dir) {
   const QDir d(dir);

@@ -8,6 +8,7 @@
 #include "lodgedesk/engine/login.h"
 #include "common/engine/startup.h"
 #include "common/engine/grid_style.h"
+#include "common/engine/records.h"
 #include "platform/db/db.h"
 
 // The main window as the data module needs it: its child windows and itself.
@@ -158,5 +159,3 @@ extern TDM* DM;
 // offered a restore at login instead.
 bool IsNewInstallation(const QString& dir);
 
-// True for a table or column name that may be pasted into SQL text.
-bool IsSqlName(const QString& name);
