@@ -14,9 +14,9 @@
 
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/settings.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/print_environment.h"
+#include "common/engine/settings.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/print_environment.h"
 #include "lodgedesk/windows.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"

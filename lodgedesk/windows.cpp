@@ -12,7 +12,7 @@
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/houses/u_df_ui.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
@@ -22,12 +22,12 @@
 #include "lodgedesk/reports/ustat_mx3_1_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/uylfx_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/small_form.h"
-#include "lodgedesk/shell/u_dx.h"
-#include "lodgedesk/shell/ukzt.h"
+#include "common/shell/ctr_form.h"
+#include "lodgedesk/shell/small_form_dm.h"
+#include "common/shell/u_dx.h"
+#include "common/shell/ukzt.h"
 #include "lodgedesk/shell/usystem2.h"
-#include "lodgedesk/shell/uwelcome.h"
+#include "common/shell/uwelcome.h"
 
 void RegisterWindows(Tclass_ctr_form& ctr, TDM& dataModule, FunctionState* functions) {
   RegisterSmallForm(ctr);
@@ -41,7 +41,7 @@ void RegisterWindows(Tclass_ctr_form& ctr, TDM& dataModule, FunctionState* funct
   RegisterSystem2Form(ctr, dataModule, functions);
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, functions, &dataModule.cdsCs);
-  TfrmDx::Register(ctr);
+  TfrmDx::Register(ctr, dataModule);
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterExtraFeeForms(ctr, dataModule);
