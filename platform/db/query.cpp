@@ -179,6 +179,38 @@ struct Query::Impl {
     }
     return v;
   }
+  // Keeps column i of the statement's current row in c.
+  void storeColumn(sqlite3_stmt* st, int i, RawCell& c) {
+    c.type = static_cast<quint8>(sqlite3_column_type(st, i));
+    c.len = 0;
+    switch (c.type) {
+      case SQLITE_INTEGER:
+        c.i = sqlite3_column_int64(st, i);
+        break;
+      case SQLITE_FLOAT:
+        c.d = sqlite3_column_double(st, i);
+        break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
+                                              : static_cast<const char*>(sqlite3_column_blob(st, i));
+        c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
+        c.p = keepBytes(p, c.len);
+        break;
+      }
+      default:
+        c.i = 0;
+    }
+  }
+  // The value of a field made from the stored row again when it is next read.
+  void forget(int row, int col) {
+    const int k = order[row];
+    Column& c = columns[col];
+    const size_t at = static_cast<size_t>(k / kChunkRows), slot = static_cast<size_t>(k % kChunkRows);
+    if (at >= c.chunks.size() || slot >= c.chunks[at].values.size()) return;
+    c.chunks[at].ready[slot] = 0;
+    c.chunks[at].values[slot] = QVariant();
+  }
   // A new row of NULLs at the end.
   void appendRow() {
     RawCell* r = newRow();
@@ -264,29 +296,7 @@ void Query::open() {
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     Impl::RawCell* row = d->newRow();
-    for (int i = 0; i < n; ++i) {
-      Impl::RawCell& c = row[i];
-      c.type = static_cast<quint8>(sqlite3_column_type(st, i));
-      c.len = 0;
-      switch (c.type) {
-        case SQLITE_INTEGER:
-          c.i = sqlite3_column_int64(st, i);
-          break;
-        case SQLITE_FLOAT:
-          c.d = sqlite3_column_double(st, i);
-          break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-          const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
-                                                : static_cast<const char*>(sqlite3_column_blob(st, i));
-          c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
-          c.p = d->keepBytes(p, c.len);
-          break;
-        }
-        default:
-          c.i = 0;
-      }
-    }
+    for (int i = 0; i < n; ++i) d->storeColumn(st, i, row[i]);
     if (tr->rowidColumn) d->rowids.push_back(sqlite3_column_int64(st, n));
     ++d->nrows;
   }
@@ -644,8 +654,19 @@ void Query::Impl::rereadRow(const WriteStatements& w, int row) {
   sqlite3_stmt* st = c->d->acquire(w.reread, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
   if (sqlite3_step(st) == SQLITE_ROW) {
-    for (size_t k = 0; k < w.rereadCols.size(); ++k)
-      cell(row, w.rereadCols[k]) = readColumn(st, static_cast<int>(k), w.rereadKinds[k]);
+    // The row is stored as read, like the rows of an open: a field becomes a value when it is
+    // first read, so a wide row written back costs little for the fields nobody reads.
+    RawCell* cells = storedRow(order[row]);
+    for (size_t k = 0; k < w.rereadCols.size(); ++k) {
+      const int col = w.rereadCols[k];
+      const int i = static_cast<int>(k);
+      if (w.rereadKinds[k] != cols->kinds[col]) {
+        cell(row, col) = readColumn(st, i, w.rereadKinds[k]);
+        continue;
+      }
+      storeColumn(st, i, cells[col]);
+      forget(row, col);
+    }
   }
   c->d->release(w.reread, st);
 }
