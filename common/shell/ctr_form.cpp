@@ -70,6 +70,7 @@ void Tclass_ctr_form::Dispatch(const QString& actionName) {
   }
   QString title;
   GetFunctionTitle(GetNameChange(), actionName, title);
+  if (const auto own = titles_.find(actionName); own != titles_.end()) title = own->second;
   s.title = title;
   if (status_) status_(QStringLiteral("当前窗体：") + title);
 

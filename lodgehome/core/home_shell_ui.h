@@ -1,0 +1,52 @@
+#pragma once
+// lodgehome's shell: the main window with its dispatcher, the functions registered on it, the
+// login hooks and the home window of the login role.
+#include <QPointer>
+#include <functional>
+
+#include "common/shell/ctr_form.h"
+#include "lodgehome/core/home_alarms.h"
+#include "lodgehome/core/uload_ui.h"
+#include "lodgehome/core/umain_ui.h"
+
+class THomeDM;
+class QWidget;
+
+namespace home {
+
+class HomeShell {
+ public:
+  // Builds the main window and binds its actions to the dispatcher; the window is not shown.
+  HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher);
+  ~HomeShell();
+
+  TfrmMain& window() { return window_; }
+  Tclass_ctr_form& dispatcher() { return ctr_; }
+
+  // The home window of a role (0 员工, 1 管理员, 2 领导), created by the login once; installed by
+  // the issues that build them. Until then code 68 says that the home window is not available.
+  void SetHomeWindowFactory(std::function<QWidget*(int role)> factory) { homeFactory_ = std::move(factory); }
+  QWidget* homeWindow() const { return home_; }
+  // The administrator's counters as the last login computed them.
+  const HomeAlarms& alarms() const { return alarms_; }
+
+  // The login hooks over this window: caption, status panels, home window and counters.
+  TLoadForm::Hooks loginHooks();
+  // After an accepted login: tool bar by role and rights, region codes, the home action, the
+  // timer and the web-promotion button.
+  void StartRun();
+
+ private:
+  // HomeAlarmCounts: the role's home window once, and the administrator's counters.
+  void createHomeWindow();
+
+  THomeDM& dm_;
+  Tclass_ctr_form& ctr_;
+  FunctionState functions_;
+  TfrmMain window_;
+  std::function<QWidget*(int)> homeFactory_;
+  QPointer<QWidget> home_;
+  HomeAlarms alarms_;
+};
+
+}  // namespace home
