@@ -15,6 +15,13 @@ std::vector<FunctionEntry> Functions() {
   return rows;
 }
 
+QString ActionCaption(const FunctionEntry& e) {
+  static const int kCaptioned[] = {17, 35, 52, 53, 84, 160, 203};
+  const bool captioned = std::find(std::begin(kCaptioned), std::end(kCaptioned), e.code) != std::end(kCaptioned);
+  if (const auto own = TitleOverrides().find(QLatin1String(e.action)); own != TitleOverrides().end()) return own->second;
+  return QString::fromUtf8(captioned && e.caption ? e.caption : e.title);
+}
+
 const std::map<QString, QString>& TitleOverrides() {
   static const std::map<QString, QString> titles = {{QStringLiteral("act_kzt"), QStringLiteral("控制台")},
                                                     {QStringLiteral("act_cwjz"), QStringLiteral("错误纠正")}};

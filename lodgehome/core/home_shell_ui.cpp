@@ -91,8 +91,7 @@ void HomeShell::StartRun() {
   LoadRegionCodeFile(AppDir() + QStringLiteral("regioncode.dat"));
   window_.StartButton()->click();
   window_.Timer1()->start();
-  for (QAction* a : window_.ToolBar()->actions())
-    if (window_.ToolBar()->widgetForAction(a) == window_.Button(QStringLiteral("ToolButton15"))) a->setVisible(true);
+  window_.SetButtonVisible(QStringLiteral("ToolButton15"), true);
 }
 
 }  // namespace home

@@ -19,7 +19,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(Caption());
 
   for (const FunctionEntry& e : Functions()) {
-    auto* a = new QAction(QString::fromUtf8(e.caption ? e.caption : e.title), this);
+    auto* a = new QAction(ActionCaption(e), this);
     a->setObjectName(QString::fromLatin1(e.action));
     if (const auto key = Shortcuts().find(a->objectName()); key != Shortcuts().end()) {
       a->setShortcut(QKeySequence(key->second));
@@ -27,33 +27,30 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     }
     addAction(a);
   }
-  if (QAction* console = Action(QStringLiteral("act_kzt"))) console->setText(TitleOverrides().at(console->objectName()));
-  if (QAction* fix = Action(QStringLiteral("act_cwjz"))) fix->setText(TitleOverrides().at(fix->objectName()));
 
   toolBar_ = new QToolBar(QStringLiteral("工具栏"), this);
   toolBar_->setObjectName(QStringLiteral("ToolBar1"));
   toolBar_->setMovable(false);
   toolBar_->setIconSize(QSize(32, 32));
   addToolBar(Qt::TopToolBarArea, toolBar_);
-  addActionButton("ToolButton17", "act_opr_edit");
-  addActionButton("ToolButton16", "act_change_pwd");
-  addActionButton("ToolButton6", "act_kzt");
+  addActionButton("ToolButton17", "act_opr_edit", QStyle::SP_FileDialogContentsView);
+  addActionButton("ToolButton16", "act_change_pwd", QStyle::SP_DialogResetButton);
+  addActionButton("ToolButton6", "act_kzt", QStyle::SP_ComputerIcon);
   toolBar_->addSeparator();
-  addActionButton("ToolButton4", "act_yb");
-  addActionButton("ToolButton5", "act_qry_day");
-  addActionButton("ToolButton3", "act_sd");
-  addActionButton("ToolButton2", "act_stat_mx");
-  addDirectButton("toolbtn_hmd", "实收未收");
+  addActionButton("ToolButton4", "act_yb", QStyle::SP_FileDialogDetailedView);
+  addActionButton("ToolButton5", "act_qry_day", QStyle::SP_FileDialogListView);
+  addActionButton("ToolButton3", "act_sd", QStyle::SP_FileDialogInfoView);
+  addActionButton("ToolButton2", "act_stat_mx", QStyle::SP_DialogApplyButton);
+  addDirectButton("toolbtn_hmd", "实收未收", QStyle::SP_DriveHDIcon);
   toolBar_->addSeparator();
-  addActionButton("ToolButton1", "act_qry1");
-  addActionButton("ToolButton8", "act_cwjz");
-  addDirectButton("ToolButton18", "公安局专用");
-  addDirectButton("ToolButton15", "闲置房推广");
+  addActionButton("ToolButton1", "act_qry1", QStyle::SP_DirOpenIcon);
+  addActionButton("ToolButton8", "act_cwjz", QStyle::SP_BrowserReload);
+  addDirectButton("ToolButton18", "公安局专用", QStyle::SP_MessageBoxInformation);
+  addDirectButton("ToolButton15", "闲置房推广", QStyle::SP_DriveNetIcon);
   toolBar_->addSeparator();
-  addActionButton("ToolButton14", "act_close");
+  addActionButton("ToolButton14", "act_close", QStyle::SP_DialogCloseButton);
   // The web promotion shows once the login is done.
-  for (QAction* a : toolBar_->actions())
-    if (toolBar_->widgetForAction(a) == Button(QStringLiteral("ToolButton15"))) a->setVisible(false);
+  placeOf_.at(QStringLiteral("ToolButton15"))->setVisible(false);
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MdiArea"));
@@ -97,25 +94,29 @@ TfrmMain::~TfrmMain() {
   }
 }
 
-QToolButton* TfrmMain::addActionButton(const char* buttonName, const char* actionName) {
+QToolButton* TfrmMain::addActionButton(const char* buttonName, const char* actionName, QStyle::StandardPixmap icon) {
   auto* b = new QToolButton(toolBar_);
   b->setObjectName(QLatin1String(buttonName));
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  if (QAction* a = Action(QLatin1String(actionName))) b->setDefaultAction(a);
-  toolBar_->addWidget(b);
+  if (QAction* a = Action(QLatin1String(actionName))) {
+    a->setIcon(style()->standardIcon(icon));
+    b->setDefaultAction(a);
+  }
+  placeOf_[b->objectName()] = toolBar_->addWidget(b);
   return b;
 }
 
-QToolButton* TfrmMain::addDirectButton(const char* buttonName, const char* caption) {
+QToolButton* TfrmMain::addDirectButton(const char* buttonName, const char* caption, QStyle::StandardPixmap icon) {
   auto* b = new QToolButton(toolBar_);
   b->setObjectName(QLatin1String(buttonName));
   b->setText(QString::fromUtf8(caption));
+  b->setIcon(style()->standardIcon(icon));
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   const QString key = b->objectName();
   connect(b, &QToolButton::clicked, this, [this, key] {
     if (auto it = direct_.find(key); it != direct_.end() && it->second) it->second();
   });
-  toolBar_->addWidget(b);
+  placeOf_[b->objectName()] = toolBar_->addWidget(b);
   return b;
 }
 
@@ -135,15 +136,20 @@ QToolButton* TfrmMain::Button(const QString& objectName) const {
   return toolBar_ ? toolBar_->findChild<QToolButton*>(objectName) : nullptr;
 }
 
+void TfrmMain::SetButtonVisible(const QString& objectName, bool visible) {
+  if (const auto it = placeOf_.find(objectName); it != placeOf_.end()) it->second->setVisible(visible);
+}
+
 void TfrmMain::ApplyToolbarRights(const QHash<QString, bool>& enabled) {
   for (auto it = enabled.begin(); it != enabled.end(); ++it) {
     QToolButton* b = Button(it.key());
     if (!b) continue;
-    // A button over an action follows it through the action; the others on their own.
+    // A button over an action follows it through the action; the others through their place in
+    // the tool bar, which the tool bar keeps the button in step with.
     if (QAction* a = b->defaultAction())
       a->setEnabled(it.value());
     else
-      b->setEnabled(it.value());
+      placeOf_.at(it.key())->setEnabled(it.value());
   }
 }
 

@@ -3,6 +3,7 @@
 // bar of four panels, the hidden home button and the publishing timer.
 #include <QHash>
 #include <QMainWindow>
+#include <QStyle>
 #include <functional>
 #include <map>
 
@@ -31,6 +32,8 @@ class TfrmMain : public QMainWindow {
   QAction* Action(const QString& name) const;
   QToolBar* ToolBar() const { return toolBar_; }
   QToolButton* Button(const QString& objectName) const;
+  // Shows or hides a tool-bar button.
+  void SetButtonVisible(const QString& objectName, bool visible);
   QMdiArea* MdiArea() const { return mdi_; }
   QPushButton* StartButton() const { return btnStart_; }
   QTimer* Timer1() const { return timer_; }
@@ -46,8 +49,8 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
  private:
-  QToolButton* addActionButton(const char* buttonName, const char* actionName);
-  QToolButton* addDirectButton(const char* buttonName, const char* caption);
+  QToolButton* addActionButton(const char* buttonName, const char* actionName, QStyle::StandardPixmap icon);
+  QToolButton* addDirectButton(const char* buttonName, const char* caption, QStyle::StandardPixmap icon);
 
   QToolBar* toolBar_ = nullptr;
   QMdiArea* mdi_ = nullptr;
@@ -55,6 +58,7 @@ class TfrmMain : public QMainWindow {
   QPushButton* btnStart_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<QString, std::function<void()>> direct_;
+  std::map<QString, QAction*> placeOf_;  // a button's place in the tool bar
   std::function<void()> onTimer_;
   std::function<void()> onDestroy_;
 };

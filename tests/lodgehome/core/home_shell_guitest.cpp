@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,16 @@
 namespace {
 
 using testdata::u;
+
+// Saves a picture of the window at 1366x768 into the folder named by LODGE_SCREENSHOTS, when set.
+void KeepScreenshot(QWidget* w, const char* name, bool wholeScreen) {
+  const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS");
+  if (dir.isEmpty()) return;
+  if (wholeScreen) w->resize(1366, 768);
+  w->show();
+  QApplication::processEvents();
+  w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
 
 // A new installation with its data file, and an operator "ann" whose record allows 对帐审核
 // (isby7), 错误纠正 (isby21), the data right and review, but not the console (isby2).
@@ -67,6 +78,7 @@ TEST_F(HomeStart, TheLoginOpensWithNoRoleAndAsksForOneWithoutEndingTheProgram) {
   EXPECT_EQ(form.findChild<QLineEdit*>("RzEdit2")->echoMode(), QLineEdit::Password);
   for (int i = 0; i < 3; ++i)
     EXPECT_FALSE(form.findChild<QRadioButton*>(QStringLiteral("RzRadioGroup1_%1").arg(i))->isChecked());
+  KeepScreenshot(&form, "lodgehome_login", false);
 
   QStringList messages;
   EXPECT_FALSE(login("ann", "pw", -1, &messages));
@@ -105,7 +117,10 @@ TEST_F(HomeStart, EachRoleLogsInWithItsRightsToolBarAndStatusBar) {
     EXPECT_TRUE(w.Timer1()->isActive());
     // Code 68 ran from the hidden home button; the role's home window comes with its own work.
     EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
-    if (c.role == 1) EXPECT_TRUE(shell->alarms().vacant.startsWith(u("空房数：")));
+    if (c.role == 1) {
+      EXPECT_TRUE(shell->alarms().vacant.startsWith(u("空房数：")));
+      KeepScreenshot(&w, "lodgehome_main", true);
+    }
   }
 }
 
@@ -148,6 +163,8 @@ TEST_F(HomeStart, TheToolBarHasItsButtonsInOrder) {
                                 "ToolButton3", "ToolButton2", "toolbtn_hmd", "ToolButton1", "ToolButton8",
                                 "ToolButton18", "ToolButton15", "ToolButton14"}));
   EXPECT_EQ(w.Button("ToolButton6")->text(), u("控制台"));
+  EXPECT_EQ(w.Button("ToolButton3")->text(), u("收费统计表"));
+  EXPECT_EQ(w.Button("ToolButton17")->text(), u("操作员管理"));
   EXPECT_EQ(w.Action("act_client_fw")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
   EXPECT_EQ(w.Action("act_sf_cb")->shortcut(), QKeySequence(Qt::Key_F2));
 }
