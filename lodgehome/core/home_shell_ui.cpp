@@ -47,7 +47,9 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
     window_.close();
   });
   ctr_.RegisterCommand(68, [this] {
-    if (!home_) return ShowNotAvailable(dm_.state.CurrentFunctionTitle);
+    // Until the role's home window is built the main window stays as it is, without a message at
+    // every login.
+    if (!home_) return;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(home_->parentWidget())) {
       sub->showMaximized();
       window_.MdiArea()->setActiveSubWindow(sub);

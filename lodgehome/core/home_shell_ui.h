@@ -24,7 +24,7 @@ class HomeShell {
   Tclass_ctr_form& dispatcher() { return ctr_; }
 
   // The home window of a role (0 员工, 1 管理员, 2 领导), created by the login once; installed by
-  // the issues that build them. Until then code 68 says that the home window is not available.
+  // the work that builds them. Until then code 68 leaves the main window as it is.
   void SetHomeWindowFactory(std::function<QWidget*(int role)> factory) { homeFactory_ = std::move(factory); }
   QWidget* homeWindow() const { return home_; }
   // The administrator's counters as the last login computed them.

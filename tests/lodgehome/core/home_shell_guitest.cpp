@@ -200,7 +200,8 @@ TEST_F(HomeStart, EveryFunctionDispatches) {
     } else {
       EXPECT_EQ(dm->state.PreviousFunctionCode, 7);
       EXPECT_EQ(dm->state.CurrentFunctionCode, e.code);
-      EXPECT_EQ(scoped.messages().size(), 1);
+      // The home action shows the role's home window, which comes with its own work.
+      EXPECT_EQ(scoped.messages().size(), e.code == 68 ? 0 : 1);
       if (!scoped.messages().isEmpty()) EXPECT_TRUE(scoped.messages().first().contains(title));
     }
   }
