@@ -2,6 +2,7 @@
 
 #include "common/engine/settings.h"
 #include "common/shell/print_environment.h"
+#include "lodgedesk/clients/ascidnum.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "platform/db/db.h"
@@ -15,11 +16,12 @@ int main(int argc, char** argv) {
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
 
   // A new installation gets its data file with the settings row and the administrator, and the
-  // default report templates and display names.
+  // default report templates, display names and the region file of ID numbers.
   QString error;
   if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error)) ui::info(error);
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
+  InstallRegionCodeFile();
 
   THomeDM dataModule;
   dataModule.state.Product = ProductKind::Home;

@@ -87,6 +87,19 @@ TEST_F(HomeStart, TheLoginOpensWithNoRoleAndAsksForOneWithoutEndingTheProgram) {
   EXPECT_EQ(shell->window().windowTitle(), u("云栖宝(锦程版)"));
 }
 
+TEST_F(HomeStart, CancellingEndsTheStartBeforeTheRunBegins) {
+  bool terminated = false;
+  home::TLoadForm::Hooks hooks = shell->loginHooks();
+  hooks.terminate = [&] { terminated = true; };
+  home::TLoadForm form(*dm, hooks);
+  form.findChild<QPushButton*>("btnClose")->click();
+  EXPECT_TRUE(terminated);
+  EXPECT_TRUE(dm->state.LoginCancelled);
+  EXPECT_EQ(form.result(), QDialog::Rejected);
+  EXPECT_EQ(dm->connection(), nullptr);
+  EXPECT_FALSE(shell->window().Timer1()->isActive());
+}
+
 TEST_F(HomeStart, EachRoleLogsInWithItsRightsToolBarAndStatusBar) {
   struct Case {
     int role;
