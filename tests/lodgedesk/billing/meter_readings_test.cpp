@@ -149,7 +149,9 @@ TEST_F(Readings, AFailedOrCancelledImportKeepsTheList) {
   for (const QString& path : {QString(), install.file("missing.xlsx")}) {
     const reading::ImportResult r = reading::ImportReadingSheet(conn(), path);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, u("请选择EXCEL数据表格！"));
+    // The reader's own reason follows the request to choose a workbook.
+    EXPECT_TRUE(r.message.startsWith(u("请选择EXCEL数据表格！\n"))) << r.message.toStdString();
+    EXPECT_GT(r.message.size(), u("请选择EXCEL数据表格！\n").size());
     EXPECT_EQ(count(conn(), "select count(*) from plcb"), 1);
   }
 }

@@ -47,7 +47,9 @@ TEST_F(QuickImportWindow, TemplateImportAndSaveFromTheConsoleCode) {
   {
     office::XlsxWriter book(sheet);
     book.writeRow({u("客户资料")}, true);
-    book.writeRow({u("楼栋号"), u("房号")}, true);
+    QVariantList captions;
+    for (const auto& column : quickimport::SheetColumns(dm.settings)) captions << column.caption;
+    book.writeRow(captions, true);
     QVariantList good(30), bad(30);
     good[0] = u("A");
     good[1] = u("101");

@@ -75,14 +75,18 @@ class QuickImport : public DataModuleTest {
     LoadRegionCodeFile(install.file(QStringLiteral("regioncode.dat")));
   }
 
+  // The template's caption row.
+  QVariantList captions() const {
+    QVariantList list;
+    for (const auto& column : quickimport::SheetColumns(dm.settings)) list << column.caption;
+    return list;
+  }
   // A workbook of two caption rows and the given rows from sheet row 3.
   QString workbook(const QList<Cells>& rows) {
     const QString path = install.file(QStringLiteral("import.xlsx"));
     office::XlsxWriter book(path);
     book.writeRow({u("客户资料")}, true);
-    QVariantList captions;
-    for (const auto& column : quickimport::SheetColumns(dm.settings)) captions << column.caption;
-    book.writeRow(captions, true);
+    book.writeRow(captions(), true);
     for (const Cells& row : rows) book.writeRow(sheetRow(row));
     QString error;
     EXPECT_TRUE(book.close(&error)) << error.toStdString();
@@ -331,12 +335,12 @@ TEST_F(QuickImport, SavingNeedsTheDataRight) {
 }
 
 TEST_F(QuickImport, ReadsFromRowThreeIntoTheStagingTable) {
-  // Row 2 is a caption row even when it holds data; rows without a building are skipped, not
-  // ended at; a bad date is staged as written and left to the checks.
+  // Rows 1 and 2 hold the captions; rows without a building are skipped, not ended at; a bad
+  // date is staged as written and left to the checks.
   const QString path = install.file(QStringLiteral("rows.xlsx"));
   office::XlsxWriter book(path);
-  book.writeRow({u("楼栋号")}, true);
-  book.writeRow(sheetRow({{1, u("X")}, {2, u("1")}}));
+  book.writeRow({u("客户资料")}, true);
+  book.writeRow(captions(), true);
   book.writeRow(sheetRow({{1, u("A")}, {2, 101.0}, {10, u("3/4/2024")}}));
   book.writeRow(sheetRow({{2, u("102")}}));
   book.writeRow(sheetRow({{1, u(" B ")}, {2, u("0201")}, {8, u(" 15 ")}, {10, 20240331.0}, {25, 45383.0}}));
@@ -359,11 +363,16 @@ TEST_F(QuickImport, ReadsFromRowThreeIntoTheStagingTable) {
 
   // Rows after row 3000 are counted, not read.
   const QString longSheet = install.file(QStringLiteral("long.xlsx"));
-  QList<QVariantList> many;
-  for (int r = 2; r <= 3002; ++r) many << QVariantList{r % 2 || r > 3000 ? QVariant(u("A")) : QVariant(), r};
-  ASSERT_TRUE(office::writeXlsx(longSheet, {u("楼栋号")}, many));
+  {
+    office::XlsxWriter many(longSheet);
+    many.writeRow({u("客户资料")}, true);
+    many.writeRow(captions(), true);
+    for (int r = 3; r <= 3002; ++r) many.writeRow({r % 2 || r > 3000 ? QVariant(u("A")) : QVariant(), r});
+    ASSERT_TRUE(many.close());
+  }
   quickimport::ReadResult longRead;
-  ASSERT_TRUE(quickimport::ReadSheet(conn(), longSheet, &longRead));
+  QString longError;
+  ASSERT_TRUE(quickimport::ReadSheet(conn(), longSheet, &longRead, &longError)) << longError.toStdString();
   q.open(longRead.rows.sql());
   EXPECT_EQ(q.recordCount(), 1499);  // the odd rows 3 to 2999
   q.last();

@@ -72,7 +72,7 @@ TEST_F(ClientImportTest, SavesAcceptedRowsAndListsRefusedOnes) {
 }
 
 TEST_F(ClientImportTest, WritesAllOrNothing) {
-  const QList<clients::ImportRow> rows = {{u("张三"), u("1"), QString()}, {u("坏行"), u("2"), QString()}};
+  const QList<clients::ImportRow> rows = {{u("张三"), u("13800000001"), QString()}, {u("坏行"), u("13800000002"), QString()}};
   const qlonglong before = clientCount();
 
   dm.state.RightDataOperation = false;

@@ -106,9 +106,9 @@ TEST(XlsReading, ReadsCellsInTheirTypes) {
   ASSERT_EQ(sheets.size(), 1);
   EXPECT_EQ(sheets[0].name, QStringLiteral("抄表单"));
   ASSERT_EQ(sheets[0].rows.size(), 201);
-  EXPECT_EQ(sheets[0].rows[0], (QVariantList{QStringLiteral("房号"), QStringLiteral("读数"), QVariant()}));
+  EXPECT_EQ(sheets[0].rows[0], (QVariantList{QStringLiteral("房号"), QStringLiteral("读数")}));
   EXPECT_EQ(sheets[0].rows[1], (QVariantList{1.0, 1.5, QDate(2000, 11, 2)}));
-  EXPECT_EQ(sheets[0].rows[200], (QVariantList{200.0, 300.0, QVariant()}));
+  EXPECT_EQ(sheets[0].rows[200], (QVariantList{200.0, 300.0}));
 }
 
 TEST(XlsReading, TheContentDecidesTheFormat) {
