@@ -183,9 +183,7 @@ ImportResult ImportReadingSheet(db::Connection& c, const QString& path, const Pr
   }
   if (r.rows == 0) {
     // Nothing to read: the list prepared before stays.
-    r.message = QStringLiteral("没有找到抄表数据：第一个工作表“%1”第2行至第%2行的第1列（抄表月份）都是空的。")
-                    .arg(sheet.name)
-                    .arg(qMax(last, 2));
+    r.message = QStringLiteral("没有找到抄表数据：第一个工作表“%1”第2行起的第1列（抄表月份）都是空的。").arg(sheet.name);
     if (sheet.sheetCount > 1)
       r.message += QStringLiteral("只读取第一个工作表，工作簿中的其他%1个工作表没有读取。").arg(sheet.sheetCount - 1);
     return r;

@@ -87,7 +87,7 @@ XCell xrawNumber(const QByteArray& text) { return {"", "<v>" + text + "</v>"}; }
 XCell xerror(const QByteArray& value) { return {"e", "<v>" + value + "</v>"}; }
 XCell xformula(const QString& formula) { return {"", "<f>" + escaped(formula) + "</f>"}; }
 
-void CraftedXlsx::addSheet(const QString& name, const QList<XRow>& rows) {
+void CraftedXlsx::addSheet(const QString& name, const QList<XRow>& rows, const QByteArray& moreRows) {
   QByteArray data;
   for (int r = 0; r < rows.size(); ++r) {
     data += "<row r=\"" + QByteArray::number(r + 1) + "\">";
@@ -100,7 +100,7 @@ void CraftedXlsx::addSheet(const QString& name, const QList<XRow>& rows) {
     }
     data += "</row>";
   }
-  addRawSheet(name, data);
+  addRawSheet(name, data + moreRows);
 }
 
 void CraftedXlsx::addRawSheet(const QString& name, const QByteArray& sheetData) {

@@ -24,7 +24,8 @@ using XRow = QList<XCell>;
 class CraftedXlsx {
  public:
   // A sheet of rows from row 1, cells from column A; references written on every row and cell.
-  void addSheet(const QString& name, const QList<XRow>& rows);
+  // `moreRows` (XML of further <row> elements) follows them.
+  void addSheet(const QString& name, const QList<XRow>& rows, const QByteArray& moreRows = {});
   // A sheet whose <sheetData> is the given XML as it stands.
   void addRawSheet(const QString& name, const QByteArray& sheetData);
   // A sheet whose XML is `head`, then `fill` repeated up to `bytes` bytes, then the closing
