@@ -52,6 +52,14 @@ void applyChargeMode(db::Query& row, bool chargeLater) {
   }
 }
 
+// The deposit total follows the four deposits before any total is computed.
+Money sumDeposits(db::Query& row) {
+  Money deposits;
+  for (int i = 1; i <= 4; ++i) deposits += row.asMoney(QStringLiteral("yj%1").arg(i));
+  row.setValue(QStringLiteral("sbyj"), deposits.toYuan());
+  return deposits;
+}
+
 // Links a client row to the house the tenancy is in.
 void linkClient(db::Connection& c, const QString& clientId, const db::Query& row, const QString& address) {
   LinkClientToHouse(c, clientId, key(row, "fw_id"), row.asString(QStringLiteral("fw_code")),
@@ -179,6 +187,7 @@ QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId) {
 }
 
 QString ComputeDatesAndCharges(DataModule& dm, db::Query& row) {
+  sumDeposits(row);
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleDay = row.asString(QStringLiteral("jfdate"));
@@ -215,10 +224,7 @@ QString CycleChanged(DataModule& dm, db::Query& row) {
 namespace {
 // The deposits and the sum of the first-period charges of the row.
 Money chargesSum(db::Query& row) {
-  Money deposits;
-  for (int i = 1; i <= 4; ++i) deposits += row.asMoney(QStringLiteral("yj%1").arg(i));
-  row.setValue(QStringLiteral("sbyj"), deposits.toYuan());
-  Money sum = deposits + row.asMoney(QStringLiteral("yjfy")) + row.asMoney(QStringLiteral("rzds")) +
+  Money sum = sumDeposits(row) + row.asMoney(QStringLiteral("yjfy")) + row.asMoney(QStringLiteral("rzds")) +
               row.asMoney(QStringLiteral("rzqt"));
   for (int i = 1; i <= 6; ++i) sum += row.asMoney(QStringLiteral("field%1").arg(i));
   return sum;

@@ -263,8 +263,8 @@ bool TfrmSfTf::FormShow() {
                           ? dm_.connection()->scalar(QStringLiteral("select startdate from client_into where id=") + stayId).toDate()
                           : QDate();
   extraFees_.open(QStringLiteral("select * from bfy where ") +
-                  checkout::StayExtraFeeCondition(record_->asString(QStringLiteral("fw_code")),
-                                                  record_->asString(QStringLiteral("lxr")), start) +
+                  checkout::StayExtraFeeCondition(record_->asString(QStringLiteral("fw_id")),
+                                                  record_->asString(QStringLiteral("hth")), start) +
                   QStringLiteral(" order by expand9"));
   extraModel_->refresh();
   Money sums[4];

@@ -212,6 +212,25 @@ TEST_F(Checkin, SaveLetsTheHouseLinksTheClientAndPostsTheTenancy) {
   }
 }
 
+// The deposit total is the four deposits' sum from the opening on, whatever the house's own
+// total says, and the amounts due and received hold it.
+TEST_F(Checkin, TheOpeningTotalsHoldTheDepositsOfTheHouse) {
+  testdata::updateRow(conn(), "baseinfo", 7, {{"expand4", "0"}, {"yj1", 1200}, {"yj2", 0}});
+  open(row);
+  EXPECT_EQ(row.asMoney("sbyj"), Money::fromYuan(1200));
+  // Deposit 1200, first rent 1000, TV 30.
+  EXPECT_EQ(row.asMoney("ysje"), Money::fromYuan(2230));
+  EXPECT_EQ(row.asMoney("hj"), Money::fromYuan(2230));
+  // A change of the cycle computes the charges again with the deposits.
+  row.setValue("jzlx", u("季度交租"));
+  ASSERT_EQ(checkin::CycleChanged(dm, row), QString());
+  EXPECT_EQ(row.asMoney("sbyj"), Money::fromYuan(1200));
+  EXPECT_GT(row.asMoney("ysje"), Money::fromYuan(3000 + 1200));
+  const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select sbyj from client_into"), QString("1200"));
+}
+
 TEST_F(Checkin, TotalsFollowTheChargeMode) {
   open(row);
   row.setValue("yj1", 1000);

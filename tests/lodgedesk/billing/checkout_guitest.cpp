@@ -46,7 +46,7 @@ class CheckoutWindow : public BillingDm {
     testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 500}, {"yj1", 500}});
     testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 20}, {"expand18", u("房屋出租")}});
     testdata::addExtraFee(conn(), 7, "1#101",
-                          {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"dj_h", "Bfd0000003"}});
+                          {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"dj_h", "Bfd0000003"}});
     testdata::insertRow(conn(), "baseinfo", {{"id", 305001}, {"flag", 305}, {"code", u("现金")}});
   }
 };

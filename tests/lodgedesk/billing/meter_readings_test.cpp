@@ -412,6 +412,27 @@ TEST_F(SharedMeters, ProportionalSharesAddUpToTheAmount) {
   EXPECT_EQ(shares(), (QStringList{"0.02", "0.03", "0.05"}));
 }
 
+// The fen left after the exact parts go to the largest remainders among the bills with a basis.
+TEST(SharedMeterSplit, LargestRemainderNeverBelowZeroAndExact) {
+  struct Case { const char* name; double amount; QList<double> bases; QList<double> shares; };
+  const Case cases[] = {
+      {"a basis of 0 gets nothing", 1.01, {1, 1, 0}, {0.51, 0.5, 0}},
+      {"remainder to the largest part left", 1, {1, 1, 1}, {0.34, 0.33, 0.33}},
+      {"largest remainder, not the last", 100, {10, 20, 30}, {16.67, 33.33, 50}},
+      {"two fen over two remainders", 0.05, {1, 1, 1}, {0.02, 0.02, 0.01}},
+      {"a negative basis counts as none", 10, {-5, 5, 5}, {0, 5, 5}},
+      {"a negative amount mirrored", -1.01, {1, 1, 0}, {-0.51, -0.5, 0}},
+      {"no basis", 10, {0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    QList<Money> bases, expected;
+    for (double b : c.bases) bases << Money::fromYuan(b);
+    for (double e : c.shares) expected << Money::fromYuan(e);
+    const QList<Money> got = shared::SplitProportionally(Money::fromYuan(c.amount), bases);
+    EXPECT_EQ(got, expected) << c.name;
+  }
+}
+
 TEST_F(SharedMeters, APaidBillKeepsItsShareOfTheBasisAndTheRestIsShownUnplaced) {
   houses({{10, false}, {20, false}, {30, true}});
   const shared::Allocation a = allocate("300", false);
