@@ -351,14 +351,20 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
   const QString houseCode = row.asString(QStringLiteral("fw_code"));
   try {
     db::Transaction transaction(c);
-    c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
-    linkClients(c, row, BuildingAddress(c, houseCode));
     if (row.asString(QStringLiteral("tq_ts")).trimmed().isEmpty())
       row.setValue(QStringLiteral("tq_ts"), s.readingDaysAhead.toInt());
-    c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +
-              QStringLiteral(" where flag=4 and id=") + houseId);
-    // What is owed on the tenancy is owed on the house.
-    carryBalanceChange(c, row);
+    // An ended tenancy is a record of the past: the house and its current tenants stay as they are.
+    const bool current =
+        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + key(row, "id"))
+            .toLongLong() > 0;
+    if (current) {
+      c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
+      linkClients(c, row, BuildingAddress(c, houseCode));
+      c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +
+                QStringLiteral(" where flag=4 and id=") + houseId);
+      // What is owed on the tenancy is owed on the house.
+      carryBalanceChange(c, row);
+    }
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     dm.PostWithLog(row, houseCode, row.asString(QStringLiteral("zkhname")));

@@ -198,15 +198,26 @@ void TfrmSf1::loadRow() {
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
 }
 
-void TfrmSf1::storeRow() {
+bool TfrmSf1::storeRow() {
+  const std::pair<QLineEdit*, const char*> dates[] = {{edtCldate, "cldate"}, {edtZjyxq, "zjyxq"}, {edtEnddate, "enddate"}};
+  // A mistyped date is refused rather than stored as none; an empty one stays empty.
+  for (auto [edit, field] : dates) {
+    const QString text = edit->text().trimmed();
+    if (!text.isEmpty() && !QDate::fromString(text, kDate).isValid()) {
+      ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+      edit->setFocus();
+      return false;
+    }
+  }
   cdsCb.setValue(QStringLiteral("ssje"), Money::fromText(edtSsje->text()).toYuan());
-  for (auto [edit, field] : {std::pair{edtCldate, "cldate"}, {edtZjyxq, "zjyxq"}, {edtEnddate, "enddate"}}) {
+  for (auto [edit, field] : dates) {
     const QDate d = QDate::fromString(edit->text().trimmed(), kDate);
     cdsCb.setValue(QLatin1String(field), d.isValid() ? QVariant(d) : QVariant());
   }
   cdsCb.setValue(QStringLiteral("jzlx"), edtJzlx->text().trimmed());
   cdsCb.setValue(QStringLiteral("fwzj_new"), Money::fromText(edtFwzjNew->text()).toYuan());
   cdsCb.setValue(QStringLiteral("memo"), edtMemo->text());
+  return true;
 }
 
 void TfrmSf1::setEditing(bool editing) {
@@ -253,7 +264,7 @@ void TfrmSf1::RzDBEdit1Exit() {
 
 void TfrmSf1::btnSaveClick() {
   if (!dm_.appState().RightDataOperation) return ui::info(kNoDataRightMessage);
-  storeRow();
+  if (!storeRow()) return;
   cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ssje"))));
   try {
     cdsCb.post();

@@ -42,7 +42,8 @@ class TfrmSf1 : public bill::BillListWindow {
  private:
   void FormShow();
   void loadRow() override;
-  void storeRow();
+  // Takes the edits into the row; false (with the message shown) on a mistyped date.
+  bool storeRow();
   void setEditing(bool editing) override;
   // The tests of "编辑", "修改水电刻度", "修改收租时间段" and "删除": a row, the reading lock, the review lock.
   bool mayChange(const QString& emptyMessage);

@@ -430,6 +430,32 @@ TEST_F(Records, CorrectionMovesTheBalanceAndRelinksTheClients) {
   EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString("2024-06-16"));
 }
 
+// Correcting an ended tenancy found in the history touches neither the house nor its tenants.
+TEST_F(Records, CorrectingAnEndedTenancyPostsTheRowOnly) {
+  conn().execute("update client_into set istrue=false");
+  testdata::updateRow(conn(), "baseinfo", 7, {{"tq_ts", 9}, {"yj1", 50}, {"yskye", 12}});
+  testdata::addClient(conn(), testdata::Client{u("新租户"), QString(), QString(), QString(), true}, {{"id", 23}, {"expand8", 7}});
+  conn().execute("update baseinfo set expand8=0 where id=21");
+  list.open(checkin::RecordsSql("", "", "", true));
+  ASSERT_EQ(list.recordCount(), 1);
+  list.edit();
+  list.setValue("memo", u("补记"));
+  list.setValue("yj4", 100);
+  list.setValue("hj", 2000);
+  checkin::ComputeCorrectionTotals(list, false);
+  const checkin::SaveResult r = checkin::SaveCorrection(dm, list);
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select memo from client_into"), u("补记"));
+  EXPECT_EQ(text("select yj4 from client_into"), QString("100"));
+  EXPECT_EQ(text("select tq_ts from baseinfo where id=7"), QString("9"));
+  EXPECT_EQ(text("select yj1 from baseinfo where id=7"), QString("50"));
+  EXPECT_EQ(text("select yj4 from baseinfo where id=7"), QString("0"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("12"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=23"), QString("7"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("0"));
+  EXPECT_EQ(text("select dz from log1"), u("修改"));
+}
+
 TEST_F(Records, DeleteRefusalsAndTheReviewLock) {
   QString message;
   // An open bill of the house.

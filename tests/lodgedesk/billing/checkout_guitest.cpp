@@ -229,7 +229,9 @@ TEST_F(CheckoutWindow, TheHouseWindowMovesTheTenancyToAVacantHouse) {
   EXPECT_EQ(testdata::text(conn(), "select ls from client_into where istrue=true"), "70");
   EXPECT_EQ(testdata::text(conn(), "select yskye from baseinfo where id=8"), "20");
   EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo where id=7"), "False");
-  EXPECT_EQ(testdata::text(conn(), "select tfje from tf where fw_id=7"), "500");
+  // The stay's deposit 500 and the 100 its extra fee took move with it.
+  EXPECT_EQ(testdata::text(conn(), "select tfje from tf where fw_id=7"), "600");
+  EXPECT_EQ(testdata::text(conn(), "select sbyj from client_into where istrue=true"), "600");
 }
 
 }  // namespace

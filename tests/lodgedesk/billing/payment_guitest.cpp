@@ -173,6 +173,15 @@ TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
   click(&window, "btnEdit");
   ASSERT_TRUE(window.gbCharge->isEnabled());
   typeAndLeave(&window, "edt_lsfy", "70");
+  // A mistyped paid-up-to date is refused, not stored as none.
+  const QString paidTo = billValue("zjyxq");
+  child<QLineEdit>(&window, "edt_zjyxq")->setText("2024-13-40");
+  dialogs.clear();
+  click(&window, "btnSave");
+  EXPECT_EQ(dialogs.messages(), QStringList(u("日期输入不正确，请按 yyyy-mm-dd 输入！")));
+  EXPECT_TRUE(window.gbCharge->isEnabled());
+  EXPECT_EQ(billValue("zjyxq"), paidTo);
+  child<QLineEdit>(&window, "edt_zjyxq")->setText(paidTo);
   click(&window, "btnSave");
   EXPECT_EQ(Money::fromText(billValue("ysje")), Money::fromYuan(1100));
   EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
