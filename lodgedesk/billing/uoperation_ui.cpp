@@ -328,6 +328,8 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
 }
 
 TfrmOperation::~TfrmOperation() {
+  // Hidden while the grids' queries still live: hiding lays the grids out once more.
+  hide();
   bill::CancelPendingEdit(*bills_);
   for (QChart* c : charts_) c->removeAllSeries();
 }
