@@ -126,7 +126,7 @@ TEST_F(CheckinWindow, TheHouseWindowChecksInTheSelectedHouse) {
   houses.show();
   ASSERT_TRUE(houses.cdsFw.locate("code", "1#102"));
   child<QPushButton>(&houses, "btnCheckin")->click();
-  EXPECT_EQ(dialogs.lastMessage(), u("1#102房号已出租,不能再入住!"));
+  EXPECT_EQ(dialogs.lastMessage(), u("1#102房号已出租,请核对!"));
 
   ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
   dialogs.onModal([](QObject* form) {
