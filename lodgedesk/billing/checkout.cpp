@@ -335,8 +335,8 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
       c.execute(QStringLiteral("update baseinfo set istrue=false,js_date=") + out +
                 QStringLiteral(" where flag=2 and istrue=true and expand8=") + houseId);
     c.execute(QStringLiteral("delete * from baseinfo where expand8=") + houseId + QStringLiteral(" and flag=14"));
-    WriteAuditRow(dm, QStringLiteral("退房处理"), houseCode, tenant);
-    r.docNumber = dm.PostDocument(record, 5, houseCode, tenant);
+    // One audit row names the check-out.
+    r.docNumber = dm.PostDocument(record, 5, houseCode, tenant, QStringLiteral("退房处理"));
     transaction.commit();
     r.status = Result::Status::Posted;
   } catch (const db::Error& e) {

@@ -1,6 +1,5 @@
 #include "lodgedesk/clients/client_import.h"
 
-#include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "platform/core/clock.h"
@@ -45,10 +44,6 @@ bool ReadClientSheet(const QString& path, QList<ImportRow>* rows, QString* error
 QString RefusalOfImportRow(const ImportRow& row) {
   if (row.name.trimmed().isEmpty()) return QStringLiteral("客户名称不能为空！");
   if (row.phone.trimmed().isEmpty()) return QStringLiteral("联系电话不能为空！");
-  const QString id = row.idNumber.trimmed();
-  TIDNumInfo info;
-  if (!id.isEmpty() && (!ParseIdNumber(id, info) || (info.kind == 1 && info.check != 2)))
-    return QStringLiteral("身份证号不正确！");
   return QString();
 }
 

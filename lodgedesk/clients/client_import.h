@@ -24,7 +24,7 @@ constexpr int kLastImportRow = 1000;
 bool ReadClientSheet(const QString& path, QList<ImportRow>* rows, QString* error = nullptr);
 
 // The reason a staged row is refused, or an empty text when it may be saved: the trimmed name
-// and phone must not be empty; an ID number given (trimmed) must be a valid one.
+// and phone must not be empty. The ID number is stored as read, whatever it holds.
 QString RefusalOfImportRow(const ImportRow& row);
 
 struct ImportResult {

@@ -222,6 +222,8 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   EXPECT_EQ(text("select sflx_type from bfy"), QString::number(cash));
   for (const char* expected : {"Bfd0000001", "A#101", "壹仟陆佰元整", "房屋押金"})
     EXPECT_TRUE(printed.contains(u(expected))) << expected << "\n" << printed.toStdString();
+  // The meter lines of the voucher are fees.
+  EXPECT_TRUE(printed.contains(dm.settings.MeterNames[2] + u("费用："))) << printed.toStdString();
 
   // The register opened by number from the ledger lists that fee whatever its dates say.
   Clock::setFixed(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));

@@ -278,7 +278,9 @@ TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
   EXPECT_EQ(count("select count(*) from baseinfo where flag=2 and istrue=true"), 0);
   EXPECT_EQ(one(QString("select js_date from baseinfo where id=%1").arg(coTenant)), "2024-05-20");
   EXPECT_EQ(count("select count(*) from baseinfo where flag=14"), 0);
+  // One audit row for the check-out, naming it.
   EXPECT_EQ(count(u("select count(*) from log1 where dz='退房处理' and fw_code='1#101'").toUtf8().constData()), 1);
+  EXPECT_EQ(count("select count(*) from log1"), 1);
 }
 
 TEST_F(Checkout, KeepsTheClientsOfATenantStillLivingElsewhere) {
@@ -408,6 +410,8 @@ TEST_F(CheckoutRecords, ANewRecordNeedsHouseContactAndPaymentType) {
   EXPECT_EQ(r.asString("dj_h"), "Tfd0000015");
   EXPECT_EQ(r.asString("memo"), u("补退房数据"));
   EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(200));
+  EXPECT_EQ(count(u("select count(*) from log1 where dz='新增退房数据' and fw_code='1#101'").toUtf8().constData()), 1);
+  EXPECT_EQ(count("select count(*) from log1"), 1);
 }
 
 }  // namespace
