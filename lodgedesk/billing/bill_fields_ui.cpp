@@ -1,6 +1,8 @@
 #include "lodgedesk/billing/bill_fields_ui.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -9,7 +11,11 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_corrections.h"
+#include "lodgedesk/engine/dm_api.h"
+#include "lodgedesk/houses/ufields_ui.h"
+#include "lodgedesk/shell/grid_columns.h"
 #include "lodgedesk/engine/lookup_checks.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
@@ -135,6 +141,59 @@ void BillCorrectionDialog::saveAndClose() {
 void BillCorrectionDialog::reject() {
   CancelPendingEdit(bills_);
   QDialog::reject();
+}
+
+QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Column>& sums,
+                   const QString& countCaption) {
+  const bool open = rows.isOpen();
+  QString text = countCaption + QString::number(open ? rows.recordCount() : 0);
+  for (const db::TableModel::Column& c : sums) {
+    Money sum;
+    const int field = open ? rows.fieldIndex(c.field) : -1;
+    if (field >= 0)
+      for (int r = 0; r < rows.recordCount(); ++r) sum += Money::fromVariant(rows.valueAt(r, field));
+    text += QStringLiteral("    ") + c.caption + QStringLiteral("：") + sum.toText();
+  }
+  return text;
+}
+
+void CellColours::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const QColor c = colour_(index);
+  if (c.isValid()) option->backgroundBrush = c;
+}
+
+void ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour) {
+  view->setItemDelegate(new CellColours(view, std::move(colour)));
+}
+
+QAction* AddColumnChooser(DataModule& dm, QWidget* form, QTableView* view, const char* actionName) {
+  auto hide = [&dm, form, view] {
+    gridcolumns::HideGridColumns(form->objectName(), view, *dm.connection(), dm.appState().OperatorName);
+  };
+  hide();
+  auto* action = new QAction(QStringLiteral("自定义显示字段"), view);
+  action->setObjectName(QLatin1String(actionName));
+  view->setContextMenuPolicy(Qt::ActionsContextMenu);
+  view->addAction(action);
+  QObject::connect(action, &QAction::triggered, form, [&dm, form, view, hide] {
+    TfrmFields chooser(dm, form);
+    chooser.FormName = form->objectName();
+    chooser.TargetView = view;
+    ui::showModal(&chooser);
+    hide();
+  });
+  return action;
+}
+
+QAction* AddExportCommand(DataModule& dm, QTableView* view, const char* actionName) {
+  auto* action = new QAction(QStringLiteral("导出"), view);
+  action->setObjectName(QLatin1String(actionName));
+  view->setContextMenuPolicy(Qt::ActionsContextMenu);
+  view->addAction(action);
+  QObject::connect(action, &QAction::triggered, view,
+                   [&dm, view] { GetAllClass().Form.GridToExcel(view, dm.appState().RightExport); });
+  return action;
 }
 
 }  // namespace bill

@@ -27,6 +27,7 @@
 #include "lodgedesk/engine/lookup_checks.h"
 #include "lodgedesk/engine/rent_periods.h"
 #include "lodgedesk/shell/ctr_form.h"
+#include "lodgedesk/shell/uhelp.h"
 #include "platform/core/clock.h"
 #include "platform/devices/card_reader.h"
 #include "platform/report/printing_ui.h"
@@ -96,6 +97,27 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   columns.push_back({"cb_jsr", "加锁人"});
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
+  // The rent period in the highlight colour; a bill past its due date in the alert colour.
+  bill::ColourCells(grid, [this](const QModelIndex& index) {
+    const QString caption = model_.headerData(index.column(), Qt::Horizontal).toString();
+    if (caption == QStringLiteral("收租开始日期") || caption == QStringLiteral("收租结束日期"))
+      return QColor(0xFF, 0xFF, 0x80);
+    const int due = cdsCb.fieldIndex(QStringLiteral("zjyxq_ys"));
+    const QDate dueDate = due >= 0 ? cdsCb.valueAt(index.row(), due).toDate() : QDate();
+    if (dueDate.isValid() && dueDate < Clock::today()) return QColor(0xF1, 0xC9, 0xD5);
+    return QColor();
+  });
+  // Footer sums of the amount due, the rent, the eight fees, the late fee, the balance brought in
+  // and the meter fees.
+  footerSums_ = {{"ysje", "应收金额"}, {"fwzj", "房租"}, {"dsf", settings.FeeNameTv}, {"swf", settings.FeeNameOther}};
+  for (int i = 0; i < 6; ++i) footerSums_.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i]});
+  footerSums_.push_back({"znj", "滞纳金"});
+  footerSums_.push_back({"up_yskye", "上次结余"});
+  for (int m = 0; m < 4; ++m) footerSums_.push_back({meterCosts[m], settings.MeterNames[m] + fee});
+  lblFooter = new QLabel(this);
+  lblFooter->setObjectName(QStringLiteral("lblFooter"));
+  lblFooter->setWordWrap(true);
+  bill::AddColumnChooser(dm_, this, grid, "N1");
   std::vector<db::TableModel::Column> sums = {{"thismonth", "抄表月份"}, {"lxr", "客户名称"}, {"ysje", "应收金额"},
                                               {"fwzj", "房租"}, {"dsf", settings.FeeNameTv},
                                               {"swf", settings.FeeNameOther}};
@@ -152,6 +174,16 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   charge->addWidget(RzDBComboBox1, last, 1);
   charge->addWidget(new QLabel(QStringLiteral("应收金额："), gbCharge), last, 2);
   charge->addWidget(lblZj, last, 3, 1, 5);
+  // The rent-step result of the bill, with scheduled rent increases only.
+  pnlStep = new QWidget(gbCharge);
+  pnlStep->setObjectName(QStringLiteral("pnlStep"));
+  auto* step = new QHBoxLayout(pnlStep);
+  step->setContentsMargins(0, 0, 0, 0);
+  lblStep = new QLabel(pnlStep);
+  lblStep->setObjectName(QStringLiteral("lblStep"));
+  step->addWidget(lblStep);
+  pnlStep->setVisible(isOn(settings.UseRentIncrease));
+  charge->addWidget(pnlStep, last + 1, 0, 1, 8);
 
   // Commands.
   btnEdit = bill::NamedButton(this, "btnEdit", QStringLiteral("编辑"));
@@ -168,6 +200,8 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   btnExcel = bill::NamedButton(this, "btnExcel", QStringLiteral("导出"));
   BitBtn13 = bill::NamedButton(this, "BitBtn13", QStringLiteral("导出"));
   BitBtn14 = bill::NamedButton(this, "BitBtn14", QStringLiteral("客户收费单"));
+  Image1 = bill::NamedButton(this, "Image1", QStringLiteral("点击这里,查看帮助"));
+  connect(Image1, &QPushButton::clicked, this, [] { ShowHelp(5); });
   BitBtn6->setVisible(false);  // the late fee of one bill is a command of the home edition
   const bool special = isOn(settings.SpecialPrint1);
   BitBtn12->setVisible(special);
@@ -199,10 +233,12 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
                          BitBtn16, btnExcel, BitBtn13, BitBtn14})
     commands->addWidget(b);
   commands->addStretch();
+  commands->addWidget(Image1);
   BitBtn13->setVisible(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(gbFind);
   layout->addWidget(pages, 1);
+  layout->addWidget(lblFooter);
   layout->addWidget(gbCharge);
   layout->addLayout(commands);
   new bill::EnterMovesFocus(this);
@@ -237,6 +273,8 @@ void TfrmSf::BitBtn15Click() {
   afterListChange();
 }
 
+void TfrmSf::listChanged() { lblFooter->setText(bill::FooterLine(cdsCb, footerSums_)); }
+
 void TfrmSf::loadRow() {
   const bool has = cdsCb.isOpen() && !cdsCb.isEmpty();
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
@@ -247,6 +285,13 @@ void TfrmSf::loadRow() {
                                     cdsCb.asString(QStringLiteral("lxdh")), cdsCb.asString(QStringLiteral("thismonth")),
                                     cdsCb.asString(QStringLiteral("dj_h")), cdsCb.asString(QStringLiteral("jfdate1")))
                          : QString());
+  auto text = [this](const char* field) { return cdsCb.asString(QLatin1String(field)); };
+  lblStep->setText(has ? QStringLiteral("递增前月/天：%1/%2　递增后月/天：%3/%4　递增时间点：%5　租金段：%6/%7")
+                             .arg(text("dz_month1"), text("dz_day1"), text("dz_month2"), text("dz_day2"),
+                                  cdsCb.asDate(QStringLiteral("dz_sjd")).toString(QStringLiteral("yyyy-MM-dd")),
+                                  cdsCb.asMoney(QStringLiteral("dz_oldzj")).toPlainText(),
+                                  cdsCb.asMoney(QStringLiteral("dz_newzj")).toPlainText())
+                       : QString());
 }
 
 void TfrmSf::setEditing(bool editing) {

@@ -9,6 +9,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "grid_checks.h"
 #include "lodgedesk/billing/u_mx_tp_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/u_kd_ui.h"
@@ -122,6 +123,55 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
   EXPECT_EQ(Money::fromText(conn().scalar("select yskye from baseinfo where id=7").toString()), Money::fromYuan(100));
   EXPECT_EQ(window.grid->model()->rowCount(), 0);
   EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// The open bills' grid: the operator's hidden columns and the column chooser, the footer sums,
+// the rent period in yellow and an overdue bill in the alert colour, the rent-step panel.
+TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
+  dm.settings.UseRentIncrease = "1";
+  gridchecks::hideForOperator(dm, "frmSf", "grid", u("联系电话"));
+  conn().execute("update cb set zjyxq_ys='2024-05-17', dz_month1=1, dz_day1=12, dz_newzj=1200 where id=" +
+                 QString::number(billId));
+  TfrmSf window(dm, bills);
+  window.show();
+  ASSERT_EQ(window.grid->model()->rowCount(), 2);
+  EXPECT_FALSE(gridchecks::columnShown(window.grid, u("联系电话")));
+  EXPECT_TRUE(gridchecks::columnShown(window.grid, u("房租")));
+  gridchecks::expectColumnChooser(dialogs, window, window.grid, "N1");
+
+  // The footer: the count and the sums of the listed bills.
+  const QString footer = child<QLabel>(&window, "lblFooter")->text();
+  auto sum = [&](const char* column) {
+    return Money::fromVariant(conn().scalar(QStringLiteral("select sum(%1) from cb where isover=false").arg(column)))
+        .toText();
+  };
+  for (const QString& part : {u("记录数：2"), u("应收金额：") + sum("ysje"), u("房租：") + sum("fwzj"),
+                              u("冷水费用：") + sum("lsfy"), u("电表费用：") + sum("ydfy"), u("滞纳金：") + sum("znj")})
+    EXPECT_TRUE(footer.contains(part)) << part.toStdString() << " in " << footer.toStdString();
+  EXPECT_TRUE(footer.contains(u("应收金额：1")));  // not empty: 1060 and more
+
+  // Colours: the rent period yellow, the overdue bill's other cells pink, the other bill plain.
+  auto* colours = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
+  ASSERT_NE(colours, nullptr);
+  auto colour = [&](int row, const QString& caption) {
+    for (int c = 0; c < window.grid->model()->columnCount(); ++c)
+      if (window.grid->model()->headerData(c, Qt::Horizontal).toString() == caption)
+        return colours->colourOf(window.grid->model()->index(row, c));
+    return QColor();
+  };
+  int overdue = -1;
+  for (int r = 0; r < 2; ++r)
+    if (window.grid->model()->index(r, 2).data().toString() == QString("1#101")) overdue = r;
+  ASSERT_GE(overdue, 0);
+  EXPECT_EQ(colour(overdue, u("收租开始日期")), QColor(0xFF, 0xFF, 0x80));
+  EXPECT_EQ(colour(overdue, u("房号")), QColor(0xF1, 0xC9, 0xD5));
+  EXPECT_FALSE(colour(1 - overdue, u("房号")).isValid());
+
+  EXPECT_TRUE(child<QWidget>(&window, "pnlStep")->isVisible());
+  window.grid->selectRow(overdue);
+  const QString step = child<QLabel>(&window, "lblStep")->text();
+  EXPECT_TRUE(step.contains(u("递增前月/天：1/12"))) << step.toStdString();
+  EXPECT_TRUE(step.contains(u("/1200"))) << step.toStdString();
 }
 
 TEST_F(PaymentWindow, RefusalsAndCardSearch) {
