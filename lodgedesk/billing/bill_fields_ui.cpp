@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -13,6 +14,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_corrections.h"
+#include "lodgedesk/engine/app_state.h"
 #include "lodgedesk/engine/dm_api.h"
 #include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/shell/grid_columns.h"
@@ -161,10 +163,32 @@ void CellColours::initStyleOption(QStyleOptionViewItem* option, const QModelInde
   QStyledItemDelegate::initStyleOption(option, index);
   const QColor c = colour_(index);
   if (c.isValid()) option->backgroundBrush = c;
+  if (text_) {
+    const QString t = text_(index);
+    if (!t.isNull()) option->text = t;
+  }
 }
 
-void ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour) {
-  view->setItemDelegate(new CellColours(view, std::move(colour)));
+CellColours* ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour) {
+  auto* delegate = new CellColours(view, std::move(colour));
+  view->setItemDelegate(delegate);
+  return delegate;
+}
+
+QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("lblStep"));
+  label->setVisible(isOn(settings.UseRentIncrease));
+  return label;
+}
+
+QString RentStepText(const db::Query& row) {
+  if (!row.isOpen() || row.isEmpty()) return QString();
+  auto text = [&row](const char* field) { return row.asString(QLatin1String(field)); };
+  return QStringLiteral("递增前月/天：%1/%2　递增后月/天：%3/%4　递增时间点：%5　租金段：%6/%7")
+      .arg(text("dz_month1"), text("dz_day1"), text("dz_month2"), text("dz_day2"),
+           row.asDate(QStringLiteral("dz_sjd")).toString(QStringLiteral("yyyy-MM-dd")),
+           row.asMoney(QStringLiteral("dz_oldzj")).toPlainText(), row.asMoney(QStringLiteral("dz_newzj")).toPlainText());
 }
 
 QAction* AddColumnChooser(DataModule& dm, QWidget* form, QTableView* view, const char* actionName) {

@@ -15,7 +15,9 @@ class DataModule;
 class QAction;
 class QModelIndex;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+struct Settings;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -91,14 +93,24 @@ class CellColours : public QStyledItemDelegate {
   CellColours(QObject* parent, std::function<QColor(const QModelIndex&)> colour)
       : QStyledItemDelegate(parent), colour_(std::move(colour)) {}
   QColor colourOf(const QModelIndex& index) const { return colour_(index); }
+  // The text shown in a cell in place of its value (a look-up); a null text keeps the value.
+  void setTextOf(std::function<QString(const QModelIndex&)> text) { text_ = std::move(text); }
+  QString textOf(const QModelIndex& index) const { return text_ ? text_(index) : QString(); }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
   std::function<QColor(const QModelIndex&)> colour_;
+  std::function<QString(const QModelIndex&)> text_;
 };
-void ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour);
+CellColours* ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour);
+
+// The rent-step result of a bill row in one line: months and days before and after the step,
+// its date and the two rents.
+QString RentStepText(const db::Query& row);
+// The label "lblStep" that shows it, visible with scheduled rent increases only.
+QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings);
 
 // The operator's hidden columns of the grid, applied now, and the grid's menu command
 // "自定义显示字段" (an action of the grid named `actionName`): the column chooser for this

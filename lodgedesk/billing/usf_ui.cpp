@@ -174,16 +174,8 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   charge->addWidget(RzDBComboBox1, last, 1);
   charge->addWidget(new QLabel(QStringLiteral("应收金额："), gbCharge), last, 2);
   charge->addWidget(lblZj, last, 3, 1, 5);
-  // The rent-step result of the bill, with scheduled rent increases only.
-  pnlStep = new QWidget(gbCharge);
-  pnlStep->setObjectName(QStringLiteral("pnlStep"));
-  auto* step = new QHBoxLayout(pnlStep);
-  step->setContentsMargins(0, 0, 0, 0);
-  lblStep = new QLabel(pnlStep);
-  lblStep->setObjectName(QStringLiteral("lblStep"));
-  step->addWidget(lblStep);
-  pnlStep->setVisible(isOn(settings.UseRentIncrease));
-  charge->addWidget(pnlStep, last + 1, 0, 1, 8);
+  lblStep = bill::NewRentStepLabel(gbCharge, settings);
+  charge->addWidget(lblStep, last + 1, 0, 1, 8);
 
   // Commands.
   btnEdit = bill::NamedButton(this, "btnEdit", QStringLiteral("编辑"));
@@ -285,13 +277,7 @@ void TfrmSf::loadRow() {
                                     cdsCb.asString(QStringLiteral("lxdh")), cdsCb.asString(QStringLiteral("thismonth")),
                                     cdsCb.asString(QStringLiteral("dj_h")), cdsCb.asString(QStringLiteral("jfdate1")))
                          : QString());
-  auto text = [this](const char* field) { return cdsCb.asString(QLatin1String(field)); };
-  lblStep->setText(has ? QStringLiteral("递增前月/天：%1/%2　递增后月/天：%3/%4　递增时间点：%5　租金段：%6/%7")
-                             .arg(text("dz_month1"), text("dz_day1"), text("dz_month2"), text("dz_day2"),
-                                  cdsCb.asDate(QStringLiteral("dz_sjd")).toString(QStringLiteral("yyyy-MM-dd")),
-                                  cdsCb.asMoney(QStringLiteral("dz_oldzj")).toPlainText(),
-                                  cdsCb.asMoney(QStringLiteral("dz_newzj")).toPlainText())
-                       : QString());
+  lblStep->setText(bill::RentStepText(cdsCb));
 }
 
 void TfrmSf::setEditing(bool editing) {

@@ -56,8 +56,7 @@ class TfrmSf : public bill::BillListWindow {
   QLabel* lblZj;
   QLabel* lblHeader;
   QLabel* lblFooter;  // 记录数 and the sums of the listed bills
-  QWidget* pnlStep;   // the rent-step result, with scheduled rent increases only
-  QLabel* lblStep;
+  QLabel* lblStep;     // the rent-step result, with scheduled rent increases only
   QPushButton* Image1;  // the help picture
   QPushButton *BitBtn5, *btnRefresh, *BitBtn15, *btnEdit, *btnSave, *btnCancel, *btnDel, *BitBtn7, *BitBtn6,
       *BitBtn24, *BitBtn12, *BitBtn20, *BitBtn10, *BitBtn16, *btnExcel, *BitBtn13, *BitBtn14;

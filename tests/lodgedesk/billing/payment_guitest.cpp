@@ -167,7 +167,7 @@ TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
   EXPECT_EQ(colour(overdue, u("房号")), QColor(0xF1, 0xC9, 0xD5));
   EXPECT_FALSE(colour(1 - overdue, u("房号")).isValid());
 
-  EXPECT_TRUE(child<QWidget>(&window, "pnlStep")->isVisible());
+  EXPECT_TRUE(child<QWidget>(&window, "lblStep")->isVisible());
   window.grid->selectRow(overdue);
   const QString step = child<QLabel>(&window, "lblStep")->text();
   EXPECT_TRUE(step.contains(u("递增前月/天：1/12"))) << step.toStdString();
@@ -246,6 +246,53 @@ TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
   EXPECT_EQ(conn().scalar("select dz from log1 order by id desc").toString(), u("删除"));
   EXPECT_EQ(window.grid->model()->rowCount(), 0);
   EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// The paid bills' grid: hidden columns and the chooser, the count, the colours, the payment way
+// by name; the payment way and the contract number are corrected in the edit box.
+TEST_F(PaymentWindow, PaidBillsGridPiecesAndPaymentWayAndContractEdits) {
+  const qlonglong cash = testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("现金")}});
+  const qlonglong transfer = testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("转账")}});
+  conn().execute(QStringLiteral("update cb set isover=true, ssje=1060, hth='HT-1', sflx_type=%1 where id=%2")
+                     .arg(cash)
+                     .arg(billId));
+  testdata::Bill old;
+  old.houseId = 7;
+  old.houseCode = QStringLiteral("1#101");
+  old.month = QStringLiteral("202405");
+  old.closed = true;
+  testdata::addBill(conn(), old, {{"istrue", false}});
+  gridchecks::hideForOperator(dm, "frmSf1", "grid", u("联系电话"));
+  TfrmSf1 window(dm, bills);
+  window.show();
+  ASSERT_EQ(window.grid->model()->rowCount(), 2);
+  EXPECT_FALSE(gridchecks::columnShown(window.grid, u("联系电话")));
+  gridchecks::expectColumnChooser(dialogs, window, window.grid, "N6");
+  EXPECT_EQ(child<QLabel>(&window, "lblFooter")->text(), u("记录数：2"));
+
+  auto* cells = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
+  ASSERT_NE(cells, nullptr);
+  auto column = [&](const QString& caption) {
+    for (int c = 0; c < window.grid->model()->columnCount(); ++c)
+      if (window.grid->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+    return -1;
+  };
+  const int current = bills.asInt("id") == billId ? bills.recNo() : 1 - bills.recNo();
+  const QAbstractItemModel* m = window.grid->model();
+  EXPECT_EQ(cells->textOf(m->index(current, column(u("收费方式")))), u("现金"));
+  EXPECT_EQ(cells->colourOf(m->index(current, column(u("收租结束日期")))), QColor(0xFF, 0xFF, 0x80));
+  EXPECT_FALSE(cells->colourOf(m->index(current, column(u("房号")))).isValid());
+  EXPECT_EQ(cells->colourOf(m->index(1 - current, column(u("房号")))), QColor(0xC0, 0xDC, 0xC0));
+
+  window.grid->selectRow(current);
+  click(&window, "btnEdit");
+  EXPECT_EQ(child<QComboBox>(&window, "cmb_sflx_type")->currentText(), u("现金"));
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_hth")->text(), QString("HT-1"));
+  child<QComboBox>(&window, "cmb_sflx_type")->setCurrentText(u("转账"));
+  child<QLineEdit>(&window, "edt_hth")->setText("HT-2");
+  click(&window, "btnSave");
+  EXPECT_EQ(billValue("sflx_type").toLongLong(), transfer);
+  EXPECT_EQ(billValue("hth"), QString("HT-2"));
 }
 
 TEST_F(PaymentWindow, DocumentPictureTakenSavedAndShown) {
