@@ -192,22 +192,21 @@ QString RentStepText(const db::Query& row) {
 }
 
 QAction* AddColumnChooser(DataModule& dm, QWidget* form, QTableView* view, const char* actionName) {
-  auto hide = [&dm, form, view] {
-    gridcolumns::HideGridColumns(form->objectName(), view, *dm.connection(), dm.appState().OperatorName);
-  };
-  hide();
+  gridcolumns::HideGridColumns(form->objectName(), view, *dm.connection(), dm.appState().OperatorName);
   auto* action = new QAction(QStringLiteral("自定义显示字段"), view);
   action->setObjectName(QLatin1String(actionName));
   view->setContextMenuPolicy(Qt::ActionsContextMenu);
   view->addAction(action);
-  QObject::connect(action, &QAction::triggered, form, [&dm, form, view, hide] {
-    TfrmFields chooser(dm, form);
-    chooser.FormName = form->objectName();
-    chooser.TargetView = view;
-    ui::showModal(&chooser);
-    hide();
-  });
+  QObject::connect(action, &QAction::triggered, form, [&dm, form, view] { ChooseColumns(dm, form, view); });
   return action;
+}
+
+void ChooseColumns(DataModule& dm, QWidget* form, QTableView* view) {
+  TfrmFields chooser(dm, form);
+  chooser.FormName = form->objectName();
+  chooser.TargetView = view;
+  ui::showModal(&chooser);
+  gridcolumns::HideGridColumns(form->objectName(), view, *dm.connection(), dm.appState().OperatorName);
 }
 
 QAction* AddExportCommand(DataModule& dm, QTableView* view, const char* actionName) {

@@ -116,6 +116,8 @@ QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings);
 // "自定义显示字段" (an action of the grid named `actionName`): the column chooser for this
 // window and grid, then the hidden columns again.
 QAction* AddColumnChooser(DataModule& dm, QWidget* form, QTableView* view, const char* actionName);
+// The column chooser of the grid for this window, then the hidden columns again.
+void ChooseColumns(DataModule& dm, QWidget* form, QTableView* view);
 
 // The grid's menu command "导出" (an action named `actionName`) when the window has no button
 // for it: the grid to Excel under the export right.

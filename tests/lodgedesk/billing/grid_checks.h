@@ -29,9 +29,9 @@ inline bool columnShown(QTableView* grid, const QString& caption) {
   return false;
 }
 
-// The grid's menu command opens the column chooser on that grid for the window.
+// The window's menu command opens the column chooser on the grid for the window.
 inline void expectColumnChooser(ui::ScriptedDialogs& dialogs, QWidget& window, QTableView* grid, const char* action) {
-  QAction* command = grid->findChild<QAction*>(QString::fromLatin1(action));
+  QAction* command = window.findChild<QAction*>(QString::fromLatin1(action));
   ASSERT_NE(command, nullptr) << action;
   EXPECT_EQ(command->text(), QStringLiteral("自定义显示字段"));
   QString formName;
