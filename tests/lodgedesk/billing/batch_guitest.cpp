@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "grid_checks.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -234,6 +236,17 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   EXPECT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);
   EXPECT_EQ(child<QLineEdit>(records, "hj")->text(), QString("1600"));
   keepShot(records, "extra_fee_records.png");
+}
+
+// The extra fees' grid hides the operator's columns and offers the column chooser.
+TEST_F(BatchWindows, ExtraFeeRegisterHiddenColumnsAndChooser) {
+  gridchecks::hideForOperator(dm, "frmBfy", "cxGrid1", u("本次结余"));
+  TfrmBfy records(dm);
+  records.show();
+  auto* grid = child<QTableView>(records, "cxGrid1");
+  EXPECT_FALSE(gridchecks::columnShown(grid, u("本次结余")));
+  EXPECT_TRUE(gridchecks::columnShown(grid, u("实收金额")));
+  gridchecks::expectColumnChooser(dialogs, records, grid, "N7");
 }
 
 TEST_F(BatchWindows, HouseWindowCommandHandsOverTheLetHouseWithItsBalanceOfNow) {
