@@ -1,7 +1,7 @@
 #include "lodgedesk/clients/client_import.h"
 
 #include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"
