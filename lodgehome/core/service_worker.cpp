@@ -19,10 +19,10 @@ qint64 steadyNow() {
 }  // namespace
 
 ServiceWorker::ServiceWorker() {
-  thread_ = new QThread;
+  // Jobs are taken from a queue of our own, not posted as events: a job that runs a local event
+  // loop (the location page) then cannot start the next job inside itself.
+  thread_ = QThread::create([this] { run(); });
   thread_->setObjectName(QStringLiteral("online service"));
-  context_ = new QObject;
-  context_->moveToThread(thread_);
   thread_->start();
 }
 
@@ -30,43 +30,44 @@ ServiceWorker::~ServiceWorker() {
   {
     QMutexLocker lock(&mutex_);
     stopping_ = true;
+    pending_ -= int(queue_.size());
+    queue_.clear();
+    jobAdded_.wakeAll();
   }
-  // The connection belongs to the worker thread: it is closed and freed there, after the job
-  // that is running.
-  QMetaObject::invokeMethod(
-      context_, [this] { connection_.reset(); delete context_; }, Qt::BlockingQueuedConnection);
-  thread_->quit();
   thread_->wait();
   delete thread_;
 }
 
-void ServiceWorker::post(Job job) {
-  {
+void ServiceWorker::run() {
+  // The connection belongs to this thread: made, used and closed here.
+  remote::Connection connection;
+  Link link(*this, connection);
+  for (;;) {
+    Job job;
+    {
+      QMutexLocker lock(&mutex_);
+      while (queue_.empty() && !stopping_) jobAdded_.wait(&mutex_);
+      if (stopping_) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    try {
+      job(link);
+    } catch (...) {
+      // A job reports through what it leaves behind; nothing escapes the worker.
+    }
     QMutexLocker lock(&mutex_);
-    ++pending_;
+    --pending_;
+    idleChanged_.wakeAll();
   }
-  QMetaObject::invokeMethod(
-      context_,
-      [this, job = std::move(job)] {
-        bool stopping;
-        {
-          QMutexLocker lock(&mutex_);
-          stopping = stopping_;
-        }
-        if (!stopping) {
-          if (!connection_) connection_ = std::make_unique<remote::Connection>();
-          Link link(*this, *connection_);
-          try {
-            job(link);
-          } catch (...) {
-            // A job reports through what it leaves behind; nothing escapes the worker.
-          }
-        }
-        QMutexLocker lock(&mutex_);
-        --pending_;
-        idleChanged_.wakeAll();
-      },
-      Qt::QueuedConnection);
+}
+
+void ServiceWorker::post(Job job) {
+  QMutexLocker lock(&mutex_);
+  if (stopping_) return;
+  ++pending_;
+  queue_.push_back(std::move(job));
+  jobAdded_.wakeAll();
 }
 
 bool ServiceWorker::waitIdle(int timeoutMs) {

@@ -6,13 +6,13 @@
 // told at once that it is not there.
 #include <QMutex>
 #include <QWaitCondition>
+#include <deque>
 #include <functional>
 #include <memory>
 
 #include "lodgehome/core/online_state.h"
 
 class QThread;
-class QObject;
 
 namespace remote {
 class Connection;
@@ -60,14 +60,15 @@ class ServiceWorker {
   void setBackoff(int firstMs, int longestMs);
 
  private:
+  void run();
   void noteFailure();
   void noteSuccess();
 
   QThread* thread_ = nullptr;
-  QObject* context_ = nullptr;
-  std::unique_ptr<remote::Connection> connection_;  // used on the worker thread only
   mutable QMutex mutex_;
+  QWaitCondition jobAdded_;
   QWaitCondition idleChanged_;
+  std::deque<Job> queue_;
   int pending_ = 0;
   bool stopping_ = false;
   qint64 retryAt_ = 0;  // msecs since epoch (steady enough for a back-off)
