@@ -70,7 +70,7 @@ QString FixedCitySite(const QString& city) {
 OnlineService::OnlineService(OnlineState& state) : state_(state) {}
 
 bool ConnectOnDemand(remote::Connection& link, const ServiceEndpoint& e, QString* error) {
-  if (link.isConnected() && link.address() == e.address.trimmed() && link.serverName() == e.serverName &&
+  if (link.checkAlive() && link.address() == e.address.trimmed() && link.serverName() == e.serverName &&
       QString::number(link.port()) == e.portText.trimmed())
     return true;
   link.close();
