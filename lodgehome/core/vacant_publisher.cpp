@@ -36,16 +36,23 @@ void VacantHousePublisher::recordAnswers() {
     batch_->answers.remove(0, n);
     finished = batch_->finished && batch_->answers.isEmpty();
   }
-  for (const Batch::Answer& a : answers) {
-    if (a.reply.kind == ListingReply::Accepted) {
-      try {
-        RecordPublished(db_, a.listing, a.sentAt);
-      } catch (const db::Error&) {
-        // Not recorded: the house is offered again on a later tick.
+  // One commit for the tick's answers; each house is stamped and logged together or not at all.
+  // What is not recorded is offered again on a later tick.
+  try {
+    db::Transaction tick(db_);
+    for (const Batch::Answer& a : answers) {
+      if (a.reply.kind == ListingReply::Accepted) {
+        try {
+          RecordPublished(db_, a.listing, a.sentAt);
+        } catch (const db::Error&) {
+        }
       }
-    } else if (a.reply.kind == ListingReply::Refused) {
-      refusedToday_.insert(a.listing.houseId);
     }
+    tick.commit();
+  } catch (const db::Error&) {
+  }
+  for (const Batch::Answer& a : answers) {
+    if (a.reply.kind == ListingReply::Refused) refusedToday_.insert(a.listing.houseId);
   }
   if (finished) batch_.reset();
 }
@@ -67,9 +74,9 @@ bool VacantHousePublisher::PublishVacantHouses() {
     db_.execute(QStringLiteral(
         "update baseinfo set www_date='2000-01-01' where flag=4 and expand10=false and www_date is null"));
     db::Query houses(&db_);
-    houses.open(QStringLiteral("select * from baseinfo where flag=4 and expand10=false and title<>'' and "
+    houses.open(QStringLiteral("select %3 from baseinfo where flag=4 and expand10=false and title<>'' and "
                                "(www_date<#%1# or www_date>=#%2#) order by id")
-                    .arg(today.toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate)));
+                    .arg(today.toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate), kListingColumns));
     for (; !houses.eof(); houses.next()) {
       if (!refusedToday_.contains(houses.asInt(QStringLiteral("id")))) listings << ListingFromRow(houses);
     }

@@ -47,6 +47,9 @@ ListingRowStyle ListingRowStyleOf(bool let, const QDate& rentValidUntil, double 
 unsigned ListingRowBackground(ListingRowStyle style);
 inline constexpr unsigned kListingRowText = 0x800000;
 
+// The columns ListingFromRow reads, for a select list.
+inline const QString kListingColumns = QStringLiteral(
+    "id,code,title,list,qy,lc,fwlx,snss,zxqk,fwly,dh,expand1,lxr,body,expand5,photo1,zjfw,qymc1");
 // The listing texts of a house row (baseinfo flag 4).
 Listing ListingFromRow(const db::Query& house);
 
