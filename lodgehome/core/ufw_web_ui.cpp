@@ -95,6 +95,10 @@ class TfrmFw_web::HouseModel : public db::TableModel {
       if (it == tenants_.constEnd()) return QVariant();
       return field == kTenantColumn ? it->first : it->second;
     }
+    if (field == QLatin1String("www_date") && role == Qt::DisplayRole) {
+      const QDate day = q->valueAt(index.row(), q->fieldIndex(field)).toDate();
+      return day.isValid() ? day.toString(Qt::ISODate) : QString();
+    }
     if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
       if (role == Qt::ForegroundRole) return QColor(QRgb(kListingRowText));
       const int row = index.row();

@@ -121,6 +121,18 @@ TEST_F(WebPromotionWindow, EditSaveAndPublishATickedHouse) {
   EXPECT_EQ(server.listings()[0].fields[0], title + QStringLiteral(":30:15"));
   EXPECT_EQ(server.listings()[0].city, u("北京"));
 
+  // The whole list: the let house is green, its text maroon; the publishing day shows as a date.
+  click(&w, "btnAll");
+  ASSERT_EQ(w.houses().recordCount(), 3);
+  ASSERT_TRUE(w.houses().locate(QStringLiteral("code"), QStringLiteral("A#103")));
+  const QModelIndex letCell = grid->model()->index(w.houses().recNo(), 3);
+  EXPECT_EQ(letCell.data(Qt::BackgroundRole).value<QColor>(), QColor(192, 220, 192));
+  EXPECT_EQ(letCell.data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+  EXPECT_EQ(grid->model()->index(w.houses().recNo(), 10).data().toString(), u("张三"));
+  ASSERT_TRUE(w.houses().locate(QStringLiteral("id"), house));
+  EXPECT_EQ(grid->model()->index(w.houses().recNo(), 6).data().toString(), QStringLiteral("2026-05-20"));
+  click(&w, "btnVacant");
+
   child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(1);
   click(&w, "btnRefresh");
   EXPECT_EQ(child<QLabel>(&w, "lblHistoryCount")->text(), u("推广数：1"));
