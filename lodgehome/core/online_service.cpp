@@ -58,11 +58,13 @@ ListingReply SendListing(remote::Connection& link, const Listing& listing, QStri
 }
 
 QString FixedCitySite(const QString& city) {
+  // The listing site of each city is an installation matter of the service's operator; these
+  // stand in until it gives them.
   static const QHash<QString, QString> sites = {
-      {QStringLiteral("深圳"), QStringLiteral("http://sz.yunqibao-zufang.cn/")},
-      {QStringLiteral("北京"), QStringLiteral("http://bj.yunqibao-zufang.cn/")},
-      {QStringLiteral("南京"), QStringLiteral("http://nj.yunqibao-zufang.cn/")},
-      {QStringLiteral("广州"), QStringLiteral("http://gz.yunqibao-zufang.cn/")},
+      {QStringLiteral("深圳"), QStringLiteral("http://shenzhen.zufang.example/")},
+      {QStringLiteral("北京"), QStringLiteral("http://beijing.zufang.example/")},
+      {QStringLiteral("南京"), QStringLiteral("http://nanjing.zufang.example/")},
+      {QStringLiteral("广州"), QStringLiteral("http://guangzhou.zufang.example/")},
   };
   return sites.value(city.trimmed());
 }
