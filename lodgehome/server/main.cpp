@@ -3,7 +3,7 @@
 // and tenant uploads can be tried without the real service.
 //
 //   lodgehome_service [--port 9996] [--db online.db] [--account demo:demo:深圳]
-//                     [--blacklist 姓名,身份证号,原因]... [--refuse-listings 原因]
+//                     [--blacklist 姓名,身份证号,原因]... [--refuse-listings 原因] [--listen-all]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
                                      QStringLiteral("entry"));
   const QCommandLineOption refuse(QStringLiteral("refuse-listings"), QStringLiteral("拒绝所有房源，回答这个原因"),
                                   QStringLiteral("reason"));
-  args.addOptions({port, file, account, blacklist, refuse});
+  const QCommandLineOption everyAddress(QStringLiteral("listen-all"),
+                                        QStringLiteral("也接受其他电脑的连接（默认只接受本机）"));
+  args.addOptions({port, file, account, blacklist, refuse, everyAddress});
   args.process(app);
 
   QTextStream out(stdout);
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
     }
     if (args.isSet(refuse)) server.setListingRefusal(args.value(refuse));
     QString why;
-    if (!server.listen(quint16(args.value(port).toUInt()), &why)) {
+    if (!server.listen(quint16(args.value(port).toUInt()), args.isSet(everyAddress), &why)) {
       std::fprintf(stderr, "lodgehome_service: %s\n", why.toLocal8Bit().constData());
       return 1;
     }

@@ -111,7 +111,9 @@ OnlineServer::OnlineServer(const QString& databaseFile) : server_(serverName()) 
 
 OnlineServer::~OnlineServer() { server_.stop(); }
 
-bool OnlineServer::listen(quint16 port, QString* error) { return server_.startOn(port, true, error); }
+bool OnlineServer::listen(quint16 port, bool everyAddress, QString* error) {
+  return server_.startOn(port, everyAddress, error);
+}
 
 void OnlineServer::addMethod(const QString& name, LocalServer::Method method) {
   server_.addMethod(name, [this, name, method = std::move(method)](QVariantList& args) {

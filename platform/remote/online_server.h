@@ -56,8 +56,8 @@ class OnlineServer {
   OnlineServer& operator=(const OnlineServer&) = delete;
 
   bool start(QString* error = nullptr) { return server_.start(error); }
-  // Listens on the given port of every address (the program started by hand).
-  bool listen(quint16 port, QString* error = nullptr);
+  // Listens on the given port of 127.0.0.1, or of every address (the program started by hand).
+  bool listen(quint16 port, bool everyAddress, QString* error = nullptr);
   void stop() { server_.stop(); }
   LocalServer& server() { return server_; }
   QString address() const { return server_.address(); }
