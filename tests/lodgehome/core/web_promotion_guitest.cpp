@@ -137,6 +137,7 @@ TEST_F(WebPromotionWindow, EditSaveAndPublishATickedHouse) {
   click(&w, "btnRefresh");
   EXPECT_EQ(child<QLabel>(&w, "lblHistoryCount")->text(), u("推广数：1"));
   EXPECT_EQ(child<QPlainTextEdit>(&w, "memHistoryBody")->toPlainText(), u("近地铁"));
+  testsupport::screenshot(&w, "web_promotion_history");
   child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(0);
   testsupport::screenshot(&w, "web_promotion");
   EXPECT_TRUE(testsupport::unreachableButtons(&w).isEmpty()) << testsupport::unreachableButtons(&w).join(' ').toStdString();
