@@ -6,6 +6,8 @@
 #include "lodgepatch/http_server_fixture.h"
 #include "online_fixture.h"
 
+#include <QThread>
+
 using namespace onlinetest;
 
 namespace {
@@ -101,6 +103,23 @@ TEST_F(TenantUploads, StalledServiceIsLeftAfterTheTimeOut) {
   EXPECT_TRUE(worker.waitIdle(3000));
   EXPECT_TRUE(worker.inBackoff());
   EXPECT_EQ(server.uploads().size(), 1);
+}
+
+// Closing the program while the service stalls waits for the running job's time-out only; the
+// uploads still queued are dropped.
+TEST_F(TenantUploads, ClosingWaitsOnlyForTheRunningJob) {
+  state.endpoint.connectTimeoutMs = 300;
+  state.endpoint.callTimeoutMs = 300;
+  state.LocationPageUrl.clear();
+  server.setStall(true);
+  auto closing = std::make_unique<ServiceWorker>();
+  for (int i = 0; i < 5; ++i)
+    UploadTenant(*closing, state, {u("甲"), QStringLiteral("1"), QStringLiteral("2"), TenantUpload::CheckIn});
+  QThread::msleep(50);
+  const qint64 ms = timed([&] { closing.reset(); });
+  EXPECT_LT(ms, 1000);
+  server.setStall(false);
+  EXPECT_TRUE(server.uploads().isEmpty());
 }
 
 }  // namespace
