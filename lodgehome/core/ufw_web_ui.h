@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 
 class OnlineService;
