@@ -5,6 +5,7 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/online_session.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
 
   THomeDM dataModule;
   dataModule.state.Product = ProductKind::Home;
+  OnlineSession online(AppDir());
   home::HomeShell shell(dataModule, *GetCtrForm());
+  shell.SetOnlineSession(&online);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

@@ -19,6 +19,9 @@
 #include "lodgedesk/reports/uylfx_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgehome/core/online_session.h"
+#include "lodgehome/core/ufw_web_ui.h"
+#include "platform/ui/dialogs.h"
 #include "common/engine/settings.h"
 
 namespace home {
@@ -79,11 +82,30 @@ void HomeShell::createHomeWindow() {
   sub->showMaximized();
 }
 
+void HomeShell::SetOnlineSession(OnlineSession* session) {
+  online_ = session;
+  window_.SetTimerHandler([this] {
+    if (online_ && dm_.connection() && !online_->TimerTick(*dm_.connection())) window_.Timer1()->stop();
+  });
+  window_.SetDirectCommand(QStringLiteral("ToolButton15"), [this] {
+    if (!online_) return;
+    TfrmFw_web promotion(dm_, online_->service());
+    ui::showModal(&promotion);
+  });
+  // Runs while the window is destroyed, after this shell: it keeps the session itself.
+  window_.SetDestroyHandler([session] {
+    if (session) session->Close();
+  });
+}
+
 TLoadForm::Hooks HomeShell::loginHooks() {
   TLoadForm::Hooks h;
   h.setCaption = [this](const QString& caption) { window_.setWindowTitle(caption); };
   h.createHomeWindow = [this] { createHomeWindow(); };
   h.setStatus = [this](int panel, const QString& text) { window_.SetStatusText(panel, text); };
+  h.fetchServiceSettings = [this](const QString& account, const QString& password) {
+    if (online_) online_->Login(account, password);
+  };
   return h;
 }
 

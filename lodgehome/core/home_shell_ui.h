@@ -10,6 +10,7 @@
 #include "lodgehome/core/umain_ui.h"
 
 class THomeDM;
+class OnlineSession;
 class QWidget;
 
 namespace home {
@@ -30,6 +31,11 @@ class HomeShell {
   // The administrator's counters as the last login computed them.
   const HomeAlarms& alarms() const { return alarms_; }
 
+  // The online service of the run: the login fetches the account's settings, the timer publishes
+  // vacant houses until the service says stop, 闲置房推广 opens the web promotion, and closing
+  // the main window closes the channel.
+  void SetOnlineSession(OnlineSession* session);
+
   // The login hooks over this window: caption, status panels, home window and counters.
   TLoadForm::Hooks loginHooks();
   // After an accepted login: tool bar by role and rights, region codes, the home action, the
@@ -47,6 +53,7 @@ class HomeShell {
   std::function<QWidget*(int)> homeFactory_;
   QPointer<QWidget> home_;
   HomeAlarms alarms_;
+  OnlineSession* online_ = nullptr;
 };
 
 }  // namespace home
