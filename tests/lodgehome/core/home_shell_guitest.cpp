@@ -17,6 +17,9 @@
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
 #include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/online_session.h"
+#include "platform/remote/online_server.h"
+#include "cs_library/csFileBase.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
@@ -58,9 +61,12 @@ struct HomeStart : ::testing::Test {
   }
 
   // Logs in through the dialog's widgets; role -1 chooses none. True when the dialog accepted.
-  bool login(const QString& code, const QString& password, int role, QStringList* messages = nullptr) {
+  bool login(const QString& code, const QString& password, int role, QStringList* messages = nullptr,
+             const QString& account = QString()) {
     home::TLoadForm form(*dm, shell->loginHooks());
     form.findChild<QLineEdit*>("code9")->setText(code);
+    form.findChild<QLineEdit*>("RzEdit1")->setText(account);
+    form.findChild<QLineEdit*>("RzEdit2")->setText(account.isEmpty() ? QString() : QStringLiteral("pw1"));
     form.findChild<QLineEdit*>("name9")->setText(password);
     if (role >= 0) form.findChild<QRadioButton*>(QStringLiteral("RzRadioGroup1_%1").arg(role))->setChecked(true);
     dialogs.clear();
@@ -165,6 +171,44 @@ TEST_F(HomeStart, TheLoginKeepsTheOperatorAccountAndRoleForTheNextStart) {
   EXPECT_EQ(next.findChild<QLineEdit*>("code9")->text(), "ann");
   EXPECT_TRUE(next.findChild<QRadioButton*>("RzRadioGroup1_2")->isChecked());
   EXPECT_TRUE(QFileInfo::exists(install.file("lodgx_mf_1.ini")));
+}
+
+TEST_F(HomeStart, TheLoginFetchesTheAccountsServiceSettingsOnlyForATypedAccount) {
+  remote::OnlineServer server;
+  remote::OnlineServer::Account account;
+  account.account = "landlord1";
+  account.password = "pw1";
+  account.city = u("深圳");
+  server.addAccount(account);
+  ASSERT_TRUE(server.start());
+  TclassFileBase files;
+  for (const auto& [key, value] : {std::pair<const char*, QString>{"server1", server.address()},
+                                   {"dk", QString::number(server.port())},
+                                   {"zjc", remote::OnlineServer::serverName()}})
+    files.WriteIniString(install.file("login.ini"), "login1", QLatin1String(key), value);
+
+  OnlineSession skipped(AppDir());
+  shell->SetOnlineSession(&skipped);
+  ASSERT_TRUE(login("ann", "pw", 1));
+  EXPECT_TRUE(skipped.state().ServiceCity.isEmpty());
+
+  OnlineSession session(AppDir());
+  shell->SetOnlineSession(&session);
+  ASSERT_TRUE(login("ann", "pw", 1, nullptr, "landlord1"));
+  EXPECT_EQ(session.state().OnlineAccount, "landlord1");
+  EXPECT_EQ(session.state().ServiceCity, u("深圳"));
+
+  // 闲置房推广 opens the web promotion over the session's service.
+  QString opened;
+  dialogs.onModal([&](QObject* form) {
+    opened = form->objectName();
+    return 0;
+  });
+  shell->StartRun();
+  shell->window().Button("ToolButton15")->setEnabled(true);
+  shell->window().Button("ToolButton15")->click();
+  EXPECT_EQ(opened, "frmFw_web");
+  shell->window().Timer1()->stop();
 }
 
 TEST_F(HomeStart, TheToolBarHasItsButtonsInOrder) {
