@@ -209,6 +209,7 @@ TEST_F(HomeStart, TheLoginFetchesTheAccountsServiceSettingsOnlyForATypedAccount)
   shell->window().Button("ToolButton15")->click();
   EXPECT_EQ(opened, "frmFw_web");
   shell->window().Timer1()->stop();
+  shell->SetOnlineSession(nullptr);  // the sessions end before the shell
 }
 
 TEST_F(HomeStart, TheToolBarHasItsButtonsInOrder) {
