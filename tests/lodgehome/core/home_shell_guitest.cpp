@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -144,6 +145,13 @@ TEST_F(HomeStart, EachRoleLogsInWithItsRightsToolBarAndStatusBar) {
 }
 
 TEST_F(HomeStart, AWrongOrQuotedPasswordIsRefusedAndTheRightOneThenLogsIn) {
+  int created = 0;
+  shell->SetHomeWindowFactory([&](int role) {
+    ++created;
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("home%1").arg(role));
+    return w;
+  });
   QStringList messages;
   for (const char* wrong : {"wrong", "' or '1'='1", "PW"}) {
     EXPECT_FALSE(login("ann", QString::fromUtf8(wrong), 1, &messages)) << wrong;
@@ -152,6 +160,12 @@ TEST_F(HomeStart, AWrongOrQuotedPasswordIsRefusedAndTheRightOneThenLogsIn) {
   EXPECT_TRUE(dm->state.OperatorName.isEmpty());
   EXPECT_TRUE(login("ann", "pw", 1));
   EXPECT_EQ(dm->state.OperatorName, u("安"));
+  // Every try connects again; the role's home window is made once.
+  EXPECT_EQ(created, 1);
+  ASSERT_NE(shell->homeWindow(), nullptr);
+  EXPECT_EQ(shell->homeWindow()->objectName(), "home1");
+  shell->window().Action("act_base_maintp")->trigger();
+  EXPECT_EQ(shell->window().MdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(HomeStart, ALoginDatasetThatCannotBeReadRefusesTheLoginWithItsName) {
