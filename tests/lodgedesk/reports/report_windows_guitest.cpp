@@ -14,6 +14,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/u_kd_ui.h"
 #include "lodgedesk/reports/ucharge_reports_ui.h"
+#include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
 #include "lodgedesk/reports/ustat_mx3_1_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
@@ -289,6 +290,54 @@ TEST_F(MonthlyReportWindow, TheConsoleOpensTheOperationLogOfToday) {
   EXPECT_EQ(rows, 1);  // today's entries
   EXPECT_EQ(caption, u("查看操作日志"));
   TfrmKzt::SetOpener(TfrmKzt::Opener::OperationLog, {});
+}
+
+// The dispatcher opens the lists and the approval windows under their own class names; the
+// readings list names each reading's client by its client id.
+TEST_F(MonthlyReportWindow, ListsAreFoundByTheirNamesAndReadingsNameTheClient) {
+  RegisterReportForms(dispatcher, dm);
+  testdata::Client client;
+  client.name = u("张三");
+  const qlonglong clientId = testdata::addClient(conn(), client);
+  testdata::Bill b;
+  b.houseCode = "A#101";
+  b.month = Clock::today().toString("yyyyMM");
+  testdata::addBill(conn(), b, {{"kh_id", clientId}, {"lxr", u("别名")}});
+  QString shownClient;
+  bool readingsList = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* list = dynamic_cast<TfrmQry_cb*>(form);
+    readingsList = list != nullptr;
+    if (list) {
+      list->show();
+      QApplication::processEvents();
+      QAbstractItemModel* m = list->Grid()->model();
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == u("客户名称"))
+          shownClient = static_cast<CellColourDelegate*>(list->Grid()->itemDelegate())->textOf(m->index(0, c));
+    }
+    return 0;
+  });
+  dispatcher.OpenForm(52, u("抄表数据浏览"));
+  EXPECT_TRUE(readingsList);
+  EXPECT_EQ(shownClient, u("张三"));
+
+  const std::pair<int, std::function<bool(QObject*)>> others[] = {
+      {53, [](QObject* f) { return dynamic_cast<TfrmQry_money*>(f) != nullptr; }},
+      {90, [](QObject* f) { return dynamic_cast<TfrmQry_tf*>(f) != nullptr; }},
+      {113, [](QObject* f) { return dynamic_cast<TfrmQry_rz*>(f) != nullptr; }},
+      {201, [](QObject* f) { return dynamic_cast<TfrmQry_fwsb*>(f) != nullptr; }},
+      {177, [](QObject* f) { return dynamic_cast<TfrmTscl1*>(f) != nullptr; }},
+      {197, [](QObject* f) { return dynamic_cast<TfrmTscl2*>(f) != nullptr; }}};
+  for (const auto& [code, isIt] : others) {
+    bool found = false;
+    dialogs.onModal([&, test = isIt](QObject* form) {
+      found = test(form);
+      return 0;
+    });
+    dispatcher.OpenForm(code, QStringLiteral("list"));
+    EXPECT_TRUE(found) << code;
+  }
 }
 
 TEST_F(MonthlyReportWindow, TheBillListRefusesAReprintOfNothing) {
