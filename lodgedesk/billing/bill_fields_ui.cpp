@@ -147,8 +147,12 @@ void BillCorrectionDialog::reject() {
 
 QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Column>& sums,
                    const QString& countCaption) {
+  return countCaption + QString::number(rows.isOpen() ? rows.recordCount() : 0) + FooterSums(rows, sums);
+}
+
+QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums) {
   const bool open = rows.isOpen();
-  QString text = countCaption + QString::number(open ? rows.recordCount() : 0);
+  QString text;
   for (const db::TableModel::Column& c : sums) {
     Money sum;
     const int field = open ? rows.fieldIndex(c.field) : -1;

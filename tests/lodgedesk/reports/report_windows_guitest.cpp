@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/u_kd_ui.h"
 #include "lodgedesk/reports/ucharge_reports_ui.h"
+#include "lodgedesk/reports/band_strip_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
 #include "lodgedesk/reports/ustat_mx3_1_ui.h"
@@ -75,6 +77,31 @@ TEST_F(OverviewWindow, QueriesPaintsAndSettlesTheSelectedHouseOnce) {
   EXPECT_EQ(w.CellColour(vacant, "nbbm"), QColor(255, 0, 255));
   EXPECT_EQ(w.CellColour(let, "zjyxq_ys"), QColor(0, 128, 0));  // reminder 05-15 <= 05-18 <= 05-20
   EXPECT_TRUE(w.findChild<QLabel*>("Footer")->text().contains(u("房间数：2")));
+  // Footer sums of the money columns; 预收租金 and 已入住 kept off; the bands over their columns.
+  const QString footer = w.findChild<QLabel*>("Footer")->text();
+  for (const char* part : {"未收金额：1000.00", "已收金额：0.00", "每月租金：", "应收租金：", "滞纳金："})
+    EXPECT_TRUE(footer.contains(u(part))) << part << " in " << footer.toStdString();
+  auto shown = [&](const char* caption) {
+    for (int c = 0; c < w.Grid()->model()->columnCount(); ++c)
+      if (w.Grid()->model()->headerData(c, Qt::Horizontal).toString() == u(caption)) return !w.Grid()->isColumnHidden(c);
+    return false;
+  };
+  EXPECT_FALSE(shown("预收租金"));
+  EXPECT_FALSE(shown("已入住"));
+  EXPECT_TRUE(shown("欠费租金"));
+  auto* bands = w.findChild<BandStrip*>("BandStrip");
+  ASSERT_NE(bands, nullptr);
+  QStringList captions;
+  for (const BandStrip::Band& b : bands->bands()) captions << b.caption;
+  EXPECT_EQ(captions, (QStringList{u("基础资料"), u("年度收租情况"), u("其他情况"), u("详细信息"), u("费用详细情况")}));
+  w.show();
+  QApplication::processEvents();
+  // The year's band spans the twelve month columns: it starts where 一月 starts.
+  const QRect year = bands->bandRect(1);
+  EXPECT_EQ(year.left() - bands->bandRect(0).left(), w.Grid()->horizontalHeader()->sectionViewportPosition(4) -
+                                                         w.Grid()->horizontalHeader()->sectionViewportPosition(0));
+  EXPECT_EQ(year.width(), 12 * 36);
+  w.hide();
 
   // The quick settle makes the month's bill through the reading entry; a second run makes none.
   w.Grid()->setCurrentIndex(w.Grid()->model()->index(let, 0));
