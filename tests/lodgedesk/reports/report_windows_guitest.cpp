@@ -281,6 +281,11 @@ TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
   daily.BitBtn1Click();
   ASSERT_EQ(daily.Bill().recordCount(), 1);
   EXPECT_EQ(daily.Bill().asString("ssje"), "-300");
+  // The footer sums every money column, the fees and other income and expense too.
+  const QString footer = daily.Footer()->text();
+  for (const char* part : {"财务实收金额：-300.00", "租金：", "定金：0.00", "违约金：", "滞纳金：", "其他收入：", "其他支出："})
+    EXPECT_TRUE(footer.contains(u(part))) << part << " in " << footer.toStdString();
+  EXPECT_TRUE(footer.contains(dm.settings.FeeNameTv + u("："))) << footer.toStdString();
   QDate from, to;
   dialogs.onModal([&](QObject* form) {
     if (auto* ledger = dynamic_cast<TfrmStat_mx*>(form)) {
