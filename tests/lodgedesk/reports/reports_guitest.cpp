@@ -192,6 +192,11 @@ TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {
   TfrmStat_mx3 board(dm, dm.settings, dispatcher, dm.cdsCb);
   board.BitBtn1Click();
   EXPECT_EQ(board.Bill().recordCount(), 300);
+  // The footer: the houses and the sums of the money columns; 9600 contract rent on every let house.
+  const QString footer = board.findChild<QLabel*>("Footer")->text();
+  const QString contracts = Money::fromVariant(conn().scalar("select sum(htze) from start_month_yw")).toText();
+  for (const QString& part : {u("房间数：300"), u("合同租金：") + contracts, u("每月租金："), u("结余：")})
+    EXPECT_TRUE(footer.contains(part)) << part.toStdString() << " in " << footer.toStdString();
   EXPECT_EQ(board.findChild<QPushButton*>("btn_kf")->text(), u("空房%1").arg(
       testdata::text(conn(), "select count(*) from baseinfo where flag=4 and expand10=false")));
   // 1#105 is paid until 28 March: April to July red, the later months white.
