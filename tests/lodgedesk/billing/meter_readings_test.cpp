@@ -10,6 +10,7 @@
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/billing/shared_meters.h"
 #include "platform/office/workbook.h"
+#include "support/crafted_xlsx.h"
 
 using namespace billrows;
 
@@ -149,7 +150,9 @@ TEST_F(Readings, AFailedOrCancelledImportKeepsTheList) {
   for (const QString& path : {QString(), install.file("missing.xlsx")}) {
     const reading::ImportResult r = reading::ImportReadingSheet(conn(), path);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, u("请选择EXCEL数据表格！"));
+    // The reader's own reason follows the request to choose a workbook.
+    EXPECT_TRUE(r.message.startsWith(u("请选择EXCEL数据表格！\n"))) << r.message.toStdString();
+    EXPECT_GT(r.message.size(), u("请选择EXCEL数据表格！\n").size());
     EXPECT_EQ(count(conn(), "select count(*) from plcb"), 1);
   }
 }
@@ -554,3 +557,115 @@ TEST_F(SharedMeters, QuickSetAndSaveOfAMeterNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::XCell;
+using testsupport::xnumber;
+using testsupport::xtext;
+
+// A crafted reading row of house 1#101 (previous readings 5, 100, 1000, 0): month, house,
+// client, then previous and current of the four meters; a cell of columns 4 to 11 replaced.
+testsupport::XRow craftedReading(int column = 0, const XCell& cell = {}) {
+  testsupport::XRow row{xtext(u("202405")), xtext(u("1#101")), xtext(u("张三"))};
+  for (double r : {5.0, 6.0, 100.0, 110.0, 1000.0, 1100.0, 0.0, 1.0}) row << xnumber(r);
+  if (column > 0) row[column - 1] = cell;
+  return row;
+}
+
+}  // namespace
+
+// A meter cell that holds no finite number, or a previous reading other than the stay's last,
+// is a row error: never a reading of 0, never a bill of an infinite usage.
+TEST_F(Readings, CraftedMeterCellsAreRowErrors) {
+  testsupport::XRow captions;
+  for (const QString& caption : reading::ReadingSheetHeaders(dm.settings.MeterNames)) captions << xtext(caption);
+  testsupport::CraftedXlsx book;
+  book.addSheet(u("抄表"), {captions,
+                            craftedReading(5, xtext(u("abc"))),
+                            craftedReading(5, testsupport::xerror("#VALUE!")),
+                            craftedReading(7, xtext(u("1,240"))),
+                            craftedReading(9, testsupport::xformula(u("I2*2"))),
+                            craftedReading(9, testsupport::xrawNumber("1e999")),
+                            craftedReading(4, testsupport::xerror("#N/A")),
+                            craftedReading(11, xnumber(1e12)),
+                            craftedReading(4, xnumber(3)),
+                            craftedReading()});
+  ASSERT_TRUE(book.write(sheetPath()));
+  const reading::ImportResult imported = reading::ImportReadingSheet(conn(), sheetPath());
+  ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  const QStringList expected = {
+      u("第1条数据：1#101的热水现刻度“abc”不是数值"),
+      u("第2条数据：1#101的热水现刻度“#VALUE!”不是数值"),
+      u("第3条数据：1#101的冷水前刻度"),  // a line of its own below
+      u("第4条数据：1#101的电表前刻度"),
+      u("第5条数据：1#101的电表前刻度"),
+      u("第6条数据：1#101的热水前刻度“#N/A”不是数值"),
+      u("第7条数据：1#101的燃气现刻度1e+12超出范围"),
+      u("第8条数据：1#101：热水前刻度3与上次抄表的现刻度5不符（如果是换表，请单个抄表处理），处理失败"),
+  };
+  ASSERT_EQ(r.errors.size(), expected.size()) << r.errors.join(u("\n")).toStdString();
+  EXPECT_EQ(r.errors[0], expected[0]);
+  EXPECT_EQ(r.errors[1], expected[1]);
+  EXPECT_EQ(r.errors[2], u("第3条数据：1#101的") + dm.settings.MeterNames[1] + u("现刻度“1,240”不是数值"));
+  EXPECT_TRUE(r.errors[3].startsWith(u("第4条数据：1#101的") + dm.settings.MeterNames[2] + u("现刻度“=I2*2”不是数值")))
+      << r.errors[3].toStdString();
+  EXPECT_TRUE(r.errors[4].startsWith(u("第5条数据：1#101的") + dm.settings.MeterNames[2] + u("现刻度")))
+      << r.errors[4].toStdString();
+  EXPECT_TRUE(r.errors[4].endsWith(u("不是数值"))) << r.errors[4].toStdString();
+  EXPECT_EQ(r.errors[5], expected[5]);
+  EXPECT_EQ(r.errors[6], u("第7条数据：1#101的") + dm.settings.MeterNames[3] + u("现刻度1e+12超出范围"));
+  EXPECT_EQ(r.errors[7], expected[7]);
+  // Only the last row makes its bill, from the readings of the sheet.
+  EXPECT_EQ(r.made, 1);
+  db::Query b(&conn());
+  b.open("select * from cb where thismonth='202405'");
+  ASSERT_EQ(b.recordCount(), 1);
+  EXPECT_EQ(b.asFloat("df"), 1100.0);
+  EXPECT_EQ(b.asMoney("zj"), Money::fromYuan(1106));
+}
+
+// A workbook that is refused, or holds no reading, leaves the prepared list and says why.
+TEST_F(Readings, ASheetWithoutReadingsIsRefusedSayingWhereItLooked) {
+  testsupport::XRow captions;
+  for (const QString& caption : reading::ReadingSheetHeaders(dm.settings.MeterNames)) captions << xtext(caption);
+  struct Case {
+    const char* name;
+    std::function<void(testsupport::CraftedXlsx&)> build;
+    const char* message;
+  } cases[] = {
+      {"an empty first column", [&](auto& b) { b.addSheet(u("抄表"), {captions, craftedReading(1, XCell())}); },
+       "第一个工作表“抄表”第2行起的第1列（抄表月份）都是空的"},
+      {"the data on the second sheet",
+       [&](auto& b) {
+         b.addSheet(u("说明"), {captions});
+         b.addSheet(u("抄表"), {captions, craftedReading()});
+       },
+       "其他1个工作表没有读取"},
+      {"a sheet that unpacks to 256 MB",
+       [](auto& b) { b.addGeneratedSheet(u("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", ' ', 256ll << 20); },
+       "解压后超过"},
+      {"column letters that overflow",
+       [](auto& b) { b.addRawSheet(u("S"), "<row r=\"2\"><c r=\"AAAAAAAAAAAAAAAAAAA2\"><v>1</v></c></row>"); },
+       "Excel之外的单元格位置"},
+      {"a month in row 1048576",
+       [&](auto& b) {
+         b.addSheet(u("抄表"), {captions, craftedReading()},
+                    "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>202405</t></is></c></row>");
+       },
+       "一次最多导入10000条"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete * from plcb");
+    conn().execute("insert into plcb(ts,fw_code) values('202405','1#101')");
+    testsupport::CraftedXlsx book;
+    c.build(book);
+    ASSERT_TRUE(book.write(sheetPath()));
+    const reading::ImportResult r = reading::ImportReadingSheet(conn(), sheetPath());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.message))) << r.message.toStdString();
+    EXPECT_EQ(count(conn(), "select count(*) from plcb"), 1);
+  }
+}
