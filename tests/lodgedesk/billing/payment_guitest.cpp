@@ -149,6 +149,12 @@ TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
                               u("冷水费用：") + sum("lsfy"), u("电表费用：") + sum("ydfy"), u("滞纳金：") + sum("znj")})
     EXPECT_TRUE(footer.contains(part)) << part.toStdString() << " in " << footer.toStdString();
   EXPECT_TRUE(footer.contains(u("应收金额：1")));  // not empty: 1060 and more
+  // The page by client sums its columns the same way.
+  window.pages->setCurrentIndex(1);
+  const QString byClient = child<QLabel>(&window, "lblFooter")->text();
+  EXPECT_TRUE(byClient.contains(u("应收金额：") + sum("ysje"))) << byClient.toStdString();
+  EXPECT_TRUE(byClient.contains(u("冷水费用：") + sum("lsfy"))) << byClient.toStdString();
+  window.pages->setCurrentIndex(0);
 
   // Colours: the rent period yellow, the overdue bill's other cells pink, the other bill plain.
   auto* colours = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
