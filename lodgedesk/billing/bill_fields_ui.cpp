@@ -109,8 +109,12 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const QString& capti
 
 bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit) {
   if (row.state() != db::Query::State::Edit || !CheckNumberEdit(edit)) return false;
-  for (const auto& [e, column] : edits)
-    if (e == edit) row.setValue(column, Money::fromText(edit->text()).toYuan());
+  for (const auto& [e, column] : edits) {
+    if (e != edit) continue;
+    // An edit left as it showed the value keeps the value itself (a meter cost stays unrounded).
+    const Money typed = Money::fromText(edit->text());
+    if (typed != row.asMoney(column)) row.setValue(column, typed.toYuan());
+  }
   return true;
 }
 
