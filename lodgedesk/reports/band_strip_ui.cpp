@@ -43,7 +43,8 @@ QRect BandStrip::bandRect(int band) const {
 void BandStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   for (int b = 0; b < int(bands_.size()); ++b) {
-    const QRect r = bandRect(b);
+    // A band reaching beyond the strip keeps its caption in the part that shows.
+    const QRect r = bandRect(b).intersected(rect());
     if (r.isEmpty()) continue;
     QStyleOptionHeader option;
     option.initFrom(this);
