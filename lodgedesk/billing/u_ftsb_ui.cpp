@@ -242,6 +242,8 @@ void TfrmZdft::allocate(bool equal) {
       bar_->setValue(d);
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+  } catch (const db::RowChanged& e) {
+    return ui::info(e.message());
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("分摊没有保存：") + e.message());
   }
