@@ -60,5 +60,4 @@ class TfrmStat_mx3_1 : public QDialog {
   QLabel* band_ = nullptr;
   QLabel* footer_ = nullptr;
   QDate queryDate_;
-  bool busy_ = false;
 };
