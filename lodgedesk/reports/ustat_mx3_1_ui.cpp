@@ -271,6 +271,7 @@ void TfrmStat_mx3_1::N1Click() {
 }
 
 void TfrmStat_mx3_1::N3Click() {
+  if (ui::BusyWindow::isBusy(this)) return;  // never inside the rebuild's transaction
   dm_.appState().CurrentFunctionCode = 28;
   const QString house = field("fw_code");
   dispatcher_.OpenForm(28, QStringLiteral("租户交钱"), [&](QDialog* form) {
@@ -287,6 +288,7 @@ void TfrmStat_mx3_1::N5Click() {
 }
 
 void TfrmStat_mx3_1::N7Click() {
+  if (ui::BusyWindow::isBusy(this)) return;  // never inside the rebuild's transaction
   AppState& s = dm_.appState();
   if (!s.RightSettleCharges) return ui::info(QStringLiteral("你没有每月抄表权力，不能进行操作！"));
   const QString house = field("fw_code");

@@ -137,6 +137,27 @@ TEST_F(OverviewWindow, QueriesPaintsAndSettlesTheSelectedHouseOnce) {
   EXPECT_TRUE(ledgerShown);
 }
 
+// The quick settle asked for while the overview is being rebuilt does not run inside the
+// rebuild's transaction: the window takes no command until the rebuild is done.
+TEST_F(OverviewWindow, NoQuickSettleWhileTheOverviewIsBuilt) {
+  TfrmStat_mx3_1 w(dm, dispatcher);
+  int readings = 0;
+  dialogs.onModal([&](QObject*) {
+    ++readings;
+    return 0;
+  });
+  bool gridEnabled = true;
+  QTimer::singleShot(0, &w, [&] {
+    gridEnabled = w.Grid()->isEnabled();
+    w.N7Click();
+  });
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_FALSE(gridEnabled);
+  EXPECT_EQ(readings, 0);
+  EXPECT_TRUE(w.Grid()->isEnabled());
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from cb"), "0");
+}
+
 TEST_F(OverviewWindow, TheThirtyFirstInAShortMonthStillQueries) {
   Clock::setFixed(QDateTime(QDate(2024, 5, 31), QTime(9, 0)));
   TfrmStat_mx3_1 w(dm, dispatcher);
