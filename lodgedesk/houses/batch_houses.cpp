@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QSet>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 
