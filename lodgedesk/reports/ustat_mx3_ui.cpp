@@ -356,6 +356,7 @@ void TfrmStat_mx3::DepositOffset() {
 }
 
 void TfrmStat_mx3::Checkin() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   if (house.isEmpty()) return ui::info(QStringLiteral("请选择房号!"));
   if (field("expand10") == QLatin1String("True")) return ui::info(house + QStringLiteral("房号已出租,请核对!"));
@@ -365,6 +366,7 @@ void TfrmStat_mx3::Checkin() {
 }
 
 void TfrmStat_mx3::TenantPays() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   try {
     // The oldest open bill first: bills of one house are closed in the order of their months.
@@ -383,6 +385,7 @@ void TfrmStat_mx3::TenantPays() {
 }
 
 void TfrmStat_mx3::ExtraFee() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   if (field("expand10") != QLatin1String("True"))
     return ui::info(house + QStringLiteral("房号还没出租,不能进行中途补交费用处理!"));
@@ -395,6 +398,7 @@ void TfrmStat_mx3::ExtraFee() {
 }
 
 void TfrmStat_mx3::Checkout() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   if (house.isEmpty()) return ui::info(QStringLiteral("请选择房号!"));
   if (field("expand10") != QLatin1String("True")) return ui::info(house + QStringLiteral("房号还没出租，请核对!"));

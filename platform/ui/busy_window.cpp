@@ -31,6 +31,7 @@ BusyWindow::BusyWindow(QWidget* window, QProgressBar* bar) : window_(window), ba
   if (!window || isBusy(window)) return;
   outer_ = true;
   window->setProperty(kBusyProperty, true);
+  if (QWidget* f = QApplication::focusWidget(); f && window->isAncestorOf(f)) focus_ = f;
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!takesCommands(w) || !w->isEnabled()) continue;
     // A box inside a spin box or combo box goes with its owner.
@@ -54,6 +55,7 @@ BusyWindow::~BusyWindow() {
   for (const QPointer<QAction>& a : disabledActions_)
     if (a) a->setEnabled(true);
   if (window_) window_->setProperty(kBusyProperty, QVariant());
+  if (focus_ && focus_->isEnabled()) focus_->setFocus();
 }
 
 void BusyWindow::step(int done, int total) {

@@ -35,6 +35,7 @@ class BusyWindow {
   bool outer_ = false;  // this scope made the window busy (an inner one leaves it to this one)
   QList<QPointer<QWidget>> disabled_;
   QList<QPointer<QAction>> disabledActions_;
+  QPointer<QWidget> focus_;  // the window's focus before, given back after
 };
 
 }  // namespace ui
