@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "bill_rows.h"
 #include "billing_support.h"
@@ -72,6 +73,30 @@ TEST_F(TwoOperators, AStaleOpenBillIsNotPaidAgain) {
     EXPECT_EQ(one(QString("select ssje from cb where id=%1").arg(id)), c.paid);
     EXPECT_EQ(one("select yskye from baseinfo where id=7"), c.houseAfter);
     EXPECT_EQ(count("select count(*) from log1"), c.auditRows);
+  }
+}
+
+// Two cashiers confirm the same bill at the same moment, each on the row their window read: the
+// bill is taken once, whichever comes first, again and again.
+TEST_F(TwoOperators, TwoCashiersConfirmingOneBillAtOnceTakeItOnce) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    data().execute("delete from cb");
+    data().execute("delete from log1");
+    data().execute("update baseinfo set yskye=0 where id=7");
+    payableBill(data(), 1200);
+    db::Query first, second;
+    listOpenBills(a, first);
+    listOpenBills(b, second);
+    bill::PaymentResult ra, rb;
+    std::thread ta([&] { ra = pay(a, first, 1000); });
+    std::thread tb([&] { rb = pay(b, second, 1000); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(int(ra.paid) + int(rb.paid), 1);
+    EXPECT_EQ((ra.paid ? rb : ra).message, kChanged);
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "200");
+    EXPECT_EQ(count("select count(*) from log1"), 1);
   }
 }
 
