@@ -221,7 +221,7 @@ bool TfrmPldr::ImportFile(const QString& path) {
     return false;
   }
   if (!readable) {
-    ui::info(QStringLiteral("请选择EXCEL数据表格！"));
+    ui::info(QStringLiteral("请选择EXCEL数据表格！\n") + error);
     return false;
   }
   staged_ = read.rows;

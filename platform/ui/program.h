@@ -11,6 +11,10 @@ inline constexpr const char* kIconTheme = "Tango";
 
 void startProgram(QApplication& app, const QString& name, const QString& title);
 
+// "name --version" prints "name" and the suite's version and true, at once: called first in main,
+// before any window or data file, so that the updater can try a new program file harmlessly.
+bool printVersionIfAsked(int argc, char** argv, const char* name);
+
 // The application object of every program: no exception ever leaves an event handler (a slot, a
 // timer, a window being shown). One that reaches the event loop (a failed statement, a damaged
 // data file) is written to the day's error log and shown to the user as a message, and the

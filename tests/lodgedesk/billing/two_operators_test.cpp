@@ -197,6 +197,7 @@ TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {
     start(a, first);
     start(b, second);
     ASSERT_EQ(checkout::FinishCheckout(a, first).status, checkout::Result::Status::Posted);
+    const qlonglong auditRows = count("select count(*) from log1");
     if (letAgain) {
       testdata::Tenancy t;
       t.houseId = 7;
@@ -210,7 +211,7 @@ TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {
     EXPECT_EQ(r.status, checkout::Result::Status::Failed);
     EXPECT_EQ(r.message, kChanged);
     EXPECT_EQ(count("select count(*) from tf"), 1);
-    EXPECT_EQ(count("select count(*) from log1"), 2);  // the first check-out's two rows
+    EXPECT_EQ(count("select count(*) from log1"), auditRows);  // the first check-out's only
     if (letAgain) {
       EXPECT_EQ(one("select istrue from client_into where id=32"), "True");
       EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True");
