@@ -134,6 +134,9 @@ Tfrm_xzmjfx::Tfrm_xzmjfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_
   months_ = new QProgressBar(this);
   months_->setObjectName(QStringLiteral("ProgressBar1"));
   root->addWidget(months_);
+  houses_ = new QProgressBar(this);
+  houses_->setObjectName(QStringLiteral("ProgressBar2"));
+  root->addWidget(houses_);
 
   series_ = analysis::AddMonthLineChart(this, root, s("每月闲置面积比率分析"), s("闲置面积比率(%)"),
                                        s("闲置面积比率(%)"), &axis_);
@@ -156,7 +159,8 @@ void Tfrm_xzmjfx::Analyse() {
   {
     ui::BusyWindow busy(this, months_);
     filled = vacancy::FillVacantAreaRatio(c, year_->value(), from_->value(), to_->value(), building_->text().trimmed(),
-                                          &message, &skipped, busy.stepper());
+                                          &message, &skipped, busy.stepper(),
+                                          [this, &busy](int h, int total) { busy.step(houses_, h, total); });
   }
   if (!filled) {
     ui::info(message);

@@ -58,10 +58,12 @@ BusyWindow::~BusyWindow() {
   if (focus_ && focus_->isEnabled()) focus_->setFocus();
 }
 
-void BusyWindow::step(int done, int total) {
-  if (bar_) {
-    if (total > 0) bar_->setMaximum(total);
-    bar_->setValue(done);
+void BusyWindow::step(int done, int total) { step(bar_, done, total); }
+
+void BusyWindow::step(QProgressBar* bar, int done, int total) {
+  if (bar) {
+    if (total > 0) bar->setMaximum(total);
+    bar->setValue(done);
   }
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -22,6 +22,8 @@ class BusyWindow {
 
   // Shows done of total on the bar and lets the window repaint, without user input.
   void step(int done, int total);
+  // The same on a second bar of the window (the inner loop of a two-level work).
+  void step(QProgressBar* bar, int done, int total);
   // A step callback of the work's progress reporter.
   auto stepper() {
     return [this](int done, int total) { step(done, total); };
