@@ -41,6 +41,10 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
   db::Connection& c = *dm.connection();
   AppState& st = dm.appState();
   const QString oldId = change.oldHouseId.trimmed(), newId = change.newHouseId.trimmed();
+  if (!st.RightDataOperation) {
+    out.message = kNoDataRightMessage;
+    return out;
+  }
   if (!db::isNumber(newId)) {
     out.message = QStringLiteral("房号不能为空!");
     return out;

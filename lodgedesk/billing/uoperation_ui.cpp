@@ -461,11 +461,10 @@ void TfrmOperation::btnDelClick() {
   if (!bills_->isOpen() || bills_->isEmpty()) return;
   const QString locked = bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
   if (!locked.isEmpty()) return ui::info(locked);
-  try {
-    dm_.ConfirmDelete(*bills_, QStringLiteral("抄表信息"), bills_->asString(QStringLiteral("fw_code")));
-  } catch (const db::Error& e) {
-    ui::info(e.message());
-  }
+  if (!ui::askDestructive(QStringLiteral("是否要删除该抄表信息"))) return;
+  // Only a reading still open and as listed: one paid or corrected meanwhile stays.
+  const QString refused = bill::DeleteOpenBill(dm_, *bills_);
+  if (!refused.isEmpty()) ui::info(refused);
   btnRefreshClick();
 }
 

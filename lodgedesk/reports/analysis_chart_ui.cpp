@@ -72,12 +72,6 @@ QFont TitleFont() {
   return f;
 }
 
-void Step(QProgressBar* bar, int done, int total) {
-  bar->setMaximum(total);
-  bar->setValue(done);
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 QLineSeries* AddMonthLineChart(QWidget* parent, QBoxLayout* layout, const QString& title, const QString& seriesName,
                                const QString& valueTitle, QValueAxis** valueAxis) {
   auto* chart = new QChart;

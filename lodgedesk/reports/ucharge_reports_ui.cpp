@@ -26,6 +26,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -273,10 +274,11 @@ void TfrmStat_mx2::BitBtn1Click() {
   grid_->setFocus();
   db::Connection& c = *dm_.connection();
   progress_->setValue(0);
-  const QStringList failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [this](int n) {
-    progress_->setValue(n);
-    QApplication::processEvents();
-  });
+  QStringList failures;
+  {
+    ui::BusyWindow busy(this, progress_);
+    failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); });
+  }
   try {
     // The lookups by house code: the house's rent, the current tenancy's figures.
     auto* lookup = static_cast<LookupModel*>(model_);

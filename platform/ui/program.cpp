@@ -1,6 +1,7 @@
 #include "platform/ui/program.h"
 
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -18,7 +19,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/core/clock.h"
 #include "platform/core/paths.h"
+#include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/enter_navigation.h"
 #include "platform/ui/qt_dialogs.h"
@@ -88,6 +91,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const db::Error& e) {
+    reportEscapedException(e.message(), e.sql());
   } catch (const std::exception& e) {
     reportEscapedException(QString::fromUtf8(e.what()));
   } catch (...) {
@@ -96,9 +101,19 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void reportEscapedException(const QString& what) {
+namespace {
+// Appends a line to the day's error log; a log that cannot be written is left to stderr.
+void appendToDayLog(const QString& line) {
+  QFile log(paths::dayLogFile(Clock::today().toString(QStringLiteral("yyyy-MM-dd"))));
+  if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write((line + QStringLiteral("\r\n")).toUtf8());
+}
+}  // namespace
+
+void reportEscapedException(const QString& what, const QString& detail) {
   static bool reporting = false;
   const QString text = QStringLiteral("操作未能完成：\n") + what;
+  appendToDayLog(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text.simplified() +
+                 (detail.isEmpty() ? QString() : QStringLiteral(" [") + detail.simplified() + QLatin1Char(']')));
   std::fprintf(stderr, "%s\n", qPrintable(text));
   if (reporting) return;
   reporting = true;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QDialog>
+#include <QFile>
+#include <QProgressBar>
+#include <QTableView>
 #include <QTimer>
 #include <stdexcept>
 #include <QApplication>
@@ -20,6 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/core/clock.h"
+#include "platform/core/paths.h"
+#include "platform/db/db.h"
+#include "platform/ui/busy_window.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
 #include "platform/ui/enter_navigation.h"
@@ -113,6 +121,7 @@ TEST(DialogSeam, WithoutABackendADialogIsAnError) {
 
 TEST(ExceptionBarrier, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) {
   ASSERT_NE(dynamic_cast<ui::Application*>(QCoreApplication::instance()), nullptr);
+  testsupport::TempInstall install;  // the error log goes there
   ui::ScriptedDialogs dialogs;
   int later = 0;
   QTimer::singleShot(0, [] { throw std::runtime_error("database disk image is malformed"); });
@@ -122,6 +131,71 @@ TEST(ExceptionBarrier, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) 
   EXPECT_EQ(later, 1);  // the events after the failed ones still ran
   EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("操作未能完成：\ndatabase disk image is malformed"),
                                             QStringLiteral("操作未能完成：\n未知错误")}));
+}
+
+// A window's slot that throws a database error: the program goes on, the user reads the
+// database's message (not the statement) and the day's error log keeps both.
+TEST(ExceptionBarrier, AFailingStatementInASlotIsLoggedAndShownAndTheWindowStaysUsable) {
+  testsupport::TempInstall install;
+  Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+  ui::ScriptedDialogs dialogs;
+  QWidget window;
+  auto* remove = new QPushButton(QStringLiteral("删除"), &window);
+  int clicks = 0;
+  QObject::connect(remove, &QPushButton::clicked, [&clicks] {
+    if (++clicks == 1) throw db::Error(QStringLiteral("FOREIGN KEY constraint failed"), QStringLiteral("delete from client_into where id=3"));
+  });
+  QTimer::singleShot(0, remove, &QPushButton::click);
+  QTimer::singleShot(0, remove, &QPushButton::click);
+  for (int i = 0; i < 50 && clicks < 2; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(remove->isEnabled());
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("操作未能完成：\nFOREIGN KEY constraint failed")});
+  QFile log(paths::dayLogFile(QStringLiteral("2024-05-18")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()),
+            QStringLiteral("2024-05-18 10:00:00 操作未能完成： FOREIGN KEY constraint failed "
+                           "[delete from client_into where id=3]\r\n"));
+  Clock::reset();
+}
+
+// While a window is busy its commands, menus, grids and boxes take no input, a click that arrives
+// by the event loop does nothing, and afterwards the window is as it was (what was disabled
+// before stays so), also when the work throws.
+TEST(BusyWindow, NoCommandRunsWhileTheWindowWorks) {
+  QWidget window;
+  auto* run = new QPushButton(QStringLiteral("查询"), &window);
+  auto* off = new QPushButton(QStringLiteral("删除"), &window);
+  off->setEnabled(false);
+  auto* grid = new QTableView(&window);
+  auto* filter = new QLineEdit(&window);
+  auto* bar = new QProgressBar(&window);
+  auto* action = new QAction(QStringLiteral("收费"), &window);
+  int runs = 0;
+  QObject::connect(run, &QPushButton::clicked, [&runs] { ++runs; });
+  const auto work = [&](bool fail) {
+    ui::BusyWindow busy(&window, bar);
+    EXPECT_TRUE(ui::BusyWindow::isBusy(grid));
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_FALSE(filter->isEnabled());
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(bar->isEnabled());
+    {
+      ui::BusyWindow inner(&window, bar);  // a command that makes the window busy again inside
+    }
+    EXPECT_FALSE(run->isEnabled());
+    QTimer::singleShot(0, run, &QPushButton::click);
+    for (int i = 1; i <= 3; ++i) busy.step(i, 3);
+    EXPECT_EQ(bar->value(), 3);
+    if (fail) throw std::runtime_error("failed");
+  };
+  work(false);
+  EXPECT_THROW(work(true), std::runtime_error);
+  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(ui::BusyWindow::isBusy(&window));
+  EXPECT_TRUE(run->isEnabled() && grid->isEnabled() && filter->isEnabled() && action->isEnabled());
+  EXPECT_FALSE(off->isEnabled());
 }
 
 // The Qt message boxes: Enter answers Yes to an ordinary question and No before a step that

@@ -144,6 +144,11 @@ TEST_F(ChangeOfTenancy, ExtraFeeDepositsMoveWithTheStayAndAreRefundedAtTheEnd) {
 }
 
 TEST_F(ChangeOfTenancy, RoomChangeRefusalsAndFailuresMoveNothing) {
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(move().message, u("你没数据操作权力，不能操作数据！"));
+  expectNotMoved("no data right");
+  dm.state.RightDataOperation = true;
+
   testdata::updateRow(conn(), "baseinfo", 8, {{"expand10", true}});
   EXPECT_EQ(move().message, u("该房间已经有人住，请选择其他房间！"));
   expectNotMoved("let house");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/db/schema.h"
+#include "support/test_data.h"
 #include "tests/platform/db/jet_fixture.h"
 
 using Dataset = dbtest::DbFixture;
@@ -165,6 +166,44 @@ TEST(DbConnection, OpenOrCreateMakesAWalFileThatOpensAgain) {
   // The new file holds the settings row and the administrator.
   EXPECT_EQ(again->scalar("select count(*) from cs").toInt(), 1);
   EXPECT_EQ(again->scalar("select count(*) from baseinfo where flag=9").toInt(), 1);
+}
+
+// A row read on one connection and changed, deleted or left alone on another: the check finds
+// exactly the changes, whatever kinds the row's columns have, and pending edits do not count.
+TEST(DbRowCheck, ARowChangedByAnotherConnectionIsFoundInsideTheTransaction) {
+  testdata::SharedFile file;
+  file.setup().execute("insert into cb(id,fw_code,isover,fwzj,cbdatetime,thismonth) "
+                       "values(1,'A#101',false,800.5,#2024-05-20#,'202405')");
+  auto mine = file.connect(), theirs = file.connect();
+  db::Query row(mine.get());
+  const auto check = [&] {
+    db::Transaction t(*mine);
+    row.requireUnchanged();
+  };
+  row.open("select * from cb where id=1");
+  EXPECT_NO_THROW(check());
+  row.edit();
+  row.setValue("fwzj", 900);
+  EXPECT_NO_THROW(check());  // this window's own edit
+  row.post();
+  EXPECT_NO_THROW(check());  // as posted
+  const char* changes[] = {"update cb set isover=true where id=1", "update cb set fwzj=800.51 where id=1",
+                           "update cb set cbdatetime=#2024-05-21# where id=1", "update cb set fw_code=null where id=1",
+                           "delete from cb where id=1"};
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    theirs->execute("delete from cb");
+    theirs->execute("insert into cb(id,fw_code,isover,fwzj,cbdatetime,thismonth) "
+                    "values(1,'A#101',false,800.5,#2024-05-20#,'202405')");
+    row.open("select * from cb where id=1");
+    theirs->execute(change);
+    try {
+      check();
+      ADD_FAILURE() << "not found";
+    } catch (const db::RowChanged& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8("该记录已被其他操作员修改，请刷新后再试!"));
+    }
+  }
 }
 
 TEST_F(Dataset, ExecuteScalarAndErrorsCarryTheCallersText) {
