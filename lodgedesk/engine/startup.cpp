@@ -69,10 +69,7 @@ void TDM::runRepairs() {
                    QStringLiteral(" where flag=4 and expand10=true and tq_ts is null"),
                q);
   }
-  ExecuteSql(utilitiesMonthly
-                 ? QStringLiteral("update baseinfo set zjyxq_ys=zjyxq_sd-tq_ts where flag=4 and expand10=true")
-                 : QStringLiteral("update baseinfo set zjyxq_ys=zjyxq-tq_ts where flag=4 and expand10=true"),
-             q);
+  UpdateReminderDates();
   ExecuteSql(QStringLiteral("update client_into set kdrq=startdate where kdrq is null"), q);
 
 }
@@ -97,7 +94,19 @@ void TDM::StartupMaintenance() {
 
   OpenSql(QStringLiteral("select * from baseinfo where flag=69 order by expand15 desc"), cdsSq_gg);
 
-  // Counters.
+  ComputeHomeCounters();
+  state.StartupMaintenanceDone = true;
+}
+
+void TDM::UpdateReminderDates() {
+  ExecuteSql(isOn(settings.UtilitiesMonthly)
+                 ? QStringLiteral("update baseinfo set zjyxq_ys=zjyxq_sd-tq_ts where flag=4 and expand10=true")
+                 : QStringLiteral("update baseinfo set zjyxq_ys=zjyxq-tq_ts where flag=4 and expand10=true"),
+             cdsPublic);
+}
+
+void TDM::ComputeHomeCounters() {
+  db::Query& q = cdsPublic;
   const QDate today = Clock::today();
   const QString today8 = quoted(today.toString(QStringLiteral("yyyyMMdd")));
   const QString today6 = today.toString(QStringLiteral("yyyyMM"));
@@ -183,5 +192,4 @@ void TDM::StartupMaintenance() {
   c.computed = true;
 
   homeCounters = c;
-  state.StartupMaintenanceDone = true;
 }

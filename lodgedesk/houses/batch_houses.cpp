@@ -1,6 +1,7 @@
 #include "lodgedesk/houses/batch_houses.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "lodgedesk/engine/dm_api.h"
@@ -36,12 +37,9 @@ QString BatchHouseResult::message() const {
 }
 
 QStringList SplitRooms(const QString& rooms) {
-  QStringList out;
-  for (const QString& item : rooms.split(QLatin1Char(','))) {
-    const QString room = item.trimmed();
-    if (!room.isEmpty()) out << room;
-  }
-  return out;
+  // Commas of either width, the enumeration comma, blanks and line breaks all separate rooms.
+  static const QRegularExpression separators(QStringLiteral("[,，、\\s]+"));
+  return rooms.split(separators, Qt::SkipEmptyParts);
 }
 
 BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {

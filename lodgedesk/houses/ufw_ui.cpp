@@ -37,6 +37,7 @@
 #include "platform/core/paths.h"
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/refill.h"
 
 using namespace houses;
 
@@ -402,12 +403,6 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   cmbBuilding_ = new QComboBox(grpEdit_);
   cmbBuilding_->setObjectName(QStringLiteral("cmb_expand7"));
   cmbBuilding_->setEditable(true);
-  {
-    db::Query buildings(dm_.connection());
-    buildings.open(QStringLiteral("select expand4 from baseinfo where flag=16 order by id"));
-    for (buildings.first(); !buildings.eof(); buildings.next())
-      cmbBuilding_->addItem(buildings.asString(QStringLiteral("expand4")));
-  }
   connect(cmbBuilding_->lineEdit(), &QLineEdit::editingFinished, this, [this] { buildingLeft(); });
   connect(cmbBuilding_, &QComboBox::activated, this, [this] { buildingLeft(); });
   place(new QLabel(QStringLiteral("楼栋号："), grpEdit_), cmbBuilding_, {});
@@ -415,13 +410,8 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   field(QStringLiteral("dxze"), QStringLiteral("内部编码："), false);
   cmbHouseType_ = new QComboBox(grpEdit_);
   cmbHouseType_->setObjectName(QStringLiteral("cmb_expand8"));
-  {
-    db::Query types(dm_.connection());
-    types.open(QStringLiteral("select id, code from baseinfo where flag=13 order by id"));
-    cmbHouseType_->addItem(QString(), 0);
-    for (types.first(); !types.eof(); types.next())
-      cmbHouseType_->addItem(types.asString(QStringLiteral("code")), types.asInt(QStringLiteral("id")));
-  }
+  fillBaseLists();
+  ui::refillOnActivation(this, [this] { return dm_.appState().BaseDataChanges; }, [this] { fillBaseLists(); });
   place(new QLabel(QStringLiteral("房屋类型："), grpEdit_), cmbHouseType_, {});
   field(QStringLiteral("expand1"), QStringLiteral("面积："), true);
   field(QStringLiteral("expand2"), QStringLiteral("每平米租金单价："), true);
@@ -674,6 +664,25 @@ bool TfrmFw::editing() const {
   return cdsFw.state() == db::Query::State::Edit || cdsFw.state() == db::Query::State::Insert;
 }
 
+void TfrmFw::fillBaseLists() {
+  const QSignalBlocker blockBuildings(cmbBuilding_), blockTypes(cmbHouseType_);
+  const QString building = cmbBuilding_->currentText();
+  const QVariant type = cmbHouseType_->currentData();
+  cmbBuilding_->clear();
+  db::Query buildings(dm_.connection());
+  buildings.open(QStringLiteral("select expand4 from baseinfo where flag=16 order by id"));
+  for (buildings.first(); !buildings.eof(); buildings.next())
+    cmbBuilding_->addItem(buildings.asString(QStringLiteral("expand4")));
+  cmbBuilding_->setCurrentText(building);
+  cmbHouseType_->clear();
+  db::Query types(dm_.connection());
+  types.open(QStringLiteral("select id, code from baseinfo where flag=13 order by id"));
+  cmbHouseType_->addItem(QString(), 0);
+  for (types.first(); !types.eof(); types.next())
+    cmbHouseType_->addItem(types.asString(QStringLiteral("code")), types.asInt(QStringLiteral("id")));
+  cmbHouseType_->setCurrentIndex(qMax(0, cmbHouseType_->findData(type)));
+}
+
 void TfrmFw::pull() {
   pulling_ = true;
   const bool row = cdsFw.isOpen() && !cdsFw.isEmpty() && cdsFw.recNo() >= 0;
@@ -746,6 +755,11 @@ void TfrmFw::AddHouse() {
   model_->refresh();
   clientModel_->refresh();
   pull();
+  // With one building there is nothing to choose.
+  if (cmbBuilding_->count() == 1) {
+    cmbBuilding_->setCurrentIndex(0);
+    buildingLeft();
+  }
   edtHouseCode_->setFocus();
 }
 

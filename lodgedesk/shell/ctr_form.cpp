@@ -43,7 +43,9 @@ int Tclass_ctr_form::OpenForm(int code, const QString& caption, const std::funct
   if (!form) return -1;
   if (!caption.isEmpty()) form->setWindowTitle(caption);
   if (prepare) prepare(form.get());
-  return ui::showModal(form.get());
+  const int result = ui::showModal(form.get());
+  ++commandsRun_;
+  return result;
 }
 
 void Tclass_ctr_form::BindActions(QWidget* mainWindow) {
@@ -82,10 +84,12 @@ void Tclass_ctr_form::Dispatch(const QString& actionName) {
   const Handler& h = it->second;
   if (h.command) {
     h.command();
+    ++commandsRun_;
     return;
   }
   std::unique_ptr<QDialog> form(h.form());
   if (!form) return;
   if (!h.keepOwnCaption && !title.isEmpty()) form->setWindowTitle(title);
   ui::showModal(form.get());
+  ++commandsRun_;
 }

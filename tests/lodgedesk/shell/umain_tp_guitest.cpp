@@ -272,6 +272,30 @@ TEST_F(HomePage, CountersShowTheLoginFiguresAndArrearsCountEachBalanceOnce) {
   EXPECT_EQ(rows(child<QTableView>(&page, "gridQzbj")).size(), 2u) << "H6 and H7; H5 is paid up";
 }
 
+// After a command the page is active again and shows what the command did; without one, the
+// figures stay as they were (the test above).
+TEST_F(HomePage, CountersFollowACheckinOnceThePageIsActiveAgain) {
+  dm.StartupMaintenance();
+  const int checkin = GetFunctionCode(GetNameChange(), QStringLiteral("act_df"));
+  ctr.RegisterCommand(checkin, [this] {
+    exec("insert into baseinfo(id, flag, code, expand10, expand5, zjyxq, tq_ts, yskye) "
+         "values(1008, 4, 'H8', 1, '1500', '2024-03-18', 5, 0)");
+    exec("insert into client_into(id, fw_id, istrue, kdrq, startdate, enddate, hj) "
+         "values(1, 1008, 1, '2024-03-15 09:20:00', '2024-03-15', '2025-03-14', 11878)");
+  });
+  TfrmMain_tp page(dm, ctr);
+  page.show();
+  auto* memo = child<QPlainTextEdit>(&page, "Memo1");
+  EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("今天入住：0")));
+  ctr.Dispatch(QStringLiteral("act_df"));
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&page, &activate);
+  const QString text = memo->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("今天入住：1"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("今天实收：11878"))) << text.toStdString();
+  EXPECT_EQ(child<QLabel>(&page, "Label8")->text(), QStringLiteral("收租提醒：1"));
+}
+
 struct CardCase {
   const char* name;
   void (TfrmMain_tp::*handler)();
