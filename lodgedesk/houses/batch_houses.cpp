@@ -1,4 +1,5 @@
 #include "lodgedesk/houses/batch_houses.h"
+#include "lodgedesk/houses/house_records.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -101,6 +102,7 @@ BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
       row.setValue(QStringLiteral("expand8"), typeId);
       row.setValue(QStringLiteral("fwlx"), typeName);
       row.setValue(QStringLiteral("expand18"), rentalType);
+      row.setValue(QStringLiteral("bm_id"), kNoDisplayOrder);
       for (const auto& [column, v] : values) row.setValue(column, v);
       row.setValue(QStringLiteral("expand4"), deposits.toPlainText());
       row.setValue(QStringLiteral("expand11"), false);

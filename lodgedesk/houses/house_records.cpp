@@ -176,7 +176,8 @@ bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditM
   if (house.asString(QStringLiteral("expand19")).trimmed().isEmpty())
     house.setValue(QStringLiteral("expand19"), QStringLiteral("0"));
   house.setValue(QStringLiteral("fwlx"), houseTypeName);
-  if (newRow) house.setValue(QStringLiteral("bm_id"), house.asInt(QStringLiteral("id")));
+  // A new house has no display order of its own: it lists among the others by its room number.
+  if (newRow) house.setValue(QStringLiteral("bm_id"), kNoDisplayOrder);
 
   const bool renamed = fromListTab && !newRow && !memory.code.isEmpty() && code != memory.code;
   db::Connection* c = dm.connection();

@@ -34,6 +34,7 @@
 #include "lodgedesk/shell/grid_columns.h"
 #include "lodgedesk/shell/uhelp.h"
 #include "platform/core/clock.h"
+#include "platform/core/money.h"
 #include "platform/core/paths.h"
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"
@@ -724,6 +725,13 @@ void TfrmFw::fieldLeft(const Binding& b) {
       const double product = area->text().toDouble(&a) * price->text().toDouble(&p);
       if (a && p) findChild<QLineEdit*>(QStringLiteral("edt_expand5"))->setText(QString::number(product, 'f', 2));
     }
+  }
+  // The deposit total follows the four deposits, as in the batch creation.
+  if (b.field.startsWith(QLatin1String("yj"))) {
+    Money total;
+    for (const Binding& d : bindings_)
+      if (d.field.startsWith(QLatin1String("yj"))) total += Money::fromText(d.edit->text().trimmed());
+    findChild<QLineEdit*>(QStringLiteral("edt_expand4"))->setText(total.toPlainText());
   }
   if (b.field == QLatin1String("expand5") && cdsFw.state() == db::Query::State::Insert)
     cdsFw.setValue(QStringLiteral("ckzj"), b.edit->text().trimmed().toDouble());

@@ -43,9 +43,8 @@ int Tclass_ctr_form::OpenForm(int code, const QString& caption, const std::funct
   if (!form) return -1;
   if (!caption.isEmpty()) form->setWindowTitle(caption);
   if (prepare) prepare(form.get());
-  const int result = ui::showModal(form.get());
   ++commandsRun_;
-  return result;
+  return ui::showModal(form.get());
 }
 
 void Tclass_ctr_form::BindActions(QWidget* mainWindow) {
@@ -82,14 +81,14 @@ void Tclass_ctr_form::Dispatch(const QString& actionName) {
     return;
   }
   const Handler& h = it->second;
+  // Counted before it runs: the window under it is active again as soon as it closes.
+  ++commandsRun_;
   if (h.command) {
     h.command();
-    ++commandsRun_;
     return;
   }
   std::unique_ptr<QDialog> form(h.form());
   if (!form) return;
   if (!h.keepOwnCaption && !title.isEmpty()) form->setWindowTitle(title);
   ui::showModal(form.get());
-  ++commandsRun_;
 }

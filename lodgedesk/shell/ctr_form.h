@@ -45,8 +45,8 @@ class Tclass_ctr_form : public QObject {
   // The same for an action name (windows that execute a main-window action by name).
   void Dispatch(const QString& actionName);
 
-  // How many commands and windows have run to their end: a window that shows figures compares
-  // it when it is active again, to know that they may have changed.
+  // How many commands and windows have been run: a window that shows figures compares it when
+  // it is active again, to know that they may have changed.
   int CommandsRun() const { return commandsRun_; }
 
  private:

@@ -89,6 +89,9 @@ TEST_F(HouseWindow, AddEditSaveAndDeleteThroughTheWidgets) {
   click(w, "btnSave");  // refused while a number is wrong
   EXPECT_EQ(count("select count(*) from baseinfo where flag=4"), 2);
   type(w, "edt_z1", u("1.5"));
+  type(w, "edt_yj1", u("500"));
+  type(w, "edt_yj2", u("100"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand4")->text(), u("600")) << "the deposit total follows the deposits";
   click(w, "btnSave");
   EXPECT_FALSE(child(w, "grpEdit")->isEnabled());
   EXPECT_TRUE(grid->isEnabled());
@@ -123,14 +126,14 @@ TEST_F(HouseWindow, AddEditSaveAndDeleteThroughTheWidgets) {
 // A house type added in the base-data editor while the house window is open is offered when the
 // house window is active again; rooms are listed in natural order with rents of two decimals.
 TEST_F(HouseWindow, HouseTypesFollowTheEditorAndRoomsComeInNaturalOrder) {
-  exec(QStringLiteral("update baseinfo set bm_id=null, expand5='1800' where flag=4"));
+  exec(QStringLiteral("update baseinfo set expand5='1800' where flag=4"));
   for (const char* room : {"1001", "99"}) {
     testdata::House h;
     h.room = u(room);
     h.rent = 1500.5;
     testdata::addHouse(conn(), h);
   }
-  exec(QStringLiteral("update baseinfo set bm_id=null where flag=4"));
+  exec(QStringLiteral("update baseinfo set bm_id=%1 where flag=4").arg(houses::kNoDisplayOrder));
   TfrmFw w(dm);
   w.show();
   EXPECT_EQ(listed(w), (QStringList{u("A#99"), u("A#101"), u("A#102"), u("A#1001")}));
@@ -153,8 +156,7 @@ TEST_F(HouseWindow, HouseTypesFollowTheEditorAndRoomsComeInNaturalOrder) {
     click(editor, "btnSave");
     ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
   }
-  QEvent activate(QEvent::WindowActivate);
-  QApplication::sendEvent(&w, &activate);
+  QApplication::processEvents();  // the editor closed over the house window
   ASSERT_EQ(types->count(), 3);
   EXPECT_EQ(types->itemText(2), u("两房一厅"));
 }
