@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "lodgedesk/engine/ledger_fill.h"
+#include "common/engine/ledger_fill.h"
 #include "sqlite_insert.h"
 #include "platform/db/db.h"
 

@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "lodgedesk/clients/ascidnum.h"
-#include "lodgedesk/engine/backup.h"
+#include "common/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/settings.h"
+#include "common/engine/settings.h"
 #include "lodgedesk/reports/ustat_mx3_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/print_environment.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/print_environment.h"
 #include "lodgedesk/shell/rentdue_tab.h"
 #include "lodgedesk/shell/uload.h"
 #include "lodgedesk/shell/umain.h"

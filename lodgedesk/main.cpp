@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "lodgedesk/engine/backup.h"
+#include "common/engine/backup.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/clients_forms_ui.h"
 #include "lodgedesk/billing/house_commands_ui.h"
@@ -23,10 +23,10 @@
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/settings.h"
-#include "lodgedesk/engine/snapshot.h"
+#include "common/engine/settings.h"
+#include "common/engine/snapshot.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
@@ -40,21 +40,22 @@
 #include "lodgedesk/houses/u_df_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/houses/uyskbg_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/print_environment.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/print_environment.h"
 #include "lodgedesk/shell/sjql.h"
-#include "lodgedesk/shell/small_form.h"
-#include "lodgedesk/shell/uhelp.h"
-#include "lodgedesk/shell/ukzt.h"
+#include "common/shell/small_form.h"
+#include "lodgedesk/shell/small_form_dm.h"
+#include "common/shell/uhelp.h"
+#include "common/shell/ukzt.h"
 #include "lodgedesk/shell/uload.h"
 #include "lodgedesk/shell/umain.h"
 #include "lodgedesk/shell/umain_tp.h"
 #include "lodgedesk/shell/rentdue_tab.h"
-#include "lodgedesk/shell/u_dx.h"
+#include "common/shell/u_dx.h"
 #include "cs_library/csAllClass.h"
 #include <QTabWidget>
 #include "lodgedesk/shell/usystem2.h"
-#include "lodgedesk/shell/uwelcome.h"
+#include "common/shell/uwelcome.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   TDM dataModule;
   DM = &dataModule;
   AppState& state = dataModule.state;
+  state.Product = ProductKind::Desk;
 
   TfrmMain window;
   FunctionState functions{state.CurrentFunctionCode, state.PreviousFunctionCode,
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
   RegisterSystem2Form(ctr, dataModule, &functions);
   RegisterKztForm(ctr, dataModule);
   RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);
-  TfrmDx::Register(ctr);
+  TfrmDx::Register(ctr, dataModule);
   RegisterClientForms(ctr, dataModule);
   RegisterStatMxForm(ctr, dataModule, dataModule.settings);
   RegisterExtraFeeForms(ctr, dataModule);
@@ -202,8 +204,8 @@ int main(int argc, char** argv) {
       TfrmCwfx checks(dataModule);
       ui::showModal(&checks);
     });
-    homePage->SetOpener(QStringLiteral("短信平台"), [] {
-      Tfrm_dx_pt launcher;
+    homePage->SetOpener(QStringLiteral("短信平台"), [&dataModule] {
+      Tfrm_dx_pt launcher(dataModule);
       ui::showModal(&launcher);
     });
     homePage->SetOpener(QStringLiteral("房屋信息强行变更"),
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
     // "切换到租户交钱功能": the payment window with nothing preset.
     homePage->SetOpener(QStringLiteral("租户交钱"), [&ctr, &dataModule] {
       AppState& state = dataModule.state;
+  state.Product = ProductKind::Desk;
       const int before = state.CurrentFunctionCode;
       state.CurrentFunctionCode = 28;
       ctr.OpenForm(28, QStringLiteral("租户交钱"));

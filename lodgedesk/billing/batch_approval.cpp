@@ -1,7 +1,7 @@
 #include "lodgedesk/billing/batch_approval.h"
 
 #include "lodgedesk/billing/day_text.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

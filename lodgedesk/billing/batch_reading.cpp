@@ -7,7 +7,7 @@
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/settle.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"
 

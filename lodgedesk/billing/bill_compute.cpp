@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lodgedesk/engine/app_state.h"
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/app_state.h"
+#include "common/engine/rent_periods.h"
 
 namespace bill {
 

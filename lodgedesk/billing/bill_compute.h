@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/rent_periods.h"
 #include "platform/core/money.h"
 
 struct Settings;

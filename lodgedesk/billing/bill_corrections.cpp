@@ -1,6 +1,6 @@
 #include "lodgedesk/billing/bill_corrections.h"
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

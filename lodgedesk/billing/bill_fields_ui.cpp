@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "lodgedesk/billing/bill_corrections.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

@@ -1,7 +1,7 @@
 #include "lodgedesk/billing/ctr_cb.h"
 
-#include "lodgedesk/engine/rent_increase.h"
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/rent_increase.h"
+#include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
 
 namespace bill {

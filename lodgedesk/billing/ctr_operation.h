@@ -2,7 +2,7 @@
 // The meter-reading window's controller: leaving an edit without saving it.
 #include <vector>
 
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/lookup_checks.h"
 
 namespace db {
 class Query;

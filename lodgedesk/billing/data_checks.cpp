@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lodgedesk/billing/payment.h"
-#include "lodgedesk/engine/app_state.h"
+#include "common/engine/app_state.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

@@ -3,7 +3,7 @@
 #include "lodgedesk/billing/audit_rows.h"
 #include "lodgedesk/billing/day_text.h"
 #include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 
 namespace extrafee {

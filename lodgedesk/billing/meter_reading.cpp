@@ -6,7 +6,7 @@
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 
 namespace reading {

@@ -6,9 +6,9 @@
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/listutil.h"
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/listutil.h"
+#include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
 
 namespace bill {

@@ -7,8 +7,8 @@
 
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/clients/ascidnum.h"
-#include "lodgedesk/engine/app_state.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/app_state.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"

@@ -4,7 +4,7 @@
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

@@ -5,9 +5,9 @@
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/rent_periods.h"
-#include "lodgedesk/engine/snapshot.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/rent_periods.h"
+#include "common/engine/snapshot.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

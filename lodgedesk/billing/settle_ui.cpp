@@ -4,8 +4,8 @@
 
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/billing/u_kd_ui.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/snapshot.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/snapshot.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 

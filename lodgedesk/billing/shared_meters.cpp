@@ -5,7 +5,7 @@
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/billing/payment.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 
 namespace shared {

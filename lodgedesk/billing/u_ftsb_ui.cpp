@@ -16,10 +16,10 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/uhelp.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/uhelp.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"

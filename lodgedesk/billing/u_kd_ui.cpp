@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/engine/app_state.h"
+#include "common/engine/app_state.h"
 #include "platform/db/db.h"
 
 namespace {

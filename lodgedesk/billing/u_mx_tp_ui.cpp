@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/form_codes.h"
+#include "common/shell/ctr_form.h"
 #include "platform/core/paths.h"
 
 namespace {

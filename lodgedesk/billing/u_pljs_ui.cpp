@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/batch_approval.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/form_codes.h"
+#include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 

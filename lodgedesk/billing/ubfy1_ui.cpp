@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/extra_fee.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"

@@ -16,10 +16,10 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/extra_fee.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/houses/usel_fw_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 

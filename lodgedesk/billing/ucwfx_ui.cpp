@@ -11,8 +11,8 @@
 #include <QTableWidget>
 
 #include "lodgedesk/billing/house_commands_ui.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/shell/uhelp.h"
+#include "common/engine/dm_api.h"
+#include "common/shell/uhelp.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

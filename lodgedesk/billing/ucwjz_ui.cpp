@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 
 namespace {
 constexpr int kHubCode = 111;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 
 TfrmEdit_sdkd::TfrmEdit_sdkd(DataModule& dm, db::Query& bills, QWidget* parent)

@@ -11,7 +11,7 @@
 
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/room_change.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "platform/ui/dialogs.h"

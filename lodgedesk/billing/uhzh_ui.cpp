@@ -14,7 +14,7 @@
 #include "lodgedesk/billing/room_change.h"
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/clients/upz_ui.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/devices/id_card_reader.h"
 #include "platform/ui/dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "lodgedesk/billing/upl_dy_ui.h"
 
 #include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/payment.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/ui/dialogs.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/engine/settings.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
+#include "common/engine/settings.h"
+#include "common/shell/ctr_form.h"
 #include "platform/db/db.h"
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"

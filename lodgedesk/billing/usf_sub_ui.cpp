@@ -14,9 +14,9 @@
 
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/payment.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
+#include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/report/printing_ui.h"

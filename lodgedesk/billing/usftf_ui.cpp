@@ -14,10 +14,10 @@
 
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/clients/client_widgets_ui.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/houses/ufw_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/db/table_model.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "lodgedesk/clients/ascidnum.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"

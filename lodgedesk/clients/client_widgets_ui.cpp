@@ -13,7 +13,7 @@
 #include <QTableView>
 
 #include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/engine/listutil.h"
+#include "common/engine/listutil.h"
 #include "platform/db/db.h"
 
 namespace clients {

@@ -2,7 +2,7 @@
 
 #include "lodgedesk/clients/uclient1_ui.h"
 #include "lodgedesk/clients/uclient_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 
 void RegisterClientForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
   dispatcher.RegisterForm(1, [&dm] { return new TfrmClient1(dm); });

@@ -12,7 +12,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/devices/camera.h"
 #include "platform/devices/jpeg.h"

@@ -11,9 +11,9 @@
 #include <QTableView>
 
 #include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/listutil.h"
-#include "lodgedesk/shell/uhelp.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/listutil.h"
+#include "common/shell/uhelp.h"
 #include "platform/ui/dialogs.h"
 
 namespace {

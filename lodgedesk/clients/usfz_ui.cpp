@@ -10,7 +10,7 @@
 
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/clients/client_widgets_ui.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 #include "platform/devices/id_card_reader.h"
 #include "platform/ui/dialogs.h"

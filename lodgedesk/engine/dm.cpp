@@ -6,16 +6,12 @@
 #include <QRegularExpression>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/settings.h"
-#include "lodgedesk/engine/sqlbuilder.h"
+#include "common/engine/settings.h"
+#include "common/engine/sqlbuilder.h"
 #include "platform/ui/dialogs.h"
 
 TDM* DM = nullptr;
 
-bool IsSqlName(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return re.match(name).hasMatch();
-}
 
 bool IsNewInstallation(const QString& dir) {
   const QDir d(dir);

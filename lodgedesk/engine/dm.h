@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "lodgedesk/engine/app_state.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/app_state.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/engine/login.h"
-#include "lodgedesk/engine/startup.h"
+#include "common/engine/startup.h"
+#include "common/engine/grid_style.h"
+#include "common/engine/records.h"
 #include "platform/db/db.h"
 
 // The main window as the data module needs it: its child windows and itself.
@@ -16,19 +18,6 @@ class MainWindowApi {
   virtual int childWindowCount() const = 0;
   virtual void closeChildWindow(int index) = 0;
   virtual void closeMainWindow() = 0;
-};
-
-// A grid content style: background and text colour, given as Windows colour values
-// (0x00BBGGRR) as stored; rgb() gives 0xRRGGBB.
-struct GridStyle {
-  QString name;
-  quint32 windowsColor;
-  quint32 windowsTextColor;
-  static quint32 toRgb(quint32 windowsColor) {
-    return ((windowsColor & 0xFF) << 16) | (windowsColor & 0xFF00) | ((windowsColor >> 16) & 0xFF);
-  }
-  quint32 rgb() const { return toRgb(windowsColor); }
-  quint32 textRgb() const { return toRgb(windowsTextColor); }
 };
 
 // A shared dataset with its design: Tag 0 datasets are opened at login, in this order.
@@ -174,5 +163,3 @@ extern TDM* DM;
 // offered a restore at login instead.
 bool IsNewInstallation(const QString& dir);
 
-// True for a table or column name that may be pasted into SQL text.
-bool IsSqlName(const QString& name);

@@ -1,27 +1,11 @@
 #include <algorithm>
 
 #include "lodgedesk/engine/dm.h"
+#include "common/engine/records.h"
 
 int TDM::NextId(const QString& table) {
   if (!ADO) throw db::Error(QStringLiteral("not connected"), QString());
-  const QString name = table.trimmed();
-  db::Transaction guard(*ADO);
-  qlonglong next = ADO->scalar(QStringLiteral("select max(id) from maxvalue where tablename = ") + db::quote(name))
-                       .toLongLong();
-  // The table's own keys count too: rows that came from a download or survived a data clearing
-  // must not be handed out again.
-  if (IsSqlName(name)) {
-    try {
-      next = std::max(next, ADO->scalar(QStringLiteral("select max(id) from ") + name).toLongLong());
-    } catch (const db::Error&) {
-      // A name without a table of its own counts by its counter rows alone.
-    }
-  }
-  ++next;
-  ADO->execute(QStringLiteral("insert into maxvalue(tablename, id) values(") + db::quote(name) +
-               QLatin1Char(',') + QString::number(next) + QLatin1Char(')'));
-  guard.commit();
-  return int(next);
+  return records::NextId(*ADO, table);
 }
 
 namespace {

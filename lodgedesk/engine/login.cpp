@@ -1,33 +1,12 @@
 #include "lodgedesk/engine/login.h"
-
-#include <sqlite3.h>
+#include "common/engine/records.h"
 
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 
 qlonglong TDM::findOperator(const QString& code, const QString& password) {
   if (!ADO) throw db::Error(QStringLiteral("not connected"), QString());
-  // Bound values compared byte for byte: neither quotes nor letter case in a typed code or
-  // password can change what the statement matches.
-  static const char* kSql =
-      "SELECT id FROM baseinfo WHERE flag = 9 AND code = ?1 COLLATE BINARY "
-      "AND COALESCE(expand1, '') = ?2 COLLATE BINARY ORDER BY id LIMIT 1";
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(ADO->handle(), kSql, -1, &stmt, nullptr) != SQLITE_OK) {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(ADO->handle()));
-    sqlite3_finalize(stmt);
-    throw db::Error(message, QString::fromLatin1(kSql));
-  }
-  const QByteArray c = code.toUtf8();
-  const QByteArray p = password.toUtf8();
-  sqlite3_bind_text(stmt, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(stmt, 2, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(stmt);
-  const qlonglong id = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
-  const QString message = QString::fromUtf8(sqlite3_errmsg(ADO->handle()));
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw db::Error(message, QString::fromLatin1(kSql));
-  return id;
+  return records::FindOperator(*ADO, code, password);
 }
 
 void TDM::CheckLogin(const QString& code, const QString& password, int& operatorId, QString& operatorName,
@@ -93,12 +72,6 @@ void TDM::CheckLogin(const QString& code, const QString& password, int& operator
 }
 
 int TDM::ChangePassword(const QString& code, const QString& newPassword, const QString& oldPassword) {
-  if (findOperator(code, oldPassword) == 0) return 1;
-  try {
-    ADO->executeNative(QStringLiteral("UPDATE baseinfo SET expand1 = ?1 WHERE flag = 9 AND code = ?2 COLLATE BINARY"),
-                       {newPassword, code});
-  } catch (const db::Error&) {
-    return 2;
-  }
-  return ADO->changes() > 0 ? 0 : 2;
+  if (!ADO) throw db::Error(QStringLiteral("not connected"), QString());
+  return records::ChangePassword(*ADO, code, newPassword, oldPassword);
 }

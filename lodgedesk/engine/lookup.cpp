@@ -1,59 +1,27 @@
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/dm_sql.h"
-#include "lodgedesk/engine/sqlbuilder.h"
-#include "platform/ui/dialogs.h"
-
-namespace {
-QString firstValue(db::Query& q, const QString& column) { return q.isEmpty() ? QString() : q.asString(column); }
-}  // namespace
+#include "common/engine/records.h"
+#include "common/engine/dm_sql.h"
+#include "common/engine/sqlbuilder.h"
 
 void TDM::BuildingRentalType(const QString& buildingNumber, QString& rentalType) {
-  rentalType.clear();
-  if (buildingNumber.isEmpty()) return;
-  OpenSql(QStringLiteral("select expand18 from baseinfo where flag=16 and expand4=") + db::quote(buildingNumber),
-          cdsPublic);
-  rentalType = firstValue(cdsPublic, QStringLiteral("expand18"));
+  rentalType = records::BuildingRentalType(cdsPublic, buildingNumber);
 }
 
 void TDM::BuildingHouseType(const QString& buildingNumber, QString& houseType) {
-  houseType.clear();
-  if (buildingNumber.isEmpty()) return;
-  OpenSql(QStringLiteral("select tp1 from baseinfo where flag=16 and expand4=") + db::quote(buildingNumber),
-          cdsPublic);
-  houseType = firstValue(cdsPublic, QStringLiteral("tp1"));
+  houseType = records::BuildingHouseType(cdsPublic, buildingNumber);
 }
 
-bool TDM::HouseIsVacant(const QString& houseId) {
-  if (!db::isNumber(houseId.trimmed())) return false;
-  return HasRowsSql(QStringLiteral("select * from baseinfo where flag=4 and expand10=false and id = ") +
-                        houseId.trimmed(),
-                    cdsPublic);
-}
+bool TDM::HouseIsVacant(const QString& houseId) { return records::HouseIsVacant(cdsPublic, houseId); }
 
 void TDM::PaymentCycleOf(const QString& condition, QString& paymentType) {
-  OpenSql(QStringLiteral("select * from client_into ") + condition, cdsPublic);
-  const QString type = firstValue(cdsPublic, QStringLiteral("jzlx"));
-  if (!type.isEmpty()) {
-    paymentType = type;
-    return;
-  }
-  ui::info(QStringLiteral(
-      "客户入住的地方存在没有设置[收费类型]的记录,请先在客户入住功能里进行纠正,再进行处理!"));
+  records::PaymentCycleOf(cdsPublic, condition, paymentType);
 }
 
 bool TDM::BaseCodeUnused(int flag, const QString& code, const QString& oldCode) {
-  return !HasRowsSql(QStringLiteral("select * from baseinfo where flag = ") + QString::number(flag) +
-                         QStringLiteral(" and code = ") + db::quote(code) + QStringLiteral(" and code <> ") +
-                         db::quote(oldCode),
-                     cdsPublic);
+  return records::BaseCodeUnused(cdsPublic, flag, code, oldCode);
 }
 
-bool TDM::BaseKeyUnused(int flag, const QString& key) {
-  const QString column = flag == 16 ? QStringLiteral("expand4") : QStringLiteral("code");
-  return !HasRowsSql(QStringLiteral("select * from baseinfo where flag = ") + QString::number(flag) +
-                         QStringLiteral(" and ") + column + QStringLiteral(" = ") + db::quote(key),
-                     cdsPublic);
-}
+bool TDM::BaseKeyUnused(int flag, const QString& key) { return records::BaseKeyUnused(cdsPublic, flag, key); }
 
 bool TDM::RowUnreferenced(int kind, int id) {
   const QString n = QString::number(id);

@@ -1,6 +1,6 @@
 #include "lodgedesk/houses/baseinfo_commands.h"
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/houses/ubaseinfo.h"
 #include "lodgedesk/houses/ubaseinfo1.h"
 #include "platform/db/db.h"

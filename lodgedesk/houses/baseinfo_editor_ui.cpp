@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/widget_controls_ui.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/widget_controls_ui.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "lodgedesk/houses/ubaseinfo.h"
 #include "platform/db/db.h"

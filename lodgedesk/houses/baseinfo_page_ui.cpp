@@ -16,8 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "lodgedesk/houses/usel_fw_ui.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"

@@ -1,8 +1,8 @@
 #include "lodgedesk/houses/baseinfo_pages.h"
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "lodgedesk/houses/ctr_baseinfo.h"
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 

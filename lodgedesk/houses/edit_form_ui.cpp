@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/widget_controls_ui.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/widget_controls_ui.h"
 
 void WidgetEditForm::ToggleEditControls(bool onlyTagged) {
   ::ToggleEditControls(form_, onlyTagged, dm_.appState().CurrentFunctionCode);

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "lodgedesk/engine/dm.h"
+#include "common/engine/grid_style.h"
 #include "platform/core/clock.h"
 
 namespace houses {

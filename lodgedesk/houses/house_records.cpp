@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "lodgedesk/engine/app_state.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/app_state.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 
 namespace houses {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "lodgedesk/houses/room_map.h"
 
-#include "lodgedesk/engine/doorcard.h"
+#include "common/engine/doorcard.h"
 #include "platform/db/db.h"
 
 namespace houses {

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/houses/baseinfo_pages.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

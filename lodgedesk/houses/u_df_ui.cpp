@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "lodgedesk/houses/u_df.h"
 #include "platform/core/clock.h"

@@ -2,8 +2,8 @@
 
 #include <QStringEncoder>
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/startup.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/startup.h"
 #include "lodgedesk/houses/u_df.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

@@ -1,7 +1,7 @@
 #include "lodgedesk/houses/ubaseinfo1.h"
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

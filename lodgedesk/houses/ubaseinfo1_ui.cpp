@@ -7,10 +7,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "lodgedesk/houses/ubaseinfo1.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 

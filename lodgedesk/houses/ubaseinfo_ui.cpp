@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/widget_controls_ui.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/widget_controls_ui.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "lodgedesk/houses/u_df.h"
 #include "lodgedesk/houses/ubaseinfo.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/report/printing_ui.h"

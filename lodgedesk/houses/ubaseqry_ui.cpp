@@ -10,7 +10,7 @@
 #include <QToolBar>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 
 TfrmBase_Qry::TfrmBase_Qry(DataModule& dm_, QWidget* parent)

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/houses/grid_fields.h"
 #include "platform/ui/dialogs.h"
 

@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/doorcard.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/doorcard.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

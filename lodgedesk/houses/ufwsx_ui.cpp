@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/houses/house_upkeep.h"
-#include "lodgedesk/shell/uhelp.h"
+#include "common/shell/uhelp.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
 

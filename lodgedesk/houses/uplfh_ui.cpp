@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

@@ -9,9 +9,9 @@
 #include <QTableView>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/doorcard.h"
-#include "lodgedesk/engine/listutil.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/doorcard.h"
+#include "common/engine/listutil.h"
 #include "lodgedesk/houses/house_grid_ui.h"
 #include "platform/ui/dialogs.h"
 

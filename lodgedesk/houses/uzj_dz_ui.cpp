@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "lodgedesk/houses/house_upkeep.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"

@@ -1,6 +1,6 @@
 #include "lodgedesk/reports/analysis_forms_ui.h"
 
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/reports/u_mlfx_ui.h"
 #include "lodgedesk/reports/u_qffx_ui.h"
 #include "lodgedesk/reports/u_sfwcl_ui.h"
@@ -8,7 +8,7 @@
 #include "lodgedesk/reports/u_ysf_ui.h"
 #include "lodgedesk/reports/ucjts_ui.h"
 #include "lodgedesk/reports/uxzfx_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 
 void RegisterAnalysisForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
   dispatcher.RegisterForm(formcode::kVacantArea, [&dm] { return new Tfrm_xzmjfx(dm); });

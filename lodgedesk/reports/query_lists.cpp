@@ -1,7 +1,7 @@
 #include "lodgedesk/reports/query_lists.h"
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/listutil.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/listutil.h"
 #include "platform/db/db.h"
 
 namespace qry {

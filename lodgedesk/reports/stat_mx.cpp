@@ -1,8 +1,8 @@
 #include "lodgedesk/reports/stat_mx.h"
 
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/engine/ledger_fill.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
+#include "common/engine/ledger_fill.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 

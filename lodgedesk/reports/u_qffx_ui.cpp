@@ -13,8 +13,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/app_state.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/app_state.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/client_quality.h"
 #include "platform/core/clock.h"

@@ -8,7 +8,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/collection_rate.h"
 #include "platform/core/clock.h"

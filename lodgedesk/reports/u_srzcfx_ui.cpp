@@ -12,7 +12,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/income_expense.h"
 #include "platform/core/clock.h"

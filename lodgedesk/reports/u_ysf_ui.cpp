@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/rent_falling_due.h"
 #include "platform/core/clock.h"

@@ -16,13 +16,13 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/ledger_fill.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/ledger_fill.h"
 #include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/reports/charge_reports.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
-#include "lodgedesk/shell/grid_columns.h"
+#include "common/shell/grid_columns.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"

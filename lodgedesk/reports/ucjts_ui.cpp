@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/client_quality.h"
 #include "platform/db/table_model.h"

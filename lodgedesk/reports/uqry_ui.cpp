@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ucharge_reports_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/ukzt.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/ukzt.h"
 #include "platform/core/clock.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"

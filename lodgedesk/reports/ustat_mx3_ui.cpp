@@ -19,13 +19,13 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/checkin_slip.h"
-#include "lodgedesk/engine/dm_api.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/checkin_slip.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/u_data_updown.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/u_data_updown.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/report/printing_ui.h"
@@ -84,8 +84,8 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
     });
     bar->addWidget(b);
   };
-  tool("ToolButton19", "基础数据", [] {
-    Tfrm_data_updown download;
+  tool("ToolButton19", "基础数据", [this] {
+    Tfrm_data_updown download(dm_);
     ui::showModal(&download);
   });
   tool("ToolButton3", "订房登记", [this] { Booking(); });

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "lodgedesk/engine/app_state.h"
+#include "common/engine/app_state.h"
 #include "lodgedesk/reports/year_dashboard.h"
 #include "platform/db/db.h"
 

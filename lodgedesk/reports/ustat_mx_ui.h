@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "lodgedesk/engine/app_state.h"
+#include "common/engine/app_state.h"
 #include "lodgedesk/reports/stat_mx.h"
 #include "platform/db/db.h"
 

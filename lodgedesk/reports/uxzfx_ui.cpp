@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/vacancy.h"

@@ -23,11 +23,11 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/dm_api.h"
+#include "common/engine/dm_api.h"
 #include "lodgedesk/reports/analysis_chart_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/vacancy.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/rent_periods.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

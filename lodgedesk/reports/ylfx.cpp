@@ -1,6 +1,6 @@
 #include "lodgedesk/reports/ylfx.h"
 
-#include "lodgedesk/engine/startup.h"
+#include "common/engine/startup.h"
 #include "platform/db/db.h"
 
 namespace ylfx {
@@ -78,7 +78,7 @@ Page datedPage(PageKind kind, const char* caption, const char* objectName, const
 
 }  // namespace
 
-bool IsLodgehome(const AppState& state) { return state.Product == QLatin1String("lodgehome"); }
+bool IsLodgehome(const AppState& state) { return state.Product == ProductKind::Home; }
 
 std::vector<Page> Pages(const AppState& state, const Settings& settings) {
   const bool home = IsLodgehome(state);

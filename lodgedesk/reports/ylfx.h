@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "lodgedesk/engine/app_state.h"
+#include "common/engine/app_state.h"
 
 namespace db {
 class Connection;

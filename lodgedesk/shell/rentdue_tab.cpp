@@ -14,9 +14,9 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/rentdue.h"
-#include "lodgedesk/engine/settings.h"
-#include "lodgedesk/shell/u_dx.h"
+#include "common/engine/rentdue.h"
+#include "common/engine/settings.h"
+#include "common/shell/u_dx.h"
 #include "platform/db/table_model.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/engine/clearing.h"
+#include "common/engine/clearing.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/ui/dialogs.h"
 

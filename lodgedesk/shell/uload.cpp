@@ -13,7 +13,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/settings.h"
+#include "common/engine/settings.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/enter_navigation.h"

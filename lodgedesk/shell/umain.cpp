@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "lodgedesk/engine/login.h"
-#include "lodgedesk/shell/cs_namechange.h"
+#include "common/shell/cs_namechange.h"
 
 namespace {
 // Keyboard shortcuts of the actions.

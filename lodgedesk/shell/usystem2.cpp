@@ -21,11 +21,11 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/app_state.h"
+#include "common/engine/app_state.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/lookup_checks.h"
-#include "lodgedesk/engine/settings.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/lookup_checks.h"
+#include "common/engine/settings.h"
+#include "common/shell/ctr_form.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

@@ -19,8 +19,8 @@
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/ubfy_ui.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/form_codes.h"
+#include "common/shell/ctr_form.h"
 #include "platform/report/preview_ui.h"
 #include <QComboBox>
 #include <QDateEdit>

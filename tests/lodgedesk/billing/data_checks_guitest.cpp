@@ -8,7 +8,7 @@
 #include "../engine/dm_fixture.h"
 #include "lodgedesk/billing/ucwfx_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "support/test_data.h"
 
 namespace {

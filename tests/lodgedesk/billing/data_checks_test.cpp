@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "lodgedesk/engine/app_state.h"
+#include "common/engine/app_state.h"
 #include "platform/core/clock.h"
 #include "support/test_data.h"
 #include "support/test_support.h"

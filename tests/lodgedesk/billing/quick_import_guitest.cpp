@@ -6,8 +6,8 @@
 
 #include "../engine/dm_fixture.h"
 #include "lodgedesk/billing/upldr_ui.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/form_codes.h"
+#include "common/shell/ctr_form.h"
 #include "platform/office/opener.h"
 #include "platform/office/workbook.h"
 #include "support/test_data.h"

@@ -15,7 +15,7 @@
 #include "lodgedesk/clients/uclient1_ui.h"
 #include "lodgedesk/clients/uclient_sb_ui.h"
 #include "lodgedesk/clients/uclient_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "lodgedesk/clients/uga_ui.h"
 #include "lodgedesk/clients/upz_ui.h"
 #include "lodgedesk/clients/usel_client_ui.h"

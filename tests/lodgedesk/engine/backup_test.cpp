@@ -10,8 +10,8 @@
 #include <atomic>
 #include <thread>
 
-#include "lodgedesk/engine/backup.h"
-#include "lodgedesk/engine/backup_worker.h"
+#include "common/engine/backup.h"
+#include "common/engine/backup_worker.h"
 #include "lodgedesk/engine/backup_sample_db.h"
 #include "platform/db/schema.h"
 #include "support/test_support.h"

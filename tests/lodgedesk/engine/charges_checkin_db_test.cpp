@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/charges_checkin.h"
-#include "lodgedesk/engine/rent_increase.h"
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/charges_checkin.h"
+#include "common/engine/rent_increase.h"
+#include "common/engine/rent_periods.h"
 #include "rent_data_fixture.h"
 #include "support/test_support.h"
 

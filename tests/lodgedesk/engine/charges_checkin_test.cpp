@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/charges_checkin.h"
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/charges_checkin.h"
+#include "common/engine/rent_periods.h"
 #include "support/test_support.h"
 
 using namespace rent;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/clearing.h"
+#include "common/engine/clearing.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "dm_fixture.h"
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/settings.h"
+#include "common/engine/settings.h"
 
 namespace {
 

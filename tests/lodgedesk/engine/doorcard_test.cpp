@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "lodgedesk/engine/doorcard.h"
+#include "common/engine/doorcard.h"
 #include "platform/devices/simulated_card_reader.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/engine/download.h"
+#include "common/engine/download.h"
 
 #include <gtest/gtest.h>
 

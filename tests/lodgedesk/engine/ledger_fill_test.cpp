@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/ledger_fill.h"
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/ledger_fill.h"
+#include "common/engine/rent_periods.h"
 #include "rent_data_fixture.h"
 #include "support/test_support.h"
 

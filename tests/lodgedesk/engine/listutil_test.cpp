@@ -2,7 +2,7 @@
 
 #include <QStringEncoder>
 
-#include "lodgedesk/engine/listutil.h"
+#include "common/engine/listutil.h"
 #include "support/test_support.h"
 
 using namespace listutil;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/lookup_checks.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/rent_increase.h"
+#include "common/engine/rent_increase.h"
 #include "support/test_support.h"
 
 using namespace rent;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/rent_periods.h"
+#include "common/engine/rent_periods.h"
 #include "support/test_support.h"
 
 using namespace rent;

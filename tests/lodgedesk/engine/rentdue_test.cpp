@@ -1,4 +1,4 @@
-#include "lodgedesk/engine/rentdue.h"
+#include "common/engine/rentdue.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/engine/settings.h"
+#include "common/engine/settings.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 

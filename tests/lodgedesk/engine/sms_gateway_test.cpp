@@ -1,4 +1,4 @@
-#include "lodgedesk/engine/sms_gateway.h"
+#include "common/engine/sms_gateway.h"
 
 #include <gtest/gtest.h>
 

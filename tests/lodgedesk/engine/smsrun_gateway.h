@@ -7,7 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "lodgedesk/engine/sms_gateway.h"
+#include "common/engine/sms_gateway.h"
 
 namespace smstest {
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/engine/smsrun.h"
+#include "common/engine/smsrun.h"
 
 #include <gtest/gtest.h>
 

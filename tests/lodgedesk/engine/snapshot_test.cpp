@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/listutil.h"
-#include "lodgedesk/engine/snapshot.h"
+#include "common/engine/listutil.h"
+#include "common/engine/snapshot.h"
 #include "rent_data_fixture.h"
 #include "support/test_support.h"
 

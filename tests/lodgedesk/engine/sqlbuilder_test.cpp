@@ -1,7 +1,7 @@
 #include <set>
 
 #include "dm_fixture.h"
-#include "lodgedesk/engine/sqlbuilder.h"
+#include "common/engine/sqlbuilder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/engine/upload.h"
+#include "common/engine/upload.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QWidget>
 
-#include "lodgedesk/engine/widget_controls_ui.h"
+#include "common/engine/widget_controls_ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "../engine/dm_fixture.h"
 #include "lodgedesk/houses/ubaseqry_ui.h"
 #include "lodgedesk/houses/ufields_ui.h"
-#include "lodgedesk/shell/grid_columns.h"
+#include "common/shell/grid_columns.h"
 #include "support/test_data.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <QSet>
 
 #include "houses_fixture.h"
-#include "lodgedesk/engine/doorcard.h"
-#include "lodgedesk/engine/rent_increase.h"
+#include "common/engine/doorcard.h"
+#include "common/engine/rent_increase.h"
 #include "lodgedesk/houses/batch_houses.h"
 #include "lodgedesk/houses/house_upkeep.h"
 #include "lodgedesk/houses/room_map.h"

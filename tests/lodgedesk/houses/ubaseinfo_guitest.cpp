@@ -19,7 +19,7 @@
 #include "lodgedesk/houses/ubaseinfo1.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/report/query_source.h"

@@ -11,7 +11,7 @@
 #include "houses_fixture.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/office/opener.h"
 #include "support/test_data.h"
 

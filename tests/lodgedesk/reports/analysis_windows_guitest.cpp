@@ -10,14 +10,14 @@
 #include <QValueAxis>
 
 #include "lodgedesk/engine/dm_fixture.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/analysis_forms_ui.h"
 #include "lodgedesk/reports/u_mlfx_ui.h"
 #include "lodgedesk/reports/u_srzcfx_ui.h"
 #include "lodgedesk/reports/u_ysf_ui.h"
 #include "lodgedesk/reports/uxzfx_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "support/test_data.h"
 #include "support/window_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lodgedesk/engine/ledger_fill.h"
+#include "common/engine/ledger_fill.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"

@@ -16,7 +16,7 @@
 #include "lodgedesk/houses/ufw_tabs_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 

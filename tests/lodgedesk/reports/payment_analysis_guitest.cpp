@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "lodgedesk/engine/dm_fixture.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/reports/analysis_forms_ui.h"
 #include "lodgedesk/reports/u_qffx_ui.h"
 #include "lodgedesk/reports/u_sfwcl_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "support/test_data.h"
 #include "support/window_support.h"
 

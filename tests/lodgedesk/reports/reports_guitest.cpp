@@ -9,11 +9,11 @@
 #include <QToolButton>
 
 #include "lodgedesk/engine/dm_fixture.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/form_codes.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx3_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "platform/remote/head_office_server.h"
 #include "support/test_data.h"
 #include "support/window_support.h"

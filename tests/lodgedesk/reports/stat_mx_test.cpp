@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lodgedesk/engine/dm_fixture.h"
-#include "lodgedesk/engine/form_codes.h"
+#include "common/engine/form_codes.h"
 #include "support/test_data.h"
 
 using testdata::insertRow;

@@ -17,7 +17,7 @@
 #include "lodgedesk/engine/dm_fixture.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/uylfx_ui.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "support/test_data.h"
 #include "support/window_support.h"
 
@@ -143,7 +143,7 @@ TEST_F(ProfitAnalysisWindow, EachPageShowsItsChartAndRowsOverTheCurrentMonth) {
 }
 
 TEST_F(ProfitAnalysisWindow, TheSisterProgramShowsTenantTypesAndFiltersVacancyByOffice) {
-  dm.state.Product = u("lodgehome");
+  dm.state.Product = ProductKind::Home;
   testdata::House h;
   const qlonglong house = testdata::addHouse(conn(), h, {{"expand30", u("东区")}});
   h.room = "102";

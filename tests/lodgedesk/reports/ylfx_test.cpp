@@ -157,7 +157,7 @@ TEST_F(ProfitPages, TheTenantPageAndTheOfficeCaptionBelongToTheSisterProgram) {
   EXPECT_TRUE(captions(page(pages, ylfx::PageKind::Checkouts)).contains(u("天然气费用")));
   EXPECT_TRUE(captions(page(pages, ylfx::PageKind::Checkouts)).contains(u("车位费")));
 
-  state.Product = u("lodgehome");
+  state.Product = ProductKind::Home;
   pages = ylfx::Pages(state, settings);
   EXPECT_EQ(pages.back().caption, u("租户类型分析"));
   EXPECT_EQ(captions(pages[0])[0], u("管理处"));

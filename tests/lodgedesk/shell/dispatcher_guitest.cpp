@@ -6,11 +6,11 @@
 #include <QToolButton>
 
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/settings.h"
+#include "common/engine/settings.h"
 #include "platform/db/db.h"
 
-#include "lodgedesk/shell/cs_namechange.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/cs_namechange.h"
+#include "common/shell/ctr_form.h"
 #include "lodgedesk/shell/umain.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"

@@ -4,7 +4,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "lodgedesk/shell/grid_columns.h"
+#include "common/shell/grid_columns.h"
 #include "platform/db/db.h"
 #include "support/test_support.h"
 

@@ -15,10 +15,11 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
-#include "lodgedesk/engine/backup.h"
+#include "common/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/small_form.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/small_form.h"
+#include "lodgedesk/shell/small_form_dm.h"
 #include "lodgedesk/shell/umain.h"
 #include "platform/core/clock.h"
 #include "platform/db/schema.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/shell/u_data_updown.h"
+#include "common/shell/u_data_updown.h"
 
 #include <QLineEdit>
 
@@ -26,7 +26,7 @@ struct DownloadWindow : dxtest::WindowFixture {
 };
 
 TEST_F(DownloadWindow, ChecksTheBoxesDownloadsAndKeepsTheServerOnClose) {
-  Tfrm_data_updown w;
+  Tfrm_data_updown w(dm);
   EXPECT_EQ(child<QLineEdit>(&w, "Edit2")->text(), "127.0.0.1");
   child<QLineEdit>(&w, "Edit3")->clear();
   click(&w, "BitBtn1");
@@ -63,13 +63,13 @@ TEST_F(DownloadWindow, ChecksTheBoxesDownloadsAndKeepsTheServerOnClose) {
 
 TEST_F(DownloadWindow, AServerThatIsNotThereGivesTheConnectMessage) {
   office.stop();
-  Tfrm_data_updown w;
+  Tfrm_data_updown w(dm);
   click(&w, "BitBtn2");
   EXPECT_EQ(dialogs.messages(), QStringList{u("连接总公司服务器失败！")});
 }
 
 TEST_F(DownloadWindow, AStallingServerGivesAMessageAndLeavesTheDataAlone) {
-  Tfrm_data_updown w;
+  Tfrm_data_updown w(dm);
   w.link().setCallTimeout(300);
   office.server().setFault(remote::LocalServer::Fault::Stall);
   click(&w, "BitBtn1");
@@ -82,7 +82,7 @@ TEST_F(DownloadWindow, AStallingServerGivesAMessageAndLeavesTheDataAlone) {
 namespace {
 
 TEST_F(DownloadWindow, PasswordButtonOpensThePasswordChange) {
-  Tfrm_data_updown w;
+  Tfrm_data_updown w(dm);
   QString caption;
   dialogs.onModal([&](QObject* form) {
     caption = static_cast<QWidget*>(form)->windowTitle();

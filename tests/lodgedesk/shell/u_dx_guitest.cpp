@@ -1,9 +1,9 @@
-#include "lodgedesk/shell/u_dx.h"
+#include "common/shell/u_dx.h"
 
 #include <QLineEdit>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "u_dx_support.h"
 
 using dxtest::u;
@@ -39,7 +39,7 @@ TEST_F(SmsWindows, ChargeNoticesGoToTheTickedBillsAndAreKeptInTheHistory) {
   GetAllClass().FileBase.WriteIniString(install.file("fields.ini"), "Ffield", "dx1", u("月应缴"));
   GetAllClass().FileBase.WriteIniString(install.file("fields.ini"), "Ffield", "dx2", u("谢谢。"));
   {
-    TfrmDx w;
+    TfrmDx w(dm);
     // Opening clears the ticks left from before.
     EXPECT_EQ(column("select isqdtf from cb order by id", "isqdtf"), (QStringList{"False", "False"}));
     click(&w, "btnSend");
@@ -65,14 +65,14 @@ TEST_F(SmsWindows, ChargeNoticesGoToTheTickedBillsAndAreKeptInTheHistory) {
   const QString storage = SmsFormStorageFile();
   EXPECT_EQ(GetAllClass().FileBase.ReadIniString(storage, "TfrmDx", "edtCheck_Text"), "10086");
   EXPECT_EQ(GetAllClass().FileBase.ReadIniString(storage, "TfrmDx", "Edit2_Text"), "");
-  TfrmDx again;
+  TfrmDx again(dm);
   EXPECT_EQ(child<QLineEdit>(&again, "Edit1")->text(), "lodge");
 }
 
 TEST_F(SmsWindows, GreetingsSendTheTypedTextOrNothingWhenCancelled) {
   insert("baseinfo", {{"id", 11}, {"flag", 2}, {"name", u("甲")}, {"expand4", "1391"}, {"istrue", true}});
   insert("baseinfo", {{"id", 12}, {"flag", 2}, {"name", u("乙")}, {"expand4", "1392"}, {"istrue", false}});
-  TfrmDx1 w;
+  TfrmDx1 w(dm);
   account(&w);
   click(&w, "btnSelectAll");
   EXPECT_EQ(child<QTableView>(&w, "gridList")->model()->rowCount(), 1);
@@ -108,7 +108,7 @@ TEST_F(SmsWindows, ExpiryWindowClearsEveryTickAndSendsToTheTickedTenants) {
                          {"enddate", QDate(2026, 3, 20)}, {"is_field1", true}});
   insert("client_into", {{"id", 2}, {"fw_code", "A-2"}, {"zkhname", u("乙")}, {"istrue", false},
                          {"enddate", QDate(2020, 1, 1)}, {"is_field1", true}});
-  TfrmDx3 w;
+  TfrmDx3 w(dm);
   EXPECT_EQ(column("select is_field1 from client_into order by id", "is_field1"), (QStringList{"False", "False"}));
   click(&w, "btnSelectAll");
   EXPECT_EQ(column("select is_field1 from client_into order by id", "is_field1"), (QStringList{"True", "False"}));
@@ -127,14 +127,14 @@ TEST_F(SmsWindows, BirthdayWindowRunsByItselfWhenSwitchedOn) {
                              {"Edit3_Text", "生日快乐"}})
     GetAllClass().FileBase.WriteIniString(storage, "TfrmDx2", k, u(v));
   {
-    TfrmDx2 w;
+    TfrmDx2 w(dm);
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(gateway.phones(), QStringList{"1391"});
     EXPECT_EQ(dm.settings.BirthdaySmsDate, "20260308");
     w.close();
   }
-  TfrmDx2 second;
+  TfrmDx2 second(dm);
   second.show();
   QApplication::processEvents();
   EXPECT_EQ(gateway.sent.size(), 1);
@@ -142,7 +142,7 @@ TEST_F(SmsWindows, BirthdayWindowRunsByItselfWhenSwitchedOn) {
 }
 
 TEST_F(SmsWindows, LauncherOpensANewWindowForEachButton) {
-  Tfrm_dx_pt launcher;
+  Tfrm_dx_pt launcher(dm);
   const std::pair<const char*, const char*> cases[] = {
       {"btnGreeting", "TfrmDx1"}, {"btnBirthday", "TfrmDx2"}, {"btnExpiry", "TfrmDx3"}};
   for (const auto& [button, window] : cases) {
@@ -159,7 +159,7 @@ TEST_F(SmsWindows, LauncherOpensANewWindowForEachButton) {
 TEST_F(SmsWindows, ChargeNoticeWindowIsFunction300) {
   Tclass_ctr_form dispatcher;
   EXPECT_FALSE(dispatcher.HasHandler(300));
-  TfrmDx::Register(dispatcher);
+  TfrmDx::Register(dispatcher, dm);
   EXPECT_TRUE(dispatcher.HasHandler(300));
 }
 

@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
-#include "lodgedesk/shell/uhelp.h"
+#include "common/shell/uhelp.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
 

@@ -4,8 +4,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/ukzt.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/ukzt.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"

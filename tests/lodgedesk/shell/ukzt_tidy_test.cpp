@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "lodgedesk/shell/ukzt_tidy.h"
+#include "common/shell/ukzt_tidy.h"
 #include "support/test_support.h"
 #include "ukzt_tidy_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/settings.h"
+#include "common/engine/settings.h"
 #include "lodgedesk/shell/uload.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"

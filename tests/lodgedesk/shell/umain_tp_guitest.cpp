@@ -12,10 +12,10 @@
 #include <QTableView>
 
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/engine/doorcard.h"
-#include "lodgedesk/engine/form_codes.h"
-#include "lodgedesk/shell/cs_namechange.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/engine/doorcard.h"
+#include "common/engine/form_codes.h"
+#include "common/shell/cs_namechange.h"
+#include "common/shell/ctr_form.h"
 #include "lodgedesk/shell/umain_tp.h"
 #include "platform/core/clock.h"
 #include "platform/devices/simulated_card_reader.h"

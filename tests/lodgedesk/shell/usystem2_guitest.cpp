@@ -9,7 +9,7 @@
 #include <QTabWidget>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/shell/ctr_form.h"
+#include "common/shell/ctr_form.h"
 #include "lodgedesk/shell/usystem2.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -6,10 +6,10 @@
 #include <QTimer>
 
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/ukzt.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/ukzt.h"
 #include "lodgedesk/shell/usystem2.h"
-#include "lodgedesk/shell/uwelcome.h"
+#include "common/shell/uwelcome.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"

@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/shell/ctr_form.h"
-#include "lodgedesk/shell/uwelcome.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/uwelcome.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -1,0 +1,57 @@
+#include "common/engine/lookup_checks.h"
+
+#include <QLocale>
+
+#include "platform/ui/dialogs.h"
+
+bool CheckNumeric(const QString& text) {
+  const QString t = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
+  bool ok = false;
+  QLocale().toDouble(t, &ok);
+  if (!ok) QLocale::c().toDouble(t, &ok);
+  if (!ok) ui::info(QStringLiteral("输入不正确,请输入数值型!"));
+  return ok;
+}
+
+bool CheckNotEmpty(const QString& value, const QString& label) {
+  if (!value.trimmed().isEmpty()) return true;
+  ui::info(label + QStringLiteral("不能为空!"));
+  return false;
+}
+
+bool CheckAllNotEmpty(const QStringList& values, const QStringList& labels) {
+  for (int i = 0; i < values.size(); ++i)
+    if (!CheckNotEmpty(values[i], i < labels.size() ? labels[i] : QString())) return false;
+  return true;
+}
+
+void NormalizeDateText(int kind, const QString& text, bool split, QString& result) {
+  auto widen = [](const QString& part, int width, const char* prefix) {
+    return part.size() == width ? QLatin1String(prefix) + part : part;
+  };
+  if (split) {
+    QString rest = text;
+    auto take = [&rest]() {
+      const int dash = rest.indexOf(QLatin1Char('-'));
+      const QString part = dash < 0 ? QString() : rest.left(dash);
+      if (dash >= 0) rest = rest.mid(dash + 1);
+      return part;
+    };
+    const QString year = widen(take(), 2, "20");
+    const QString month = widen(take(), 1, "0");
+    result = year + month + widen(rest, 1, "0");
+    return;
+  }
+  if (kind == 0) result = widen(text, 2, "20");
+  else if (kind == 1) result = widen(text, 1, "0");
+}
+
+void ToggleEditControls(const std::vector<ToggleableControl*>& controls, bool matchingOnly,
+                        int currentFunctionCode) {
+  for (ToggleableControl* c : controls)
+    if (!matchingOnly || c->tag() == currentFunctionCode) c->setEnabled(!c->isEnabled());
+}
+
+void EnablePopupItems(PopupItems& menu, bool enabled) {
+  for (int i = 0; i < menu.itemCount(); ++i) menu.setItemEnabled(i, enabled);
+}

@@ -1,0 +1,199 @@
+#include "common/engine/records.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <sqlite3.h>
+
+#include "common/engine/app_state.h"
+#include "common/engine/dm_sql.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+
+bool IsSqlName(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return re.match(name).hasMatch();
+}
+
+namespace records {
+
+int NextId(db::Connection& connection, const QString& table) {
+  const QString name = table.trimmed();
+  db::Transaction guard(connection);
+  qlonglong next = connection.scalar(QStringLiteral("select max(id) from maxvalue where tablename = ") + db::quote(name))
+                       .toLongLong();
+  // The table's own keys count too: rows that came from a download or survived a data clearing
+  // must not be handed out again.
+  if (IsSqlName(name)) {
+    try {
+      next = std::max(next, connection.scalar(QStringLiteral("select max(id) from ") + name).toLongLong());
+    } catch (const db::Error&) {
+      // A name without a table of its own counts by its counter rows alone.
+    }
+  }
+  ++next;
+  connection.execute(QStringLiteral("insert into maxvalue(tablename, id) values(") + db::quote(name) +
+                     QLatin1Char(',') + QString::number(next) + QLatin1Char(')'));
+  guard.commit();
+  return int(next);
+}
+
+void WriteAuditRow(db::Connection& connection, const AppState& state, const QString& action, const QString& key,
+                   const QString& tenantName) {
+  const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  connection.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
+                     db::quote(state.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
+                     db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
+                     db::quote(state.OperatorName) + QLatin1Char(',') + db::quote(now) + QLatin1Char(')'));
+}
+
+void PostWithLog(db::Connection& connection, const AppState& state, db::Query& dataset, const QString& key,
+                 const QString& tenantName) {
+  const db::Query::State before = dataset.state();
+  if (before != db::Query::State::Insert && before != db::Query::State::Edit) return;
+  // The record and its audit row are written together or not at all: the audit row goes first,
+  // so a post that fails takes it back and leaves the dataset in its edit state.
+  db::Transaction guard(connection);
+  WriteAuditRow(connection, state,
+                before == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改"), key,
+                tenantName);
+  dataset.post();
+  guard.commit();
+}
+
+void DeleteWithLog(db::Connection& connection, const AppState& state, db::Query& dataset, const QString& key,
+                   const QString& tenantName) {
+  db::Transaction guard(connection);
+  WriteAuditRow(connection, state, QStringLiteral("删除"), key, tenantName);
+  dataset.remove();
+  guard.commit();
+}
+
+namespace {
+// The head-office upload locks a document under this name for every operator, an operator who
+// happens to carry the same name included.
+bool uploadLocked(const QString& reviewer) { return reviewer.trimmed() == QStringLiteral("上传"); }
+}  // namespace
+
+bool CheckReviewLock(const AppState& state, db::Query& dataset) {
+  const QString reviewer = dataset.asString(QStringLiteral("js_man"));
+  if (reviewer.trimmed().isEmpty() || (reviewer == state.OperatorName && !uploadLocked(reviewer))) return true;
+  ui::info(QStringLiteral("该数据已经审核，你没有权力操作数据!"));
+  return false;
+}
+
+void ReviewRecord(const AppState& state, db::Query& dataset, bool keepPhoto) {
+  if (!state.RightReview) return ui::info(QStringLiteral("你没数据审核权力，不能审核或取消审核！"));
+  if (!dataset.isOpen() || dataset.isEmpty()) return ui::info(QStringLiteral("没有需要审核的信息!"));
+  if (!dataset.asString(QStringLiteral("js_man")).trimmed().isEmpty())
+    return ui::info(QStringLiteral("该数据已经锁定，不可重复审核!"));
+  dataset.edit();
+  dataset.setValue(QStringLiteral("js_man"), state.OperatorName);
+  dataset.setValue(QStringLiteral("js_date"), Clock::now());
+  if (keepPhoto) dataset.setValue(QStringLiteral("dj_dir"), state.PhotoPath);
+  dataset.post();
+  ui::info(QStringLiteral("审核成功！"));
+}
+
+void CancelReview(const AppState& state, db::Query& dataset, bool keepPhoto) {
+  if (!state.RightReview) return ui::info(QStringLiteral("你没数据审核权力，不能审核或取消审核！"));
+  if (!dataset.isOpen() || dataset.isEmpty()) return ui::info(QStringLiteral("没有需要取消审核的信息!"));
+  const QString reviewer = dataset.asString(QStringLiteral("js_man"));
+  if (reviewer.trimmed().isEmpty()) return ui::info(QStringLiteral("该数据没有锁定，不需要取消审核!"));
+  if (reviewer != state.OperatorName || uploadLocked(reviewer))
+    return ui::info(QStringLiteral("解铃还需系铃人，你没权力取消审核!"));
+  dataset.edit();
+  dataset.setValue(QStringLiteral("js_man"), QString());
+  dataset.setValue(QStringLiteral("js_date"), Clock::now());
+  if (keepPhoto) dataset.setValue(QStringLiteral("dj_dir"), QString());
+  dataset.post();
+  ui::info(QStringLiteral("取消审核成功！"));
+}
+
+qlonglong FindOperator(db::Connection& connection, const QString& code, const QString& password) {
+  // Bound values compared byte for byte: neither quotes nor letter case in a typed code or
+  // password can change what the statement matches.
+  static const char* kSql =
+      "SELECT id FROM baseinfo WHERE flag = 9 AND code = ?1 COLLATE BINARY "
+      "AND COALESCE(expand1, '') = ?2 COLLATE BINARY ORDER BY id LIMIT 1";
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(connection.handle(), kSql, -1, &stmt, nullptr) != SQLITE_OK) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection.handle()));
+    sqlite3_finalize(stmt);
+    throw db::Error(message, QString::fromLatin1(kSql));
+  }
+  const QByteArray c = code.toUtf8();
+  const QByteArray p = password.toUtf8();
+  sqlite3_bind_text(stmt, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(stmt, 2, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(stmt);
+  const qlonglong id = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+  const QString message = QString::fromUtf8(sqlite3_errmsg(connection.handle()));
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw db::Error(message, QString::fromLatin1(kSql));
+  return id;
+}
+
+int ChangePassword(db::Connection& connection, const QString& code, const QString& newPassword,
+                   const QString& oldPassword) {
+  if (FindOperator(connection, code, oldPassword) == 0) return 1;
+  try {
+    connection.executeNative(
+        QStringLiteral("UPDATE baseinfo SET expand1 = ?1 WHERE flag = 9 AND code = ?2 COLLATE BINARY"),
+        {newPassword, code});
+  } catch (const db::Error&) {
+    return 2;
+  }
+  return connection.changes() > 0 ? 0 : 2;
+}
+
+namespace {
+QString firstValue(db::Query& q, const QString& column) { return q.isEmpty() ? QString() : q.asString(column); }
+}  // namespace
+
+QString BuildingRentalType(db::Query& scratch, const QString& buildingNumber) {
+  if (buildingNumber.isEmpty()) return QString();
+  OpenSql(QStringLiteral("select expand18 from baseinfo where flag=16 and expand4=") + db::quote(buildingNumber),
+          scratch);
+  return firstValue(scratch, QStringLiteral("expand18"));
+}
+
+QString BuildingHouseType(db::Query& scratch, const QString& buildingNumber) {
+  if (buildingNumber.isEmpty()) return QString();
+  OpenSql(QStringLiteral("select tp1 from baseinfo where flag=16 and expand4=") + db::quote(buildingNumber), scratch);
+  return firstValue(scratch, QStringLiteral("tp1"));
+}
+
+bool HouseIsVacant(db::Query& scratch, const QString& houseId) {
+  if (!db::isNumber(houseId.trimmed())) return false;
+  return HasRowsSql(QStringLiteral("select * from baseinfo where flag=4 and expand10=false and id = ") +
+                        houseId.trimmed(),
+                    scratch);
+}
+
+void PaymentCycleOf(db::Query& scratch, const QString& condition, QString& paymentType) {
+  OpenSql(QStringLiteral("select * from client_into ") + condition, scratch);
+  const QString type = firstValue(scratch, QStringLiteral("jzlx"));
+  if (!type.isEmpty()) {
+    paymentType = type;
+    return;
+  }
+  ui::info(QStringLiteral(
+      "客户入住的地方存在没有设置[收费类型]的记录,请先在客户入住功能里进行纠正,再进行处理!"));
+}
+
+bool BaseCodeUnused(db::Query& scratch, int flag, const QString& code, const QString& oldCode) {
+  return !HasRowsSql(QStringLiteral("select * from baseinfo where flag = ") + QString::number(flag) +
+                         QStringLiteral(" and code = ") + db::quote(code) + QStringLiteral(" and code <> ") +
+                         db::quote(oldCode),
+                     scratch);
+}
+
+bool BaseKeyUnused(db::Query& scratch, int flag, const QString& key) {
+  const QString column = flag == 16 ? QStringLiteral("expand4") : QStringLiteral("code");
+  return !HasRowsSql(QStringLiteral("select * from baseinfo where flag = ") + QString::number(flag) +
+                         QStringLiteral(" and ") + column + QStringLiteral(" = ") + db::quote(key),
+                     scratch);
+}
+
+}  // namespace records
