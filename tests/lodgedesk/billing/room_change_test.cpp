@@ -3,7 +3,7 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/room_change.h"
-#include "lodgedesk/engine/ledger_fill.h"
+#include "common/engine/ledger_fill.h"
 
 using namespace billrows;
 
