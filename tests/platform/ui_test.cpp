@@ -255,6 +255,19 @@ TEST(QtDialogs, AWindowIsShownAtItsOwnSizeWithinTheScreen) {
   EXPECT_GE(plain.height(), 300);
 }
 
+// Every window carries the suite's own icon, not Qt's.
+TEST(ProgramWindow, TheProgramIconIsTheSuitesOwnAtEverySize) {
+  const QIcon icon = ui::programIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (const int side : {16, 32, 64}) {
+    SCOPED_TRACE(side);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
+    const QImage image = icon.pixmap(side, side).toImage();
+    EXPECT_EQ(image.pixelColor(side / 2, side / 8).alpha(), 255) << "the roof is drawn";
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corner stays clear";
+  }
+}
+
 TEST(QtTranslations, QtsOwnDialogsSpeakChinese) {
   ASSERT_TRUE(ui::installQtTranslations(*qApp)) << "Debian package qt6-translations-l10n is missing";
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
