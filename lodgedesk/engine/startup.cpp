@@ -91,9 +91,12 @@ void TDM::StartupMaintenance() {
 }
 
 void TDM::UpdateReminderDates() {
-  ExecuteSql(isOn(settings.UtilitiesMonthly)
-                 ? QStringLiteral("update baseinfo set zjyxq_ys=zjyxq_sd-tq_ts where flag=4 and expand10=true")
-                 : QStringLiteral("update baseinfo set zjyxq_ys=zjyxq-tq_ts where flag=4 and expand10=true"),
+  // Only the rows whose date is not yet right are written, so a home page that refreshes after
+  // every command writes nothing when nothing changed.
+  const QString date = isOn(settings.UtilitiesMonthly) ? QStringLiteral("zjyxq_sd-tq_ts") : QStringLiteral("zjyxq-tq_ts");
+  ExecuteSql(QStringLiteral("update baseinfo set zjyxq_ys=%1 where flag=4 and expand10=true and "
+                            "(zjyxq_ys is null or (%1) is null or zjyxq_ys<>%1)")
+                 .arg(date),
              cdsPublic);
 }
 
