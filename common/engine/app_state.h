@@ -66,6 +66,9 @@ struct AppState {
   // The key of the base-data record whose edit began last (its code, or a building's number);
   // handed back to the record controller's save as the old key.
   QString EditOldCode;
+  // Advanced whenever a base-data editor closes: windows holding lists of house types,
+  // buildings or payment ways read them again when next activated (ui::refillOnActivation).
+  int BaseDataChanges = 0;
 
   // Flags.
   bool LoginCancelled = false;

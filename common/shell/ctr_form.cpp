@@ -43,6 +43,7 @@ int Tclass_ctr_form::OpenForm(int code, const QString& caption, const std::funct
   if (!form) return -1;
   if (!caption.isEmpty()) form->setWindowTitle(caption);
   if (prepare) prepare(form.get());
+  ++commandsRun_;
   return ui::showModal(form.get());
 }
 
@@ -81,6 +82,8 @@ void Tclass_ctr_form::Dispatch(const QString& actionName) {
     return;
   }
   const Handler& h = it->second;
+  // Counted before it runs: the window under it is active again as soon as it closes.
+  ++commandsRun_;
   if (h.command) {
     h.command();
     return;

@@ -47,6 +47,10 @@ class Tclass_ctr_form : public QObject {
   // The same for an action name (windows that execute a main-window action by name).
   void Dispatch(const QString& actionName);
 
+  // How many commands and windows have been run: a window that shows figures compares it when
+  // it is active again, to know that they may have changed.
+  int CommandsRun() const { return commandsRun_; }
+
  private:
   struct Handler {
     FormFactory form;
@@ -57,6 +61,7 @@ class Tclass_ctr_form : public QObject {
   FunctionState* state_ = nullptr;
   std::function<void(const QString&)> status_;
   std::map<QString, QString> titles_;
+  int commandsRun_ = 0;
 };
 
 Tclass_ctr_form* GetCtrForm();

@@ -57,6 +57,7 @@ TfrmKzt::TfrmKzt(db::Connection& connection, const bool& rightDataOperation, QWi
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
+    bar->hide();  // shown while the tidy-up runs: idle, they look like empty boxes
   }
 
   auto* layout = new QVBoxLayout(this);
@@ -108,6 +109,8 @@ void TfrmKzt::BitBtn12Click() {
   if (!ui::ask(QStringLiteral("数据整理功能将整理因改变房号或入住错误,导致的系统关联性错误进行自动修复!"))) return;
 
   busy_ = true;
+  stageBar_->show();
+  rowBar_->show();
   QString failure;
   try {
     ui::BusyWindow busy(this);

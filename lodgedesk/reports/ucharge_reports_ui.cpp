@@ -262,6 +262,7 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_->setRange(0, 12);
   progress_->setValue(0);
+  progress_->hide();  // shown while the report is built: idle, it looks like an empty box
   root->addWidget(progress_);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
@@ -274,6 +275,7 @@ void TfrmStat_mx2::BitBtn1Click() {
   grid_->setFocus();
   db::Connection& c = *dm_.connection();
   progress_->setValue(0);
+  progress_->show();
   QStringList failures;
   {
     ui::BusyWindow busy(this, progress_);

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -60,6 +63,33 @@ void useIconTheme() {
   QIcon::setThemeName(QString::fromLatin1(kIconTheme));
 }
 
+QIcon programIcon() {
+  QIcon icon;
+  for (const int side : {16, 24, 32, 48, 64, 128}) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = side / 64.0;
+    p.scale(s, s);
+    // Roof and walls.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC6, 0x28, 0x28));
+    p.drawPolygon(QPolygonF({QPointF(32, 4), QPointF(62, 30), QPointF(2, 30)}));
+    p.setBrush(QColor(0x2E, 0x7D, 0x32));
+    p.drawRoundedRect(QRectF(8, 28, 48, 32), 3, 3);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(26);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(8, 28, 48, 32), Qt::AlignCenter, QStringLiteral("舍"));
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 bool printVersionIfAsked(int argc, char** argv, const char* name) {
   if (argc != 2 || std::strcmp(argv[1], "--version") != 0) return false;
   std::printf("%s %s\n", name, LODGE_VERSION);
@@ -80,6 +110,7 @@ void startProgram(QApplication& app, const QString& name, const QString& title) 
   // Chinese texts and "yyyy-MM-dd" dates for this program only; the desktop's settings stay.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   setProgramTitle(title);
+  app.setWindowIcon(programIcon());
   installQtTranslations(app);
   useIconTheme();
   installEnterNavigation(app);

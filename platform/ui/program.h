@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 
 // What every program does first: the application object's names, the installation folder from
@@ -10,6 +11,9 @@ namespace ui {
 inline constexpr const char* kIconTheme = "Tango";
 
 void startProgram(QApplication& app, const QString& name, const QString& title);
+
+// The suite's own icon, drawn (a house with the character 舍), for every window of the programs.
+QIcon programIcon();
 
 // "name --version" prints "name" and the suite's version and true, at once: called first in main,
 // before any window or data file, so that the updater can try a new program file harmlessly.

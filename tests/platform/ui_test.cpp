@@ -260,6 +260,23 @@ TEST(EnterNavigation, EnterMovesToTheNextBoxExceptInMemosAndQtDialogs) {
     enter(memo);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n")) << "a memo keeps Enter for new lines";
     EXPECT_TRUE(memo->hasFocus());
+    // A focused button, default or not, is pressed by Enter, once; a disabled one is not.
+    auto* save = new QPushButton(QStringLiteral("保存"));
+    save->setAutoDefault(false);
+    layout->addWidget(save);
+    save->show();
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    save->setFocus();
+    enter(save);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(form.result(), QDialog::Rejected) << "the default button stays unpressed";
+    save->setEnabled(false);
+    enter(save);
+    EXPECT_EQ(saves, 1);
+    ok->setFocus();
+    enter(ok);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
   }
 
   // Qt's own dialogs keep Enter for their default button.
@@ -273,6 +290,56 @@ TEST(EnterNavigation, EnterMovesToTheNextBoxExceptInMemosAndQtDialogs) {
   enter(line);
   EXPECT_EQ(input.result(), QDialog::Accepted);
   qApp->removeEventFilter(&filter);
+}
+
+// Windows open at the size they ask for, within a 1366×768 screen, centred.
+TEST(QtDialogs, AWindowIsShownAtItsOwnSizeWithinTheScreen) {
+  const QRect screen(0, 0, 1366, 768);
+  const QSize frame = ui::kFrameAllowance;
+  struct Case {
+    const char* what;
+    QSize asked;  // from resize(); empty: none
+    QSize least;  // minimum size; empty: none
+    QSize shown;
+  } cases[] = {
+      {"its own size", {1000, 640}, {}, {1000, 640}},
+      {"too tall for the screen", {1280, 800}, {}, {1280, 768 - frame.height()}},
+      {"too wide and too tall", {1600, 900}, {}, {1366 - frame.width(), 768 - frame.height()}},
+      {"a minimum the screen cannot hold", {900, 800}, {600, 780}, {900, 780}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog window;
+    if (!c.least.isEmpty()) window.setMinimumSize(c.least);
+    window.resize(c.asked);
+    ui::placeOnScreen(&window, screen);
+    EXPECT_EQ(window.size(), c.shown);
+    EXPECT_GE(window.x(), 0);
+    EXPECT_GE(window.y(), 0);
+    if (c.shown.height() + frame.height() <= 768) EXPECT_LE(window.y() + c.shown.height() + frame.height(), 768);
+  }
+  // A window without a size of its own gets its layout's, not a shrunken one.
+  QDialog plain;
+  auto* layout = new QVBoxLayout(&plain);
+  auto* big = new QPlainTextEdit;
+  big->setMinimumSize(500, 300);
+  layout->addWidget(big);
+  ui::placeOnScreen(&plain, screen);
+  EXPECT_GE(plain.width(), 500);
+  EXPECT_GE(plain.height(), 300);
+}
+
+// Every window carries the suite's own icon, not Qt's.
+TEST(ProgramWindow, TheProgramIconIsTheSuitesOwnAtEverySize) {
+  const QIcon icon = ui::programIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (const int side : {16, 32, 64}) {
+    SCOPED_TRACE(side);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
+    const QImage image = icon.pixmap(side, side).toImage();
+    EXPECT_EQ(image.pixelColor(side / 2, side / 8).alpha(), 255) << "the roof is drawn";
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corner stays clear";
+  }
 }
 
 TEST(QtTranslations, QtsOwnDialogsSpeakChinese) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "batch_fixture.h"
@@ -234,8 +235,15 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   TfrmBfy records(dm);
   child<QLineEdit>(records, "edt_dh")->setText("Bfd0000001");
   records.show();
-  EXPECT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);
+  QTableView* grid = child<QTableView>(records, "cxGrid1");
+  EXPECT_EQ(grid->model()->rowCount(), 1);
   EXPECT_EQ(child<QLineEdit>(records, "hj")->text(), QString("1600"));
+  // 收费方式 by its name.
+  const QModelIndex way = grid->model()->index(0, 8);
+  EXPECT_EQ(grid->model()->headerData(8, Qt::Horizontal).toString(), u("收费方式"));
+  auto* shown = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(way));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->displayText(way.data(), QLocale()), u("现金"));
   keepShot(records, "extra_fee_records.png");
 }
 

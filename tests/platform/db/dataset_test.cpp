@@ -206,6 +206,27 @@ TEST(DbRowCheck, ARowChangedByAnotherConnectionIsFoundInsideTheTransaction) {
   }
 }
 
+// A new installation's data file gets the common house types and payment ways once, with ids
+// the id counter has passed, so the first base row the landlord adds gets a free id.
+TEST(DbConnection, ANewInstallationStartsWithHouseTypesAndPaymentWays) {
+  testsupport::TempInstall install;
+  QString error;
+  auto c = db::Connection::openOrCreate(install.file("fw.mdb"), &error);
+  ASSERT_NE(c, nullptr) << error.toStdString();
+  EXPECT_EQ(c->scalar("select count(*) from baseinfo where flag in (13,305)").toInt(), 0) << "a bare file has none";
+  ASSERT_TRUE(db::writeStarterData(c->handle(), &error)) << error.toStdString();
+  auto codes = [&](int flag) {
+    return c->scalar(QStringLiteral("select group_concat(code, ',') from (select code from baseinfo where flag=%1 order by id)")
+                         .arg(flag))
+        .toString();
+  };
+  EXPECT_EQ(codes(13), QStringLiteral("单间,一房一厅,两房一厅,三房一厅,商铺"));
+  EXPECT_EQ(codes(305), QStringLiteral("现金,银行转账,微信,支付宝"));
+  EXPECT_EQ(c->scalar("select max(id) from baseinfo").toInt(),
+            c->scalar("select id from maxvalue where tablename='baseinfo'").toInt());
+  EXPECT_EQ(c->scalar("select count(*) from baseinfo where id=1 and flag=9").toInt(), 1) << "the administrator stays";
+}
+
 TEST_F(Dataset, ExecuteScalarAndErrorsCarryTheCallersText) {
   EXPECT_EQ(conn->scalar("select count(*) from cb where isover=false").toLongLong(), 3);
   conn->execute("update cb set lxr='x' where fw_code='2#201'");
