@@ -66,18 +66,20 @@ qint64 charge(TDM& dm, const std::function<void(int, int)>& progress) {
   return ms;
 }
 
-// The same work written by hand for SQLite: the same bills read, the same two updates per bill
-// with bound values, each bill in a savepoint, 250 bills to a transaction.
+// The same work written by hand for SQLite: the same bills read, the same two updates and the
+// audit row per bill with bound values, each bill in a savepoint, 250 bills to a transaction.
 qint64 rawCharge(sqlite3* h) {
   QElapsedTimer t;
   t.start();
-  sqlite3_stmt *list = nullptr, *bill = nullptr, *house = nullptr;
+  sqlite3_stmt *list = nullptr, *bill = nullptr, *house = nullptr, *log = nullptr;
   sqlite3_prepare_v2(h, "SELECT id,fw_code,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye FROM cb WHERE id BETWEEN 1 AND ?1 "
                         "ORDER BY bm_id,id", -1, &list, nullptr);
   sqlite3_prepare_v2(h, "UPDATE cb SET ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 WHERE isover=0 AND id=?4",
                      -1, &bill, nullptr);
   sqlite3_prepare_v2(h, "UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
                         "yskye=coalesce(yskye,0)-?2 WHERE flag=4 AND code=?3", -1, &house, nullptr);
+  sqlite3_prepare_v2(h, "INSERT INTO log1(gn,dz,fw_code,zkhname,czr,czdate) VALUES('批量收费','收费',?1,'',?2,"
+                        "'2024-05-18 10:00:00')", -1, &log, nullptr);
   sqlite3_bind_int(list, 1, kHouses);
   const QByteArray op = QStringLiteral("王五").toUtf8(), capitals = QStringLiteral("捌佰元整").toUtf8();
   int inChunk = 0;
@@ -96,6 +98,10 @@ qint64 rawCharge(sqlite3* h) {
     sqlite3_bind_value(house, 4, sqlite3_column_value(list, 3));
     sqlite3_step(house);
     sqlite3_reset(house);
+    sqlite3_bind_value(log, 1, sqlite3_column_value(list, 1));
+    sqlite3_bind_text(log, 2, op.constData(), int(op.size()), SQLITE_STATIC);
+    sqlite3_step(log);
+    sqlite3_reset(log);
     exec(h, "RELEASE b");
     if (++inChunk == 250) {
       exec(h, "COMMIT");
@@ -106,6 +112,7 @@ qint64 rawCharge(sqlite3* h) {
   sqlite3_finalize(list);
   sqlite3_finalize(bill);
   sqlite3_finalize(house);
+  sqlite3_finalize(log);
   return t.elapsed();
 }
 
