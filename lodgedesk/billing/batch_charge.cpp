@@ -163,7 +163,15 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
       r.failures.push_back({id, houseCode, e.message()});
     }
     if (inChunk.size() >= kBillsPerCommit) commitChunk();
-    if (progress) progress(++done, total);
+    if (progress) {
+      try {
+        progress(++done, total);
+      } catch (...) {
+        // Stopped from the progress report: the bills charged so far stay charged.
+        commitChunk();
+        throw;
+      }
+    }
   }
   commitChunk();
   return r;
