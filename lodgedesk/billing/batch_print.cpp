@@ -18,3 +18,11 @@ report::PrintJob BatchPrintJob(bool notices) {
 }
 
 }  // namespace batch
+
+namespace bill {
+
+void AddProductFooter(report::PrintJob& job, ProductKind product) {
+  if (product == ProductKind::Home) job.memos.insert(QStringLiteral("Memo_sys"), kHomeFooter);
+}
+
+}  // namespace bill

@@ -7,7 +7,13 @@
 
 TfrmPl_dy::TfrmPl_dy(DataModule& dm, bool notices, QWidget* parent)
     : TfrmPl_base(dm, QStringLiteral("批量选择要打印收费单"), QStringLiteral("确定打印"), QStringLiteral("选择打印"), parent),
-      notices_(notices) {}
+      notices_(notices) {
+  // lodgehome filters and ticks its bills by office as well.
+  if (dm.appState().Product == ProductKind::Home) {
+    ShowBranchBox(true);
+    model_->setBranchCaption(QStringLiteral("管理处"));
+  }
+}
 
 void TfrmPl_dy::BitBtn2Click() {
   db::Connection& c = *dm_.connection();
@@ -24,7 +30,9 @@ void TfrmPl_dy::BitBtn2Click() {
   } catch (const db::Error& e) {
     return ui::info(e.message());
   }
-  report::printDocument(batch::BatchPrintJob(notices_), q);
+  report::PrintJob job = batch::BatchPrintJob(notices_);
+  bill::AddProductFooter(job, dm_.appState().Product);
+  report::printDocument(job, q);
 }
 
 void OpenBatchBillPrint(DataModule& dm) {

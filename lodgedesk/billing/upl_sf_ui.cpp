@@ -70,6 +70,7 @@ QVariant BatchBillModel::data(const QModelIndex& index, int role) const {
 QVariant BatchBillModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   if (section == kFieldColumns) return tickCaption_;
+  if (section == 1) return branchCaption_;
   return section >= 0 && section < kFieldColumns ? QString::fromUtf8(kColumns[section].caption) : QVariant();
 }
 

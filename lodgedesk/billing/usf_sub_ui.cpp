@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/payment.h"
 #include "common/engine/dm_api.h"
@@ -175,10 +176,13 @@ void TfrmSf_sub::btnCancelClick() {
 
 void TfrmSf_sub::Button1Click() {
   db::Query print(dm_.connection());
-  print.open(bill::PaidBillPrintSql(billId_, dm_.appState().OperatorName, Clock::now()));
+  const bool home = dm_.appState().Product == ProductKind::Home;
+  print.open(bill::PaidBillPrintSql(billId_, dm_.appState().OperatorName, Clock::now(), home));
   report::PrintJob job;
   job.templateName = QStringLiteral("bill3.frf");
   job.noticeDialog = false;
+  job.noticeMemo = !home;  // lodgehome's paid bill carries its footer, not the notice
+  bill::AddProductFooter(job, dm_.appState().Product);
   if (isOn(dm_.appSettings().SpecialPrint1)) {
     job.captionMemos = false;
     if (!print.isEmpty())

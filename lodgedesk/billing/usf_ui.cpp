@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/bill_list_ui.h"
 #include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/billing/payment.h"
@@ -72,7 +73,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   pages->addTab(gridKh, QStringLiteral("按客户查看"));
   const QString fee = QStringLiteral("费用");
   std::vector<db::TableModel::Column> columns = {
-      {"thismonth", "抄表月份"}, {"glc", "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "编码"}, {"lxr", "客户名称"},
+      {"thismonth", "抄表月份"}, {"glc", state.Product == ProductKind::Home ? "管理处" : "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "编码"}, {"lxr", "客户名称"},
       {"dj_h", "单号"}, {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"ysje", "应收金额"},
       {"zjyxq_ys", "应收日期"}, {"jzlx", "收费类型"}};
   if (isOn(settings.UtilitiesMonthly)) {
@@ -168,10 +169,17 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   btnExcel = bill::NamedButton(this, "btnExcel", QStringLiteral("导出"));
   BitBtn13 = bill::NamedButton(this, "BitBtn13", QStringLiteral("导出"));
   BitBtn14 = bill::NamedButton(this, "BitBtn14", QStringLiteral("客户收费单"));
-  BitBtn6->setVisible(false);  // the late fee of one bill is a command of the home edition
-  const bool special = isOn(settings.SpecialPrint1);
+  // lodgehome lists open bills by house only, computes one bill's late fee, and has neither the
+  // special prints, nor the rent-period editor, nor card search.
+  const bool home = state.Product == ProductKind::Home;
+  BitBtn6->setVisible(home);
+  const bool special = !home && isOn(settings.SpecialPrint1);
   BitBtn12->setVisible(special);
   BitBtn20->setVisible(!special);
+  if (home) {
+    pages->setTabVisible(1, false);
+    for (QPushButton* b : {BitBtn14, BitBtn16, BitBtn15}) b->setVisible(false);
+  }
   connect(BitBtn5, &QPushButton::clicked, this, &TfrmSf::BitBtn5Click);
   connect(btnRefresh, &QPushButton::clicked, this, &TfrmSf::btnRefreshClick);
   connect(BitBtn15, &QPushButton::clicked, this, &TfrmSf::BitBtn15Click);
@@ -206,7 +214,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   layout->addWidget(gbCharge);
   layout->addLayout(commands);
   new bill::EnterMovesFocus(this);
-  (void)state;
   FormShow();
 }
 
@@ -351,6 +358,7 @@ void TfrmSf::printBill(const QString& templateName, const QString& selectionMemo
   if (!print.isOpen() || print.isEmpty()) return ui::info(report::kNoDataMessage);
   report::PrintJob job;
   job.templateName = templateName;
+  bill::AddProductFooter(job, dm_.appState().Product);
   if (!selectionMemo.isEmpty()) {
     job.captionMemos = false;
     job.memos.insert(selectionMemo, bill::SelectedFeesInCapitals(print, dm_.appSettings().SpecialPrint2));
