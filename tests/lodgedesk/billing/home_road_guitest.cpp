@@ -35,6 +35,9 @@ class HomeRoad : public BillingDm {
     dm.state.Product = ProductKind::Home;
     dm.state.RightDataOperation = true;
     dm.settings.PrintReceiptAtOnce = "1";
+    dm.settings.FeeNameTv = u("电视费");
+    dm.settings.FeeNameOther = u("卫生费");
+    dm.settings.CustomFeeNames = {u("网费"), u("管理费"), u("停车费"), u("费用4"), u("费用5"), u("费用6")};
     EXPECT_TRUE(report::installDefaultTemplates());
     report::setPrintEnvironment(&printEnvironment);
     InstallPaymentWindows(*GetCtrForm(), dm);
