@@ -74,8 +74,14 @@ TfrmSf_sub::TfrmSf_sub(DataModule& dm, db::Query& bills, QWidget* parent)
   grid->addWidget(dateBox(this, bills, "up_cbdatetime"), r, 1);
   grid->addWidget(new QLabel(QStringLiteral("到"), this), r, 2);
   grid->addWidget(dateBox(this, bills, "cbdatetime"), r++, 3);
-  grid->addWidget(new QLabel(QStringLiteral("收费备注："), this), r, 0, Qt::AlignTop);
+  auto* memoLabel = new QLabel(QStringLiteral("收费备注："), this);
+  grid->addWidget(memoLabel, r, 0, Qt::AlignTop);
   grid->addWidget(memo, r++, 1, 1, 3);
+  // lodgehome's cashier takes the default memo without showing it.
+  if (dm_.appState().Product == ProductKind::Home) {
+    memoLabel->setVisible(false);
+    memo->setVisible(false);
+  }
 
   btnOk = new QPushButton(QStringLiteral("确定"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));

@@ -72,29 +72,37 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   pages->addTab(grid, QStringLiteral("按房号查看"));
   pages->addTab(gridKh, QStringLiteral("按客户查看"));
   const QString fee = QStringLiteral("费用");
-  std::vector<db::TableModel::Column> columns = {
-      {"thismonth", "抄表月份"}, {"glc", state.Product == ProductKind::Home ? "管理处" : "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "编码"}, {"lxr", "客户名称"},
-      {"dj_h", "单号"}, {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"ysje", "应收金额"},
-      {"zjyxq_ys", "应收日期"}, {"jzlx", "收费类型"}};
-  if (isOn(settings.UtilitiesMonthly)) {
-    columns.push_back({"up_cbdatetime", "水电开始日期"});
-    columns.push_back({"cbdatetime", "水电结束日期"});
+  const bool homeProduct = state.Product == ProductKind::Home;
+  std::vector<db::TableModel::Column> columns;
+  if (homeProduct) {
+    columns = {{"thismonth", "结算月份"}, {"glc", "管理处"},    {"id", "单号"},        {"fw_code", "房号"},
+               {"lxr", "客户名称"},      {"fwcode", "内部编码"}, {"ysje", "应收金额"},  {"zjyxq", "租金有效期"},
+               {"upthismonth", "上次抄表月份"}, {"jzlx", "收费类型"}, {"jfdate1", "结算时间"}, {"lxdh", "联系电话"},
+               {"fwzj", "房租"}, {"dsf", settings.FeeNameTv}, {"swf", settings.FeeNameOther}};
+  } else {
+    columns = {{"thismonth", "抄表月份"}, {"glc", "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "编码"},
+               {"lxr", "客户名称"}, {"dj_h", "单号"}, {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"},
+               {"ysje", "应收金额"}, {"zjyxq_ys", "应收日期"}, {"jzlx", "收费类型"}};
+    if (isOn(settings.UtilitiesMonthly)) {
+      columns.push_back({"up_cbdatetime", "水电开始日期"});
+      columns.push_back({"cbdatetime", "水电结束日期"});
+    }
+    for (const auto& c : std::vector<db::TableModel::Column>{
+             {"lxdh", "联系电话"}, {"fwzj", "房租"}, {"zfdate", "合同开始日期"}, {"dsf", settings.FeeNameTv},
+             {"swf", settings.FeeNameOther}})
+      columns.push_back(c);
   }
-  for (const auto& c : std::vector<db::TableModel::Column>{
-           {"lxdh", "联系电话"}, {"fwzj", "房租"}, {"zfdate", "合同开始日期"}, {"dsf", settings.FeeNameTv},
-           {"swf", settings.FeeNameOther}})
-    columns.push_back(c);
   for (int i = 0; i < 6; ++i)
     columns.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i]});
   const char* meterCosts[] = {"rsfy", "lsfy", "ydfy", "mqfy"};
   for (int m = 0; m < 4; ++m) columns.push_back({meterCosts[m], settings.MeterNames[m] + fee});
   columns.push_back({"znj", "滞纳金"});
   columns.push_back({"up_yskye", "上次结余"});
-  if (isOn(settings.UseSharedMeters)) {
+  if (isOn(settings.UseSharedMeters) && !homeProduct) {
     columns.push_back({"ft_sf", "分摊水费"});
     columns.push_back({"ft_df", "分摊电费"});
   }
-  columns.push_back({"cb_jsr", "加锁人"});
+  if (!homeProduct) columns.push_back({"cb_jsr", "加锁人"});
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
   std::vector<db::TableModel::Column> sums = {{"thismonth", "抄表月份"}, {"lxr", "客户名称"}, {"ysje", "应收金额"},
@@ -153,6 +161,29 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   charge->addWidget(RzDBComboBox1, last, 1);
   charge->addWidget(new QLabel(QStringLiteral("应收金额："), gbCharge), last, 2);
   charge->addWidget(lblZj, last, 3, 1, 5);
+  if (homeProduct) {
+    // The renewal reaches the tenancy and the house when the bill is paid.
+    gbRenewal = new QGroupBox(QStringLiteral("续租修改项目"), gbCharge);
+    auto* renewal = new QGridLayout(gbRenewal);
+    const auto renewalEdit = [this, renewal](const char* name, const char* caption, int column) {
+      auto* edit = new QLineEdit(gbRenewal);
+      edit->setObjectName(QString::fromLatin1(name));
+      edit->setMaximumWidth(110);
+      renewal->addWidget(new QLabel(QString::fromUtf8(caption), gbRenewal), 0, column);
+      renewal->addWidget(edit, 0, column + 1);
+      connect(edit, &QLineEdit::editingFinished, this, [this, edit] { RenewalExit(edit); });
+      return edit;
+    };
+    edtZjyxq = renewalEdit("edtZjyxq", "租金有效期：", 0);
+    edtEnddate = renewalEdit("edtEnddate", "合同结束日期：", 2);
+    edtFwzjNew = renewalEdit("edtFwzjNew", "新的每月租金：", 4);
+    auto* note = new QLabel(
+        QStringLiteral("说明：续租修改项目里如果改合同结束日期则入住里的合同结束日期跟随变化，如改新的每月租金则房屋信息里的租金跟随变化【点收费后才变化】。"),
+        gbRenewal);
+    note->setWordWrap(true);
+    renewal->addWidget(note, 1, 0, 1, 6);
+    charge->addWidget(gbRenewal, last + 1, 0, 1, 8);
+  }
 
   // Commands.
   btnEdit = bill::NamedButton(this, "btnEdit", QStringLiteral("编辑"));
@@ -171,12 +202,11 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   BitBtn14 = bill::NamedButton(this, "BitBtn14", QStringLiteral("客户收费单"));
   // lodgehome lists open bills by house only, computes one bill's late fee, and has neither the
   // special prints, nor the rent-period editor, nor card search.
-  const bool home = state.Product == ProductKind::Home;
-  BitBtn6->setVisible(home);
-  const bool special = !home && isOn(settings.SpecialPrint1);
+  BitBtn6->setVisible(homeProduct);
+  const bool special = !homeProduct && isOn(settings.SpecialPrint1);
   BitBtn12->setVisible(special);
   BitBtn20->setVisible(!special);
-  if (home) {
+  if (homeProduct) {
     pages->setTabVisible(1, false);
     for (QPushButton* b : {BitBtn14, BitBtn16, BitBtn15}) b->setVisible(false);
   }
@@ -249,10 +279,20 @@ void TfrmSf::loadRow() {
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
   RzDBComboBox1->setCurrentText(has ? cdsCb.asString(QStringLiteral("jzlx")) : QString());
   lblZj->setText(has ? cdsCb.asMoney(QStringLiteral("ysje")).toText() : QString());
+  if (gbRenewal) {
+    const auto dateText = [this, has](const char* column) {
+      return has ? cdsCb.asDate(QLatin1String(column)).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    };
+    edtZjyxq->setText(dateText("zjyxq"));
+    edtEnddate->setText(dateText("enddate"));
+    edtFwzjNew->setText(has ? cdsCb.asMoney(QStringLiteral("fwzj_new")).toPlainText() : QString());
+  }
   lblHeader->setText(has ? QStringLiteral("房号：%1　客户：%2　电话：%3　月份：%4　单号：%5　结算时间：%6")
                                .arg(cdsCb.asString(QStringLiteral("fw_code")), cdsCb.asString(QStringLiteral("lxr")),
                                     cdsCb.asString(QStringLiteral("lxdh")), cdsCb.asString(QStringLiteral("thismonth")),
-                                    cdsCb.asString(QStringLiteral("dj_h")), cdsCb.asString(QStringLiteral("jfdate1")))
+                                    // lodgehome keeps no document numbers: its bills go by id.
+                                    cdsCb.asString(gbRenewal ? QStringLiteral("id") : QStringLiteral("dj_h")),
+                                    cdsCb.asString(QStringLiteral("jfdate1")))
                          : QString());
 }
 
@@ -300,6 +340,29 @@ void TfrmSf::RzDBComboBox1Exit() {
   if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
   if (RzDBComboBox1->currentText() == cdsCb.asString(QStringLiteral("jzlx"))) return;
   cdsCb.setValue(QStringLiteral("jzlx"), RzDBComboBox1->currentText());
+  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
+  loadRow();
+}
+
+void TfrmSf::RenewalExit(QLineEdit* edit) {
+  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
+  const QString text = edit->text().trimmed();
+  if (edit == edtFwzjNew) {
+    bool ok = false;
+    const Money rent = Money::fromText(text.isEmpty() ? QStringLiteral("0") : text, &ok);
+    if (!ok) {
+      ui::info(QStringLiteral("输入不正确,请输入数值型!"));
+      return edit->setFocus();
+    }
+    cdsCb.setValue(QStringLiteral("fwzj_new"), rent.toYuan());
+  } else {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) {
+      ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+      return edit->setFocus();
+    }
+    cdsCb.setValue(edit == edtZjyxq ? QStringLiteral("zjyxq") : QStringLiteral("enddate"), date);
+  }
   bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
   loadRow();
 }

@@ -92,7 +92,16 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
     EXPECT_FALSE(window->findChild<QTabWidget*>()->isTabVisible(1));
     EXPECT_EQ(window->grid->model()->headerData(1, Qt::Horizontal).toString(), u("管理处"));
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1106.00");
+    // A renewal rent typed into the edited bill recomputes the month's rent and the total.
+    click(form, "btnEdit");
+    auto* renewal = child<QLineEdit>(form, "edtFwzjNew");
+    EXPECT_EQ(renewal->text(), "1000");
+    renewal->setText("1200");
+    Q_EMIT renewal->editingFinished();
+    EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1306.00");
     screenshot(qobject_cast<QWidget*>(form), "home_payment");
+    click(form, "btnCancel");
+    EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1106.00");
     click(form, "BitBtn24");  // the bill, below
     click(form, "BitBtn7");   // 收费: the cashier, below
     return int(QDialog::Rejected);
