@@ -97,6 +97,7 @@ void prepareInstallation() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (ui::printVersionIfAsked(argc, argv, "lodgedesk")) return 0;
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgedesk"), TfrmMain::Caption());
   prepareInstallation();

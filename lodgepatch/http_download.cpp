@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTcpSocket>
 
 #include "lodgepatch/http_header.h"
@@ -142,14 +143,33 @@ DownloadResult DownloadFile(const QString& url, const QString& target, const Dow
     result.error = QStringLiteral("下载服务器没有给出升级文件的长度");
     return result;
   }
+  if (head.contentLength > options.maxLength) {
+    result.error = QStringLiteral("下载服务器给出的升级文件长度%1字节超出合理范围（最多%2MB），没有下载")
+                       .arg(head.contentLength)
+                       .arg(options.maxLength >> 20);
+    return result;
+  }
   result.total = head.contentLength;
 
-  // Continue a partial file of the same version; start any other again.
+  // Continue a partial file of the same version, known by a validator of the server; start any
+  // other again.
   QFile file(target);
   const QString infoFile = ResumeInfoFile(target);
   const QByteArray info = resumeInfo(result.total, head);
+  const bool validated = !head.etag.isEmpty() || !head.lastModified.isEmpty();
   const qint64 existing = QFileInfo(target).isFile() ? QFileInfo(target).size() : 0;
-  qint64 offset = existing > 0 && existing < result.total && readSmallFile(infoFile) == info ? existing : 0;
+  qint64 offset = validated && existing > 0 && existing < result.total && readSmallFile(infoFile) == info ? existing : 0;
+
+  const QString folder = QFileInfo(target).absolutePath();
+  const qint64 free = options.freeSpace ? options.freeSpace(folder) : QStorageInfo(folder).bytesAvailable();
+  const qint64 needed = result.total - offset;
+  if (free >= 0 && free < needed + (1 << 20)) {
+    result.error = QStringLiteral("磁盘空间不足：下载需要%1MB，%2只剩%3MB，没有下载")
+                       .arg(double(needed) / (1 << 20), 0, 'f', 1)
+                       .arg(folder)
+                       .arg(double(free) / (1 << 20), 0, 'f', 1);
+    return result;
+  }
   if (!file.open(offset > 0 ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Truncate) ||
       !writeSmallFile(infoFile, info)) {
     result.error = QStringLiteral("无法写入下载文件 %1：%2").arg(target, file.errorString());
@@ -161,6 +181,24 @@ DownloadResult DownloadFile(const QString& url, const QString& target, const Dow
   HttpReply get;
   if (!exchange.run(GetRequest(hostText, path, offset), get, &result.error)) return result;
   result.status = get.status;
+  if ((get.status == 200 || get.status == 206) && !get.transferEncoding.isEmpty() && get.transferEncoding != "identity") {
+    result.error = QStringLiteral("下载服务器使用了不支持的传输编码（%1），无法确认收到的是完整文件")
+                       .arg(QString::fromLatin1(get.transferEncoding.left(40)));
+    return result;
+  }
+  if ((get.status == 200 || get.status == 206) && get.contentLength < 0) {
+    result.error = QStringLiteral("下载服务器没有给出这次传输的长度，无法确认收到的是完整文件");
+    return result;
+  }
+  // A file that changed since the HEAD reply is not continued: the next run starts it again.
+  const auto changed = [](const QByteArray& a, const QByteArray& b) { return !a.isEmpty() && !b.isEmpty() && a != b; };
+  if (get.status == 206 && (changed(get.etag, head.etag) || changed(get.lastModified, head.lastModified))) {
+    file.close();
+    QFile::remove(target);
+    QFile::remove(infoFile);
+    result.error = QStringLiteral("升级文件在下载期间已更换，再次升级时将重新下载");
+    return result;
+  }
   if (get.status == 200) {
     // The server sends the whole file whatever range was asked for.
     offset = 0;
@@ -208,6 +246,8 @@ DownloadResult DownloadFile(const QString& url, const QString& target, const Dow
     result.error = QStringLiteral("无法写入下载文件 %1：%2").arg(target, file.errorString());
   file.close();
   socket.abort();
+  if (result.error.isEmpty() && QFileInfo(target).size() != result.total)
+    result.error = QStringLiteral("下载的文件有%1字节，与服务器给出的长度%2字节不符").arg(QFileInfo(target).size()).arg(result.total);
   result.ok = size == result.total && result.error.isEmpty();
   return result;
 }

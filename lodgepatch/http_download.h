@@ -23,6 +23,10 @@ struct DownloadOptions {
   std::function<void(qint64 done, qint64 total)> progress;
   // While waiting for the server.
   std::function<void()> idle;
+  // The longest file the server may state: far above our program, far below a full disk.
+  qint64 maxLength = 512ll << 20;
+  // The bytes free in a folder; the disk's own figure unless set.
+  std::function<qint64(const QString& folder)> freeSpace;
 };
 
 struct DownloadResult {
@@ -38,11 +42,15 @@ struct DownloadResult {
 // continued.
 QString ResumeInfoFile(const QString& target);
 
-// Downloads the resource of the URL ("http://host[:port]/path") into the target. A partial
-// target is continued from its size when it belongs to the same file and is shorter than it;
-// any other target is started again. A 206 reply is appended at the offset, a 200 reply (a server
-// that ignores the range) starts the file again, any other status fails. On failure the bytes
-// received so far stay in the target for the next attempt.
+// Downloads the resource of the URL ("http://host[:port]/path") into the target. The HEAD reply
+// must state a length within options.maxLength and the free space of the target's folder, else
+// nothing is written. A partial target is continued from its size only when it belongs to the
+// same file (the same length and ETag or Last-Modified, one of which the server must give) and
+// is shorter than it; any other target is started again. A 206 reply is appended at the offset,
+// a 200 reply (a server that ignores the range) starts the file again, any other status fails;
+// either must state its length and send the body as it is (a transfer encoding such as chunked
+// is refused), and the finished file must have the stated length. On failure the bytes received
+// so far stay in the target for the next attempt, unless they belong to a file that changed.
 DownloadResult DownloadFile(const QString& url, const QString& target, const DownloadOptions& options = {});
 
 }  // namespace lodgepatch

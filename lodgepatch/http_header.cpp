@@ -144,6 +144,8 @@ void ReadReplyLine(HttpReply& reply, const QByteArray& line) {
     reply.etag = value;
   } else if (name == "last-modified") {
     reply.lastModified = value;
+  } else if (name == "transfer-encoding") {
+    reply.transferEncoding = value.toLower();
   }
 }
 

@@ -35,6 +35,7 @@ struct HttpReply {
   qint64 rangeTotal = -1;     // -1 for "*"
   QByteArray etag;
   QByteArray lastModified;
+  QByteArray transferEncoding;  // lower case; empty without the header
   QString error;              // set by a malformed status, length or range; the reply is unusable
 
   bool ok() const { return error.isEmpty(); }

@@ -60,6 +60,7 @@ UpdateReport RunUpdate(const UpdateSettings& settings, TclassSystemBase& system,
   DownloadOptions options;
   options.timeoutMs = settings.timeoutMs;
   options.idle = hooks.idle;
+  options.freeSpace = hooks.freeSpace;
   options.progress = [&hooks](qint64 done, qint64 total) {
     if (hooks.progress) hooks.progress(int(qRound64(double(done) * 100.0 / double(total))));
     if (hooks.idle) hooks.idle();
@@ -71,7 +72,8 @@ UpdateReport RunUpdate(const UpdateSettings& settings, TclassSystemBase& system,
     return report(UpdateOutcome::DownloadFailed, message);
   }
   QString why;
-  if (!IsPlatformExecutable(download, &why)) {
+  say(hooks, QStringLiteral("正在检查新版本..."));
+  if (!IsPlatformExecutable(download, &why) || !AnswersAsProgram(download, kProgramName, settings.versionTimeoutMs, &why)) {
     // Not worth continuing: the next run starts from the beginning.
     QFile::remove(download);
     QFile::remove(ResumeInfoFile(download));

@@ -35,6 +35,8 @@ struct UpdateSettings {
   QString programDir;
   QString server;
   int timeoutMs = 60000;
+  // How long the new program may take to answer "--version" before it replaces the old one.
+  int versionTimeoutMs = 10000;
   StopTimes stop;
 };
 
@@ -50,10 +52,12 @@ struct UpdateHooks {
   std::function<void(int percent)> progress;  // of the download
   std::function<void()> idle;                 // while waiting
   RenameFn rename = RenameOver;
+  std::function<qint64(const QString& folder)> freeSpace;  // the disk's own figure unless set
 };
 
 // Runs the update on the program file of settings.programDir. The old file is replaced only by a
-// complete download that is a program of this machine, after every running copy has ended.
+// complete download that is a whole program of this machine and answers "--version" as our
+// program does, after every running copy has ended.
 UpdateReport RunUpdate(const UpdateSettings& settings, TclassSystemBase& system, const UpdateHooks& hooks = {});
 
 }  // namespace lodgepatch

@@ -52,7 +52,7 @@ struct AppState {
   std::array<QString, 4> CheckoutPrevReadings;
   std::array<QString, 4> CheckoutReadings;
   std::array<double, 4> CheckoutUsages{};
-  std::array<Money, 4> CheckoutMeterFees{};
+  std::array<double, 4> CheckoutMeterFees{};  // yuan, unrounded
   std::array<QString, 4> CheckoutMeterPrices;  // z1..z4 of the house
   Money CheckoutBalance;                       // the house's yskye
   QString PhotoPath;    // last picture taken by a camera form; stored by ReviewRecord

@@ -27,26 +27,32 @@ struct PlcbMeter {
 };
 const PlcbMeter kPlcbMeters[4] = {{"rsyl", "rs"}, {"lsyl", "ls"}, {"ydl", "df"}, {"mqyl", "mq"}};
 
-// A cell as text: whole numbers without decimals (a month typed as a number reads "202405").
-QString cellText(const QVariant& v) {
-  if (v.isNull()) return QString();
-  if (v.typeId() == QMetaType::Double) {
-    const double d = v.toDouble();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
-  }
-  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-  return v.toString();
+using office::cellText;
+
+// The largest reading a meter may show; usage times a unit price then stays an amount Money holds.
+constexpr double kMaxReading = 1e9;
+
+// A meter cell as staged: a number; 0 when empty; otherwise the cell's text ("abc", "#VALUE!",
+// "1,240", a formula without its result, a number beyond any meter), which the run refuses.
+QVariant cellReading(const QVariant& v) {
+  double d = 0;
+  if (office::cellProblem(v).isEmpty() && office::cellNumber(v, &d) && std::fabs(d) <= kMaxReading) return d;
+  const QString text = cellText(v).trimmed();
+  return text.isEmpty() ? QVariant(0.0) : QVariant(text);
 }
 
-// A meter cell: a number, else 0 (empty or text that is no number).
-double cellNumber(const QVariant& v) {
-  if (v.typeId() == QMetaType::Double) return v.toDouble();
-  bool ok = false;
-  const double d = cellText(v).trimmed().toDouble(&ok);
-  return ok ? d : 0.0;
+// Why a staged reading cannot be used, or the empty text.
+QString readingProblem(const QVariant& v) {
+  if (v.isNull()) return QString();
+  bool ok = v.typeId() != QMetaType::QString;
+  const double d = ok ? v.toDouble(&ok) : 0;
+  if (!ok || !std::isfinite(d)) return QStringLiteral("“%1”不是数值").arg(v.toString().left(40));
+  if (std::fabs(d) > kMaxReading) return QStringLiteral("%1超出范围").arg(d, 0, 'g', 6);
+  return QString();
 }
+
+// Sheet rows read after the captions: a list longer than this goes in several sheets.
+constexpr int kMaxSheetRows = 10000;
 
 QVariant cellDate(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return v;
@@ -145,14 +151,20 @@ bool ExportReadingSheet(db::Connection& c, const QString& path, const std::array
 
 ImportResult ImportReadingSheet(db::Connection& c, const QString& path, const Progress& progress) {
   ImportResult r;
-  QList<office::Sheet> sheets;
+  office::Sheet sheet;
   QString error;
-  if (!office::readWorkbook(path, &sheets, &error) || sheets.isEmpty()) {
-    r.message = QStringLiteral("请选择EXCEL数据表格！");
+  if (!office::readFirstSheet(path, &sheet, {kMaxSheetRows + 1, kSheetWidth, 1000}, &error)) {
+    r.message = QStringLiteral("请选择EXCEL数据表格！\n") + error;
     return r;
   }
-  const QList<QVariantList>& cells = sheets.first().rows;
-  // Every row of the sheet is read: a portfolio may have more houses than any fixed limit.
+  if (sheet.rowsBeyond > 0) {
+    r.message = QStringLiteral("表格第%1行以后还有%2条数据：一次最多导入%3条，请分成几个表格导入。没有导入任何数据。")
+                    .arg(kMaxSheetRows + 1)
+                    .arg(sheet.rowsBeyond)
+                    .arg(kMaxSheetRows);
+    return r;
+  }
+  const QList<QVariantList>& cells = sheet.rows;
   const int last = int(cells.size());
   db::Transaction transaction(c);
   c.execute(QStringLiteral("delete * from plcb"));
@@ -162,12 +174,19 @@ ImportResult ImportReadingSheet(db::Connection& c, const QString& path, const Pr
     while (cell.size() < kSheetWidth) cell << QVariant();
     if (cellText(cell[0]).trimmed().isEmpty()) continue;
     QVariantList v{cellText(cell[0]), cellText(cell[1]).trimmed(), cellText(cell[2]).trimmed()};
-    for (int col = 3; col <= 10; ++col) v << cellNumber(cell[col]);
+    for (int col = 3; col <= 10; ++col) v << cellReading(cell[col]);
     v << cellText(cell[11]).trimmed() << cellInt(cell[12]) << cellDate(cell[13]);
     c.executeNative(QStringLiteral("INSERT INTO plcb(ts,fw_code,zkhname,rsyl,rs,lsyl,ls,ydl,df,mqyl,mq,glc,jfdate,"
                                    "startdate) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                     v);
     ++r.rows;
+  }
+  if (r.rows == 0) {
+    // Nothing to read: the list prepared before stays.
+    r.message = QStringLiteral("没有找到抄表数据：第一个工作表“%1”第2行起的第1列（抄表月份）都是空的。").arg(sheet.name);
+    if (sheet.sheetCount > 1)
+      r.message += QStringLiteral("只读取第一个工作表，工作簿中的其他%1个工作表没有读取。").arg(sheet.sheetCount - 1);
+    return r;
   }
   transaction.commit();
   r.ok = true;
@@ -201,6 +220,19 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
     }
     if (!isYearMonth(ts)) {
       r.errors << rowLine(n, code + QStringLiteral("没抄表月份或抄表月份格式错误，处理失败"));
+      continue;
+    }
+    QString unusable;
+    for (int m = 0; m < 4 && unusable.isEmpty(); ++m) {
+      const PlcbMeter& pm = kPlcbMeters[m];
+      for (const auto& [column, caption] : {std::pair{pm.previous, "前刻度"}, std::pair{pm.current, "现刻度"}}) {
+        const QString problem = readingProblem(list.value(QLatin1String(column)));
+        if (!problem.isEmpty() && unusable.isEmpty())
+          unusable = code + QStringLiteral("的") + bs.meterNames[m] + QString::fromUtf8(caption) + problem;
+      }
+    }
+    if (!unusable.isEmpty()) {
+      r.errors << rowLine(n, unusable);
       continue;
     }
     QString lower;
@@ -255,6 +287,13 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
       if (!bill::StartMeterReading(loaded, c, bs, bills, houseId, ts, cycle, &failure)) throw bill::Refusal(failure);
       for (int m = 0; m < 4; ++m) {
         const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
+        // The sheet's previous reading is the stay's last one; a replaced meter is read singly.
+        const double last = bills.asFloat(QLatin1String(mc.previous));
+        const double sheet = list.asFloat(QLatin1String(kPlcbMeters[m].previous));
+        if (std::fabs(last - sheet) > 1e-6 * std::max(1.0, std::fabs(last)))
+          throw bill::Refusal(bs.meterNames[m] + QStringLiteral("前刻度%1与上次抄表的现刻度%2不符（如果是换表，请单个抄表处理）")
+                                                      .arg(sheet, 0, 'g', 12)
+                                                      .arg(last, 0, 'g', 12));
         bills.setValue(QLatin1String(mc.previous), list.asFloat(QLatin1String(kPlcbMeters[m].previous)));
         bills.setValue(QLatin1String(mc.reading), list.asFloat(QLatin1String(kPlcbMeters[m].current)));
       }
@@ -271,6 +310,8 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
     } catch (const bill::Refusal& e) {
       failure = e.message();
     } catch (const db::Error& e) {
+      failure = e.message();
+    } catch (const Money::RangeError& e) {
       failure = e.message();
     }
     // The row's savepoint rolled back: the dataset drops the row it could not keep.

@@ -195,11 +195,12 @@ LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& sett
   c.lateFee = Money();
   const Money sum = BillTotal(c, false);
   const Money rent = c.rent;
-  // Each part counts only the days past its own grace period; the fee is rounded to the fen once.
-  const int rentDays = std::max(0, days - rentGrace);
-  const int feeDays = std::max(0, days - feeGrace);
-  const Money fee = Money::fromYuan(rent.toYuan() * rentDays * dailyRate(settings.RentLateFeeRate) +
-                                    (sum - rent).toYuan() * feeDays * dailyRate(settings.FeeLateFeeRate));
+  // The rent part counts from the overdue days less the rent grace again, the other charges from
+  // the overdue days less the fee grace; either part may be negative, only their sum is floored.
+  // The fee is rounded to the fen once.
+  const Money fee =
+      Money::fromYuan(rent.toYuan() * (f.overdueDays - rentGrace) * dailyRate(settings.RentLateFeeRate) +
+                      (sum - rent).toYuan() * (f.overdueDays - feeGrace) * dailyRate(settings.FeeLateFeeRate));
   f.fee = fee < Money() ? Money() : fee;
   // No late fee on the shares of shared meters, but they stay owed.
   const Charges all = ChargesOfRow(row);

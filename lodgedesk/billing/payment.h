@@ -69,9 +69,10 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 void ChangePaymentType(db::Query& row, bool roundToYuan);
 
 // The late fee of an open bill on `today`, posted with its totals and capitals (no audit row).
-// The rent is charged for the days past the rent grace, the other charges (balance brought in
-// included) for the days past the fee grace; qfday holds the days past the rent grace. The fee
-// is not charged on the shares of shared meters; the amount due keeps them.
+// qfday holds the days past the rent grace; the rent is charged for qfday less the rent grace,
+// the other charges (balance brought in included) for qfday less the fee grace, at their daily
+// rates; a negative sum gives no fee. Empty, negative or unreadable settings count as 0. The fee
+// is not charged on the shares of shared meters; the amount due keeps them. Both programs use it.
 struct LateFee {
   int overdueDays = 0;  // qfday
   Money fee;            // znj

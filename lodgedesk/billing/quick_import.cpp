@@ -4,12 +4,15 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <cmath>
 
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/clients/client_import.h"
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
+#include "platform/core/money.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"
 
@@ -51,24 +54,14 @@ bool numberOfText(const QString& text, double* value) {
   return ok;
 }
 
-// The text of a cell: whole numbers without a decimal point or exponent (phones and codes typed as
-// numbers), dates as "yyyy-mm-dd".
-QString cellText(const QVariant& v) {
-  if (v.isNull()) return QString();
-  if (v.typeId() == QMetaType::Double) {
-    const double d = v.toDouble();
-    if (d == double(qlonglong(d))) return QString::number(qlonglong(d));
-    return QString::number(d, 'g', 15);
-  }
-  if (v.typeId() == QMetaType::QDate) return ymd(v.toDate());
-  if (v.typeId() == QMetaType::QDateTime) return ymd(v.toDateTime().date());
-  return v.toString();
-}
+using office::cellText;
 
 // The value staged for a cell of a column of this kind: numbers and dates when the cell holds
 // one, else its text (which the checks then refuse), NULL for an empty cell.
 QVariant stagedValue(const QVariant& cell, Kind kind) {
   if (cell.isNull()) return QVariant();
+  // An error value or a formula without its result stays as its text for the checks to name.
+  if (!office::cellProblem(cell).isEmpty()) return cellText(cell);
   const QString text = cellText(cell).trimmed();
   switch (kind) {
     case Kind::Text:
@@ -100,13 +93,6 @@ QString meterPrice(const Settings& s, int i) {
   return orDefault(s.MeterNames[i], QString::fromUtf8(kMeters[i])) + QStringLiteral("单价");
 }
 
-// The spreadsheet's name of a 0-based column: A, B, ... Z, AA, AB ...
-QString columnLetters(int column) {
-  QString name;
-  for (int n = column + 1; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + (n - 1) % 26));
-  return name;
-}
-
 const QString kSampleTenant = QStringLiteral("张三");
 
 }  // namespace
@@ -115,17 +101,17 @@ QList<Column> SheetColumns(const Settings& s) {
   const QString money = QStringLiteral("填数字（元），不填为0");
   QList<Column> columns = {
       {QStringLiteral("楼栋号"), QStringLiteral("expand7"), Kind::Text,
-       QStringLiteral("必填。如 A、1栋；只有一个字母或数字时自动加“栋”，A 即 A栋")},
+       QStringLiteral("必填。如 A、1栋；只有一个字母或数字时自动加“栋”，A 即 A栋"), 20},
       {QStringLiteral("房号"), QStringLiteral("code"), Kind::Text,
-       QStringLiteral("必填。如 101；房屋编码为 楼栋号#房号，如 A栋#101")},
-      {QStringLiteral("内部编码"), QStringLiteral("nbbm"), Kind::Text, QStringLiteral("可不填。自己使用的房屋编号")},
+       QStringLiteral("必填。如 101；房屋编码为 楼栋号#房号，如 A栋#101"), 20},
+      {QStringLiteral("内部编码"), QStringLiteral("nbbm"), Kind::Text, QStringLiteral("可不填。自己使用的房屋编号"), 50},
       {QStringLiteral("客户名称"), QStringLiteral("name"), Kind::Text,
-       QStringLiteral("租户姓名。不填表示空房，此行的租户和合同资料都不要填")},
+       QStringLiteral("租户姓名。不填表示空房，此行的租户和合同资料都不要填"), 50},
       {QStringLiteral("身份证号"), QStringLiteral("expand2"), Kind::Text,
-       QStringLiteral("可不填；填写则须是正确的15位或18位身份证号，自动取性别、出生日期和籍贯")},
-      {QStringLiteral("联系电话"), QStringLiteral("expand4"), Kind::Text, QStringLiteral("租户电话")},
+       QStringLiteral("可不填；填写则须是正确的15位或18位身份证号，自动取性别、出生日期和籍贯"), 18},
+      {QStringLiteral("联系电话"), QStringLiteral("expand4"), Kind::Text, QStringLiteral("租户电话"), 30},
       {QStringLiteral("收费类型"), QStringLiteral("jzlx"), Kind::Text,
-       QStringLiteral("多久交一次租：月交租、季度交租、半年交租、年交租等，从下拉列表选择；不填为月交租")},
+       QStringLiteral("多久交一次租：月交租、季度交租、半年交租、年交租等，从下拉列表选择；不填为月交租"), 10},
       {QStringLiteral("结算时间"), QStringLiteral("jfdate"), Kind::Day,
        QStringLiteral("有租户时必填：每月几号交租，填1到28的整数；29及以上按月底")},
       {QStringLiteral("目前结余"), QStringLiteral("yskye"), Kind::Number,
@@ -195,6 +181,11 @@ class Stager {
     sql_ = QStringLiteral("INSERT INTO drb(%1) VALUES(%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
   }
   const QList<Kind>& kinds() const { return kinds_; }
+  static QList<Kind> kindsOfColumns() {
+    QList<Kind> kinds;
+    for (const Column& column : SheetColumns(Settings())) kinds << column.kind;
+    return kinds;
+  }
   // Stages one row of values (already in their staged form); returns its id.
   qlonglong stage(const QVariantList& values) {
     QVariantList params{values.value(0)};
@@ -234,18 +225,66 @@ Staged StageSampleRow(db::Connection& c) {
   return stager.staged();
 }
 
+namespace {
+
+// The columns whose captions come from the settings: the fees and the unit prices.
+bool configuredCaption(int column) { return column >= 11 && column <= 22; }
+
+QString bare(const QString& text) {
+  QString t = text;
+  t.remove(QRegularExpression(QStringLiteral("\\s")));
+  return t;
+}
+
+// Why the sheet is not of the template's layout, or the empty text: the caption row (row 2) must
+// name the template's columns; a fee or price column may carry another configured name.
+QString layoutProblem(const office::Sheet& sheet) {
+  const QList<Column> columns = SheetColumns(Settings());
+  const QVariantList captions = sheet.rows.value(kFirstDataRow - 2);
+  for (int i = 0; i < columns.size(); ++i) {
+    const QString found = bare(cellText(captions.value(i)));
+    const QString wanted = bare(columns.at(i).caption);
+    const bool ok = configuredCaption(i) ? !found.isEmpty() && (i < 19 || found.endsWith(QStringLiteral("单价")))
+                                         : found == wanted;
+    if (ok) continue;
+    return QStringLiteral("表格不是快速创建资料的模板：第%1行第%2列的标题应为“%3”，表格中是%4。"
+                          "请用“打开并另存快速创建基础资料的Excel模板”生成的表格填写。")
+        .arg(kFirstDataRow - 1)
+        .arg(office::columnName(i), columns.at(i).caption,
+             found.isEmpty() ? QStringLiteral("空的") : QStringLiteral("“%1”").arg(found.left(40)));
+  }
+  return QString();
+}
+
+}  // namespace
+
 bool ReadSheet(db::Connection& c, const QString& path, ReadResult* result, QString* error,
                const Progress& progress) {
-  QList<office::Sheet> sheets;
-  if (!office::readWorkbook(path, &sheets, error)) return false;
   *result = ReadResult();
-  if (sheets.isEmpty()) return true;
-  const QList<QVariantList>& sheet = sheets.first().rows;
+  office::Sheet read;
+  const QList<Kind> kinds = Stager::kindsOfColumns();
+  if (!office::readFirstSheet(path, &read, {kLastDataRow, int(kinds.size()), kMaxCellText}, error)) return false;
+  const auto refuse = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (const QString problem = layoutProblem(read); !problem.isEmpty()) return refuse(problem);
+  const QList<QVariantList>& sheet = read.rows;
   const int last = qMin(int(sheet.size()), kLastDataRow);
-  Stager stager(c);
-  const QList<Kind>& kinds = stager.kinds();
-  db::Transaction transaction(c);
   auto hasBuilding = [](const QVariantList& cells) { return !cells.isEmpty() && !cellText(cells.at(0)).trimmed().isEmpty(); };
+  int found = 0;
+  for (int r = kFirstDataRow; r <= last; ++r) found += hasBuilding(sheet.at(r - 1)) ? 1 : 0;
+  if (found == 0) {
+    QString why = QStringLiteral("没有找到可导入的数据：第一个工作表“%1”第%2行至第%3行的A列（楼栋号）都是空的。")
+                      .arg(read.name)
+                      .arg(kFirstDataRow)
+                      .arg(kLastDataRow);
+    if (read.sheetCount > 1)
+      why += QStringLiteral("只读取第一个工作表，工作簿中的其他%1个工作表没有读取。").arg(read.sheetCount - 1);
+    return refuse(why);
+  }
+  Stager stager(c);
+  db::Transaction transaction(c);
   for (int r = kFirstDataRow; r <= last; ++r) {
     const QVariantList& cells = sheet.at(r - 1);
     if (hasBuilding(cells)) {
@@ -257,8 +296,7 @@ bool ReadSheet(db::Connection& c, const QString& path, ReadResult* result, QStri
   }
   transaction.commit();
   result->rows = stager.staged();
-  for (int r = kLastDataRow; r < sheet.size(); ++r)
-    if (hasBuilding(sheet.at(r))) ++result->rowsBeyond;
+  result->rowsBeyond = read.rowsBeyond;
   return true;
 }
 
@@ -332,7 +370,7 @@ bool WriteTemplate(db::Connection& c, const Settings& settings, const Staged& ro
   int column = 0;
   for (const Band& band : SheetBands())
     for (int i = 0; i < band.columns && column < columns.size(); ++i, ++column)
-      book.writeRow({columnLetters(column), columns.at(column).caption, band.caption, columns.at(column).hint});
+      book.writeRow({office::columnName(column), columns.at(column).caption, band.caption, columns.at(column).hint});
   book.setColumn(0, 6);
   book.setColumn(1, 16);
   book.setColumn(2, 14);
@@ -351,18 +389,27 @@ const char* const kAmountFields[] = {"yskye", "expand5", "expand13", "expand14",
 
 QString trimmed(const db::Query& row, const char* field) { return row.asString(QLatin1String(field)).trimmed(); }
 
-// A staged number: empty is 0; false when the cell held text that is no number.
+// Why a staged value is none: an Excel error value, or a formula saved without its result (staged
+// as its text after "=").
+QString stagedProblem(const QVariant& v) {
+  if (v.typeId() != QMetaType::QString) return QString();
+  const QString t = v.toString().trimmed();
+  if (t.startsWith(QLatin1Char('='))) return office::cellProblem(QVariant::fromValue(office::FormulaCell{t.mid(1)}));
+  return office::cellProblem(t);
+}
+
+// A staged number: empty is 0; false when the cell held text that is no finite number.
 bool stagedNumber(const db::Query& row, const QString& field, double* value) {
   const QVariant v = row.value(field);
   *value = 0;
   if (v.isNull()) return true;
   if (v.typeId() == QMetaType::QString) {
     const QString t = v.toString().trimmed();
-    return t.isEmpty() || numberOfText(t, value);
+    return t.isEmpty() || (numberOfText(t, value) && std::isfinite(*value));
   }
   bool ok = false;
   *value = v.toDouble(&ok);
-  return ok;
+  return ok && std::isfinite(*value);
 }
 
 // A staged date: empty gives an invalid date and true; false for text that is no date.
@@ -387,26 +434,39 @@ bool idNumberAccepted(const QString& number, TIDNumInfo* info) {
 }  // namespace
 
 QString RowProblem(const db::Query& row, const Settings& settings) {
+  const QList<Column> columns = SheetColumns(settings);
+  for (const Column& column : columns) {
+    const QString problem = stagedProblem(row.value(column.field));
+    if (!problem.isEmpty()) return column.caption + problem + QStringLiteral("！");
+  }
   if (trimmed(row, "expand7").isEmpty()) return QStringLiteral("楼栋号不能为空！");
   if (trimmed(row, "code").isEmpty()) return QStringLiteral("房号不能为空！");
+  for (const Column& column : columns)
+    if (column.maxLength > 0 && row.asString(column.field).trimmed().size() > column.maxLength)
+      return column.caption + QStringLiteral("超过%1个字！").arg(column.maxLength);
   const QString name = trimmed(row, "name");
   if (name.isEmpty() && (!trimmed(row, "expand2").isEmpty() || !trimmed(row, "expand4").isEmpty()))
     return QStringLiteral("客户名称不能为空！有身份证号或联系电话的行须填写客户名称");
   for (const char* field : kAmountFields) {
     double v = 0;
-    if (!stagedNumber(row, QLatin1String(field), &v))
-      return captionOf(SheetColumns(settings), QLatin1String(field)) + QStringLiteral("填写不正确，请填写数值！");
+    const QString caption = captionOf(columns, QLatin1String(field));
+    if (!stagedNumber(row, QLatin1String(field), &v)) return caption + QStringLiteral("填写不正确，请填写数值！");
+    if (!Money::holds(v)) return caption + QStringLiteral("超出范围！");
+    // Only the balance may be negative (paid in advance).
+    if (v < 0 && qstrcmp(field, "yskye") != 0) return caption + QStringLiteral("不能小于0！");
   }
   QDate paidTo, start, end;
   if (!stagedDate(row, "zjyxq", &paidTo)) return QStringLiteral("租金有效期日期格式错误！");
   if (!stagedDate(row, "startdate", &start)) return QStringLiteral("开始日期格式错误！");
   if (!stagedDate(row, "enddate", &end)) return QStringLiteral("结束日期格式错误！");
+  const QString phone = trimmed(row, "expand4");
+  if (!phone.isEmpty() && !clients::IsPhoneText(phone)) return QStringLiteral("联系电话不是电话号码！");
   if (name.isEmpty()) return QString();
 
   const QString type = trimmed(row, "jzlx");
   if (!type.isEmpty() && !PaymentTypes().contains(type)) return QStringLiteral("收费类型填写不正确！");
   double day = 0;
-  if (trimmed(row, "jfdate").isEmpty() || !stagedNumber(row, QStringLiteral("jfdate"), &day) || day < 0 ||
+  if (trimmed(row, "jfdate").isEmpty() || !stagedNumber(row, QStringLiteral("jfdate"), &day) || day < 0 || day > 31 ||
       day != double(qlonglong(day)))
     return QStringLiteral("结算时间填写不正确！");
   TIDNumInfo info;
@@ -423,32 +483,39 @@ QString key(const QString& text) { return text.toLower(); }
 // A client is the same person when name and ID number agree (the check letter x in either case).
 QString clientKey(const QString& name, const QString& idNumber) { return name + QLatin1Char('\n') + idNumber.toUpper(); }
 
-// SQL values of a staged row.
+// The values of a staged row as they are written (bound as parameters, never pasted into SQL).
 struct RowValues {
   explicit RowValues(const db::Query& row) : row_(row) {}
-  QString text(const char* field) const { return db::quote(trimmed(row_, field)); }
-  QString number(const char* field) const {
+  QVariant text(const char* field) const { return trimmed(row_, field); }
+  // A whole number as an integer, so that a text column stores "1200", not "1200.0".
+  QVariant number(const char* field) const {
     double v = 0;
     stagedNumber(row_, QLatin1String(field), &v);
-    return QString::number(v, 'g', 15);
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return qlonglong(v);
+    return v;
   }
-  QString date(const char* field) const {
+  QVariant date(const char* field) const {
     QDate d;
     stagedDate(row_, field, &d);
-    return d.isValid() ? db::quote(ymd(d)) : QStringLiteral("null");
+    return d.isValid() ? QVariant(ymd(d)) : QVariant();
   }
   const db::Query& row_;
 };
 
-// "insert into table(c1,c2..) values(v1,v2..)" of column and SQL value pairs.
-QString insertSql(const char* table, const QList<std::pair<const char*, QString>>& values) {
-  QStringList columns, sql;
+using Values = QList<std::pair<const char*, QVariant>>;
+
+// Inserts one row of column and value pairs, the values bound as parameters.
+void insertRow(db::Connection& c, const char* table, const Values& values) {
+  QStringList columns, marks;
+  QVariantList params;
   for (const auto& [column, value] : values) {
     columns << QLatin1String(column);
-    sql << value;
+    marks << QStringLiteral("?");
+    params << value;
   }
-  return QStringLiteral("insert into %1(%2) values(%3)")
-      .arg(QLatin1String(table), columns.join(QLatin1Char(',')), sql.join(QLatin1Char(',')));
+  c.executeNative(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                      .arg(QLatin1String(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  params);
 }
 
 // What the file holds already, and what this run added.
@@ -479,14 +546,14 @@ struct Known {
 
 // The sex, birth date and native place of an ID number, as client columns; none for an
 // empty or short number.
-QList<std::pair<const char*, QString>> idDetails(const QString& idNumber) {
+Values idDetails(const QString& idNumber) {
   TIDNumInfo info;
   if (idNumber.size() <= 14 || !ParseIdNumber(idNumber, info) || info.sex == 0) return {};
   QString place;
   if (FillRegionName(info)) place = info.regionName;
-  return {{"expand1", db::quote(info.sex == 1 ? QStringLiteral("男") : QStringLiteral("女"))},
-          {"expand5", db::quote(place)},
-          {"expand9", info.birthDate.isValid() ? db::quote(ymd(info.birthDate)) : QStringLiteral("null")}};
+  return {{"expand1", info.sex == 1 ? QStringLiteral("男") : QStringLiteral("女")},
+          {"expand5", place},
+          {"expand9", info.birthDate.isValid() ? QVariant(ymd(info.birthDate)) : QVariant()}};
 }
 
 class Saver {
@@ -526,17 +593,18 @@ class Saver {
       db::Transaction transaction(c_);
       if (!existing) {
         if (!known_.buildings.contains(key(building))) {
-          c_.execute(insertSql("baseinfo", {{"id", QString::number(dm_.NextId(QStringLiteral("baseinfo")))},
-                                            {"expand4", db::quote(building)},
-                                            {"flag", QStringLiteral("16")},
-                                            {"expand18", QStringLiteral("'房屋出租'")},
-                                            {"clientflag", QStringLiteral("'6666666666'")},
-                                            {"tp1", QStringLiteral("'住宅'")},
-                                            {"expand30", db::quote(building)}}));
+          insertRow(c_, "baseinfo",
+                    {{"id", dm_.NextId(QStringLiteral("baseinfo"))},
+                     {"expand4", building},
+                     {"flag", 16},
+                     {"expand18", QStringLiteral("房屋出租")},
+                     {"clientflag", QStringLiteral("6666666666")},
+                     {"tp1", QStringLiteral("住宅")},
+                     {"expand30", building}});
           newBuilding = true;
         }
         houseId = dm_.NextId(QStringLiteral("baseinfo"));
-        c_.execute(houseSql(houseId, building, house, v, let));
+        insertRow(c_, "baseinfo", houseValues(houseId, building, house, v, let));
       } else {
         lines << prefix + house + QStringLiteral("房号已经存在，不进行处理！");
       }
@@ -546,7 +614,7 @@ class Saver {
           lines << prefix + name + QStringLiteral("该客户资料已经存在，不进行处理！");
         } else {
           clientId = dm_.NextId(QStringLiteral("baseinfo"));
-          c_.execute(clientSql(clientId, houseId, building, v, idNumber));
+          insertRow(c_, "baseinfo", clientValues(clientId, houseId, building, v, idNumber));
           newClient = true;
         }
         postTenancy(row, v, houseId, house, building, clientId, name);
@@ -585,11 +653,11 @@ class Saver {
   }
 
  private:
-  static QString houseSql(qlonglong id, const QString& building, const QString& house, const RowValues& v, bool let) {
-    QList<std::pair<const char*, QString>> values = {
-        {"id", QString::number(id)},          {"expand30", db::quote(building)},
-        {"expand7", db::quote(building)},     {"code", db::quote(house)},
-        {"expand8", QStringLiteral("2")},     {"fwlx", QStringLiteral("'套房'")},
+  static Values houseValues(qlonglong id, const QString& building, const QString& house, const RowValues& v, bool let) {
+    Values values = {
+        {"id", id},                           {"expand30", building},
+        {"expand7", building},                {"code", house},
+        {"expand8", 2},                       {"fwlx", QStringLiteral("套房")},
         {"yskye", v.number("yskye")},         {"zjyxq", v.date("zjyxq")},
         {"expand5", v.number("expand5")},     {"expand1", v.number("mj")},
         {"expand4", v.number("sbyj")},        {"yj1", v.number("sbyj")},
@@ -599,26 +667,30 @@ class Saver {
         {"field5", v.number("field5")},       {"field6", v.number("field6")},
         {"z1", v.number("z1")},               {"z2", v.number("z2")},
         {"z3", v.number("z3")},               {"z4", v.number("z4")},
-        {"flag", QStringLiteral("4")},        {"expand10", let ? QStringLiteral("true") : QStringLiteral("false")},
-        {"expand18", QStringLiteral("'房屋出租'")}, {"clientflag", QStringLiteral("'6666666666'")},
-        {"dxze", v.text("nbbm")},             {"tp1", QStringLiteral("'住宅'")}};
+        {"flag", 4},                          {"expand10", let},
+        {"expand18", QStringLiteral("房屋出租")}, {"clientflag", QStringLiteral("6666666666")},
+        {"dxze", v.text("nbbm")},             {"tp1", QStringLiteral("住宅")}};
     if (let) values.append({"zjyxq_sd", v.date("zjyxq")});
-    for (const char* one : {"bl1", "bl2", "bl3", "bl4"}) values.append({one, QStringLiteral("1")});
+    for (const char* one : {"bl1", "bl2", "bl3", "bl4"}) values.append({one, 1});
     for (const char* zero : {"bszj", "z11", "z21", "z31", "z41", "zd1", "zd2", "zd3", "zd4", "rssh", "lssh", "dbsh", "mqsh"})
-      values.append({zero, QStringLiteral("0")});
-    return insertSql("baseinfo", values);
+      values.append({zero, 0});
+    return values;
   }
 
-  static QString clientSql(qlonglong id, qlonglong houseId, const QString& building, const RowValues& v,
-                           const QString& idNumber) {
-    QList<std::pair<const char*, QString>> values = {
-        {"id", QString::number(id)},          {"code", db::quote(QString::number(id))},
-        {"name", v.text("name")},             {"expand2", db::quote(idNumber)},
-        {"expand4", v.text("expand4")},       {"expand15", db::quote(ymd(Clock::today()))},
-        {"expand8", QString::number(houseId)}, {"flag", QStringLiteral("2")},
-        {"istrue", QStringLiteral("true")},   {"expand30", db::quote(building)}};
+  static Values clientValues(qlonglong id, qlonglong houseId, const QString& building, const RowValues& v,
+                             const QString& idNumber) {
+    Values values = {{"id", id},
+                     {"code", QString::number(id)},
+                     {"name", v.text("name")},
+                     {"expand2", idNumber},
+                     {"expand4", v.text("expand4")},
+                     {"expand15", ymd(Clock::today())},
+                     {"expand8", houseId},
+                     {"flag", 2},
+                     {"istrue", true},
+                     {"expand30", building}};
     values += idDetails(idNumber);
-    return insertSql("baseinfo", values);
+    return values;
   }
 
   void postTenancy(const db::Query& row, const RowValues& v, qlonglong houseId, const QString& house,
@@ -647,7 +719,7 @@ class Saver {
         {"zkhname", name},
         {"lxdh", trimmed(row, "expand4")},
         {"sfzh", trimmed(row, "expand2")},
-        {"fwzj", v.number("expand5").toDouble()},
+        {"fwzj", v.number("expand5")},
         {"jzlx", type},
         {"jzlx_old", type},
         // 29 and later days settle at the month's end.
@@ -655,11 +727,11 @@ class Saver {
         {"startdate", dateOf(start)},
         {"kdrq", dateOf(start)},
         {"enddate", dateOf(end)},
-        {"sbyj", v.number("sbyj").toDouble()},
+        {"sbyj", v.number("sbyj")},
         {"istrue", true},
         {"fwcode", trimmed(row, "nbbm")},
         {"jznum", 1},
-        {"yjfy", v.number("yjfy").toDouble()},
+        {"yjfy", v.number("yjfy")},
         {"ysje", due},
         {"hj", received},
         {"yskye", due - received},

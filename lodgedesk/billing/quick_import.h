@@ -20,6 +20,9 @@ namespace quickimport {
 // Sheet rows are counted from 1; rows 1 and 2 hold the captions.
 inline constexpr int kFirstDataRow = 3;
 inline constexpr int kLastDataRow = 3000;
+// The characters of a cell the reader keeps: more than any text column takes, so that a longer
+// text is still refused as too long.
+inline constexpr int kMaxCellText = 1000;
 
 // What a column of the sheet holds.
 enum class Kind { Text, Number, Day, Date };
@@ -29,6 +32,7 @@ struct Column {
   QString field;    // the drb column
   Kind kind;
   QString hint;     // how to fill it in
+  int maxLength = 0;  // the longest text a text column takes
 };
 
 // The 30 columns in sheet order; the fee and meter captions are the configured names.
@@ -74,15 +78,19 @@ struct ReadResult {
 
 // Reads the first worksheet of an .xlsx or .xls file, rows 3 to 3000, into drb: one row per
 // sheet row whose trimmed first cell is not empty (other rows are skipped, not ended at); rows
-// after row 3000 are only counted.
+// after row 3000 are only counted. A sheet whose caption row (row 2) is not the template's, or
+// without any row to read, is refused with the column that differs or where it was looked for.
 // Values are staged as the sheet has them, a date turned into "yyyy-mm-dd" when it is one; a
 // value that does not fit its column is staged as its text and refused by the checks. False and
-// *error when the file is no readable workbook (nothing staged then).
+// *error when the file is no readable workbook or is refused (nothing staged then).
 bool ReadSheet(db::Connection& c, const QString& path, ReadResult* result, QString* error = nullptr,
                const Progress& progress = {});
 
 // The reason a staged row (current row of a select over drb) cannot be saved, or an empty text:
-// building and room given; amounts, area and prices numbers; dates real dates; for a let house
+// no cell an Excel error value or a formula without its result; building and room given; texts
+// within their column's length; amounts, area and prices finite numbers not below 0 (the balance
+// may be), within what Money holds; dates real dates; a phone digits with the usual separators;
+// for a let house
 // a payment type of the list, a settlement day, a valid ID number when one is given and a
 // contract that does not end before it starts; tenant details only with a tenant's name. The
 // captions in the reasons are the configured ones.

@@ -67,7 +67,15 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
 
     const QString oldCode = oldHouse.asString(s("code")), newCode = newHouse.asString(s("code"));
     const QString tenant = stay.asString(s("zkhname"));
-    const Money deposit = stay.asMoney(s("sbyj"));
+    // The deposits of the stay and those it paid with extra fees move with it to the new house.
+    const std::array<Money, 4> extra =
+        checkout::StayExtraFeeDeposits(c, oldId, stay.asString(s("hth")), stay.asDate(s("startdate")));
+    Money deposit = stay.asMoney(s("sbyj"));
+    std::array<double, 4> deposits{};
+    for (int i = 0; i < 4; ++i) {
+      deposit += extra[i];
+      deposits[i] = (stay.asMoney(s(kDeposits[i])) + extra[i]).toYuan();
+    }
     const Money balance = oldHouse.asMoney(s("yskye"));
     const QVariant paidTo = oldHouse.value(s("zjyxq"));
     const QString phone = db::isNumber(stay.asString(s("kh_id")))
@@ -97,7 +105,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
       tf.setValue(s(col), 0.0);
     tf.setValue(s("yj"), deposit.toYuan());
     tf.setValue(s("tfje"), deposit.toYuan());
-    for (const char* col : kDeposits) tf.setValue(s(col), stay.asFloat(s(col)));
+    for (int i = 0; i < 4; ++i) tf.setValue(s(kDeposits[i]), deposits[i]);
     // The readings the stay reached: its newest bill, else its check-in readings.
     db::Query bill(&c);
     bill.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where ") +
@@ -141,7 +149,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("sbyj"), deposit.toYuan());
     ns.setValue(s("ysje"), deposit.toYuan());
     ns.setValue(s("hj"), deposit.toYuan());
-    for (const char* col : kDeposits) ns.setValue(s(col), stay.asFloat(s(col)));
+    for (int i = 0; i < 4; ++i) ns.setValue(s(kDeposits[i]), deposits[i]);
     for (const char* col : {"yjfy", "rzds", "rzqt", "field1", "field2", "field3", "field4", "field5", "field6", "czje", "zpq"})
       ns.setValue(s(col), 0.0);
     ns.setValue(s("jznum"), 1);

@@ -1,5 +1,7 @@
 #include "lodgedesk/billing/shared_meters.h"
 
+#include <algorithm>
+
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
@@ -82,19 +84,16 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
     bills.open(QStringLiteral("select id,fw_code,isover,istrue,") + QLatin1String(t.basisColumn) +
                QStringLiteral(" as basis from cb where thismonth=") + db::quote(month) +
                QStringLiteral(" and fw_code in ") + housesOn(kind, meter) + QStringLiteral(" order by fw_code,id"));
-    Money basisSum;
-    for (bills.first(); !bills.eof(); bills.next()) basisSum += bills.asMoney(QStringLiteral("basis"));
-    if (basisSum.isZero()) {
+    QList<Money> bases;
+    for (bills.first(); !bills.eof(); bills.next()) bases << bills.asMoney(QStringLiteral("basis"));
+    const QList<Money> split = SplitProportionally(a.amount, bases);
+    if (split.isEmpty()) {
       a.message = QStringLiteral("合计金额为0，非法分摊");
       return a;
     }
     a.shares.clear();
-    Money given;
     for (bills.first(); !bills.eof(); bills.next()) {
-      const bool last = bills.recNo() == bills.recordCount() - 1;
-      const Money share =
-          last ? a.amount - given : a.amount.mulDiv(bills.asMoney(QStringLiteral("basis")).fen(), basisSum.fen());
-      given += share;
+      const Money share = split[bills.recNo()];
       if (isOpen(bills))
         a.shares << Share{bills.asInt(QStringLiteral("id")), bills.asString(QStringLiteral("fw_code")), share};
       else
@@ -123,6 +122,33 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
     }
   }
   return a;
+}
+
+QList<Money> SplitProportionally(Money amount, const QList<Money>& bases) {
+  std::int64_t total = 0;
+  for (const Money& b : bases) total += std::max<std::int64_t>(0, b.fen());
+  if (total == 0) return {};
+  // Split the amount's size and give the shares its sign.
+  const bool negative = amount < Money();
+  const std::int64_t fen = negative ? -amount.fen() : amount.fen();
+  QList<Money> shares;
+  QList<std::pair<__int128, int>> remainders;  // remainder, index
+  std::int64_t given = 0;
+  for (int i = 0; i < bases.size(); ++i) {
+    const std::int64_t weight = std::max<std::int64_t>(0, bases[i].fen());
+    const __int128 exact = static_cast<__int128>(fen) * weight;
+    const std::int64_t floor = static_cast<std::int64_t>(exact / total);
+    shares << Money::fromFen(floor);
+    given += floor;
+    if (weight > 0) remainders.push_back({exact % total, i});
+  }
+  std::stable_sort(remainders.begin(), remainders.end(),
+                   [](const auto& x, const auto& y) { return x.first > y.first; });
+  for (std::int64_t left = fen - given, k = 0; left > 0; --left, ++k)
+    shares[remainders[k % remainders.size()].second] += Money::fromFen(1);
+  if (negative)
+    for (Money& m : shares) m = -m;
+  return shares;
 }
 
 int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, const QString& month,

@@ -59,9 +59,16 @@ struct Allocation {
 //                 are not placed;
 //   equal:        the amount over the houses on the meter; each open bill of the month of a house
 //                 receives the house's share.
-// Shares are rounded to the fen and the last one takes the remainder. Nothing is written.
+// Equal shares are rounded to the fen and the last one takes the remainder; proportional shares
+// as SplitProportionally. Nothing is written.
 Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
                           const QString& amountText, bool equal);
+
+// The amount split in proportion to the bases: each share the fen below its exact part, and the
+// fen left over one each to the largest remainders (the earlier on a tie). A basis of 0 or less
+// gets nothing, so no share falls below 0 (for a positive amount); the shares add up to the
+// amount exactly. Empty when no basis is positive.
+QList<Money> SplitProportionally(Money amount, const QList<Money>& bases);
 
 // Writes the shares, redoes the totals of the month's open bills of the meter's houses (late fee
 // included) with their amount in words, and writes one audit row, in one transaction. Throws

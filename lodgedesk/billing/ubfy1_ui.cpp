@@ -174,6 +174,10 @@ void PrintExtraFeeVoucher(DataModule& dm, qlonglong id) {
   job.templateName = QStringLiteral("bfy.frf");
   job.noticeDialog = false;
   job.noticeMemo = false;
+  // The voucher's meter lines are fees: "name费用：".
+  const char* meterMemos[] = {"Memo_rs", "Memo_ls", "Memo_db", "Memo_mq"};
+  for (int m = 0; m < 4; ++m)
+    job.memos.insert(QLatin1String(meterMemos[m]), dm.appSettings().MeterNames[m] + QStringLiteral("费用："));
   report::printDocument(job, q);
 }
 

@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/ubfy_ui.h"
 
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/upl_dy_ui.h"
 
 #include <QDateEdit>
@@ -80,6 +81,7 @@ TfrmBfy::TfrmBfy(DataModule& dm, QWidget* parent) : QDialog(parent), cdsBill(dm.
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->verticalHeader()->setDefaultSectionSize(22);
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RowChanged(); });
+  bill::AddColumnChooser(dm, this, grid, "N7");
 
   box_ = new BfyInputBox(dm, cdsBill, this);
   box_->setRecompute(false);  // corrections of a saved fee change no totals

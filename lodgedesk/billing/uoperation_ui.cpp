@@ -328,6 +328,8 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
 }
 
 TfrmOperation::~TfrmOperation() {
+  // Hidden while the grids' queries still live: hiding lays the grids out once more.
+  hide();
   bill::CancelPendingEdit(*bills_);
   for (QChart* c : charts_) c->removeAllSeries();
 }
@@ -343,7 +345,9 @@ void TfrmOperation::showRow() {
   fields_.load(*bills_);
   const QSignalBlocker by(year_), bm(month_);
   const QString month = bills_->asString(QStringLiteral("thismonth"));
-  if (month.size() == 6) {
+  // A row being entered shows the month chosen for it; a stored row its billing month.
+  const bool entering = bills_->state() == db::Query::State::Insert || bills_->state() == db::Query::State::Edit;
+  if (month.size() == 6 && !(entering && !bills_->asString(QStringLiteral("cb_year")).isEmpty())) {
     year_->setValue(month.left(4).toInt());
     month_->setValue(month.mid(4, 2).toInt());
   } else if (!bills_->asString(QStringLiteral("cb_year")).isEmpty()) {
@@ -389,6 +393,9 @@ void TfrmOperation::SpeedButton5Click() {
 void TfrmOperation::PrepareReadingRow() {
   const db::Query::State s = bills_->state();
   if (s != db::Query::State::Insert && s != db::Query::State::Edit) return;
+  // The row follows the month the spins show, so that showing the row keeps it.
+  bills_->setValue(QStringLiteral("cb_year"), QString::number(year_->value()));
+  bills_->setValue(QStringLiteral("cb_month"), QString::number(month_->value()));
   const QString houseId = bills_->asString(QStringLiteral("fw_id"));
   if (houseId.isEmpty()) return;
   const QString month = QString::number(year_->value()) + twoDigits(month_->value());

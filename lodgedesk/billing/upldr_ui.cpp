@@ -213,7 +213,7 @@ bool TfrmPldr::ImportFile(const QString& path) {
   try {
     if (!quickimport::ReadSheet(*dm_.connection(), path, &read, &error,
                                 [this](int done, int total) { progress(done, total); })) {
-      ui::info(QStringLiteral("请选择EXCEL数据表格！"));
+      ui::info(QStringLiteral("请选择EXCEL数据表格！\n") + error);
       return false;
     }
   } catch (const db::Error& e) {

@@ -28,6 +28,7 @@
 #include "common/engine/lookup_checks.h"
 #include "common/engine/rent_periods.h"
 #include "common/shell/ctr_form.h"
+#include "common/shell/uhelp.h"
 #include "platform/core/clock.h"
 #include "platform/devices/card_reader.h"
 #include "platform/report/printing_ui.h"
@@ -105,6 +106,27 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   if (!homeProduct) columns.push_back({"cb_jsr", "加锁人"});
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
+  // The rent period in the highlight colour; a bill past its due date in the alert colour.
+  bill::ColourCells(grid, [this](const QModelIndex& index) {
+    const QString caption = model_.headerData(index.column(), Qt::Horizontal).toString();
+    if (caption == QStringLiteral("收租开始日期") || caption == QStringLiteral("收租结束日期"))
+      return QColor(0xFF, 0xFF, 0x80);
+    const int due = cdsCb.fieldIndex(QStringLiteral("zjyxq_ys"));
+    const QDate dueDate = due >= 0 ? cdsCb.valueAt(index.row(), due).toDate() : QDate();
+    if (dueDate.isValid() && dueDate < Clock::today()) return QColor(0xF1, 0xC9, 0xD5);
+    return QColor();
+  });
+  // Footer sums of the amount due, the rent, the eight fees, the late fee, the balance brought in
+  // and the meter fees.
+  footerSums_ = {{"ysje", "应收金额"}, {"fwzj", "房租"}, {"dsf", settings.FeeNameTv}, {"swf", settings.FeeNameOther}};
+  for (int i = 0; i < 6; ++i) footerSums_.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i]});
+  footerSums_.push_back({"znj", "滞纳金"});
+  footerSums_.push_back({"up_yskye", "上次结余"});
+  for (int m = 0; m < 4; ++m) footerSums_.push_back({meterCosts[m], settings.MeterNames[m] + fee});
+  lblFooter = new QLabel(this);
+  lblFooter->setObjectName(QStringLiteral("lblFooter"));
+  lblFooter->setWordWrap(true);
+  bill::AddColumnChooser(dm_, this, grid, "N1");
   std::vector<db::TableModel::Column> sums = {{"thismonth", "抄表月份"}, {"lxr", "客户名称"}, {"ysje", "应收金额"},
                                               {"fwzj", "房租"}, {"dsf", settings.FeeNameTv},
                                               {"swf", settings.FeeNameOther}};
@@ -182,8 +204,10 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
         gbRenewal);
     note->setWordWrap(true);
     renewal->addWidget(note, 1, 0, 1, 6);
-    charge->addWidget(gbRenewal, last + 1, 0, 1, 8);
+    charge->addWidget(gbRenewal, last + 2, 0, 1, 8);
   }
+  lblStep = bill::NewRentStepLabel(gbCharge, settings);
+  charge->addWidget(lblStep, last + 1, 0, 1, 8);
 
   // Commands.
   btnEdit = bill::NamedButton(this, "btnEdit", QStringLiteral("编辑"));
@@ -200,6 +224,8 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   btnExcel = bill::NamedButton(this, "btnExcel", QStringLiteral("导出"));
   BitBtn13 = bill::NamedButton(this, "BitBtn13", QStringLiteral("导出"));
   BitBtn14 = bill::NamedButton(this, "BitBtn14", QStringLiteral("客户收费单"));
+  Image1 = bill::NamedButton(this, "Image1", QStringLiteral("点击这里,查看帮助"));
+  connect(Image1, &QPushButton::clicked, this, [] { ShowHelp(5); });
   // lodgehome lists open bills by house only, computes one bill's late fee, and has neither the
   // special prints, nor the rent-period editor, nor card search.
   BitBtn6->setVisible(homeProduct);
@@ -237,10 +263,12 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
                          BitBtn16, btnExcel, BitBtn13, BitBtn14})
     commands->addWidget(b);
   commands->addStretch();
+  commands->addWidget(Image1);
   BitBtn13->setVisible(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(gbFind);
   layout->addWidget(pages, 1);
+  layout->addWidget(lblFooter);
   layout->addWidget(gbCharge);
   layout->addLayout(commands);
   new bill::EnterMovesFocus(this);
@@ -274,6 +302,8 @@ void TfrmSf::BitBtn15Click() {
   afterListChange();
 }
 
+void TfrmSf::listChanged() { lblFooter->setText(bill::FooterLine(cdsCb, footerSums_)); }
+
 void TfrmSf::loadRow() {
   const bool has = cdsCb.isOpen() && !cdsCb.isEmpty();
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
@@ -294,6 +324,7 @@ void TfrmSf::loadRow() {
                                     cdsCb.asString(gbRenewal ? QStringLiteral("id") : QStringLiteral("dj_h")),
                                     cdsCb.asString(QStringLiteral("jfdate1")))
                          : QString());
+  lblStep->setText(bill::RentStepText(cdsCb));
 }
 
 void TfrmSf::setEditing(bool editing) {

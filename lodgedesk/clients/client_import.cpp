@@ -1,6 +1,7 @@
 #include "lodgedesk/clients/client_import.h"
 
-#include "lodgedesk/clients/ascidnum.h"
+#include <QRegularExpression>
+
 #include "lodgedesk/clients/client_records.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
@@ -11,44 +12,102 @@ namespace clients {
 
 namespace {
 
-QString cellText(const QVariantList& row, int column) {
-  if (column >= row.size() || row.at(column).isNull()) return QString();
-  const QVariant& v = row.at(column);
-  // Phones and ID numbers typed as numbers come back as doubles: write them without exponent.
-  if (v.typeId() == QMetaType::Double) {
-    const double d = v.toDouble();
-    if (d == static_cast<double>(static_cast<qlonglong>(d))) return QString::number(static_cast<qlonglong>(d));
-    return QString::number(d, 'g', 15);
+constexpr int kMaxNameLength = 50;
+constexpr int kMaxPhoneLength = 30;
+
+// The captions a column may have: the grid's, then those people commonly give it.
+const QList<QStringList>& acceptedCaptions() {
+  static const QList<QStringList> captions = {
+      {QStringLiteral("客户名称"), QStringLiteral("姓名"), QStringLiteral("客户姓名"), QStringLiteral("名称"),
+       QStringLiteral("租户姓名"), QStringLiteral("租户名称")},
+      {QStringLiteral("联系电话"), QStringLiteral("电话"), QStringLiteral("手机"), QStringLiteral("手机号"),
+       QStringLiteral("手机号码"), QStringLiteral("电话号码"), QStringLiteral("联系方式")},
+      {QStringLiteral("身份证号"), QStringLiteral("身份证"), QStringLiteral("身份证号码"), QStringLiteral("证件号码"),
+       QStringLiteral("证件号")}};
+  return captions;
+}
+
+QString bare(const QString& text) {
+  QString t = text;
+  t.remove(QRegularExpression(QStringLiteral("\\s")));
+  return t;
+}
+
+// Why row 1 is not the captions of a client sheet, or the empty text. The ID number column may
+// be left without a caption.
+QString layoutProblem(const QVariantList& captions) {
+  for (int c = 0; c < 3; ++c) {
+    const QString found = bare(office::cellText(captions.value(c)));
+    if (acceptedCaptions().at(c).contains(found) || (c == 2 && found.isEmpty())) continue;
+    return QStringLiteral("表格不是客户资料的格式：第1行第%1列的标题应为“%2”，表格中是%3。第1行的标题依次应为：%4。")
+        .arg(office::columnName(c), acceptedCaptions().at(c).first(),
+             found.isEmpty() ? QStringLiteral("空的") : QStringLiteral("“%1”").arg(found.left(40)),
+             ImportCaptions().join(QStringLiteral("、")));
   }
-  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-  return v.toString();
+  return QString();
+}
+
+// Why a text read from a cell is no value: an Excel error value, or a formula without its
+// result (read as its text after "=").
+QString textProblem(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.startsWith(QLatin1Char('='))) return office::cellProblem(QVariant::fromValue(office::FormulaCell{t.mid(1)}));
+  return office::cellProblem(t);
 }
 
 }  // namespace
 
-bool ReadClientSheet(const QString& path, QList<ImportRow>* rows, QString* error) {
-  QList<office::Sheet> sheets;
-  if (!office::readWorkbook(path, &sheets, error)) return false;
+QStringList ImportCaptions() {
+  return {acceptedCaptions().at(0).first(), acceptedCaptions().at(1).first(), acceptedCaptions().at(2).first()};
+}
+
+bool ReadClientSheet(const QString& path, QList<ImportRow>* rows, QString* error, int* rowsBeyond) {
   rows->clear();
-  if (sheets.isEmpty()) return true;
-  const QList<QVariantList>& sheet = sheets.first().rows;
+  office::Sheet sheet;
+  if (!office::readFirstSheet(path, &sheet, {kLastImportRow, 3, 1000}, error)) return false;
+  const auto refuse = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (const QString problem = layoutProblem(sheet.rows.value(0)); !problem.isEmpty()) return refuse(problem);
   // Sheet row 2 is index 1.
-  for (int r = 1; r < sheet.size() && r < kLastImportRow; ++r) {
-    const QVariantList& cells = sheet.at(r);
-    ImportRow row{cellText(cells, 0), cellText(cells, 1), cellText(cells, 2)};
+  for (int r = 1; r < sheet.rows.size(); ++r) {
+    const QVariantList& cells = sheet.rows.at(r);
+    ImportRow row{office::cellText(cells.value(0)), office::cellText(cells.value(1)), office::cellText(cells.value(2))};
     if (row.name.trimmed().isEmpty()) continue;
     rows->append(row);
+  }
+  if (rowsBeyond) *rowsBeyond = sheet.rowsBeyond;
+  if (rows->isEmpty()) {
+    QString why = QStringLiteral("没有找到客户资料：第一个工作表“%1”第2行至第%2行的A列（客户名称）都是空的。")
+                      .arg(sheet.name)
+                      .arg(kLastImportRow);
+    if (sheet.sheetCount > 1)
+      why += QStringLiteral("只读取第一个工作表，工作簿中的其他%1个工作表没有读取。").arg(sheet.sheetCount - 1);
+    return refuse(why);
   }
   return true;
 }
 
+bool IsPhoneText(const QString& text) {
+  static const QRegularExpression shape(QStringLiteral("^\\+?[0-9(][0-9 ()/-]*$"));
+  static const QRegularExpression date(QStringLiteral("^\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}$"));
+  const QString t = text.trimmed();
+  if (t.size() > kMaxPhoneLength || !shape.match(t).hasMatch() || date.match(t).hasMatch()) return false;
+  int digits = 0;
+  for (const QChar ch : t) digits += ch.isDigit() ? 1 : 0;
+  return digits >= 7 && digits <= 20;
+}
+
 QString RefusalOfImportRow(const ImportRow& row) {
+  const QStringList captions = ImportCaptions();
+  const QString texts[] = {row.name, row.phone, row.idNumber};
+  for (int c = 0; c < 3; ++c)
+    if (const QString problem = textProblem(texts[c]); !problem.isEmpty()) return captions.at(c) + problem + QStringLiteral("！");
   if (row.name.trimmed().isEmpty()) return QStringLiteral("客户名称不能为空！");
+  if (row.name.trimmed().size() > kMaxNameLength) return QStringLiteral("客户名称超过%1个字！").arg(kMaxNameLength);
   if (row.phone.trimmed().isEmpty()) return QStringLiteral("联系电话不能为空！");
-  const QString id = row.idNumber.trimmed();
-  TIDNumInfo info;
-  if (!id.isEmpty() && (!ParseIdNumber(id, info) || (info.kind == 1 && info.check != 2)))
-    return QStringLiteral("身份证号不正确！");
+  if (!IsPhoneText(row.phone)) return QStringLiteral("联系电话不是电话号码！");
   return QString();
 }
 

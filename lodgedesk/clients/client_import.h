@@ -19,12 +19,22 @@ struct ImportRow {
 // The last sheet row read (row 1 holds the captions).
 constexpr int kLastImportRow = 1000;
 
-// Reads the first worksheet of an .xlsx or .xls file, rows 2 to 1000; a row whose trimmed name
-// is empty is skipped. False and *error when the file is no readable workbook.
-bool ReadClientSheet(const QString& path, QList<ImportRow>* rows, QString* error = nullptr);
+// The captions of the sheet's row 1, as the grid shows them.
+QStringList ImportCaptions();
 
-// The reason a staged row is refused, or an empty text when it may be saved: the trimmed name
-// and phone must not be empty; an ID number given (trimmed) must be a valid one.
+// Reads the first worksheet of an .xlsx or .xls file, rows 2 to 1000; a row whose trimmed name
+// is empty is skipped; *rowsBeyond counts the rows with a name after row 1000, not read. False
+// and *error when the file is no readable workbook, its row 1 does not name the three columns
+// (saying which differs), or no row has a name (saying where the import looked).
+bool ReadClientSheet(const QString& path, QList<ImportRow>* rows, QString* error = nullptr, int* rowsBeyond = nullptr);
+
+// A phone as people write one: 7 to 20 digits with blanks, "-", brackets, "/" between two
+// numbers and a leading "+"; not a date.
+bool IsPhoneText(const QString& text);
+
+// The reason a staged row is refused, or an empty text when it may be saved: no cell an Excel
+// error value or a formula without its result; the trimmed name and phone must not be empty nor
+// longer than their columns take; the phone a phone. The ID number is stored as read.
 QString RefusalOfImportRow(const ImportRow& row);
 
 struct ImportResult {

@@ -69,14 +69,20 @@ bool TfrmClient_dr::ImportFile(const QString& path) {
   QList<clients::ImportRow> read;
   QString error;
   progress_->setValue(0);
-  if (!clients::ReadClientSheet(path, &read, &error)) {
-    ui::info(QStringLiteral("请选择EXCEL数据表格！"));
+  int beyond = 0;
+  if (!clients::ReadClientSheet(path, &read, &error, &beyond)) {
+    ui::info(QStringLiteral("请选择EXCEL数据表格！\n") + error);
     return false;
   }
   rows_ += read;
   showRows();
   progress_->setValue(progress_->maximum());
-  ui::info(QStringLiteral("数据导入完毕！"));
+  QString done = QStringLiteral("数据导入完毕！");
+  if (beyond > 0)
+    done += QStringLiteral("第%1行以后的%2条数据没有导入，请把它们放到另一个表格中再导入。")
+                .arg(clients::kLastImportRow)
+                .arg(beyond);
+  ui::info(done);
   return true;
 }
 

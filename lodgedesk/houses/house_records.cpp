@@ -174,6 +174,10 @@ bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditM
   if (house.asString(QStringLiteral("expand19")).trimmed().isEmpty())
     house.setValue(QStringLiteral("expand19"), QStringLiteral("0"));
   house.setValue(QStringLiteral("fwlx"), houseTypeName);
+  // The deposit total is kept equal to the four deposits it sums.
+  Money deposits;
+  for (int i = 1; i <= 4; ++i) deposits += house.asMoney(QStringLiteral("yj%1").arg(i));
+  house.setValue(QStringLiteral("expand4"), deposits.toPlainText());
   if (newRow) house.setValue(QStringLiteral("bm_id"), house.asInt(QStringLiteral("id")));
 
   const bool renamed = fromListTab && !newRow && !memory.code.isEmpty() && code != memory.code;

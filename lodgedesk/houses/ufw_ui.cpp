@@ -219,9 +219,10 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
   pages_->addTab(clientPage, QStringLiteral("客户"));
   pages_->addTab(tabs_->cardPage(), QStringLiteral("发卡"));
   connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+    // Back on the list: every house again, whatever subset another tab loaded.
     if (index == 0 && shown_) {
       OpenCurrentStays();
-      model_->refresh();
+      ShowAll();
     }
     if (shown_) tabs_->entered(index);
   });
@@ -429,7 +430,12 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   auto* unit = new QLabel(QStringLiteral("（元/月）"), grpEdit_);
   unit->setObjectName(QStringLiteral("lblRentUnit"));
   QPushButton* step = button(QStringLiteral("递增"), "btnStep", grpEdit_, false);
-  connect(step, &QPushButton::clicked, this, [this] { OpenRentSteps(dm_, cdsFw, this); pull(); });
+  connect(step, &QPushButton::clicked, this, [this] {
+    // What was typed goes with the row: the steps start from the typed rent and nothing is lost.
+    if (editing()) push();
+    OpenRentSteps(dm_, cdsFw, this);
+    pull();
+  });
   auto* unitBox = new QWidget(grpEdit_);
   auto* unitLayout = new QHBoxLayout(unitBox);
   unitLayout->setContentsMargins(0, 0, 0, 0);

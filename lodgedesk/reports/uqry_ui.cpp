@@ -366,11 +366,18 @@ void TfrmTscl::bind() {
 void TfrmTscl::Run(qry::WorkAction action) {
   QString message;
   if (cds_.isOpen() && !cds_.isEmpty()) {
+    // A mistyped date is refused rather than stored as none.
+    const QString dateText = actionDate_->text().trimmed();
+    const QDate typed = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
+    if (!dateText.isEmpty() && !typed.isValid()) {
+      ui::info(s("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+      actionDate_->setFocus();
+      return;
+    }
     // What the operator typed into the bound boxes goes with the action.
     cds_.edit();
     cds_.setValue(s("memo2"), result_->toPlainText());
     if (tasks_) cds_.setValue(s("expand1"), executor_->text());
-    const QDate typed = QDate::fromString(actionDate_->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
     cds_.setValue(s("expand10"), typed.isValid() ? QVariant(typed) : QVariant());
   }
   try {

@@ -3,7 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 
+bool Money::holds(double yuan) { return std::isfinite(yuan) && std::fabs(yuan) <= kMaxYuan; }
+
+Money::RangeError::RangeError(double yuan)
+    : std::range_error(QStringLiteral("金额超出范围：%1").arg(yuan, 0, 'g', 6).toStdString()) {}
+
+QString Money::RangeError::message() const { return QString::fromStdString(what()); }
+
 Money Money::fromYuan(double yuan) {
+  // Never a silent INT64_MIN: an amount beyond any real one is refused.
+  if (!holds(yuan)) throw RangeError(yuan);
   // Round at 1e-6 fen first so 0.29999999 stored by REAL columns counts as 0.30.
   const double fen = yuan * 100.0;
   const double nudged = std::round(fen * 1e6) / 1e6;
@@ -13,6 +22,7 @@ Money Money::fromYuan(double yuan) {
 Money Money::fromText(const QString& text, bool* ok) {
   bool good = false;
   const double v = text.trimmed().toDouble(&good);
+  good = good && holds(v);
   if (ok) *ok = good;
   return good ? fromYuan(v) : Money();
 }

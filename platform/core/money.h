@@ -3,16 +3,32 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <stdexcept>
 
 // An amount of money in whole fen (1/100 yuan). All money arithmetic happens here;
 // rounding to what a document shows happens in one place, round().
 class Money {
  public:
+  // The largest amount, in yuan, an amount may have: far above any real one, and low enough that
+  // sums and products of amounts stay exact in whole fen.
+  static constexpr double kMaxYuan = 1e12;
+  // A finite amount within kMaxYuan either way.
+  static bool holds(double yuan);
+
+  // Thrown for an amount Money cannot hold (infinite, not a number, or beyond kMaxYuan).
+  class RangeError : public std::range_error {
+   public:
+    explicit RangeError(double yuan);
+    QString message() const;
+  };
+
   constexpr Money() = default;
   static constexpr Money fromFen(std::int64_t fen) { return Money(fen); }
   // Nearest fen, halves away from zero (database REAL values such as 0.1+0.2 land exactly).
+  // RangeError for an amount that holds() refuses.
   static Money fromYuan(double yuan);
-  // Reads "1234.5", "-35.80", " 12 "; empty or non-numeric text gives 0 and *ok=false.
+  // Reads "1234.5", "-35.80", " 12 "; empty or non-numeric text, and an amount holds() refuses,
+  // give 0 and *ok=false.
   static Money fromText(const QString& text, bool* ok = nullptr);
   // A database value: NULL and empty text give 0.
   static Money fromVariant(const QVariant& v);

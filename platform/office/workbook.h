@@ -57,23 +57,65 @@ class XlsxWriter {
 bool writeXlsx(const QString& path, const QStringList& headers, const QList<QVariantList>& rows,
                QString* error = nullptr, const QString& sheetName = QStringLiteral("Sheet1"));
 
+// How much of a workbook a reader keeps, so that a crafted or damaged file cannot make it use
+// more memory or time than the import it serves needs. Texts longer than cellLength are cut to
+// it: a caller sets it above the longest text it accepts, so that a cut text is still refused.
+struct ReadLimits {
+  int rows = 65536;        // sheet rows kept from the top
+  int columns = 64;        // columns kept from the left
+  int cellLength = 32767;  // characters kept of a text
+};
+
 // One sheet as read: rows of cells, numbers as double, text as QString, booleans as bool,
-// cells formatted as dates as QDate (QDateTime when they carry a time), empty cells null.
-// Rows are padded to the sheet's widest row.
+// cells formatted as dates as QDate (QDateTime when they carry a time), Excel error values as
+// their text ("#REF!"), a formula saved without its result as FormulaCell, empty cells null.
+// Only cells that exist are kept: a row ends at its last cell, the list at the last row holding
+// one (within the limits).
 struct Sheet {
   QString name;
   QList<QVariantList> rows;
+  int rowsBeyond = 0;  // rows after the kept ones with a value in their first column
+  int sheetCount = 1;  // sheets in the workbook
 };
 
+// A formula cell whose result was not saved (a file written by a program that does not
+// calculate): its value is unknown.
+struct FormulaCell {
+  QString formula;
+};
+
+// Reads the first sheet of an .xlsx or .xls file, recognised by its content rather than its
+// name, within the limits. False and *error (in Chinese, for the user) when the file is no
+// readable workbook, a part of it unpacks beyond what a data sheet needs, or it names a cell
+// outside any sheet.
+bool readFirstSheet(const QString& path, Sheet* sheet, const ReadLimits& limits, QString* error = nullptr);
+
 // Reads every sheet of an .xlsx file in workbook order; false and *error when it cannot.
-bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error = nullptr);
+bool readXlsx(const QString& path, QList<Sheet>* sheets, QString* error = nullptr,
+              const ReadLimits& limits = ReadLimits());
 
 // Reads every sheet of an .xls (Excel 97-2003) file: numbers as double, text as QString,
 // dates as QDate or QDateTime, empty cells null.
-bool readXls(const QString& path, QList<Sheet>* sheets, QString* error = nullptr);
+bool readXls(const QString& path, QList<Sheet>* sheets, QString* error = nullptr,
+             const ReadLimits& limits = ReadLimits());
 
-// Reads a workbook of either format, recognised by its content rather than its name.
-bool readWorkbook(const QString& path, QList<Sheet>* sheets, QString* error = nullptr);
+// Reads every sheet of a workbook of either format.
+bool readWorkbook(const QString& path, QList<Sheet>* sheets, QString* error = nullptr,
+                  const ReadLimits& limits = ReadLimits());
+
+// What an import makes of one cell.
+// Why the cell holds no usable value: "是错误值#REF!" for an Excel error value (also one typed as
+// text), "是没有保存计算结果的公式" for a formula without its result; the empty text otherwise.
+QString cellProblem(const QVariant& cell);
+// The cell as text: whole numbers without a decimal point or exponent (phones and codes typed
+// as numbers), other numbers with up to 15 digits, dates "yyyy-MM-dd", a formula without its
+// result as its formula text after "=".
+QString cellText(const QVariant& cell);
+// A finite number: a number cell, or a text that reads as one (blanks around it allowed; "1,240"
+// and "1e999" do not). False for anything else, an empty cell included.
+bool cellNumber(const QVariant& cell, double* value);
+// The spreadsheet's name of a 0-based column: A, B, ... Z, AA ...
+QString columnName(int column);
 
 // The bytes of one member of a zip file ("xl/worksheets/sheet1.xml"); false when the file or
 // the member is missing.
@@ -81,3 +123,5 @@ bool readZipEntry(const QString& zipPath, const QString& entry, QByteArray* byte
                   QString* error = nullptr);
 
 }  // namespace office
+
+Q_DECLARE_METATYPE(office::FormulaCell)

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <QTranslator>
 #include <QPointer>
@@ -54,6 +55,13 @@ void useIconTheme() {
     if (!paths.contains(dir)) paths << dir;
   QIcon::setThemeSearchPaths(paths);
   QIcon::setThemeName(QString::fromLatin1(kIconTheme));
+}
+
+bool printVersionIfAsked(int argc, char** argv, const char* name) {
+  if (argc != 2 || std::strcmp(argv[1], "--version") != 0) return false;
+  std::printf("%s %s\n", name, LODGE_VERSION);
+  std::fflush(stdout);
+  return true;
 }
 
 void startProgram(QApplication& app, const QString& name, const QString& title) {

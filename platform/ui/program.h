@@ -11,6 +11,10 @@ inline constexpr const char* kIconTheme = "Tango";
 
 void startProgram(QApplication& app, const QString& name, const QString& title);
 
+// "name --version" prints "name" and the suite's version and true, at once: called first in main,
+// before any window or data file, so that the updater can try a new program file harmlessly.
+bool printVersionIfAsked(int argc, char** argv, const char* name);
+
 // The application object of every program: no exception ever leaves an event handler. One that
 // reaches the event loop (a failed statement, a damaged data file) is shown to the user as a
 // message and the program keeps running.

@@ -108,8 +108,18 @@ HttpTestServer::Reply HttpTestServer::answer(const QByteArray& request) {
   } else {
     header = "HTTP/1.1 200 OK\r\n";
   }
-  if (!(head && b.headWithoutLength)) header += "content-length:  " + QByteArray::number(body.size()) + "\r\n";
-  header += "ETag: " + b.etag + "\r\nConnection: close\r\n";
+  if (head && b.statedLength >= 0) {
+    header += "Content-Length: " + QByteArray::number(b.statedLength) + "\r\n";
+  } else if (!head && b.chunked) {
+    // Chunk framing: the size in hex, the bytes, and a last chunk of size 0.
+    header += "Transfer-Encoding: chunked\r\n";
+    body = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+  } else if (!(head && b.headWithoutLength) && !(!head && b.getWithoutLength)) {
+    header += "content-length:  " + QByteArray::number(body.size()) + "\r\n";
+  }
+  if (!b.etag.isEmpty()) header += "ETag: " + b.etag + "\r\n";
+  if (!b.lastModified.isEmpty()) header += "Last-Modified: " + b.lastModified + "\r\n";
+  header += "Connection: close\r\n";
   if (!head && b.closeInHeader) {
     reply.bytes = header;
     reply.send = header.size();

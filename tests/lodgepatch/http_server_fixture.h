@@ -22,6 +22,10 @@ class HttpTestServer {
     qint64 closeAfter = -1;       // GET: the connection closes after this many body bytes
     qint64 stallAfter = -1;       // GET: after this many body bytes the server goes silent ...
     int stallMs = 0;              // ... for this long (bounded), then closes
+    qint64 statedLength = -1;     // HEAD: this length instead of the body's
+    bool chunked = false;         // GET: the body in chunks, without a Content-Length
+    bool getWithoutLength = false;  // GET: no Content-Length
+    QByteArray lastModified;      // sent when not empty, as the ETag is
   };
 
   explicit HttpTestServer(const Behaviour& behaviour);

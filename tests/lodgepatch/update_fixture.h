@@ -32,8 +32,27 @@ class FakeProcesses final : public ProcessTable {
   QList<qint64> terminations;
 };
 
-// A program file of this machine: the ELF header of the running test, then the payload.
+// The processes this test started, as the system shows them: stopping a program by name never
+// reaches another program of that name on the machine.
+class OwnProcesses final : public ProcessTable {
+ public:
+  void adopt(qint64 pid) { pids_.append(pid); }
+  QList<ProcessInfo> Processes() const override;
+  bool RequestClose(qint64 pid) override;
+  bool Terminate(qint64 pid) override;
+  bool IsRunning(qint64 pid) const override;
+
+ private:
+  QList<qint64> pids_;
+};
+
+// A program of this machine that answers "--version" as lodgedesk does (the environment variable
+// FAKE_LODGEDESK makes it misbehave: "hang", "fail", "other"), then the payload.
 QByteArray programBytes(const QByteArray& payload);
+// The file of a shared library this test has loaded (libm).
+QString sharedLibraryPath();
+// Runs a program with "--version" and gives its first output line, empty when it failed.
+QString versionOf(const QString& program);
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& data);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
 #include "platform/core/paths.h"
@@ -23,6 +25,31 @@ TEST(Money, ReadsAndWritesAmounts) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(Money::fromVariant(QVariant()).isZero());
   EXPECT_EQ(Money::fromYuan(0.1 + 0.2).fen(), 30);
+}
+
+TEST(Money, RefusesAmountsItCannotHold) {
+  // Never a silent INT64_MIN: an infinite or absurd amount is refused where it is made.
+  for (const double yuan : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(), 1e13, -9.3e16}) {
+    SCOPED_TRACE(yuan);
+    EXPECT_FALSE(Money::holds(yuan));
+    EXPECT_THROW(Money::fromYuan(yuan), Money::RangeError);
+    EXPECT_THROW(Money::fromVariant(yuan), Money::RangeError);
+  }
+  EXPECT_TRUE(Money::holds(Money::kMaxYuan));
+  EXPECT_EQ(Money::fromYuan(-Money::kMaxYuan).fen(), -100 * std::int64_t(Money::kMaxYuan));
+  for (const char* text : {"1e999", "-1e999", "1e15", "nan", "inf"}) {
+    bool ok = true;
+    EXPECT_TRUE(Money::fromText(QString::fromLatin1(text), &ok).isZero()) << text;
+    EXPECT_FALSE(ok) << text;
+  }
+  try {
+    Money::fromYuan(std::numeric_limits<double>::infinity());
+  } catch (const Money::RangeError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("金额超出范围"))) << e.message().toStdString();
+  }
+  // An operation whose result Money cannot hold is refused too.
+  EXPECT_THROW(Money::fromYuan(1e9).times(1e9), Money::RangeError);
 }
 
 TEST(Money, RoundsToWholeYuanByTheSettingsRule) {

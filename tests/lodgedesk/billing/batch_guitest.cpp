@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "grid_checks.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -222,6 +224,8 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   EXPECT_EQ(text("select sflx_type from bfy"), QString::number(cash));
   for (const char* expected : {"Bfd0000001", "A#101", "壹仟陆佰元整", "房屋押金"})
     EXPECT_TRUE(printed.contains(u(expected))) << expected << "\n" << printed.toStdString();
+  // The meter lines of the voucher are fees.
+  EXPECT_TRUE(printed.contains(dm.settings.MeterNames[2] + u("费用："))) << printed.toStdString();
 
   // The register opened by number from the ledger lists that fee whatever its dates say.
   Clock::setFixed(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
@@ -232,6 +236,17 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   EXPECT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);
   EXPECT_EQ(child<QLineEdit>(records, "hj")->text(), QString("1600"));
   keepShot(records, "extra_fee_records.png");
+}
+
+// The extra fees' grid hides the operator's columns and offers the column chooser.
+TEST_F(BatchWindows, ExtraFeeRegisterHiddenColumnsAndChooser) {
+  gridchecks::hideForOperator(dm, "frmBfy", "cxGrid1", u("本次结余"));
+  TfrmBfy records(dm);
+  records.show();
+  auto* grid = child<QTableView>(records, "cxGrid1");
+  EXPECT_FALSE(gridchecks::columnShown(grid, u("本次结余")));
+  EXPECT_TRUE(gridchecks::columnShown(grid, u("实收金额")));
+  gridchecks::expectColumnChooser(dialogs, records, grid, "N7");
 }
 
 TEST_F(BatchWindows, HouseWindowCommandHandsOverTheLetHouseWithItsBalanceOfNow) {

@@ -97,12 +97,18 @@ TEST_F(ExtraFee, SavingPostsTheFeeAndMovesTheHouseBalanceByItsChange) {
   ASSERT_TRUE(extrafee::Save(dm, fee).posted);
   EXPECT_EQ(houseBalance(h), QString("20"));
   EXPECT_EQ(text("select dj_h from bfy"), QString("Bfd0000001"));
+  // A corrected amount received is written in words again: one amount on the voucher.
+  fee.edit();
+  fee.setValue("hj", 1700);
+  ASSERT_TRUE(extrafee::Save(dm, fee).posted);
+  EXPECT_EQ(text("select dxze from bfy"), u("壹仟柒佰元整"));
+  EXPECT_EQ(houseBalance(h), QString("20"));
   QString message;
   ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
   EXPECT_EQ(count("select count(*) from bfy"), 0);
   EXPECT_EQ(houseBalance(h), QString("20"));
   EXPECT_EQ(testdata::column(conn(), "select dz from log1 order by id", "dz"),
-            QStringList({u("新增"), u("修改"), u("删除")}));
+            QStringList({u("新增"), u("修改"), u("修改"), u("删除")}));
   EXPECT_EQ(rowText("select fw_code,zkhname from log1 where dz='删除'"), u("A#101/张三"));
 }
 

@@ -140,6 +140,9 @@ TEST_F(HomeBills, ABillWithoutPaidUpToDateIsRefused) {
             QDate(2024, 4, 20));
   EXPECT_EQ(bill::BillRentValidUntil(bill::ValidityRule::BatchReading, QDate(2024, 4, 20), none, "202405"),
             QDate(2024, 4, 20));
+  // Dates compare as dates: the 15th is later than the 5th.
+  EXPECT_EQ(bill::BillRentValidUntil(bill::ValidityRule::LaterOfBoth, QDate(2025, 4, 15), QDate(2025, 4, 5), "202504"),
+            QDate(2025, 4, 15));
   db::Query row(&conn());
   row.open("select * from cb where id=-1");
   row.insert();
@@ -147,6 +150,36 @@ TEST_F(HomeBills, ABillWithoutPaidUpToDateIsRefused) {
   row.setValue("jfdate", 20);
   EXPECT_THROW(bill::SetBillPeriods(row, 0, QDate(), "202405", u("王五"), bill::ValidityRule::SingleReading, true),
                bill::Refusal);
+}
+
+// "单个计算滞纳金": the shared late fee, with the total following the amount due.
+TEST_F(HomeBills, LateFeeOfOneBill) {
+  dm.settings.RentLateGraceDays = "3";
+  dm.settings.FeeLateGraceDays = "2";
+  dm.settings.RentLateFeeRate = "0.01";
+  dm.settings.FeeLateFeeRate = "0.005";
+  struct Case {
+    QDate today;
+    int overdue;
+    double fee, due;
+  };
+  // Rent 1000 and 200 of other charges read on 2024-05-20: ten days later qfday 7 and
+  // 4 x 1000 x 0.01 + 200 x 5 x 0.005 = 45; read today: qfday -3 and no fee.
+  const Case cases[] = {{QDate(2024, 5, 30), 7, 45, 1245}, {QDate(2024, 5, 20), -3, 0, 1200}};
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    const qlonglong id = payableBill(conn(), 1200, {{"swf", 200}, {"zj", 1200}});
+    db::Query row(&conn());
+    row.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    bill::ComputeLateFee(row, c.today, dm.settings);
+    db::Query b(&conn());
+    b.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    EXPECT_EQ(b.asInt("qfday"), c.overdue) << c.today.toString().toStdString();
+    EXPECT_EQ(b.asMoney("znj"), yuan(c.fee)) << c.today.toString().toStdString();
+    EXPECT_EQ(b.asMoney("ysje"), yuan(c.due)) << c.today.toString().toStdString();
+    EXPECT_EQ(b.asMoney("zj"), yuan(c.due)) << c.today.toString().toStdString();
+    EXPECT_EQ(b.asMoney("ssje"), yuan(c.due)) << c.today.toString().toStdString();
+  }
 }
 
 // ---- The cashier ----

@@ -123,6 +123,32 @@ TEST_F(ReadingWindow, NewReadingSavedListedChartedAndLocked) {
     w.grab().save(qEnvironmentVariable("LODGE_SCREENSHOTS") + "/reading_window.png");
 }
 
+// Without monthly utilities the picked house's paid-up-to month is proposed; a month the operator
+// then chooses stays chosen.
+TEST_F(ReadingWindow, TheMonthSpinsKeepWhatWasSet) {
+  dm.settings.UtilitiesMonthly = "0";
+  TfrmOperation w(dm);
+  w.show();
+  w.btnAddClick();
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 5);  // today's month
+  dialogs.onModal([this](QObject*) {
+    dm.state.CurHouseId = "7";
+    dm.state.CurHouseCode = "1#101";
+    dm.state.CurHouseRentValidUntil = QDateTime(QDate(2024, 7, 20), QTime());
+    return 1;
+  });
+  w.SpeedButton5Click();
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit1")->value(), 2024);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 7);
+  child<QSpinBox>(w, "RzSpinEdit2")->setValue(6);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 6);
+  EXPECT_EQ(w.bills().asString("cb_month"), QString("6"));
+  child<QSpinBox>(w, "RzSpinEdit1")->setValue(2025);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit1")->value(), 2025);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 6);
+  w.btnCancelClick();
+}
+
 TEST_F(ReadingWindow, SharedMeterWindowAllocatesThroughItsDialogs) {
   testdata::updateRow(conn(), "baseinfo", 7, {{"ft_sb", "S1"}});
   testdata::addBill(conn(), {.houseId = 7, .houseCode = "1#101", .month = "202405", .rent = 100, .total = 100},

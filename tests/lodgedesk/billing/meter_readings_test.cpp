@@ -10,6 +10,7 @@
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/billing/shared_meters.h"
 #include "platform/office/workbook.h"
+#include "support/crafted_xlsx.h"
 
 using namespace billrows;
 
@@ -149,7 +150,9 @@ TEST_F(Readings, AFailedOrCancelledImportKeepsTheList) {
   for (const QString& path : {QString(), install.file("missing.xlsx")}) {
     const reading::ImportResult r = reading::ImportReadingSheet(conn(), path);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, u("请选择EXCEL数据表格！"));
+    // The reader's own reason follows the request to choose a workbook.
+    EXPECT_TRUE(r.message.startsWith(u("请选择EXCEL数据表格！\n"))) << r.message.toStdString();
+    EXPECT_GT(r.message.size(), u("请选择EXCEL数据表格！\n").size());
     EXPECT_EQ(count(conn(), "select count(*) from plcb"), 1);
   }
 }
@@ -241,6 +244,54 @@ TEST_F(Readings, SingleReadingOncePerHouseAndMonth) {
   EXPECT_EQ(reading::SaveReading(dm, bills, false, "2024", "05").message, u("你没数据操作权力，不能操作数据！"));
 }
 
+// House 7 is paid up to 2024-05-20 (settlement day 20, checked in and read on 2024-03-20): a
+// reading whose period does not move that date on charges no rent, and a reading dated before the
+// stay or before the previous reading is refused.
+TEST_F(Readings, ReadingsBeforeThePaidUpToMonthAndBackwardsReadings) {
+  db::Query bills(&conn());
+  bills.open("select * from cb where id=0");
+  const auto newReading = [&](const char* month) {
+    if (bills.state() != db::Query::State::Browse) bills.cancel();
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7",
+                                        QString("2024") + QString(month).rightJustified(2, '0'), u("月交租"), &message))
+        << message.toStdString();
+    for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
+      bills.setValue(col, v);
+    return reading::SaveReading(dm, bills, true, "2024", month);
+  };
+  // March, the check-in month: read on the check-in day, the rent already paid to May.
+  reading::SaveOutcome o = newReading("3");
+  ASSERT_TRUE(o.posted) << o.message.toStdString();
+  EXPECT_EQ(testdata::text(conn(), "select fwzj from cb"), QString("0"));
+  EXPECT_EQ(testdata::text(conn(), "select zj from cb"), QString("106"));  // 12 + 30 + 60 + 4
+  EXPECT_EQ(testdata::text(conn(), "select zjyxq from cb"), QString("2024-05-20"));
+  EXPECT_EQ(testdata::text(conn(), "select dxze from cb"), u("壹佰零陆元整"));
+  conn().execute("delete from cb");
+
+  // Checked in a day after the settlement day: March's reading would lie before the stay.
+  conn().execute("update client_into set startdate='2024-03-21',cs_cb_date='2024-03-21' where id=31");
+  o = newReading("3");
+  EXPECT_FALSE(o.posted);
+  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于入住开始日期2024-03-21，请选择以后的抄表月份!"));
+  conn().execute("update client_into set startdate='2024-03-20',cs_cb_date='2024-03-20' where id=31");
+
+  // April is read; a March reading entered afterwards would run backwards.
+  ASSERT_TRUE(newReading("4").posted);
+  o = newReading("3");
+  EXPECT_FALSE(o.posted);
+  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于上次抄表日期2024-04-20，请选择以后的抄表月份!"));
+  EXPECT_EQ(count(conn(), "select count(*) from cb"), 1);
+
+  // May's reading moves the paid-up-to date on to June and charges the month's rent.
+  o = newReading("5");
+  ASSERT_TRUE(o.posted) << o.message.toStdString();
+  EXPECT_EQ(testdata::text(conn(), "select fwzj from cb where thismonth='202405'"), QString("1000"));
+}
+
 // Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
 // next settlement back a day on the single road only.
 TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
@@ -256,7 +307,7 @@ TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
       {1, false, QDate(2024, 2, 1), 1, QDate(2024, 2, 29)},
       {1, true, QDate(2024, 2, 1), 1, QDate(2024, 3, 1)},
   };
-  conn().execute("update client_into set startdate='2024-01-10' where fw_id=7");
+  conn().execute("update client_into set startdate='2024-01-10',cs_cb_date='2024-01-10' where fw_id=7");
   for (const Case& c : cases) {
     conn().execute("delete from cb");
     conn().execute(QString("update client_into set jfdate=%1 where fw_id=7").arg(c.settleDay));
@@ -412,6 +463,27 @@ TEST_F(SharedMeters, ProportionalSharesAddUpToTheAmount) {
   EXPECT_EQ(shares(), (QStringList{"0.02", "0.03", "0.05"}));
 }
 
+// The fen left after the exact parts go to the largest remainders among the bills with a basis.
+TEST(SharedMeterSplit, LargestRemainderNeverBelowZeroAndExact) {
+  struct Case { const char* name; double amount; QList<double> bases; QList<double> shares; };
+  const Case cases[] = {
+      {"a basis of 0 gets nothing", 1.01, {1, 1, 0}, {0.51, 0.5, 0}},
+      {"remainder to the largest part left", 1, {1, 1, 1}, {0.34, 0.33, 0.33}},
+      {"largest remainder, not the last", 100, {10, 20, 30}, {16.67, 33.33, 50}},
+      {"two fen over two remainders", 0.05, {1, 1, 1}, {0.02, 0.02, 0.01}},
+      {"a negative basis counts as none", 10, {-5, 5, 5}, {0, 5, 5}},
+      {"a negative amount mirrored", -1.01, {1, 1, 0}, {-0.51, -0.5, 0}},
+      {"no basis", 10, {0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    QList<Money> bases, expected;
+    for (double b : c.bases) bases << Money::fromYuan(b);
+    for (double e : c.shares) expected << Money::fromYuan(e);
+    const QList<Money> got = shared::SplitProportionally(Money::fromYuan(c.amount), bases);
+    EXPECT_EQ(got, expected) << c.name;
+  }
+}
+
 TEST_F(SharedMeters, APaidBillKeepsItsShareOfTheBasisAndTheRestIsShownUnplaced) {
   houses({{10, false}, {20, false}, {30, true}});
   const shared::Allocation a = allocate("300", false);
@@ -485,3 +557,115 @@ TEST_F(SharedMeters, QuickSetAndSaveOfAMeterNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::XCell;
+using testsupport::xnumber;
+using testsupport::xtext;
+
+// A crafted reading row of house 1#101 (previous readings 5, 100, 1000, 0): month, house,
+// client, then previous and current of the four meters; a cell of columns 4 to 11 replaced.
+testsupport::XRow craftedReading(int column = 0, const XCell& cell = {}) {
+  testsupport::XRow row{xtext(u("202405")), xtext(u("1#101")), xtext(u("张三"))};
+  for (double r : {5.0, 6.0, 100.0, 110.0, 1000.0, 1100.0, 0.0, 1.0}) row << xnumber(r);
+  if (column > 0) row[column - 1] = cell;
+  return row;
+}
+
+}  // namespace
+
+// A meter cell that holds no finite number, or a previous reading other than the stay's last,
+// is a row error: never a reading of 0, never a bill of an infinite usage.
+TEST_F(Readings, CraftedMeterCellsAreRowErrors) {
+  testsupport::XRow captions;
+  for (const QString& caption : reading::ReadingSheetHeaders(dm.settings.MeterNames)) captions << xtext(caption);
+  testsupport::CraftedXlsx book;
+  book.addSheet(u("抄表"), {captions,
+                            craftedReading(5, xtext(u("abc"))),
+                            craftedReading(5, testsupport::xerror("#VALUE!")),
+                            craftedReading(7, xtext(u("1,240"))),
+                            craftedReading(9, testsupport::xformula(u("I2*2"))),
+                            craftedReading(9, testsupport::xrawNumber("1e999")),
+                            craftedReading(4, testsupport::xerror("#N/A")),
+                            craftedReading(11, xnumber(1e12)),
+                            craftedReading(4, xnumber(3)),
+                            craftedReading()});
+  ASSERT_TRUE(book.write(sheetPath()));
+  const reading::ImportResult imported = reading::ImportReadingSheet(conn(), sheetPath());
+  ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  const QStringList expected = {
+      u("第1条数据：1#101的热水现刻度“abc”不是数值"),
+      u("第2条数据：1#101的热水现刻度“#VALUE!”不是数值"),
+      u("第3条数据：1#101的冷水前刻度"),  // a line of its own below
+      u("第4条数据：1#101的电表前刻度"),
+      u("第5条数据：1#101的电表前刻度"),
+      u("第6条数据：1#101的热水前刻度“#N/A”不是数值"),
+      u("第7条数据：1#101的燃气现刻度1e+12超出范围"),
+      u("第8条数据：1#101：热水前刻度3与上次抄表的现刻度5不符（如果是换表，请单个抄表处理），处理失败"),
+  };
+  ASSERT_EQ(r.errors.size(), expected.size()) << r.errors.join(u("\n")).toStdString();
+  EXPECT_EQ(r.errors[0], expected[0]);
+  EXPECT_EQ(r.errors[1], expected[1]);
+  EXPECT_EQ(r.errors[2], u("第3条数据：1#101的") + dm.settings.MeterNames[1] + u("现刻度“1,240”不是数值"));
+  EXPECT_TRUE(r.errors[3].startsWith(u("第4条数据：1#101的") + dm.settings.MeterNames[2] + u("现刻度“=I2*2”不是数值")))
+      << r.errors[3].toStdString();
+  EXPECT_TRUE(r.errors[4].startsWith(u("第5条数据：1#101的") + dm.settings.MeterNames[2] + u("现刻度")))
+      << r.errors[4].toStdString();
+  EXPECT_TRUE(r.errors[4].endsWith(u("不是数值"))) << r.errors[4].toStdString();
+  EXPECT_EQ(r.errors[5], expected[5]);
+  EXPECT_EQ(r.errors[6], u("第7条数据：1#101的") + dm.settings.MeterNames[3] + u("现刻度1e+12超出范围"));
+  EXPECT_EQ(r.errors[7], expected[7]);
+  // Only the last row makes its bill, from the readings of the sheet.
+  EXPECT_EQ(r.made, 1);
+  db::Query b(&conn());
+  b.open("select * from cb where thismonth='202405'");
+  ASSERT_EQ(b.recordCount(), 1);
+  EXPECT_EQ(b.asFloat("df"), 1100.0);
+  EXPECT_EQ(b.asMoney("zj"), Money::fromYuan(1106));
+}
+
+// A workbook that is refused, or holds no reading, leaves the prepared list and says why.
+TEST_F(Readings, ASheetWithoutReadingsIsRefusedSayingWhereItLooked) {
+  testsupport::XRow captions;
+  for (const QString& caption : reading::ReadingSheetHeaders(dm.settings.MeterNames)) captions << xtext(caption);
+  struct Case {
+    const char* name;
+    std::function<void(testsupport::CraftedXlsx&)> build;
+    const char* message;
+  } cases[] = {
+      {"an empty first column", [&](auto& b) { b.addSheet(u("抄表"), {captions, craftedReading(1, XCell())}); },
+       "第一个工作表“抄表”第2行起的第1列（抄表月份）都是空的"},
+      {"the data on the second sheet",
+       [&](auto& b) {
+         b.addSheet(u("说明"), {captions});
+         b.addSheet(u("抄表"), {captions, craftedReading()});
+       },
+       "其他1个工作表没有读取"},
+      {"a sheet that unpacks to 256 MB",
+       [](auto& b) { b.addGeneratedSheet(u("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", ' ', 256ll << 20); },
+       "解压后超过"},
+      {"column letters that overflow",
+       [](auto& b) { b.addRawSheet(u("S"), "<row r=\"2\"><c r=\"AAAAAAAAAAAAAAAAAAA2\"><v>1</v></c></row>"); },
+       "Excel之外的单元格位置"},
+      {"a month in row 1048576",
+       [&](auto& b) {
+         b.addSheet(u("抄表"), {captions, craftedReading()},
+                    "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>202405</t></is></c></row>");
+       },
+       "一次最多导入10000条"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete * from plcb");
+    conn().execute("insert into plcb(ts,fw_code) values('202405','1#101')");
+    testsupport::CraftedXlsx book;
+    c.build(book);
+    ASSERT_TRUE(book.write(sheetPath()));
+    const reading::ImportResult r = reading::ImportReadingSheet(conn(), sheetPath());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.message))) << r.message.toStdString();
+    EXPECT_EQ(count(conn(), "select count(*) from plcb"), 1);
+  }
+}

@@ -47,7 +47,9 @@ TEST_F(QuickImportWindow, TemplateImportAndSaveFromTheConsoleCode) {
   {
     office::XlsxWriter book(sheet);
     book.writeRow({u("客户资料")}, true);
-    book.writeRow({u("楼栋号"), u("房号")}, true);
+    QVariantList captions;
+    for (const auto& column : quickimport::SheetColumns(dm.settings)) captions << column.caption;
+    book.writeRow(captions, true);
     QVariantList good(30), bad(30);
     good[0] = u("A");
     good[1] = u("101");
@@ -113,6 +115,36 @@ TEST_F(QuickImportWindow, TemplateImportAndSaveFromTheConsoleCode) {
   EXPECT_TRUE(dialogs.allAnswersUsed());
   EXPECT_EQ(testdata::text(conn(), u("select zkhname from client_into where fw_code='A栋#101'")), u("张三"));
   EXPECT_EQ(count("select count(*) from baseinfo where flag=4 and code='A栋#102'"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The window shows why a workbook was not taken, in the reader's or the import's own words.
+TEST_F(QuickImportWindow, ShowsWhyAWorkbookIsRefused) {
+  const QString notes = install.file(QStringLiteral("notes.xlsx"));
+  {
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("plain text");
+  }
+  const QString clients = install.file(QStringLiteral("clients.xlsx"));
+  ASSERT_TRUE(office::writeXlsx(clients, {u("客户名称"), u("联系电话")}, {{u("张三"), u("13800000001")}}));
+  struct Case {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {notes, "“notes.xlsx”不是可以读取的Excel工作簿"},
+      {clients, "第2行第A列的标题应为“楼栋号”，表格中是“张三”"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TfrmPldr form(dm);
+    EXPECT_FALSE(form.ImportFile(c.path));
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(u("请选择EXCEL数据表格！\n"))) << dialogs.lastMessage().toStdString();
+    EXPECT_TRUE(dialogs.lastMessage().contains(QString::fromUtf8(c.reason))) << dialogs.lastMessage().toStdString();
+  }
 }
 
 }  // namespace

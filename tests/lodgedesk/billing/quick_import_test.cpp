@@ -7,6 +7,7 @@
 #include "../engine/dm_fixture.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "platform/office/workbook.h"
+#include "support/crafted_xlsx.h"
 #include "support/test_data.h"
 
 namespace {
@@ -75,14 +76,18 @@ class QuickImport : public DataModuleTest {
     LoadRegionCodeFile(install.file(QStringLiteral("regioncode.dat")));
   }
 
+  // The template's caption row.
+  QVariantList captions() const {
+    QVariantList list;
+    for (const auto& column : quickimport::SheetColumns(dm.settings)) list << column.caption;
+    return list;
+  }
   // A workbook of two caption rows and the given rows from sheet row 3.
   QString workbook(const QList<Cells>& rows) {
     const QString path = install.file(QStringLiteral("import.xlsx"));
     office::XlsxWriter book(path);
     book.writeRow({u("客户资料")}, true);
-    QVariantList captions;
-    for (const auto& column : quickimport::SheetColumns(dm.settings)) captions << column.caption;
-    book.writeRow(captions, true);
+    book.writeRow(captions(), true);
     for (const Cells& row : rows) book.writeRow(sheetRow(row));
     QString error;
     EXPECT_TRUE(book.close(&error)) << error.toStdString();
@@ -331,12 +336,12 @@ TEST_F(QuickImport, SavingNeedsTheDataRight) {
 }
 
 TEST_F(QuickImport, ReadsFromRowThreeIntoTheStagingTable) {
-  // Row 2 is a caption row even when it holds data; rows without a building are skipped, not
-  // ended at; a bad date is staged as written and left to the checks.
+  // Rows 1 and 2 hold the captions; rows without a building are skipped, not ended at; a bad
+  // date is staged as written and left to the checks.
   const QString path = install.file(QStringLiteral("rows.xlsx"));
   office::XlsxWriter book(path);
-  book.writeRow({u("楼栋号")}, true);
-  book.writeRow(sheetRow({{1, u("X")}, {2, u("1")}}));
+  book.writeRow({u("客户资料")}, true);
+  book.writeRow(captions(), true);
   book.writeRow(sheetRow({{1, u("A")}, {2, 101.0}, {10, u("3/4/2024")}}));
   book.writeRow(sheetRow({{2, u("102")}}));
   book.writeRow(sheetRow({{1, u(" B ")}, {2, u("0201")}, {8, u(" 15 ")}, {10, 20240331.0}, {25, 45383.0}}));
@@ -359,11 +364,16 @@ TEST_F(QuickImport, ReadsFromRowThreeIntoTheStagingTable) {
 
   // Rows after row 3000 are counted, not read.
   const QString longSheet = install.file(QStringLiteral("long.xlsx"));
-  QList<QVariantList> many;
-  for (int r = 2; r <= 3002; ++r) many << QVariantList{r % 2 || r > 3000 ? QVariant(u("A")) : QVariant(), r};
-  ASSERT_TRUE(office::writeXlsx(longSheet, {u("楼栋号")}, many));
+  {
+    office::XlsxWriter many(longSheet);
+    many.writeRow({u("客户资料")}, true);
+    many.writeRow(captions(), true);
+    for (int r = 3; r <= 3002; ++r) many.writeRow({r % 2 || r > 3000 ? QVariant(u("A")) : QVariant(), r});
+    ASSERT_TRUE(many.close());
+  }
   quickimport::ReadResult longRead;
-  ASSERT_TRUE(quickimport::ReadSheet(conn(), longSheet, &longRead));
+  QString longError;
+  ASSERT_TRUE(quickimport::ReadSheet(conn(), longSheet, &longRead, &longError)) << longError.toStdString();
   q.open(longRead.rows.sql());
   EXPECT_EQ(q.recordCount(), 1499);  // the odd rows 3 to 2999
   q.last();
@@ -456,3 +466,137 @@ TEST_F(QuickImport, TemplateIsAWorkbookToFillInAndItsSampleImports) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::XCell;
+using testsupport::XRow;
+
+// A sheet row of crafted cells from 1-based column numbers: texts, numbers and dates as a
+// spreadsheet writes them, or a crafted cell as it stands.
+XRow craftedRow(const Cells& cells, const std::map<int, XCell>& crafted = {}) {
+  XRow row(30);
+  for (const auto& [column, value] : cells) {
+    if (value.typeId() == QMetaType::Double) row[column - 1] = testsupport::xnumber(value.toDouble());
+    else if (value.typeId() == QMetaType::QDate) row[column - 1] = testsupport::xtext(value.toDate().toString(Qt::ISODate));
+    else row[column - 1] = testsupport::xtext(value.toString());
+  }
+  for (const auto& [column, cell] : crafted) row[column - 1] = cell;
+  return row;
+}
+
+}  // namespace
+
+TEST_F(QuickImport, CraftedCellsAreRowErrorsWithTheirReasons) {
+  const QString id = idNumber("32010219881130456");
+  const QString huge(1000000, QLatin1Char('x'));
+  struct Case {
+    const char* name;
+    int column;
+    XCell cell;
+    const char* reason;
+  } cases[] = {
+      {"an error value as the name", 4, testsupport::xerror("#REF!"), "客户名称是错误值#REF!！"},
+      {"#REF! typed as the name", 4, testsupport::xtext(u("#REF!")), "客户名称是错误值#REF!！"},
+      {"a rent formula without its value", 11, testsupport::xformula(u("K3*2")), "每月租金是没有保存计算结果的公式！"},
+      {"a negative rent", 11, testsupport::xnumber(-1000), "每月租金不能小于0！"},
+      {"a negative amount received", 30, testsupport::xnumber(-500), "入住实收金额不能小于0！"},
+      {"an infinite rent", 11, testsupport::xrawNumber("1e999"), "每月租金填写不正确，请填写数值！"},
+      {"a rent beyond any amount", 11, testsupport::xnumber(1e15), "每月租金超出范围！"},
+      {"a name of a million characters", 4, testsupport::xtext(huge), "客户名称超过50个字！"},
+      {"#N/A as the phone", 6, testsupport::xerror("#N/A"), "联系电话是错误值#N/A！"},
+      {"-1 as the phone", 6, testsupport::xnumber(-1), "联系电话不是电话号码！"},
+      {"a date as the phone", 6, testsupport::xtext(u("2024-03-01")), "联系电话不是电话号码！"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A good row and the crafted one, in houses of their own.
+    const QString building = u("C%1").arg(++n);
+    testsupport::CraftedXlsx book;
+    XRow captionRow;
+    for (const auto& column : quickimport::SheetColumns(dm.settings)) captionRow << testsupport::xtext(column.caption);
+    book.addSheet(u("快速创建"), {{testsupport::xtext(u("客户资料"))},
+                                  captionRow,
+                                  craftedRow(letRow("X", "101", "张三", id, {{1, building}, {4, u("租户") + building}})),
+                                  craftedRow(letRow("X", "102", "李四", QString(), {{1, building}}), {{c.column, c.cell}})});
+    const QString path = install.file(QStringLiteral("crafted.xlsx"));
+    ASSERT_TRUE(book.write(path));
+    const auto result = quickimport::SaveStaged(dm, read(path));
+    EXPECT_EQ(result.lines, QStringList{u("第2条数据，") + QString::fromUtf8(c.reason)});
+    EXPECT_EQ(result.houses, 1);
+    EXPECT_EQ(house(building + u("#102"), "id"), QString());
+    EXPECT_EQ(house(building + u("#101"), "expand5"), u("1200"));
+  }
+}
+
+TEST_F(QuickImport, ASheetOfAnotherLayoutOrWithoutRowsIsRefusedSayingWhy) {
+  const QString id = idNumber("32010219881130456");
+  XRow captionRow;
+  for (const auto& column : quickimport::SheetColumns(dm.settings)) captionRow << testsupport::xtext(column.caption);
+  const XRow band{testsupport::xtext(u("客户资料"))};
+  const XRow good = craftedRow(letRow("A", "101", "张三", id));
+  using testsupport::xtext;
+  struct Case {
+    const char* name;
+    std::function<void(testsupport::CraftedXlsx&)> build;
+    const char* refusal;  // empty when the sheet is read
+    int rowsBeyond;
+  } cases[] = {
+      {"the client sheet",
+       [](auto& b) { b.addSheet(u("S"), {{xtext(u("客户名称")), xtext(u("联系电话"))}, {xtext(u("张三")), xtext(u("13800000001"))}}); },
+       "第2行第A列的标题应为“楼栋号”，表格中是“张三”", 0},
+      {"the reading sheet",
+       [](auto& b) { b.addSheet(u("S"), {{xtext(u("抄表月份")), xtext(u("房号"))}, {xtext(u("202501")), xtext(u("A栋#101"))}}); },
+       "第2行第A列的标题应为“楼栋号”，表格中是“202501”", 0},
+      {"a caption moved", [&](auto& b) {
+         XRow moved = captionRow;
+         std::swap(moved[3], moved[5]);
+         b.addSheet(u("S"), {band, moved, good});
+       }, "第D列的标题应为“客户名称”，表格中是“联系电话”", 0},
+      {"column letters that overflow",
+       [](auto& b) { b.addRawSheet(u("S"), "<row r=\"3\"><c r=\"AAAAAAAAAAAAAAAA3\"><v>1</v></c></row>"); },
+       "Excel之外的单元格位置", 0},
+      {"a sheet that unpacks to 256 MB",
+       [](auto& b) { b.addGeneratedSheet(u("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", ' ', 256ll << 20); },
+       "解压后超过", 0},
+      {"an empty first column", [&](auto& b) {
+         XRow noBuilding = good;
+         noBuilding[0] = XCell();
+         b.addSheet(u("快速创建"), {band, captionRow, noBuilding});
+       }, "第一个工作表“快速创建”第3行至第3000行的A列（楼栋号）都是空的", 0},
+      {"the data on the second sheet", [&](auto& b) {
+         b.addSheet(u("说明"), {band, captionRow});
+         b.addSheet(u("数据"), {band, captionRow, good});
+       }, "其他1个工作表没有读取", 0},
+      {"a value at XFD1048576", [&](auto& b) {
+         b.addSheet(u("S"), {band, captionRow, good}, "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>");
+       }, "", 0},
+      {"a building in row 1048576", [&](auto& b) {
+         b.addSheet(u("S"), {band, captionRow, good},
+                    "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>B</t></is></c></row>");
+       }, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::CraftedXlsx book;
+    c.build(book);
+    const QString path = install.file(QStringLiteral("crafted.xlsx"));
+    ASSERT_TRUE(book.write(path));
+    const auto before = footprint();
+    const qlonglong staged = count("select count(*) from drb");
+    quickimport::ReadResult result;
+    QString error;
+    const bool ok = quickimport::ReadSheet(conn(), path, &result, &error);
+    EXPECT_EQ(ok, !*c.refusal) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+    if (!ok) {
+      EXPECT_EQ(count("select count(*) from drb"), staged);
+      EXPECT_TRUE(result.rows.isEmpty());
+    } else {
+      EXPECT_EQ(count("select count(*) from drb"), staged + 1);
+      EXPECT_EQ(result.rowsBeyond, c.rowsBeyond);
+    }
+    EXPECT_EQ(footprint(), before);
+  }
+}

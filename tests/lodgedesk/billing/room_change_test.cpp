@@ -2,6 +2,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/room_change.h"
 
 using namespace billrows;
@@ -116,6 +117,30 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(one("select expand8 from baseinfo where id=21"), "8");
   EXPECT_EQ(one("select expand6 from baseinfo where id=21"), u("幸福路9号"));
   EXPECT_EQ(count("select count(*) from log1"), 2);
+}
+
+// A deposit taken by an extra fee before the room change moves with the stay and comes back at
+// its final check-out.
+TEST_F(ChangeOfTenancy, ExtraFeeDepositsMoveWithTheStayAndAreRefundedAtTheEnd) {
+  testdata::addExtraFee(conn(), 7, "1#101",
+                        {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj1", 100}});
+  const tenancy::Outcome r = move();
+  ASSERT_TRUE(r.done) << r.message.toStdString();
+  db::Query tf(&conn());
+  tf.open("select * from tf where dj_h='Tfd0000001'");
+  EXPECT_EQ(tf.asMoney("yj"), Money::fromYuan(700));
+  EXPECT_EQ(tf.asMoney("yj2"), Money::fromYuan(200));
+  EXPECT_EQ(tf.asMoney("tfje"), Money::fromYuan(700));
+  EXPECT_EQ(one("select sbyj from client_into where istrue=true"), "700");
+  EXPECT_EQ(one("select yj2 from client_into where istrue=true"), "200");
+
+  dm.state.CurHouseId = "8";
+  dm.state.CurHouseCode = "1#102";
+  db::Query record(&conn());
+  QString message;
+  ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
+  EXPECT_EQ(record.asMoney("yj"), Money::fromYuan(700));
+  EXPECT_EQ(record.asMoney("yj2"), Money::fromYuan(200));
 }
 
 TEST_F(ChangeOfTenancy, RoomChangeRefusalsAndFailuresMoveNothing) {

@@ -2,6 +2,7 @@
 
 #include "clients_fixture.h"
 #include "platform/office/workbook.h"
+#include "support/crafted_xlsx.h"
 
 namespace {
 
@@ -48,31 +49,32 @@ TEST_F(ClientImportTest, SavesAcceptedRowsAndListsRefusedOnes) {
       {u("张三"), u("13800000001"), u(" 320102198811304569 ")},  // kept as read
       {u("李四"), u("  "), u("320102198811304569")},             // no phone
       {u(" "), u("13800000003"), QString()},                      // no name
-      {u("赵六"), u("13800000004"), u("32010219881130456X")},    // wrong check character
-      {u("钱七"), u("13800000005"), u("12345")},                  // not an ID number
+      {u("赵六"), u("13800000004"), u("32010219881130456X")},    // wrong check character: as read
+      {u("钱七"), u("13800000005"), u("12345")},                  // not an ID number: as read
       {u("孙八"), u("13800000006"), QString()},                   // no ID number: accepted
   };
   const auto result = clients::SaveImportedClients(dm, rows);
-  EXPECT_EQ(result.refused, QStringList({u("第2条数据，联系电话不能为空！"), u("第3条数据，客户名称不能为空！"),
-                                         u("第4条数据，身份证号不正确！"), u("第5条数据，身份证号不正确！")}));
-  ASSERT_EQ(result.ids.size(), 2);
+  EXPECT_EQ(result.refused, QStringList({u("第2条数据，联系电话不能为空！"), u("第3条数据，客户名称不能为空！")}));
+  ASSERT_EQ(result.ids.size(), 4);
+  EXPECT_EQ(field(result.ids[1], "expand2"), u("32010219881130456X"));
+  EXPECT_EQ(field(result.ids[2], "expand2"), u("12345"));
   EXPECT_EQ(field(result.ids[0], "name"), u("张三"));
   EXPECT_EQ(field(result.ids[0], "expand4"), u("13800000001"));
   EXPECT_EQ(field(result.ids[0], "expand2"), u(" 320102198811304569 "));
   EXPECT_EQ(field(result.ids[0], "flag"), u("2"));
   EXPECT_TRUE(field(result.ids[0], "expand15").startsWith(u("2024-03-15"))) << field(result.ids[0], "expand15").toStdString();
-  EXPECT_EQ(field(result.ids[1], "name"), u("孙八"));
+  EXPECT_EQ(field(result.ids[3], "name"), u("孙八"));
   // The ids are recorded: the next one comes after them.
-  EXPECT_GT(dm.NextId(QStringLiteral("baseinfo")), std::max(result.ids[0], result.ids[1]));
+  EXPECT_GT(dm.NextId(QStringLiteral("baseinfo")), *std::max_element(result.ids.begin(), result.ids.end()));
 
   // No test for clients on file: a second import makes them again.
   const auto again = clients::SaveImportedClients(dm, rows);
-  EXPECT_EQ(again.ids.size(), 2);
+  EXPECT_EQ(again.ids.size(), 4);
   EXPECT_EQ(count(u("select count(*) from baseinfo where flag=2 and name='张三'")), 2);
 }
 
 TEST_F(ClientImportTest, WritesAllOrNothing) {
-  const QList<clients::ImportRow> rows = {{u("张三"), u("1"), QString()}, {u("坏行"), u("2"), QString()}};
+  const QList<clients::ImportRow> rows = {{u("张三"), u("13800000001"), QString()}, {u("坏行"), u("13800000002"), QString()}};
   const qlonglong before = clientCount();
 
   dm.state.RightDataOperation = false;
@@ -92,6 +94,101 @@ TEST_F(ClientImportTest, WritesAllOrNothing) {
   EXPECT_THROW(clients::SaveImportedClients(dm, rows), db::Error);
   EXPECT_EQ(clientCount(), before);
   EXPECT_EQ(testdata::nextId(conn(), "baseinfo"), nextBefore);
+}
+
+}  // namespace
+
+namespace {
+
+using testsupport::xerror;
+using testsupport::xformula;
+using testsupport::xnumber;
+using testsupport::xtext;
+using XRowList = QList<testsupport::XRow>;
+
+TEST_F(ClientImportTest, CraftedCellsAreRefusedWithTheirReasons) {
+  const QString huge(1000000, QLatin1Char('x'));
+  testsupport::CraftedXlsx book;
+  book.addSheet(u("客户"), {{xtext(u("姓名")), xtext(u("手机")), xtext(u("身份证号"))},
+                            {xtext(u("张三")), xnumber(13800000001.0)},
+                            {xerror("#REF!"), xtext(u("13800000002"))},
+                            {xtext(u("#REF!")), xtext(u("13800000003"))},
+                            {xformula(u("D5")), xtext(u("13800000004"))},
+                            {xtext(huge), xtext(u("13800000005"))},
+                            {xtext(u("李四")), xerror("#N/A")},
+                            {xtext(u("王五")), xnumber(-1)},
+                            {xtext(u("赵六")), xtext(u("2024-03-01"))},
+                            {xtext(u("钱七")), xtext(u("+86 (010) 8888-6666"))}});
+  const QString path = install.file(QStringLiteral("crafted.xlsx"));
+  ASSERT_TRUE(book.write(path));
+  QList<clients::ImportRow> rows;
+  QString error;
+  ASSERT_TRUE(clients::ReadClientSheet(path, &rows, &error)) << error.toStdString();
+  const qlonglong before = clientCount();
+  const auto result = clients::SaveImportedClients(dm, rows);
+  EXPECT_EQ(result.refused, QStringList({u("第2条数据，客户名称是错误值#REF!！"), u("第3条数据，客户名称是错误值#REF!！"),
+                                         u("第4条数据，客户名称是没有保存计算结果的公式！"), u("第5条数据，客户名称超过50个字！"),
+                                         u("第6条数据，联系电话是错误值#N/A！"), u("第7条数据，联系电话不是电话号码！"),
+                                         u("第8条数据，联系电话不是电话号码！")}));
+  EXPECT_EQ(result.ids.size(), 2);
+  EXPECT_EQ(clientCount(), before + 2);
+}
+
+TEST_F(ClientImportTest, ASheetOfAnotherLayoutOrWithoutRowsIsRefusedSayingWhy) {
+  const XRowList captions{{xtext(u("客户名称")), xtext(u("联系电话")), xtext(u("身份证号"))}};
+  struct Case {
+    const char* name;
+    std::function<void(testsupport::CraftedXlsx&)> build;
+    const char* refusal;
+    int rowsBeyond;
+  } cases[] = {
+      {"the quick import sheet",
+       [](auto& b) { b.addSheet(u("S"), {{xtext(u("客户资料"))}, {xtext(u("楼栋号")), xtext(u("房号"))}, {xtext(u("A")), xtext(u("101"))}}); },
+       "第1行第A列的标题应为“客户名称”，表格中是“客户资料”", 0},
+      {"the reading sheet",
+       [](auto& b) { b.addSheet(u("S"), {{xtext(u("抄表月份")), xtext(u("房号"))}, {xtext(u("202501")), xtext(u("A栋#101"))}}); },
+       "表格中是“抄表月份”", 0},
+      {"phones in the name column",
+       [](auto& b) { b.addSheet(u("S"), {{xtext(u("联系电话")), xtext(u("客户名称"))}, {xtext(u("13800000001")), xtext(u("张三"))}}); },
+       "第1行第A列的标题应为“客户名称”，表格中是“联系电话”", 0},
+      {"an empty first column",
+       [&](auto& b) { b.addSheet(u("客户"), captions + XRowList{{testsupport::XCell(), xtext(u("13800000001"))}}); },
+       "第一个工作表“客户”第2行至第1000行的A列（客户名称）都是空的", 0},
+      {"the data on the second sheet",
+       [&](auto& b) {
+         b.addSheet(u("说明"), captions);
+         b.addSheet(u("客户"), captions + XRowList{{xtext(u("张三")), xtext(u("13800000001"))}});
+       },
+       "其他1个工作表没有读取", 0},
+      {"a sheet that unpacks to 256 MB",
+       [](auto& b) { b.addGeneratedSheet(u("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", ' ', 256ll << 20); },
+       "解压后超过", 0},
+      {"a name in row 1048576",
+       [&](auto& b) {
+         b.addSheet(u("客户"), captions + XRowList{{xtext(u("张三")), xtext(u("13800000001"))}},
+                    "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>李四</t></is></c></row>");
+       },
+       "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::CraftedXlsx book;
+    c.build(book);
+    const QString path = install.file(QStringLiteral("crafted.xlsx"));
+    ASSERT_TRUE(book.write(path));
+    QList<clients::ImportRow> rows;
+    QString error;
+    int beyond = -1;
+    const bool ok = clients::ReadClientSheet(path, &rows, &error, &beyond);
+    EXPECT_EQ(ok, !*c.refusal) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+    if (ok) {
+      EXPECT_EQ(rows.size(), 1);
+      EXPECT_EQ(beyond, c.rowsBeyond);
+    } else {
+      EXPECT_TRUE(rows.isEmpty());
+    }
+  }
 }
 
 }  // namespace

@@ -94,6 +94,17 @@ TEST_F(HouseRecords, NewHouseGetsTheCodeRuleAndItsOwnOrder) {
   EXPECT_EQ(dialogs.lastMessage(), u("你没数据操作权力，不能操作数据！"));
 }
 
+// The deposit total of a saved house is the sum of its four deposits, whatever was typed in it.
+TEST_F(HouseRecords, TheDepositTotalFollowsTheDeposits) {
+  testdata::House h;
+  testdata::addHouse(conn(), h, {{"expand4", "0"}, {"yj1", 1200}, {"yj2", 0.5}});
+  db::Query ds(&conn());
+  const EditMemory memory = edit(ds, "A#101");
+  ds.setValue("yj3", 100);
+  ASSERT_TRUE(save(ds, memory));
+  EXPECT_EQ(testdata::text(conn(), "select expand4 from baseinfo where code='A#101'"), QString("1300.5"));
+}
+
 // Every row that names the renamed house, and rows that must keep the old code.
 class Rename : public HouseRecords {
  protected:

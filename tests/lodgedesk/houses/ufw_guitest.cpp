@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -6,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 
 #include "houses_fixture.h"
 #include "lodgedesk/houses/ufw_ui.h"
@@ -115,6 +117,48 @@ TEST_F(HouseWindow, AddEditSaveAndDeleteThroughTheWidgets) {
   select(w, "A#104");
   dialogs.answerYes();
   click(w, "btnDelete");
+  EXPECT_EQ(listed(w), (QStringList{u("A#101"), u("A#102")}));
+}
+
+// "递增" keeps what was typed in the edit panel, and the steps start from the typed rent.
+TEST_F(HouseWindow, RentStepsStartFromTheTypedRentAndKeepTheTypedValues) {
+  dm.settings.UseRentIncrease = "1";
+  TfrmFw w(dm);
+  w.show();
+  select(w, "A#102");
+  click(w, "btnEdit");
+  type(w, "edt_expand5", u("1800"));
+  type(w, "edt_expand1", u("45"));
+  QString offered;
+  dialogs.onModal([&](QObject* form) {
+    auto* tick = form->findChild<QCheckBox*>("chk_is_dz1");
+    tick->click();
+    offered = form->findChild<QLineEdit*>("edt_dzzj1")->text();
+    form->findChild<QPushButton*>("btnOk")->click();
+    return int(QDialog::Accepted);
+  });
+  click(w, "btnStep");
+  EXPECT_EQ(offered, u("1800"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand5")->text(), u("1800"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand1")->text(), u("45"));
+  click(w, "btnSave");
+  db::Query h(&conn());
+  h.open("select * from baseinfo where code='A#102'");
+  EXPECT_EQ(h.asString("expand5"), u("1800"));
+  EXPECT_EQ(h.asString("expand1"), u("45"));
+  EXPECT_TRUE(h.asBool("is_dz1"));
+  EXPECT_EQ(h.asMoney("dzzj1"), Money::fromYuan(1800));
+}
+
+// Coming back to the list tab shows every house again, whatever subset was loaded before.
+TEST_F(HouseWindow, BackOnTheListTabEveryHouseIsListed) {
+  TfrmFw w(dm);
+  w.show();
+  w.ShowVacant();
+  EXPECT_EQ(listed(w), QStringList{u("A#102")});
+  auto* pages = child<QTabWidget>(w, "PageControl1");
+  pages->setCurrentIndex(2);
+  pages->setCurrentIndex(0);
   EXPECT_EQ(listed(w), (QStringList{u("A#101"), u("A#102")}));
 }
 

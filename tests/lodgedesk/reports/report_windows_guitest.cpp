@@ -357,6 +357,12 @@ TEST_F(MonthlyReportWindow, ApprovalButtonsThroughTheWindow) {
   w.hide();
   w.show();
   QApplication::processEvents();
+  // A mistyped approval date is refused and nothing is approved.
+  w.findChild<QLineEdit*>("expand10")->setText("2024-02-30");
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from log1"), "0");
+  EXPECT_NE(testdata::text(conn(), "select expand11 from baseinfo1"), "True");
   w.findChild<QLineEdit*>("expand10")->setText("2024-03-16");
   w.findChild<QPushButton*>("BitBtn1")->click();
   EXPECT_EQ(dialogs.lastMessage(), u("审批完毕!"));

@@ -24,7 +24,7 @@ TEST(Workbook, WritesValuesInTheirOwnTypesAndReadsThemBack) {
   ASSERT_EQ(sheets.size(), 1);
   EXPECT_EQ(sheets[0].name, QStringLiteral("Sheet1"));
   const QList<QVariantList> expected = {
-      {QStringLiteral("房号"), QStringLiteral("金额"), QVariant(), QVariant(), QVariant(), QVariant()},
+      {QStringLiteral("房号"), QStringLiteral("金额")},  // a row ends at its last cell
       {QStringLiteral("1#101"), 1234.5, 3.0, true, QDate(2024, 1, 31),
        QDateTime(QDate(2024, 2, 1), QTime(8, 30, 15))},
       {QStringLiteral("007"), -0.01, 1e10, false, QVariant(), QStringLiteral("张三")},

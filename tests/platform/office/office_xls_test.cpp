@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include "platform/office/workbook.h"
+#include "support/crafted_xlsx.h"
 #include "support/test_support.h"
 
 namespace {
@@ -12,8 +13,9 @@ namespace {
 // BIFF8 records, written byte by byte so the test needs no spreadsheet program.
 class XlsBuilder {
  public:
-  // Row 0: two text headers; rows 1..rows: the row number and row * 1.5; cell C2 a date.
-  static QByteArray build(int rows) {
+  // Row 0: two text headers; rows 1..rows: the row number and row * 1.5; cell C2 a date. The
+  // sheet's stated size is rows + 1 by 3 unless given.
+  static QByteArray build(int rows, quint32 statedRows = 0, int statedColumns = 3) {
     const QStringList strings = {QStringLiteral("房号"), QStringLiteral("读数")};
     QByteArray globals, sheet;
     record(&globals, 0x0809, bof(0x0005));
@@ -29,7 +31,7 @@ class XlsBuilder {
     record(&globals, 0x000A, QByteArray());
 
     record(&sheet, 0x0809, bof(0x0010));
-    record(&sheet, 0x0200, u32(0) + u32(rows + 1) + u16(0) + u16(3) + u16(0));
+    record(&sheet, 0x0200, u32(0) + u32(statedRows ? statedRows : quint32(rows + 1)) + u16(0) + u16(statedColumns) + u16(0));
     record(&sheet, 0x00FD, u16(0) + u16(0) + u16(0) + u32(0));
     record(&sheet, 0x00FD, u16(0) + u16(1) + u16(0) + u32(1));
     for (int r = 1; r <= rows; ++r) {
@@ -106,9 +108,9 @@ TEST(XlsReading, ReadsCellsInTheirTypes) {
   ASSERT_EQ(sheets.size(), 1);
   EXPECT_EQ(sheets[0].name, QStringLiteral("抄表单"));
   ASSERT_EQ(sheets[0].rows.size(), 201);
-  EXPECT_EQ(sheets[0].rows[0], (QVariantList{QStringLiteral("房号"), QStringLiteral("读数"), QVariant()}));
+  EXPECT_EQ(sheets[0].rows[0], (QVariantList{QStringLiteral("房号"), QStringLiteral("读数")}));
   EXPECT_EQ(sheets[0].rows[1], (QVariantList{1.0, 1.5, QDate(2000, 11, 2)}));
-  EXPECT_EQ(sheets[0].rows[200], (QVariantList{200.0, 300.0, QVariant()}));
+  EXPECT_EQ(sheets[0].rows[200], (QVariantList{200.0, 300.0}));
 }
 
 TEST(XlsReading, TheContentDecidesTheFormat) {
@@ -127,4 +129,27 @@ TEST(XlsReading, TheContentDecidesTheFormat) {
   QString error;
   EXPECT_FALSE(office::readWorkbook(f.fileName(), &sheets, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(XlsReading, AStatedSizeBeyondTheBoundsIsNotRead) {
+  testsupport::TempInstall install;
+  const QString path = install.file(QStringLiteral("huge.xls"));
+  // The largest sheet Excel 97-2003 has, and a size no sheet has.
+  for (const quint32 stated : {65536u, 0x7fffffffu}) {
+    SCOPED_TRACE(stated);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(XlsBuilder::build(3, stated, 256));
+    }
+    office::Sheet sheet;
+    QString error;
+    if (office::readFirstSheet(path, &sheet, {3000, 30, 1000}, &error)) {
+      ASSERT_EQ(sheet.rows.size(), 4);
+      EXPECT_EQ(sheet.rows.value(3), (QVariantList{3.0, 4.5}));
+    } else {
+      EXPECT_TRUE(error.contains(QStringLiteral("“huge.xls”"))) << error.toStdString();
+    }
+    EXPECT_LT(testsupport::PeakMemoryMb(), 400);
+  }
 }
