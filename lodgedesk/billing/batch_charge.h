@@ -74,7 +74,9 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds,
 
 // The print dataset of "确定打印": the ticked open bills made by a meter reading, of houses with a
 // current check-in, with the print's derived columns; in bm_id order.
-QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now);
+// lodgehome shows the rent period up to the end of the charged period (cb_thisdate).
+QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now,
+                 bool home = false);
 // The audit row of a batch print: "批量打印收费单" (bills) or "批量打印通知单" (notices).
 void WritePrintAuditRow(db::Connection& c, bool notices, const QString& operatorName);
 

@@ -14,7 +14,8 @@ class Query;
 namespace batch {
 
 // Opens the print dataset of the ticked bills into q (the printable ones, in list order).
-void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName);
+void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName,
+                      ProductKind product = ProductKind::Desk);
 // The job of a batch print: "bill.frf" for bills, "bill2.frf" for payment notices.
 report::PrintJob BatchPrintJob(bool notices);
 // The message of a bill print refused in the special bill mode.

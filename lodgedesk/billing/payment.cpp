@@ -289,12 +289,15 @@ QString printedBy(const QString& operatorName, const QDateTime& now) {
 }
 }  // namespace
 
+QString RentPeriodColumn(bool home) {
+  return QStringLiteral("iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.") +
+         (home ? QStringLiteral("cb_thisdate") : QStringLiteral("zjyxq")) + QStringLiteral(")) as myrq");
+}
+
 QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now, bool home) {
-  return QStringLiteral("select c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,"
-                        "iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.") +
-         (home ? QStringLiteral("cb_thisdate") : QStringLiteral("zjyxq")) +
-         QStringLiteral(")) as myrq,"
-             "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq") +
+  return QStringLiteral("select c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,") +
+         RentPeriodColumn(home) +
+         QStringLiteral(",iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq") +
          printedBy(operatorName, now) +
          QStringLiteral(" from cb a,client_into b,baseinfo c where b.istrue=true and a.fw_id=b.fw_id and c.flag=4 "
                         "and a.fw_id=c.id and a.id = ") +

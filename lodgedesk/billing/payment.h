@@ -112,6 +112,9 @@ namespace bill {
 
 // The paid bill of its print ("bill3.frf"): the bill with the house memo and area, the tenancy's
 // dates, the two periods as text, the cashier and the print time.
+// The printed rent period of bill a ("myrq"): its start to its paid-up-to date, in lodgehome to
+// the end of the charged period (cb_thisdate); empty for a negative rent.
+QString RentPeriodColumn(bool home);
 // lodgehome shows the rent period up to the end of the charged period (cb_thisdate).
 QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now, bool home = false);
 // The open bills of one tenant and month for the client bill ("bill_kh.frf").

@@ -26,7 +26,7 @@ void TfrmPl_dy::BitBtn2Click() {
   if (!notices_ && isOn(dm_.appSettings().SpecialPrint1)) return ui::info(batch::kSpecialModeMessage);
   db::Query q;
   try {
-    batch::OpenPrintDataset(c, q, selection_.ids(), op);
+    batch::OpenPrintDataset(c, q, selection_.ids(), op, dm_.appState().Product);
   } catch (const db::Error& e) {
     return ui::info(e.message());
   }

@@ -131,6 +131,8 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
   EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
   expectOnPage(billPage, {"1#101", u("张三"), "1106", bill::kHomeFooter});
   expectOnPage(paidPage, {"1#101", u("张三"), u("壹仟元整"), bill::kHomeFooter});
+  // lodgehome's rent period runs to the end of the charged period.
+  expectOnPage(billPage, {"2024-05-20至2024-06-20"});
   EXPECT_FALSE(paidPage.contains(u("公告")));
 }
 
