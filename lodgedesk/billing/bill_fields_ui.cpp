@@ -109,8 +109,12 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const QString& capti
 
 bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit) {
   if (row.state() != db::Query::State::Edit || !CheckNumberEdit(edit)) return false;
-  for (const auto& [e, column] : edits)
-    if (e == edit) row.setValue(column, Money::fromText(edit->text()).toYuan());
+  for (const auto& [e, column] : edits) {
+    if (e != edit) continue;
+    // An edit left as it showed the value keeps the value itself (a meter cost stays unrounded).
+    const Money typed = Money::fromText(edit->text());
+    if (typed != row.asMoney(column)) row.setValue(column, typed.toYuan());
+  }
   return true;
 }
 
@@ -147,8 +151,12 @@ void BillCorrectionDialog::reject() {
 
 QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Column>& sums,
                    const QString& countCaption) {
+  return countCaption + QString::number(rows.isOpen() ? rows.recordCount() : 0) + FooterSums(rows, sums);
+}
+
+QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums) {
   const bool open = rows.isOpen();
-  QString text = countCaption + QString::number(open ? rows.recordCount() : 0);
+  QString text;
   for (const db::TableModel::Column& c : sums) {
     Money sum;
     const int field = open ? rows.fieldIndex(c.field) : -1;

@@ -86,6 +86,8 @@ void ShowFirstRow(db::Query& list, db::TableModel& model, QTableView* grid);
 // caption and its sum over the rows, formatted "0.00" (an empty value counts as 0).
 QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Column>& sums,
                    const QString& countCaption = QStringLiteral("记录数："));
+// The sums part of it alone, each sum after four blanks.
+QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums);
 
 // The background of a grid's cells: `colour` gives it for a cell, an invalid colour for none.
 class CellColours : public QStyledItemDelegate {

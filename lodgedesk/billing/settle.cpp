@@ -119,7 +119,7 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
     row.setValue(QStringLiteral("fwzj"), rent.toYuan());
   }
   // Rent paid beyond the bill's month: the bill's period does not move the paid-up-to date on,
-  // so it charges no rent.
+  // so it charges no rent. Daily rent has no period of months and keeps its rent.
   const QDate paidTo = loaded || !row.connection()
                            ? (loaded ? loaded->house.asDate(QStringLiteral("zjyxq")) : QDate())
                            : row.connection()
@@ -128,7 +128,8 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
                                  .toDate();
   const QDate billPaidTo = row.asDate(QStringLiteral("zjyxq"));
   // lodgehome charges rent by its own rule: in the paid-up-to month, or on every bill.
-  const bool rentForNothing = !bs.home && paidTo.isValid() && billPaidTo.isValid() && billPaidTo <= paidTo &&
+  const bool rentForNothing = !bs.home && rent::PaymentTypeMonths(row.asString(QStringLiteral("jzlx"))) > 0 &&
+                              paidTo.isValid() && billPaidTo.isValid() && billPaidTo <= paidTo &&
                               !row.asMoney(QStringLiteral("fwzj")).isZero();
   if (rentForNothing) row.setValue(QStringLiteral("fwzj"), 0.0);
   if (bs.useRentIncrease || rentForNothing) {

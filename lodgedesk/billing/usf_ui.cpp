@@ -137,6 +137,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   sums.push_back({"znj", "滞纳金"});
   sums.push_back({"up_yskye", "上次结余"});
   modelKh_.setColumns(sums);
+  footerSumsKh_.assign(sums.begin() + 2, sums.end());  // every sum but the month and the tenant
   modelKh_.setQuery(&cdsStat_kh);
   gridKh->setModel(&modelKh_);
   gridKh->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -485,6 +486,7 @@ void TfrmSf::pageChanged(int page) {
   if (page == 0) return BitBtn5Click();
   cdsStat_kh.open(bill::OpenBillSumsByClientSql());
   modelKh_.refresh();
+  lblFooter->setText(bill::FooterLine(cdsStat_kh, footerSumsKh_));
   if (!cdsStat_kh.isEmpty()) gridKh->selectRow(0);
 }
 

@@ -77,6 +77,7 @@ class TfrmSf : public bill::BillListWindow {
   void pageChanged(int page);
 
   std::vector<db::TableModel::Column> footerSums_;
+  std::vector<db::TableModel::Column> footerSumsKh_;  // of the page by client
   db::Query cdsStat_kh;
   db::TableModel modelKh_;
   devices::CardReader* reader_ = nullptr;

@@ -145,6 +145,9 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   cols.push_back({QStringLiteral("znj"), QStringLiteral("滞纳金")});
   cols.push_back({QStringLiteral("pcf"), QStringLiteral("其他收入")});
   cols.push_back({QStringLiteral("wh"), QStringLiteral("其他支出")});
+  // Every money column is summed in the footer; the deposit total stays hidden.
+  for (size_t c = 2; c < cols.size(); ++c)
+    if (cols[c].field != QLatin1String("cqgf")) footerSums_.push_back({cols[c].field, cols[c].caption});
   model_ = new db::TableModel(&cdsBill, cols, this);
   ShowChargeLedgerTexts(model_);
   grid_ = readOnlyGrid(this, model_);
@@ -203,10 +206,7 @@ void TfrmStat_mx1::BitBtn1Click() {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));
   }
   model_->refresh();
-  footer_->setText(sumsText(cdsBill,
-                            {{"ysje", "合计金额"}, {"wsfy", "上次结余"}, {"ssje", "财务实收金额"}, {"gz", "本次结余"},
-                             {"cy", "差额"}, {"zj", "租金"}},
-                            QStringLiteral("合计")));
+  footer_->setText(sumsText(cdsBill, footerSums_, QStringLiteral("合计")));
 }
 
 void TfrmStat_mx1::DetailClick() {

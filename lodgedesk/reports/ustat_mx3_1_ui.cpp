@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "common/engine/dm_api.h"
 #include "lodgedesk/houses/ufields_ui.h"
+#include "lodgedesk/reports/band_strip_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/year_dashboard.h"
@@ -136,6 +138,17 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
   grid_->setModel(model_);
   for (int k = kFirstMonthColumn; k < kFirstMonthColumn + 12; ++k) grid_->setColumnWidth(k, 36);
   grid_->setColumnHidden(3, true);  // 收费类型 of the tenancy
+  // 预收租金 and 已入住 are kept off until the operator shows them.
+  for (int c = 0; c < int(columns.size()); ++c) {
+    const QString f = columns[size_t(c)].field;
+    if (f == QLatin1String("dqys") || f == QLatin1String("expand10")) grid_->setColumnHidden(c, true);
+    // Every money column is summed in the footer.
+    static const QStringList money = {"bysf", "byws", "dqqf", "dj",     "dqys",   "zj",     "yskye",
+                                      "fwzj", "yj1",  "yj2",  "yj3",    "yj4",    "rsfy",   "lsfy",
+                                      "ydfy", "mqfy", "dsf",  "swf",    "field1", "field2", "field3",
+                                      "field4", "field5", "field6", "ft_sf", "ft_df", "znj"};
+    if (money.contains(f)) footerSums_.push_back(columns[size_t(c)]);
+  }
   painter_ = new CellColourDelegate(
       [this, columns](const QModelIndex& index) {
         if (index.column() >= static_cast<int>(columns.size())) return QColor();
@@ -155,6 +168,15 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
     menu.addAction(QStringLiteral("自定义显示字段"), this, [this] { N10Click(); });
     menu.exec(grid_->viewport()->mapToGlobal(p));
   });
+  const int last = int(columns.size()) - 1;
+  bands_ = new BandStrip(grid_,
+                         {{QStringLiteral("基础资料"), 0, 3},
+                          {QStringLiteral("年度收租情况"), kFirstMonthColumn, kFirstMonthColumn + 11},
+                          {QStringLiteral("其他情况"), kFirstMonthColumn + 12, kFirstMonthColumn + 18},
+                          {QStringLiteral("详细信息"), kFirstMonthColumn + 19, kFirstMonthColumn + 24},
+                          {QStringLiteral("费用详细情况"), kFirstMonthColumn + 25, last}},
+                         this);
+  root->addWidget(bands_);
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
@@ -207,21 +229,12 @@ void TfrmStat_mx3_1::query(bool byRentCollected) {
   busy_ = false;
   cdsBill.open(overview::OverviewListSql());
   model_->refresh();
-  // The footer: the number of houses and the sums of the money columns.
-  double received = 0, due = 0, arrears = 0;
+  // The footer: the number of houses (not the extra rows) and the sums of the money columns.
   int houses = 0;
-  for (int r = 0; r < cdsBill.recordCount(); ++r) {
-    auto v = [&](const char* f) { return cdsBill.valueAt(r, cdsBill.fieldIndex(QString::fromLatin1(f))); };
-    if (!db::displayText(v("fw_code")).endsWith(QLatin1Char(')'))) ++houses;
-    received += v("bysf").toDouble();
-    due += v("byws").toDouble();
-    arrears += v("dqqf").toDouble();
-  }
-  footer_->setText(QStringLiteral("房间数：%1    已收金额：%2    未收金额：%3    欠费租金：%4")
-                       .arg(houses)
-                       .arg(received, 0, 'f', 2)
-                       .arg(due, 0, 'f', 2)
-                       .arg(arrears, 0, 'f', 2));
+  const int code = cdsBill.fieldIndex(QStringLiteral("fw_code"));
+  for (int r = 0; r < cdsBill.recordCount(); ++r)
+    if (!db::displayText(cdsBill.valueAt(r, code)).endsWith(QLatin1Char(')'))) ++houses;
+  footer_->setText(QStringLiteral("房间数：%1").arg(houses) + bill::FooterSums(cdsBill, footerSums_));
 }
 
 QString TfrmStat_mx3_1::field(const char* name) const {

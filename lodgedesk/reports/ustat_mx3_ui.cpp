@@ -22,6 +22,7 @@
 #include "common/engine/checkin_slip.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "common/shell/ctr_form.h"
@@ -201,6 +202,11 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
   legend->setObjectName(QStringLiteral("Legend"));
   legend->setStyleSheet(QStringLiteral("color: blue"));
   legend->setWordWrap(true);
+  // The footer: the number of houses and the sums of the money columns and the area.
+  footer_ = new QLabel(this);
+  footer_->setObjectName(QStringLiteral("Footer"));
+  footer_->setWordWrap(true);
+  root->addWidget(footer_);
   root->addWidget(legend);
 }
 
@@ -251,6 +257,11 @@ void TfrmStat_mx3::reopen(const QString& keepHouse) {
   if (listSql_.isEmpty()) return;
   cdsBill.open(listSql_);
   model_->refresh();
+  static const QStringList summed = {"bysf", "byws", "dqqf", "dqys", "yj", "zj", "yskye", "hj", "htze", "mj"};
+  std::vector<db::TableModel::Column> sums;
+  for (const db::TableModel::Column& c : dashboardColumns())
+    if (summed.contains(c.field)) sums.push_back(c);
+  footer_->setText(bill::FooterLine(cdsBill, sums, QStringLiteral("房间数：")));
   if (!keepHouse.isEmpty()) selectHouse(keepHouse);
 }
 

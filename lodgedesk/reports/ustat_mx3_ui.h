@@ -54,6 +54,7 @@ class TfrmStat_mx3 : public QWidget {
   bool Busy() const { return busy_; }
 
  private:
+  QLabel* footer_ = nullptr;  // 房间数 and the sums
   dash::Options options() const;
   QString field(const char* name) const;
   bool selectHouse(const QString& code);

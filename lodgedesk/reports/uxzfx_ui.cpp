@@ -130,6 +130,9 @@ Tfrm_xzmjfx::Tfrm_xzmjfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_
   months_ = new QProgressBar(this);
   months_->setObjectName(QStringLiteral("ProgressBar1"));
   root->addWidget(months_);
+  houses_ = new QProgressBar(this);
+  houses_->setObjectName(QStringLiteral("ProgressBar2"));
+  root->addWidget(houses_);
 
   series_ = analysis::AddMonthLineChart(this, root, s("每月闲置面积比率分析"), s("闲置面积比率(%)"),
                                        s("闲置面积比率(%)"), &axis_);
@@ -149,7 +152,8 @@ void Tfrm_xzmjfx::Analyse() {
   db::Connection& c = *dm_.connection();
   months_->setMaximum(to_->value());
   if (!vacancy::FillVacantAreaRatio(c, year_->value(), from_->value(), to_->value(), building_->text().trimmed(),
-                                    &message, &skipped, [this](int m, int total) { analysis::Step(months_, m, total); })) {
+                                    &message, &skipped, [this](int m, int total) { analysis::Step(months_, m, total); },
+                                    [this](int h, int total) { analysis::Step(houses_, h, total); })) {
     ui::info(message);
     return;
   }

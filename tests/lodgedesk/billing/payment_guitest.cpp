@@ -149,6 +149,12 @@ TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
                               u("冷水费用：") + sum("lsfy"), u("电表费用：") + sum("ydfy"), u("滞纳金：") + sum("znj")})
     EXPECT_TRUE(footer.contains(part)) << part.toStdString() << " in " << footer.toStdString();
   EXPECT_TRUE(footer.contains(u("应收金额：1")));  // not empty: 1060 and more
+  // The page by client sums its columns the same way.
+  window.pages->setCurrentIndex(1);
+  const QString byClient = child<QLabel>(&window, "lblFooter")->text();
+  EXPECT_TRUE(byClient.contains(u("应收金额：") + sum("ysje"))) << byClient.toStdString();
+  EXPECT_TRUE(byClient.contains(u("冷水费用：") + sum("lsfy"))) << byClient.toStdString();
+  window.pages->setCurrentIndex(0);
 
   // Colours: the rent period yellow, the overdue bill's other cells pink, the other bill plain.
   auto* colours = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
@@ -172,6 +178,23 @@ TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
   const QString step = child<QLabel>(&window, "lblStep")->text();
   EXPECT_TRUE(step.contains(u("递增前月/天：1/12"))) << step.toStdString();
   EXPECT_TRUE(step.contains(u("/1200"))) << step.toStdString();
+}
+
+// Meter costs are kept unrounded: a cost edit left as shown keeps the exact cost, and the total
+// is rounded once (two costs of 4.005 make 8.01).
+TEST_F(PaymentWindow, AMeterCostLeftAsShownStaysUnrounded) {
+  conn().execute("update cb set rsfy=4.005, lsfy=4.005, ydfy=0 where id=" + QString::number(billId));
+  TfrmSf window(dm, bills);
+  typeAndLeave(&window, "edtFh", "1#101");
+  click(&window, "BitBtn5");
+  click(&window, "btnEdit");
+  QLineEdit* hot = child<QLineEdit>(&window, "edt_rsfy");
+  EXPECT_EQ(hot->text(), QString("4.01"));
+  typeAndLeave(&window, "edt_rsfy", hot->text());
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1008.01"));
+  typeAndLeave(&window, "edt_rsfy", "5");  // a typed cost counts as typed
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1009.01"));
+  click(&window, "btnCancel");
 }
 
 TEST_F(PaymentWindow, RefusalsAndCardSearch) {

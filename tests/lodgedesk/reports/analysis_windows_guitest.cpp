@@ -4,6 +4,7 @@
 #include <QBarSet>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -57,6 +58,11 @@ TEST_F(VacancyWindows, TheRatioChartPlotsEachMonthAndTheDayGridMarksTheVacantDay
     child<QSpinBox>(w, "edtMonth2")->setValue(5);
     child<QPushButton>(w, "BitBtn2")->click();
     points = w->series()->points();
+    // The month bar ends on the last month, the house bar on the last house of that month.
+    EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->value(), 5);
+    auto* houses = child<QProgressBar>(w, "ProgressBar2");
+    EXPECT_EQ(houses->maximum(), testdata::text(conn(), "select count(*) from baseinfo where flag=4").toInt());
+    EXPECT_EQ(houses->value(), houses->maximum());
     screenshot(w, "vacant_area_ratio");
     child<QPushButton>(w, "BitBtn1")->click();  // the day grid of the last month analysed
     return 0;
