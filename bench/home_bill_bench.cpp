@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
@@ -164,14 +165,19 @@ int main(int argc, char** argv) {
   // 10,000 bills computed and posted, each round of 5,000 inside one transaction.
   int made = 0;
   qint64 ms = 0;
+  // The processor time too: on a busy machine the wall clock counts other programs' turns.
+  std::clock_t cpu = 0;
   for (int round = 1; round < 3; ++round) {
+    const std::clock_t cpuStart = std::clock();
     t.restart();
     db::Transaction all(*dm.connection());
     for (int i = 0; i < kHouses; ++i, ++made) settleOne(dm, bills, i, round);
     all.commit();
     ms += t.elapsed();
+    cpu += std::clock() - cpuStart;
     payAll(*dm.connection());
   }
-  std::printf("%d bills computed and posted: %lld ms (target < 2 s)\n", made, static_cast<long long>(ms));
+  std::printf("%d bills computed and posted: %lld ms, %.0f ms of processor time (target < 2 s)\n", made,
+              static_cast<long long>(ms), cpu * 1000.0 / CLOCKS_PER_SEC);
   return 0;
 }
