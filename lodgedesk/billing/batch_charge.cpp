@@ -148,6 +148,15 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   return r;
 }
 
+QHash<qlonglong, QString> BankAccounts(db::Connection& c) {
+  QHash<qlonglong, QString> accounts;
+  db::Query clients(&c);
+  clients.open(QStringLiteral("select id,expand19 from baseinfo where flag=2 and iif(isnull(expand19),'',expand19)<>''"));
+  for (clients.first(); !clients.eof(); clients.next())
+    accounts.insert(clients.asInt(QStringLiteral("id")), clients.asString(QStringLiteral("expand19")));
+  return accounts;
+}
+
 QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now, bool home) {
   return QStringLiteral(
              "select a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,") +

@@ -1,6 +1,7 @@
 #pragma once
 // Batch charging and batch printing of open bills. The bills a window acts on are the ones that
 // window ticked: its own selection in memory, never a column shared by every operator.
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +29,9 @@ struct BillFilter {
   QString houseCode;  // 楼栋号, matched anywhere in fw_code
   Special special = Special::None;
 };
+
+// The clients' bank accounts (expand19) by client id, of the clients that have one.
+QHash<qlonglong, QString> BankAccounts(db::Connection& c);
 
 // The open bills the filter matches ("查询显示").
 QString ListSql(const BillFilter& filter);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/batch_charge.h"
 #include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/bill_list_ui.h"
 #include "lodgedesk/billing/money_text.h"
@@ -77,7 +78,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   std::vector<db::TableModel::Column> columns;
   if (homeProduct) {
     columns = {{"thismonth", "结算月份"}, {"glc", "管理处"},    {"id", "单号"},        {"fw_code", "房号"},
-               {"lxr", "客户名称"},      {"fwcode", "内部编码"}, {"ysje", "应收金额"},  {"zjyxq", "租金有效期"},
+               {"lxr", "客户名称"},      {"fwcode", "内部编码"}, {"yhzh", "银行帐号"}, {"ysje", "应收金额"},  {"zjyxq", "租金有效期"},
                {"upthismonth", "上次抄表月份"}, {"jzlx", "收费类型"}, {"jfdate1", "结算时间"}, {"lxdh", "联系电话"},
                {"fwzj", "房租"}, {"dsf", settings.FeeNameTv}, {"swf", settings.FeeNameOther}};
   } else {
@@ -282,13 +283,23 @@ void TfrmSf::FormShow() {
   BitBtn5Click();
 }
 
+void TfrmSf::loadBankAccounts() {
+  if (!gbRenewal) return;  // lodgehome shows the tenant's bank account
+  QHash<QString, QString> accounts;
+  const QHash<qlonglong, QString> byId = batch::BankAccounts(*dm_.connection());
+  for (auto it = byId.begin(); it != byId.end(); ++it) accounts.insert(QString::number(it.key()), it.value());
+  model_.setLookup(QStringLiteral("yhzh"), QStringLiteral("kh_id"), std::move(accounts));
+}
+
 void TfrmSf::BitBtn5Click() {
+  loadBankAccounts();
   cdsCb.setConnection(dm_.connection());
   cdsCb.open(bill::OpenBillsSql(edtFh->text().trimmed(), edtBm->text().trimmed()));
   afterListChange();
 }
 
 void TfrmSf::btnRefreshClick() {
+  loadBankAccounts();
   cdsCb.setConnection(dm_.connection());
   cdsCb.open(bill::AllOpenBillsSql());
   afterListChange();

@@ -74,6 +74,7 @@ class TfrmSf : public bill::BillListWindow {
   bool refuseEmpty(const QString& message);
   bool checkRight();
   void printBill(const QString& templateName, const QString& selectionMemo);
+  void loadBankAccounts();
   void pageChanged(int page);
 
   std::vector<db::TableModel::Column> footerSums_;

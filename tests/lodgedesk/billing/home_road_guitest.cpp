@@ -69,6 +69,7 @@ class HomeRoad : public BillingDm {
 };
 
 TEST_F(HomeRoad, SettleReadPayAndPrint) {
+  update(conn(), "baseinfo", 21, "expand19", "6222-0001");
   dialogs.onModal([](QObject* form) {
     EXPECT_EQ(form->objectName(), "frm_kd");
     EXPECT_EQ(child<QLineEdit>(form, "edt_upls")->text(), "100");
@@ -91,6 +92,8 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
     EXPECT_FALSE(child<QPushButton>(form, "BitBtn14")->isVisibleTo(window));
     EXPECT_FALSE(window->findChild<QTabWidget*>()->isTabVisible(1));
     EXPECT_EQ(window->grid->model()->headerData(1, Qt::Horizontal).toString(), u("管理处"));
+    EXPECT_EQ(window->grid->model()->headerData(6, Qt::Horizontal).toString(), u("银行帐号"));
+    EXPECT_EQ(window->grid->model()->index(0, 6).data().toString(), "6222-0001");
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1106.00");
     // A renewal rent typed into the edited bill recomputes the month's rent and the total.
     click(form, "btnEdit");
