@@ -35,16 +35,13 @@ inline Money BalanceAfterPayment(Money due, Money paid) { return due - paid; }
 // its day (a month-end tenancy paid up to the 28th or earlier).
 int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo);
 
-// The message of a command that finds its row changed by another operator.
-inline const QString kStaleRowMessage = QStringLiteral("该记录已被其他操作员修改，请刷新后再试!");
-
 // Closes the bill on the current row of `bills` (edit state, cldate, ssje, sflx_type and memo as
 // the cashier left them) with `due` the amount it was opened with: the balance, the cashier, the
 // paid mark and the amount paid in capitals on the bill; the house's paid-up-to dates, its
 // balance moved by the bill's change (house yskye - up_yskye + yskye) and a renewal rent above 0;
 // the current tenancy's payment type, contract end and (lodgedesk) settlement day; the audit row
 // (lodgehome: a second one, '租户交钱'/'收费'). All in one transaction that closes the bill only
-// while it is still open: on any failure, or a bill paid meanwhile (kStaleRowMessage), nothing is
+// while it is still open: on any failure, or a bill paid meanwhile (db::RowChanged's message), nothing is
 // written and the row stays in edit with the message.
 PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due);
 
@@ -58,6 +55,14 @@ QString AllOpenBillsSql();
 QString OpenBillsOfCardSql(const QString& innerCode);
 // Per month and tenant sums of the open bills, every fee and both shared-meter shares included.
 QString OpenBillSumsByClientSql();
+
+// "保存" of the payment window: the amount to pay follows the amount due, with its capitals, and
+// the corrected bill is posted with its audit row. "" when saved, else why nothing was written
+// (the row stays in edit).
+QString SaveOpenBill(DataModule& dm, db::Query& bills);
+// "删除" of the payment window (the window has asked): the bill on the current row with its audit
+// row. "" when deleted, else why nothing was deleted.
+QString DeleteOpenBill(DataModule& dm, db::Query& bills);
 
 // Recomputes an open bill after a charge edit: zj from every charge, the late fee, the shares and
 // the balance brought in, rounded by the settings rule; ysje and ssje follow.

@@ -270,7 +270,7 @@ TEST_F(HomeBills, TwoCashiersOnOneBillMakeOnePayment) {
   ASSERT_TRUE(bill::ConfirmPayment(first, a, yuan(500)).paid);
   const bill::PaymentResult r = bill::ConfirmPayment(second, b, yuan(500));
   EXPECT_FALSE(r.paid);
-  EXPECT_EQ(r.message, bill::kStaleRowMessage);
+  EXPECT_EQ(r.message, db::kRowChangedMessage);
   db::Connection& c = *second.connection();
   EXPECT_EQ(testdata::text(c, "select yskye from baseinfo where id=7"), QString("50"));
   EXPECT_EQ(testdata::text(c, "select oprman_sf from cb"), u("王五"));
