@@ -523,6 +523,10 @@ void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm) {
   RegisterCashierForm(dispatcher, dm);
   RegisterPaidBillsForm(dispatcher, dm);
   RegisterDocumentPictureForms(dispatcher, dm);
+  InstallPaymentWindowOpener(dispatcher, dm);
+}
+
+void InstallPaymentWindowOpener(Tclass_ctr_form& dispatcher, DataModule& dm) {
   SetPaymentWindowOpener([&dispatcher, &dm](const QString& houseCode) {
     AppState& state = dm.appState();
     const int before = state.CurrentFunctionCode;

@@ -89,3 +89,5 @@ void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm);
 // Registers the payment window (28), the cashier, the paid bills (112) and the document pictures, and lets "结算租金水电及收费" of the house
 // window open the payment window on the house's open bills.
 void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm);
+// Lets "结算租金水电及收费" open the payment window (28) of the dispatcher on the house's open bills.
+void InstallPaymentWindowOpener(Tclass_ctr_form& dispatcher, DataModule& dm);
