@@ -24,6 +24,8 @@ struct AppState {
 
   // Operator and rights, set at login.
   QString OperatorName;
+  // The role chosen at login in lodgehome: 0 员工 employee, 1 管理员 administrator, 2 领导 leader.
+  int LoginRole = 1;
   bool RightDataOperation = false;
   bool RightReview = false;
   bool RightExport = false;
@@ -48,6 +50,10 @@ struct AppState {
   QString CurClientName;
   QString CurClientPhone;
   QString CurClientIdNo;
+  // The parking space handed over by the parking-space picker (lodgehome); empty id: none picked.
+  QString CurSpaceId;
+  QString CurSpaceCode;
+  QString CurSpaceTenant;
   // Check-out hand-over: hot water, cold water, electricity, gas.
   std::array<QString, 4> CheckoutPrevReadings;
   std::array<QString, 4> CheckoutReadings;
@@ -60,6 +66,13 @@ struct AppState {
   // The key of the base-data record whose edit began last (its code, or a building's number);
   // handed back to the record controller's save as the old key.
   QString EditOldCode;
+  // lodgehome: the online account's defaults that its login fetches, used by the house windows
+  // and the batch creation for the listing fields of new houses; empty until fetched.
+  QString ServiceCompany;      // contact
+  QString ServicePhone;        // letting phone
+  QString ServiceCompanyName;  // company name
+  QString ServicePhoto;        // default picture path
+  QString ServiceCity;         // chooses the district list
 
   // Flags.
   bool LoginCancelled = false;

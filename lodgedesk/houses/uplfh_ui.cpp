@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "common/engine/dm_api.h"
+#include "common/engine/listing.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
@@ -27,6 +28,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   setObjectName(QStringLiteral("frmPlfh"));
   setWindowTitle(QStringLiteral("批量增加房屋信息"));
   const Settings& s = dm_.appSettings();
+  home_ = dm_.appState().Product == ProductKind::Home;
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QGridLayout;
@@ -43,17 +45,14 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   memRooms_->setObjectName(QStringLiteral("memRooms"));
   memRooms_->setFixedHeight(60);
   top->addWidget(memRooms_, 1, 1, 1, 3);
-  layout->addLayout(top);
-  {
-    db::Query q(dm_.connection());
-    q.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
-    cmbBuilding_->addItem(QString());
-    for (q.first(); !q.eof(); q.next()) cmbBuilding_->addItem(q.asString(QStringLiteral("expand4")));
-    q.open(QStringLiteral("select * from baseinfo where flag=13 order by id"));
-    cmbType_->addItem(QString());
-    for (q.first(); !q.eof(); q.next())
-      cmbType_->addItem(q.asString(QStringLiteral("id")) + QLatin1Char('$') + q.asString(QStringLiteral("code")));
+  if (home_) {
+    top->addWidget(new QLabel(QStringLiteral("管理处："), this), 0, 4);
+    edtOffice_ = new QLineEdit(QStringLiteral("管理处"), this);
+    edtOffice_->setObjectName(QStringLiteral("edtOffice"));
+    top->addWidget(edtOffice_, 0, 5);
   }
+  layout->addLayout(top);
+  fillLists();
 
   auto box = [&](const QString& title, const char* name, int columns) {
     auto* g = new QGroupBox(title, this);
@@ -121,6 +120,30 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
           (s.DeviceNames[size_t(d)].trimmed().isEmpty() ? QStringLiteral("设备%1").arg(d) : s.DeviceNames[size_t(d)]) +
               QStringLiteral("(个)："));
 
+  if (home_) {
+    auto [listing, lg] = box(QStringLiteral("房源网络推广信息"), "grpListing", 4);
+    int k = 0;
+    auto choice = [&, lg = lg, listing = listing](const char* column, const char* caption, const QStringList& items,
+                                                  const char* initial) {
+      auto* b = new QComboBox(listing);
+      b->setObjectName(QStringLiteral("cmb_") + QLatin1String(column));
+      b->setEditable(true);
+      b->addItems(items);
+      b->setCurrentText(QString::fromUtf8(initial));
+      lg->addWidget(new QLabel(QString::fromUtf8(caption), listing), k / 4, (k % 4) * 2, Qt::AlignRight);
+      lg->addWidget(b, k / 4, (k % 4) * 2 + 1);
+      ++k;
+      listing_.emplace_back(QLatin1String(column), b);
+    };
+    choice("list", "房型：", ListingHouseForms(), "平房");
+    choice("qy", "所在区域：", {}, "");
+    choice("zxqk", "装修情况：", ListingDecorations(), "简装");
+    choice("fwly", "房屋来源：", ListingSources(), "房东");
+    choice("lxr", "联系人：", {}, "");
+    choice("dh", "招租电话：", {}, "");
+    choice("qymc1", "企业名称：", {}, "");
+  }
+
   auto* note = new QLabel(QStringLiteral("说明：房号用逗号（这里是英文逗号，没输入法的逗号）分开，比如增加101、102、103，"
                                          "则在房号的地方输入101,102,103,"),
                           this);
@@ -157,12 +180,49 @@ void TfrmPlfh::depositsLeft() {
   edtDepositTotal_->setText(total.toPlainText());
 }
 
+void TfrmPlfh::fillLists() {
+  // The lists follow the buildings and house types as they are now; the typed values stay.
+  const QString building = cmbBuilding_->currentText(), type = cmbType_->currentText();
+  cmbBuilding_->clear();
+  cmbType_->clear();
+  db::Query q(dm_.connection());
+  q.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
+  cmbBuilding_->addItem(QString());
+  for (q.first(); !q.eof(); q.next()) cmbBuilding_->addItem(q.asString(QStringLiteral("expand4")));
+  q.open(QStringLiteral("select * from baseinfo where flag=13 order by id"));
+  cmbType_->addItem(QString());
+  for (q.first(); !q.eof(); q.next())
+    cmbType_->addItem(q.asString(QStringLiteral("id")) + QLatin1Char('$') + q.asString(QStringLiteral("code")));
+  cmbBuilding_->setCurrentIndex(std::max(0, cmbBuilding_->findText(building)));
+  cmbType_->setCurrentIndex(std::max(0, cmbType_->findText(type)));
+}
+
+void TfrmPlfh::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  fillLists();
+  if (!home_) return;
+  const AppState& state = dm_.appState();
+  for (auto& [column, box] : listing_) {
+    // The four cities with a district list replace it; any other city keeps what the list has.
+    const QStringList cities = {QStringLiteral("深圳"), QStringLiteral("北京"), QStringLiteral("广州"), QStringLiteral("南京")};
+    if (column == QLatin1String("qy") && cities.contains(state.ServiceCity.trimmed())) {
+      box->clear();
+      box->addItems(DistrictsOfCity(state.ServiceCity));
+    }
+    if (column == QLatin1String("lxr")) box->setCurrentText(state.ServiceCompany);
+    if (column == QLatin1String("dh")) box->setCurrentText(state.ServicePhone);
+    if (column == QLatin1String("qymc1")) box->setCurrentText(state.ServiceCompanyName);
+  }
+}
+
 houses::BatchHouseInput TfrmPlfh::input() const {
   houses::BatchHouseInput in;
   in.building = cmbBuilding_->currentText();
   in.rooms = memRooms_->toPlainText();
   in.houseType = cmbType_->currentText();
   for (const NumberBox& n : numbers_) in.numbers.push_back({n.column, n.caption, n.edit->text()});
+  if (edtOffice_) in.office = edtOffice_->text();
+  for (const auto& [column, box] : listing_) in.listing.emplace_back(column, box->currentText());
   return in;
 }
 

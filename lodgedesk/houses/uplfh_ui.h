@@ -21,6 +21,7 @@ class TfrmPlfh : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct NumberBox {
@@ -29,6 +30,7 @@ class TfrmPlfh : public QDialog {
     QLineEdit* edit;
   };
   void depositsLeft();
+  void fillLists();
 
   DataModule& dm_;
   QComboBox* cmbBuilding_;
@@ -36,6 +38,9 @@ class TfrmPlfh : public QDialog {
   QPlainTextEdit* memRooms_;
   QLineEdit* edtDepositTotal_;
   std::vector<NumberBox> numbers_;
+  bool home_ = false;
+  QLineEdit* edtOffice_ = nullptr;                          // lodgehome's 管理处
+  std::vector<std::pair<QString, QComboBox*>> listing_;     // lodgehome's listing group
 };
 
 // Opens the batch creation modally.

@@ -1,0 +1,15 @@
+#pragma once
+// lodgehome's house windows on its dispatcher: the house window (function 14) with its way to
+// the buildings (81), and the base-data editor for every kind lodgehome keeps (4, 11, 17, 18,
+// 35, 66, 81, 83, 84, 200, 203, 305). The leader's list and the parking-space picker are made
+// by the main window and by the forms that pick a space.
+#include <functional>
+
+class DataModule;
+class TfrmFw;
+class Tclass_ctr_form;
+
+// prepare (when given) runs on every new house window after the buildings command is set, so
+// that the tenancy and charging commands can be supplied through TfrmFw::SetCommand.
+void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm,
+                              std::function<void(TfrmFw&)> prepare = {});
