@@ -21,8 +21,8 @@ constexpr int kTenancies = 10000;
 void fill(db::Connection& c) {
   const QDate today = Clock::today();
   db::Transaction t(c);
-  c.executeNative("insert into baseinfo(id, flag, code, expand4, expand18) values(1, 16, '东路', 'B', '房屋出租')", {});
-  c.executeNative("insert into baseinfo(id, flag, code) values(2, 13, '单间')", {});
+  c.executeNative("insert into baseinfo(id, flag, code, expand4, expand18) values(90001, 16, '东路', 'B', '房屋出租')", {});
+  c.executeNative("insert into baseinfo(id, flag, code) values(90002, 13, '单间')", {});
   for (int i = 1; i <= kHouses; ++i) {
     const bool let = i % 5 != 0;
     const QDate paidTo = today.addDays(i % 60 - 20);
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
 
   houses::BatchHouseInput input;
   input.building = QStringLiteral("B");
-  input.houseType = QStringLiteral("2$单间");
+  input.houseType = QStringLiteral("90002$单间");
   input.office = QStringLiteral("管理处");
   input.listing = {{QStringLiteral("qy"), QStringLiteral("南山区")}, {QStringLiteral("lxr"), QStringLiteral("陈")}};
   QStringList rooms;

@@ -89,17 +89,25 @@ BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
   db::Connection& c = *dm.connection();
   try {
     db::Transaction transaction(c);
+    // The codes and inner codes held now, read once inside the transaction.
     QSet<QString> taken;
+    {
+      db::Query held(&c);
+      held.open(QStringLiteral("select code, dxze from baseinfo where flag=4"));
+      const int code = held.fieldIndex(QStringLiteral("code")), inner = held.fieldIndex(QStringLiteral("dxze"));
+      for (int r = 0; r < held.recordCount(); ++r) {
+        taken.insert(QStringLiteral("code") + held.valueAt(r, code).toString().toLower());
+        const QString i = held.valueAt(r, inner).toString();
+        if (home && !i.isEmpty()) taken.insert(QStringLiteral("dxze") + i.toLower());
+      }
+    }
     db::Query row(&c);
     row.open(QStringLiteral("select * from baseinfo where id=0"));
     for (const QString& room : rooms) {
       const QString code = building + QLatin1Char('#') + room;
       const QString inner = home ? building + room : QString();
       const auto held = [&](const char* column, const QString& value) {
-        return taken.contains(QLatin1String(column) + value.toLower()) ||
-               c.scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and %1=").arg(QLatin1String(column)) +
-                        db::quote(value))
-                   .toInt();
+        return taken.contains(QLatin1String(column) + value.toLower());
       };
       if (held("code", code) || (home && held("dxze", inner))) {
         result.existing << room;

@@ -526,8 +526,8 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   }
   place(new QLabel(QStringLiteral("房屋类型："), grpEdit_), cmbHouseType_, {});
   field(QStringLiteral("expand1"), QStringLiteral("面积："), true);
-  field(QStringLiteral("expand2"), QStringLiteral("每平米租金单价："), true);
-  field(QStringLiteral("expand5"), QStringLiteral("每月租金："), true);
+  field(QStringLiteral("expand2"), home_ ? QStringLiteral("租金单价：") : QStringLiteral("每平米租金单价："), true);
+  field(QStringLiteral("expand5"), home_ ? QStringLiteral("房屋租金：") : QStringLiteral("每月租金："), true);
   auto* unit = new QLabel(QStringLiteral("（元/月）"), grpEdit_);
   unit->setObjectName(QStringLiteral("lblRentUnit"));
   QPushButton* step = button(QStringLiteral("递增"), "btnStep", grpEdit_, false);
@@ -831,6 +831,11 @@ void TfrmFw::push() {
 }
 
 void TfrmFw::fieldLeft(const Binding& b) {
+  // lodgehome: a house without an inner code gets building number + the typed code.
+  if (home_ && !pulling_ && editing() && b.field == QLatin1String("code")) {
+    QLineEdit* inner = findChild<QLineEdit*>(QStringLiteral("edt_dxze"));
+    if (inner->text().trimmed().isEmpty()) inner->setText(cmbBuilding_->currentText().trimmed() + b.edit->text().trimmed());
+  }
   if (pulling_ || !editing() || !b.numeric) return;
   if (b.edit->text().trimmed().isEmpty()) b.edit->setText(QStringLiteral("0"));
   if (!CheckNumeric(b.edit->text().trimmed())) return;

@@ -117,6 +117,7 @@ TEST_F(HomeHouseWindows, HouseWindowKeepsListingFieldsAndItsOffice) {
     EXPECT_EQ(child<QComboBox>(w, "cmb_qy")->itemText(0), u("荔湾区"));  // 广州's districts
     child<QComboBox>(w, "cmb_expand7")->setCurrentText(u("A"));
     testsupport::type(w, "edt_code", u("201"));
+    EXPECT_EQ(child<QLineEdit>(w, "edt_dxze")->text(), u("A201"));
     child<QComboBox>(w, "cmb_expand8")->setCurrentIndex(1);
     testsupport::type(w, "edt_expand5", u("1500"));
     EXPECT_EQ(child<QLineEdit>(w, "edt_zjfw")->text(), u("1000-2000"));
@@ -131,6 +132,20 @@ TEST_F(HomeHouseWindows, HouseWindowKeepsListingFieldsAndItsOffice) {
     EXPECT_EQ(testdata::text(conn(), "select expand30 from baseinfo where code='A#201'"), u("管理处"));
     EXPECT_EQ(testdata::text(conn(), "select zjfw from baseinfo where code='A#201'"), u("1000-2000"));
     testsupport::screenshot(w, "home_house_window");
+
+    // "房屋楼栋" opens the buildings' editor under its own code and gives the house window's back.
+    dialogs.onModal([&](QObject* editor) {
+      EXPECT_EQ(editor->objectName(), u("frmBaseinfo"));
+      EXPECT_EQ(dm.state.CurrentFunctionCode, 81);
+      return 0;
+    });
+    click(w, "btnBuildings");
+    EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+
+    // A let house is not deleted.
+    grid->selectRow(0);
+    click(w, "btnDelete");
+    EXPECT_EQ(dialogs.lastMessage(), u("该房屋已经租出,不能删除,请先进行退房处理,再进行删除!"));
     return 1;
   });
   dispatcher.OpenForm(14, u("房屋信息"));
