@@ -73,6 +73,9 @@ struct AppState {
   QString ServiceCompanyName;  // company name
   QString ServicePhoto;        // default picture path
   QString ServiceCity;         // chooses the district list
+  // Advanced whenever a base-data editor closes: windows holding lists of house types,
+  // buildings or payment ways read them again when next activated (ui::refillOnActivation).
+  int BaseDataChanges = 0;
 
   // Flags.
   bool LoginCancelled = false;
@@ -118,6 +121,14 @@ struct Settings {
   QString CompanyEmail;        // email
   QString CompanyWeb;          // www
   QString CompanyMobile;       // sj
+  // lodgehome's online service and its own switches.
+  QString ServiceAddress1;     // server1
+  QString ServiceAddress2;     // server2
+  QString ServiceAddress3;     // server3
+  QString ServiceServerName;   // zjc
+  QString IdReaderModel;       // dk4
+  QString BillIncludesRent;    // sf_zj
+  QString BirthdaySmsEnabled;  // is_dx
   QString UseMeterMultiplier;  // is_sdbl
   QString UseSharedMeters;     // sd_ft
   QString CardMode;            // is_card

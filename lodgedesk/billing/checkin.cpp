@@ -392,7 +392,11 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
       QStringLiteral("房号有抄表信息,不能删除入住,请先删除抄表或进行收费处理,再删除入住信息!");
   if (!row.asBool(QStringLiteral("istrue"))) {
     const int before = row.recordCount();
-    dm.ConfirmDelete(row, QStringLiteral("入住信息"), houseId);
+    try {
+      dm.ConfirmDelete(row, QStringLiteral("入住信息"), houseId);
+    } catch (const db::Error& e) {
+      return refuse(QStringLiteral("入住信息没有删除：") + e.message());
+    }
     return row.recordCount() < before;
   }
   if (c.scalar(openBills).toLongLong() > 0) return refuse(refusedText);

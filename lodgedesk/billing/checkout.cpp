@@ -319,6 +319,17 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
       r.message = QStringLiteral("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!");
       return r;
     }
+    // The stay the record was opened on must still be the house's current one: another operator
+    // may have checked it out (and let the house again) since.
+    const QVariant current = c.scalarNative(
+        QStringLiteral("SELECT id FROM client_into WHERE istrue=1 AND fw_id=?1 ORDER BY id DESC LIMIT 1"), {houseId});
+    if (current.isNull() || current.toLongLong() != record.asInt(s("client_into_id"))) throw db::RowChanged();
+    // The refund is owed against the balance as it is now (a payment meanwhile moved it).
+    record.setValue(s("yskye"), Money::fromVariant(c.scalarNative(
+                                    QStringLiteral("SELECT coalesce(yskye,0) FROM baseinfo WHERE flag=4 AND id=?1"),
+                                    {houseId})).toYuan());
+    RecomputeRefund(record, dm.appSettings().RoundToYuan, false);
+    record.setValue(s("dxze"), bill::Capitals(record.asMoney(s("tfje"))));
     const QString clientId = record.asString(s("kh_id")).trimmed();
     // The stay ends; stays that ended earlier keep their own dates.
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
@@ -339,6 +350,9 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
     r.docNumber = dm.PostDocument(record, 5, houseCode, tenant, QStringLiteral("退房处理"));
     transaction.commit();
     r.status = Result::Status::Posted;
+  } catch (const db::RowChanged& e) {
+    r.status = Result::Status::Failed;
+    r.message = e.message();
   } catch (const db::Error& e) {
     r.status = Result::Status::Failed;
     r.message = QStringLiteral("退房没有保存：") + e.message();

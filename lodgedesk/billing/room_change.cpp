@@ -41,6 +41,10 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
   db::Connection& c = *dm.connection();
   AppState& st = dm.appState();
   const QString oldId = change.oldHouseId.trimmed(), newId = change.newHouseId.trimmed();
+  if (!st.RightDataOperation) {
+    out.message = kNoDataRightMessage;
+    return out;
+  }
   if (!db::isNumber(newId)) {
     out.message = QStringLiteral("房号不能为空!");
     return out;
@@ -100,9 +104,12 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     tf.setValue(s("kh_id"), stay.value(s("kh_id")));
     tf.setValue(s("client_into_id"), stay.value(s("id")));
     tf.setValue(s("fwzj"), oldHouse.asFloat(s("expand5")));
-    for (const char* col : {"thfz", "wyj", "yskye", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
+    for (const char* col : {"thfz", "wyj", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
                             "field3", "field4", "field5", "field6", "rsyl1", "lsyl1", "ydl1", "mqyl1"})
       tf.setValue(s(col), 0.0);
+    // The balance that leaves the old house with the tenant, as any check-out records it; the
+    // new stay takes it in, so the day's ledger counts it once.
+    tf.setValue(s("yskye"), balance.toYuan());
     tf.setValue(s("yj"), deposit.toYuan());
     tf.setValue(s("tfje"), deposit.toYuan());
     for (int i = 0; i < 4; ++i) tf.setValue(s(kDeposits[i]), deposits[i]);

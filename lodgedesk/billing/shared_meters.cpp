@@ -22,6 +22,13 @@ QString housesOn(MeterKind kind, const QString& meter) {
          QLatin1Char('=') + db::quote(meter) + QLatin1Char(')');
 }
 
+bool sameShares(const Allocation& a, const Allocation& b) {
+  if (a.shares.size() != b.shares.size()) return false;
+  for (qsizetype i = 0; i < a.shares.size(); ++i)
+    if (a.shares[i].billId != b.shares[i].billId || a.shares[i].amount != b.shares[i].amount) return false;
+  return true;
+}
+
 }  // namespace
 
 const KindTexts& TextsOf(MeterKind kind) {
@@ -57,6 +64,7 @@ QString Allocation::confirmation(MeterKind kind) const {
 Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterText, const QString& month,
                           const QString& amountText, bool equal) {
   Allocation a;
+  a.equal = equal;
   const KindTexts& t = TextsOf(kind);
   db::Connection& c = *dm.connection();
   const QString meter = meterText.trimmed();
@@ -158,11 +166,16 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
   db::Connection& c = *dm.connection();
   const bool roundToYuan = bill::BillSettings::from(dm.appSettings()).roundToYuan;
   db::Transaction transaction(c);
+  // The bills as they are now: one paid while the question was on the screen takes no share.
+  const Allocation now = PlanAllocation(dm, kind, meter, month, plan.amount.toPlainText(), plan.equal);
+  if (!now.ok()) throw db::Error(now.message, QString());
+  if (!sameShares(now, plan)) throw db::RowChanged();
   int done = 0;
-  for (const Share& s : plan.shares) {
-    if (progress) progress(++done, int(plan.shares.size()));
-    c.executeNative(QStringLiteral("UPDATE cb SET %1=? WHERE id=?").arg(QLatin1String(t.shareColumn)),
+  for (const Share& s : now.shares) {
+    if (progress) progress(++done, int(now.shares.size()));
+    c.executeNative(QStringLiteral("UPDATE cb SET %1=? WHERE id=? AND isover=0 AND istrue=1").arg(QLatin1String(t.shareColumn)),
                     {s.amount.toYuan(), s.billId});
+    if (c.changes() != 1) throw db::RowChanged();
   }
   // Totals of the month's open bills of the meter's houses, from their parts.
   db::Query bills(&c);

@@ -92,9 +92,16 @@ void BfyInputBox::Load() {
     } else if (f == QLatin1String("hj") || f == QLatin1String("yskye") || f == QLatin1String("up_yskye") ||
                extrafee::ItemColumns().contains(f)) {
       it.value()->setText(row_.asMoney(f).toPlainText());
+    } else if (f == QLatin1String("expand9")) {
+      // The day of the fee; its time only when one was recorded.
+      const QDateTime when = row_.asDateTime(f);
+      it.value()->setText(!when.isValid() ? QString()
+                          : when.time() == QTime(0, 0) ? when.toString(QStringLiteral("yyyy-MM-dd"))
+                                                       : when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     } else {
       it.value()->setText(row_.asString(f));
     }
+    it.value()->setCursorPosition(0);  // a text wider than its box shows its beginning
   }
 }
 

@@ -310,7 +310,13 @@ void TfrmSf1::btnSaveClick() {
   if (!storeRow()) return;
   cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ssje"))));
   try {
+    // A correction of the bill as this window read it: another operator's change is not undone.
+    db::Transaction transaction(*dm_.connection());
+    cdsCb.requireUnchanged();
     cdsCb.post();
+    transaction.commit();
+  } catch (const db::RowChanged& e) {
+    return ui::info(e.message());
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("保存失败：") + e.message());
   }
@@ -324,6 +330,8 @@ void TfrmSf1::btnDelClick() {
   if (!ui::askDestructive(QStringLiteral("是否要删除该收费信息"))) return;
   try {
     bill::DeletePaidBill(dm_, cdsCb);
+  } catch (const db::RowChanged& e) {
+    return ui::info(e.message());
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("删除失败：") + e.message());
   }

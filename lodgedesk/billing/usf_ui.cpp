@@ -331,13 +331,8 @@ void TfrmSf::RzDBComboBox1Exit() {
 
 void TfrmSf::btnSaveClick() {
   if (!checkRight()) return;
-  try {
-    cdsCb.setValue(QStringLiteral("ssje"), cdsCb.value(QStringLiteral("ysje")));
-    cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ysje"))));
-    dm_.PostWithLog(cdsCb, cdsCb.asString(QStringLiteral("fw_code")), cdsCb.asString(QStringLiteral("lxr")));
-  } catch (const db::Error& e) {
-    return ui::info(QStringLiteral("保存失败：") + e.message());
-  }
+  const QString refused = bill::SaveOpenBill(dm_, cdsCb);
+  if (!refused.isEmpty()) return ui::info(refused);
   backToBrowse();
 }
 
@@ -345,11 +340,9 @@ void TfrmSf::btnDelClick() {
   if (!checkRight() || refuseEmpty(QStringLiteral("没有可删除的数据!"))) return;
   if (!bill::ReadingLockMessage(cdsCb, dm_.appState().OperatorName).isEmpty())
     return ui::info(QStringLiteral("该抄表数据已经加锁，你没有权力删除数据!"));
-  try {
-    dm_.ConfirmDelete(cdsCb, QStringLiteral("抄表信息"), cdsCb.asString(QStringLiteral("fw_code")));
-  } catch (const db::Error& e) {
-    return ui::info(QStringLiteral("删除失败：") + e.message());
-  }
+  if (!ui::askDestructive(QStringLiteral("是否要删除该抄表信息"))) return;
+  const QString refused = bill::DeleteOpenBill(dm_, cdsCb);
+  if (!refused.isEmpty()) ui::info(refused);
   cdsCb.reopen();
   afterListChange();
 }

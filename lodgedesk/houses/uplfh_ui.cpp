@@ -15,6 +15,7 @@
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/refill.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     top->addWidget(edtOffice_, 0, 5);
   }
   layout->addLayout(top);
-  fillLists();
+  fillBaseLists();
+  ui::refillOnActivation(this, [this] { return dm_.appState().BaseDataChanges; }, [this] { fillBaseLists(); });
 
   auto box = [&](const QString& title, const char* name, int columns) {
     auto* g = new QGroupBox(title, this);
@@ -77,13 +79,22 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
 
   auto [prices, pg] = box(QStringLiteral("房屋价格"), "grpPrices", 4);
   int i = 0;
-  place(pg, i, 4, QStringLiteral("expand1"), QStringLiteral("面积："));
-  place(pg, i, 4, QStringLiteral("expand2"), QStringLiteral("租金单价："));
-  place(pg, i, 4, QStringLiteral("expand5"), QStringLiteral("房屋租金："));
+  QLineEdit* area = place(pg, i, 4, QStringLiteral("expand1"), QStringLiteral("面积："));
+  QLineEdit* price = place(pg, i, 4, QStringLiteral("expand2"), QStringLiteral("租金单价："));
+  QLineEdit* rent = place(pg, i, 4, QStringLiteral("expand5"), QStringLiteral("房屋租金："));
+  // The monthly rent follows area × unit price, as in the house window; it may be typed over.
+  auto rentFromPrice = [area, price, rent] {
+    bool a = false, p = false;
+    const double squareMetres = area->text().trimmed().toDouble(&a), unitPrice = price->text().trimmed().toDouble(&p);
+    if (a && p && unitPrice != 0) rent->setText(QString::number(squareMetres * unitPrice, 'f', 2));
+  };
+  connect(area, &QLineEdit::editingFinished, this, rentFromPrice);
+  connect(price, &QLineEdit::editingFinished, this, rentFromPrice);
   ++i;
-  const char* depositCaptions[4] = {"房屋押金：", "门卡押金：", "设备押金：", "其他押金："};
+  const char* depositCaptions[4] = {"房屋押金", "门卡押金", "设备押金", "其他押金"};
   for (int d = 0; d < 4; ++d) {
-    QLineEdit* e = place(pg, i, 4, QStringLiteral("yj%1").arg(d + 1), QString::fromUtf8(depositCaptions[d]));
+    const QString caption = orDefault(s.DepositNames[size_t(d)], depositCaptions[d]) + QStringLiteral("：");
+    QLineEdit* e = place(pg, i, 4, QStringLiteral("yj%1").arg(d + 1), caption);
     connect(e, &QLineEdit::editingFinished, this, &TfrmPlfh::depositsLeft);
   }
   edtDepositTotal_ = new QLineEdit(QStringLiteral("0"), prices);
@@ -144,8 +155,8 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     choice("qymc1", "企业名称：", {}, "");
   }
 
-  auto* note = new QLabel(QStringLiteral("说明：房号用逗号（这里是英文逗号，没输入法的逗号）分开，比如增加101、102、103，"
-                                         "则在房号的地方输入101,102,103,"),
+  auto* note = new QLabel(QStringLiteral("说明：房号之间用逗号、顿号、空格或换行分开，比如增加101、102、103，"
+                                         "则在房号的地方输入101,102,103"),
                           this);
   note->setWordWrap(true);
   layout->addWidget(note);
@@ -164,6 +175,25 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   layout->addLayout(buttons);
 }
 
+void TfrmPlfh::fillBaseLists() {
+  const QSignalBlocker blockBuildings(cmbBuilding_), blockTypes(cmbType_);
+  const QString building = cmbBuilding_->currentText();
+  const QVariant type = cmbType_->currentData();
+  cmbBuilding_->clear();
+  cmbType_->clear();
+  db::Query q(dm_.connection());
+  q.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
+  cmbBuilding_->addItem(QString());
+  for (q.first(); !q.eof(); q.next()) cmbBuilding_->addItem(q.asString(QStringLiteral("expand4")));
+  // With one building there is nothing to choose.
+  cmbBuilding_->setCurrentIndex(building.isEmpty() && cmbBuilding_->count() == 2 ? 1 : qMax(0, cmbBuilding_->findText(building)));
+  // The types by name; the id rides along as the item's data.
+  q.open(QStringLiteral("select * from baseinfo where flag=13 order by id"));
+  cmbType_->addItem(QString());
+  for (q.first(); !q.eof(); q.next()) cmbType_->addItem(q.asString(QStringLiteral("code")), q.asInt(QStringLiteral("id")));
+  cmbType_->setCurrentIndex(qMax(0, cmbType_->findData(type)));
+}
+
 void TfrmPlfh::depositsLeft() {
   Money total;
   for (const NumberBox& n : numbers_) {
@@ -180,26 +210,8 @@ void TfrmPlfh::depositsLeft() {
   edtDepositTotal_->setText(total.toPlainText());
 }
 
-void TfrmPlfh::fillLists() {
-  // The lists follow the buildings and house types as they are now; the typed values stay.
-  const QString building = cmbBuilding_->currentText(), type = cmbType_->currentText();
-  cmbBuilding_->clear();
-  cmbType_->clear();
-  db::Query q(dm_.connection());
-  q.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
-  cmbBuilding_->addItem(QString());
-  for (q.first(); !q.eof(); q.next()) cmbBuilding_->addItem(q.asString(QStringLiteral("expand4")));
-  q.open(QStringLiteral("select * from baseinfo where flag=13 order by id"));
-  cmbType_->addItem(QString());
-  for (q.first(); !q.eof(); q.next())
-    cmbType_->addItem(q.asString(QStringLiteral("id")) + QLatin1Char('$') + q.asString(QStringLiteral("code")));
-  cmbBuilding_->setCurrentIndex(std::max(0, cmbBuilding_->findText(building)));
-  cmbType_->setCurrentIndex(std::max(0, cmbType_->findText(type)));
-}
-
 void TfrmPlfh::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  fillLists();
   if (!home_) return;
   const AppState& state = dm_.appState();
   for (auto& [column, box] : listing_) {
@@ -219,7 +231,8 @@ houses::BatchHouseInput TfrmPlfh::input() const {
   houses::BatchHouseInput in;
   in.building = cmbBuilding_->currentText();
   in.rooms = memRooms_->toPlainText();
-  in.houseType = cmbType_->currentText();
+  if (cmbType_->currentIndex() > 0)
+    in.houseType = cmbType_->currentData().toString() + QLatin1Char('$') + cmbType_->currentText();
   for (const NumberBox& n : numbers_) in.numbers.push_back({n.column, n.caption, n.edit->text()});
   if (edtOffice_) in.office = edtOffice_->text();
   for (const auto& [column, box] : listing_) in.listing.emplace_back(column, box->currentText());
@@ -242,5 +255,5 @@ void TfrmPlfh::keyPressEvent(QKeyEvent* event) {
 
 void OpenBatchHouses(DataModule& dm, QWidget* parent) {
   TfrmPlfh w(dm, parent);
-  w.exec();
+  ui::showModal(&w);
 }

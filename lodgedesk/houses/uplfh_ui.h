@@ -29,8 +29,8 @@ class TfrmPlfh : public QDialog {
     QString caption;
     QLineEdit* edit;
   };
+  void fillBaseLists();  // buildings and house types
   void depositsLeft();
-  void fillLists();
 
   DataModule& dm_;
   QComboBox* cmbBuilding_;

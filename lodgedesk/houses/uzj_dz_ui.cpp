@@ -208,5 +208,5 @@ void Tfrmzjdz_edit::SaveClick() {
 
 void OpenRentStepList(DataModule& dm, QWidget* parent) {
   Tfrmzjdz_edit w(dm, parent);
-  w.exec();
+  ui::showModal(&w);
 }

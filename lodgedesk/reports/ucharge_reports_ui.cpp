@@ -26,6 +26,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -261,6 +262,7 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_->setRange(0, 12);
   progress_->setValue(0);
+  progress_->hide();  // shown while the report is built: idle, it looks like an empty box
   root->addWidget(progress_);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
@@ -273,10 +275,12 @@ void TfrmStat_mx2::BitBtn1Click() {
   grid_->setFocus();
   db::Connection& c = *dm_.connection();
   progress_->setValue(0);
-  const QStringList failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [this](int n) {
-    progress_->setValue(n);
-    QApplication::processEvents();
-  });
+  progress_->show();
+  QStringList failures;
+  {
+    ui::BusyWindow busy(this, progress_);
+    failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); });
+  }
   try {
     // The lookups by house code: the house's rent, the current tenancy's figures.
     auto* lookup = static_cast<LookupModel*>(model_);

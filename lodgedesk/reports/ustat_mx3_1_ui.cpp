@@ -29,6 +29,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
     auto* b = new QPushButton(QString::fromUtf8(caption), box);
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, [this, slot] {
-      if (!busy_) slot();
+      if (!ui::BusyWindow::isBusy(this)) slot();
     });
     g->addWidget(b, 0, col);
   };
@@ -158,6 +159,7 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
   grid_->setItemDelegate(painter_);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (ui::BusyWindow::isBusy(this)) return;  // no payment inside the rebuild's transaction
     QMenu menu(this);
     menu.addAction(QStringLiteral("查看详细情况"), this, [this] { N1Click(); });
     menu.addAction(QStringLiteral("查看抄表情况"), this, [this] { N3Click(); });
@@ -214,19 +216,15 @@ void TfrmStat_mx3_1::query(bool byRentCollected) {
   o.byRentCollected = byRentCollected;
   o.utilitiesMonthly = isOn(dm_.appSettings().UtilitiesMonthly);
   queryDate_ = overview::QueryDate(o.year, o.month, Clock::today());
-  busy_ = true;
   progress_->setValue(0);
   try {
-    overview::BuildHouseOverview(*c, o, [this](int done, int total) {
-      progress_->setMaximum(total);
-      progress_->setValue(done);
-      if (done % 25 == 0 || done == total) QApplication::processEvents();
+    ui::BusyWindow busy(this, progress_);
+    overview::BuildHouseOverview(*c, o, [&busy](int done, int total) {
+      if (done % 25 == 0 || done == total) busy.step(done, total);
     });
   } catch (const db::Error& e) {
-    busy_ = false;
     return ui::info(QStringLiteral("查询没有完成：") + e.message());
   }
-  busy_ = false;
   cdsBill.open(overview::OverviewListSql());
   model_->refresh();
   // The footer: the number of houses (not the extra rows) and the sums of the money columns.
@@ -286,6 +284,7 @@ void TfrmStat_mx3_1::N1Click() {
 }
 
 void TfrmStat_mx3_1::N3Click() {
+  if (ui::BusyWindow::isBusy(this)) return;  // never inside the rebuild's transaction
   dm_.appState().CurrentFunctionCode = 28;
   const QString house = field("fw_code");
   dispatcher_.OpenForm(28, QStringLiteral("租户交钱"), [&](QDialog* form) {
@@ -302,6 +301,7 @@ void TfrmStat_mx3_1::N5Click() {
 }
 
 void TfrmStat_mx3_1::N7Click() {
+  if (ui::BusyWindow::isBusy(this)) return;  // never inside the rebuild's transaction
   AppState& s = dm_.appState();
   if (!s.RightSettleCharges) return ui::info(QStringLiteral("你没有每月抄表权力，不能进行操作！"));
   const QString house = field("fw_code");

@@ -64,5 +64,4 @@ class TfrmStat_mx3_1 : public QDialog {
   std::vector<db::TableModel::Column> footerSums_;
   QLabel* footer_ = nullptr;
   QDate queryDate_;
-  bool busy_ = false;
 };

@@ -189,6 +189,8 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   model_ = new db::TableModel(&cdsBill, ledgerColumns(settings), this);
   ShowChargeLedgerTexts(model_);
   grid_->setModel(model_);
+  // 详细说明 holds a rent period and a note: room for them.
+  grid_->setColumnWidth(6, 260);
   painter_ = new CellColourDelegate(
       [this](const QModelIndex& index) {
         const int lock = cdsBill.fieldIndex(QStringLiteral("js_man"));

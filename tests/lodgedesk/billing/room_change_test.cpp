@@ -4,6 +4,7 @@
 #include "billing_support.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/room_change.h"
+#include "common/engine/ledger_fill.h"
 
 using namespace billrows;
 
@@ -72,6 +73,7 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(tf.asFloat("upydl"), 1050);
   EXPECT_EQ(tf.asString("lxr"), u("张三"));
   EXPECT_EQ(tf.asString("dxze"), u("陆佰元整"));
+  EXPECT_EQ(tf.asMoney("yskye"), Money::fromYuan(50)) << "the balance that left the old house";
 
   EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
@@ -117,6 +119,10 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(one("select expand8 from baseinfo where id=21"), "8");
   EXPECT_EQ(one("select expand6 from baseinfo where id=21"), u("幸福路9号"));
   EXPECT_EQ(count("select count(*) from log1"), 2);
+
+  // In the day's ledger the move changes no balance: what leaves one house arrives at the other.
+  ledger::FillLedgerByDocDate(conn(), "20240518", "20240518", QString());
+  EXPECT_EQ(Money::fromVariant(conn().scalar("select sum(gz-wsfy) from dzday")), Money());
 }
 
 // A deposit taken by an extra fee before the room change moves with the stay and comes back at
@@ -144,6 +150,11 @@ TEST_F(ChangeOfTenancy, ExtraFeeDepositsMoveWithTheStayAndAreRefundedAtTheEnd) {
 }
 
 TEST_F(ChangeOfTenancy, RoomChangeRefusalsAndFailuresMoveNothing) {
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(move().message, u("你没数据操作权力，不能操作数据！"));
+  expectNotMoved("no data right");
+  dm.state.RightDataOperation = true;
+
   testdata::updateRow(conn(), "baseinfo", 8, {{"expand10", true}});
   EXPECT_EQ(move().message, u("该房间已经有人住，请选择其他房间！"));
   expectNotMoved("let house");

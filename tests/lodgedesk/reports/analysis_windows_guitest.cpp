@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QValueAxis>
 
 #include "lodgedesk/engine/dm_fixture.h"
 #include "common/engine/form_codes.h"
@@ -136,6 +137,22 @@ TEST_F(DataModuleTest, TheRentFallingDueChartPlotsTheMonthTotals) {
   EXPECT_EQ(rows, 2);
   EXPECT_TRUE(footer.startsWith(u("房间数：2"))) << footer.toStdString();
   EXPECT_TRUE(footer.endsWith(u("预收总额 17000"))) << footer.toStdString();
+}
+
+// A year without amounts keeps a readable scale of whole yuan (not 0, 0, 1, 1, 1).
+TEST_F(DataModuleTest, TheRentFallingDueChartOfAnEmptyYearKeepsAScale) {
+  Tclass_ctr_form dispatcher;
+  RegisterAnalysisForms(dispatcher, dm);
+  double top = 0;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = static_cast<Tfrm_ysf*>(form);
+    child<QPushButton>(w, "BitBtn22")->click();
+    for (QAbstractAxis* axis : w->series()->attachedAxes())
+      if (axis->orientation() == Qt::Vertical) top = static_cast<QValueAxis*>(axis)->max();
+    return 0;
+  });
+  dispatcher.OpenForm(formcode::kPrepaidYear, u("本年预收情况"));
+  EXPECT_GE(top, 100);
 }
 
 // Gross profit through the dashboard's "毛利分析图" code: a bill in March and an expense in May.

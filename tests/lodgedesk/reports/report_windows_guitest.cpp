@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -164,6 +165,27 @@ TEST_F(OverviewWindow, QueriesPaintsAndSettlesTheSelectedHouseOnce) {
   EXPECT_TRUE(ledgerShown);
 }
 
+// The quick settle asked for while the overview is being rebuilt does not run inside the
+// rebuild's transaction: the window takes no command until the rebuild is done.
+TEST_F(OverviewWindow, NoQuickSettleWhileTheOverviewIsBuilt) {
+  TfrmStat_mx3_1 w(dm, dispatcher);
+  int readings = 0;
+  dialogs.onModal([&](QObject*) {
+    ++readings;
+    return 0;
+  });
+  bool gridEnabled = true;
+  QTimer::singleShot(0, &w, [&] {
+    gridEnabled = w.Grid()->isEnabled();
+    w.N7Click();
+  });
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_FALSE(gridEnabled);
+  EXPECT_EQ(readings, 0);
+  EXPECT_TRUE(w.Grid()->isEnabled());
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from cb"), "0");
+}
+
 TEST_F(OverviewWindow, TheThirtyFirstInAShortMonthStillQueries) {
   Clock::setFixed(QDateTime(QDate(2024, 5, 31), QTime(9, 0)));
   TfrmStat_mx3_1 w(dm, dispatcher);
@@ -248,6 +270,30 @@ TEST_F(MonthlyReportWindow, ListsTheYearPerHouseWithLookupsAndDrillsIntoTheLedge
   });
   w.DetailClick();
   EXPECT_TRUE(ledgerShown);
+}
+
+// A second click on "查询" while the report is being built does not run the build again inside
+// the first one (which counted the later months twice).
+TEST_F(MonthlyReportWindow, ASecondClickWhileBuildingRunsNothingInsideTheFirst) {
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  testdata::addHouse(conn(), h);
+  testdata::Bill b;
+  b.houseCode = "A#101";
+  b.closed = true;
+  b.paid = 1000;
+  for (int month : {1, 2, 3}) testdata::addBill(conn(), b, {{"cldate", QDate(2024, month, 20)}, {"glc", u("总公司")}});
+  TfrmStat_mx2 w(dm, dispatcher);
+  auto* run = w.findChild<QPushButton*>("BitBtn1");
+  bool enabledWhileBuilding = true;
+  QTimer::singleShot(0, &w, [&] {
+    enabledWhileBuilding = run->isEnabled() || w.Grid()->isEnabled();
+    run->click();
+  });
+  run->click();
+  EXPECT_FALSE(enabledWhileBuilding);
+  EXPECT_TRUE(run->isEnabled());
+  EXPECT_TRUE(w.Footer()->text().contains(u("合计：3000.00"))) << w.Footer()->text().toStdString();
 }
 
 TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -172,6 +173,38 @@ TEST_F(ReportWindows, LedgerUploadsTheSelectedDocumentAndShowsTheLock) {
   upload->click();
   EXPECT_EQ(dialogs.lastMessage(), u("该单已经审核上传，无需再上传！"));
   EXPECT_EQ(office.notes().size(), notes);
+}
+
+// The cashier asked for while the dashboard is being rebuilt does not run inside the rebuild's
+// transaction: the window's commands take no input until it is done.
+TEST_F(ReportWindows, TheDashboardTakesNoPaymentWhileItIsRebuilt) {
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  testdata::addHouse(conn(), h);
+  testdata::Bill open;
+  open.houseCode = "A#101";
+  testdata::addBill(conn(), open, {{"istrue", true}});
+  dispatcher.RegisterForm(formcode::kCashier, [] { return new QDialog; });
+  int cashiers = 0;
+  dialogs.onModal([&](QObject*) {
+    ++cashiers;
+    return 1;
+  });
+  TfrmStat_mx3 board(dm, dm.settings, dispatcher, dm.cdsCb);
+  auto* pays = board.findChild<QToolButton*>("ToolButton6");
+  ASSERT_NE(pays, nullptr);
+  bool enabledWhileBuilding = true;
+  QTimer::singleShot(0, &board, [&] {
+    enabledWhileBuilding = pays->isEnabled() || board.Grid()->isEnabled();
+    board.Grid()->selectRow(0);
+    pays->click();
+    board.TenantPays();
+  });
+  board.BitBtn1Click();
+  EXPECT_FALSE(enabledWhileBuilding);
+  EXPECT_EQ(cashiers, 0);
+  EXPECT_TRUE(pays->isEnabled());
+  EXPECT_FALSE(board.Busy());
 }
 
 TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {
