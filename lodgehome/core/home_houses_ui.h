@@ -6,10 +6,20 @@
 #include <functional>
 
 class DataModule;
+class QString;
 class TfrmFw;
+class TfrmFw2;
 class Tclass_ctr_form;
 
 // prepare (when given) runs on every new house window after the buildings command is set, so
 // that the tenancy and charging commands can be supplied through TfrmFw::SetCommand.
 void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm,
                               std::function<void(TfrmFw&)> prepare = {});
+
+// Opens the window of a function for a window of the run: the function is current while it is
+// open (its editing controls carry that code) and the opener's code follows.
+void OpenFunction(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const QString& title);
+
+// The leader's list, its report buttons bound to their functions (13, 115, 119, 10, 201) and
+// "查看入住合同" to the check-in correction (26) of the selected house.
+TfrmFw2* MakeLeaderHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -19,6 +19,7 @@
 #include "lodgedesk/reports/uylfx_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "platform/ui/dialogs.h"
@@ -44,6 +45,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
+  RegisterHomeHouseWindows(ctr_, dm_);
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
@@ -104,7 +106,15 @@ TLoadForm::Hooks HomeShell::loginHooks() {
   h.createHomeWindow = [this] { createHomeWindow(); };
   h.setStatus = [this](int panel, const QString& text) { window_.SetStatusText(panel, text); };
   h.fetchServiceSettings = [this](const QString& account, const QString& password) {
-    if (online_) online_->Login(account, password);
+    if (!online_) return;
+    online_->Login(account, password);
+    // The account's defaults for the listing fields of the house windows and batch creation.
+    const OnlineState& s = online_->state();
+    dm_.state.ServiceCompany = s.ServiceCompany;
+    dm_.state.ServicePhone = s.ServicePhone;
+    dm_.state.ServiceCompanyName = s.ServiceCompanyName;
+    dm_.state.ServicePhoto = s.ServicePhoto;
+    dm_.state.ServiceCity = s.ServiceCity;
   };
   return h;
 }

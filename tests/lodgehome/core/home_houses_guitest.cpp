@@ -1,6 +1,8 @@
 // lodgehome's house windows through the dispatcher: the house window with its listing fields,
 // the leader's list, the parking-space picker, the batch creation and the base-data editor.
 #include <QAction>
+#include <QDialog>
+#include <memory>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -177,6 +179,25 @@ TEST_F(HomeHouseWindows, LeadersListFindsHousesInArrears) {
   w.SetCommand(QStringLiteral("mnuContract"), [&] { ++opened; });
   w.ViewContract();
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(HomeHouseWindows, LeadersButtonsOpenTheirFunctions) {
+  dispatcher.RegisterForm(115, [] {
+    auto* d = new QDialog;
+    d->setObjectName(QStringLiteral("frmMonthReport"));
+    return d;
+  });
+  std::unique_ptr<TfrmFw2> w(MakeLeaderHomeWindow(dispatcher, dm));
+  w->show();
+  int during = 0;
+  dialogs.onModal([&](QObject* form) {
+    EXPECT_EQ(form->objectName(), u("frmMonthReport"));
+    during = dm.state.CurrentFunctionCode;
+    return 0;
+  });
+  click(w.get(), "btnMonthReport");
+  EXPECT_EQ(during, 115);
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 68);
 }
 
 TEST_F(HomeHouseWindows, ParkingSpacePickerHandsOverTheChosenSpace) {
