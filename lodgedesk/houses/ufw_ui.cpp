@@ -410,8 +410,9 @@ void TfrmFw::buildListTab(QWidget* page) {
 
   connect(tvFw_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
   if (home_)
-    connect(tvFw_, &QTableView::clicked, this, [this] {
-      if (!editing() && cdsFw.isOpen() && !cdsFw.isEmpty() && cdsFw.asString(QStringLiteral("title")).trimmed().isEmpty())
+    connect(tvFw_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+      if (editing() || !cdsFw.isOpen() || !index.isValid() || index.row() >= cdsFw.recordCount()) return;
+      if (cdsFw.valueAt(index.row(), cdsFw.fieldIndex(QStringLiteral("title"))).toString().trimmed().isEmpty())
         ui::info(QStringLiteral("房源标题没有输入,请点编辑,完善资料！"));
     });
 }

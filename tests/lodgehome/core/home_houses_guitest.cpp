@@ -108,6 +108,12 @@ TEST_F(HomeHouseWindows, HouseWindowKeepsListingFieldsAndItsOffice) {
     for (const char* gone : {"btnDue", "btnOrder", "btnPictures"}) EXPECT_FALSE(child<QWidget>(w, gone)->isVisible()) << gone;
     EXPECT_FALSE(child<QAction>(w, "N4")->isVisible());
 
+    // A house without a listing title asks for one when clicked.
+    exec("update baseinfo set title='' where code='A#104'");
+    click(w, "btnAll");
+    Q_EMIT grid->clicked(grid->model()->index(3, 2));
+    EXPECT_EQ(dialogs.lastMessage(), u("房源标题没有输入,请点编辑,完善资料！"));
+
     click(w, "btnLet");
     EXPECT_EQ(column(grid, 2), (QStringList{u("A#101"), u("A#102"), u("A#105")}));
     click(w, "btnAll");
