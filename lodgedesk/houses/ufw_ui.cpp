@@ -358,7 +358,10 @@ void TfrmFw::buildListTab(QWidget* page) {
     return b;
   };
   connect(later("批量新增房间", "btnBatch"), &QPushButton::clicked, this, [this] {
-    OpenBatchHouses(dm_, this);
+    // A program that keeps one batch window for the run supplies it as a command.
+    const auto kept = commands_.constFind(QStringLiteral("btnBatch"));
+    if (kept != commands_.constEnd()) (*kept)();
+    else OpenBatchHouses(dm_, this);
     QueryShow();
   });
   connect(later("房屋顺序调整", "btnOrder"), &QPushButton::clicked, this, [this] {

@@ -8,9 +8,22 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
+#include <memory>
 
-void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm, std::function<void(TfrmFw&)> prepare) {
-  RegisterHouseWindow(dispatcher, dm, [&dispatcher, &dm, prepare](TfrmFw& w) {
+#include "lodgedesk/houses/uplfh_ui.h"
+#include "platform/ui/dialogs.h"
+
+void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm, std::function<void(TfrmFw&)> prepare,
+                              QWidget* keeper) {
+  auto batch = std::make_shared<QPointer<TfrmPlfh>>();
+  QPointer<QWidget> owner(keeper);
+  RegisterHouseWindow(dispatcher, dm, [&dispatcher, &dm, prepare, batch, owner](TfrmFw& w) {
+    if (owner)
+      w.SetCommand(QStringLiteral("btnBatch"), [&dm, batch, owner] {
+        if (!*batch && owner) *batch = new TfrmPlfh(dm, owner);
+        if (*batch) ui::showModal(batch->data());
+      });
     w.SetCommand(QStringLiteral("btnBuildings"),
                  [&dispatcher, &dm] { OpenFunction(dispatcher, dm, 81, QStringLiteral("房屋楼栋")); });
     if (prepare) prepare(w);

@@ -7,14 +7,17 @@
 
 class DataModule;
 class QString;
+class QWidget;
 class TfrmFw;
 class TfrmFw2;
 class Tclass_ctr_form;
 
 // prepare (when given) runs on every new house window after the buildings command is set, so
-// that the tenancy and charging commands can be supplied through TfrmFw::SetCommand.
+// that the tenancy and charging commands can be supplied through TfrmFw::SetCommand. With a
+// keeper (the main window), "批量新增房间" shows one batch window that the keeper owns for the
+// run, so what was typed stays between showings; without one, a new window each time.
 void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm,
-                              std::function<void(TfrmFw&)> prepare = {});
+                              std::function<void(TfrmFw&)> prepare = {}, QWidget* keeper = nullptr);
 
 // Opens the window of a function for a window of the run: the function is current while it is
 // open (its editing controls carry that code) and the opener's code follows.

@@ -48,7 +48,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
-  RegisterHomeHouseWindows(ctr_, dm_);
+  RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
   // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
   RegisterPaymentForm(ctr_, dm_);
   RegisterCashierForm(ctr_, dm_);

@@ -262,6 +262,31 @@ TEST_F(HomeHouseWindows, BatchCreationWritesTheListingGroup) {
   EXPECT_EQ(testdata::text(conn(), "select expand30 from baseinfo where code='A#302'"), u("管理处"));
 }
 
+TEST_F(HomeHouseWindows, OneBatchWindowKeepsWhatWasTypedBetweenShowings) {
+  QWidget keeper;
+  Tclass_ctr_form shell;
+  RegisterHomeHouseWindows(shell, dm, {}, &keeper);
+  QObject* first = nullptr;
+  dialogs.onModal([&](QObject* form) {
+    dialogs.onModal([&](QObject* batch) {
+      first = batch;
+      child<QPlainTextEdit>(batch, "memRooms")->setPlainText(u("501,502"));
+      return 0;
+    });
+    click(qobject_cast<QWidget*>(form), "btnBatch");
+    dialogs.onModal([&](QObject* batch) {
+      EXPECT_EQ(batch, first);
+      EXPECT_EQ(child<QPlainTextEdit>(batch, "memRooms")->toPlainText(), u("501,502"));
+      return 0;
+    });
+    click(qobject_cast<QWidget*>(form), "btnBatch");
+    return 0;
+  });
+  shell.OpenForm(14, u("房屋信息"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->parent(), &keeper);
+}
+
 TEST_F(HomeHouseWindows, BaseDataEditorKeepsDevicesAndBookings) {
   int shown = 0;
   dialogs.onModal([&](QObject* form) {
