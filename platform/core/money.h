@@ -9,9 +9,9 @@
 // rounding to what a document shows happens in one place, round().
 class Money {
  public:
-  // The largest amount, in yuan, an amount may have: far above any real one, and low enough that
-  // sums and products of amounts stay exact in whole fen.
-  static constexpr double kMaxYuan = 1e12;
+  // The largest amount, in yuan, an amount may have: far above any real one, and small enough
+  // that an amount read as a double is exact to the fen (2^53 fen).
+  static constexpr double kMaxYuan = 9e13;
   // A finite amount within kMaxYuan either way.
   static bool holds(double yuan);
 
