@@ -1,7 +1,9 @@
-// Start-up of lodgedesk on 5,000 houses with five years of monthly bills: the time from the start
+// Start-up of lodgedesk and lodgehome on 5,000 houses with five years of monthly bills: the time from the start
 // of the program to the login window on the screen, and from 确定 on the login window to the home
 // page on the screen, for each interface mode (财务界面: the home page; 业务界面: the year
-// dashboard). Each start is a new process over the same data file, as the program starts.
+// dashboard), and for lodgehome from the start to its login window and from 确定 as 管理员 to the
+// main window with the administrator's counters. Each start is a new process over the same data
+// file, as the program starts.
 //
 //   startup_bench [houses] [runs]
 //
@@ -14,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,6 +28,8 @@
 #include <vector>
 
 #include "lodgedesk/clients/ascidnum.h"
+#include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_shell_ui.h"
 #include "common/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/settings.h"
@@ -37,6 +42,7 @@
 #include "lodgedesk/shell/umain_tp.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/ui/program.h"
@@ -138,6 +144,42 @@ int child(int argc, char** argv) {
   return shown ? 0 : 1;
 }
 
+// lodgehome up to the administrator's main window with its counters, as its main does.
+int homeChild(int argc, char** argv) {
+  const qint64 launched = QByteArray(argv[4]).toLongLong();
+  qputenv("LODGE_HOME", argv[2]);
+  ui::Application app(argc, argv);
+  ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
+  report::installDefaultTemplates();
+  InstallDefaultFieldNames(AppDir());
+  THomeDM dataModule;
+  home::HomeShell shell(dataModule, *GetCtrForm());
+  DmPrintEnvironment printEnvironment(dataModule);
+  report::setPrintEnvironment(&printEnvironment);
+  report::TFrmPreView::instance();
+  shell.window().showMaximized();
+  settle();
+  home::TLoadForm login(dataModule, shell.loginHooks());
+  login.setWindowModality(Qt::ApplicationModal);
+  login.show();
+  settle();
+  std::printf("login %lld\n", QDateTime::currentMSecsSinceEpoch() - launched);
+
+  QElapsedTimer t;
+  t.start();
+  login.findChild<QLineEdit*>(QStringLiteral("code9"))->setText(QString::fromUtf8(db::kAdminCode));
+  login.findChild<QRadioButton*>(QStringLiteral("RzRadioGroup1_1"))->setChecked(true);
+  login.findChild<QPushButton*>(QStringLiteral("btnLogin"))->click();
+  const bool accepted = login.isHidden() && login.result() == QDialog::Accepted;
+  if (accepted) shell.StartRun();
+  settle();
+  const qint64 home = t.elapsed();
+  const bool shown = accepted && !shell.alarms().vacant.isEmpty();
+  std::printf("home %lld\n", shown ? home : -1);
+  std::fflush(stdout);
+  return shown ? 0 : 1;
+}
+
 // One start of the program in a new process; false when it failed.
 bool runOnce(const QString& dir, int mode, qint64& loginMs, qint64& homeMs) {
   QProcess p;
@@ -161,7 +203,8 @@ bool runOnce(const QString& dir, int mode, qint64& loginMs, qint64& homeMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && QByteArray(argv[1]) == "--child") return child(argc, argv);
+  if (argc == 5 && QByteArray(argv[1]) == "--child")
+    return QByteArray(argv[3]) == "3" ? homeChild(argc, argv) : child(argc, argv);
   QCoreApplication app(argc, argv);
   const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
@@ -183,7 +226,8 @@ int main(int argc, char** argv) {
   }
 
   bool fast = true;
-  for (int mode : {1, 2}) {
+  // 1 and 2: lodgedesk's two interface modes; 3: lodgehome as administrator.
+  for (int mode : {1, 2, 3}) {
     std::vector<qint64> login, home;
     for (int i = 0; i < runs; ++i) {
       qint64 l = 0, h = 0;
@@ -200,7 +244,7 @@ int main(int argc, char** argv) {
     fast = fast && loginMedian < 500 && homeMedian < 1000;
     std::printf("%s: start to login window %lld ms (fastest %lld, slowest %lld), target < 500 ms; "
                 "login to home page %lld ms (fastest %lld, slowest %lld), target < 1000 ms; median of %d starts\n",
-                mode == 1 ? "财务界面" : "业务界面", loginMedian, login.front(), login.back(), homeMedian,
+                mode == 1 ? "lodgedesk 财务界面" : mode == 2 ? "lodgedesk 业务界面" : "lodgehome 管理员", loginMedian, login.front(), login.back(), homeMedian,
                 home.front(), home.back(), runs);
   }
   return fast ? 0 : 1;

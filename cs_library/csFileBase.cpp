@@ -22,7 +22,7 @@ QString TclassFileBase::LogFileName(const QDate& day) {
   for (QChar& c : date)
     if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
       c = QLatin1Char('-');
-  return paths::mapWindowsPath(QStringLiteral("c:\\") + date + QStringLiteral("Log.Txt"));
+  return paths::dayLogFile(date);
 }
 
 bool TclassFileBase::AppendLog(const QString& text, QString* error) {

@@ -57,6 +57,7 @@
 #include "lodgedesk/shell/usystem2.h"
 #include "common/shell/uwelcome.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/report/template_editor_ui.h"
@@ -80,15 +81,17 @@ class MainWindowAdapter : public MainWindowApi {
   TfrmMain& w_;
 };
 
-// A new installation gets its data file with the settings row and the administrator, and the
-// default report templates and the region file of ID numbers. An installation that lost its data
+// A new installation gets its data file with the settings row, the administrator and the starter
+// base data, the default report templates and the region file of ID numbers. An installation that lost its data
 // file gets no new one: the login says so and offers to restore a backup. Work files of killed
 // restores are removed.
 void prepareInstallation() {
   backup::removeStaleWork();
   QString error;
-  if (IsNewInstallation(AppDir()) && !db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error))
-    ui::info(error);
+  if (IsNewInstallation(AppDir())) {
+    const auto data = db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error);
+    if (!data || !db::writeStarterData(data->handle(), &error)) ui::info(error);
+  }
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
   InstallRegionCodeFile();

@@ -1,15 +1,46 @@
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
+#include "common/engine/settings.h"
+#include "common/shell/print_environment.h"
+#include "lodgedesk/clients/ascidnum.h"
+#include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/online_session.h"
+#include "platform/db/db.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
 
 int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("云栖宝(安居版)"));
-  window.resize(1024, 700);
-  window.show();
+
+  // A new installation gets its data file with the settings row and the administrator, and the
+  // default report templates, display names and the region file of ID numbers.
+  QString error;
+  if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error)) ui::info(error);
+  report::installDefaultTemplates();
+  InstallDefaultFieldNames(AppDir());
+  InstallRegionCodeFile();
+
+  THomeDM dataModule;
+  dataModule.state.Product = ProductKind::Home;
+  OnlineSession online(AppDir());
+  home::HomeShell shell(dataModule, *GetCtrForm());
+  shell.SetOnlineSession(&online);
+  DmPrintEnvironment printEnvironment(dataModule);
+  report::setPrintEnvironment(&printEnvironment);
+  report::TFrmPreView::instance();
+
+  home::TfrmMain& window = shell.window();
+  window.showMaximized();
+  ui::closeOnTerminateRequest(&window);
+  {
+    home::TLoadForm login(dataModule, shell.loginHooks());
+    ui::showModal(&login);
+  }
+  if (dataModule.state.LoginCancelled) return 0;
+  shell.StartRun();
   return app.exec();
 }

@@ -24,6 +24,8 @@ struct AppState {
 
   // Operator and rights, set at login.
   QString OperatorName;
+  // The role chosen at login in lodgehome: 0 员工 employee, 1 管理员 administrator, 2 领导 leader.
+  int LoginRole = 1;
   bool RightDataOperation = false;
   bool RightReview = false;
   bool RightExport = false;
@@ -48,11 +50,15 @@ struct AppState {
   QString CurClientName;
   QString CurClientPhone;
   QString CurClientIdNo;
+  // The parking space handed over by the parking-space picker (lodgehome); empty id: none picked.
+  QString CurSpaceId;
+  QString CurSpaceCode;
+  QString CurSpaceTenant;
   // Check-out hand-over: hot water, cold water, electricity, gas.
   std::array<QString, 4> CheckoutPrevReadings;
   std::array<QString, 4> CheckoutReadings;
   std::array<double, 4> CheckoutUsages{};
-  std::array<Money, 4> CheckoutMeterFees{};
+  std::array<double, 4> CheckoutMeterFees{};  // yuan, unrounded
   std::array<QString, 4> CheckoutMeterPrices;  // z1..z4 of the house
   Money CheckoutBalance;                       // the house's yskye
   QString PhotoPath;    // last picture taken by a camera form; stored by ReviewRecord
@@ -60,6 +66,9 @@ struct AppState {
   // The key of the base-data record whose edit began last (its code, or a building's number);
   // handed back to the record controller's save as the old key.
   QString EditOldCode;
+  // Advanced whenever a base-data editor closes: windows holding lists of house types,
+  // buildings or payment ways read them again when next activated (ui::refillOnActivation).
+  int BaseDataChanges = 0;
 
   // Flags.
   bool LoginCancelled = false;
@@ -105,6 +114,14 @@ struct Settings {
   QString CompanyEmail;        // email
   QString CompanyWeb;          // www
   QString CompanyMobile;       // sj
+  // lodgehome's online service and its own switches.
+  QString ServiceAddress1;     // server1
+  QString ServiceAddress2;     // server2
+  QString ServiceAddress3;     // server3
+  QString ServiceServerName;   // zjc
+  QString IdReaderModel;       // dk4
+  QString BillIncludesRent;    // sf_zj
+  QString BirthdaySmsEnabled;  // is_dx
   QString UseMeterMultiplier;  // is_sdbl
   QString UseSharedMeters;     // sd_ft
   QString CardMode;            // is_card

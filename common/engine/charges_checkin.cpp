@@ -96,9 +96,10 @@ CheckinCharges ComputeCheckinCharges(const CheckinContract& c, const HouseFeeBas
         firstRent = Exact::whole(x.amount, monthLength);
     }
     // Each amount is rounded once from its exact value; the total adds the rounded amounts.
-    for (int i = 0; i < 6; ++i) out.custom[i] = fee(fees.custom[i]).round(monthLength, toYuan);
-    out.tv = fee(fees.tv).round(monthLength, toYuan);
-    out.other = fee(fees.other).round(monthLength, toYuan);
+    const bool feesToYuan = toYuan && !settings.feesInFen;
+    for (int i = 0; i < 6; ++i) out.custom[i] = fee(fees.custom[i]).round(monthLength, feesToYuan);
+    out.tv = fee(fees.tv).round(monthLength, feesToYuan);
+    out.other = fee(fees.other).round(monthLength, feesToYuan);
     out.firstRent = firstRent.round(monthLength, toYuan);
     sum = sum + Exact::whole(out.firstRent + out.tv + out.other, monthLength);
     for (const auto& f : out.custom) sum = sum + Exact::whole(f, monthLength);

@@ -21,6 +21,7 @@ struct ChargeSettings {
   bool feesMonthly = false;      // TV, other and custom fees come with every monthly bill
   bool useRentIncrease = false;  // scheduled rent increases are on
   bool roundToYuan = false;      // amounts in whole yuan, else two decimals
+  bool feesInFen = false;        // fees to two decimals even when amounts are in whole yuan (lodgehome)
 };
 
 // The check-in row's contract as the computation reads it.

@@ -82,6 +82,18 @@ bool CheckReviewLock(const AppState& state, db::Query& dataset) {
   return false;
 }
 
+namespace {
+// Posts the review mark; a failure leaves the row as it was read, not half-reviewed in edit.
+void postReview(db::Query& dataset) {
+  try {
+    dataset.post();
+  } catch (const db::Error&) {
+    dataset.cancel();
+    throw;
+  }
+}
+}  // namespace
+
 void ReviewRecord(const AppState& state, db::Query& dataset, bool keepPhoto) {
   if (!state.RightReview) return ui::info(QStringLiteral("你没数据审核权力，不能审核或取消审核！"));
   if (!dataset.isOpen() || dataset.isEmpty()) return ui::info(QStringLiteral("没有需要审核的信息!"));
@@ -91,7 +103,7 @@ void ReviewRecord(const AppState& state, db::Query& dataset, bool keepPhoto) {
   dataset.setValue(QStringLiteral("js_man"), state.OperatorName);
   dataset.setValue(QStringLiteral("js_date"), Clock::now());
   if (keepPhoto) dataset.setValue(QStringLiteral("dj_dir"), state.PhotoPath);
-  dataset.post();
+  postReview(dataset);
   ui::info(QStringLiteral("审核成功！"));
 }
 
@@ -106,7 +118,7 @@ void CancelReview(const AppState& state, db::Query& dataset, bool keepPhoto) {
   dataset.setValue(QStringLiteral("js_man"), QString());
   dataset.setValue(QStringLiteral("js_date"), Clock::now());
   if (keepPhoto) dataset.setValue(QStringLiteral("dj_dir"), QString());
-  dataset.post();
+  postReview(dataset);
   ui::info(QStringLiteral("取消审核成功！"));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "common/engine/app_state.h"
+
 // Shared statements by kind number, in the Access/Jet dialect that the database layer runs.
 //
 // Kinds: 1 to 5, 7, 8, 12, 13, 18 to 20, 22 to 31, 33 to 36, 38 to 43, 45, 47, 49 to 51, 55 to
@@ -17,3 +19,10 @@ struct SqlBuilderContext {
 };
 
 QString BuildSqlText(int kind, const QString& p1, const QString& p2, const SqlBuilderContext& context);
+
+// The statement of a kind as the product builds it. lodgehome knows the kinds 1 to 5, 7, 8, 12,
+// 13, 18 to 20, 22, 24, 41 to 43 and 69 (any other gives the empty text); of these, 7, 20, 22,
+// 24 and 41 read differently there (its houses carry no meter multipliers, its bills show the
+// rent period up to cb_thisdate, and its contract alarm counts whole months up to two).
+QString BuildSqlTextFor(ProductKind product, int kind, const QString& p1, const QString& p2,
+                        const SqlBuilderContext& context);

@@ -43,6 +43,7 @@ int Tclass_ctr_form::OpenForm(int code, const QString& caption, const std::funct
   if (!form) return -1;
   if (!caption.isEmpty()) form->setWindowTitle(caption);
   if (prepare) prepare(form.get());
+  ++commandsRun_;
   return ui::showModal(form.get());
 }
 
@@ -70,6 +71,7 @@ void Tclass_ctr_form::Dispatch(const QString& actionName) {
   }
   QString title;
   GetFunctionTitle(GetNameChange(), actionName, title);
+  if (const auto own = titles_.find(actionName); own != titles_.end()) title = own->second;
   s.title = title;
   if (status_) status_(QStringLiteral("当前窗体：") + title);
 
@@ -80,6 +82,8 @@ void Tclass_ctr_form::Dispatch(const QString& actionName) {
     return;
   }
   const Handler& h = it->second;
+  // Counted before it runs: the window under it is active again as soon as it closes.
+  ++commandsRun_;
   if (h.command) {
     h.command();
     return;

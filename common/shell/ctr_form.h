@@ -25,6 +25,8 @@ class Tclass_ctr_form : public QObject {
   // Where the current function lives and where the status text goes; set once by the program.
   void SetState(FunctionState* state) { state_ = state; }
   void SetStatusSink(std::function<void(const QString&)> sink) { status_ = std::move(sink); }
+  // A program's own title of an action, in place of the name table's.
+  void SetTitleOverride(const QString& actionName, const QString& title) { titles_[actionName] = title; }
 
   // The window of a code: created on every dispatch, captioned with the title (unless it keeps
   // its own caption), shown modally and freed.
@@ -45,6 +47,10 @@ class Tclass_ctr_form : public QObject {
   // The same for an action name (windows that execute a main-window action by name).
   void Dispatch(const QString& actionName);
 
+  // How many commands and windows have been run: a window that shows figures compares it when
+  // it is active again, to know that they may have changed.
+  int CommandsRun() const { return commandsRun_; }
+
  private:
   struct Handler {
     FormFactory form;
@@ -54,6 +60,8 @@ class Tclass_ctr_form : public QObject {
   std::map<int, Handler> handlers_;
   FunctionState* state_ = nullptr;
   std::function<void(const QString&)> status_;
+  std::map<QString, QString> titles_;
+  int commandsRun_ = 0;
 };
 
 Tclass_ctr_form* GetCtrForm();

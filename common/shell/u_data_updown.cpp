@@ -19,6 +19,7 @@
 #include "platform/core/paths.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 QString t(const char* s) { return QString::fromUtf8(s); }
@@ -135,12 +136,12 @@ DownloadContext contextFor(DataModule& dm, remote::Connection& link, QProgressBa
                          [&dm](const QString& table) { return dm.NextId(table); },
                          [steps](int step) {
                            steps->setValue(step);
-                           QCoreApplication::processEvents();
+                           QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                          },
                          [rows](int done, int total) {
                            rows->setRange(0, total);
                            rows->setValue(done);
-                           QCoreApplication::processEvents();
+                           QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                          },
                          [](const QString& question) { return ui::ask(question); }};
 }
@@ -150,32 +151,41 @@ DownloadContext contextFor(DataModule& dm, remote::Connection& link, QProgressBa
 void Tfrm_data_updown::BitBtn1Click() {
   if (!ready(false)) return;
   DownloadContext c = contextFor(dm_, *link_, ProgressBar1, ProgressBar2);
+  QString done;
   try {
-    ui::info(DownloadBaseData(c, Edit3->text()));
+    ui::BusyWindow busy(this);
+    done = DownloadBaseData(c, Edit3->text());
   } catch (const DownloadError& e) {
-    ui::info(e.message);
+    done = e.message;
   }
+  ui::info(done);
 }
 
 void Tfrm_data_updown::BitBtn2Click() {
   if (!ready(false)) return;
   DownloadContext c = contextFor(dm_, *link_, ProgressBar1, ProgressBar2);
+  QString done;
   try {
-    ui::info(DownloadMeterData(c, Edit3->text()));
+    ui::BusyWindow busy(this);
+    done = DownloadMeterData(c, Edit3->text());
   } catch (const DownloadError& e) {
-    ui::info(e.message);
+    done = e.message;
   }
+  ui::info(done);
 }
 
 void Tfrm_data_updown::BitBtn3Click() {
   if (!ready(true)) return;
   DownloadContext c = contextFor(dm_, *link_, ProgressBar1, ProgressBar2);
   Memo1->clear();
+  QStringList lines;
   try {
-    for (const QString& line : DownloadDocument(c, Edit3->text(), Edit1->text())) Memo1->appendPlainText(line);
+    ui::BusyWindow busy(this);
+    lines = DownloadDocument(c, Edit3->text(), Edit1->text());
   } catch (const DownloadError& e) {
-    ui::info(e.message);
+    return ui::info(e.message);
   }
+  for (const QString& line : lines) Memo1->appendPlainText(line);
 }
 
 void Tfrm_data_updown::BitBtn4Click() {

@@ -14,6 +14,7 @@
 #include "common/shell/ctr_form.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TfrmKzt::TfrmKzt(db::Connection& connection, const bool& rightDataOperation, QWi
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
+    bar->hide();  // shown while the tidy-up runs: idle, they look like empty boxes
   }
 
   auto* layout = new QVBoxLayout(this);
@@ -107,19 +109,19 @@ void TfrmKzt::BitBtn12Click() {
   if (!ui::ask(QStringLiteral("数据整理功能将整理因改变房号或入住错误,导致的系统关联性错误进行自动修复!"))) return;
 
   busy_ = true;
-  const auto buttons = findChildren<QPushButton*>();
-  for (QPushButton* b : buttons) b->setEnabled(false);
-  DataTidyUp tidy(connection_, this);
-  tidy.RepairLinks();
+  stageBar_->show();
+  rowBar_->show();
   QString failure;
   try {
+    ui::BusyWindow busy(this);
+    DataTidyUp tidy(connection_, this);
+    tidy.RepairLinks();
     tidy.RepairFinal();
   } catch (const db::Error& e) {
     failure = e.message();
   } catch (const std::exception& e) {
     failure = QString::fromLocal8Bit(e.what());
   }
-  for (QPushButton* b : buttons) b->setEnabled(true);
   busy_ = false;
   if (!failure.isEmpty()) {
     ui::plain(failure);
@@ -133,8 +135,8 @@ void TfrmKzt::stagePosition(int position) { stageBar_->setValue(position); }
 // An empty pass shows an empty bar rather than a busy one.
 void TfrmKzt::rowRange(int max) { rowBar_->setRange(0, qMax(1, max)); }
 void TfrmKzt::rowPosition(int position) { rowBar_->setValue(position); }
-// Keeps the window painting while the rows go by; the buttons are disabled meanwhile.
-void TfrmKzt::rowDone() { QCoreApplication::processEvents(); }
+// Keeps the window painting while the rows go by; it takes no input meanwhile.
+void TfrmKzt::rowDone() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // The window cannot be closed while the tidy-up runs.
 void TfrmKzt::closeEvent(QCloseEvent* event) {

@@ -99,7 +99,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   if (billIds.isEmpty()) return r;
 
   db::Query bills(&c);
-  bills.open(QStringLiteral("select id,fw_code,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") + IdList(billIds) +
+  bills.open(QStringLiteral("select id,fw_code,lxr,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") + IdList(billIds) +
              QStringLiteral(") order by bm_id,id"));
   r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
   int done = r.closedElsewhere;
@@ -129,6 +129,9 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
         if (!newRent.isZero())
           c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and code=?2"),
                           {newRent.toPlainText(), houseCode});
+        // Each bill's audit row goes with it: a batch stopped half-way leaves none without.
+        bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), houseCode,
+                            bills.asString(QStringLiteral("lxr")), op);
         ++r.charged;
       } else {
         ++r.closedElsewhere;
@@ -138,11 +141,6 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
       r.failures.push_back({id, houseCode, e.message()});
     }
     if (progress) progress(++done, total);
-  }
-  try {
-    bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), QString(), QString(), op);
-  } catch (const db::Error& e) {
-    r.failures.push_back({0, QString(), QStringLiteral("审计记录未能写入：") + e.message()});
   }
   return r;
 }

@@ -67,7 +67,8 @@ struct ChargeResult {
 // with its house (rent and utilities valid until the bill's, the bill's monthly rent when it has
 // one, balance moved by what the bill settles) in one
 // transaction of its own; a bill closed elsewhere meanwhile is skipped and its house untouched;
-// a bill that fails is rolled back alone and listed. One audit row for the batch. progress is
+// a bill that fails is rolled back alone and listed. Each charged bill writes its audit row
+// ("批量收费", "收费", its house and tenant) in its own transaction. progress is
 // called after each bill with (done, total).
 ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds,
                          const std::function<void(int, int)>& progress = {});

@@ -130,11 +130,11 @@ bool wholeNumber(const QString& text, long long& value) {
 
 QString meterName(const BillSettings& s, int meter) { return s.meterNames[meter]; }
 
-// Usage units times the loss rate, the surcharge and the price (and the multiplier), in fen.
-Money meterCost(double usage, double surcharge, const MeterRates& r, bool useMultiplier) {
+// Usage units times the loss rate, the surcharge and the price (and the multiplier), in yuan.
+double meterCost(double usage, double surcharge, const MeterRates& r, bool useMultiplier) {
   double amount = (usage * r.lossRate + usage + surcharge) * r.price;
   if (useMultiplier) amount *= r.multiplier;
-  return Money::fromYuan(amount);
+  return amount;
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWa
     }
     out.usage = usage;
     if (flat) {
-      out.cost = flatWater;
+      out.cost = flatWater.toYuan();
     } else {
       out.priceUsed = true;
       out.price = r.price;
@@ -205,11 +205,18 @@ MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWa
   return result;
 }
 
+Money SumRounded(Money whole, const double* costs, int count, bool roundToYuan) {
+  // Costs count to a millionth of a fen, so that 0.1 + 0.2 stored as REAL add up exactly.
+  constexpr std::int64_t kParts = 1000000;
+  std::int64_t parts = whole.fen() * kParts;
+  for (int i = 0; i < count; ++i) parts += std::llround(costs[i] * 100.0 * kParts);
+  return Money::rounded(parts, kParts, roundToYuan);
+}
+
 Money BillTotal(const Charges& c, bool roundToYuan) {
   Money total = c.rent + c.tv + c.other + c.sharedWaterShare + c.sharedElecShare + c.lateFee + c.balance;
   for (const Money& m : c.custom) total += m;
-  for (const Money& m : c.meterCosts) total += m;
-  return total.round(roundToYuan);
+  return SumRounded(total, c.meterCosts.data(), static_cast<int>(c.meterCosts.size()), roundToYuan);
 }
 
 BillValues ComputeBill(const BillInput& in, const BillSettings& s) {

@@ -128,7 +128,7 @@ struct MeterOutput {
   bool priceUsed = false;  // the unit price column is written (not for a flat water fee)
   double price = 0;
   double surcharge = 0;    // electricity surcharge units
-  Money cost;
+  double cost = 0;         // yuan, unrounded: only the bill's total is rounded
 };
 
 struct MetersResult {
@@ -185,7 +185,7 @@ struct Charges {
   Money tv;
   Money other;
   std::array<Money, 6> custom{};
-  std::array<Money, 4> meterCosts{};
+  std::array<double, 4> meterCosts{};  // yuan, unrounded
   Money sharedWaterShare;
   Money sharedElecShare;
   Money lateFee;  // znj
@@ -193,8 +193,11 @@ struct Charges {
 };
 
 // The bill's total by the settings rule: every charge, the late fee, both shared-meter shares and
-// the balance brought in, rounded to whole yuan (amount + 0.01, halves to even) or kept in fen.
+// the balance brought in, summed exactly (meter costs unrounded) and rounded once, to whole yuan
+// (amount + 0.01, halves to even) or to the fen.
 Money BillTotal(const Charges& charges, bool roundToYuan);
+// Whole amounts plus unrounded costs (yuan), rounded once by the settings rule.
+Money SumRounded(Money whole, const double* costs, int count, bool roundToYuan);
 
 struct BillValues {
   RentResult rent;

@@ -1,15 +1,23 @@
 #include "lodgedesk/billing/bill_fields_ui.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QWidget>
 
+#include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_corrections.h"
+#include "common/engine/app_state.h"
+#include "common/engine/dm_api.h"
+#include "lodgedesk/houses/ufields_ui.h"
+#include "common/shell/grid_columns.h"
 #include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
@@ -101,8 +109,12 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const QString& capti
 
 bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit) {
   if (row.state() != db::Query::State::Edit || !CheckNumberEdit(edit)) return false;
-  for (const auto& [e, column] : edits)
-    if (e == edit) row.setValue(column, Money::fromText(edit->text()).toYuan());
+  for (const auto& [e, column] : edits) {
+    if (e != edit) continue;
+    // An edit left as it showed the value keeps the value itself (a meter cost stays unrounded).
+    const Money typed = Money::fromText(edit->text());
+    if (typed != row.asMoney(column)) row.setValue(column, typed.toYuan());
+  }
   return true;
 }
 
@@ -135,6 +147,84 @@ void BillCorrectionDialog::saveAndClose() {
 void BillCorrectionDialog::reject() {
   CancelPendingEdit(bills_);
   QDialog::reject();
+}
+
+QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Column>& sums,
+                   const QString& countCaption) {
+  return countCaption + QString::number(rows.isOpen() ? rows.recordCount() : 0) + FooterSums(rows, sums);
+}
+
+QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums) {
+  const bool open = rows.isOpen();
+  QString text;
+  for (const db::TableModel::Column& c : sums) {
+    Money sum;
+    const int field = open ? rows.fieldIndex(c.field) : -1;
+    if (field >= 0)
+      for (int r = 0; r < rows.recordCount(); ++r) sum += Money::fromVariant(rows.valueAt(r, field));
+    text += QStringLiteral("    ") + c.caption + QStringLiteral("：") + sum.toText();
+  }
+  return text;
+}
+
+void CellColours::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  const QColor c = colour_(index);
+  if (c.isValid()) option->backgroundBrush = c;
+  if (text_) {
+    const QString t = text_(index);
+    if (!t.isNull()) option->text = t;
+  }
+}
+
+CellColours* ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour) {
+  auto* delegate = new CellColours(view, std::move(colour));
+  view->setItemDelegate(delegate);
+  return delegate;
+}
+
+QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("lblStep"));
+  label->setVisible(isOn(settings.UseRentIncrease));
+  return label;
+}
+
+QString RentStepText(const db::Query& row) {
+  if (!row.isOpen() || row.isEmpty()) return QString();
+  auto text = [&row](const char* field) { return row.asString(QLatin1String(field)); };
+  return QStringLiteral("递增前月/天：%1/%2　递增后月/天：%3/%4　递增时间点：%5　租金段：%6/%7")
+      .arg(text("dz_month1"), text("dz_day1"), text("dz_month2"), text("dz_day2"),
+           row.asDate(QStringLiteral("dz_sjd")).toString(QStringLiteral("yyyy-MM-dd")),
+           row.asMoney(QStringLiteral("dz_oldzj")).toPlainText(), row.asMoney(QStringLiteral("dz_newzj")).toPlainText());
+}
+
+QAction* AddColumnChooser(DataModule& dm, QWidget* form, QTableView* view, const char* actionName) {
+  gridcolumns::HideGridColumns(form->objectName(), view, *dm.connection(), dm.appState().OperatorName);
+  auto* action = new QAction(QStringLiteral("自定义显示字段"), view);
+  action->setObjectName(QLatin1String(actionName));
+  view->setContextMenuPolicy(Qt::ActionsContextMenu);
+  view->addAction(action);
+  QObject::connect(action, &QAction::triggered, form, [&dm, form, view] { ChooseColumns(dm, form, view); });
+  return action;
+}
+
+void ChooseColumns(DataModule& dm, QWidget* form, QTableView* view) {
+  TfrmFields chooser(dm, form);
+  chooser.FormName = form->objectName();
+  chooser.TargetView = view;
+  ui::showModal(&chooser);
+  gridcolumns::HideGridColumns(form->objectName(), view, *dm.connection(), dm.appState().OperatorName);
+}
+
+QAction* AddExportCommand(DataModule& dm, QTableView* view, const char* actionName) {
+  auto* action = new QAction(QStringLiteral("导出"), view);
+  action->setObjectName(QLatin1String(actionName));
+  view->setContextMenuPolicy(Qt::ActionsContextMenu);
+  view->addAction(action);
+  QObject::connect(action, &QAction::triggered, view,
+                   [&dm, view] { GetAllClass().Form.GridToExcel(view, dm.appState().RightExport); });
+  return action;
 }
 
 }  // namespace bill

@@ -2,20 +2,25 @@
 // Edits and tick boxes bound to columns of a dataset row: loaded when a dialog shows, written
 // back when it is confirmed. Enter moves to the next control.
 #include <QDialog>
+#include <QColor>
 #include <QObject>
+#include <QStyledItemDelegate>
 #include <QString>
+#include <functional>
 #include <vector>
 
+#include "platform/db/table_model.h"
+
 class DataModule;
+class QAction;
+class QModelIndex;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+struct Settings;
 class QPushButton;
 class QTableView;
 class QWidget;
-namespace db {
-class Query;
-class TableModel;
-}
 
 namespace bill {
 
@@ -74,6 +79,51 @@ bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit);
 
 // After a list query: the grid shows the dataset again, on its first row.
 void ShowFirstRow(db::Query& list, db::TableModel& model, QTableView* grid);
+
+// ---- Grid pieces of the list windows ----
+
+// A grid's footer line: the count caption with the number of rows, then each sum column's
+// caption and its sum over the rows, formatted "0.00" (an empty value counts as 0).
+QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Column>& sums,
+                   const QString& countCaption = QStringLiteral("记录数："));
+// The sums part of it alone, each sum after four blanks.
+QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums);
+
+// The background of a grid's cells: `colour` gives it for a cell, an invalid colour for none.
+class CellColours : public QStyledItemDelegate {
+ public:
+  CellColours(QObject* parent, std::function<QColor(const QModelIndex&)> colour)
+      : QStyledItemDelegate(parent), colour_(std::move(colour)) {}
+  QColor colourOf(const QModelIndex& index) const { return colour_(index); }
+  // The text shown in a cell in place of its value (a look-up); a null text keeps the value.
+  void setTextOf(std::function<QString(const QModelIndex&)> text) { text_ = std::move(text); }
+  QString textOf(const QModelIndex& index) const { return text_ ? text_(index) : QString(); }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  std::function<QColor(const QModelIndex&)> colour_;
+  std::function<QString(const QModelIndex&)> text_;
+};
+CellColours* ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour);
+
+// The rent-step result of a bill row in one line: months and days before and after the step,
+// its date and the two rents.
+QString RentStepText(const db::Query& row);
+// The label "lblStep" that shows it, visible with scheduled rent increases only.
+QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings);
+
+// The operator's hidden columns of the grid, applied now, and the grid's menu command
+// "自定义显示字段" (an action of the grid named `actionName`): the column chooser for this
+// window and grid, then the hidden columns again.
+QAction* AddColumnChooser(DataModule& dm, QWidget* form, QTableView* view, const char* actionName);
+// The column chooser of the grid for this window, then the hidden columns again.
+void ChooseColumns(DataModule& dm, QWidget* form, QTableView* view);
+
+// The grid's menu command "导出" (an action named `actionName`) when the window has no button
+// for it: the grid to Excel under the export right.
+QAction* AddExportCommand(DataModule& dm, QTableView* view, const char* actionName);
 
 // A dialog that corrects the current row of a bill dataset: it puts the row into edit when
 // shown, saves it with an audit row on confirmation and drops the changes when closed otherwise.

@@ -36,12 +36,14 @@ void BillListWindow::btnCancelClick() {
 void BillListWindow::afterListChange() {
   ShowFirstRow(cdsCb, model_, grid);
   loadRow();
+  listChanged();
 }
 
 void BillListWindow::backToBrowse() {
   setEditing(false);
   model_.refresh();
   loadRow();
+  listChanged();
 }
 
 bool BillListWindow::chargeLeft(QLineEdit* edit) { return editing_ && StoreChargeEdit(cdsCb, chargeEdits, edit); }

@@ -30,6 +30,8 @@ class BillListWindow : public QDialog {
   // Shows the current row in the edit box.
   virtual void loadRow() = 0;
   virtual void setEditing(bool editing) = 0;
+  // The list was read again or a row of it saved (footer sums follow).
+  virtual void listChanged() {}
   // After a list query: the grid on the first row, the edit box on it.
   void afterListChange();
   // After a save: browse mode, the grid and the edit box read again.

@@ -52,6 +52,14 @@ void applyChargeMode(db::Query& row, bool chargeLater) {
   }
 }
 
+// The deposit total follows the four deposits before any total is computed.
+Money sumDeposits(db::Query& row) {
+  Money deposits;
+  for (int i = 1; i <= 4; ++i) deposits += row.asMoney(QStringLiteral("yj%1").arg(i));
+  row.setValue(QStringLiteral("sbyj"), deposits.toYuan());
+  return deposits;
+}
+
 // Links a client row to the house the tenancy is in.
 void linkClient(db::Connection& c, const QString& clientId, const db::Query& row, const QString& address) {
   LinkClientToHouse(c, clientId, key(row, "fw_id"), row.asString(QStringLiteral("fw_code")),
@@ -179,6 +187,7 @@ QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId) {
 }
 
 QString ComputeDatesAndCharges(DataModule& dm, db::Query& row) {
+  sumDeposits(row);
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleDay = row.asString(QStringLiteral("jfdate"));
@@ -215,10 +224,7 @@ QString CycleChanged(DataModule& dm, db::Query& row) {
 namespace {
 // The deposits and the sum of the first-period charges of the row.
 Money chargesSum(db::Query& row) {
-  Money deposits;
-  for (int i = 1; i <= 4; ++i) deposits += row.asMoney(QStringLiteral("yj%1").arg(i));
-  row.setValue(QStringLiteral("sbyj"), deposits.toYuan());
-  Money sum = deposits + row.asMoney(QStringLiteral("yjfy")) + row.asMoney(QStringLiteral("rzds")) +
+  Money sum = sumDeposits(row) + row.asMoney(QStringLiteral("yjfy")) + row.asMoney(QStringLiteral("rzds")) +
               row.asMoney(QStringLiteral("rzqt"));
   for (int i = 1; i <= 6; ++i) sum += row.asMoney(QStringLiteral("field%1").arg(i));
   return sum;
@@ -345,14 +351,20 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
   const QString houseCode = row.asString(QStringLiteral("fw_code"));
   try {
     db::Transaction transaction(c);
-    c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
-    linkClients(c, row, BuildingAddress(c, houseCode));
     if (row.asString(QStringLiteral("tq_ts")).trimmed().isEmpty())
       row.setValue(QStringLiteral("tq_ts"), s.readingDaysAhead.toInt());
-    c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +
-              QStringLiteral(" where flag=4 and id=") + houseId);
-    // What is owed on the tenancy is owed on the house.
-    carryBalanceChange(c, row);
+    // An ended tenancy is a record of the past: the house and its current tenants stay as they are.
+    const bool current =
+        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + key(row, "id"))
+            .toLongLong() > 0;
+    if (current) {
+      c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
+      linkClients(c, row, BuildingAddress(c, houseCode));
+      c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +
+                QStringLiteral(" where flag=4 and id=") + houseId);
+      // What is owed on the tenancy is owed on the house.
+      carryBalanceChange(c, row);
+    }
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     dm.PostWithLog(row, houseCode, row.asString(QStringLiteral("zkhname")));
@@ -380,7 +392,11 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
       QStringLiteral("房号有抄表信息,不能删除入住,请先删除抄表或进行收费处理,再删除入住信息!");
   if (!row.asBool(QStringLiteral("istrue"))) {
     const int before = row.recordCount();
-    dm.ConfirmDelete(row, QStringLiteral("入住信息"), houseId);
+    try {
+      dm.ConfirmDelete(row, QStringLiteral("入住信息"), houseId);
+    } catch (const db::Error& e) {
+      return refuse(QStringLiteral("入住信息没有删除：") + e.message());
+    }
     return row.recordCount() < before;
   }
   if (c.scalar(openBills).toLongLong() > 0) return refuse(refusedText);

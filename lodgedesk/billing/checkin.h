@@ -83,9 +83,9 @@ QString RecordsSql(const QString& houseCode, const QString& innerCode, const QSt
 // Totals of a correction: deposits and amount due from the charges; the received amount stays
 // and the balance follows it.
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
-// Saves a corrected tenancy (row in edit state) in one transaction: relinks the house's clients,
-// moves the house's reminder days and deposits, and, for the current tenancy, the house balance
-// by the change of the tenancy's balance; posts with an audit row.
+// Saves a corrected tenancy (row in edit state) in one transaction. For the current tenancy it
+// relinks the house's clients, moves the house's reminder days and deposits and the house balance
+// by the change of the tenancy's balance; an ended tenancy is posted alone. Posts with an audit row.
 SaveResult SaveCorrection(DataModule& dm, db::Query& row);
 
 // Deletes the selected tenancy after the right, the review lock and (for the current tenancy)

@@ -41,9 +41,10 @@ bool number(const QString& text, double& value) {
 
 Money Refund(const RefundAmounts& a, bool roundToYuan) {
   Money r = a.deposits - a.rentOwed - a.penalty - a.balance - a.tvFee - a.otherFee;
-  for (Money m : a.meterFees) r -= m;
   for (Money m : a.custom) r -= m;
-  return r.round(roundToYuan);
+  std::array<double, 4> owed{};
+  for (int m = 0; m < 4; ++m) owed[m] = -a.meterFees[m];
+  return bill::SumRounded(r, owed.data(), 4, roundToYuan);
 }
 
 RefundAmounts RefundAmountsOf(const db::Query& record) {
@@ -52,7 +53,7 @@ RefundAmounts RefundAmountsOf(const db::Query& record) {
   a.rentOwed = record.asMoney(s("thfz"));
   a.penalty = record.asMoney(s("wyj"));
   a.balance = record.asMoney(s("yskye"));
-  for (int m = 0; m < 4; ++m) a.meterFees[m] = record.asMoney(s(kFeeColumns[m]));
+  for (int m = 0; m < 4; ++m) a.meterFees[m] = record.asFloat(s(kFeeColumns[m]));
   a.tvFee = record.asMoney(s("dsf"));
   a.otherFee = record.asMoney(s("swf"));
   for (int f = 0; f < 6; ++f) a.custom[f] = record.asMoney(s(kFeeColumns[6 + f]));
@@ -88,12 +89,12 @@ MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QStri
         r.message = QStringLiteral("单价必须是数字：") + mr.price;
         return r;
       }
-      r.fees[m] = Money::fromYuan(price * usage * (useMultiplier ? mr.multiplier : 1.0));
+      r.fees[m] = price * usage * (useMultiplier ? mr.multiplier : 1.0);
     }
   }
   if (perPersonWater) {
     r.usages[1] = 0;
-    r.fees[1] = perPersonAmount * std::max(1, bill::CycleMonths(payType));
+    r.fees[1] = (perPersonAmount * std::max(1, bill::CycleMonths(payType))).toYuan();
   }
   r.ok = true;
   return r;
@@ -179,22 +180,22 @@ void StoreReadings(AppState& state, const Proposal& p, const std::array<QString,
   state.CheckoutBalance = p.balance;
 }
 
-QString StayExtraFeeCondition(const QString& houseCode, const QString& tenant, const QDate& stayStart) {
+QString StayExtraFeeCondition(const QString& houseId, const QString& contract, const QDate& stayStart) {
   QString where = QStringLiteral(
                       "iif(isnull(yj),0,yj)+iif(isnull(yj1),0,yj1)+iif(isnull(yj2),0,yj2)+iif(isnull(yj3),0,yj3)<>0"
-                      " and code=") + db::quote(houseCode) + QStringLiteral(" and khname=") +
-                  db::quote(tenant);
-  // An earlier stay of the same tenant in this house was settled by its own check-out.
+                      " and fw_id=") + (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0")) +
+                  QStringLiteral(" and iif(isnull(hth),'',hth)=") + db::quote(contract);
+  // An earlier stay in this house was settled by its own check-out.
   if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + dateText(stayStart) + QLatin1Char('#');
   return where;
 }
 
-std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,
+std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseId, const QString& contract,
                                           const QDate& stayStart) {
   std::array<Money, 4> sums{};
   db::Query q(&c);
   q.open(QStringLiteral("select sum(yj) as s0,sum(yj1) as s1,sum(yj2) as s2,sum(yj3) as s3 from bfy where ") +
-         StayExtraFeeCondition(houseCode, tenant, stayStart));
+         StayExtraFeeCondition(houseId, contract, stayStart));
   for (int i = 0; i < 4; ++i) sums[i] = q.isEmpty() ? Money() : Money::fromVariant(q.value(i));
   return sums;
 }
@@ -230,7 +231,7 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message) {
   const char* readingCols[] = {"rskd", "lskd", "dbkd", "mqkd"};
   for (int m = 0; m < 4; ++m) {
     record.setValue(s(usageCols[m]), st.CheckoutUsages[m]);
-    record.setValue(s(kFeeColumns[m]), st.CheckoutMeterFees[m].toYuan());
+    record.setValue(s(kFeeColumns[m]), st.CheckoutMeterFees[m]);
     record.setValue(s(prevCols[m]), st.CheckoutPrevReadings[m].toDouble());
     record.setValue(s(readingCols[m]), st.CheckoutReadings[m].toDouble());
   }
@@ -251,7 +252,7 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message) {
   std::array<Money, 4> deposits{};
   for (int i = 0; i < 4; ++i) deposits[i] = stay.asMoney(s(kDepositColumns[i]));
   const std::array<Money, 4> extra =
-      StayExtraFeeDeposits(c, st.CurHouseCode, stay.asString(s("zkhname")), stay.asDate(s("startdate")));
+      StayExtraFeeDeposits(c, st.CurHouseId, stay.asString(s("hth")), stay.asDate(s("startdate")));
   for (int i = 0; i < 4; ++i) {
     total += extra[i];
     deposits[i] += extra[i];
@@ -318,6 +319,17 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
       r.message = QStringLiteral("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!");
       return r;
     }
+    // The stay the record was opened on must still be the house's current one: another operator
+    // may have checked it out (and let the house again) since.
+    const QVariant current = c.scalarNative(
+        QStringLiteral("SELECT id FROM client_into WHERE istrue=1 AND fw_id=?1 ORDER BY id DESC LIMIT 1"), {houseId});
+    if (current.isNull() || current.toLongLong() != record.asInt(s("client_into_id"))) throw db::RowChanged();
+    // The refund is owed against the balance as it is now (a payment meanwhile moved it).
+    record.setValue(s("yskye"), Money::fromVariant(c.scalarNative(
+                                    QStringLiteral("SELECT coalesce(yskye,0) FROM baseinfo WHERE flag=4 AND id=?1"),
+                                    {houseId})).toYuan());
+    RecomputeRefund(record, dm.appSettings().RoundToYuan, false);
+    record.setValue(s("dxze"), bill::Capitals(record.asMoney(s("tfje"))));
     const QString clientId = record.asString(s("kh_id")).trimmed();
     // The stay ends; stays that ended earlier keep their own dates.
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
@@ -334,10 +346,13 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
       c.execute(QStringLiteral("update baseinfo set istrue=false,js_date=") + out +
                 QStringLiteral(" where flag=2 and istrue=true and expand8=") + houseId);
     c.execute(QStringLiteral("delete * from baseinfo where expand8=") + houseId + QStringLiteral(" and flag=14"));
-    WriteAuditRow(dm, QStringLiteral("退房处理"), houseCode, tenant);
-    r.docNumber = dm.PostDocument(record, 5, houseCode, tenant);
+    // One audit row names the check-out.
+    r.docNumber = dm.PostDocument(record, 5, houseCode, tenant, QStringLiteral("退房处理"));
     transaction.commit();
     r.status = Result::Status::Posted;
+  } catch (const db::RowChanged& e) {
+    r.status = Result::Status::Failed;
+    r.message = e.message();
   } catch (const db::Error& e) {
     r.status = Result::Status::Failed;
     r.message = QStringLiteral("退房没有保存：") + e.message();

@@ -23,14 +23,15 @@ struct RefundAmounts {
   Money rentOwed;                 // thfz
   Money penalty;                  // wyj
   Money balance;                  // yskye: what the tenant still owed after the last bill
-  std::array<Money, 4> meterFees; // rsfy, lsfy, ydfy, mqfy
+  std::array<double, 4> meterFees{}; // rsfy, lsfy, ydfy, mqfy: yuan, unrounded
   Money tvFee;                    // dsf
   Money otherFee;                 // swf
   std::array<Money, 6> custom;    // field1..field6
 };
 
 // Deposits less everything owed; positive is paid back, negative is still owed by the tenant.
-// roundToYuan: the nearest whole yuan of amount + 0.01, else fen.
+// The meter fees count unrounded; the refund is rounded once: roundToYuan the nearest whole yuan
+// of amount + 0.01, else fen.
 Money Refund(const RefundAmounts& a, bool roundToYuan);
 RefundAmounts RefundAmountsOf(const db::Query& record);
 // yj = yj1 + yj2 + yj3 + yj4 (when depositsChanged) and tfje by the refund rule, on the
@@ -51,7 +52,7 @@ struct MeterResult {
   bool ok = false;
   QString message;  // why nothing was computed (a reading or price that is no number)
   std::array<double, 4> usages{};
-  std::array<Money, 4> fees{};
+  std::array<double, 4> fees{};  // yuan, unrounded
 };
 
 // Usage = current - previous + added units, at least the minimum. Fees only for houses let as
@@ -91,13 +92,14 @@ MeterResult ConfirmReadings(DataModule& dm, const Proposal& p, const std::array<
 void StoreReadings(AppState& state, const Proposal& p, const std::array<QString, 4>& finalReadings,
                    const MeterResult& r);
 
-// Deposits paid with extra fees in the current stay (house, door card, device, other), taken
-// from the house's extra-fee rows of the tenant dated on or after the stay's start.
-std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,
+// Deposits paid with extra fees in the stay (house, door card, device, other): the extra-fee rows
+// of the stay's house and contract dated on or after its start, whatever the house code or the
+// tenant's name became since (a change of tenant keeps the stay; a room change carries them).
+std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseId, const QString& contract,
                                           const QDate& stayStart);
 
 // The condition that selects those extra-fee rows (after "where").
-QString StayExtraFeeCondition(const QString& houseCode, const QString& tenant, const QDate& stayStart);
+QString StayExtraFeeCondition(const QString& houseId, const QString& contract, const QDate& stayStart);
 
 // Opens the check-out dataset empty and inserts the new record of the handed-over house from the
 // check-out hand-over state, the stay and its extra-fee deposits, with the refund. False with

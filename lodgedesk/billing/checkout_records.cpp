@@ -47,7 +47,8 @@ QString SaveRecord(DataModule& dm, db::Query& records) {
     db::Transaction transaction(*dm.connection());
     if (state == db::Query::State::Insert) {
       // A new record takes its document number like every check-out.
-      dm.PostDocument(records, 5, records.asString(s("fw_code")), records.asString(s("lxr")));
+      dm.PostDocument(records, 5, records.asString(s("fw_code")), records.asString(s("lxr")),
+                      QStringLiteral("新增退房数据"));
     } else {
       WriteAuditRow(dm, QStringLiteral("修改退房数据"), records.asString(s("fw_code")), records.asString(s("lxr")));
       records.post();

@@ -80,7 +80,7 @@ Charges ChargesOfRow(const db::Query& row) {
   c.tv = row.asMoney(QStringLiteral("dsf"));
   c.other = row.asMoney(QStringLiteral("swf"));
   for (int i = 0; i < 6; ++i) c.custom[i] = row.asMoney(QStringLiteral("field%1").arg(i + 1));
-  for (int m = 0; m < 4; ++m) c.meterCosts[m] = row.asMoney(col(kMeterColumns[m].cost));
+  for (int m = 0; m < 4; ++m) c.meterCosts[m] = row.asFloat(col(kMeterColumns[m].cost));
   c.sharedWaterShare = row.asMoney(QStringLiteral("ft_sf"));
   c.sharedElecShare = row.asMoney(QStringLiteral("ft_df"));
   c.lateFee = row.asMoney(QStringLiteral("znj"));
@@ -127,8 +127,9 @@ bool sharedWaterApplies(const db::Query& house, const db::Query& tenancy) {
   return house.asBool(QStringLiteral("expand11")) && !tenancy.asBool(QStringLiteral("isls"));
 }
 
-// The rates of the meters that the bill charges by their readings.
-std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSettings& s) {
+// The rates of the meters that the bill charges by their readings. Cold water shared per person
+// needs no price of its own while its flat amount is charged; an amount of 0 leaves it metered.
+std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSettings& s, Money flatWater) {
   std::array<MeterRates, 4> rates{};
   const std::array<bool, 4> off = meterOff(h.tenancy);
   for (int m = 0; m < 4; ++m) {
@@ -137,8 +138,7 @@ std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSetting
     MeterRates& r = rates[m];
     r.extraUnits = static_cast<int>(h.house.asInt(col(rc.extra)));
     r.minimum = static_cast<int>(h.house.asInt(col(rc.minimum)));
-    // A cold-water meter charged per person needs no price of its own.
-    if (m == ColdWater && sharedWaterApplies(h.house, h.tenancy)) continue;
+    if (m == ColdWater && !flatWater.isZero() && sharedWaterApplies(h.house, h.tenancy)) continue;
     const QString name = s.meterNames[m];
     r.price = rate(h.house, rc.price, name + QStringLiteral("单价"));
     r.lossRate = rate(h.house, rc.loss, name + QStringLiteral("损耗率"));
@@ -149,8 +149,9 @@ std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSetting
 
 void setMoney(db::Query& row, const QString& column, Money m) { row.setValue(column, m.toYuan()); }
 
-std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query& row, const BillSettings& s) {
-  const std::array<MeterRates, 4> rates = meterRates(h, s);
+std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query& row, const BillSettings& s,
+                                      Money flatWater) {
+  const std::array<MeterRates, 4> rates = meterRates(h, s, flatWater);
   const std::array<bool, 4> off = meterOff(h.tenancy);
   std::array<MeterInput, 4> in;
   for (int m = 0; m < 4; ++m) {
@@ -179,7 +180,7 @@ bool writeMeters(const HouseAndTenancy& h, db::Query& row, const std::array<Mete
     row.setValue(col(mc.usage), out.usage);
     if (out.priceUsed) row.setValue(col(mc.price), out.price);
     if (m == Electricity && !in[m].offForTenancy) row.setValue(QStringLiteral("zjdf"), out.surcharge);
-    setMoney(row, col(mc.cost), out.cost);
+    row.setValue(col(mc.cost), out.cost);
   }
   if (!r.ok) {
     if (message) *message = r.message;
@@ -278,7 +279,9 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
   in.house.perPersonWater = amount(house, "expand12", QStringLiteral("每人水费"));
   in.house.balance = house.asMoney(QStringLiteral("yskye"));
-  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_);
+  const Money flatWater = bill::FlatWaterFee(in.house.sharedWater, in.tenancy.meterOff[ColdWater], in.tenancy.cycle,
+                                             in.house.perPersonWater * in.tenancy.persons, settings_.readMetersMonthly);
+  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, flatWater);
   for (int m = 0; m < 4; ++m) {
     in.house.rates[m] = meters[m].rates;
     in.previous[m] = meters[m].previous;
@@ -392,6 +395,6 @@ void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
 bool Tclass_ctr_CB::ComputeMeters(db::Query& row, QString* message) {
   HouseAndTenancy h(*connection_);
   LoadHouseAndTenancy(row.asString(QStringLiteral("fw_id")), h);
-  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_);
+  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, FlatWaterAmount);
   return writeMeters(h, row, meters, bill::ComputeMeters(meters, FlatWaterAmount, settings_), settings_, message);
 }

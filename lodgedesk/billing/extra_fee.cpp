@@ -81,9 +81,9 @@ SaveResult Save(DataModule& dm, db::Query& row) {
       const QString houseId = QString::number(row.asInt(QStringLiteral("fw_id")));
       c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + delta.toPlainText() +
                 QStringLiteral(") where id=") + houseId);
-      row.setValue(QStringLiteral("dxze"),
-                   bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     }
+    // A corrected amount gets its words again: one amount on the voucher.
+    row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     s.CurrentFunctionTitle = kTitle;
     r.docNumber = dm.PostDocument(row, kDocKind, row.asString(QStringLiteral("code")),
                                   row.asString(QStringLiteral("khname")));

@@ -19,6 +19,7 @@
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/report/printing_ui.h"
+#include "platform/report/row_source.h"
 #include "lodgedesk/billing/uhf1_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
@@ -72,6 +73,29 @@ void printCheckinSlip(DataModule& dm, const db::Query& h, bool receipt) {
   report::printDocument(job, print);
 }
 
+// The contract's rows, with the house's facilities (clause 6) in fwmemo: the house's note, else
+// its devices by name and count, else a line to be filled in by hand.
+report::MemoryRowSource contractRows(const db::Query& print, const Settings& settings) {
+  const QStringList fields = print.fieldNames();
+  report::MemoryRowSource rows(fields);
+  const int memo = print.fieldIndex(QStringLiteral("fwmemo"));
+  for (int r = 0; r < print.recordCount(); ++r) {
+    QVariantList values;
+    for (int f = 0; f < fields.size(); ++f) values << print.valueAt(r, f);
+    if (memo >= 0 && values[memo].toString().trimmed().isEmpty()) {
+      QStringList devices;
+      for (int d = 1; d <= 20; ++d) {
+        const int count = print.valueAt(r, print.fieldIndex(QStringLiteral("sbsl%1").arg(d))).toInt();
+        const QString name = settings.DeviceNames[size_t(d)].trimmed();
+        if (count > 0 && !name.isEmpty()) devices << (count > 1 ? name + QString::number(count) + QStringLiteral("个") : name);
+      }
+      values[memo] = devices.isEmpty() ? QStringLiteral("＿＿＿＿＿＿＿＿＿＿") : devices.join(QStringLiteral("、"));
+    }
+    rows.addRow(values);
+  }
+  return rows;
+}
+
 void printContract(DataModule& dm, const db::Query& h) {
   if (!hasHouse(h)) return;
   if (!h.asBool(QStringLiteral("expand10"))) return ui::info(kNotLetForPrint);
@@ -83,7 +107,7 @@ void printContract(DataModule& dm, const db::Query& h) {
   report::PrintJob job;
   job.templateName = QStringLiteral("contract.frf");
   job.memos.insert(QStringLiteral("Memofh"), h.asString(QStringLiteral("code")));
-  report::printDocument(job, print);
+  report::printDocument(job, contractRows(print, dm.appSettings()));
 }
 
 }  // namespace

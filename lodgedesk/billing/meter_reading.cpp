@@ -45,22 +45,20 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
       return o;
     }
   }
-  if (newReading) {
-    // Only earlier readings count: the row being entered is not stored yet.
-    db::Query earlier(&c);
-    earlier.open(QStringLiteral("select top 1 id from cb where istrue=true and thismonth=") + db::quote(month) +
-                 QStringLiteral(" and fw_id=") + houseId);
-    if (!earlier.isEmpty()) {
-      o.message = QStringLiteral("一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！");
-      return o;
-    }
-  }
 
   const bill::BillSettings bs = bill::BillSettings::from(dm.appSettings());
   const QVariant idBefore = bills.value(QStringLiteral("id"));
   const QVariant numberBefore = bills.value(QStringLiteral("dj_h"));
   try {
     db::Transaction transaction(c);
+    // Checked inside the transaction, so that two operators entering the same house and month at
+    // once do not both store a reading. Only earlier readings count: this one is not stored yet.
+    if (newReading && !c.scalar(QStringLiteral("select top 1 id from cb where istrue=true and thismonth=") +
+                                db::quote(month) + QStringLiteral(" and fw_id=") + houseId)
+                           .isNull())
+      throw bill::Refusal(QStringLiteral("一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！"));
+    // A correction is made to the bill as it was read.
+    if (!inserting) bills.requireUnchanged();
     Tclass_ctr_CB ctr(c, bs);
     // A saved reading carries no shared-meter share; the allocation adds them later.
     bills.setValue(QStringLiteral("ft_sf"), 0.0);
@@ -85,6 +83,8 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     transaction.commit();
     o.posted = true;
   } catch (const bill::Refusal& e) {
+    o.message = e.message();
+  } catch (const db::RowChanged& e) {
     o.message = e.message();
   } catch (const db::Error& e) {
     o.message = QStringLiteral("抄表数据没有保存：") + e.message();

@@ -50,6 +50,12 @@ double dailyRate(const QString& text) {
   return std::isfinite(rate) && rate > 0 ? rate : 0.0;
 }
 
+// The open bill on the current row is still open and as the window read it.
+void requireOpenAsRead(db::Query& bills) {
+  bills.requireUnchanged();
+  if (bills.asBool(QStringLiteral("isover"))) throw db::RowChanged(bills.sql());
+}
+
 }  // namespace
 
 int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo) {
@@ -91,6 +97,12 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
   try {
     db::Connection& c = *dm.connection();
     db::Transaction transaction(c);
+    // Decided on the bill as it is now: another cashier, a batch charge or a correction may have
+    // changed it since the window read it. Closing it only while open makes the payment once.
+    bills.requireUnchanged();
+    c.executeNative(QStringLiteral("UPDATE cb SET isover=1 WHERE id=?1 AND isover=0"),
+                    {bills.value(QStringLiteral("id"))});
+    if (c.changes() != 1) throw db::RowChanged();
     // The balance moves by this bill's change, so whatever else moved it meanwhile stays.
     c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq), zjyxq_sd=coalesce(?2,zjyxq_sd), "
                                    "yskye=round(coalesce(yskye,0)+?3,2) WHERE flag=4 AND id=?4"),
@@ -108,6 +120,8 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
     transaction.commit();
     r.paid = true;
     r.billId = bills.value(QStringLiteral("id")).toLongLong();
+  } catch (const db::RowChanged& e) {
+    r.message = e.message();
   } catch (const db::Error& e) {
     r.message = QStringLiteral("收费没有保存：") + e.message();
   }
@@ -133,6 +147,39 @@ QString OpenBillSumsByClientSql() {
     sums += QStringLiteral(",sum(%1) as %1").arg(QLatin1String(f));
   return QStringLiteral("select thismonth,lxr,sum(ysje) as ysje") + sums +
          QStringLiteral(" from cb where isover=false and istrue=true group by thismonth,lxr order by thismonth,lxr");
+}
+
+QString SaveOpenBill(DataModule& dm, db::Query& bills) {
+  if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
+  try {
+    bills.setValue(QStringLiteral("ssje"), bills.value(QStringLiteral("ysje")));
+    bills.setValue(QStringLiteral("dxze"), bill::Capitals(bills.asMoney(QStringLiteral("ysje"))));
+    db::Transaction transaction(*dm.connection());
+    requireOpenAsRead(bills);
+    dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
+    transaction.commit();
+  } catch (const db::RowChanged& e) {
+    return e.message();
+  } catch (const db::Error& e) {
+    return QStringLiteral("保存失败：") + e.message();
+  }
+  return QString();
+}
+
+QString DeleteOpenBill(DataModule& dm, db::Query& bills) {
+  if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
+  if (!bills.isOpen() || bills.isEmpty()) return QString();
+  try {
+    db::Transaction transaction(*dm.connection());
+    requireOpenAsRead(bills);
+    dm.DeleteWithLog(bills, bills.asString(QStringLiteral("fw_code")), QString());
+    transaction.commit();
+  } catch (const db::RowChanged& e) {
+    return e.message();
+  } catch (const db::Error& e) {
+    return QStringLiteral("删除失败：") + e.message();
+  }
+  return QString();
 }
 
 void RecomputeOpenBill(db::Query& row, bool roundToYuan) {
@@ -168,11 +215,12 @@ LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& sett
   c.lateFee = Money();
   const Money sum = BillTotal(c, false);
   const Money rent = c.rent;
-  // Each part counts only the days past its own grace period; the fee is rounded to the fen once.
-  const int rentDays = std::max(0, days - rentGrace);
-  const int feeDays = std::max(0, days - feeGrace);
-  const Money fee = Money::fromYuan(rent.toYuan() * rentDays * dailyRate(settings.RentLateFeeRate) +
-                                    (sum - rent).toYuan() * feeDays * dailyRate(settings.FeeLateFeeRate));
+  // The rent part counts from the overdue days less the rent grace again, the other charges from
+  // the overdue days less the fee grace; either part may be negative, only their sum is floored.
+  // The fee is rounded to the fen once.
+  const Money fee =
+      Money::fromYuan(rent.toYuan() * (f.overdueDays - rentGrace) * dailyRate(settings.RentLateFeeRate) +
+                      (sum - rent).toYuan() * (f.overdueDays - feeGrace) * dailyRate(settings.FeeLateFeeRate));
   f.fee = fee < Money() ? Money() : fee;
   // No late fee on the shares of shared meters, but they stay owed.
   const Charges all = ChargesOfRow(row);
@@ -233,6 +281,8 @@ void DeletePaidBill(DataModule& dm, db::Query& bills) {
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   const QString month = bills.asString(QStringLiteral("thismonth"));
   const QDate reading = bills.asDate(QStringLiteral("cbdatetime"));
+  db::Transaction transaction(c);
+  bills.requireUnchanged();
   bool rollBack = false;
   if (bills.asMoney(QStringLiteral("fwzj")) > Money()) {
     const QVariant latest = c.scalarNative(
@@ -240,7 +290,6 @@ void DeletePaidBill(DataModule& dm, db::Query& bills) {
         {houseCode, bills.asString(QStringLiteral("lxr"))});
     rollBack = !latest.isNull() && latest.toString() == month && reading.isValid();
   }
-  db::Transaction transaction(c);
   dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
   if (rollBack)
     c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),

@@ -54,6 +54,14 @@ QString OpenBillsOfCardSql(const QString& innerCode);
 // Per month and tenant sums of the open bills, every fee and both shared-meter shares included.
 QString OpenBillSumsByClientSql();
 
+// "保存" of the payment window: the amount to pay follows the amount due, with its capitals, and
+// the corrected bill is posted with its audit row. "" when saved, else why nothing was written
+// (the row stays in edit).
+QString SaveOpenBill(DataModule& dm, db::Query& bills);
+// "删除" of the payment window (the window has asked): the bill on the current row with its audit
+// row. "" when deleted, else why nothing was deleted.
+QString DeleteOpenBill(DataModule& dm, db::Query& bills);
+
 // Recomputes an open bill after a charge edit: zj from every charge, the late fee, the shares and
 // the balance brought in, rounded by the settings rule; ysje and ssje follow.
 void RecomputeOpenBill(db::Query& row, bool roundToYuan);
@@ -64,9 +72,10 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 void ChangePaymentType(db::Query& row, bool roundToYuan);
 
 // The late fee of an open bill on `today`, posted with its totals and capitals (no audit row).
-// The rent is charged for the days past the rent grace, the other charges (balance brought in
-// included) for the days past the fee grace; qfday holds the days past the rent grace. The fee
-// is not charged on the shares of shared meters; the amount due keeps them.
+// qfday holds the days past the rent grace; the rent is charged for qfday less the rent grace,
+// the other charges (balance brought in included) for qfday less the fee grace, at their daily
+// rates; a negative sum gives no fee. Empty, negative or unreadable settings count as 0. The fee
+// is not charged on the shares of shared meters; the amount due keeps them. Both programs use it.
 struct LateFee {
   int overdueDays = 0;  // qfday
   Money fee;            // znj

@@ -41,6 +41,10 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
   db::Connection& c = *dm.connection();
   AppState& st = dm.appState();
   const QString oldId = change.oldHouseId.trimmed(), newId = change.newHouseId.trimmed();
+  if (!st.RightDataOperation) {
+    out.message = kNoDataRightMessage;
+    return out;
+  }
   if (!db::isNumber(newId)) {
     out.message = QStringLiteral("房号不能为空!");
     return out;
@@ -67,7 +71,15 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
 
     const QString oldCode = oldHouse.asString(s("code")), newCode = newHouse.asString(s("code"));
     const QString tenant = stay.asString(s("zkhname"));
-    const Money deposit = stay.asMoney(s("sbyj"));
+    // The deposits of the stay and those it paid with extra fees move with it to the new house.
+    const std::array<Money, 4> extra =
+        checkout::StayExtraFeeDeposits(c, oldId, stay.asString(s("hth")), stay.asDate(s("startdate")));
+    Money deposit = stay.asMoney(s("sbyj"));
+    std::array<double, 4> deposits{};
+    for (int i = 0; i < 4; ++i) {
+      deposit += extra[i];
+      deposits[i] = (stay.asMoney(s(kDeposits[i])) + extra[i]).toYuan();
+    }
     const Money balance = oldHouse.asMoney(s("yskye"));
     const QVariant paidTo = oldHouse.value(s("zjyxq"));
     const QString phone = db::isNumber(stay.asString(s("kh_id")))
@@ -92,12 +104,15 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     tf.setValue(s("kh_id"), stay.value(s("kh_id")));
     tf.setValue(s("client_into_id"), stay.value(s("id")));
     tf.setValue(s("fwzj"), oldHouse.asFloat(s("expand5")));
-    for (const char* col : {"thfz", "wyj", "yskye", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
+    for (const char* col : {"thfz", "wyj", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
                             "field3", "field4", "field5", "field6", "rsyl1", "lsyl1", "ydl1", "mqyl1"})
       tf.setValue(s(col), 0.0);
+    // The balance that leaves the old house with the tenant, as any check-out records it; the
+    // new stay takes it in, so the day's ledger counts it once.
+    tf.setValue(s("yskye"), balance.toYuan());
     tf.setValue(s("yj"), deposit.toYuan());
     tf.setValue(s("tfje"), deposit.toYuan());
-    for (const char* col : kDeposits) tf.setValue(s(col), stay.asFloat(s(col)));
+    for (int i = 0; i < 4; ++i) tf.setValue(s(kDeposits[i]), deposits[i]);
     // The readings the stay reached: its newest bill, else its check-in readings.
     db::Query bill(&c);
     bill.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where ") +
@@ -141,7 +156,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("sbyj"), deposit.toYuan());
     ns.setValue(s("ysje"), deposit.toYuan());
     ns.setValue(s("hj"), deposit.toYuan());
-    for (const char* col : kDeposits) ns.setValue(s(col), stay.asFloat(s(col)));
+    for (int i = 0; i < 4; ++i) ns.setValue(s(kDeposits[i]), deposits[i]);
     for (const char* col : {"yjfy", "rzds", "rzqt", "field1", "field2", "field3", "field4", "field5", "field6", "czje", "zpq"})
       ns.setValue(s(col), 0.0);
     ns.setValue(s("jznum"), 1);

@@ -34,7 +34,7 @@ std::array<QString, 4> ReadingsLeftOnHouse(db::Connection& c, const QString& hou
 // with the whole deposit as its refund and no fees, the old stay ended, the old house vacant and
 // its bills closed, a new stay on the new house with the deposits, contract end, settlement day,
 // payment type and paid-up-to date of the old one, the household's client rows moved, and the old
-// house's balance carried to the new stay and the new house.
+// house's balance carried to the new stay and the new house; under the data right only.
 Outcome MoveTenancy(DataModule& dm, const RoomChange& change);
 
 // A photo file name from a tenant's name and ID number that cannot leave the photo folder.

@@ -47,8 +47,10 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   row.setValue(QStringLiteral("iscb"), true);
   row.setValue(QStringLiteral("istrue"), true);
 
+  const bool inserting = row.state() == db::Query::State::Insert;
+  const QDate previousReading = row.asDate(QStringLiteral("up_cbdatetime"));
   // A new bill's periods start the day after the previous ones ended.
-  if (row.state() == db::Query::State::Insert) {
+  if (inserting) {
     row.setValue(QStringLiteral("cb_update"), dateValue(dayOf(row.asDate(QStringLiteral("cb_update")), 1)));
     row.setValue(QStringLiteral("up_cbdatetime"), dateValue(dayOf(row.asDate(QStringLiteral("up_cbdatetime")), 1)));
   }
@@ -71,6 +73,18 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   // A settlement day beyond the month's length reads on its last day.
   const int readingDay = std::clamp(static_cast<int>(row.asInt(QStringLiteral("jfdate1"))), 1, monthLength);
   const QDate readingDate(year, monthNumber, readingDay);
+  // A new reading cannot lie before the stay began or before the reading it follows: its periods
+  // would run backwards.
+  if (inserting) {
+    const QDate start = row.asDate(QStringLiteral("zfdate"));
+    const QString day = readingDate.toString(QStringLiteral("yyyy-MM-dd"));
+    if (start.isValid() && readingDate < start)
+      throw Refusal(QStringLiteral("抄表日期%1早于入住开始日期%2，请选择以后的抄表月份!")
+                        .arg(day, start.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (previousReading.isValid() && readingDate < previousReading)
+      throw Refusal(QStringLiteral("抄表日期%1早于上次抄表日期%2，请选择以后的抄表月份!")
+                        .arg(day, previousReading.toString(QStringLiteral("yyyy-MM-dd"))));
+  }
   row.setValue(QStringLiteral("jfdate1"), readingDay);
   row.setValue(QStringLiteral("cbdatetime"), readingDate);
   row.setValue(QStringLiteral("thismonth"), month);
@@ -94,6 +108,21 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
     const Money rent = loaded ? ctr.RentForMonthStepped(*loaded, row, houseId, month, cycle)
                               : ctr.RentForMonthStepped(row, houseId, month, cycle);
     row.setValue(QStringLiteral("fwzj"), rent.toYuan());
+  }
+  // Rent paid beyond the bill's month: the bill's period does not move the paid-up-to date on,
+  // so it charges no rent. Daily rent has no period of months and keeps its rent.
+  const QDate paidTo = loaded || !row.connection()
+                           ? (loaded ? loaded->house.asDate(QStringLiteral("zjyxq")) : QDate())
+                           : row.connection()
+                                 ->scalar(QStringLiteral("select zjyxq from baseinfo where id=") +
+                                          (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0")))
+                                 .toDate();
+  const QDate billPaidTo = row.asDate(QStringLiteral("zjyxq"));
+  const bool rentForNothing = rent::PaymentTypeMonths(row.asString(QStringLiteral("jzlx"))) > 0 &&
+                              paidTo.isValid() && billPaidTo.isValid() && billPaidTo <= paidTo &&
+                              !row.asMoney(QStringLiteral("fwzj")).isZero();
+  if (rentForNothing) row.setValue(QStringLiteral("fwzj"), 0.0);
+  if (bs.useRentIncrease || rentForNothing) {
     const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
     row.setValue(QStringLiteral("zj"), total.toYuan());
     row.setValue(QStringLiteral("ysje"), total.toYuan());

@@ -77,12 +77,14 @@ QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate&
 
 // The periods, reading date, settlement day and paid-up-to dates of a computed bill row: a row in
 // insert state starts its periods the day after the previous ones; settlement day 0 reads on the
-// month's last day; reminderDays is the tenancy's tq_ts.
+// month's last day; reminderDays is the tenancy's tq_ts. Throws Refusal for a new row whose
+// reading date lies before the stay's start (zfdate) or before the previous reading.
 void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentValidUntil, const QString& month,
                     const QString& operatorName, ValidityRule rule);
 
-// With scheduled rent increases the rent and totals are redone; then the amount in words (dxze)
-// is written from the final total. `loaded`, when given, is the house and tenancy the bill was
+// With scheduled rent increases the rent and totals are redone; a bill whose period does not move
+// the house's paid-up-to date on (the rent is paid beyond its month) charges no rent; then the
+// amount in words (dxze) is written from the final total. `loaded`, when given, is the house and tenancy the bill was
 // computed on (else they are read again).
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
                            const HouseAndTenancy* loaded = nullptr);

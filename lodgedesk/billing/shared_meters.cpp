@@ -1,5 +1,7 @@
 #include "lodgedesk/billing/shared_meters.h"
 
+#include <algorithm>
+
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
@@ -18,6 +20,13 @@ QString rightMessage() { return QStringLiteral("你没数据操作权力，不�
 QString housesOn(MeterKind kind, const QString& meter) {
   return QStringLiteral("(select code from baseinfo where flag=4 and ") + QLatin1String(TextsOf(kind).houseColumn) +
          QLatin1Char('=') + db::quote(meter) + QLatin1Char(')');
+}
+
+bool sameShares(const Allocation& a, const Allocation& b) {
+  if (a.shares.size() != b.shares.size()) return false;
+  for (qsizetype i = 0; i < a.shares.size(); ++i)
+    if (a.shares[i].billId != b.shares[i].billId || a.shares[i].amount != b.shares[i].amount) return false;
+  return true;
 }
 
 }  // namespace
@@ -55,6 +64,7 @@ QString Allocation::confirmation(MeterKind kind) const {
 Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterText, const QString& month,
                           const QString& amountText, bool equal) {
   Allocation a;
+  a.equal = equal;
   const KindTexts& t = TextsOf(kind);
   db::Connection& c = *dm.connection();
   const QString meter = meterText.trimmed();
@@ -82,19 +92,16 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
     bills.open(QStringLiteral("select id,fw_code,isover,istrue,") + QLatin1String(t.basisColumn) +
                QStringLiteral(" as basis from cb where thismonth=") + db::quote(month) +
                QStringLiteral(" and fw_code in ") + housesOn(kind, meter) + QStringLiteral(" order by fw_code,id"));
-    Money basisSum;
-    for (bills.first(); !bills.eof(); bills.next()) basisSum += bills.asMoney(QStringLiteral("basis"));
-    if (basisSum.isZero()) {
+    QList<Money> bases;
+    for (bills.first(); !bills.eof(); bills.next()) bases << bills.asMoney(QStringLiteral("basis"));
+    const QList<Money> split = SplitProportionally(a.amount, bases);
+    if (split.isEmpty()) {
       a.message = QStringLiteral("合计金额为0，非法分摊");
       return a;
     }
     a.shares.clear();
-    Money given;
     for (bills.first(); !bills.eof(); bills.next()) {
-      const bool last = bills.recNo() == bills.recordCount() - 1;
-      const Money share =
-          last ? a.amount - given : a.amount.mulDiv(bills.asMoney(QStringLiteral("basis")).fen(), basisSum.fen());
-      given += share;
+      const Money share = split[bills.recNo()];
       if (isOpen(bills))
         a.shares << Share{bills.asInt(QStringLiteral("id")), bills.asString(QStringLiteral("fw_code")), share};
       else
@@ -125,6 +132,33 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
   return a;
 }
 
+QList<Money> SplitProportionally(Money amount, const QList<Money>& bases) {
+  std::int64_t total = 0;
+  for (const Money& b : bases) total += std::max<std::int64_t>(0, b.fen());
+  if (total == 0) return {};
+  // Split the amount's size and give the shares its sign.
+  const bool negative = amount < Money();
+  const std::int64_t fen = negative ? -amount.fen() : amount.fen();
+  QList<Money> shares;
+  QList<std::pair<__int128, int>> remainders;  // remainder, index
+  std::int64_t given = 0;
+  for (int i = 0; i < bases.size(); ++i) {
+    const std::int64_t weight = std::max<std::int64_t>(0, bases[i].fen());
+    const __int128 exact = static_cast<__int128>(fen) * weight;
+    const std::int64_t floor = static_cast<std::int64_t>(exact / total);
+    shares << Money::fromFen(floor);
+    given += floor;
+    if (weight > 0) remainders.push_back({exact % total, i});
+  }
+  std::stable_sort(remainders.begin(), remainders.end(),
+                   [](const auto& x, const auto& y) { return x.first > y.first; });
+  for (std::int64_t left = fen - given, k = 0; left > 0; --left, ++k)
+    shares[remainders[k % remainders.size()].second] += Money::fromFen(1);
+  if (negative)
+    for (Money& m : shares) m = -m;
+  return shares;
+}
+
 int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, const QString& month,
                     const Allocation& plan, const std::function<void(int, int)>& progress) {
   const KindTexts& t = TextsOf(kind);
@@ -132,11 +166,16 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
   db::Connection& c = *dm.connection();
   const bool roundToYuan = bill::BillSettings::from(dm.appSettings()).roundToYuan;
   db::Transaction transaction(c);
+  // The bills as they are now: one paid while the question was on the screen takes no share.
+  const Allocation now = PlanAllocation(dm, kind, meter, month, plan.amount.toPlainText(), plan.equal);
+  if (!now.ok()) throw db::Error(now.message, QString());
+  if (!sameShares(now, plan)) throw db::RowChanged();
   int done = 0;
-  for (const Share& s : plan.shares) {
-    if (progress) progress(++done, int(plan.shares.size()));
-    c.executeNative(QStringLiteral("UPDATE cb SET %1=? WHERE id=?").arg(QLatin1String(t.shareColumn)),
+  for (const Share& s : now.shares) {
+    if (progress) progress(++done, int(now.shares.size()));
+    c.executeNative(QStringLiteral("UPDATE cb SET %1=? WHERE id=? AND isover=0 AND istrue=1").arg(QLatin1String(t.shareColumn)),
                     {s.amount.toYuan(), s.billId});
+    if (c.changes() != 1) throw db::RowChanged();
   }
   // Totals of the month's open bills of the meter's houses, from their parts.
   db::Query bills(&c);

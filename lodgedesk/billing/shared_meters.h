@@ -48,6 +48,7 @@ struct Allocation {
   int houses = 0;   // houses on the meter, let or vacant
   QList<Share> shares;
   Money unplaced;   // the part of the amount that falls on paid bills or houses without an open bill
+  bool equal = false;  // the rule it was planned by
   bool ok() const { return message.isEmpty(); }
   // The question before the allocation is written.
   QString confirmation(MeterKind kind) const;
@@ -59,13 +60,23 @@ struct Allocation {
 //                 are not placed;
 //   equal:        the amount over the houses on the meter; each open bill of the month of a house
 //                 receives the house's share.
-// Shares are rounded to the fen and the last one takes the remainder. Nothing is written.
+// Equal shares are rounded to the fen and the last one takes the remainder; proportional shares
+// as SplitProportionally. Nothing is written.
 Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
                           const QString& amountText, bool equal);
 
+// The amount split in proportion to the bases: each share the fen below its exact part, and the
+// fen left over one each to the largest remainders (the earlier on a tie). A basis of 0 or less
+// gets nothing, so no share falls below 0 (for a positive amount); the shares add up to the
+// amount exactly. Empty when no basis is positive.
+QList<Money> SplitProportionally(Money amount, const QList<Money>& bases);
+
 // Writes the shares, redoes the totals of the month's open bills of the meter's houses (late fee
-// included) with their amount in words, and writes one audit row, in one transaction. Throws
-// db::Error (nothing written then). Returns the number of bills whose totals were redone.
+// included) with their amount in words, and writes one audit row, in one transaction. The shares
+// are planned again inside it and written only onto bills still open: when they differ from the
+// plan the operator confirmed (a bill paid or made meanwhile), db::RowChanged and nothing is
+// written. Throws db::Error (nothing written then). Returns the number of bills whose totals were
+// redone.
 int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
                     const Allocation& plan, const std::function<void(int, int)>& progress = {});
 

@@ -24,6 +24,7 @@
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 using shared::MeterKind;
 
@@ -237,11 +238,10 @@ void TfrmZdft::allocate(bool equal) {
   if (!plan.ok()) return ui::info(plan.message);
   if (!ui::ask(plan.confirmation(kind_))) return;
   try {
-    shared::ApplyAllocation(dm_, kind_, meter_->currentText(), month, plan, [this](int d, int t) {
-      bar_->setMaximum(std::max(t, 1));
-      bar_->setValue(d);
-      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    ui::BusyWindow busy(this, bar_);
+    shared::ApplyAllocation(dm_, kind_, meter_->currentText(), month, plan, busy.stepper());
+  } catch (const db::RowChanged& e) {
+    return ui::info(e.message());
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("分摊没有保存：") + e.message());
   }

@@ -14,6 +14,7 @@
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 Tfrm_pljs::Tfrm_pljs(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   setObjectName(QStringLiteral("frm_pljs"));
@@ -61,10 +62,11 @@ void Tfrm_pljs::showEvent(QShowEvent* event) {
 
 void Tfrm_pljs::btnOkClick() {
   ProgressBar1->setValue(0);
-  const batch::ApprovalResult r = batch::BatchApprove(dm_, dtFrom->date(), dtTo->date(), [this](int done, int) {
-    ProgressBar1->setValue(done);
-    QCoreApplication::processEvents();
-  });
+  batch::ApprovalResult r;
+  {
+    ui::BusyWindow busy(this, ProgressBar1);
+    r = batch::BatchApprove(dm_, dtFrom->date(), dtTo->date(), [&busy](int done, int) { busy.step(done, 0); });
+  }
   ui::info(r.refused ? r.message : r.summary());
 }
 

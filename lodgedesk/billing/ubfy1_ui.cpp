@@ -92,9 +92,16 @@ void BfyInputBox::Load() {
     } else if (f == QLatin1String("hj") || f == QLatin1String("yskye") || f == QLatin1String("up_yskye") ||
                extrafee::ItemColumns().contains(f)) {
       it.value()->setText(row_.asMoney(f).toPlainText());
+    } else if (f == QLatin1String("expand9")) {
+      // The day of the fee; its time only when one was recorded.
+      const QDateTime when = row_.asDateTime(f);
+      it.value()->setText(!when.isValid() ? QString()
+                          : when.time() == QTime(0, 0) ? when.toString(QStringLiteral("yyyy-MM-dd"))
+                                                       : when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     } else {
       it.value()->setText(row_.asString(f));
     }
+    it.value()->setCursorPosition(0);  // a text wider than its box shows its beginning
   }
 }
 
@@ -174,6 +181,10 @@ void PrintExtraFeeVoucher(DataModule& dm, qlonglong id) {
   job.templateName = QStringLiteral("bfy.frf");
   job.noticeDialog = false;
   job.noticeMemo = false;
+  // The voucher's meter lines are fees: "name费用：".
+  const char* meterMemos[] = {"Memo_rs", "Memo_ls", "Memo_db", "Memo_mq"};
+  for (int m = 0; m < 4; ++m)
+    job.memos.insert(QLatin1String(meterMemos[m]), dm.appSettings().MeterNames[m] + QStringLiteral("费用："));
   report::printDocument(job, q);
 }
 

@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/ubfy_ui.h"
 
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/upl_dy_ui.h"
 
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/extra_fee.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
+#include "lodgedesk/clients/client_widgets_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "lodgedesk/houses/usel_fw_ui.h"
@@ -24,6 +26,9 @@
 #include "platform/ui/dialogs.h"
 
 namespace {
+
+// The grid column of 收费方式 among the columns below.
+constexpr int kPaymentWayColumn = 8;
 
 std::vector<db::TableModel::Column> Columns(const Settings& s) {
   std::vector<db::TableModel::Column> c = {
@@ -79,7 +84,13 @@ TfrmBfy::TfrmBfy(DataModule& dm, QWidget* parent) : QDialog(parent), cdsBill(dm.
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->verticalHeader()->setDefaultSectionSize(22);
+  // 收费方式 by the payment way's name, not its id.
+  if (db::Connection* c = dm.connection())
+    grid->setItemDelegateForColumn(
+        kPaymentWayColumn,
+        new clients::LookupDelegate(clients::CodesById(*c, QStringLiteral("select id,code from baseinfo where flag=305")), grid));
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RowChanged(); });
+  bill::AddColumnChooser(dm, this, grid, "N7");
 
   box_ = new BfyInputBox(dm, cdsBill, this);
   box_->setRecompute(false);  // corrections of a saved fee change no totals

@@ -25,6 +25,7 @@
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -130,12 +131,6 @@ QString TfrmOperation2::month() const {
   return QString::number(year_->value()) + QStringLiteral("%1").arg(monthSpin_->value(), 2, 10, QLatin1Char('0'));
 }
 
-void TfrmOperation2::progress(int done, int total) {
-  bar_->setMaximum(std::max(total, 1));
-  bar_->setValue(std::min(done, bar_->maximum()));
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TfrmOperation2::showList() {
   list_->open(reading::ReadingListSql());
   model_->refresh();
@@ -144,8 +139,11 @@ void TfrmOperation2::showList() {
 
 void TfrmOperation2::btnRefreshClick() {
   bar_->setValue(0);
-  reading::FillReadingList(*dm_.connection(), month(), dm_.appSettings().UtilitiesMonthly == QStringLiteral("1"),
-                           [this](int d, int t) { progress(d, t); });
+  {
+    ui::BusyWindow busy(this, bar_);
+    reading::FillReadingList(*dm_.connection(), month(), dm_.appSettings().UtilitiesMonthly == QStringLiteral("1"),
+                             busy.stepper());
+  }
   showList();
   ui::info(QStringLiteral("查询完毕！"));
 }
@@ -157,8 +155,11 @@ void TfrmOperation2::BitBtn1Click() {
   const QString path = ui::openFile(QStringLiteral("Excel数据文件"), AppDir(),
                                     QStringLiteral("Excel (*.xlsx *.xls)"));
   if (path.isEmpty()) return;
-  const reading::ImportResult r =
-      reading::ImportReadingSheet(*dm_.connection(), path, [this](int d, int t) { progress(d, t); });
+  reading::ImportResult r;
+  {
+    ui::BusyWindow busy(this, bar_);
+    r = reading::ImportReadingSheet(*dm_.connection(), path, busy.stepper());
+  }
   if (!r.ok) return ui::info(r.message);
   showList();
   ui::info(QStringLiteral("数据导入完毕！"));
@@ -170,7 +171,8 @@ void TfrmOperation2::BitBtn2Click() {
   result_->clear();
   reading::BatchResult r;
   try {
-    r = reading::MakeBatchBills(dm_, errorFile(), [this](int d, int t) { progress(d, t); });
+    ui::BusyWindow busy(this, bar_);
+    r = reading::MakeBatchBills(dm_, errorFile(), busy.stepper());
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("抄表数据没有保存：") + e.message());
   }

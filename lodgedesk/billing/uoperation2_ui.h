@@ -32,7 +32,6 @@ class TfrmOperation2 : public QDialog {
  private:
   QString month() const;
   void showList();
-  void progress(int done, int total);
 
   DataModule& dm_;
   std::unique_ptr<db::Query> list_;

@@ -117,7 +117,9 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   auto* in = new QGridLayout(input_);
   houseCode_ = new QLineEdit(input_);
   houseCode_->setObjectName(QStringLiteral("edt_fw_code"));
-  houseCode_->setReadOnly(true);
+  houseCode_->setPlaceholderText(QStringLiteral("输入房号回车"));
+  // A room typed and left (Enter moves on) is picked as "选" picks it.
+  connect(houseCode_, &QLineEdit::editingFinished, this, [this] { houseTyped(); });
   cycle_ = new QLineEdit(input_);
   cycle_->setReadOnly(true);
   contractStart_ = new QLineEdit(input_);
@@ -310,17 +312,23 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
     chartLayout->addWidget(view);
   }
 
+  // The charts run the whole height beside the reading and the lists, so that the window fits a
+  // screen of 768 pixels with every chart at its least height.
+  auto* work = new QWidget(this);
+  auto* workLayout = new QVBoxLayout(work);
+  workLayout->setContentsMargins(0, 0, 0, 0);
+  workLayout->addWidget(input_);
+  workLayout->addWidget(tabs_, 1);
   auto* splitter = new QSplitter(this);
-  splitter->addWidget(tabs_);
+  splitter->addWidget(work);
   splitter->addWidget(chartColumn);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(toolbar);
-  layout->addWidget(input_);
   layout->addWidget(splitter, 1);
-  resize(1280, 800);
+  resize(1280, 720);
 
   setEditing(false);
   btnRefreshClick();
@@ -328,6 +336,8 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
 }
 
 TfrmOperation::~TfrmOperation() {
+  // Hidden while the grids' queries still live: hiding lays the grids out once more.
+  hide();
   bill::CancelPendingEdit(*bills_);
   for (QChart* c : charts_) c->removeAllSeries();
 }
@@ -343,7 +353,9 @@ void TfrmOperation::showRow() {
   fields_.load(*bills_);
   const QSignalBlocker by(year_), bm(month_);
   const QString month = bills_->asString(QStringLiteral("thismonth"));
-  if (month.size() == 6) {
+  // A row being entered shows the month chosen for it; a stored row its billing month.
+  const bool entering = bills_->state() == db::Query::State::Insert || bills_->state() == db::Query::State::Edit;
+  if (month.size() == 6 && !(entering && !bills_->asString(QStringLiteral("cb_year")).isEmpty())) {
     year_->setValue(month.left(4).toInt());
     month_->setValue(month.mid(4, 2).toInt());
   } else if (!bills_->asString(QStringLiteral("cb_year")).isEmpty()) {
@@ -364,12 +376,22 @@ void TfrmOperation::btnAddClick() {
   setEditing(true);
 }
 
-void TfrmOperation::SpeedButton5Click() {
+void TfrmOperation::houseTyped() {
+  const db::Query::State s = bills_->state();
+  if (s != db::Query::State::Insert && s != db::Query::State::Edit) return;
+  const QString typed = houseCode_->text().trimmed();
+  if (typed.isEmpty() || typed == bills_->asString(QStringLiteral("fw_code"))) return;
+  SpeedButton5Click(typed);
+  // Nothing picked: the box shows the row's house again.
+  houseCode_->setText(bills_->asString(QStringLiteral("fw_code")));
+}
+
+void TfrmOperation::SpeedButton5Click(const QString& typed) {
   AppState& state = dm_.appState();
   state.PickRentedOnly = true;
   state.CurHouseId.clear();
   TfrmSel_fw picker(dm_, this);
-  ui::showModal(&picker);
+  if (typed.isEmpty() || !picker.PickTyped(typed)) ui::showModal(&picker);
   if (state.CurHouseId.isEmpty()) return;
   bills_->setValue(QStringLiteral("fw_id"), state.CurHouseId.toLongLong());
   bills_->setValue(QStringLiteral("fwcode"), state.CurHouseInnerCode);
@@ -389,6 +411,9 @@ void TfrmOperation::SpeedButton5Click() {
 void TfrmOperation::PrepareReadingRow() {
   const db::Query::State s = bills_->state();
   if (s != db::Query::State::Insert && s != db::Query::State::Edit) return;
+  // The row follows the month the spins show, so that showing the row keeps it.
+  bills_->setValue(QStringLiteral("cb_year"), QString::number(year_->value()));
+  bills_->setValue(QStringLiteral("cb_month"), QString::number(month_->value()));
   const QString houseId = bills_->asString(QStringLiteral("fw_id"));
   if (houseId.isEmpty()) return;
   const QString month = QString::number(year_->value()) + twoDigits(month_->value());
@@ -436,7 +461,11 @@ void TfrmOperation::btnCancelClick() {
     usageLabel_[m]->hide();
   }
   billModel_->refresh();
-  if (!bills_->isEmpty()) showRow();
+  if (!bills_->isEmpty()) return showRow();
+  // Nothing listed to show: the cancelled values go.
+  for (QLineEdit* e : input_->findChildren<QLineEdit*>())
+    if (!qobject_cast<QSpinBox*>(e->parentWidget())) e->clear();
+  for (QCheckBox* b : input_->findChildren<QCheckBox*>()) b->setChecked(false);
 }
 
 void TfrmOperation::btnEditClick() {
@@ -454,11 +483,10 @@ void TfrmOperation::btnDelClick() {
   if (!bills_->isOpen() || bills_->isEmpty()) return;
   const QString locked = bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
   if (!locked.isEmpty()) return ui::info(locked);
-  try {
-    dm_.ConfirmDelete(*bills_, QStringLiteral("抄表信息"), bills_->asString(QStringLiteral("fw_code")));
-  } catch (const db::Error& e) {
-    ui::info(e.message());
-  }
+  if (!ui::askDestructive(QStringLiteral("是否要删除该抄表信息"))) return;
+  // Only a reading still open and as listed: one paid or corrected meanwhile stays.
+  const QString refused = bill::DeleteOpenBill(dm_, *bills_);
+  if (!refused.isEmpty()) ui::info(refused);
   btnRefreshClick();
 }
 

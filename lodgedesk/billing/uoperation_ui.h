@@ -35,7 +35,8 @@ class TfrmOperation : public QDialog {
   QChart* chart(int meter) const { return charts_[meter]; }
 
   void btnAddClick();         // "新增抄表"
-  void SpeedButton5Click();   // "选": pick the house
+  // "选": pick the house; a typed room is picked at once when it names one let house.
+  void SpeedButton5Click(const QString& typed = QString());
   void SpeedButton1Click();   // "重取前刻度"
   void PrepareReadingRow();
   void btnSaveClick();        // "保存"
@@ -53,6 +54,7 @@ class TfrmOperation : public QDialog {
 
  private:
   void setEditing(bool editing);
+  void houseTyped();
   void loadPerClient();
   void showRow();
   void fillCharts();

@@ -17,6 +17,7 @@
 #include "lodgedesk/billing/payment.h"
 #include "common/engine/dm_api.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -234,13 +235,16 @@ void TfrmPl_sf::BitBtn2Click() {
   // The bar repaints a few times a second, not after every bill, so it costs the run little.
   QElapsedTimer sinceRepaint;
   sinceRepaint.start();
-  const batch::ChargeResult r = batch::ChargeBills(dm_, ids, [&](int done, int total) {
-    if (done == total || sinceRepaint.elapsed() >= 50) {
-      ProgressBar1->setValue(done);
-      QCoreApplication::processEvents();
-      sinceRepaint.restart();
-    }
-  });
+  batch::ChargeResult r;
+  {
+    ui::BusyWindow busy(this, ProgressBar1);
+    r = batch::ChargeBills(dm_, ids, [&](int done, int total) {
+      if (done == total || sinceRepaint.elapsed() >= 50) {
+        busy.step(done, total);
+        sinceRepaint.restart();
+      }
+    });
+  }
   // Bills that failed stay ticked for another try; the others are done with.
   batch::Selection failed;
   for (const batch::ChargeFailure& f : r.failures)

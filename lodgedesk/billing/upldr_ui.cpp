@@ -18,6 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ QSize TfrmPldr::sizeHint() const { return QSize(1100, 680); }
 void TfrmPldr::progress(int done, int total) {
   progress_->setMaximum(qMax(total, 1));
   progress_->setValue(done);
-  if (done % 50 == 0 || done == total) QCoreApplication::processEvents();
+  if (done % 50 == 0 || done == total) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QStringList TfrmPldr::showRows() {
@@ -210,14 +211,17 @@ bool TfrmPldr::ImportFile(const QString& path) {
   quickimport::ReadResult read;
   QString error;
   progress_->setValue(0);
+  bool readable = false;
   try {
-    if (!quickimport::ReadSheet(*dm_.connection(), path, &read, &error,
-                                [this](int done, int total) { progress(done, total); })) {
-      ui::info(QStringLiteral("请选择EXCEL数据表格！\n") + error);
-      return false;
-    }
+    ui::BusyWindow busy(this, progress_);
+    readable = quickimport::ReadSheet(*dm_.connection(), path, &read, &error,
+                                      [this](int done, int total) { progress(done, total); });
   } catch (const db::Error& e) {
     ui::info(QStringLiteral("资料没有导入：") + e.message());
+    return false;
+  }
+  if (!readable) {
+    ui::info(QStringLiteral("请选择EXCEL数据表格！\n") + error);
     return false;
   }
   staged_ = read.rows;
@@ -251,8 +255,11 @@ void TfrmPldr::BitBtn3Click() {
   progress_->setValue(0);
   save_->setEnabled(false);
   try {
-    const quickimport::SaveResult r =
-        quickimport::SaveStaged(dm_, staged_, [this](int done, int total) { progress(done, total); });
+    quickimport::SaveResult r;
+    {
+      ui::BusyWindow busy(this, progress_);
+      r = quickimport::SaveStaged(dm_, staged_, [this](int done, int total) { progress(done, total); });
+    }
     for (const QString& line : r.lines) result_->appendPlainText(line);
     result_->appendPlainText(QStringLiteral("新建楼栋%1个，房屋%2间，客户%3个，入住%4条；没有写入%5条。")
                                  .arg(r.buildings)

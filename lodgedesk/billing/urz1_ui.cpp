@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/clients/client_widgets_ui.h"
@@ -145,6 +146,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
     connect(action, &QAction::triggered, target, &QPushButton::click);
     view->addAction(action);
   }
+  bill::AddColumnChooser(dm_, this, view, "N7");
   connect(grid_, &clients::DatasetGrid::rowChosen, this, &TfrmRz1::showRow);
   // The payment way is shown by its code.
   QHash<QString, QString> ways;

@@ -391,9 +391,9 @@ bool OpenCheckin(DataModule& dm, QWidget* parent) {
 void AddCheckinCommands(TfrmFw& houses, DataModule& dm) {
   houses.SetCommand(QStringLiteral("btnCheckin"), [&dm, &houses] {
     db::Query& h = houses.cdsFw;
-    if (!h.isOpen() || h.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
-    const QString code = h.asString(QStringLiteral("code"));
-    if (h.asBool(QStringLiteral("expand10"))) return ui::info(code + QStringLiteral("房号已出租,不能再入住!"));
+    const QString code = h.isOpen() && !h.isEmpty() ? h.asString(QStringLiteral("code")) : QString();
+    if (code.trimmed().isEmpty()) return ui::info(QStringLiteral("请选择房号!"));
+    if (h.asBool(QStringLiteral("expand10"))) return ui::info(code + QStringLiteral("房号已出租,请核对!"));
     AppState& st = dm.appState();
     st.CurHouseId = h.asString(QStringLiteral("id"));
     st.CurHouseInnerCode = h.asString(QStringLiteral("dxze"));

@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/usf1_ui.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/uedit_sdkd_ui.h"
 #include "lodgedesk/billing/uedit_zj_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
 #include "common/shell/ctr_form.h"
@@ -67,7 +69,8 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
 
   std::vector<db::TableModel::Column> columns = {
       {"thismonth", "抄表月份"}, {"fw_code", "房号"}, {"dj_h", "单号"}, {"fwcode", "编码"}, {"lxr", "联系人"},
-      {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"fwzj", "房租"}, {"ysje", "应收金额"},
+      {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"sflx_type", "收费方式"}, {"fwzj", "房租"},
+      {"ysje", "应收金额"},
       {"ssje", "财务实收金额"}, {"yskye", "本次结余"}, {"jzlx", "收费类型"}, {"jfdate1", "结算时间"},
       {"lxdh", "联系电话"}, {"cldate", "财务收费日期"}};
   const char* meters[4][3] = {{"uprs", "rs", "rsyl"}, {"upls", "ls", "lsyl"}, {"upydl", "df", "ydl"},
@@ -82,6 +85,27 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
     columns.push_back(c);
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
+  // The rent period in the highlight colour, a row that no longer counts in the mark colour.
+  bill::CellColours* cells = bill::ColourCells(grid, [this](const QModelIndex& index) {
+    const QString caption = model_.headerData(index.column(), Qt::Horizontal).toString();
+    if (caption == QStringLiteral("收租开始日期") || caption == QStringLiteral("收租结束日期"))
+      return QColor(0xFF, 0xFF, 0x80);
+    const int valid = cdsCb.fieldIndex(QStringLiteral("istrue"));
+    if (valid >= 0 && !cdsCb.valueAt(index.row(), valid).toBool()) return QColor(0xC0, 0xDC, 0xC0);
+    return QColor();
+  });
+  // 收费方式 shows the way's name.
+  db::Query ways(dm_.connection());
+  ways.open(QStringLiteral("select id,code from baseinfo where flag=305"));
+  for (ways.first(); !ways.eof(); ways.next()) wayNames_.insert(ways.asInt(QStringLiteral("id")), ways.asString(QStringLiteral("code")));
+  cells->setTextOf([this](const QModelIndex& index) {
+    if (model_.headerData(index.column(), Qt::Horizontal).toString() != QStringLiteral("收费方式")) return QString();
+    const int way = cdsCb.fieldIndex(QStringLiteral("sflx_type"));
+    return way < 0 ? QString() : wayNames_.value(cdsCb.valueAt(index.row(), way).toLongLong(), QStringLiteral(""));
+  });
+  lblFooter = new QLabel(this);
+  lblFooter->setObjectName(QStringLiteral("lblFooter"));
+  bill::AddColumnChooser(dm_, this, grid, "N6");
 
   auto* box = new QGridLayout(gbCharge);
   int cell = 0;
@@ -101,6 +125,12 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   place(QStringLiteral("财务收费日期："), edtCldate);
   place(QStringLiteral("租金有效期："), edtZjyxq);
   place(QStringLiteral("收费类型："), edtJzlx);
+  cmbSflx = NewPaymentWayBox(dm_, gbCharge);
+  box->addWidget(new QLabel(QStringLiteral("收费方式："), gbCharge), cell / 5, (cell % 5) * 2);
+  box->addWidget(cmbSflx, cell / 5, (cell % 5) * 2 + 1);
+  ++cell;
+  edtHth = lineEdit(gbCharge, QStringLiteral("edt_hth"));
+  place(QStringLiteral("合同号："), edtHth);
   std::vector<std::pair<QString, QString>> charges = {{"fwzj", "房租："}};
   const char* costs[] = {"rsfy", "lsfy", "ydfy", "mqfy"};
   for (int m = 0; m < 4; ++m) charges.push_back({costs[m], settings.MeterNames[m] + QStringLiteral("费用：")});
@@ -119,6 +149,8 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   place(QStringLiteral("合同结束日期："), edtEnddate);
   place(QStringLiteral("新的每月租金："), edtFwzjNew);
   place(QStringLiteral("备注："), edtMemo);
+  lblStep = bill::NewRentStepLabel(gbCharge, settings);
+  box->addWidget(lblStep, cell / 5 + 1, 0, 1, 10);
   connect(edtSsje, &QLineEdit::editingFinished, this, &TfrmSf1::RzDBEdit1Exit);
   connect(edtFwzjNew, &QLineEdit::editingFinished, this, [this] { bill::CheckNumberEdit(edtFwzjNew); });
 
@@ -150,6 +182,7 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   layout->addLayout(find);
   layout->addWidget(edt_dh);
   layout->addWidget(grid, 1);
+  layout->addWidget(lblFooter);
   layout->addWidget(gbCharge);
   layout->addLayout(commands);
   new bill::EnterMovesFocus(this);
@@ -196,17 +229,38 @@ void TfrmSf1::loadRow() {
   edtFwzjNew->setText(has ? cdsCb.asMoney(QStringLiteral("fwzj_new")).toPlainText() : QString());
   edtMemo->setText(text("memo"));
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
+  edtHth->setText(text("hth"));
+  if (has)
+    SelectPaymentWay(cmbSflx, cdsCb);
+  else
+    cmbSflx->setCurrentIndex(0);
+  lblStep->setText(bill::RentStepText(cdsCb));
 }
 
-void TfrmSf1::storeRow() {
+void TfrmSf1::listChanged() { lblFooter->setText(bill::FooterLine(cdsCb, {})); }
+
+bool TfrmSf1::storeRow() {
+  const std::pair<QLineEdit*, const char*> dates[] = {{edtCldate, "cldate"}, {edtZjyxq, "zjyxq"}, {edtEnddate, "enddate"}};
+  // A mistyped date is refused rather than stored as none; an empty one stays empty.
+  for (auto [edit, field] : dates) {
+    const QString text = edit->text().trimmed();
+    if (!text.isEmpty() && !QDate::fromString(text, kDate).isValid()) {
+      ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+      edit->setFocus();
+      return false;
+    }
+  }
   cdsCb.setValue(QStringLiteral("ssje"), Money::fromText(edtSsje->text()).toYuan());
-  for (auto [edit, field] : {std::pair{edtCldate, "cldate"}, {edtZjyxq, "zjyxq"}, {edtEnddate, "enddate"}}) {
+  for (auto [edit, field] : dates) {
     const QDate d = QDate::fromString(edit->text().trimmed(), kDate);
     cdsCb.setValue(QLatin1String(field), d.isValid() ? QVariant(d) : QVariant());
   }
   cdsCb.setValue(QStringLiteral("jzlx"), edtJzlx->text().trimmed());
   cdsCb.setValue(QStringLiteral("fwzj_new"), Money::fromText(edtFwzjNew->text()).toYuan());
   cdsCb.setValue(QStringLiteral("memo"), edtMemo->text());
+  cdsCb.setValue(QStringLiteral("hth"), edtHth->text().trimmed());
+  cdsCb.setValue(QStringLiteral("sflx_type"), cmbSflx->currentData());
+  return true;
 }
 
 void TfrmSf1::setEditing(bool editing) {
@@ -253,10 +307,16 @@ void TfrmSf1::RzDBEdit1Exit() {
 
 void TfrmSf1::btnSaveClick() {
   if (!dm_.appState().RightDataOperation) return ui::info(kNoDataRightMessage);
-  storeRow();
+  if (!storeRow()) return;
   cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ssje"))));
   try {
+    // A correction of the bill as this window read it: another operator's change is not undone.
+    db::Transaction transaction(*dm_.connection());
+    cdsCb.requireUnchanged();
     cdsCb.post();
+    transaction.commit();
+  } catch (const db::RowChanged& e) {
+    return ui::info(e.message());
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("保存失败：") + e.message());
   }
@@ -270,6 +330,8 @@ void TfrmSf1::btnDelClick() {
   if (!ui::askDestructive(QStringLiteral("是否要删除该收费信息"))) return;
   try {
     bill::DeletePaidBill(dm_, cdsCb);
+  } catch (const db::RowChanged& e) {
+    return ui::info(e.message());
   } catch (const db::Error& e) {
     return ui::info(QStringLiteral("删除失败：") + e.message());
   }

@@ -2,6 +2,7 @@
 // "收费数据纠正": paid bills, corrected, deleted with the paid-up-to date rolled back, reprinted,
 // approved.
 #include <QDialog>
+#include <QHash>
 #include <vector>
 
 #include "lodgedesk/billing/bill_list_ui.h"
@@ -10,6 +11,8 @@
 
 class DataModule;
 class QGroupBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -35,14 +38,20 @@ class TfrmSf1 : public bill::BillListWindow {
 
   QLineEdit *edtFh, *edtBm, *edt_dh;
   QSpinBox *spYear, *spMonth;
-  QLineEdit *edtSsje, *edtCldate, *edtZjyxq, *edtJzlx, *edtEnddate, *edtFwzjNew, *edtMemo;
+  QLineEdit *edtSsje, *edtCldate, *edtZjyxq, *edtJzlx, *edtEnddate, *edtFwzjNew, *edtMemo, *edtHth;
+  QComboBox* cmbSflx;  // 收费方式
+  QLabel* lblFooter;   // 记录数
+  QLabel* lblStep;     // the rent-step result, with scheduled rent increases only
   QPushButton *BitBtn5, *btnRefresh, *btnEdit, *btnSave, *btnCancel, *btnDel, *BitBtn1, *BitBtn16, *BitBtn24, *N2,
       *N4;
 
  private:
   void FormShow();
   void loadRow() override;
-  void storeRow();
+  void listChanged() override;
+  QHash<qlonglong, QString> wayNames_;  // payment ways by id
+  // Takes the edits into the row; false (with the message shown) on a mistyped date.
+  bool storeRow();
   void setEditing(bool editing) override;
   // The tests of "编辑", "修改水电刻度", "修改收租时间段" and "删除": a row, the reading lock, the review lock.
   bool mayChange(const QString& emptyMessage);

@@ -27,6 +27,7 @@
 #include "common/engine/lookup_checks.h"
 #include "common/engine/rent_periods.h"
 #include "common/shell/ctr_form.h"
+#include "common/shell/uhelp.h"
 #include "platform/core/clock.h"
 #include "platform/devices/card_reader.h"
 #include "platform/report/printing_ui.h"
@@ -96,6 +97,27 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   columns.push_back({"cb_jsr", "加锁人"});
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
+  // The rent period in the highlight colour; a bill past its due date in the alert colour.
+  bill::ColourCells(grid, [this](const QModelIndex& index) {
+    const QString caption = model_.headerData(index.column(), Qt::Horizontal).toString();
+    if (caption == QStringLiteral("收租开始日期") || caption == QStringLiteral("收租结束日期"))
+      return QColor(0xFF, 0xFF, 0x80);
+    const int due = cdsCb.fieldIndex(QStringLiteral("zjyxq_ys"));
+    const QDate dueDate = due >= 0 ? cdsCb.valueAt(index.row(), due).toDate() : QDate();
+    if (dueDate.isValid() && dueDate < Clock::today()) return QColor(0xF1, 0xC9, 0xD5);
+    return QColor();
+  });
+  // Footer sums of the amount due, the rent, the eight fees, the late fee, the balance brought in
+  // and the meter fees.
+  footerSums_ = {{"ysje", "应收金额"}, {"fwzj", "房租"}, {"dsf", settings.FeeNameTv}, {"swf", settings.FeeNameOther}};
+  for (int i = 0; i < 6; ++i) footerSums_.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i]});
+  footerSums_.push_back({"znj", "滞纳金"});
+  footerSums_.push_back({"up_yskye", "上次结余"});
+  for (int m = 0; m < 4; ++m) footerSums_.push_back({meterCosts[m], settings.MeterNames[m] + fee});
+  lblFooter = new QLabel(this);
+  lblFooter->setObjectName(QStringLiteral("lblFooter"));
+  lblFooter->setWordWrap(true);
+  bill::AddColumnChooser(dm_, this, grid, "N1");
   std::vector<db::TableModel::Column> sums = {{"thismonth", "抄表月份"}, {"lxr", "客户名称"}, {"ysje", "应收金额"},
                                               {"fwzj", "房租"}, {"dsf", settings.FeeNameTv},
                                               {"swf", settings.FeeNameOther}};
@@ -106,6 +128,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   sums.push_back({"znj", "滞纳金"});
   sums.push_back({"up_yskye", "上次结余"});
   modelKh_.setColumns(sums);
+  footerSumsKh_.assign(sums.begin() + 2, sums.end());  // every sum but the month and the tenant
   modelKh_.setQuery(&cdsStat_kh);
   gridKh->setModel(&modelKh_);
   gridKh->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -152,6 +175,8 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   charge->addWidget(RzDBComboBox1, last, 1);
   charge->addWidget(new QLabel(QStringLiteral("应收金额："), gbCharge), last, 2);
   charge->addWidget(lblZj, last, 3, 1, 5);
+  lblStep = bill::NewRentStepLabel(gbCharge, settings);
+  charge->addWidget(lblStep, last + 1, 0, 1, 8);
 
   // Commands.
   btnEdit = bill::NamedButton(this, "btnEdit", QStringLiteral("编辑"));
@@ -168,6 +193,8 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   btnExcel = bill::NamedButton(this, "btnExcel", QStringLiteral("导出"));
   BitBtn13 = bill::NamedButton(this, "BitBtn13", QStringLiteral("导出"));
   BitBtn14 = bill::NamedButton(this, "BitBtn14", QStringLiteral("客户收费单"));
+  Image1 = bill::NamedButton(this, "Image1", QStringLiteral("点击这里,查看帮助"));
+  connect(Image1, &QPushButton::clicked, this, [] { ShowHelp(5); });
   BitBtn6->setVisible(false);  // the late fee of one bill is a command of the home edition
   const bool special = isOn(settings.SpecialPrint1);
   BitBtn12->setVisible(special);
@@ -199,10 +226,12 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
                          BitBtn16, btnExcel, BitBtn13, BitBtn14})
     commands->addWidget(b);
   commands->addStretch();
+  commands->addWidget(Image1);
   BitBtn13->setVisible(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(gbFind);
   layout->addWidget(pages, 1);
+  layout->addWidget(lblFooter);
   layout->addWidget(gbCharge);
   layout->addLayout(commands);
   new bill::EnterMovesFocus(this);
@@ -237,6 +266,8 @@ void TfrmSf::BitBtn15Click() {
   afterListChange();
 }
 
+void TfrmSf::listChanged() { lblFooter->setText(bill::FooterLine(cdsCb, footerSums_)); }
+
 void TfrmSf::loadRow() {
   const bool has = cdsCb.isOpen() && !cdsCb.isEmpty();
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
@@ -247,6 +278,7 @@ void TfrmSf::loadRow() {
                                     cdsCb.asString(QStringLiteral("lxdh")), cdsCb.asString(QStringLiteral("thismonth")),
                                     cdsCb.asString(QStringLiteral("dj_h")), cdsCb.asString(QStringLiteral("jfdate1")))
                          : QString());
+  lblStep->setText(bill::RentStepText(cdsCb));
 }
 
 void TfrmSf::setEditing(bool editing) {
@@ -299,13 +331,8 @@ void TfrmSf::RzDBComboBox1Exit() {
 
 void TfrmSf::btnSaveClick() {
   if (!checkRight()) return;
-  try {
-    cdsCb.setValue(QStringLiteral("ssje"), cdsCb.value(QStringLiteral("ysje")));
-    cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ysje"))));
-    dm_.PostWithLog(cdsCb, cdsCb.asString(QStringLiteral("fw_code")), cdsCb.asString(QStringLiteral("lxr")));
-  } catch (const db::Error& e) {
-    return ui::info(QStringLiteral("保存失败：") + e.message());
-  }
+  const QString refused = bill::SaveOpenBill(dm_, cdsCb);
+  if (!refused.isEmpty()) return ui::info(refused);
   backToBrowse();
 }
 
@@ -313,11 +340,9 @@ void TfrmSf::btnDelClick() {
   if (!checkRight() || refuseEmpty(QStringLiteral("没有可删除的数据!"))) return;
   if (!bill::ReadingLockMessage(cdsCb, dm_.appState().OperatorName).isEmpty())
     return ui::info(QStringLiteral("该抄表数据已经加锁，你没有权力删除数据!"));
-  try {
-    dm_.ConfirmDelete(cdsCb, QStringLiteral("抄表信息"), cdsCb.asString(QStringLiteral("fw_code")));
-  } catch (const db::Error& e) {
-    return ui::info(QStringLiteral("删除失败：") + e.message());
-  }
+  if (!ui::askDestructive(QStringLiteral("是否要删除该抄表信息"))) return;
+  const QString refused = bill::DeleteOpenBill(dm_, cdsCb);
+  if (!refused.isEmpty()) ui::info(refused);
   cdsCb.reopen();
   afterListChange();
 }
@@ -383,6 +408,7 @@ void TfrmSf::pageChanged(int page) {
   if (page == 0) return BitBtn5Click();
   cdsStat_kh.open(bill::OpenBillSumsByClientSql());
   modelKh_.refresh();
+  lblFooter->setText(bill::FooterLine(cdsStat_kh, footerSumsKh_));
   if (!cdsStat_kh.isEmpty()) gridKh->selectRow(0);
 }
 

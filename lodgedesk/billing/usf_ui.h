@@ -55,6 +55,9 @@ class TfrmSf : public bill::BillListWindow {
   QComboBox* RzDBComboBox1;
   QLabel* lblZj;
   QLabel* lblHeader;
+  QLabel* lblFooter;  // 记录数 and the sums of the listed bills
+  QLabel* lblStep;     // the rent-step result, with scheduled rent increases only
+  QPushButton* Image1;  // the help picture
   QPushButton *BitBtn5, *btnRefresh, *BitBtn15, *btnEdit, *btnSave, *btnCancel, *btnDel, *BitBtn7, *BitBtn6,
       *BitBtn24, *BitBtn12, *BitBtn20, *BitBtn10, *BitBtn16, *btnExcel, *BitBtn13, *BitBtn14;
 
@@ -62,11 +65,14 @@ class TfrmSf : public bill::BillListWindow {
   void FormShow();
   void setEditing(bool editing) override;
   void loadRow() override;
+  void listChanged() override;
   bool refuseEmpty(const QString& message);
   bool checkRight();
   void printBill(const QString& templateName, const QString& selectionMemo);
   void pageChanged(int page);
 
+  std::vector<db::TableModel::Column> footerSums_;
+  std::vector<db::TableModel::Column> footerSumsKh_;  // of the page by client
   db::Query cdsStat_kh;
   db::TableModel modelKh_;
   devices::CardReader* reader_ = nullptr;

@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/usftf1_ui.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +15,12 @@
 
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/checkout_records.h"
+#include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
+#include "common/engine/rent_periods.h"
+#include "common/shell/grid_columns.h"
 #include "common/engine/dm_api.h"
 #include "lodgedesk/houses/baseinfo_page_ui.h"
 #include "common/shell/ctr_form.h"
@@ -145,6 +151,8 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   columns.push_back({QStringLiteral("dsf"), st.FeeNameTv});
   columns.push_back({QStringLiteral("swf"), st.FeeNameOther});
   for (int f = 0; f < 6; ++f) columns.push_back({QStringLiteral("field%1").arg(f + 1), st.CustomFeeNames[f]});
+  const int cldateColumn = int(columns.size());
+  columns.push_back({QStringLiteral("cldate"), QStringLiteral("收费日期")});
   for (int m = 0; m < 4; ++m) {
     columns.push_back({QLatin1String(kPrev[m]), st.MeterNames[m] + QStringLiteral("前刻度")});
     columns.push_back({QLatin1String(kNow[m]), st.MeterNames[m] + QStringLiteral("现刻度")});
@@ -173,6 +181,12 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   QAction* unreview = menu->addAction(QStringLiteral("取消审核,大家可修改数据"));
   unreview->setObjectName(QStringLiteral("N5"));
   connect(unreview, &QAction::triggered, this, &TfrmSfTf1::N5Click);
+  QAction* exportList = menu->addAction(QStringLiteral("数据导出"));
+  exportList->setObjectName(QStringLiteral("N2"));
+  connect(exportList, &QAction::triggered, this, &TfrmSfTf1::btnExcelClick);
+  QAction* chooseColumns = menu->addAction(QStringLiteral("自定义显示字段"));
+  chooseColumns->setObjectName(QStringLiteral("N6"));
+  connect(chooseColumns, &QAction::triggered, this, [this] { bill::ChooseColumns(dm_, this, grid_); });
   connect(grid_, &QWidget::customContextMenuRequested, this,
           [this, menu](const QPoint& p) { menu->popup(grid_->viewport()->mapToGlobal(p)); });
   lblCount_ = new QLabel(this);
@@ -204,7 +218,10 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   place(QStringLiteral("房号："), houseBox);
   place(QStringLiteral("联系人："), boundEdit(group, fields_, "lxr", Kind::Text));
   place(QStringLiteral("合同号："), boundEdit(group, fields_, "hth", Kind::Text));
-  place(QStringLiteral("收费类型："), boundEdit(group, fields_, "jzlx", Kind::Text));
+  cmbJzlx_ = new QComboBox(group);
+  cmbJzlx_->setObjectName(QStringLiteral("cmb_jzlx"));
+  cmbJzlx_->addItems(rent::PaymentTypeTexts());
+  place(QStringLiteral("收费类型："), cmbJzlx_);
   place(QStringLiteral("退房日期："), boundEdit(group, fields_, "tfdate", Kind::Date));
   auto* rent = boundEdit(group, fields_, "fwzj", Kind::Number);
   rent->setReadOnly(true);
@@ -213,6 +230,8 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   approver->setReadOnly(true);
   place(QStringLiteral("审核人："), approver);
   place(QStringLiteral("备注："), boundEdit(group, fields_, "memo", Kind::Text));
+  cmbSflx_ = NewPaymentWayBox(dm_, group);
+  place(QStringLiteral("收费方式："), cmbSflx_);
   auto amount = [&](const QString& caption, const char* column) {
     QLineEdit* e = boundEdit(group, fields_, column, Kind::Number);
     connect(e, &QLineEdit::editingFinished, this, [this, e] { amountExit(e); });
@@ -240,6 +259,8 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   auto* del = button(this, "BitBtn1", QStringLiteral("删除"));
   auto* reprint = button(this, "BitBtn20", QStringLiteral("补打退房单"));
   auto* readings = button(this, "BitBtn2", QStringLiteral("修改水电刻度"));
+  auto* excel = button(this, "btnExcel", QStringLiteral("导出"));
+  connect(excel, &QPushButton::clicked, this, &TfrmSfTf1::btnExcelClick);
   auto* close = button(this, "btnClose", QStringLiteral("关闭"));
   connect(add, &QPushButton::clicked, this, &TfrmSfTf1::btnAddClick);
   connect(edit, &QPushButton::clicked, this, &TfrmSfTf1::btnEditClick);
@@ -249,10 +270,10 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   connect(reprint, &QPushButton::clicked, this, &TfrmSfTf1::BitBtn20Click);
   connect(readings, &QPushButton::clicked, this, &TfrmSfTf1::BitBtn2Click);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  browseOnly_ = {find, grid_, add, edit, del, reprint};
+  browseOnly_ = {find, grid_, add, edit, del, reprint, excel};
   editOnly_ = {group, save, cancel};
   auto* buttons = new QHBoxLayout;
-  for (QWidget* b : {add, edit, save, cancel, del, reprint, readings}) buttons->addWidget(b);
+  for (QWidget* b : {add, edit, save, cancel, del, reprint, excel, readings}) buttons->addWidget(b);
   buttons->addStretch();
   buttons->addWidget(close);
 
@@ -265,7 +286,11 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   new bill::EnterMovesFocus(this);
   setEditing(false);
   resize(1000, 680);
+  grid_->setColumnHidden(cldateColumn, true);  // 收费日期 is kept off the list
+  gridcolumns::HideGridColumns(objectName(), grid_, *dm.connection(), state.OperatorName);
 }
+
+void TfrmSfTf1::btnExcelClick() { GetAllClass().Form.GridToExcel(grid_, dm_.appState().RightExport); }
 
 TfrmSfTf1::~TfrmSfTf1() {
   if (records_->state() != db::Query::State::Browse && records_->isOpen()) records_->cancel();
@@ -298,6 +323,11 @@ void TfrmSfTf1::listChanged() {
 
 void TfrmSfTf1::rowChanged() {
   fields_.load(*records_);
+  cmbJzlx_->setCurrentText(hasRecord() ? records_->asString(QStringLiteral("jzlx")) : QString());
+  if (hasRecord())
+    SelectPaymentWay(cmbSflx_, *records_);
+  else
+    cmbSflx_->setCurrentIndex(0);
   lblRefund_->setText(hasRecord() || records_->state() == db::Query::State::Insert
                           ? records_->asMoney(QStringLiteral("tfje")).toText()
                           : QString());
@@ -345,6 +375,8 @@ void TfrmSfTf1::btnSaveClick() {
     return ui::info(QStringLiteral("输入不正确,请输入数值型!"));
   }
   fields_.store(*records_);
+  records_->setValue(QStringLiteral("jzlx"), cmbJzlx_->currentText().trimmed());
+  records_->setValue(QStringLiteral("sflx_type"), cmbSflx_->currentData());
   const QString problem = checkout::SaveRecord(dm_, *records_);
   if (!problem.isEmpty()) return ui::info(problem);
   const int at = records_->recNo();

@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 
 class DataModule;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,7 @@ class TfrmSfTf1 : public QDialog {
 
   void BitBtn5Click();     // "查询显示"
   void btnRefreshClick();  // "全部数据"
+  void btnExcelClick();    // "导出", "数据导出"
   void btnAddClick();      // "新增"
   void btnEditClick();     // "编辑"
   void btnSaveClick();     // "保存"
@@ -68,6 +70,8 @@ class TfrmSfTf1 : public QDialog {
   QLineEdit* edtFind_;
   QLineEdit* edt_dh;
   QLabel* lblRefund_;
+  QComboBox* cmbJzlx_;  // 收费类型, the 21 payment types
+  QComboBox* cmbSflx_;  // 收费方式
   QLabel* lblCount_;
   QWidget* recordGroup_;
   QList<QWidget*> browseOnly_;

@@ -263,8 +263,8 @@ bool TfrmSfTf::FormShow() {
                           ? dm_.connection()->scalar(QStringLiteral("select startdate from client_into where id=") + stayId).toDate()
                           : QDate();
   extraFees_.open(QStringLiteral("select * from bfy where ") +
-                  checkout::StayExtraFeeCondition(record_->asString(QStringLiteral("fw_code")),
-                                                  record_->asString(QStringLiteral("lxr")), start) +
+                  checkout::StayExtraFeeCondition(record_->asString(QStringLiteral("fw_id")),
+                                                  record_->asString(QStringLiteral("hth")), start) +
                   QStringLiteral(" order by expand9"));
   extraModel_->refresh();
   Money sums[4];
@@ -340,7 +340,8 @@ report::PrintJob CheckoutPrintJob() {
 
 void CheckoutSelectedHouse(DataModule& dm, TfrmFw& houses) {
   db::Query& row = houses.cdsFw;
-  if (!row.isOpen() || row.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
+  if (!row.isOpen() || row.isEmpty() || row.asString(QStringLiteral("code")).trimmed().isEmpty())
+    return ui::info(QStringLiteral("请选择房号!"));
   if (!row.asBool(QStringLiteral("expand10")))
     return ui::info(row.asString(QStringLiteral("code")) + QStringLiteral("房号还没出租，请核对!"));
   AppState& st = dm.appState();

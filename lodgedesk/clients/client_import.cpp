@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/clients/client_records.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
@@ -109,10 +108,6 @@ QString RefusalOfImportRow(const ImportRow& row) {
   if (row.name.trimmed().size() > kMaxNameLength) return QStringLiteral("客户名称超过%1个字！").arg(kMaxNameLength);
   if (row.phone.trimmed().isEmpty()) return QStringLiteral("联系电话不能为空！");
   if (!IsPhoneText(row.phone)) return QStringLiteral("联系电话不是电话号码！");
-  const QString id = row.idNumber.trimmed();
-  TIDNumInfo info;
-  if (!id.isEmpty() && (!ParseIdNumber(id, info) || (info.kind == 1 && info.check != 2)))
-    return QStringLiteral("身份证号不正确！");
   return QString();
 }
 

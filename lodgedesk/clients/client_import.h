@@ -34,7 +34,7 @@ bool IsPhoneText(const QString& text);
 
 // The reason a staged row is refused, or an empty text when it may be saved: no cell an Excel
 // error value or a formula without its result; the trimmed name and phone must not be empty nor
-// longer than their columns take; the phone a phone; an ID number given (trimmed) a valid one.
+// longer than their columns take; the phone a phone. The ID number is stored as read.
 QString RefusalOfImportRow(const ImportRow& row);
 
 struct ImportResult {

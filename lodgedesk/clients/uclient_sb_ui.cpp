@@ -22,6 +22,7 @@
 #include "platform/db/db.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 // The institution and building of the last login, kept between uses.
@@ -209,11 +210,8 @@ void Tfrmclient_sb::BitBtn7Click() {
   memo->clear();
   DeclarationResult r;
   try {
-    r = DeclareTickedClients(*Socket_sb, db_, institution, building, [this](int done, int total) {
-      progress->setMaximum(total);
-      progress->setValue(done);
-      QApplication::processEvents();
-    });
+    ui::BusyWindow busy(this, progress);
+    r = DeclareTickedClients(*Socket_sb, db_, institution, building, busy.stepper());
   } catch (const db::Error& e) {
     ui::info(e.message());
     return;

@@ -140,6 +140,9 @@ TfrmClient::TfrmClient(DataModule& dm, QWidget* parent)
   name_ = clients::NamedEdit("name2");
   contact_ = clients::NamedEdit("edtContact");
   idNumber_ = clients::NamedEdit("RzDBEdit3");
+  // An 18-character ID number shows whole.
+  for (QLineEdit* e : {idNumber_, searchIdNo_})
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000000X")) + 24);
   sex_ = clients::SexBox();
   nativePlace_ = clients::NamedEdit("edtNativePlace");
   birth_ = clients::DateEdit("edtBirth");

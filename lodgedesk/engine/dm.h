@@ -102,6 +102,10 @@ class TDM : public DataModule {
 
   // Data repairs and home-page counters, once per run (finance interface).
   void StartupMaintenance();
+  // The home page's alarm counters and today's summary, as the data file holds them now.
+  void ComputeHomeCounters();
+  // Every let house's reminder date: its paid-up date less its reminder days.
+  void UpdateReminderDates();
 
   // DataModule.
   db::Connection* connection() override { return ADO.get(); }

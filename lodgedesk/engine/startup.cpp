@@ -61,10 +61,7 @@ void TDM::runRepairs() {
                    QStringLiteral(" where flag=4 and expand10=true and tq_ts is null"),
                q);
   }
-  ExecuteSql(utilitiesMonthly
-                 ? QStringLiteral("update baseinfo set zjyxq_ys=zjyxq_sd-tq_ts where flag=4 and expand10=true")
-                 : QStringLiteral("update baseinfo set zjyxq_ys=zjyxq-tq_ts where flag=4 and expand10=true"),
-             q);
+  UpdateReminderDates();
   ExecuteSql(QStringLiteral("update client_into set kdrq=startdate where kdrq is null"), q);
 
 }
@@ -89,7 +86,22 @@ void TDM::StartupMaintenance() {
 
   OpenSql(QStringLiteral("select * from baseinfo where flag=69 order by expand15 desc"), cdsSq_gg);
 
-  // Counters.
+  ComputeHomeCounters();
+  state.StartupMaintenanceDone = true;
+}
+
+void TDM::UpdateReminderDates() {
+  // Only the rows whose date is not yet right are written, so a home page that refreshes after
+  // every command writes nothing when nothing changed.
+  const QString date = isOn(settings.UtilitiesMonthly) ? QStringLiteral("zjyxq_sd-tq_ts") : QStringLiteral("zjyxq-tq_ts");
+  ExecuteSql(QStringLiteral("update baseinfo set zjyxq_ys=%1 where flag=4 and expand10=true and "
+                            "(zjyxq_ys is null or (%1) is null or zjyxq_ys<>%1)")
+                 .arg(date),
+             cdsPublic);
+}
+
+void TDM::ComputeHomeCounters() {
+  db::Query& q = cdsPublic;
   const QDate today = Clock::today();
   const QString today8 = quoted(today.toString(QStringLiteral("yyyyMMdd")));
   const QString today6 = today.toString(QStringLiteral("yyyyMM"));
@@ -175,5 +187,4 @@ void TDM::StartupMaintenance() {
   c.computed = true;
 
   homeCounters = c;
-  state.StartupMaintenanceDone = true;
 }

@@ -66,6 +66,7 @@ BaseinfoEditor::BaseinfoEditor(DataModule& dm, QWidget* parent)
 BaseinfoEditor::~BaseinfoEditor() {
   AppState& st = dm_.appState();
   st.CurrentFunctionCode = st.PreviousFunctionCode;
+  ++st.BaseDataChanges;
   for (auto& [c, page] : byCode_) {
     db::Query& ds = page->dataset();
     if (ds.isOpen() && ds.state() != db::Query::State::Browse) ds.cancel();

@@ -1,6 +1,8 @@
 #include "lodgedesk/houses/batch_houses.h"
+#include "lodgedesk/houses/house_records.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "common/engine/dm_api.h"
@@ -36,12 +38,9 @@ QString BatchHouseResult::message() const {
 }
 
 QStringList SplitRooms(const QString& rooms) {
-  QStringList out;
-  for (const QString& item : rooms.split(QLatin1Char(','))) {
-    const QString room = item.trimmed();
-    if (!room.isEmpty()) out << room;
-  }
-  return out;
+  // Commas of either width, the enumeration comma, blanks and line breaks all separate rooms.
+  static const QRegularExpression separators(QStringLiteral("[,，、\\s]+"));
+  return rooms.split(separators, Qt::SkipEmptyParts);
 }
 
 BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
@@ -103,6 +102,7 @@ BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
       row.setValue(QStringLiteral("expand8"), typeId);
       row.setValue(QStringLiteral("fwlx"), typeName);
       row.setValue(QStringLiteral("expand18"), rentalType);
+      row.setValue(QStringLiteral("bm_id"), kNoDisplayOrder);
       for (const auto& [column, v] : values) row.setValue(column, v);
       row.setValue(QStringLiteral("expand4"), deposits.toPlainText());
       row.setValue(QStringLiteral("expand11"), false);

@@ -1,5 +1,5 @@
 #pragma once
-// Creating many houses of one building at once: every room of a comma-separated list becomes
+// Creating many houses of one building at once: every room of a list becomes
 // one vacant house row with the common prices, deposits, fees and device counts.
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@ namespace houses {
 
 struct BatchHouseInput {
   QString building;   // building number
-  QString rooms;      // room numbers separated by ASCII commas
+  QString rooms;      // room numbers separated by commas (",", "，", "、"), blanks or line breaks
   QString houseType;  // "id$name" as the house-type list offers it
   // The numeric inputs: column, caption (for the messages) and the typed text ("" counts as 0).
   struct Number {
@@ -30,7 +30,8 @@ struct BatchHouseResult {
   QString message() const;   // what the window shows after the command
 };
 
-// The room numbers of the list, trimmed, empty items left out.
+// The room numbers of the list, split at commas (ASCII and Chinese), enumeration commas, blanks
+// and line breaks; empty items left out.
 QStringList SplitRooms(const QString& rooms);
 
 // Checks every input before writing anything (data right, building, rooms, house type, each

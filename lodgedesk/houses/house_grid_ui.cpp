@@ -18,6 +18,8 @@ HouseGridModel::HouseGridModel(db::Query* houses, std::vector<Column> columns, Q
     : db::TableModel(houses, columns, parent), columns_(std::move(columns)) {
   balanceColumn_ = columnOf(QStringLiteral("yskye"));
   dueColumn_ = columnOf(QStringLiteral("zjyxq_ys"));
+  // The house's amounts kept in general columns: unit price, deposit total, rent, the two fees.
+  for (const char* f : {"expand2", "expand4", "expand5", "expand13", "expand14"}) setMoney(QLatin1String(f), true);
 }
 
 int HouseGridModel::columnOf(const QString& field) const {

@@ -14,7 +14,9 @@ namespace houses {
 namespace {
 
 const QString kSelectHouses = QStringLiteral("select * from baseinfo where flag=4");
-const QString kByOrder = QStringLiteral(" order by bm_id");
+// By display order; houses of one order (new ones have none) by building, then room in natural
+// order (101 before 1001; a building's codes share their prefix, so the shorter code comes first).
+const QString kByOrder = QStringLiteral(" order by bm_id, expand7, len(code), code");
 
 // The condition that a column, NULL read as empty, contains the text.
 QString contains(const QString& column, const QString& text) {
@@ -132,9 +134,9 @@ QHash<qlonglong, CurrentStay> OpenCurrentStays(db::Connection& c) {
 
 void SetNewHouseDefaults(db::Query& house, const Settings& settings) {
   const QString zero = QStringLiteral("0");
-  for (const char* f : {"expand1", "expand4", "expand5", "expand19", "expand13", "expand14"})
+  // The unit price starts at 0 too: a price of 1 would be taken for a real one.
+  for (const char* f : {"expand1", "expand2", "expand4", "expand5", "expand19", "expand13", "expand14"})
     house.setValue(QLatin1String(f), zero);
-  house.setValue(QStringLiteral("expand2"), QStringLiteral("1"));
   house.setValue(QStringLiteral("expand30"), settings.BranchName);
   house.setValue(QStringLiteral("expand6"), QStringLiteral("总水表"));
   house.setValue(QStringLiteral("zdb"), QStringLiteral("总电表"));
@@ -174,7 +176,12 @@ bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditM
   if (house.asString(QStringLiteral("expand19")).trimmed().isEmpty())
     house.setValue(QStringLiteral("expand19"), QStringLiteral("0"));
   house.setValue(QStringLiteral("fwlx"), houseTypeName);
-  if (newRow) house.setValue(QStringLiteral("bm_id"), house.asInt(QStringLiteral("id")));
+  // The deposit total is kept equal to the four deposits it sums.
+  Money deposits;
+  for (int i = 1; i <= 4; ++i) deposits += house.asMoney(QStringLiteral("yj%1").arg(i));
+  house.setValue(QStringLiteral("expand4"), deposits.toPlainText());
+  // A new house has no display order of its own: it lists among the others by its room number.
+  if (newRow) house.setValue(QStringLiteral("bm_id"), kNoDisplayOrder);
 
   const bool renamed = fromListTab && !newRow && !memory.code.isEmpty() && code != memory.code;
   db::Connection* c = dm.connection();

@@ -29,6 +29,10 @@ QString HouseCode(const QString& buildingNumber, const QString& typed);
 // The room part of a code: the text after the first "#", or the whole code.
 QString RoomPart(const QString& code);
 
+// The display order of a house that has none of its own (a new house, or after the order was
+// cleared): such houses list after the ordered ones, by building and room in natural order.
+inline constexpr int kNoDisplayOrder = 9999;
+
 // The statements that carry a changed house code into the rows that store it: income and
 // booking rows, tenancies, bills, extra fees, check-outs and the active clients' current house.
 QStringList RenameStatements(const QString& oldCode, const QString& newCode);

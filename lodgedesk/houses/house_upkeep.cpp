@@ -1,4 +1,5 @@
 #include "lodgedesk/houses/house_upkeep.h"
+#include "lodgedesk/houses/house_records.h"
 
 #include <QLocale>
 
@@ -29,7 +30,7 @@ QString HouseOrderSql() {
 }
 
 void ClearDisplayOrder(db::Connection& connection) {
-  connection.execute(QStringLiteral("update baseinfo set bm_id=9999 where flag=4"));
+  connection.execute(QStringLiteral("update baseinfo set bm_id=%1 where flag=4").arg(kNoDisplayOrder));
 }
 
 const QStringList& ForcedChangePaymentTypes() {

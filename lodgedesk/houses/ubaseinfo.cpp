@@ -135,7 +135,10 @@ void SetBaseinfoDefaults(DataModule& dm, const RecordKind& kind, db::Query& ds) 
     case BaseinfoCode::Operator:
       for (const QString& column : OperatorRightColumns()) ds.setValue(column, false);
       break;
-    case BaseinfoCode::Building: ds.setValue(QStringLiteral("expand18"), QStringLiteral("房屋出租")); break;
+    case BaseinfoCode::Building:
+      ds.setValue(QStringLiteral("expand18"), QStringLiteral("房屋出租"));
+      ds.setValue(QStringLiteral("tp1"), QStringLiteral("住宅"));  // the first house type of the list, changeable
+      break;
     default: break;
   }
 }

@@ -34,9 +34,11 @@
 #include "common/shell/grid_columns.h"
 #include "common/shell/uhelp.h"
 #include "platform/core/clock.h"
+#include "platform/core/money.h"
 #include "platform/core/paths.h"
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/refill.h"
 
 using namespace houses;
 
@@ -219,9 +221,10 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
   pages_->addTab(clientPage, QStringLiteral("客户"));
   pages_->addTab(tabs_->cardPage(), QStringLiteral("发卡"));
   connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+    // Back on the list: every house again, whatever subset another tab loaded.
     if (index == 0 && shown_) {
       OpenCurrentStays();
-      model_->refresh();
+      ShowAll();
     }
     if (shown_) tabs_->entered(index);
   });
@@ -402,12 +405,6 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   cmbBuilding_ = new QComboBox(grpEdit_);
   cmbBuilding_->setObjectName(QStringLiteral("cmb_expand7"));
   cmbBuilding_->setEditable(true);
-  {
-    db::Query buildings(dm_.connection());
-    buildings.open(QStringLiteral("select expand4 from baseinfo where flag=16 order by id"));
-    for (buildings.first(); !buildings.eof(); buildings.next())
-      cmbBuilding_->addItem(buildings.asString(QStringLiteral("expand4")));
-  }
   connect(cmbBuilding_->lineEdit(), &QLineEdit::editingFinished, this, [this] { buildingLeft(); });
   connect(cmbBuilding_, &QComboBox::activated, this, [this] { buildingLeft(); });
   place(new QLabel(QStringLiteral("楼栋号："), grpEdit_), cmbBuilding_, {});
@@ -415,13 +412,8 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   field(QStringLiteral("dxze"), QStringLiteral("内部编码："), false);
   cmbHouseType_ = new QComboBox(grpEdit_);
   cmbHouseType_->setObjectName(QStringLiteral("cmb_expand8"));
-  {
-    db::Query types(dm_.connection());
-    types.open(QStringLiteral("select id, code from baseinfo where flag=13 order by id"));
-    cmbHouseType_->addItem(QString(), 0);
-    for (types.first(); !types.eof(); types.next())
-      cmbHouseType_->addItem(types.asString(QStringLiteral("code")), types.asInt(QStringLiteral("id")));
-  }
+  fillBaseLists();
+  ui::refillOnActivation(this, [this] { return dm_.appState().BaseDataChanges; }, [this] { fillBaseLists(); });
   place(new QLabel(QStringLiteral("房屋类型："), grpEdit_), cmbHouseType_, {});
   field(QStringLiteral("expand1"), QStringLiteral("面积："), true);
   field(QStringLiteral("expand2"), QStringLiteral("每平米租金单价："), true);
@@ -429,7 +421,12 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   auto* unit = new QLabel(QStringLiteral("（元/月）"), grpEdit_);
   unit->setObjectName(QStringLiteral("lblRentUnit"));
   QPushButton* step = button(QStringLiteral("递增"), "btnStep", grpEdit_, false);
-  connect(step, &QPushButton::clicked, this, [this] { OpenRentSteps(dm_, cdsFw, this); pull(); });
+  connect(step, &QPushButton::clicked, this, [this] {
+    // What was typed goes with the row: the steps start from the typed rent and nothing is lost.
+    if (editing()) push();
+    OpenRentSteps(dm_, cdsFw, this);
+    pull();
+  });
   auto* unitBox = new QWidget(grpEdit_);
   auto* unitLayout = new QHBoxLayout(unitBox);
   unitLayout->setContentsMargins(0, 0, 0, 0);
@@ -674,6 +671,25 @@ bool TfrmFw::editing() const {
   return cdsFw.state() == db::Query::State::Edit || cdsFw.state() == db::Query::State::Insert;
 }
 
+void TfrmFw::fillBaseLists() {
+  const QSignalBlocker blockBuildings(cmbBuilding_), blockTypes(cmbHouseType_);
+  const QString building = cmbBuilding_->currentText();
+  const QVariant type = cmbHouseType_->currentData();
+  cmbBuilding_->clear();
+  db::Query buildings(dm_.connection());
+  buildings.open(QStringLiteral("select expand4 from baseinfo where flag=16 order by id"));
+  for (buildings.first(); !buildings.eof(); buildings.next())
+    cmbBuilding_->addItem(buildings.asString(QStringLiteral("expand4")));
+  cmbBuilding_->setCurrentText(building);
+  cmbHouseType_->clear();
+  db::Query types(dm_.connection());
+  types.open(QStringLiteral("select id, code from baseinfo where flag=13 order by id"));
+  cmbHouseType_->addItem(QString(), 0);
+  for (types.first(); !types.eof(); types.next())
+    cmbHouseType_->addItem(types.asString(QStringLiteral("code")), types.asInt(QStringLiteral("id")));
+  cmbHouseType_->setCurrentIndex(qMax(0, cmbHouseType_->findData(type)));
+}
+
 void TfrmFw::pull() {
   pulling_ = true;
   const bool row = cdsFw.isOpen() && !cdsFw.isEmpty() && cdsFw.recNo() >= 0;
@@ -716,6 +732,13 @@ void TfrmFw::fieldLeft(const Binding& b) {
       if (a && p) findChild<QLineEdit*>(QStringLiteral("edt_expand5"))->setText(QString::number(product, 'f', 2));
     }
   }
+  // The deposit total follows the four deposits, as in the batch creation.
+  if (b.field.startsWith(QLatin1String("yj"))) {
+    Money total;
+    for (const Binding& d : bindings_)
+      if (d.field.startsWith(QLatin1String("yj"))) total += Money::fromText(d.edit->text().trimmed());
+    findChild<QLineEdit*>(QStringLiteral("edt_expand4"))->setText(total.toPlainText());
+  }
   if (b.field == QLatin1String("expand5") && cdsFw.state() == db::Query::State::Insert)
     cdsFw.setValue(QStringLiteral("ckzj"), b.edit->text().trimmed().toDouble());
 }
@@ -746,6 +769,11 @@ void TfrmFw::AddHouse() {
   model_->refresh();
   clientModel_->refresh();
   pull();
+  // With one building there is nothing to choose.
+  if (cmbBuilding_->count() == 1) {
+    cmbBuilding_->setCurrentIndex(0);
+    buildingLeft();
+  }
   edtHouseCode_->setFocus();
 }
 

@@ -110,6 +110,7 @@ class TfrmFw : public QDialog {
   void reopen(const QString& sql);
   void listChanged();
   void rowChanged();
+  void fillBaseLists();  // buildings and house types
   void pull();
   void push();
   void fieldLeft(const Binding& b);

@@ -109,5 +109,5 @@ void TfrmFwsx::ClearClick() {
 
 void OpenHouseOrder(DataModule& dm, QWidget* parent) {
   TfrmFwsx w(dm, parent);
-  w.exec();
+  ui::showModal(&w);
 }

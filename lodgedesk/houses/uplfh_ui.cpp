@@ -14,6 +14,7 @@
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/refill.h"
 
 namespace {
 
@@ -44,16 +45,8 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   memRooms_->setFixedHeight(60);
   top->addWidget(memRooms_, 1, 1, 1, 3);
   layout->addLayout(top);
-  {
-    db::Query q(dm_.connection());
-    q.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
-    cmbBuilding_->addItem(QString());
-    for (q.first(); !q.eof(); q.next()) cmbBuilding_->addItem(q.asString(QStringLiteral("expand4")));
-    q.open(QStringLiteral("select * from baseinfo where flag=13 order by id"));
-    cmbType_->addItem(QString());
-    for (q.first(); !q.eof(); q.next())
-      cmbType_->addItem(q.asString(QStringLiteral("id")) + QLatin1Char('$') + q.asString(QStringLiteral("code")));
-  }
+  fillBaseLists();
+  ui::refillOnActivation(this, [this] { return dm_.appState().BaseDataChanges; }, [this] { fillBaseLists(); });
 
   auto box = [&](const QString& title, const char* name, int columns) {
     auto* g = new QGroupBox(title, this);
@@ -78,13 +71,22 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
 
   auto [prices, pg] = box(QStringLiteral("房屋价格"), "grpPrices", 4);
   int i = 0;
-  place(pg, i, 4, QStringLiteral("expand1"), QStringLiteral("面积："));
-  place(pg, i, 4, QStringLiteral("expand2"), QStringLiteral("租金单价："));
-  place(pg, i, 4, QStringLiteral("expand5"), QStringLiteral("房屋租金："));
+  QLineEdit* area = place(pg, i, 4, QStringLiteral("expand1"), QStringLiteral("面积："));
+  QLineEdit* price = place(pg, i, 4, QStringLiteral("expand2"), QStringLiteral("租金单价："));
+  QLineEdit* rent = place(pg, i, 4, QStringLiteral("expand5"), QStringLiteral("房屋租金："));
+  // The monthly rent follows area × unit price, as in the house window; it may be typed over.
+  auto rentFromPrice = [area, price, rent] {
+    bool a = false, p = false;
+    const double squareMetres = area->text().trimmed().toDouble(&a), unitPrice = price->text().trimmed().toDouble(&p);
+    if (a && p && unitPrice != 0) rent->setText(QString::number(squareMetres * unitPrice, 'f', 2));
+  };
+  connect(area, &QLineEdit::editingFinished, this, rentFromPrice);
+  connect(price, &QLineEdit::editingFinished, this, rentFromPrice);
   ++i;
-  const char* depositCaptions[4] = {"房屋押金：", "门卡押金：", "设备押金：", "其他押金："};
+  const char* depositCaptions[4] = {"房屋押金", "门卡押金", "设备押金", "其他押金"};
   for (int d = 0; d < 4; ++d) {
-    QLineEdit* e = place(pg, i, 4, QStringLiteral("yj%1").arg(d + 1), QString::fromUtf8(depositCaptions[d]));
+    const QString caption = orDefault(s.DepositNames[size_t(d)], depositCaptions[d]) + QStringLiteral("：");
+    QLineEdit* e = place(pg, i, 4, QStringLiteral("yj%1").arg(d + 1), caption);
     connect(e, &QLineEdit::editingFinished, this, &TfrmPlfh::depositsLeft);
   }
   edtDepositTotal_ = new QLineEdit(QStringLiteral("0"), prices);
@@ -121,8 +123,8 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
           (s.DeviceNames[size_t(d)].trimmed().isEmpty() ? QStringLiteral("设备%1").arg(d) : s.DeviceNames[size_t(d)]) +
               QStringLiteral("(个)："));
 
-  auto* note = new QLabel(QStringLiteral("说明：房号用逗号（这里是英文逗号，没输入法的逗号）分开，比如增加101、102、103，"
-                                         "则在房号的地方输入101,102,103,"),
+  auto* note = new QLabel(QStringLiteral("说明：房号之间用逗号、顿号、空格或换行分开，比如增加101、102、103，"
+                                         "则在房号的地方输入101,102,103"),
                           this);
   note->setWordWrap(true);
   layout->addWidget(note);
@@ -139,6 +141,25 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   buttons->addWidget(ok);
   buttons->addWidget(quit);
   layout->addLayout(buttons);
+}
+
+void TfrmPlfh::fillBaseLists() {
+  const QSignalBlocker blockBuildings(cmbBuilding_), blockTypes(cmbType_);
+  const QString building = cmbBuilding_->currentText();
+  const QVariant type = cmbType_->currentData();
+  cmbBuilding_->clear();
+  cmbType_->clear();
+  db::Query q(dm_.connection());
+  q.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
+  cmbBuilding_->addItem(QString());
+  for (q.first(); !q.eof(); q.next()) cmbBuilding_->addItem(q.asString(QStringLiteral("expand4")));
+  // With one building there is nothing to choose.
+  cmbBuilding_->setCurrentIndex(building.isEmpty() && cmbBuilding_->count() == 2 ? 1 : qMax(0, cmbBuilding_->findText(building)));
+  // The types by name; the id rides along as the item's data.
+  q.open(QStringLiteral("select * from baseinfo where flag=13 order by id"));
+  cmbType_->addItem(QString());
+  for (q.first(); !q.eof(); q.next()) cmbType_->addItem(q.asString(QStringLiteral("code")), q.asInt(QStringLiteral("id")));
+  cmbType_->setCurrentIndex(qMax(0, cmbType_->findData(type)));
 }
 
 void TfrmPlfh::depositsLeft() {
@@ -161,7 +182,8 @@ houses::BatchHouseInput TfrmPlfh::input() const {
   houses::BatchHouseInput in;
   in.building = cmbBuilding_->currentText();
   in.rooms = memRooms_->toPlainText();
-  in.houseType = cmbType_->currentText();
+  if (cmbType_->currentIndex() > 0)
+    in.houseType = cmbType_->currentData().toString() + QLatin1Char('$') + cmbType_->currentText();
   for (const NumberBox& n : numbers_) in.numbers.push_back({n.column, n.caption, n.edit->text()});
   return in;
 }
@@ -182,5 +204,5 @@ void TfrmPlfh::keyPressEvent(QKeyEvent* event) {
 
 void OpenBatchHouses(DataModule& dm, QWidget* parent) {
   TfrmPlfh w(dm, parent);
-  w.exec();
+  ui::showModal(&w);
 }

@@ -28,6 +28,7 @@ class TfrmPlfh : public QDialog {
     QString caption;
     QLineEdit* edit;
   };
+  void fillBaseLists();  // buildings and house types
   void depositsLeft();
 
   DataModule& dm_;

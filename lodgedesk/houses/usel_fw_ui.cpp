@@ -111,7 +111,8 @@ void TfrmSel_fw::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  ShowAll();
+  if (edtCode_->text().isEmpty()) ShowAll();
+  else QueryShow();
   dm_.appState().CurHouseId.clear();
   houseCodes_ = listutil::HouseCodeList(*dm_.connection());
 }
@@ -143,6 +144,25 @@ void TfrmSel_fw::CardSearch() {
   edtInner_->setText(number);
   GetAllClass().DataType.OpenSQL(CardHouseSql(number), cdsFw);
   listed();
+}
+
+bool TfrmSel_fw::PickTyped(const QString& typed) {
+  const QString text = typed.trimmed();
+  edtCode_->setText(text);
+  QueryShow();
+  int match = -1;
+  for (int row = 0; row < cdsFw.recordCount(); ++row) {
+    cdsFw.moveTo(row);
+    const QString code = cdsFw.asString(QStringLiteral("code"));
+    if (code.compare(text, Qt::CaseInsensitive) != 0 && RoomPart(code).compare(text, Qt::CaseInsensitive) != 0) continue;
+    if (match >= 0) return false;  // the same room number in two buildings
+    match = row;
+  }
+  if (match < 0 && cdsFw.recordCount() == 1) match = 0;
+  if (match < 0) return false;
+  cdsFw.moveTo(match);
+  Pick();
+  return true;
 }
 
 void TfrmSel_fw::Pick() {

@@ -28,6 +28,10 @@ class TfrmSel_fw : public QDialog {
   void QueryShow();   // "查询显示"
   void CardSearch();  // "刷卡查询"
   void Pick();        // "选择" or a double click
+  // A house typed in another window: lists the houses whose code contains the text and picks,
+  // without showing, the one whose code or room number is the text (or the only one listed).
+  // False when none or several are left to choose from; shown then, the picker lists them.
+  bool PickTyped(const QString& typed);
 
   // Reads a door card; the program's reader unless a test supplies another.
   void SetCardReader(std::function<QString()> read) { readCard_ = std::move(read); }

@@ -165,7 +165,7 @@ void Tfrmzj_dz::OkClick() {
 void OpenRentSteps(DataModule& dm, db::Query& house, QWidget* parent) {
   if (!house.isOpen() || house.isEmpty()) return;
   Tfrmzj_dz w(dm, house, parent);
-  w.exec();
+  ui::showModal(&w);
 }
 
 // ---- Tfrmzjdz_edit
@@ -208,5 +208,5 @@ void Tfrmzjdz_edit::SaveClick() {
 
 void OpenRentStepList(DataModule& dm, QWidget* parent) {
   Tfrmzjdz_edit w(dm, parent);
-  w.exec();
+  ui::showModal(&w);
 }

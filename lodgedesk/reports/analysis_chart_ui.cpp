@@ -72,12 +72,6 @@ QFont TitleFont() {
   return f;
 }
 
-void Step(QProgressBar* bar, int done, int total) {
-  bar->setMaximum(total);
-  bar->setValue(done);
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 QLineSeries* AddMonthLineChart(QWidget* parent, QBoxLayout* layout, const QString& title, const QString& seriesName,
                                const QString& valueTitle, QValueAxis** valueAxis) {
   auto* chart = new QChart;
@@ -119,6 +113,8 @@ void FillSeries(QLineSeries* series, QValueAxis* axis, db::Query& q, double maxA
     series->append(q.value(QStringLiteral("je")).toDouble(), v);
     top = std::max(top, v);
   }
+  // A year without amounts keeps a scale of whole yuan instead of 0, 0, 1, 1, 1.
+  if (top <= 0) top = 100;
   axis->setRange(0, top * 1.1);
   axis->applyNiceNumbers();
 }

@@ -36,8 +36,6 @@ YearBar AddYearBar(QWidget* parent, QBoxLayout* root);
 QLabel* AddFooter(QWidget* parent, QBoxLayout* layout);
 // The title font of the analysis charts: larger and bold, so the chart is named at a glance.
 QFont TitleFont();
-// Sets the bar and lets pending paint events through.
-void Step(QProgressBar* bar, int done, int total);
 
 // A chart view "DBChart1" with one red line with point marks and value labels over the months
 // 1 to 12, added to the layout; *valueAxis gets the left axis.

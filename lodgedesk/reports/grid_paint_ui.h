@@ -14,16 +14,24 @@ class CellColourDelegate : public QStyledItemDelegate {
   CellColourDelegate(Rule rule, QObject* parent) : QStyledItemDelegate(parent), rule_(std::move(rule)) {}
   // The colour the rule gives a cell (tests read it without painting).
   QColor colourOf(const QModelIndex& index) const { return rule_(index); }
+  // The text shown in place of a cell's value (a look-up); a null text keeps the value.
+  void setTextRule(std::function<QString(const QModelIndex&)> text) { text_ = std::move(text); }
+  QString textOf(const QModelIndex& index) const { return text_ ? text_(index) : QString(); }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     const QColor c = rule_(index);
     if (c.isValid()) option->backgroundBrush = c;
+    if (text_) {
+      const QString t = text_(index);
+      if (!t.isNull()) option->text = t;
+    }
   }
 
  private:
   Rule rule_;
+  std::function<QString(const QModelIndex&)> text_;
 };
 
 // Grids over the charge ledger work table: its day is yyyymmdd text, and besides the fields

@@ -22,8 +22,7 @@ struct Source {
   const char* dateColumn;
   const char* where;   // extra condition, may be empty
   const char* income;  // columns summed into je, or empty
-  const char* cost;    // columns summed into je1, or empty
-  bool negate;         // the amounts are negative (refunds): the cost is minus their sum
+  const char* cost;    // columns summed into je1 as they are (a negative refund lowers the cost), or empty
 };
 
 const char* const kCheckoutFees = "dsf swf field1 field2 field3 field4 field5 field6 rsfy lsfy ydfy mqfy wyj";
@@ -33,16 +32,16 @@ const char* const kCheckoutFees = "dsf swf field1 field2 field3 field4 field5 fi
 void BuildGrossProfit(db::Connection& c, int year, const std::function<void(int, int)>& step) {
   const std::string checkoutWithKeep = std::string(kCheckoutFees) + " thfz";
   const Source sources[] = {
-      {"client_into", "startdate", "", "field1 field2 field3 field4 field5 field6 yjfy", "", false},
-      {"baseinfo", "expand9", "flag=23", "", "expand12", false},
-      {"baseinfo", "expand9", "flag=8", "expand12", "", false},
-      {"baseinfo", "expand9", "flag=29 and expand12>=0", "expand12", "", false},
-      {"baseinfo", "expand9", "flag=29 and expand12<0", "", "expand12", true},
-      {"tf", "tfdate", "iif(isnull(thfz),0,thfz)>=0", checkoutWithKeep.c_str(), "", false},
-      {"tf", "tfdate", "thfz<0", kCheckoutFees, "thfz", true},
-      {"cb", "cbdatetime", "", "ysje", "", false},
-      {"bfy", "expand9", "iif(isnull(hj),0,hj)>=0", "hj", "", false},
-      {"bfy", "expand9", "hj<0", "", "hj", true},
+      {"client_into", "startdate", "", "field1 field2 field3 field4 field5 field6 yjfy", ""},
+      {"baseinfo", "expand9", "flag=23", "", "expand12"},
+      {"baseinfo", "expand9", "flag=8", "expand12", ""},
+      {"baseinfo", "expand9", "flag=29 and expand12>=0", "expand12", ""},
+      {"baseinfo", "expand9", "flag=29 and expand12<0", "", "expand12"},
+      {"tf", "tfdate", "iif(isnull(thfz),0,thfz)>=0", checkoutWithKeep.c_str(), ""},
+      {"tf", "tfdate", "thfz<0", kCheckoutFees, "thfz"},
+      {"cb", "cbdatetime", "", "ysje", ""},
+      {"bfy", "expand9", "iif(isnull(hj),0,hj)>=0", "hj", ""},
+      {"bfy", "expand9", "hj<0", "", "hj"},
   };
   db::Transaction t(c);
   c.execute(s("delete * from stat_tj"));
@@ -56,7 +55,7 @@ void BuildGrossProfit(db::Connection& c, int year, const std::function<void(int,
     }
     if (*src.cost) {
       cols += s(",je1");
-      vals += (src.negate ? s(",-sum(%1)") : s(",sum(%1)")).arg(nzSum(src.cost));
+      vals += s(",sum(%1)").arg(nzSum(src.cost));
     }
     QString where = s("year(%1)=%2").arg(date).arg(year);
     if (*src.where) where += s(" and ") + s(src.where);

@@ -18,6 +18,7 @@
 #include "lodgedesk/reports/gross_profit.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -68,7 +69,10 @@ Tfrm_mlfx::Tfrm_mlfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 
 void Tfrm_mlfx::Analyse() {
   db::Connection& c = *dm_.connection();
-  grossprofit::BuildGrossProfit(c, year_->value(), [this](int done, int total) { analysis::Step(progress_, done, total); });
+  {
+    ui::BusyWindow busy(this, progress_);
+    grossprofit::BuildGrossProfit(c, year_->value(), busy.stepper());
+  }
   double values[13] = {};
   db::Query q(&c);
   q.open(grossprofit::GrossProfitSql());

@@ -19,6 +19,7 @@
 #include "lodgedesk/reports/client_quality.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -115,8 +116,10 @@ void Tfrm_qffx::Analyse() {
                       .arg(a.year)
                       .arg(a.month)
                       .arg(a.reference.toString(QStringLiteral("yyyy-MM-dd"))));
-  quality::BuildLatePayerTable(c, Clock::today(), isOn(dm_.appSettings().UtilitiesMonthly),
-                               [this](int done, int total) { analysis::Step(progress_, done, total); });
+  {
+    ui::BusyWindow busy(this, progress_);
+    quality::BuildLatePayerTable(c, Clock::today(), isOn(dm_.appSettings().UtilitiesMonthly), busy.stepper());
+  }
   db::Query q(&c);
   q.open(quality::WorstClientsSql());
   fill(worst_, q);

@@ -16,6 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -54,8 +55,10 @@ Tfrm_ysf::Tfrm_ysf(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
 void Tfrm_ysf::Analyse() {
   db::Connection& c = *dm_.connection();
   QStringList skipped;
-  rentdue_year::BuildRentFallingDue(c, year_->value(), &skipped,
-                                    [this](int done, int total) { analysis::Step(progress_, done, total); });
+  {
+    ui::BusyWindow busy(this, progress_);
+    rentdue_year::BuildRentFallingDue(c, year_->value(), &skipped, busy.stepper());
+  }
   list_.close();
   list_.open(rentdue_year::RentFallingDueListSql());
   model_->refresh();

@@ -26,6 +26,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -145,6 +146,9 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   cols.push_back({QStringLiteral("znj"), QStringLiteral("滞纳金")});
   cols.push_back({QStringLiteral("pcf"), QStringLiteral("其他收入")});
   cols.push_back({QStringLiteral("wh"), QStringLiteral("其他支出")});
+  // Every money column is summed in the footer; the deposit total stays hidden.
+  for (size_t c = 2; c < cols.size(); ++c)
+    if (cols[c].field != QLatin1String("cqgf")) footerSums_.push_back({cols[c].field, cols[c].caption});
   model_ = new db::TableModel(&cdsBill, cols, this);
   ShowChargeLedgerTexts(model_);
   grid_ = readOnlyGrid(this, model_);
@@ -203,10 +207,7 @@ void TfrmStat_mx1::BitBtn1Click() {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));
   }
   model_->refresh();
-  footer_->setText(sumsText(cdsBill,
-                            {{"ysje", "合计金额"}, {"wsfy", "上次结余"}, {"ssje", "财务实收金额"}, {"gz", "本次结余"},
-                             {"cy", "差额"}, {"zj", "租金"}},
-                            QStringLiteral("合计")));
+  footer_->setText(sumsText(cdsBill, footerSums_, QStringLiteral("合计")));
 }
 
 void TfrmStat_mx1::DetailClick() {
@@ -261,6 +262,7 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_->setRange(0, 12);
   progress_->setValue(0);
+  progress_->hide();  // shown while the report is built: idle, it looks like an empty box
   root->addWidget(progress_);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
@@ -273,10 +275,12 @@ void TfrmStat_mx2::BitBtn1Click() {
   grid_->setFocus();
   db::Connection& c = *dm_.connection();
   progress_->setValue(0);
-  const QStringList failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [this](int n) {
-    progress_->setValue(n);
-    QApplication::processEvents();
-  });
+  progress_->show();
+  QStringList failures;
+  {
+    ui::BusyWindow busy(this, progress_);
+    failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); });
+  }
   try {
     // The lookups by house code: the house's rent, the current tenancy's figures.
     auto* lookup = static_cast<LookupModel*>(model_);

@@ -2,6 +2,8 @@
 // The daily charge report (money per office and day) and the monthly charge report (money per
 // office and house in each month of a year), both drilling down into the charge ledger.
 #include <QDialog>
+#include <utility>
+#include <vector>
 
 #include "platform/db/db.h"
 
@@ -37,6 +39,7 @@ class TfrmStat_mx1 : public QDialog {
   db::TableModel* model_;
   QTableView* grid_;
   QLabel* footer_;
+  std::vector<std::pair<QString, QString>> footerSums_;  // field, caption
   bool shown_ = false;
 };
 

@@ -142,12 +142,20 @@ TfrmQry_list::TfrmQry_list(DataModule& dm_, QryKind kind, QWidget* parent) : Tfr
   }
   if (kind == QryKind::MeterReadings || kind == QryKind::Devices) {
     const QString flag = kind == QryKind::MeterReadings ? s("isover") : s("expand10");
-    cxGrid->setItemDelegate(new CellColourDelegate(
+    auto* cells = new CellColourDelegate(
         [this, flag](const QModelIndex& i) {
           const int col = cdsBill.fieldIndex(flag);
           return col >= 0 && cdsBill.valueAt(i.row(), col).toBool() ? kLightGreen : QColor();
         },
-        cxGrid));
+        cxGrid);
+    // 客户名称 of a reading is its client's name, found by the client id.
+    if (kind == QryKind::MeterReadings)
+      cells->setTextRule([this](const QModelIndex& i) {
+        if (cxGrid->model()->headerData(i.column(), Qt::Horizontal).toString() != s("客户名称")) return QString();
+        const int col = cdsBill.fieldIndex(s("kh_id"));
+        return col < 0 ? QString() : clientNames_.value(cdsBill.valueAt(i.row(), col).toLongLong(), s(""));
+      });
+    cxGrid->setItemDelegate(cells);
   }
   setColumns();
 }
@@ -158,7 +166,7 @@ void TfrmQry_list::setColumns() {
   switch (kind_) {
     case QryKind::MeterReadings:
       c = cols({{"thismonth", "抄表月份"}, {"glc", "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "内部编码"},
-                {"upthismonth", "上次抄表月份"}, {"lxr", "客户名称"}, {"lx", "收费类型"}, {"fwzj", "房屋租金"},
+                {"upthismonth", "上次抄表月份"}, {"kh_id", "客户名称"}, {"lx", "收费类型"}, {"fwzj", "房屋租金"},
                 {"jfdate", "结算时间"}});
       meterColumns(c, st, {"uprs", "upls", "upydl", "upmqyl"}, "前刻度");
       meterColumns(c, st, {"rs", "ls", "df", "mq"}, "刻度");
@@ -248,6 +256,13 @@ void TfrmQry_list::Refresh() {
   cxGrid->setFocus();
   try {
     cdsBill.open(sql);
+    if (kind_ == QryKind::MeterReadings) {
+      clientNames_.clear();
+      db::Query clients(dm.connection());
+      clients.open(s("select id,name from baseinfo where flag=2"));
+      for (clients.first(); !clients.eof(); clients.next())
+        clientNames_.insert(clients.asInt(s("id")), clients.asString(s("name")));
+    }
   } catch (const db::Error& e) {
     return ui::info(e.message());
   }
@@ -366,11 +381,18 @@ void TfrmTscl::bind() {
 void TfrmTscl::Run(qry::WorkAction action) {
   QString message;
   if (cds_.isOpen() && !cds_.isEmpty()) {
+    // A mistyped date is refused rather than stored as none.
+    const QString dateText = actionDate_->text().trimmed();
+    const QDate typed = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
+    if (!dateText.isEmpty() && !typed.isValid()) {
+      ui::info(s("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+      actionDate_->setFocus();
+      return;
+    }
     // What the operator typed into the bound boxes goes with the action.
     cds_.edit();
     cds_.setValue(s("memo2"), result_->toPlainText());
     if (tasks_) cds_.setValue(s("expand1"), executor_->text());
-    const QDate typed = QDate::fromString(actionDate_->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
     cds_.setValue(s("expand10"), typed.isValid() ? QVariant(typed) : QVariant());
   }
   try {
@@ -387,16 +409,15 @@ void RegisterReportForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
   dispatcher.RegisterForm(119, [&dm, &dispatcher] { return new TfrmStat_mx1(dm, dispatcher); });
   dispatcher.RegisterForm(115, [&dm, &dispatcher] { return new TfrmStat_mx2(dm, dispatcher); });
   dispatcher.RegisterForm(110, [&dispatcher] { return new TfrmQry1(dispatcher); });
-  const std::pair<int, QryKind> lists[] = {{52, QryKind::MeterReadings}, {53, QryKind::Bills}, {90, QryKind::Checkouts},
-                                           {113, QryKind::Checkins},     {201, QryKind::Devices}};
-  for (const auto& [code, kind] : lists) {
-    const QryKind k = kind;
-    dispatcher.RegisterForm(code, [&dm, k] { return new TfrmQry_list(dm, k); });
-  }
-  dispatcher.RegisterForm(177, [&dm] { return new TfrmTscl(dm, false); });
-  dispatcher.RegisterForm(197, [&dm] { return new TfrmTscl(dm, true); });
+  dispatcher.RegisterForm(52, [&dm] { return new TfrmQry_cb(dm); });
+  dispatcher.RegisterForm(53, [&dm] { return new TfrmQry_money(dm); });
+  dispatcher.RegisterForm(90, [&dm] { return new TfrmQry_tf(dm); });
+  dispatcher.RegisterForm(113, [&dm] { return new TfrmQry_rz(dm); });
+  dispatcher.RegisterForm(201, [&dm] { return new TfrmQry_fwsb(dm); });
+  dispatcher.RegisterForm(177, [&dm] { return new TfrmTscl1(dm); });
+  dispatcher.RegisterForm(197, [&dm] { return new TfrmTscl2(dm); });
   TfrmKzt::SetOpener(TfrmKzt::Opener::OperationLog, [&dm] {
-    TfrmQry_list log(dm, QryKind::OperationLog);
+    TfrmQry_czrz log(dm);
     log.setWindowTitle(s("查看操作日志"));
     ui::showModal(&log);
   });

@@ -3,6 +3,7 @@
 // reprints, check-outs, check-ins, house devices), the operation-log viewer, and the work
 // approval and staff task windows; and the registration of every report window.
 #include <QDialog>
+#include <QHash>
 
 #include "lodgedesk/houses/ubaseqry_ui.h"
 #include "lodgedesk/reports/query_lists.h"
@@ -39,7 +40,21 @@ class TfrmQry_list : public TfrmBase_Qry {
  private:
   void setColumns();
   QryKind kind_;
+  QHash<qlonglong, QString> clientNames_;  // the readings' clients by id
 };
+
+// The lists under the names the dispatcher and the other program open them by.
+template <QryKind Kind>
+class QryListOf : public TfrmQry_list {
+ public:
+  explicit QryListOf(DataModule& dm, QWidget* parent = nullptr) : TfrmQry_list(dm, Kind, parent) {}
+};
+class TfrmQry_cb final : public QryListOf<QryKind::MeterReadings> { using QryListOf::QryListOf; };
+class TfrmQry_money final : public QryListOf<QryKind::Bills> { using QryListOf::QryListOf; };
+class TfrmQry_tf final : public QryListOf<QryKind::Checkouts> { using QryListOf::QryListOf; };
+class TfrmQry_rz final : public QryListOf<QryKind::Checkins> { using QryListOf::QryListOf; };
+class TfrmQry_fwsb final : public QryListOf<QryKind::Devices> { using QryListOf::QryListOf; };
+class TfrmQry_czrz final : public QryListOf<QryKind::OperationLog> { using QryListOf::QryListOf; };
 
 // Work approval (flag 85) and staff tasks (flag 87).
 class TfrmTscl : public QDialog {
@@ -60,6 +75,16 @@ class TfrmTscl : public QDialog {
   QTableView* grid_;
   QLineEdit *title_, *person_, *date_, *executor_, *actionDate_;
   QPlainTextEdit *text_, *result_;
+};
+
+// "工作审批" and "员工查看任务".
+class TfrmTscl1 final : public TfrmTscl {
+ public:
+  explicit TfrmTscl1(DataModule& dm, QWidget* parent = nullptr) : TfrmTscl(dm, false, parent) {}
+};
+class TfrmTscl2 final : public TfrmTscl {
+ public:
+  explicit TfrmTscl2(DataModule& dm, QWidget* parent = nullptr) : TfrmTscl(dm, true, parent) {}
 };
 
 // Registers the report windows with the dispatcher (daily and monthly reports, the browse hub

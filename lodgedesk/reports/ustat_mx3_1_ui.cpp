@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "common/engine/dm_api.h"
 #include "lodgedesk/houses/ufields_ui.h"
+#include "lodgedesk/reports/band_strip_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/year_dashboard.h"
@@ -27,6 +29,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -107,7 +110,7 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
     auto* b = new QPushButton(QString::fromUtf8(caption), box);
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, [this, slot] {
-      if (!busy_) slot();
+      if (!ui::BusyWindow::isBusy(this)) slot();
     });
     g->addWidget(b, 0, col);
   };
@@ -136,6 +139,17 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
   grid_->setModel(model_);
   for (int k = kFirstMonthColumn; k < kFirstMonthColumn + 12; ++k) grid_->setColumnWidth(k, 36);
   grid_->setColumnHidden(3, true);  // 收费类型 of the tenancy
+  // 预收租金 and 已入住 are kept off until the operator shows them.
+  for (int c = 0; c < int(columns.size()); ++c) {
+    const QString f = columns[size_t(c)].field;
+    if (f == QLatin1String("dqys") || f == QLatin1String("expand10")) grid_->setColumnHidden(c, true);
+    // Every money column is summed in the footer.
+    static const QStringList money = {"bysf", "byws", "dqqf", "dj",     "dqys",   "zj",     "yskye",
+                                      "fwzj", "yj1",  "yj2",  "yj3",    "yj4",    "rsfy",   "lsfy",
+                                      "ydfy", "mqfy", "dsf",  "swf",    "field1", "field2", "field3",
+                                      "field4", "field5", "field6", "ft_sf", "ft_df", "znj"};
+    if (money.contains(f)) footerSums_.push_back(columns[size_t(c)]);
+  }
   painter_ = new CellColourDelegate(
       [this, columns](const QModelIndex& index) {
         if (index.column() >= static_cast<int>(columns.size())) return QColor();
@@ -145,6 +159,7 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
   grid_->setItemDelegate(painter_);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (ui::BusyWindow::isBusy(this)) return;  // no payment inside the rebuild's transaction
     QMenu menu(this);
     menu.addAction(QStringLiteral("查看详细情况"), this, [this] { N1Click(); });
     menu.addAction(QStringLiteral("查看抄表情况"), this, [this] { N3Click(); });
@@ -155,6 +170,15 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
     menu.addAction(QStringLiteral("自定义显示字段"), this, [this] { N10Click(); });
     menu.exec(grid_->viewport()->mapToGlobal(p));
   });
+  const int last = int(columns.size()) - 1;
+  bands_ = new BandStrip(grid_,
+                         {{QStringLiteral("基础资料"), 0, 3},
+                          {QStringLiteral("年度收租情况"), kFirstMonthColumn, kFirstMonthColumn + 11},
+                          {QStringLiteral("其他情况"), kFirstMonthColumn + 12, kFirstMonthColumn + 18},
+                          {QStringLiteral("详细信息"), kFirstMonthColumn + 19, kFirstMonthColumn + 24},
+                          {QStringLiteral("费用详细情况"), kFirstMonthColumn + 25, last}},
+                         this);
+  root->addWidget(bands_);
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
@@ -192,36 +216,23 @@ void TfrmStat_mx3_1::query(bool byRentCollected) {
   o.byRentCollected = byRentCollected;
   o.utilitiesMonthly = isOn(dm_.appSettings().UtilitiesMonthly);
   queryDate_ = overview::QueryDate(o.year, o.month, Clock::today());
-  busy_ = true;
   progress_->setValue(0);
   try {
-    overview::BuildHouseOverview(*c, o, [this](int done, int total) {
-      progress_->setMaximum(total);
-      progress_->setValue(done);
-      if (done % 25 == 0 || done == total) QApplication::processEvents();
+    ui::BusyWindow busy(this, progress_);
+    overview::BuildHouseOverview(*c, o, [&busy](int done, int total) {
+      if (done % 25 == 0 || done == total) busy.step(done, total);
     });
   } catch (const db::Error& e) {
-    busy_ = false;
     return ui::info(QStringLiteral("查询没有完成：") + e.message());
   }
-  busy_ = false;
   cdsBill.open(overview::OverviewListSql());
   model_->refresh();
-  // The footer: the number of houses and the sums of the money columns.
-  double received = 0, due = 0, arrears = 0;
+  // The footer: the number of houses (not the extra rows) and the sums of the money columns.
   int houses = 0;
-  for (int r = 0; r < cdsBill.recordCount(); ++r) {
-    auto v = [&](const char* f) { return cdsBill.valueAt(r, cdsBill.fieldIndex(QString::fromLatin1(f))); };
-    if (!db::displayText(v("fw_code")).endsWith(QLatin1Char(')'))) ++houses;
-    received += v("bysf").toDouble();
-    due += v("byws").toDouble();
-    arrears += v("dqqf").toDouble();
-  }
-  footer_->setText(QStringLiteral("房间数：%1    已收金额：%2    未收金额：%3    欠费租金：%4")
-                       .arg(houses)
-                       .arg(received, 0, 'f', 2)
-                       .arg(due, 0, 'f', 2)
-                       .arg(arrears, 0, 'f', 2));
+  const int code = cdsBill.fieldIndex(QStringLiteral("fw_code"));
+  for (int r = 0; r < cdsBill.recordCount(); ++r)
+    if (!db::displayText(cdsBill.valueAt(r, code)).endsWith(QLatin1Char(')'))) ++houses;
+  footer_->setText(QStringLiteral("房间数：%1").arg(houses) + bill::FooterSums(cdsBill, footerSums_));
 }
 
 QString TfrmStat_mx3_1::field(const char* name) const {
@@ -273,6 +284,7 @@ void TfrmStat_mx3_1::N1Click() {
 }
 
 void TfrmStat_mx3_1::N3Click() {
+  if (ui::BusyWindow::isBusy(this)) return;  // never inside the rebuild's transaction
   dm_.appState().CurrentFunctionCode = 28;
   const QString house = field("fw_code");
   dispatcher_.OpenForm(28, QStringLiteral("租户交钱"), [&](QDialog* form) {
@@ -289,6 +301,7 @@ void TfrmStat_mx3_1::N5Click() {
 }
 
 void TfrmStat_mx3_1::N7Click() {
+  if (ui::BusyWindow::isBusy(this)) return;  // never inside the rebuild's transaction
   AppState& s = dm_.appState();
   if (!s.RightSettleCharges) return ui::info(QStringLiteral("你没有每月抄表权力，不能进行操作！"));
   const QString house = field("fw_code");

@@ -6,6 +6,7 @@
 
 #include "lodgedesk/reports/house_overview.h"
 #include "platform/db/db.h"
+#include "platform/db/table_model.h"
 
 class DataModule;
 class QComboBox;
@@ -14,6 +15,7 @@ class QProgressBar;
 class QSpinBox;
 class QTableView;
 class Tclass_ctr_form;
+class BandStrip;
 class CellColourDelegate;
 namespace db {
 class TableModel;
@@ -58,7 +60,8 @@ class TfrmStat_mx3_1 : public QDialog {
   CellColourDelegate* painter_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* band_ = nullptr;
+  BandStrip* bands_ = nullptr;  // 基础资料, 年度收租情况, 其他情况, 详细信息, 费用详细情况
+  std::vector<db::TableModel::Column> footerSums_;
   QLabel* footer_ = nullptr;
   QDate queryDate_;
-  bool busy_ = false;
 };

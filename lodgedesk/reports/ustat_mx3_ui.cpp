@@ -22,6 +22,7 @@
 #include "common/engine/checkin_slip.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "common/shell/ctr_form.h"
@@ -30,6 +31,7 @@
 #include "platform/db/table_model.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromUtf8(caption));
     connect(b, &QToolButton::clicked, this, [this, slot] {
-      if (!busy_) slot();  // commands wait while the table is being rebuilt
+      if (!Busy()) slot();  // commands wait while the table is being rebuilt
     });
     bar->addWidget(b);
   };
@@ -127,7 +129,7 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
     auto* b = new QPushButton(QString::fromUtf8(caption), box);
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, [this, slot] {
-      if (!busy_) slot();
+      if (!Busy()) slot();
     });
     row->addWidget(b);
     return b;
@@ -182,6 +184,7 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
   grid_->setItemDelegate(painter_);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (ui::BusyWindow::isBusy(this)) return;  // no payment inside the rebuild's transaction
     QMenu menu(this);
     menu.addAction(QStringLiteral("查看详细情况"), this, [this] { LedgerOfHouse(); });
     menu.addAction(QStringLiteral("迟缴天数明细"), this, [this] {
@@ -201,10 +204,17 @@ TfrmStat_mx3::TfrmStat_mx3(DataModule& dm, const Settings& settings, Tclass_ctr_
   legend->setObjectName(QStringLiteral("Legend"));
   legend->setStyleSheet(QStringLiteral("color: blue"));
   legend->setWordWrap(true);
+  // The footer: the number of houses and the sums of the money columns and the area.
+  footer_ = new QLabel(this);
+  footer_->setObjectName(QStringLiteral("Footer"));
+  footer_->setWordWrap(true);
+  root->addWidget(footer_);
   root->addWidget(legend);
 }
 
 TfrmStat_mx3::~TfrmStat_mx3() = default;
+
+bool TfrmStat_mx3::Busy() const { return ui::BusyWindow::isBusy(this); }
 
 dash::Options TfrmStat_mx3::options() const {
   dash::Options o;
@@ -218,19 +228,15 @@ dash::Options TfrmStat_mx3::options() const {
 void TfrmStat_mx3::BitBtn1Click() {
   db::Connection* c = dm_.connection();
   if (!c) return;
-  busy_ = true;
   progress_->setValue(0);
   try {
-    dash::BuildYearDashboard(*c, options(), [this](int done, int total) {
-      progress_->setMaximum(total);
-      progress_->setValue(done);
-      if (done % 50 == 0) QApplication::processEvents();
+    ui::BusyWindow busy(this, progress_);
+    dash::BuildYearDashboard(*c, options(), [&busy](int done, int total) {
+      if (done % 50 == 0 || done == total) busy.step(done, total);
     });
   } catch (const db::Error& e) {
-    busy_ = false;
     return ui::info(e.message());
   }
-  busy_ = false;
   const dash::Options o = options();
   const dash::Counters n = dash::CountLines(*c, Clock::today(), o.contractExpiryDays);
   btn_kf_->setText(QStringLiteral("空房%1").arg(n.vacant));
@@ -251,6 +257,11 @@ void TfrmStat_mx3::reopen(const QString& keepHouse) {
   if (listSql_.isEmpty()) return;
   cdsBill.open(listSql_);
   model_->refresh();
+  static const QStringList summed = {"bysf", "byws", "dqqf", "dqys", "yj", "zj", "yskye", "hj", "htze", "mj"};
+  std::vector<db::TableModel::Column> sums;
+  for (const db::TableModel::Column& c : dashboardColumns())
+    if (summed.contains(c.field)) sums.push_back(c);
+  footer_->setText(bill::FooterLine(cdsBill, sums, QStringLiteral("房间数：")));
   if (!keepHouse.isEmpty()) selectHouse(keepHouse);
 }
 
@@ -356,6 +367,7 @@ void TfrmStat_mx3::DepositOffset() {
 }
 
 void TfrmStat_mx3::Checkin() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   if (house.isEmpty()) return ui::info(QStringLiteral("请选择房号!"));
   if (field("expand10") == QLatin1String("True")) return ui::info(house + QStringLiteral("房号已出租,请核对!"));
@@ -365,6 +377,7 @@ void TfrmStat_mx3::Checkin() {
 }
 
 void TfrmStat_mx3::TenantPays() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   try {
     // The oldest open bill first: bills of one house are closed in the order of their months.
@@ -383,6 +396,7 @@ void TfrmStat_mx3::TenantPays() {
 }
 
 void TfrmStat_mx3::ExtraFee() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   if (field("expand10") != QLatin1String("True"))
     return ui::info(house + QStringLiteral("房号还没出租,不能进行中途补交费用处理!"));
@@ -395,6 +409,7 @@ void TfrmStat_mx3::ExtraFee() {
 }
 
 void TfrmStat_mx3::Checkout() {
+  if (Busy()) return;  // never inside the rebuild's transaction
   const QString house = field("fw_code");
   if (house.isEmpty()) return ui::info(QStringLiteral("请选择房号!"));
   if (field("expand10") != QLatin1String("True")) return ui::info(house + QStringLiteral("房号还没出租，请核对!"));

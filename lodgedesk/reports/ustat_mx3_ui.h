@@ -51,9 +51,10 @@ class TfrmStat_mx3 : public QWidget {
   QTableView* Grid() const { return grid_; }
   // Background of a cell by the colour rules (invalid: none).
   QColor CellColour(int row, const QString& field) const;
-  bool Busy() const { return busy_; }
+  bool Busy() const;
 
  private:
+  QLabel* footer_ = nullptr;  // 房间数 and the sums
   dash::Options options() const;
   QString field(const char* name) const;
   bool selectHouse(const QString& code);
@@ -72,7 +73,6 @@ class TfrmStat_mx3 : public QWidget {
   QProgressBar* progress_ = nullptr;
   QPushButton *btn_kf_, *btn_df_, *btn_qf_, *btn_ys_, *btn_ht_;
   QString listSql_;
-  bool busy_ = false;
 };
 
 // The business interface's home page: the dashboard, maximized in the main window's area and

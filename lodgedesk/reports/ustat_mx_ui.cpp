@@ -21,6 +21,8 @@
 #include "common/engine/form_codes.h"
 #include "common/engine/listutil.h"
 #include "common/engine/upload.h"
+#include "lodgedesk/billing/bill_fields_ui.h"
+#include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/grid_columns.h"
@@ -187,6 +189,8 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   model_ = new db::TableModel(&cdsBill, ledgerColumns(settings), this);
   ShowChargeLedgerTexts(model_);
   grid_->setModel(model_);
+  // 详细说明 holds a rent period and a note: room for them.
+  grid_->setColumnWidth(6, 260);
   painter_ = new CellColourDelegate(
       [this](const QModelIndex& index) {
         const int lock = cdsBill.fieldIndex(QStringLiteral("js_man"));
@@ -200,6 +204,7 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("查看单据详细"), this, [this] { ToolButton5Click(); });
+    menu.addAction(QStringLiteral("自定义显示字段"), this, [this] { N2Click(); });
     menu.exec(grid_->viewport()->mapToGlobal(p));
   });
   root->addWidget(grid_, 1);
@@ -257,15 +262,31 @@ void TfrmStat_mx::BitBtn22Click() {
 void TfrmStat_mx::BitBtn2Click() { query(true); }
 
 void TfrmStat_mx::updateFooter() {
-  Money due, received;
-  for (int r = 0; r < cdsBill.recordCount(); ++r) {
-    due += Money::fromVariant(cdsBill.valueAt(r, cdsBill.fieldIndex(QStringLiteral("ysje"))));
-    received += Money::fromVariant(cdsBill.valueAt(r, cdsBill.fieldIndex(QStringLiteral("ssje"))));
+  // The count, then the sums of the money columns ("0.00"), the penalty's sum as it comes.
+  static const QStringList summed = {"zj",     "yj1",    "yj2",    "yj3",    "yj4",    "dj",  "rsf",
+                                     "lsf",    "df",     "mqf",    "dsf",    "qtf",    "field1", "field2",
+                                     "field3", "field4", "field5", "field6", "znj",    "pcf", "wh",
+                                     "ysje",   "ssje",   "srxm",   "zcxm"};
+  std::vector<db::TableModel::Column> sums;
+  QString penalty;
+  for (const db::TableModel::Column& c : ledgerColumns(dm_.appSettings())) {
+    if (summed.contains(c.field)) sums.push_back(c);
+    if (c.field == QLatin1String("wyj")) penalty = c.caption;
   }
-  footer_->setText(QStringLiteral("记录数：%1    应收金额：%2    财务实收金额：%3")
-                       .arg(cdsBill.isOpen() ? cdsBill.recordCount() : 0)
-                       .arg(due.toYuan(), 0, 'f', 2)
-                       .arg(received.toYuan(), 0, 'f', 2));
+  Money penalties;
+  const int wyj = cdsBill.isOpen() ? cdsBill.fieldIndex(QStringLiteral("wyj")) : -1;
+  for (int r = 0; wyj >= 0 && r < cdsBill.recordCount(); ++r) penalties += Money::fromVariant(cdsBill.valueAt(r, wyj));
+  footer_->setText(bill::FooterLine(cdsBill, sums) + QStringLiteral("    ") + penalty + QStringLiteral("：") +
+                   penalties.toPlainText());
+}
+
+void TfrmStat_mx::N2Click() {
+  TfrmFields_1 chooser(dm_, this);
+  chooser.FormName = objectName();
+  chooser.TargetView = grid_->horizontalHeader();
+  ui::showModal(&chooser);
+  if (db::Connection* c = dm_.connection())
+    gridcolumns::HideBandedGridColumns(objectName(), grid_->horizontalHeader(), *c, dm_.appState().OperatorName);
 }
 
 std::unique_ptr<ledger::LedgerLine> TfrmStat_mx::currentLine() const {

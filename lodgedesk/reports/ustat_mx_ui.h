@@ -38,6 +38,7 @@ class TfrmStat_mx : public QDialog {
   void BitBtn22Click();      // query by payment date
   void BitBtn2Click();       // query by due date
   void ToolButton5Click();   // drill-down into the document's correction window
+  void N2Click();            // "自定义显示字段": the column chooser of the banded view
   void ToolButton7Click();   // single review
   void ToolButton11Click();  // upload of the selected document to the head office
   void ToolButton8Click();   // cancel review

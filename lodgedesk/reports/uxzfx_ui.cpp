@@ -18,6 +18,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -84,8 +85,11 @@ TfrmXzfx::TfrmXzfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
 }
 
 void TfrmXzfx::Analyse() {
-  vacancy::FillVacancy(*dm_.connection(), year_->value(), month_->value(), building_->text().trimmed(), false,
-                       nullptr, [this](int done, int total) { analysis::Step(progress_, done, total); });
+  {
+    ui::BusyWindow busy(this, progress_);
+    vacancy::FillVacancy(*dm_.connection(), year_->value(), month_->value(), building_->text().trimmed(), false,
+                         nullptr, busy.stepper());
+  }
   ShowList(false);
 }
 
@@ -130,6 +134,9 @@ Tfrm_xzmjfx::Tfrm_xzmjfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_
   months_ = new QProgressBar(this);
   months_->setObjectName(QStringLiteral("ProgressBar1"));
   root->addWidget(months_);
+  houses_ = new QProgressBar(this);
+  houses_->setObjectName(QStringLiteral("ProgressBar2"));
+  root->addWidget(houses_);
 
   series_ = analysis::AddMonthLineChart(this, root, s("每月闲置面积比率分析"), s("闲置面积比率(%)"),
                                        s("闲置面积比率(%)"), &axis_);
@@ -148,8 +155,14 @@ void Tfrm_xzmjfx::Analyse() {
   QStringList skipped;
   db::Connection& c = *dm_.connection();
   months_->setMaximum(to_->value());
-  if (!vacancy::FillVacantAreaRatio(c, year_->value(), from_->value(), to_->value(), building_->text().trimmed(),
-                                    &message, &skipped, [this](int m, int total) { analysis::Step(months_, m, total); })) {
+  bool filled = false;
+  {
+    ui::BusyWindow busy(this, months_);
+    filled = vacancy::FillVacantAreaRatio(c, year_->value(), from_->value(), to_->value(), building_->text().trimmed(),
+                                          &message, &skipped, busy.stepper(),
+                                          [this, &busy](int h, int total) { busy.step(houses_, h, total); });
+  }
+  if (!filled) {
     ui::info(message);
     return;
   }

@@ -47,6 +47,7 @@ class Tfrm_xzmjfx : public QDialog {
   QSpinBox *year_ = nullptr, *from_ = nullptr, *to_ = nullptr;
   QLineEdit* building_ = nullptr;
   QProgressBar* months_ = nullptr;
+  QProgressBar* houses_ = nullptr;  // steps per house within a month
   QValueAxis* axis_ = nullptr;
   QLineSeries* series_ = nullptr;
 };

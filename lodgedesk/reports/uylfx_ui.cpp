@@ -31,6 +31,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -355,9 +356,11 @@ void Tfrm_ylfx::analyseVacancy(PageView& v) {
   v.progress->setValue(0);
   const vacancy::Rules rules{false, true};
   const QString office = v.office->text().trimmed();
-  vacancy::FillVacancy(*dm_.connection(), v.year->value(), v.month->value(),
-                       vacancy::Scope{v.building->text().trimmed(), office}, rules,
-                       [&v](int done, int total) { analysis::Step(v.progress, done, total); });
+  {
+    ui::BusyWindow busy(this, v.progress);
+    vacancy::FillVacancy(*dm_.connection(), v.year->value(), v.month->value(),
+                         vacancy::Scope{v.building->text().trimmed(), office}, rules, busy.stepper());
+  }
   showRows(v, vacancy::VacancyPageSql(office));
 }
 

@@ -187,7 +187,8 @@ QString VacancyPageSql(const QString& office) {
 }
 
 bool FillVacantAreaRatio(db::Connection& c, int year, int fromMonth, int toMonth, const QString& building,
-                         QString* message, QStringList* skipped, const std::function<void(int, int)>& monthProgress) {
+                         QString* message, QStringList* skipped, const std::function<void(int, int)>& monthProgress,
+                         const std::function<void(int, int)>& houseProgress) {
   if (fromMonth > toMonth) {
     if (message) *message = s("前面月份不能大于后面的结束月份!");
     return false;
@@ -202,7 +203,7 @@ bool FillVacantAreaRatio(db::Connection& c, int year, int fromMonth, int toMonth
   const Stays st = loadStays(c);
   const QList<House> houses = loadHouses(c, Scope{building, {}}, nullptr);
   for (int m = fromMonth; m <= toMonth; ++m) {
-    const double weighted = fillMonth(c, st, houses, year, m, true, Rules{}, {});
+    const double weighted = fillMonth(c, st, houses, year, m, true, Rules{}, houseProgress);
     const double percent = weighted * 100 / QDate(year, m, 1).daysInMonth() / total;
     c.execute(s("insert into stat_bt(je,je1) values(%1,%2)").arg(m).arg(QString::number(percent, 'g', 15)));
     if (monthProgress) monthProgress(m, toMonth);

@@ -66,7 +66,8 @@ QString VacancyPageSql(const QString& office);
 // Houses whose area is not a number count with area 0 and are listed in *skipped.
 bool FillVacantAreaRatio(db::Connection& c, int year, int fromMonth, int toMonth, const QString& building,
                          QString* message, QStringList* skipped = nullptr,
-                         const std::function<void(int, int)>& monthProgress = {});
+                         const std::function<void(int, int)>& monthProgress = {},
+                         const std::function<void(int, int)>& houseProgress = {});
 
 // What the ratio chart shows: month and whole percent.
 QString VacantAreaChartSql();

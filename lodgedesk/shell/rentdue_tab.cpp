@@ -21,6 +21,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/busy_window.h"
 
 namespace {
 
@@ -144,8 +145,9 @@ void RentDueTab::openLists(bool editable) {
 void RentDueTab::FillRentDueList(int mode) {
   setBusy(true);
   try {
+    ui::BusyWindow busy(window());
     ::FillRentDueList(*DM->connection(), mode, DM->settings.UtilitiesMonthly, Clock::today(),
-                      [] { QCoreApplication::processEvents(); });
+                      [&busy] { busy.step(0, 0); });
   } catch (const db::Error& e) {
     ui::info(e.message());
   }
@@ -156,7 +158,8 @@ void RentDueTab::FillRentDueList(int mode) {
 void RentDueTab::CheckRentValidity() {
   setBusy(true);
   try {
-    ::CheckRentValidity(*DM->connection(), Clock::today(), [] { QCoreApplication::processEvents(); });
+    ui::BusyWindow busy(window());
+    ::CheckRentValidity(*DM->connection(), Clock::today(), [&busy] { busy.step(0, 0); });
   } catch (const db::Error& e) {
     ui::info(e.message());
   }

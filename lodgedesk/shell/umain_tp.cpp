@@ -34,6 +34,7 @@
 #include "platform/db/table_model.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/refill.h"
 
 namespace {
 
@@ -184,6 +185,8 @@ TfrmMain_tp::TfrmMain_tp(TDM& dm, Tclass_ctr_form& ctr, QWidget* parent)
   updateClock();
   ShowCounters();
   ApplyLoginCommands();
+  // What a command did shows in the counters and the summary once the home page is back.
+  ui::refillOnActivation(this, [this] { return ctr_.CommandsRun(); }, [this] { RefreshCounters(); });
 }
 
 TfrmMain_tp::~TfrmMain_tp() {
@@ -569,6 +572,17 @@ void TfrmMain_tp::ShowCounters() {
   reminders_->setText(c.rentReminders);
   vacant_->setText(c.vacantHouses);
   memo_->setPlainText(c.memo.join(QLatin1Char('\n')));
+}
+
+void TfrmMain_tp::RefreshCounters() {
+  if (!dm_.homeCounters.computed || !dm_.connection()) return;
+  try {
+    dm_.UpdateReminderDates();  // houses let since the login have none yet
+    dm_.ComputeHomeCounters();
+  } catch (const db::Error&) {
+    return;  // another operator holds the file: the figures follow next time
+  }
+  ShowCounters();
 }
 
 void TfrmMain_tp::ApplyLoginCommands() {

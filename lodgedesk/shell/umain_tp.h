@@ -48,6 +48,8 @@ class TfrmMain_tp : public QWidget {
   // Copies the login's counters and summary into the labels and the memo; the arrears line is
   // computed once, when the counters are first seen, so later calls keep the login's figures.
   void ShowCounters();
+  // Computes the counters and the summary again from the data file and shows them.
+  void RefreshCounters();
   // Shows or hides and enables or disables the buttons the login decided on.
   void ApplyLoginCommands();
 

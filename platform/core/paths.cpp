@@ -37,4 +37,8 @@ QString mapWindowsPath(const QString& path) {
   return QDir::cleanPath(installFile(p));
 }
 
+QString dayLogFile(const QString& dateText) {
+  return mapWindowsPath(QStringLiteral("c:\\") + dateText + QStringLiteral("Log.Txt"));
+}
+
 }  // namespace paths

@@ -18,4 +18,8 @@ QString installFile(const QString& name);
 // A path that is already absolute on this system is kept.
 QString mapWindowsPath(const QString& path);
 
+// The error log of a day, "c:\\<date>Log.Txt" beside the program, the date as the program
+// writes it ("2024-01-05").
+QString dayLogFile(const QString& dateText);
+
 }  // namespace paths

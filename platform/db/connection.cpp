@@ -38,6 +38,8 @@ bool Error::isUniqueViolation(const QString& column) const {
   return column.isEmpty() || message_.endsWith(QLatin1Char('.') + column, Qt::CaseInsensitive);
 }
 
+RowChanged::RowChanged(const QString& sql) : Error(kRowChangedMessage, sql) {}
+
 bool Error::isBusy() const { return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED; }
 
 bool Error::isDamaged() const { return (code_ & 0xff) == SQLITE_CORRUPT || (code_ & 0xff) == SQLITE_NOTADB; }

@@ -43,6 +43,14 @@ class Error : public std::runtime_error {
   int code_ = 0;
 };
 
+// A command's row that another operator changed or deleted since the window read it: the command
+// writes nothing and the operator is told to refresh.
+class RowChanged : public Error {
+ public:
+  explicit RowChanged(const QString& sql = QString());
+};
+inline const QString kRowChangedMessage = QStringLiteral("该记录已被其他操作员修改，请刷新后再试!");
+
 // Quotes a value for pasting into SQL text: 'O''Neil'. Every value pasted into SQL goes
 // through this (or through isNumber() when pasted without quotes). A value holding a NUL
 // character cannot be written as SQL text: db::Error says so.
@@ -219,6 +227,10 @@ class Query {
   void cancel();
   // Deletes the current row from the table and the dataset.
   void remove();
+  // Reads the current row again from its table and throws RowChanged when it is gone or any of
+  // its columns differs from the row as it was read (or last posted); pending edits do not
+  // count. Run inside the command's transaction, so what it checked is what the command writes.
+  void requireUnchanged();
 
  private:
   struct Impl;

@@ -1013,6 +1013,7 @@ class Translator {
       return;
     }
     if ((f == QLatin1String("isnull") || f == QLatin1String("nz")) && n == 2) e->s = QStringLiteral("coalesce");
+    if (f == QLatin1String("len") && n == 1) e->s = QStringLiteral("length");  // characters of a text
     if (e->s == QLatin1String("coalesce")) {
       K k = K::Null;
       for (auto& a : e->a) k = combine(k, a->kind);

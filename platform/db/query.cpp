@@ -720,6 +720,42 @@ void Query::cancel() {
   }
 }
 
+namespace {
+// A value reduced to what it stores, so that a row read with and without its column kinds
+// compares equal: numbers and booleans as numbers, dates as their sortable text.
+QString comparable(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return QStringLiteral("\x01");
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+      return QString::number(v.toDouble(), 'g', 17);
+    default:
+      return displayText(v);
+  }
+}
+}  // namespace
+
+void Query::requireUnchanged() {
+  if (d->state == State::Inactive || d->state == State::Insert || d->cur < 0) return;
+  const TableInfo* t = d->writableTable();
+  Connection& c = d->conn();
+  const WriteStatements& w = d->writer(t);
+  if (w.rereadCols.empty()) return;
+  sqlite3_stmt* st = c.d->acquire(w.reread, d->sql);
+  sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
+  bool same = sqlite3_step(st) == SQLITE_ROW;
+  for (size_t k = 0; same && k < w.rereadCols.size(); ++k)
+    same = comparable(readColumn(st, static_cast<int>(k), w.rereadKinds[k])) ==
+           comparable(d->cell(d->cur, w.rereadCols[k]));
+  c.d->release(w.reread, st);
+  if (!same) throw RowChanged(d->sql);
+}
+
 void Query::remove() {
   if (d->state == State::Insert) {
     cancel();

@@ -579,6 +579,25 @@ bool createSchema(sqlite3* handle, QString* error) {
   });
 }
 
+bool writeStarterData(sqlite3* handle, QString* error) {
+  return inSavepoint(handle, error, [&] {
+    int id = queryInt(handle, "SELECT id FROM maxvalue WHERE tablename = 'baseinfo'", error);
+    if (id < 0) return false;
+    auto add = [&](int flag, const QStringList& codes) {
+      for (const QString& code : codes) {
+        Stmt insert(handle, QStringLiteral("INSERT INTO baseinfo(id, flag, code) VALUES(?1, ?2, ?3)"));
+        if (!insert.ok() || !insert.bind(1, qint64(++id)).bind(2, qint64(flag)).bind(3, code).run()) {
+          if (error) *error = QString::fromUtf8(sqlite3_errmsg(handle));
+          return false;
+        }
+      }
+      return true;
+    };
+    return add(13, kStarterHouseTypes) && add(305, kStarterPaymentWays) &&
+           exec(handle, QStringLiteral("UPDATE maxvalue SET id = %1 WHERE tablename = 'baseinfo'").arg(id), error);
+  });
+}
+
 bool createWorkTables(sqlite3* handle, QString* error) {
   for (const Table& table : tables()) {
     if (!isWorkTable(table.name)) continue;

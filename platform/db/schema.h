@@ -24,6 +24,17 @@ inline constexpr const char* kAdminPassword = "";
 // False with *error on failure; the file is then left as it was.
 bool createSchema(sqlite3* handle, QString* error);
 
+// The base data a new installation starts with, so that its first house and payment can be
+// saved at once: the common house types and payment ways, which the landlord may change. The
+// program writes them into the data file it has just made for a new installation; their ids
+// come from the file's id counter.
+inline const QStringList kStarterHouseTypes = {QStringLiteral("单间"), QStringLiteral("一房一厅"),
+                                               QStringLiteral("两房一厅"), QStringLiteral("三房一厅"),
+                                               QStringLiteral("商铺")};
+inline const QStringList kStarterPaymentWays = {QStringLiteral("现金"), QStringLiteral("银行转账"),
+                                                QStringLiteral("微信"), QStringLiteral("支付宝")};
+bool writeStarterData(sqlite3* handle, QString* error);
+
 // The names of every table of the schema this program writes.
 QStringList schemaTables();
 

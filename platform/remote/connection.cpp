@@ -43,6 +43,15 @@ bool Connection::isConnected() const {
   return d->socket && d->socket->state() == QAbstractSocket::ConnectedState;
 }
 
+bool Connection::checkAlive() {
+  if (!isConnected()) return false;
+  // Lets the socket notice a close of the other end that arrived while it was idle.
+  d->socket->waitForReadyRead(0);
+  if (isConnected()) return true;
+  close();
+  return false;
+}
+
 void Connection::close() {
   if (d->socket) {
     d->socket->abort();

@@ -111,6 +111,9 @@ class Connection {
   // with the reason (refused, unknown host, time-out, name not served). Reopens when open.
   void open();
   bool isConnected() const;
+  // Connected, and the server has not closed its end meanwhile (looked at without waiting);
+  // a connection found closed is closed here too.
+  bool checkAlive();
   void close();
   // Unless already connected: the address, the port as text and the server name, then open().
   // False when the port is no number or the server cannot be reached.

@@ -236,7 +236,9 @@ void LocalServer::addProvider(const QString& name, Provider provider) {
   providers_.insert(name, std::move(provider));
 }
 
-bool LocalServer::start(QString* error) {
+bool LocalServer::start(QString* error) { return startOn(0, false, error); }
+
+bool LocalServer::startOn(quint16 port, bool anyAddress, QString* error) {
   if (thread_) return true;
   thread_ = new QThread;
   context_ = new QObject;
@@ -248,7 +250,8 @@ bool LocalServer::start(QString* error) {
       context_,
       [&] {
         worker_ = new Worker(this);
-        ok = worker_->server.listen(QHostAddress::LocalHost, 0);
+        ok = worker_->server.listen(anyAddress ? QHostAddress(QHostAddress::Any) : QHostAddress(QHostAddress::LocalHost),
+                                    port);
         if (ok) port_ = worker_->server.serverPort();
         else why = worker_->server.errorString();
       },

@@ -53,6 +53,8 @@ class LocalServer {
 
   // Listens on 127.0.0.1 on a free port; false with *error when it cannot.
   bool start(QString* error = nullptr);
+  // Listens on the port (0: a free one), of every address when `anyAddress`, else of 127.0.0.1.
+  bool startOn(quint16 port, bool anyAddress, QString* error = nullptr);
   // Closes every connection and stops listening; the port is then refused.
   void stop();
   QString address() const { return QStringLiteral("127.0.0.1"); }

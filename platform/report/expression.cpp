@@ -296,6 +296,15 @@ bool hasExpressions(const QString& text) {
 
 QString expandText(const QString& text, const EvalContext& ctx, const QString& numberFormat) {
   if (!text.contains(QLatin1Char('['))) return text;
+  // An amount box (one expression, a format with decimals) prints an amount never recorded as
+  // nothing: "0.00", as a late fee that was not charged.
+  if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')) && text.count(QLatin1Char('[')) == 1) {
+    const int decimals = decimalsOf(numberFormat);
+    if (decimals > 0) {
+      const auto v = evaluate(text.mid(1, text.size() - 2), ctx);
+      if (v && (v->isNull() || !v->isValid())) return QString::number(0.0, 'f', decimals);
+    }
+  }
   QString out;
   out.reserve(text.size() + 16);
   qsizetype pos = 0;

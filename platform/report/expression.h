@@ -27,7 +27,8 @@ struct EvalContext {
 // names an unknown field.
 std::optional<QVariant> evaluate(const QString& expression, const EvalContext& ctx);
 
-// Expands every [expression] of a box's text.
+// Expands every [expression] of a box's text. A box that is one expression with a format of
+// decimals ("0.00"), an amount box, prints an empty value as zero ("0.00").
 QString expandText(const QString& text, const EvalContext& ctx, const QString& numberFormat = {});
 
 // A value as a box prints it: decimal numbers by the format ("0.00", "0"; empty = as stored,

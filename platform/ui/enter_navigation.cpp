@@ -1,5 +1,6 @@
 #include "platform/ui/enter_navigation.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -45,7 +46,15 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
   if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
   auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || !movesOnEnter(w) || keepsDefaultButton(w->window())) return false;
+  if (!w || keepsDefaultButton(w->window())) return false;
+  // A focused button is pressed, as Space presses it, whether or not it is a default button.
+  if (auto* button = qobject_cast<QAbstractButton*>(w);
+      button && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) {
+    if (!button->isEnabled() || !button->isVisible()) return false;
+    button->click();
+    return true;
+  }
+  if (!movesOnEnter(w)) return false;
   // An open drop-down list takes Enter as the choice.
   if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view() && combo->view()->isVisible()) return false;
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

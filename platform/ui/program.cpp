@@ -1,7 +1,11 @@
 #include "platform/ui/program.h"
 
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -18,7 +22,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/core/clock.h"
 #include "platform/core/paths.h"
+#include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/enter_navigation.h"
 #include "platform/ui/qt_dialogs.h"
@@ -57,6 +63,33 @@ void useIconTheme() {
   QIcon::setThemeName(QString::fromLatin1(kIconTheme));
 }
 
+QIcon programIcon() {
+  QIcon icon;
+  for (const int side : {16, 24, 32, 48, 64, 128}) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = side / 64.0;
+    p.scale(s, s);
+    // Roof and walls.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC6, 0x28, 0x28));
+    p.drawPolygon(QPolygonF({QPointF(32, 4), QPointF(62, 30), QPointF(2, 30)}));
+    p.setBrush(QColor(0x2E, 0x7D, 0x32));
+    p.drawRoundedRect(QRectF(8, 28, 48, 32), 3, 3);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(26);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(8, 28, 48, 32), Qt::AlignCenter, QStringLiteral("舍"));
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 bool printVersionIfAsked(int argc, char** argv, const char* name) {
   if (argc != 2 || std::strcmp(argv[1], "--version") != 0) return false;
   std::printf("%s %s\n", name, LODGE_VERSION);
@@ -77,6 +110,7 @@ void startProgram(QApplication& app, const QString& name, const QString& title) 
   // Chinese texts and "yyyy-MM-dd" dates for this program only; the desktop's settings stay.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   setProgramTitle(title);
+  app.setWindowIcon(programIcon());
   installQtTranslations(app);
   useIconTheme();
   installEnterNavigation(app);
@@ -88,6 +122,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const db::Error& e) {
+    reportEscapedException(e.message(), e.sql());
   } catch (const std::exception& e) {
     reportEscapedException(QString::fromUtf8(e.what()));
   } catch (...) {
@@ -96,9 +132,19 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void reportEscapedException(const QString& what) {
+namespace {
+// Appends a line to the day's error log; a log that cannot be written is left to stderr.
+void appendToDayLog(const QString& line) {
+  QFile log(paths::dayLogFile(Clock::today().toString(QStringLiteral("yyyy-MM-dd"))));
+  if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write((line + QStringLiteral("\r\n")).toUtf8());
+}
+}  // namespace
+
+void reportEscapedException(const QString& what, const QString& detail) {
   static bool reporting = false;
   const QString text = QStringLiteral("操作未能完成：\n") + what;
+  appendToDayLog(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + text.simplified() +
+                 (detail.isEmpty() ? QString() : QStringLiteral(" [") + detail.simplified() + QLatin1Char(']')));
   std::fprintf(stderr, "%s\n", qPrintable(text));
   if (reporting) return;
   reporting = true;

@@ -46,15 +46,28 @@ QString QtDialogs::saveFile(const QString& caption, const QString& path, const Q
                                       QFileDialog::DontConfirmOverwrite);
 }
 
+void placeOnScreen(QWidget* window, const QRect& available) {
+  // A window that chose its size keeps it; one that did not gets the size its layout asks for.
+  if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+  // Room for the title bar and the frame that the desktop adds around the window.
+  const QSize room = (available.size() - QSize(kFrameAllowance.width(), kFrameAllowance.height()))
+                         .expandedTo(QSize(100, 100));
+  QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+  if (const QSize least = window->minimumSizeHint(); least.isValid())
+    size = size.expandedTo(least.boundedTo(room));
+  window->resize(size);
+  QRect r(QPoint(), size + kFrameAllowance);
+  r.moveCenter(available.center());
+  r.moveTop(qMax(r.top(), available.top()));
+  r.moveLeft(qMax(r.left(), available.left()));
+  window->move(r.topLeft());
+}
+
 int QtDialogs::showModal(QObject* form) {
   auto* dialog = qobject_cast<QDialog*>(form);
   if (!dialog) return 0;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    dialog->adjustSize();
-    QRect r = dialog->frameGeometry();
-    r.moveCenter(screen->availableGeometry().center());
-    dialog->move(r.topLeft());
-  }
+  QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+  if (screen) placeOnScreen(dialog, screen->availableGeometry());
   return dialog->exec();
 }
 

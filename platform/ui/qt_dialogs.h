@@ -1,5 +1,9 @@
 #pragma once
+#include <QRect>
+
 #include "platform/ui/dialogs.h"
+
+class QWidget;
 
 // The seam's backend for the running program: real Qt dialogs.
 namespace ui {
@@ -12,9 +16,17 @@ class QtDialogs final : public DialogBackend {
                                const QString& value) override;
   QString openFile(const QString& caption, const QString& dir, const QString& filter) override;
   QString saveFile(const QString& caption, const QString& path, const QString& filter) override;
-  // Centres a QDialog on the screen and runs it modally; other objects give 0.
+  // Places a QDialog on its screen (placeOnScreen) and runs it modally; other objects give 0.
   int showModal(QObject* form) override;
 };
+
+// What the desktop adds around a window: its title bar and frame.
+inline constexpr QSize kFrameAllowance(16, 40);
+
+// Sizes a window about to be shown and centres it in the available part of the screen: a window
+// that set its own size keeps it, one that did not gets its layout's size, and neither grows
+// past the screen (frame and title bar included) beyond what its layout needs at least.
+void placeOnScreen(QWidget* window, const QRect& available);
 
 // Installs one QtDialogs instance for the whole run.
 void installQtDialogs();

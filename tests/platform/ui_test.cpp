@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QDialog>
+#include <QFile>
+#include <QProgressBar>
+#include <QTableView>
 #include <QTimer>
 #include <stdexcept>
 #include <QApplication>
@@ -20,6 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/core/clock.h"
+#include "platform/core/paths.h"
+#include "platform/db/db.h"
+#include "platform/ui/busy_window.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
 #include "platform/ui/enter_navigation.h"
@@ -113,6 +121,7 @@ TEST(DialogSeam, WithoutABackendADialogIsAnError) {
 
 TEST(ExceptionBarrier, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) {
   ASSERT_NE(dynamic_cast<ui::Application*>(QCoreApplication::instance()), nullptr);
+  testsupport::TempInstall install;  // the error log goes there
   ui::ScriptedDialogs dialogs;
   int later = 0;
   QTimer::singleShot(0, [] { throw std::runtime_error("database disk image is malformed"); });
@@ -122,6 +131,71 @@ TEST(ExceptionBarrier, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) 
   EXPECT_EQ(later, 1);  // the events after the failed ones still ran
   EXPECT_EQ(dialogs.messages(), (QStringList{QStringLiteral("操作未能完成：\ndatabase disk image is malformed"),
                                             QStringLiteral("操作未能完成：\n未知错误")}));
+}
+
+// A window's slot that throws a database error: the program goes on, the user reads the
+// database's message (not the statement) and the day's error log keeps both.
+TEST(ExceptionBarrier, AFailingStatementInASlotIsLoggedAndShownAndTheWindowStaysUsable) {
+  testsupport::TempInstall install;
+  Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+  ui::ScriptedDialogs dialogs;
+  QWidget window;
+  auto* remove = new QPushButton(QStringLiteral("删除"), &window);
+  int clicks = 0;
+  QObject::connect(remove, &QPushButton::clicked, [&clicks] {
+    if (++clicks == 1) throw db::Error(QStringLiteral("FOREIGN KEY constraint failed"), QStringLiteral("delete from client_into where id=3"));
+  });
+  QTimer::singleShot(0, remove, &QPushButton::click);
+  QTimer::singleShot(0, remove, &QPushButton::click);
+  for (int i = 0; i < 50 && clicks < 2; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(remove->isEnabled());
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("操作未能完成：\nFOREIGN KEY constraint failed")});
+  QFile log(paths::dayLogFile(QStringLiteral("2024-05-18")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(log.readAll()),
+            QStringLiteral("2024-05-18 10:00:00 操作未能完成： FOREIGN KEY constraint failed "
+                           "[delete from client_into where id=3]\r\n"));
+  Clock::reset();
+}
+
+// While a window is busy its commands, menus, grids and boxes take no input, a click that arrives
+// by the event loop does nothing, and afterwards the window is as it was (what was disabled
+// before stays so), also when the work throws.
+TEST(BusyWindow, NoCommandRunsWhileTheWindowWorks) {
+  QWidget window;
+  auto* run = new QPushButton(QStringLiteral("查询"), &window);
+  auto* off = new QPushButton(QStringLiteral("删除"), &window);
+  off->setEnabled(false);
+  auto* grid = new QTableView(&window);
+  auto* filter = new QLineEdit(&window);
+  auto* bar = new QProgressBar(&window);
+  auto* action = new QAction(QStringLiteral("收费"), &window);
+  int runs = 0;
+  QObject::connect(run, &QPushButton::clicked, [&runs] { ++runs; });
+  const auto work = [&](bool fail) {
+    ui::BusyWindow busy(&window, bar);
+    EXPECT_TRUE(ui::BusyWindow::isBusy(grid));
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_FALSE(filter->isEnabled());
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(bar->isEnabled());
+    {
+      ui::BusyWindow inner(&window, bar);  // a command that makes the window busy again inside
+    }
+    EXPECT_FALSE(run->isEnabled());
+    QTimer::singleShot(0, run, &QPushButton::click);
+    for (int i = 1; i <= 3; ++i) busy.step(i, 3);
+    EXPECT_EQ(bar->value(), 3);
+    if (fail) throw std::runtime_error("failed");
+  };
+  work(false);
+  EXPECT_THROW(work(true), std::runtime_error);
+  EXPECT_EQ(runs, 0);
+  EXPECT_FALSE(ui::BusyWindow::isBusy(&window));
+  EXPECT_TRUE(run->isEnabled() && grid->isEnabled() && filter->isEnabled() && action->isEnabled());
+  EXPECT_FALSE(off->isEnabled());
 }
 
 // The Qt message boxes: Enter answers Yes to an ordinary question and No before a step that
@@ -186,6 +260,23 @@ TEST(EnterNavigation, EnterMovesToTheNextBoxExceptInMemosAndQtDialogs) {
     enter(memo);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n")) << "a memo keeps Enter for new lines";
     EXPECT_TRUE(memo->hasFocus());
+    // A focused button, default or not, is pressed by Enter, once; a disabled one is not.
+    auto* save = new QPushButton(QStringLiteral("保存"));
+    save->setAutoDefault(false);
+    layout->addWidget(save);
+    save->show();
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    save->setFocus();
+    enter(save);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(form.result(), QDialog::Rejected) << "the default button stays unpressed";
+    save->setEnabled(false);
+    enter(save);
+    EXPECT_EQ(saves, 1);
+    ok->setFocus();
+    enter(ok);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
   }
 
   // Qt's own dialogs keep Enter for their default button.
@@ -199,6 +290,56 @@ TEST(EnterNavigation, EnterMovesToTheNextBoxExceptInMemosAndQtDialogs) {
   enter(line);
   EXPECT_EQ(input.result(), QDialog::Accepted);
   qApp->removeEventFilter(&filter);
+}
+
+// Windows open at the size they ask for, within a 1366×768 screen, centred.
+TEST(QtDialogs, AWindowIsShownAtItsOwnSizeWithinTheScreen) {
+  const QRect screen(0, 0, 1366, 768);
+  const QSize frame = ui::kFrameAllowance;
+  struct Case {
+    const char* what;
+    QSize asked;  // from resize(); empty: none
+    QSize least;  // minimum size; empty: none
+    QSize shown;
+  } cases[] = {
+      {"its own size", {1000, 640}, {}, {1000, 640}},
+      {"too tall for the screen", {1280, 800}, {}, {1280, 768 - frame.height()}},
+      {"too wide and too tall", {1600, 900}, {}, {1366 - frame.width(), 768 - frame.height()}},
+      {"a minimum the screen cannot hold", {900, 800}, {600, 780}, {900, 780}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog window;
+    if (!c.least.isEmpty()) window.setMinimumSize(c.least);
+    window.resize(c.asked);
+    ui::placeOnScreen(&window, screen);
+    EXPECT_EQ(window.size(), c.shown);
+    EXPECT_GE(window.x(), 0);
+    EXPECT_GE(window.y(), 0);
+    if (c.shown.height() + frame.height() <= 768) EXPECT_LE(window.y() + c.shown.height() + frame.height(), 768);
+  }
+  // A window without a size of its own gets its layout's, not a shrunken one.
+  QDialog plain;
+  auto* layout = new QVBoxLayout(&plain);
+  auto* big = new QPlainTextEdit;
+  big->setMinimumSize(500, 300);
+  layout->addWidget(big);
+  ui::placeOnScreen(&plain, screen);
+  EXPECT_GE(plain.width(), 500);
+  EXPECT_GE(plain.height(), 300);
+}
+
+// Every window carries the suite's own icon, not Qt's.
+TEST(ProgramWindow, TheProgramIconIsTheSuitesOwnAtEverySize) {
+  const QIcon icon = ui::programIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (const int side : {16, 32, 64}) {
+    SCOPED_TRACE(side);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
+    const QImage image = icon.pixmap(side, side).toImage();
+    EXPECT_EQ(image.pixelColor(side / 2, side / 8).alpha(), 255) << "the roof is drawn";
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corner stays clear";
+  }
 }
 
 TEST(QtTranslations, QtsOwnDialogsSpeakChinese) {

@@ -42,6 +42,19 @@ QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVarian
 
 std::unique_ptr<db::Connection> freshDb() { return db::Connection::createInMemory(); }
 
+SharedFile::SharedFile() : file_(dir_.filePath(QStringLiteral("fw.mdb"))) {
+  QString error;
+  setup_ = db::Connection::openOrCreate(file_, &error);
+  if (!setup_) throw db::Error(QStringLiteral("cannot create the shared test file: ") + error, QString());
+}
+
+std::unique_ptr<db::Connection> SharedFile::connect() const {
+  QString error;
+  auto c = db::Connection::open(file_, &error);
+  if (!c) throw db::Error(QStringLiteral("cannot open the shared test file: ") + error, QString());
+  return c;
+}
+
 qlonglong nextId(db::Connection& c, const char* name) {
   const qlonglong own = c.scalar(QStringLiteral("select max(id) from %1").arg(table(name))).toLongLong();
   const qlonglong counted =
@@ -65,6 +78,14 @@ QString text(db::Connection& c, const QString& sql) {
   db::Query q(&c);
   q.open(sql);
   return q.isEmpty() ? QString() : db::displayText(q.value(0));
+}
+
+QString rowText(db::Connection& c, const QString& sql) {
+  db::Query q(&c);
+  q.open(sql);
+  QStringList parts;
+  for (int i = 0; i < q.fieldCount() && !q.isEmpty(); ++i) parts << db::displayText(q.value(i));
+  return parts.join(QLatin1Char('/'));
 }
 
 QStringList column(db::Connection& c, const QString& sql, const char* field) {

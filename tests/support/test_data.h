@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
@@ -21,6 +22,24 @@ using Values = std::initializer_list<std::pair<const char*, QVariant>>;
 // A fresh in-memory database with the schema, the settings row and the administrator.
 std::unique_ptr<db::Connection> freshDb();
 
+// Two operators on one data file: a new data file with the schema in a temporary folder, filled
+// through setup() and opened once more for each operator with connect(). Each connection stands
+// for one running program, so a test can let one operator act on rows the other already read.
+class SharedFile {
+ public:
+  SharedFile();
+  QString fileName() const { return file_; }
+  // The connection that builds the test rows.
+  db::Connection& setup() { return *setup_; }
+  // A further connection to the file, as another operator's program opens it.
+  std::unique_ptr<db::Connection> connect() const;
+
+ private:
+  QTemporaryDir dir_;
+  QString file_;
+  std::unique_ptr<db::Connection> setup_;
+};
+
 // The next free id of a table: one above its highest id and above its maxvalue rows.
 qlonglong nextId(db::Connection& c, const char* table);
 // Inserts one row with the given columns; the id is given or the next free one. Returns the id.
@@ -30,6 +49,8 @@ void updateRow(db::Connection& c, const char* table, qlonglong id, Values values
 
 // A value of one row: the first column of a Jet query, as a dataset shows it.
 QString text(db::Connection& c, const QString& sql);
+// Every column of the first row of a Jet query as dataset texts, joined by "/".
+QString rowText(db::Connection& c, const QString& sql);
 // The values of one column over the rows of a Jet query, as dataset texts.
 QStringList column(db::Connection& c, const QString& sql, const char* field);
 

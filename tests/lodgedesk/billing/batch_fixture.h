@@ -26,13 +26,7 @@ class BatchDm : public ::testing::Test {
   db::Connection& conn() { return *dm.connection(); }
   QString text(const QString& sql) { return testdata::text(conn(), sql); }
   // Every column of the query's first row as the dataset shows it, joined by "/".
-  QString rowText(const QString& sql) {
-    db::Query q(&conn());
-    q.open(sql);
-    QStringList parts;
-    for (int i = 0; i < q.fieldCount() && !q.isEmpty(); ++i) parts << db::displayText(q.value(i));
-    return parts.join(QLatin1Char('/'));
-  }
+  QString rowText(const QString& sql) { return testdata::rowText(conn(), sql); }
   qlonglong count(const QString& sql) { return conn().scalar(sql).toLongLong(); }
 
   // A let house "A#<room>" with its tenancy and balance; returns its id.

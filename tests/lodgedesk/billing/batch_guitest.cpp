@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "grid_checks.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -8,7 +10,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "batch_fixture.h"
@@ -222,6 +226,8 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   EXPECT_EQ(text("select sflx_type from bfy"), QString::number(cash));
   for (const char* expected : {"Bfd0000001", "A#101", "壹仟陆佰元整", "房屋押金"})
     EXPECT_TRUE(printed.contains(u(expected))) << expected << "\n" << printed.toStdString();
+  // The meter lines of the voucher are fees.
+  EXPECT_TRUE(printed.contains(dm.settings.MeterNames[2] + u("费用："))) << printed.toStdString();
 
   // The register opened by number from the ledger lists that fee whatever its dates say.
   Clock::setFixed(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
@@ -229,9 +235,54 @@ TEST_F(BatchWindows, ExtraFeeEntryTakesTheFeeThroughItsBoxesAndPrintsTheVoucher)
   TfrmBfy records(dm);
   child<QLineEdit>(records, "edt_dh")->setText("Bfd0000001");
   records.show();
-  EXPECT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);
+  QTableView* grid = child<QTableView>(records, "cxGrid1");
+  EXPECT_EQ(grid->model()->rowCount(), 1);
   EXPECT_EQ(child<QLineEdit>(records, "hj")->text(), QString("1600"));
+  // 收费方式 by its name.
+  const QModelIndex way = grid->model()->index(0, 8);
+  EXPECT_EQ(grid->model()->headerData(8, Qt::Horizontal).toString(), u("收费方式"));
+  auto* shown = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(way));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->displayText(way.data(), QLocale()), u("现金"));
   keepShot(records, "extra_fee_records.png");
+}
+
+// A statement that fails behind a command of the register reaches the program's exception
+// barrier: the message is shown, the window stays open and usable, and the row is as it was read.
+TEST_F(BatchWindows, AFailingReviewLeavesTheRegisterOpenAndUsable) {
+  const qlonglong h = house("101");
+  testdata::addExtraFee(conn(), h, "A#101", {{"expand9", QDate(2024, 5, 18)}, {"dj_h", "Bfd0000001"}});
+  dm.state.RightReview = true;
+  dm.state.OpenByDocNo = true;
+  TfrmBfy records(dm);
+  child<QLineEdit>(records, "edt_dh")->setText("Bfd0000001");
+  records.show();
+  ASSERT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);
+  conn().executeNative("create trigger refuse_review before update of js_man on bfy "
+                       "begin select raise(abort, 'review refused'); end");
+  auto* review = child<QPushButton>(records, "N2");
+  QTimer::singleShot(0, review, &QPushButton::click);
+  for (int i = 0; i < 50 && dialogs.messages().isEmpty(); ++i) QApplication::processEvents();
+  EXPECT_EQ(dialogs.messages(), QStringList{u("操作未能完成：\nreview refused")});
+  EXPECT_TRUE(records.isVisible());
+  EXPECT_TRUE(review->isEnabled());
+  EXPECT_EQ(text("select iif(isnull(js_man),'',js_man) from bfy"), QString());
+
+  conn().executeNative("drop trigger refuse_review");
+  review->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("审核成功！"));
+  EXPECT_EQ(text("select js_man from bfy"), u("王五"));
+}
+
+// The extra fees' grid hides the operator's columns and offers the column chooser.
+TEST_F(BatchWindows, ExtraFeeRegisterHiddenColumnsAndChooser) {
+  gridchecks::hideForOperator(dm, "frmBfy", "cxGrid1", u("本次结余"));
+  TfrmBfy records(dm);
+  records.show();
+  auto* grid = child<QTableView>(records, "cxGrid1");
+  EXPECT_FALSE(gridchecks::columnShown(grid, u("本次结余")));
+  EXPECT_TRUE(gridchecks::columnShown(grid, u("实收金额")));
+  gridchecks::expectColumnChooser(dialogs, records, grid, "N7");
 }
 
 TEST_F(BatchWindows, HouseWindowCommandHandsOverTheLetHouseWithItsBalanceOfNow) {

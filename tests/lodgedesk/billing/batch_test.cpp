@@ -97,12 +97,18 @@ TEST_F(ExtraFee, SavingPostsTheFeeAndMovesTheHouseBalanceByItsChange) {
   ASSERT_TRUE(extrafee::Save(dm, fee).posted);
   EXPECT_EQ(houseBalance(h), QString("20"));
   EXPECT_EQ(text("select dj_h from bfy"), QString("Bfd0000001"));
+  // A corrected amount received is written in words again: one amount on the voucher.
+  fee.edit();
+  fee.setValue("hj", 1700);
+  ASSERT_TRUE(extrafee::Save(dm, fee).posted);
+  EXPECT_EQ(text("select dxze from bfy"), u("壹仟柒佰元整"));
+  EXPECT_EQ(houseBalance(h), QString("20"));
   QString message;
   ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
   EXPECT_EQ(count("select count(*) from bfy"), 0);
   EXPECT_EQ(houseBalance(h), QString("20"));
   EXPECT_EQ(testdata::column(conn(), "select dz from log1 order by id", "dz"),
-            QStringList({u("新增"), u("修改"), u("删除")}));
+            QStringList({u("新增"), u("修改"), u("修改"), u("删除")}));
   EXPECT_EQ(rowText("select fw_code,zkhname from log1 where dz='删除'"), u("A#101/张三"));
 }
 
@@ -211,8 +217,9 @@ TEST_F(BatchCharge, ChargesOnlyThisWindowsOpenTicksAndMovesOnlyTheirHouses) {
   // As at the cashier, the house takes the bill's utilities date and its new monthly rent.
   EXPECT_EQ(rowText("select zjyxq_sd,expand5 from baseinfo where id=" + QString::number(h1)), "2024-06-05/900");
   EXPECT_EQ(rowText("select expand5 from baseinfo where id=" + QString::number(h2)), "800");
-  EXPECT_EQ(rowText("select gn,dz,czr from log1"), u("批量收费/收费/王五"));
-  EXPECT_EQ(count("select count(*) from log1"), 1);
+  // Each charged bill has its own audit row, written with it.
+  EXPECT_EQ(testdata::column(conn(), "select gn+'/'+dz+'/'+fw_code+'/'+czr as r from log1 order by id", "r"),
+            QStringList({u("批量收费/收费/A#101/王五"), u("批量收费/收费/A#102/王五")}));
   EXPECT_EQ(count("select count(*) from cb where isqdtf=true"), 1);  // the other window's column tick stays
 }
 
@@ -232,6 +239,18 @@ TEST_F(BatchCharge, ABillThatFailsIsRolledBackAloneAndListed) {
   EXPECT_EQ(testdata::column(conn(), "select iif(isover,'1','0') as s from cb order by id", "s"),
             QStringList({"1", "0", "1"}));
   EXPECT_EQ(text("select iif(isnull(dxze),'',dxze) from cb where id=" + QString::number(b2)), QString());
+}
+
+// A batch stopped after its first bill (the program killed, or the machine off): the bill it
+// charged has its audit row, the others are untouched.
+TEST_F(BatchCharge, ABatchStoppedHalfWayLeavesNoChargedBillWithoutItsAuditRow) {
+  const qlonglong b1 = bill(house("101"), 800), b2 = bill(house("102"), 800);
+  struct Stopped {};
+  EXPECT_THROW(batch::ChargeBills(dm, {b1, b2}, [](int, int) { throw Stopped{}; }), Stopped);
+  EXPECT_EQ(testdata::column(conn(), "select iif(isover,'1','0') as s from cb order by id", "s"),
+            QStringList({"1", "0"}));
+  EXPECT_EQ(rowText("select gn,dz,fw_code from log1"), u("批量收费/收费/A#101"));
+  EXPECT_EQ(count("select count(*) from log1"), 1);
 }
 
 TEST_F(BatchCharge, FiltersListAndTickByOfficeCodeAndBankAccount) {

@@ -178,7 +178,7 @@ TEST(BillMeters, UsageLossRateMinimumAndPrice) {
     const MetersResult r = ComputeMeters(in, Money(), defaults());
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.meters[ColdWater].usage, c.usage) << c.reading;
-    EXPECT_EQ(r.meters[ColdWater].cost, yuan(c.cost)) << c.reading;
+    EXPECT_EQ(Money::fromYuan(r.meters[ColdWater].cost), yuan(c.cost)) << c.reading;
     EXPECT_EQ(r.meters[ColdWater].price, 3);
   }
 }
@@ -195,14 +195,14 @@ TEST(BillMeters, ExtraUnitsMultiplierAndSurchargeCost) {
   MetersResult r = ComputeMeters(in, Money(), s);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.meters[HotWater].usage, 5);
-  EXPECT_EQ(r.meters[HotWater].cost, yuan(62.5));
+  EXPECT_EQ(Money::fromYuan(r.meters[HotWater].cost), yuan(62.5));
   EXPECT_EQ(r.meters[Electricity].surcharge, 10);
-  EXPECT_EQ(r.meters[Electricity].cost, yuan(96));  // (150 + 10) x 0.6
+  EXPECT_EQ(Money::fromYuan(r.meters[Electricity].cost), yuan(96));  // (150 + 10) x 0.6
 
   s.useMeterMultiplier = true;
   r = ComputeMeters(in, Money(), s);
-  EXPECT_EQ(r.meters[HotWater].cost, yuan(125));
-  EXPECT_EQ(r.meters[Electricity].cost, yuan(192));
+  EXPECT_EQ(Money::fromYuan(r.meters[HotWater].cost), yuan(125));
+  EXPECT_EQ(Money::fromYuan(r.meters[Electricity].cost), yuan(192));
 }
 
 TEST(BillMeters, ReplacedMetersAndMinimums) {
@@ -221,7 +221,7 @@ TEST(BillMeters, ReplacedMetersAndMinimums) {
   EXPECT_EQ(r.meters[Gas].usage, 2);
   EXPECT_EQ(r.meters[ColdWater].usage, 5);
   EXPECT_EQ(r.meters[Electricity].usage, 5);
-  EXPECT_EQ(r.meters[Gas].cost, yuan(4));
+  EXPECT_EQ(Money::fromYuan(r.meters[Gas].cost), yuan(4));
 }
 
 TEST(BillMeters, FlatWaterIgnoresTheColdReadings) {
@@ -230,7 +230,7 @@ TEST(BillMeters, FlatWaterIgnoresTheColdReadings) {
   const MetersResult r = ComputeMeters(in, yuan(45), defaults());
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.meters[ColdWater].usage, 3);  // the extra units, raised to the minimum
-  EXPECT_EQ(r.meters[ColdWater].cost, yuan(45));
+  EXPECT_EQ(Money::fromYuan(r.meters[ColdWater].cost), yuan(45));
   EXPECT_FALSE(r.meters[ColdWater].priceUsed);
 }
 
@@ -243,7 +243,7 @@ TEST(BillMeters, AReadingBelowThePreviousStopsAtThatMeter) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, u("(热水刻度)本月刻度不能小于上月或初始刻度,请核对!"));
   EXPECT_TRUE(r.meters[ColdWater].computed);  // handled before hot water
-  EXPECT_EQ(r.meters[ColdWater].cost, yuan(10));
+  EXPECT_EQ(Money::fromYuan(r.meters[ColdWater].cost), yuan(10));
   EXPECT_FALSE(r.meters[HotWater].computed);
   EXPECT_FALSE(r.meters[Electricity].computed);
 
@@ -258,7 +258,7 @@ TEST(BillMeters, AReadingBelowThePreviousStopsAtThatMeter) {
   r = ComputeMeters(in, Money(), defaults());
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.meters[ColdWater].usage, 0);
-  EXPECT_EQ(r.meters[HotWater].cost, Money());
+  EXPECT_EQ(Money::fromYuan(r.meters[HotWater].cost), Money());
 }
 
 TEST(BillTotal, EveryChargeSharesAndBalanceRounded) {
@@ -267,7 +267,7 @@ TEST(BillTotal, EveryChargeSharesAndBalanceRounded) {
   c.tv = yuan(20);
   c.other = yuan(10);
   c.custom = {yuan(1), yuan(2), yuan(3), yuan(4), yuan(5), yuan(6)};
-  c.meterCosts = {yuan(12.5), yuan(66), yuan(96.3), yuan(8)};
+  c.meterCosts = {12.5, 66, 96.3, 8};
   c.sharedWaterShare = yuan(7.25);
   c.sharedElecShare = yuan(3.1);
   c.balance = yuan(-50);
@@ -282,6 +282,25 @@ TEST(BillTotal, EveryChargeSharesAndBalanceRounded) {
     one.rent = yuan(k.amount);
     EXPECT_EQ(BillTotal(one, true), yuan(k.yuanRounded)) << k.amount;
     EXPECT_EQ(BillTotal(one, false), yuan(k.amount)) << k.amount;
+  }
+}
+
+// Meter costs are kept unrounded and only the total is rounded, by the settings rule.
+TEST(BillTotal, MeterCostsSummedBeforeRounding) {
+  struct Case { std::array<double, 4> costs; Money rent; bool wholeYuan; double total; };
+  const Case cases[] = {
+      {{4.005, 4.005, 0, 0}, Money(), false, 8.01},      // not 4.01 + 4.01
+      {{0.1, 0.2, 0, 0}, Money(), false, 0.3},           // REAL sums land exactly
+      {{6.1215, 0, 0, 0}, yuan(1146.5), false, 1152.62},
+      {{0.245, 0.245, 0, 0}, yuan(12), true, 12},        // 12.49 + 0.01 = 12.50, ties to even
+      {{0.2451, 0.2451, 0, 0}, yuan(12), true, 13},
+      {{-0.005, 0, 0, 0}, Money(), false, -0.01},        // halves away from zero
+  };
+  for (const Case& t : cases) {
+    Charges c;
+    c.rent = t.rent;
+    c.meterCosts = t.costs;
+    EXPECT_EQ(BillTotal(c, t.wholeYuan), yuan(t.total)) << t.costs[0] << " " << t.wholeYuan;
   }
 }
 
@@ -375,16 +394,16 @@ TEST(BillWhole, FlatWaterPerPersonReplacesTheColdMeter) {
   BillSettings s = defaults();
   BillValues v = ComputeBill(in, s);
   EXPECT_EQ(v.flatWater, yuan(90));  // 2 persons x 15 x 3 months
-  EXPECT_EQ(v.meters.meters[ColdWater].cost, yuan(90));
+  EXPECT_EQ(Money::fromYuan(v.meters.meters[ColdWater].cost), yuan(90));
 
   s.readMetersMonthly = true;
   v = ComputeBill(in, s);
-  EXPECT_EQ(v.meters.meters[ColdWater].cost, yuan(30));
+  EXPECT_EQ(Money::fromYuan(v.meters.meters[ColdWater].cost), yuan(30));
 
   in.tenancy.meterOff[ColdWater] = true;
   v = ComputeBill(in, s);
   EXPECT_EQ(v.flatWater, Money());
-  EXPECT_EQ(v.meters.meters[ColdWater].cost, Money());
+  EXPECT_EQ(Money::fromYuan(v.meters.meters[ColdWater].cost), Money());
 }
 
 TEST(BillWhole, RoundingToYuanAndToFen) {
@@ -392,7 +411,7 @@ TEST(BillWhole, RoundingToYuanAndToFen) {
   in.house.rates[ColdWater] = {0.583, 0.05, 1, 0, 0};  // (10 x 0.05 + 10) x 0.583 = 6.1215
   BillSettings s = defaults();
   BillValues v = ComputeBill(in, s);
-  EXPECT_EQ(v.meters.meters[ColdWater].cost, yuan(6.12));
+  EXPECT_NEAR(v.meters.meters[ColdWater].cost, 6.1215, 1e-9);  // kept unrounded
   EXPECT_EQ(v.total, yuan(1152.62));
   s.roundToYuan = true;
   v = ComputeBill(in, s);

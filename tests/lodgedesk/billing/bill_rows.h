@@ -86,15 +86,20 @@ inline qlonglong payableBill(db::Connection& c, double due, testdata::Values mor
 
 // A data module on the let house, the clock on 2024-05-18, an operator with the right to settle
 // charges, and every dialog scripted.
+// An operator's data module on the connection, as the bill tests take it.
+inline void signIn(TDM& dm, std::unique_ptr<db::Connection> c, const QString& operatorName) {
+  dm.AttachConnection(std::move(c));
+  dm.state.OperatorName = operatorName;
+  dm.state.CurrentFunctionTitle = u("房屋信息");
+  dm.state.RightSettleCharges = true;
+  dm.settings.MeterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
+}
+
 class BillingDm : public ::testing::Test {
  public:
   BillingDm() {
     Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
-    dm.AttachConnection(testdata::freshDb());
-    dm.state.OperatorName = u("王五");
-    dm.state.CurrentFunctionTitle = u("房屋信息");
-    dm.state.RightSettleCharges = true;
-    dm.settings.MeterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
+    signIn(dm, testdata::freshDb(), u("王五"));
     letHouse(conn());
     tenant(conn());
   }
@@ -105,6 +110,33 @@ class BillingDm : public ::testing::Test {
   testsupport::TempInstall install;
   ui::ScriptedDialogs dialogs;
   TDM dm;
+};
+
+// Two operators, 王五 (a) and 赵六 (b), each with the data right on a connection of their own to
+// one data file holding the let house and its tenant; today is 2024-05-18. What one window read
+// stays as it was while the other operator writes.
+class TwoOperators : public ::testing::Test {
+ public:
+  TwoOperators() {
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    letHouse(data());
+    tenant(data());
+    signIn(a, file.connect(), u("王五"));
+    signIn(b, file.connect(), u("赵六"));
+    for (TDM* dm : {&a, &b}) dm->state.RightDataOperation = true;
+  }
+  ~TwoOperators() override { Clock::reset(); }
+
+  // The connection that built the rows, for reading what the operators left.
+  db::Connection& data() { return file.setup(); }
+  // Every column of the query's first row as the dataset shows it, joined by "/".
+  QString one(const QString& sql) { return testdata::rowText(data(), sql); }
+  qlonglong count(const QString& sql) { return data().scalar(sql).toLongLong(); }
+
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  testdata::SharedFile file;
+  TDM a, b;
 };
 
 }  // namespace billrows

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "grid_checks.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,7 +128,7 @@ TEST_F(CheckinWindow, TheHouseWindowChecksInTheSelectedHouse) {
   houses.show();
   ASSERT_TRUE(houses.cdsFw.locate("code", "1#102"));
   child<QPushButton>(&houses, "btnCheckin")->click();
-  EXPECT_EQ(dialogs.lastMessage(), u("1#102房号已出租,不能再入住!"));
+  EXPECT_EQ(dialogs.lastMessage(), u("1#102房号已出租,请核对!"));
 
   ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
   dialogs.onModal([](QObject* form) {
@@ -205,6 +207,17 @@ TEST_F(SavedCheckin, RecordsOpenByNumberAndCorrectTheReceivedAmount) {
   EXPECT_EQ(text("select yskye from client_into"), QString("2030"));
   EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("2030"));
   EXPECT_TRUE(child<QLabel>(&w, "lblFooter")->text().contains(QStringLiteral("2030.00")));
+}
+
+// The records' grid hides the operator's columns and offers the column chooser.
+TEST_F(SavedCheckin, RecordsGridHiddenColumnsAndChooser) {
+  gridchecks::hideForOperator(dm, "frmRz1", "cxGrid1", u("联系电话"));
+  TfrmRz1 w(dm);
+  w.show();
+  auto* grid = child<QTableView>(&w, "cxGrid1");
+  EXPECT_FALSE(gridchecks::columnShown(grid, u("联系电话")));
+  EXPECT_TRUE(gridchecks::columnShown(grid, u("主要客户")));
+  gridchecks::expectColumnChooser(dialogs, w, grid, "N7");
 }
 
 TEST_F(SavedCheckin, ReviewLockKeepsOtherOperatorsOut) {

@@ -212,6 +212,25 @@ TEST_F(Checkin, SaveLetsTheHouseLinksTheClientAndPostsTheTenancy) {
   }
 }
 
+// The deposit total is the four deposits' sum from the opening on, whatever the house's own
+// total says, and the amounts due and received hold it.
+TEST_F(Checkin, TheOpeningTotalsHoldTheDepositsOfTheHouse) {
+  testdata::updateRow(conn(), "baseinfo", 7, {{"expand4", "0"}, {"yj1", 1200}, {"yj2", 0}});
+  open(row);
+  EXPECT_EQ(row.asMoney("sbyj"), Money::fromYuan(1200));
+  // Deposit 1200, first rent 1000, TV 30.
+  EXPECT_EQ(row.asMoney("ysje"), Money::fromYuan(2230));
+  EXPECT_EQ(row.asMoney("hj"), Money::fromYuan(2230));
+  // A change of the cycle computes the charges again with the deposits.
+  row.setValue("jzlx", u("季度交租"));
+  ASSERT_EQ(checkin::CycleChanged(dm, row), QString());
+  EXPECT_EQ(row.asMoney("sbyj"), Money::fromYuan(1200));
+  EXPECT_GT(row.asMoney("ysje"), Money::fromYuan(3000 + 1200));
+  const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select sbyj from client_into"), QString("1200"));
+}
+
 TEST_F(Checkin, TotalsFollowTheChargeMode) {
   open(row);
   row.setValue("yj1", 1000);
@@ -409,6 +428,32 @@ TEST_F(Records, CorrectionMovesTheBalanceAndRelinksTheClients) {
   EXPECT_EQ(text("select dz from log1"), u("修改"));
   // The rent dates of the house are the contract's, not the correction's.
   EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString("2024-06-16"));
+}
+
+// Correcting an ended tenancy found in the history touches neither the house nor its tenants.
+TEST_F(Records, CorrectingAnEndedTenancyPostsTheRowOnly) {
+  conn().execute("update client_into set istrue=false");
+  testdata::updateRow(conn(), "baseinfo", 7, {{"tq_ts", 9}, {"yj1", 50}, {"yskye", 12}});
+  testdata::addClient(conn(), testdata::Client{u("新租户"), QString(), QString(), QString(), true}, {{"id", 23}, {"expand8", 7}});
+  conn().execute("update baseinfo set expand8=0 where id=21");
+  list.open(checkin::RecordsSql("", "", "", true));
+  ASSERT_EQ(list.recordCount(), 1);
+  list.edit();
+  list.setValue("memo", u("补记"));
+  list.setValue("yj4", 100);
+  list.setValue("hj", 2000);
+  checkin::ComputeCorrectionTotals(list, false);
+  const checkin::SaveResult r = checkin::SaveCorrection(dm, list);
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select memo from client_into"), u("补记"));
+  EXPECT_EQ(text("select yj4 from client_into"), QString("100"));
+  EXPECT_EQ(text("select tq_ts from baseinfo where id=7"), QString("9"));
+  EXPECT_EQ(text("select yj1 from baseinfo where id=7"), QString("50"));
+  EXPECT_EQ(text("select yj4 from baseinfo where id=7"), QString("0"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("12"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=23"), QString("7"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("0"));
+  EXPECT_EQ(text("select dz from log1"), u("修改"));
 }
 
 TEST_F(Records, DeleteRefusalsAndTheReviewLock) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "grid_checks.h"
 #include "support/window_support.h"
 #include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/uhzh_ui.h"
@@ -46,7 +49,7 @@ class CheckoutWindow : public BillingDm {
     testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 500}, {"yj1", 500}});
     testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 20}, {"expand18", u("房屋出租")}});
     testdata::addExtraFee(conn(), 7, "1#101",
-                          {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"dj_h", "Bfd0000003"}});
+                          {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"dj_h", "Bfd0000003"}});
     testdata::insertRow(conn(), "baseinfo", {{"id", 305001}, {"flag", 305}, {"code", u("现金")}});
   }
 };
@@ -192,6 +195,39 @@ TEST_F(CheckoutWindow, CheckoutRecordsAreCorrectedThroughTheWindow) {
 
 namespace {
 
+// The records' grid: the operator's hidden columns, 收费日期 kept off, the chooser and the export
+// of the list; the payment type from the 21 types and the payment way are corrected.
+TEST_F(CheckoutWindow, CheckoutRecordsGridPiecesPaymentTypeAndWay) {
+  const qlonglong transfer = testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("转账")}});
+  testdata::addCheckout(conn(), 7, "1#101", {{"dj_h", "Tfd0000012"}, {"lxr", u("张三")}, {"jzlx", u("月交租")},
+                                              {"sflx_type", 305001}});
+  gridchecks::hideForOperator(dm, "frmSfTf1", "grid", u("违约金"));
+  TfrmSfTf1 window(dm);
+  window.show();
+  auto* grid = child<QTableView>(&window, "grid");
+  ASSERT_EQ(grid->model()->rowCount(), 1);
+  EXPECT_FALSE(gridchecks::columnShown(grid, u("违约金")));
+  EXPECT_FALSE(gridchecks::columnShown(grid, u("收费日期")));
+  EXPECT_TRUE(gridchecks::columnShown(grid, u("应收租金")));
+  gridchecks::expectColumnChooser(dialogs, window, grid, "N6");
+  dm.state.RightExport = false;
+  click(&window, "btnExcel");
+  EXPECT_EQ(dialogs.lastMessage(), u("没有导出权力！"));
+  window.findChild<QAction*>("N2")->trigger();
+  EXPECT_EQ(dialogs.messages().count(u("没有导出权力！")), 2);
+
+  auto* cycle = child<QComboBox>(&window, "cmb_jzlx");
+  EXPECT_EQ(cycle->count(), 21);
+  EXPECT_EQ(cycle->currentText(), u("月交租"));
+  EXPECT_EQ(child<QComboBox>(&window, "cmb_sflx_type")->currentText(), u("现金"));
+  click(&window, "btnEdit");
+  cycle->setCurrentText(u("十一月交租"));
+  child<QComboBox>(&window, "cmb_sflx_type")->setCurrentText(u("转账"));
+  click(&window, "btnSave");
+  EXPECT_EQ(testdata::text(conn(), "select jzlx from tf where dj_h='Tfd0000012'"), u("十一月交租"));
+  EXPECT_EQ(testdata::text(conn(), "select sflx_type from tf where dj_h='Tfd0000012'"), QString::number(transfer));
+}
+
 TEST_F(CheckoutWindow, TheHouseWindowMovesTheTenancyToAVacantHouse) {
   testdata::House h;
   h.id = 8;
@@ -229,7 +265,9 @@ TEST_F(CheckoutWindow, TheHouseWindowMovesTheTenancyToAVacantHouse) {
   EXPECT_EQ(testdata::text(conn(), "select ls from client_into where istrue=true"), "70");
   EXPECT_EQ(testdata::text(conn(), "select yskye from baseinfo where id=8"), "20");
   EXPECT_EQ(testdata::text(conn(), "select expand10 from baseinfo where id=7"), "False");
-  EXPECT_EQ(testdata::text(conn(), "select tfje from tf where fw_id=7"), "500");
+  // The stay's deposit 500 and the 100 its extra fee took move with it.
+  EXPECT_EQ(testdata::text(conn(), "select tfje from tf where fw_id=7"), "600");
+  EXPECT_EQ(testdata::text(conn(), "select sbyj from client_into where istrue=true"), "600");
 }
 
 }  // namespace

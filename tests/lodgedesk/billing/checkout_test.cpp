@@ -11,6 +11,9 @@ using checkout::Result;
 namespace {
 
 Money yuan(double v) { return Money::fromYuan(v); }
+std::array<Money, 4> fen(const std::array<double, 4>& fees) {
+  return {yuan(fees[0]), yuan(fees[1]), yuan(fees[2]), yuan(fees[3])};
+}
 
 // The refund rule on plain amounts.
 TEST(CheckoutRefund, DepositsLessEverythingOwedRoundedBySetting) {
@@ -35,6 +38,9 @@ TEST(CheckoutRefund, DepositsLessEverythingOwedRoundedBySetting) {
       {"whole yuan on a debt", 0, 10.7, 0, 0, {}, 0, 0, {}, true, -11},
       // Per-person water arrives as the cold-water fee like any other.
       {"per-person water fee", 500, 0, 0, 0, {0, 120, 0, 0}, 0, 0, {}, false, 380},
+      // Meter fees count unrounded: two of 4.005 take 8.01, not 8.02.
+      {"meter fees summed before rounding", 100, 0, 0, 0, {4.005, 4.005, 0, 0}, 0, 0, {}, false, 91.99},
+      {"whole yuan after the exact sum", 100, 0, 0, 0, {0.495, 0.495, 0, 0}, 0, 0, {}, true, 99},
   };
   for (const Case& c : cases) {
     checkout::RefundAmounts a;
@@ -42,7 +48,7 @@ TEST(CheckoutRefund, DepositsLessEverythingOwedRoundedBySetting) {
     a.rentOwed = yuan(c.rentOwed);
     a.penalty = yuan(c.penalty);
     a.balance = yuan(c.balance);
-    for (int m = 0; m < 4; ++m) a.meterFees[m] = yuan(c.meters[m]);
+    for (int m = 0; m < 4; ++m) a.meterFees[m] = c.meters[m];
     a.tvFee = yuan(c.tv);
     a.otherFee = yuan(c.other);
     for (int f = 0; f < 6; ++f) a.custom[f] = yuan(c.custom[f]);
@@ -64,7 +70,7 @@ TEST(CheckoutMeters, UsagesAndFeesByRentalKindMinimumAndPerPersonWater) {
   auto r = checkout::ComputeMeters(m, let, false, false, Money(), u("月交租"));
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.usages, (std::array<double, 4>{10, 10, 10, 10}));
-  EXPECT_EQ(r.fees, (std::array<Money, 4>{yuan(120), yuan(30), yuan(6), yuan(40)}));
+  EXPECT_EQ(fen(r.fees), (std::array<Money, 4>{yuan(120), yuan(30), yuan(6), yuan(40)}));
 
   // A usage below the minimum (here a negative one) becomes the minimum; added units count.
   auto low = m;
@@ -75,20 +81,20 @@ TEST(CheckoutMeters, UsagesAndFeesByRentalKindMinimumAndPerPersonWater) {
   r = checkout::ComputeMeters(low, let, false, false, Money(), u("月交租"));
   EXPECT_EQ(r.usages[0], 3);
   EXPECT_EQ(r.usages[2], 15);
-  EXPECT_EQ(r.fees[2], yuan(9));
+  EXPECT_EQ(Money::fromYuan(r.fees[2]), yuan(9));
   // The multiplier only applies when the setting says so.
   r = checkout::ComputeMeters(low, let, true, false, Money(), u("月交租"));
-  EXPECT_EQ(r.fees[2], yuan(18));
+  EXPECT_EQ(Money::fromYuan(r.fees[2]), yuan(18));
 
   // A shop gets no meter fees, but per-person water still charges the cold water: 20 x 2 persons
   // for a quarter gives 120 and no cold-water usage.
   r = checkout::ComputeMeters(m, shop, false, true, yuan(40), u("季度交租"));
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.fees, (std::array<Money, 4>{Money(), yuan(120), Money(), Money()}));
+  EXPECT_EQ(fen(r.fees), (std::array<Money, 4>{Money(), yuan(120), Money(), Money()}));
   EXPECT_EQ(r.usages[1], 0);
   EXPECT_EQ(r.usages[0], 10);
   r = checkout::ComputeMeters(m, let, false, true, yuan(40), u("按天交租"));
-  EXPECT_EQ(r.fees[1], yuan(40));
+  EXPECT_EQ(Money::fromYuan(r.fees[1]), yuan(40));
 
   // A reading that is no number computes nothing.
   auto bad = m;
@@ -185,18 +191,20 @@ TEST_F(Checkout, ProposesTheReadingsOfTheCurrentStayOnly) {
 }
 
 TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
-  // Extra-fee deposits of this stay count; one of the tenant's earlier stay, another tenant's
-  // and a row without deposits do not.
-  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"yj2", 30}});
-  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2023, 6, 1)}, {"yj", 400}});
-  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("王二")}, {"expand9", QDate(2024, 4, 2)}, {"yj", 70}});
-  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 3)}, {"znj", 9}});
+  // Extra-fee deposits of this stay count, also one taken under the tenant's name before a change
+  // of tenant; one dated before the stay, another contract's and a row without deposits do not.
+  testdata::addExtraFee(conn(), 7, "1#101",
+                        {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"yj2", 30}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2023, 6, 1)}, {"yj", 400}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-7"}, {"expand9", QDate(2024, 4, 2)}, {"yj", 70}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 3)}, {"znj", 9}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("李四")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 5)}, {"yj3", 20}});
   start();
-  EXPECT_EQ(record.asMoney("yj"), yuan(730));
+  EXPECT_EQ(record.asMoney("yj"), yuan(750));
   EXPECT_EQ(record.asMoney("yj1"), yuan(600));
   EXPECT_EQ(record.asMoney("yj2"), yuan(100));
   EXPECT_EQ(record.asMoney("yj3"), yuan(30));
-  EXPECT_EQ(record.asMoney("yj4"), Money());
+  EXPECT_EQ(record.asMoney("yj4"), yuan(20));
   // Meters from the dialog: hot 5 x 12, cold 20 x 3, electricity 100 x 0.6.
   EXPECT_EQ(record.asMoney("rsfy"), yuan(60));
   EXPECT_EQ(record.asMoney("lsfy"), yuan(60));
@@ -210,14 +218,14 @@ TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
   EXPECT_EQ(record.asString("hth"), "HT-31");
   EXPECT_EQ(record.asMoney("fwzj"), yuan(1000));
   EXPECT_EQ(record.asString("glc"), u("一区"));
-  // 730 - 50 balance - 180 meters.
-  EXPECT_EQ(record.asMoney("tfje"), yuan(500));
+  // 750 - 50 balance - 180 meters.
+  EXPECT_EQ(record.asMoney("tfje"), yuan(520));
 
   // A deposit typed in raises the total and the refund by the same amount.
   record.setValue("yj2", 300);
   checkout::RecomputeRefund(record, false, true);
-  EXPECT_EQ(record.asMoney("yj"), yuan(930));
-  EXPECT_EQ(record.asMoney("tfje"), yuan(700));
+  EXPECT_EQ(record.asMoney("yj"), yuan(950));
+  EXPECT_EQ(record.asMoney("tfje"), yuan(720));
 }
 
 TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
@@ -270,7 +278,9 @@ TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
   EXPECT_EQ(count("select count(*) from baseinfo where flag=2 and istrue=true"), 0);
   EXPECT_EQ(one(QString("select js_date from baseinfo where id=%1").arg(coTenant)), "2024-05-20");
   EXPECT_EQ(count("select count(*) from baseinfo where flag=14"), 0);
+  // One audit row for the check-out, naming it.
   EXPECT_EQ(count(u("select count(*) from log1 where dz='退房处理' and fw_code='1#101'").toUtf8().constData()), 1);
+  EXPECT_EQ(count("select count(*) from log1"), 1);
 }
 
 TEST_F(Checkout, KeepsTheClientsOfATenantStillLivingElsewhere) {
@@ -400,6 +410,8 @@ TEST_F(CheckoutRecords, ANewRecordNeedsHouseContactAndPaymentType) {
   EXPECT_EQ(r.asString("dj_h"), "Tfd0000015");
   EXPECT_EQ(r.asString("memo"), u("补退房数据"));
   EXPECT_EQ(r.asMoney("tfje"), Money::fromYuan(200));
+  EXPECT_EQ(count(u("select count(*) from log1 where dz='新增退房数据' and fw_code='1#101'").toUtf8().constData()), 1);
+  EXPECT_EQ(count("select count(*) from log1"), 1);
 }
 
 }  // namespace

@@ -140,6 +140,27 @@ TEST_F(BillRow, ATenancyNotBilledForAMeterGetsZeroes) {
   EXPECT_EQ(row.asMoney("rsfy"), Money());
 }
 
+// Cold water shared per person charges the flat amount; when that amount works out to 0 the
+// meter is charged by its reading and price like any other.
+TEST_F(BillRow, SharedColdWaterOfNoAmountIsMetered) {
+  struct Case { const char* name; const char* perPerson; int persons; double usage; double cost; bool priced; };
+  const Case cases[] = {
+      {"per-person fee 0", "0", 2, 20, 60, true},  // (120 - 100) x 3
+      {"no persons", "15", 0, 20, 60, true},
+      {"flat amount", "15", 2, 0, 30, false},      // 2 x 15 for one month, no extra units
+  };
+  for (const Case& c : cases) {
+    update(*conn, "baseinfo", 7, "expand11", true);
+    update(*conn, "baseinfo", 7, "expand12", c.perPerson);
+    update(*conn, "client_into", 31, "jznum", c.persons);
+    newRow();
+    ASSERT_TRUE(bill("202405", {6, 120, 1100, 2})) << c.name;
+    EXPECT_EQ(row.asFloat("lsyl"), c.usage) << c.name;
+    EXPECT_EQ(row.asMoney("lsfy"), Money::fromYuan(c.cost)) << c.name;
+    EXPECT_EQ(!row.isNull("sfprice") && row.asFloat("sfprice") == 3, c.priced) << c.name;
+  }
+}
+
 TEST_F(BillRow, AReadingBelowThePreviousRefusesTheBill) {
   QString message;
   EXPECT_FALSE(bill("202405", {6, 110, 990, 0}, &message));

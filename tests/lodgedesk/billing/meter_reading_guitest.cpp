@@ -18,6 +18,8 @@
 #include "lodgedesk/billing/uoperation2_ui.h"
 #include "lodgedesk/billing/uoperation_ui.h"
 #include "platform/office/workbook.h"
+#include "platform/ui/qt_dialogs.h"
+#include "support/window_support.h"
 #include <QPlainTextEdit>
 
 using namespace billrows;
@@ -121,6 +123,75 @@ TEST_F(ReadingWindow, NewReadingSavedListedChartedAndLocked) {
   QCoreApplication::processEvents();
   if (qEnvironmentVariableIsSet("LODGE_SCREENSHOTS"))
     w.grab().save(qEnvironmentVariable("LODGE_SCREENSHOTS") + "/reading_window.png");
+}
+
+// The room typed into the house box and left (Enter moves on) is picked as "选" picks it; a room
+// that names no let house opens the picker on what was typed and, cancelled, leaves the row alone.
+TEST_F(ReadingWindow, ATypedRoomIsPickedAsTheButtonPicksIt) {
+  TfrmOperation w(dm);
+  w.show();
+  w.btnAddClick();
+  auto* box = child<QLineEdit>(w, "edt_fw_code");
+  EXPECT_FALSE(box->isReadOnly());
+  box->setText(QStringLiteral("101"));
+  Q_EMIT box->editingFinished();
+  EXPECT_EQ(w.bills().asInt("fw_id"), 7);
+  EXPECT_EQ(w.bills().asString("fw_code"), QStringLiteral("1#101"));
+  EXPECT_EQ(box->text(), QStringLiteral("1#101"));
+
+  QString listed;
+  dialogs.onModal([&](QObject* form) {
+    listed = form->findChild<QLineEdit*>(QStringLiteral("edtCode"))->text();
+    return 0;
+  });
+  box->setText(QStringLiteral("999"));
+  Q_EMIT box->editingFinished();
+  EXPECT_EQ(listed, QStringLiteral("999"));
+  EXPECT_EQ(w.bills().asString("fw_code"), QStringLiteral("1#101"));
+  EXPECT_EQ(box->text(), QStringLiteral("1#101"));
+  w.btnCancelClick();
+  EXPECT_TRUE(box->text().isEmpty()) << "with no bill listed, the cancelled reading is not shown";
+  EXPECT_TRUE(child<QLineEdit>(w, "edt_upls")->text().isEmpty());
+}
+
+// At 1366×768 the window opens whole, with every chart at its least height.
+TEST_F(ReadingWindow, FitsAScreenOf768Pixels) {
+  TfrmOperation w(dm);
+  const QRect screen(0, 0, 1366, 768);
+  ui::placeOnScreen(&w, screen);
+  w.show();
+  QCoreApplication::processEvents();
+  EXPECT_LE(w.height() + ui::kFrameAllowance.height(), 768);
+  EXPECT_LE(w.minimumSizeHint().height() + ui::kFrameAllowance.height(), 768);
+  for (const char* chart : {"DBChart1", "DBChart2", "DBChart3", "DBChart4"})
+    EXPECT_GE(child<QWidget>(w, chart)->height(), 150) << chart;
+  testsupport::screenshot(&w, "reading_window_768");
+}
+
+// Without monthly utilities the picked house's paid-up-to month is proposed; a month the operator
+// then chooses stays chosen.
+TEST_F(ReadingWindow, TheMonthSpinsKeepWhatWasSet) {
+  dm.settings.UtilitiesMonthly = "0";
+  TfrmOperation w(dm);
+  w.show();
+  w.btnAddClick();
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 5);  // today's month
+  dialogs.onModal([this](QObject*) {
+    dm.state.CurHouseId = "7";
+    dm.state.CurHouseCode = "1#101";
+    dm.state.CurHouseRentValidUntil = QDateTime(QDate(2024, 7, 20), QTime());
+    return 1;
+  });
+  w.SpeedButton5Click();
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit1")->value(), 2024);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 7);
+  child<QSpinBox>(w, "RzSpinEdit2")->setValue(6);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 6);
+  EXPECT_EQ(w.bills().asString("cb_month"), QString("6"));
+  child<QSpinBox>(w, "RzSpinEdit1")->setValue(2025);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit1")->value(), 2025);
+  EXPECT_EQ(child<QSpinBox>(w, "RzSpinEdit2")->value(), 6);
+  w.btnCancelClick();
 }
 
 TEST_F(ReadingWindow, SharedMeterWindowAllocatesThroughItsDialogs) {

@@ -244,6 +244,54 @@ TEST_F(Readings, SingleReadingOncePerHouseAndMonth) {
   EXPECT_EQ(reading::SaveReading(dm, bills, false, "2024", "05").message, u("你没数据操作权力，不能操作数据！"));
 }
 
+// House 7 is paid up to 2024-05-20 (settlement day 20, checked in and read on 2024-03-20): a
+// reading whose period does not move that date on charges no rent, and a reading dated before the
+// stay or before the previous reading is refused.
+TEST_F(Readings, ReadingsBeforeThePaidUpToMonthAndBackwardsReadings) {
+  db::Query bills(&conn());
+  bills.open("select * from cb where id=0");
+  const auto newReading = [&](const char* month) {
+    if (bills.state() != db::Query::State::Browse) bills.cancel();
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7",
+                                        QString("2024") + QString(month).rightJustified(2, '0'), u("月交租"), &message))
+        << message.toStdString();
+    for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
+      bills.setValue(col, v);
+    return reading::SaveReading(dm, bills, true, "2024", month);
+  };
+  // March, the check-in month: read on the check-in day, the rent already paid to May.
+  reading::SaveOutcome o = newReading("3");
+  ASSERT_TRUE(o.posted) << o.message.toStdString();
+  EXPECT_EQ(testdata::text(conn(), "select fwzj from cb"), QString("0"));
+  EXPECT_EQ(testdata::text(conn(), "select zj from cb"), QString("106"));  // 12 + 30 + 60 + 4
+  EXPECT_EQ(testdata::text(conn(), "select zjyxq from cb"), QString("2024-05-20"));
+  EXPECT_EQ(testdata::text(conn(), "select dxze from cb"), u("壹佰零陆元整"));
+  conn().execute("delete from cb");
+
+  // Checked in a day after the settlement day: March's reading would lie before the stay.
+  conn().execute("update client_into set startdate='2024-03-21',cs_cb_date='2024-03-21' where id=31");
+  o = newReading("3");
+  EXPECT_FALSE(o.posted);
+  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于入住开始日期2024-03-21，请选择以后的抄表月份!"));
+  conn().execute("update client_into set startdate='2024-03-20',cs_cb_date='2024-03-20' where id=31");
+
+  // April is read; a March reading entered afterwards would run backwards.
+  ASSERT_TRUE(newReading("4").posted);
+  o = newReading("3");
+  EXPECT_FALSE(o.posted);
+  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于上次抄表日期2024-04-20，请选择以后的抄表月份!"));
+  EXPECT_EQ(count(conn(), "select count(*) from cb"), 1);
+
+  // May's reading moves the paid-up-to date on to June and charges the month's rent.
+  o = newReading("5");
+  ASSERT_TRUE(o.posted) << o.message.toStdString();
+  EXPECT_EQ(testdata::text(conn(), "select fwzj from cb where thismonth='202405'"), QString("1000"));
+}
+
 // Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
 // next settlement back a day on the single road only.
 TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
@@ -259,7 +307,7 @@ TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
       {1, false, QDate(2024, 2, 1), 1, QDate(2024, 2, 29)},
       {1, true, QDate(2024, 2, 1), 1, QDate(2024, 3, 1)},
   };
-  conn().execute("update client_into set startdate='2024-01-10' where fw_id=7");
+  conn().execute("update client_into set startdate='2024-01-10',cs_cb_date='2024-01-10' where fw_id=7");
   for (const Case& c : cases) {
     conn().execute("delete from cb");
     conn().execute(QString("update client_into set jfdate=%1 where fw_id=7").arg(c.settleDay));
@@ -413,6 +461,27 @@ TEST_F(SharedMeters, ProportionalSharesAddUpToTheAmount) {
   EXPECT_EQ(shares(), (QStringList{"16.67", "33.33", "50"}));
   allocate("0.1", false);
   EXPECT_EQ(shares(), (QStringList{"0.02", "0.03", "0.05"}));
+}
+
+// The fen left after the exact parts go to the largest remainders among the bills with a basis.
+TEST(SharedMeterSplit, LargestRemainderNeverBelowZeroAndExact) {
+  struct Case { const char* name; double amount; QList<double> bases; QList<double> shares; };
+  const Case cases[] = {
+      {"a basis of 0 gets nothing", 1.01, {1, 1, 0}, {0.51, 0.5, 0}},
+      {"remainder to the largest part left", 1, {1, 1, 1}, {0.34, 0.33, 0.33}},
+      {"largest remainder, not the last", 100, {10, 20, 30}, {16.67, 33.33, 50}},
+      {"two fen over two remainders", 0.05, {1, 1, 1}, {0.02, 0.02, 0.01}},
+      {"a negative basis counts as none", 10, {-5, 5, 5}, {0, 5, 5}},
+      {"a negative amount mirrored", -1.01, {1, 1, 0}, {-0.51, -0.5, 0}},
+      {"no basis", 10, {0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    QList<Money> bases, expected;
+    for (double b : c.bases) bases << Money::fromYuan(b);
+    for (double e : c.shares) expected << Money::fromYuan(e);
+    const QList<Money> got = shared::SplitProportionally(Money::fromYuan(c.amount), bases);
+    EXPECT_EQ(got, expected) << c.name;
+  }
 }
 
 TEST_F(SharedMeters, APaidBillKeepsItsShareOfTheBasisAndTheRestIsShownUnplaced) {

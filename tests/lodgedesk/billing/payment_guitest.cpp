@@ -9,6 +9,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "grid_checks.h"
 #include "lodgedesk/billing/u_mx_tp_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/u_kd_ui.h"
@@ -124,6 +125,78 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
   EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
+// The open bills' grid: the operator's hidden columns and the column chooser, the footer sums,
+// the rent period in yellow and an overdue bill in the alert colour, the rent-step panel.
+TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
+  dm.settings.UseRentIncrease = "1";
+  gridchecks::hideForOperator(dm, "frmSf", "grid", u("联系电话"));
+  conn().execute("update cb set zjyxq_ys='2024-05-17', dz_month1=1, dz_day1=12, dz_newzj=1200 where id=" +
+                 QString::number(billId));
+  TfrmSf window(dm, bills);
+  window.show();
+  ASSERT_EQ(window.grid->model()->rowCount(), 2);
+  EXPECT_FALSE(gridchecks::columnShown(window.grid, u("联系电话")));
+  EXPECT_TRUE(gridchecks::columnShown(window.grid, u("房租")));
+  gridchecks::expectColumnChooser(dialogs, window, window.grid, "N1");
+
+  // The footer: the count and the sums of the listed bills.
+  const QString footer = child<QLabel>(&window, "lblFooter")->text();
+  auto sum = [&](const char* column) {
+    return Money::fromVariant(conn().scalar(QStringLiteral("select sum(%1) from cb where isover=false").arg(column)))
+        .toText();
+  };
+  for (const QString& part : {u("记录数：2"), u("应收金额：") + sum("ysje"), u("房租：") + sum("fwzj"),
+                              u("冷水费用：") + sum("lsfy"), u("电表费用：") + sum("ydfy"), u("滞纳金：") + sum("znj")})
+    EXPECT_TRUE(footer.contains(part)) << part.toStdString() << " in " << footer.toStdString();
+  EXPECT_TRUE(footer.contains(u("应收金额：1")));  // not empty: 1060 and more
+  // The page by client sums its columns the same way.
+  window.pages->setCurrentIndex(1);
+  const QString byClient = child<QLabel>(&window, "lblFooter")->text();
+  EXPECT_TRUE(byClient.contains(u("应收金额：") + sum("ysje"))) << byClient.toStdString();
+  EXPECT_TRUE(byClient.contains(u("冷水费用：") + sum("lsfy"))) << byClient.toStdString();
+  window.pages->setCurrentIndex(0);
+
+  // Colours: the rent period yellow, the overdue bill's other cells pink, the other bill plain.
+  auto* colours = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
+  ASSERT_NE(colours, nullptr);
+  auto colour = [&](int row, const QString& caption) {
+    for (int c = 0; c < window.grid->model()->columnCount(); ++c)
+      if (window.grid->model()->headerData(c, Qt::Horizontal).toString() == caption)
+        return colours->colourOf(window.grid->model()->index(row, c));
+    return QColor();
+  };
+  int overdue = -1;
+  for (int r = 0; r < 2; ++r)
+    if (window.grid->model()->index(r, 2).data().toString() == QString("1#101")) overdue = r;
+  ASSERT_GE(overdue, 0);
+  EXPECT_EQ(colour(overdue, u("收租开始日期")), QColor(0xFF, 0xFF, 0x80));
+  EXPECT_EQ(colour(overdue, u("房号")), QColor(0xF1, 0xC9, 0xD5));
+  EXPECT_FALSE(colour(1 - overdue, u("房号")).isValid());
+
+  EXPECT_TRUE(child<QWidget>(&window, "lblStep")->isVisible());
+  window.grid->selectRow(overdue);
+  const QString step = child<QLabel>(&window, "lblStep")->text();
+  EXPECT_TRUE(step.contains(u("递增前月/天：1/12"))) << step.toStdString();
+  EXPECT_TRUE(step.contains(u("/1200"))) << step.toStdString();
+}
+
+// Meter costs are kept unrounded: a cost edit left as shown keeps the exact cost, and the total
+// is rounded once (two costs of 4.005 make 8.01).
+TEST_F(PaymentWindow, AMeterCostLeftAsShownStaysUnrounded) {
+  conn().execute("update cb set rsfy=4.005, lsfy=4.005, ydfy=0 where id=" + QString::number(billId));
+  TfrmSf window(dm, bills);
+  typeAndLeave(&window, "edtFh", "1#101");
+  click(&window, "BitBtn5");
+  click(&window, "btnEdit");
+  QLineEdit* hot = child<QLineEdit>(&window, "edt_rsfy");
+  EXPECT_EQ(hot->text(), QString("4.01"));
+  typeAndLeave(&window, "edt_rsfy", hot->text());
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1008.01"));
+  typeAndLeave(&window, "edt_rsfy", "5");  // a typed cost counts as typed
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1009.01"));
+  click(&window, "btnCancel");
+}
+
 TEST_F(PaymentWindow, RefusalsAndCardSearch) {
   TfrmSf window(dm, bills);
   // A reading locked by another operator can be neither edited nor have its periods changed.
@@ -173,6 +246,15 @@ TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
   click(&window, "btnEdit");
   ASSERT_TRUE(window.gbCharge->isEnabled());
   typeAndLeave(&window, "edt_lsfy", "70");
+  // A mistyped paid-up-to date is refused, not stored as none.
+  const QString paidTo = billValue("zjyxq");
+  child<QLineEdit>(&window, "edt_zjyxq")->setText("2024-13-40");
+  dialogs.clear();
+  click(&window, "btnSave");
+  EXPECT_EQ(dialogs.messages(), QStringList(u("日期输入不正确，请按 yyyy-mm-dd 输入！")));
+  EXPECT_TRUE(window.gbCharge->isEnabled());
+  EXPECT_EQ(billValue("zjyxq"), paidTo);
+  child<QLineEdit>(&window, "edt_zjyxq")->setText(paidTo);
   click(&window, "btnSave");
   EXPECT_EQ(Money::fromText(billValue("ysje")), Money::fromYuan(1100));
   EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
@@ -187,6 +269,53 @@ TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
   EXPECT_EQ(conn().scalar("select dz from log1 order by id desc").toString(), u("删除"));
   EXPECT_EQ(window.grid->model()->rowCount(), 0);
   EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// The paid bills' grid: hidden columns and the chooser, the count, the colours, the payment way
+// by name; the payment way and the contract number are corrected in the edit box.
+TEST_F(PaymentWindow, PaidBillsGridPiecesAndPaymentWayAndContractEdits) {
+  const qlonglong cash = testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("现金")}});
+  const qlonglong transfer = testdata::insertRow(conn(), "baseinfo", {{"flag", 305}, {"code", u("转账")}});
+  conn().execute(QStringLiteral("update cb set isover=true, ssje=1060, hth='HT-1', sflx_type=%1 where id=%2")
+                     .arg(cash)
+                     .arg(billId));
+  testdata::Bill old;
+  old.houseId = 7;
+  old.houseCode = QStringLiteral("1#101");
+  old.month = QStringLiteral("202405");
+  old.closed = true;
+  testdata::addBill(conn(), old, {{"istrue", false}});
+  gridchecks::hideForOperator(dm, "frmSf1", "grid", u("联系电话"));
+  TfrmSf1 window(dm, bills);
+  window.show();
+  ASSERT_EQ(window.grid->model()->rowCount(), 2);
+  EXPECT_FALSE(gridchecks::columnShown(window.grid, u("联系电话")));
+  gridchecks::expectColumnChooser(dialogs, window, window.grid, "N6");
+  EXPECT_EQ(child<QLabel>(&window, "lblFooter")->text(), u("记录数：2"));
+
+  auto* cells = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
+  ASSERT_NE(cells, nullptr);
+  auto column = [&](const QString& caption) {
+    for (int c = 0; c < window.grid->model()->columnCount(); ++c)
+      if (window.grid->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+    return -1;
+  };
+  const int current = bills.asInt("id") == billId ? bills.recNo() : 1 - bills.recNo();
+  const QAbstractItemModel* m = window.grid->model();
+  EXPECT_EQ(cells->textOf(m->index(current, column(u("收费方式")))), u("现金"));
+  EXPECT_EQ(cells->colourOf(m->index(current, column(u("收租结束日期")))), QColor(0xFF, 0xFF, 0x80));
+  EXPECT_FALSE(cells->colourOf(m->index(current, column(u("房号")))).isValid());
+  EXPECT_EQ(cells->colourOf(m->index(1 - current, column(u("房号")))), QColor(0xC0, 0xDC, 0xC0));
+
+  window.grid->selectRow(current);
+  click(&window, "btnEdit");
+  EXPECT_EQ(child<QComboBox>(&window, "cmb_sflx_type")->currentText(), u("现金"));
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_hth")->text(), QString("HT-1"));
+  child<QComboBox>(&window, "cmb_sflx_type")->setCurrentText(u("转账"));
+  child<QLineEdit>(&window, "edt_hth")->setText("HT-2");
+  click(&window, "btnSave");
+  EXPECT_EQ(billValue("sflx_type").toLongLong(), transfer);
+  EXPECT_EQ(billValue("hth"), QString("HT-2"));
 }
 
 TEST_F(PaymentWindow, DocumentPictureTakenSavedAndShown) {

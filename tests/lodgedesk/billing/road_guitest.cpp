@@ -218,6 +218,8 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   expectOnPage(depositNote, {"1#101", "李四", "壹仟伍佰元整", "房屋押金", "水电押金", "钥匙押金"});
   EXPECT_FALSE(depositNote.contains(u("门卡押金")));
   expectOnPage(contract, {"1#101", "李四"});
+  // Without a note or devices, the facilities clause leaves a line to fill in, not a bare stop.
+  EXPECT_FALSE(contract.contains(u("房屋及设施：。"))) << contract.toStdString();
 
   // 2 and 3. On 16 June the month's readings make the bill: rent 1000, 10 units of cold water
   // at 3 and 50 of electricity at 0.6, with the 100 still owed; the cashier takes all of it.
@@ -277,6 +279,7 @@ TEST_F(Road, CheckInReadBillPayAndCheckOutThroughTheWindows) {
   EXPECT_EQ(houses.cdsFw.asDate("zjyxq"), QDate(2024, 7, 16));
   EXPECT_TRUE(child<QLabel>(&houses, "lblFooter")->text().contains(u("结余：0.00")));
   expectOnPage(billPage, {"1#101", "李四", "1160", "壹仟壹佰陆拾元整"});
+  EXPECT_TRUE(billPage.contains(u("滞纳金：\n0.00"))) << "no late fee prints as 0.00\n" << billPage.toStdString();
   expectOnPage(paidPage, {"1#101", "李四", "1160", "壹仟壹佰陆拾元整"});
 
   // 4. Check-out on 20 June: 5 more units of cold water (15) and 10 of electricity (6) come

@@ -2,7 +2,9 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/room_change.h"
+#include "common/engine/ledger_fill.h"
 
 using namespace billrows;
 
@@ -71,6 +73,7 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(tf.asFloat("upydl"), 1050);
   EXPECT_EQ(tf.asString("lxr"), u("张三"));
   EXPECT_EQ(tf.asString("dxze"), u("陆佰元整"));
+  EXPECT_EQ(tf.asMoney("yskye"), Money::fromYuan(50)) << "the balance that left the old house";
 
   EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
@@ -116,9 +119,42 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(one("select expand8 from baseinfo where id=21"), "8");
   EXPECT_EQ(one("select expand6 from baseinfo where id=21"), u("幸福路9号"));
   EXPECT_EQ(count("select count(*) from log1"), 2);
+
+  // In the day's ledger the move changes no balance: what leaves one house arrives at the other.
+  ledger::FillLedgerByDocDate(conn(), "20240518", "20240518", QString());
+  EXPECT_EQ(Money::fromVariant(conn().scalar("select sum(gz-wsfy) from dzday")), Money());
+}
+
+// A deposit taken by an extra fee before the room change moves with the stay and comes back at
+// its final check-out.
+TEST_F(ChangeOfTenancy, ExtraFeeDepositsMoveWithTheStayAndAreRefundedAtTheEnd) {
+  testdata::addExtraFee(conn(), 7, "1#101",
+                        {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj1", 100}});
+  const tenancy::Outcome r = move();
+  ASSERT_TRUE(r.done) << r.message.toStdString();
+  db::Query tf(&conn());
+  tf.open("select * from tf where dj_h='Tfd0000001'");
+  EXPECT_EQ(tf.asMoney("yj"), Money::fromYuan(700));
+  EXPECT_EQ(tf.asMoney("yj2"), Money::fromYuan(200));
+  EXPECT_EQ(tf.asMoney("tfje"), Money::fromYuan(700));
+  EXPECT_EQ(one("select sbyj from client_into where istrue=true"), "700");
+  EXPECT_EQ(one("select yj2 from client_into where istrue=true"), "200");
+
+  dm.state.CurHouseId = "8";
+  dm.state.CurHouseCode = "1#102";
+  db::Query record(&conn());
+  QString message;
+  ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
+  EXPECT_EQ(record.asMoney("yj"), Money::fromYuan(700));
+  EXPECT_EQ(record.asMoney("yj2"), Money::fromYuan(200));
 }
 
 TEST_F(ChangeOfTenancy, RoomChangeRefusalsAndFailuresMoveNothing) {
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(move().message, u("你没数据操作权力，不能操作数据！"));
+  expectNotMoved("no data right");
+  dm.state.RightDataOperation = true;
+
   testdata::updateRow(conn(), "baseinfo", 8, {{"expand10", true}});
   EXPECT_EQ(move().message, u("该房间已经有人住，请选择其他房间！"));
   expectNotMoved("let house");

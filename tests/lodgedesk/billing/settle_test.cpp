@@ -169,6 +169,8 @@ TEST_F(Settle, SettlementDaysAtTheMonthsEnd) {
       {"day 31", 31, "2024-02-10", {2024, 2, 29}, {2024, 3, 1}, {2024, 3, 31}, 29},
       {"day 30 in April", 30, "2024-04-30", {2024, 4, 30}, {2024, 5, 1}, {2024, 5, 30}, 30},
   };
+  // The stay began before the months read.
+  conn().execute("update client_into set startdate='2024-01-10',cs_cb_date='2024-01-10' where id=31");
   for (const Case& c : cases) {
     conn().execute("delete from cb");
     update(conn(), "client_into", 31, "jfdate", c.day);
@@ -189,6 +191,8 @@ TEST_F(Settle, DailyRentKeepsTheHousesPaidUpToDate) {
   const bill::SettleResult r = settle({6, 110, 1100, 1});
   ASSERT_TRUE(r.posted) << r.message.toStdString();
   EXPECT_EQ(conn().scalar("select zjyxq from cb").toString(), QString("2024-05-20"));
+  // Daily rent has no period of months to move the date on: the rent is charged all the same.
+  EXPECT_EQ(Money::fromVariant(conn().scalar("select fwzj from cb")), Money::fromYuan(1000));
 }
 
 TEST_F(Settle, CapitalsFollowTheTotalAfterARentIncrease) {

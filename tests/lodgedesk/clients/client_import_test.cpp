@@ -49,26 +49,27 @@ TEST_F(ClientImportTest, SavesAcceptedRowsAndListsRefusedOnes) {
       {u("张三"), u("13800000001"), u(" 320102198811304569 ")},  // kept as read
       {u("李四"), u("  "), u("320102198811304569")},             // no phone
       {u(" "), u("13800000003"), QString()},                      // no name
-      {u("赵六"), u("13800000004"), u("32010219881130456X")},    // wrong check character
-      {u("钱七"), u("13800000005"), u("12345")},                  // not an ID number
+      {u("赵六"), u("13800000004"), u("32010219881130456X")},    // wrong check character: as read
+      {u("钱七"), u("13800000005"), u("12345")},                  // not an ID number: as read
       {u("孙八"), u("13800000006"), QString()},                   // no ID number: accepted
   };
   const auto result = clients::SaveImportedClients(dm, rows);
-  EXPECT_EQ(result.refused, QStringList({u("第2条数据，联系电话不能为空！"), u("第3条数据，客户名称不能为空！"),
-                                         u("第4条数据，身份证号不正确！"), u("第5条数据，身份证号不正确！")}));
-  ASSERT_EQ(result.ids.size(), 2);
+  EXPECT_EQ(result.refused, QStringList({u("第2条数据，联系电话不能为空！"), u("第3条数据，客户名称不能为空！")}));
+  ASSERT_EQ(result.ids.size(), 4);
+  EXPECT_EQ(field(result.ids[1], "expand2"), u("32010219881130456X"));
+  EXPECT_EQ(field(result.ids[2], "expand2"), u("12345"));
   EXPECT_EQ(field(result.ids[0], "name"), u("张三"));
   EXPECT_EQ(field(result.ids[0], "expand4"), u("13800000001"));
   EXPECT_EQ(field(result.ids[0], "expand2"), u(" 320102198811304569 "));
   EXPECT_EQ(field(result.ids[0], "flag"), u("2"));
   EXPECT_TRUE(field(result.ids[0], "expand15").startsWith(u("2024-03-15"))) << field(result.ids[0], "expand15").toStdString();
-  EXPECT_EQ(field(result.ids[1], "name"), u("孙八"));
+  EXPECT_EQ(field(result.ids[3], "name"), u("孙八"));
   // The ids are recorded: the next one comes after them.
-  EXPECT_GT(dm.NextId(QStringLiteral("baseinfo")), std::max(result.ids[0], result.ids[1]));
+  EXPECT_GT(dm.NextId(QStringLiteral("baseinfo")), *std::max_element(result.ids.begin(), result.ids.end()));
 
   // No test for clients on file: a second import makes them again.
   const auto again = clients::SaveImportedClients(dm, rows);
-  EXPECT_EQ(again.ids.size(), 2);
+  EXPECT_EQ(again.ids.size(), 4);
   EXPECT_EQ(count(u("select count(*) from baseinfo where flag=2 and name='张三'")), 2);
 }
 

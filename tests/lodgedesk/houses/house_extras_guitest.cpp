@@ -128,24 +128,39 @@ TEST_F(HouseExtrasWindow, TenantTreeListsTheHousesOfTheChosenTenant) {
 
 TEST_F(HouseExtrasWindow, BatchCreationWindowCreatesTheTypedRooms) {
   house("A", 102, S::Vacant);
+  dm.appSettings().DepositNames = {u("押金"), u("钥匙押金"), QString(), QString()};
   TfrmPlfh w(dm);
   w.show();
+  // The house types by name, without their ids; the deposits under the configured names.
+  auto* types = child<QComboBox>(w, "cmbHouseType");
+  ASSERT_EQ(types->count(), 2);
+  EXPECT_EQ(types->itemText(1), u("单间"));
+  QStringList captions;
+  for (QLabel* l : w.findChildren<QLabel*>()) captions << l->text();
+  for (const char* caption : {"押金：", "钥匙押金：", "设备押金：", "其他押金："})
+    EXPECT_TRUE(captions.contains(u(caption))) << caption;
+  EXPECT_FALSE(captions.contains(u("房屋押金：")));
   child<QComboBox>(w, "cmbBuilding")->setCurrentText(u("A"));
-  child<QComboBox>(w, "cmbHouseType")->setCurrentIndex(1);
-  child<QPlainTextEdit>(w, "memRooms")->setPlainText(QStringLiteral("101, 102 ,103,"));
-  for (auto [name, value] : {std::pair{"edt_yj1", "500"}, std::pair{"edt_yj2", "50"}}) {
+  types->setCurrentIndex(1);
+  // Commas of both widths, enumeration commas, blanks and line breaks separate the rooms.
+  child<QPlainTextEdit>(w, "memRooms")->setPlainText(u("101， 102 、103,104\n105 106"));
+  for (auto [name, value] : {std::pair{"edt_yj1", "500"}, std::pair{"edt_yj2", "50"}, std::pair{"edt_expand1", "12.5"},
+                             std::pair{"edt_expand2", "40"}}) {
     auto* e = child<QLineEdit>(w, name);
     e->setText(QLatin1String(value));
     Q_EMIT e->editingFinished();
   }
   EXPECT_EQ(child<QLineEdit>(w, "edtDepositTotal")->text(), QStringLiteral("550"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand5")->text(), QStringLiteral("500.00")) << "rent = area × unit price";
   testsupport::screenshot(&w, "batch_houses");
   child<QPushButton>(w, "BitBtn4")->click();
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_TRUE(dialogs.messages().front().startsWith(u("批量增加完毕!")));
   EXPECT_TRUE(dialogs.messages().front().contains(u("已存在，未增加：102")));
   EXPECT_EQ(testdata::column(conn(), QStringLiteral("select code from baseinfo where flag=4 order by code"), "code"),
-            (QStringList{u("A#101"), u("A#102"), u("A#103")}));
+            (QStringList{u("A#101"), u("A#102"), u("A#103"), u("A#104"), u("A#105"), u("A#106")}));
+  EXPECT_EQ(testdata::text(conn(), QStringLiteral("select fwlx from baseinfo where code='A#101'")), u("单间"));
+  EXPECT_EQ(testdata::text(conn(), QStringLiteral("select expand5 from baseinfo where code='A#101'")).toDouble(), 500);
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 

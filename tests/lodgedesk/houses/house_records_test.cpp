@@ -68,7 +68,7 @@ TEST_F(HouseRecords, NewHouseGetsTheCodeRuleAndItsOwnOrder) {
   h.open("select * from baseinfo where id=" + id);
   EXPECT_EQ(h.asString("code"), u("A#101"));
   EXPECT_EQ(h.asString("expand23"), u("101"));
-  EXPECT_EQ(h.asString("bm_id"), id);
+  EXPECT_EQ(h.asInt("bm_id"), houses::kNoDisplayOrder) << "no display order of its own";
   EXPECT_EQ(h.asString("fwlx"), u("单间"));
   EXPECT_EQ(h.asString("expand19"), u("0"));
   EXPECT_EQ(h.asString("expand30"), u("总公司"));
@@ -92,6 +92,17 @@ TEST_F(HouseRecords, NewHouseGetsTheCodeRuleAndItsOwnOrder) {
   dm.state.RightDataOperation = false;
   EXPECT_FALSE(save(ds, {}));
   EXPECT_EQ(dialogs.lastMessage(), u("你没数据操作权力，不能操作数据！"));
+}
+
+// The deposit total of a saved house is the sum of its four deposits, whatever was typed in it.
+TEST_F(HouseRecords, TheDepositTotalFollowsTheDeposits) {
+  testdata::House h;
+  testdata::addHouse(conn(), h, {{"expand4", "0"}, {"yj1", 1200}, {"yj2", 0.5}});
+  db::Query ds(&conn());
+  const EditMemory memory = edit(ds, "A#101");
+  ds.setValue("yj3", 100);
+  ASSERT_TRUE(save(ds, memory));
+  EXPECT_EQ(testdata::text(conn(), "select expand4 from baseinfo where code='A#101'"), QString("1300.5"));
 }
 
 // Every row that names the renamed house, and rows that must keep the old code.

@@ -76,6 +76,7 @@ TEST_F(BaseinfoWindow, BuildingsAreCreatedThroughTheWidgetsAndBuildingsInUseStay
   EXPECT_FALSE(grid->isEnabled());
   EXPECT_TRUE(child<QPushButton>(form.get(), "btnSave")->isEnabled());
   EXPECT_EQ(child<QComboBox>(form.get(), "edt81_expand18")->currentText(), QStringLiteral("房屋出租"));
+  EXPECT_EQ(child<QComboBox>(form.get(), "edt81_tp1")->currentText(), QStringLiteral("住宅"));
   type(form.get(), "edt81_expand4", "B2");
   child<QComboBox>(form.get(), "edt81_tp1")->setCurrentText(QStringLiteral("商铺"));
   type(form.get(), "edt81_code", "西路2号");

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -6,8 +8,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 
 #include "houses_fixture.h"
+#include "lodgedesk/houses/ubaseinfo_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/office/opener.h"
@@ -71,9 +75,9 @@ TEST_F(HouseWindow, AddEditSaveAndDeleteThroughTheWidgets) {
   EXPECT_TRUE(child(w, "btnSave")->isEnabled());
   EXPECT_FALSE(grid->isEnabled());
   EXPECT_FALSE(child(w, "btnAdd")->isEnabled());
-  EXPECT_EQ(child<QLineEdit>(w, "edt_expand2")->text(), u("1"));   // the defaults of a new house
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand2")->text(), u("0"));   // the defaults of a new house
   EXPECT_EQ(child<QLineEdit>(w, "edt_zdb")->text(), u("总电表"));
-  child<QComboBox>(w, "cmb_expand7")->setCurrentText(u("A"));
+  EXPECT_EQ(child<QComboBox>(w, "cmb_expand7")->currentText(), u("A")) << "the only building is chosen";
   type(w, "edt_code", u("103"));
   child<QComboBox>(w, "cmb_expand8")->setCurrentIndex(1);
   type(w, "edt_expand1", u("20"));
@@ -87,6 +91,9 @@ TEST_F(HouseWindow, AddEditSaveAndDeleteThroughTheWidgets) {
   click(w, "btnSave");  // refused while a number is wrong
   EXPECT_EQ(count("select count(*) from baseinfo where flag=4"), 2);
   type(w, "edt_z1", u("1.5"));
+  type(w, "edt_yj1", u("500"));
+  type(w, "edt_yj2", u("100"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand4")->text(), u("600")) << "the deposit total follows the deposits";
   click(w, "btnSave");
   EXPECT_FALSE(child(w, "grpEdit")->isEnabled());
   EXPECT_TRUE(grid->isEnabled());
@@ -115,6 +122,86 @@ TEST_F(HouseWindow, AddEditSaveAndDeleteThroughTheWidgets) {
   select(w, "A#104");
   dialogs.answerYes();
   click(w, "btnDelete");
+  EXPECT_EQ(listed(w), (QStringList{u("A#101"), u("A#102")}));
+}
+
+// A house type added in the base-data editor while the house window is open is offered when the
+// house window is active again; rooms are listed in natural order with rents of two decimals.
+TEST_F(HouseWindow, HouseTypesFollowTheEditorAndRoomsComeInNaturalOrder) {
+  exec(QStringLiteral("update baseinfo set expand5='1800' where flag=4"));
+  for (const char* room : {"1001", "99"}) {
+    testdata::House h;
+    h.room = u(room);
+    h.rent = 1500.5;
+    testdata::addHouse(conn(), h);
+  }
+  exec(QStringLiteral("update baseinfo set bm_id=%1 where flag=4").arg(houses::kNoDisplayOrder));
+  TfrmFw w(dm);
+  w.show();
+  EXPECT_EQ(listed(w), (QStringList{u("A#99"), u("A#101"), u("A#102"), u("A#1001")}));
+  auto* grid = child<QTableView>(w, "tvFw");
+  int rent = -1;
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    if (grid->model()->headerData(c, Qt::Horizontal).toString() == u("每月租金")) rent = c;
+  ASSERT_GE(rent, 0);
+  EXPECT_EQ(grid->model()->index(0, rent).data().toString(), u("1500.50"));
+  EXPECT_EQ(grid->model()->index(1, rent).data().toString(), u("1800.00"));
+
+  auto* types = child<QComboBox>(w, "cmb_expand8");
+  EXPECT_EQ(types->count(), 2);
+  {
+    dm.state.CurrentFunctionCode = 66;
+    TfrmBaseinfo editor(dm);
+    editor.show();
+    click(editor, "btnAdd");
+    type(editor, "edt66_code", u("两房一厅"));
+    click(editor, "btnSave");
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.lastMessage().toStdString();
+  }
+  QApplication::processEvents();  // the editor closed over the house window
+  ASSERT_EQ(types->count(), 3);
+  EXPECT_EQ(types->itemText(2), u("两房一厅"));
+}
+
+// "递增" keeps what was typed in the edit panel, and the steps start from the typed rent.
+TEST_F(HouseWindow, RentStepsStartFromTheTypedRentAndKeepTheTypedValues) {
+  dm.settings.UseRentIncrease = "1";
+  TfrmFw w(dm);
+  w.show();
+  select(w, "A#102");
+  click(w, "btnEdit");
+  type(w, "edt_expand5", u("1800"));
+  type(w, "edt_expand1", u("45"));
+  QString offered;
+  dialogs.onModal([&](QObject* form) {
+    auto* tick = form->findChild<QCheckBox*>("chk_is_dz1");
+    tick->click();
+    offered = form->findChild<QLineEdit*>("edt_dzzj1")->text();
+    form->findChild<QPushButton*>("btnOk")->click();
+    return int(QDialog::Accepted);
+  });
+  click(w, "btnStep");
+  EXPECT_EQ(offered, u("1800"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand5")->text(), u("1800"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand1")->text(), u("45"));
+  click(w, "btnSave");
+  db::Query h(&conn());
+  h.open("select * from baseinfo where code='A#102'");
+  EXPECT_EQ(h.asString("expand5"), u("1800"));
+  EXPECT_EQ(h.asString("expand1"), u("45"));
+  EXPECT_TRUE(h.asBool("is_dz1"));
+  EXPECT_EQ(h.asMoney("dzzj1"), Money::fromYuan(1800));
+}
+
+// Coming back to the list tab shows every house again, whatever subset was loaded before.
+TEST_F(HouseWindow, BackOnTheListTabEveryHouseIsListed) {
+  TfrmFw w(dm);
+  w.show();
+  w.ShowVacant();
+  EXPECT_EQ(listed(w), QStringList{u("A#102")});
+  auto* pages = child<QTabWidget>(w, "PageControl1");
+  pages->setCurrentIndex(2);
+  pages->setCurrentIndex(0);
   EXPECT_EQ(listed(w), (QStringList{u("A#101"), u("A#102")}));
 }
 

@@ -4,9 +4,11 @@
 #include <QBarSet>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QValueAxis>
 
 #include "lodgedesk/engine/dm_fixture.h"
 #include "common/engine/form_codes.h"
@@ -57,6 +59,11 @@ TEST_F(VacancyWindows, TheRatioChartPlotsEachMonthAndTheDayGridMarksTheVacantDay
     child<QSpinBox>(w, "edtMonth2")->setValue(5);
     child<QPushButton>(w, "BitBtn2")->click();
     points = w->series()->points();
+    // The month bar ends on the last month, the house bar on the last house of that month.
+    EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->value(), 5);
+    auto* houses = child<QProgressBar>(w, "ProgressBar2");
+    EXPECT_EQ(houses->maximum(), testdata::text(conn(), "select count(*) from baseinfo where flag=4").toInt());
+    EXPECT_EQ(houses->value(), houses->maximum());
     screenshot(w, "vacant_area_ratio");
     child<QPushButton>(w, "BitBtn1")->click();  // the day grid of the last month analysed
     return 0;
@@ -130,6 +137,22 @@ TEST_F(DataModuleTest, TheRentFallingDueChartPlotsTheMonthTotals) {
   EXPECT_EQ(rows, 2);
   EXPECT_TRUE(footer.startsWith(u("房间数：2"))) << footer.toStdString();
   EXPECT_TRUE(footer.endsWith(u("预收总额 17000"))) << footer.toStdString();
+}
+
+// A year without amounts keeps a readable scale of whole yuan (not 0, 0, 1, 1, 1).
+TEST_F(DataModuleTest, TheRentFallingDueChartOfAnEmptyYearKeepsAScale) {
+  Tclass_ctr_form dispatcher;
+  RegisterAnalysisForms(dispatcher, dm);
+  double top = 0;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = static_cast<Tfrm_ysf*>(form);
+    child<QPushButton>(w, "BitBtn22")->click();
+    for (QAbstractAxis* axis : w->series()->attachedAxes())
+      if (axis->orientation() == Qt::Vertical) top = static_cast<QValueAxis*>(axis)->max();
+    return 0;
+  });
+  dispatcher.OpenForm(formcode::kPrepaidYear, u("本年预收情况"));
+  EXPECT_GE(top, 100);
 }
 
 // Gross profit through the dashboard's "毛利分析图" code: a bill in March and an expense in May.

@@ -10,7 +10,7 @@ using testdata::u;
 namespace {
 
 // Documents of 2024 and one of 2023; the profit of each month is summed by hand below.
-TEST(GrossProfit, IncomeLessCostPerMonthWithEmptyAmountsAsZeroAndRefundsAsCost) {
+TEST(GrossProfit, IncomeLessCostPerMonthWithEmptyAmountsAsZeroAndRefundsLoweringTheCost) {
   auto c = testdata::freshDb();
   const qlonglong h = testdata::addHouse(*c);
   // January: check-in charges 50+30 (deposits left out), a bill of 800, an expense of 120.
@@ -42,8 +42,9 @@ TEST(GrossProfit, IncomeLessCostPerMonthWithEmptyAmountsAsZeroAndRefundsAsCost) 
   const QString sql = grossprofit::GrossProfitSql();
   EXPECT_EQ(testdata::column(*c, sql, "thismonth").join(','), "1,2,3");
   const double jan = 50 + 30 + 800 - 120;
-  const double feb = 200 + 300 - 100 + 60 - 40;
-  const double mar = (100 + 20 + 15) + 10 - 50;
+  // A negative amount counted as cost lowers the cost: the refunds add to the month's profit.
+  const double feb = 200 + 300 - (-100) + 60 - (-40);
+  const double mar = (100 + 20 + 15) + 10 - (-50);
   EXPECT_EQ(testdata::column(*c, sql, "mll").join(','),
             QStringLiteral("%1,%2,%3").arg(jan).arg(feb).arg(mar));
 }

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -14,6 +16,8 @@
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/u_kd_ui.h"
 #include "lodgedesk/reports/ucharge_reports_ui.h"
+#include "lodgedesk/reports/band_strip_ui.h"
+#include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
 #include "lodgedesk/reports/ustat_mx3_1_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
@@ -74,6 +78,31 @@ TEST_F(OverviewWindow, QueriesPaintsAndSettlesTheSelectedHouseOnce) {
   EXPECT_EQ(w.CellColour(vacant, "nbbm"), QColor(255, 0, 255));
   EXPECT_EQ(w.CellColour(let, "zjyxq_ys"), QColor(0, 128, 0));  // reminder 05-15 <= 05-18 <= 05-20
   EXPECT_TRUE(w.findChild<QLabel*>("Footer")->text().contains(u("房间数：2")));
+  // Footer sums of the money columns; 预收租金 and 已入住 kept off; the bands over their columns.
+  const QString footer = w.findChild<QLabel*>("Footer")->text();
+  for (const char* part : {"未收金额：1000.00", "已收金额：0.00", "每月租金：", "应收租金：", "滞纳金："})
+    EXPECT_TRUE(footer.contains(u(part))) << part << " in " << footer.toStdString();
+  auto shown = [&](const char* caption) {
+    for (int c = 0; c < w.Grid()->model()->columnCount(); ++c)
+      if (w.Grid()->model()->headerData(c, Qt::Horizontal).toString() == u(caption)) return !w.Grid()->isColumnHidden(c);
+    return false;
+  };
+  EXPECT_FALSE(shown("预收租金"));
+  EXPECT_FALSE(shown("已入住"));
+  EXPECT_TRUE(shown("欠费租金"));
+  auto* bands = w.findChild<BandStrip*>("BandStrip");
+  ASSERT_NE(bands, nullptr);
+  QStringList captions;
+  for (const BandStrip::Band& b : bands->bands()) captions << b.caption;
+  EXPECT_EQ(captions, (QStringList{u("基础资料"), u("年度收租情况"), u("其他情况"), u("详细信息"), u("费用详细情况")}));
+  w.show();
+  QApplication::processEvents();
+  // The year's band spans the twelve month columns: it starts where 一月 starts.
+  const QRect year = bands->bandRect(1);
+  EXPECT_EQ(year.left() - bands->bandRect(0).left(), w.Grid()->horizontalHeader()->sectionViewportPosition(4) -
+                                                         w.Grid()->horizontalHeader()->sectionViewportPosition(0));
+  EXPECT_EQ(year.width(), 12 * 36);
+  w.hide();
 
   // The quick settle makes the month's bill through the reading entry; a second run makes none.
   w.Grid()->setCurrentIndex(w.Grid()->model()->index(let, 0));
@@ -134,6 +163,27 @@ TEST_F(OverviewWindow, QueriesPaintsAndSettlesTheSelectedHouseOnce) {
   });
   w.N1Click();
   EXPECT_TRUE(ledgerShown);
+}
+
+// The quick settle asked for while the overview is being rebuilt does not run inside the
+// rebuild's transaction: the window takes no command until the rebuild is done.
+TEST_F(OverviewWindow, NoQuickSettleWhileTheOverviewIsBuilt) {
+  TfrmStat_mx3_1 w(dm, dispatcher);
+  int readings = 0;
+  dialogs.onModal([&](QObject*) {
+    ++readings;
+    return 0;
+  });
+  bool gridEnabled = true;
+  QTimer::singleShot(0, &w, [&] {
+    gridEnabled = w.Grid()->isEnabled();
+    w.N7Click();
+  });
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_FALSE(gridEnabled);
+  EXPECT_EQ(readings, 0);
+  EXPECT_TRUE(w.Grid()->isEnabled());
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from cb"), "0");
 }
 
 TEST_F(OverviewWindow, TheThirtyFirstInAShortMonthStillQueries) {
@@ -222,6 +272,30 @@ TEST_F(MonthlyReportWindow, ListsTheYearPerHouseWithLookupsAndDrillsIntoTheLedge
   EXPECT_TRUE(ledgerShown);
 }
 
+// A second click on "查询" while the report is being built does not run the build again inside
+// the first one (which counted the later months twice).
+TEST_F(MonthlyReportWindow, ASecondClickWhileBuildingRunsNothingInsideTheFirst) {
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  testdata::addHouse(conn(), h);
+  testdata::Bill b;
+  b.houseCode = "A#101";
+  b.closed = true;
+  b.paid = 1000;
+  for (int month : {1, 2, 3}) testdata::addBill(conn(), b, {{"cldate", QDate(2024, month, 20)}, {"glc", u("总公司")}});
+  TfrmStat_mx2 w(dm, dispatcher);
+  auto* run = w.findChild<QPushButton*>("BitBtn1");
+  bool enabledWhileBuilding = true;
+  QTimer::singleShot(0, &w, [&] {
+    enabledWhileBuilding = run->isEnabled() || w.Grid()->isEnabled();
+    run->click();
+  });
+  run->click();
+  EXPECT_FALSE(enabledWhileBuilding);
+  EXPECT_TRUE(run->isEnabled());
+  EXPECT_TRUE(w.Footer()->text().contains(u("合计：3000.00"))) << w.Footer()->text().toStdString();
+}
+
 TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
   RegisterReportForms(dispatcher, dm);
   for (int code : {119, 115, 110, 52, 53, 90, 113, 201, 177, 197}) {
@@ -253,6 +327,11 @@ TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
   daily.BitBtn1Click();
   ASSERT_EQ(daily.Bill().recordCount(), 1);
   EXPECT_EQ(daily.Bill().asString("ssje"), "-300");
+  // The footer sums every money column, the fees and other income and expense too.
+  const QString footer = daily.Footer()->text();
+  for (const char* part : {"财务实收金额：-300.00", "租金：", "定金：0.00", "违约金：", "滞纳金：", "其他收入：", "其他支出："})
+    EXPECT_TRUE(footer.contains(u(part))) << part << " in " << footer.toStdString();
+  EXPECT_TRUE(footer.contains(dm.settings.FeeNameTv + u("："))) << footer.toStdString();
   QDate from, to;
   dialogs.onModal([&](QObject* form) {
     if (auto* ledger = dynamic_cast<TfrmStat_mx*>(form)) {
@@ -289,6 +368,54 @@ TEST_F(MonthlyReportWindow, TheConsoleOpensTheOperationLogOfToday) {
   EXPECT_EQ(rows, 1);  // today's entries
   EXPECT_EQ(caption, u("查看操作日志"));
   TfrmKzt::SetOpener(TfrmKzt::Opener::OperationLog, {});
+}
+
+// The dispatcher opens the lists and the approval windows under their own class names; the
+// readings list names each reading's client by its client id.
+TEST_F(MonthlyReportWindow, ListsAreFoundByTheirNamesAndReadingsNameTheClient) {
+  RegisterReportForms(dispatcher, dm);
+  testdata::Client client;
+  client.name = u("张三");
+  const qlonglong clientId = testdata::addClient(conn(), client);
+  testdata::Bill b;
+  b.houseCode = "A#101";
+  b.month = Clock::today().toString("yyyyMM");
+  testdata::addBill(conn(), b, {{"kh_id", clientId}, {"lxr", u("别名")}});
+  QString shownClient;
+  bool readingsList = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* list = dynamic_cast<TfrmQry_cb*>(form);
+    readingsList = list != nullptr;
+    if (list) {
+      list->show();
+      QApplication::processEvents();
+      QAbstractItemModel* m = list->Grid()->model();
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == u("客户名称"))
+          shownClient = static_cast<CellColourDelegate*>(list->Grid()->itemDelegate())->textOf(m->index(0, c));
+    }
+    return 0;
+  });
+  dispatcher.OpenForm(52, u("抄表数据浏览"));
+  EXPECT_TRUE(readingsList);
+  EXPECT_EQ(shownClient, u("张三"));
+
+  const std::pair<int, std::function<bool(QObject*)>> others[] = {
+      {53, [](QObject* f) { return dynamic_cast<TfrmQry_money*>(f) != nullptr; }},
+      {90, [](QObject* f) { return dynamic_cast<TfrmQry_tf*>(f) != nullptr; }},
+      {113, [](QObject* f) { return dynamic_cast<TfrmQry_rz*>(f) != nullptr; }},
+      {201, [](QObject* f) { return dynamic_cast<TfrmQry_fwsb*>(f) != nullptr; }},
+      {177, [](QObject* f) { return dynamic_cast<TfrmTscl1*>(f) != nullptr; }},
+      {197, [](QObject* f) { return dynamic_cast<TfrmTscl2*>(f) != nullptr; }}};
+  for (const auto& [code, isIt] : others) {
+    bool found = false;
+    dialogs.onModal([&, test = isIt](QObject* form) {
+      found = test(form);
+      return 0;
+    });
+    dispatcher.OpenForm(code, QStringLiteral("list"));
+    EXPECT_TRUE(found) << code;
+  }
 }
 
 TEST_F(MonthlyReportWindow, TheBillListRefusesAReprintOfNothing) {
@@ -357,6 +484,12 @@ TEST_F(MonthlyReportWindow, ApprovalButtonsThroughTheWindow) {
   w.hide();
   w.show();
   QApplication::processEvents();
+  // A mistyped approval date is refused and nothing is approved.
+  w.findChild<QLineEdit*>("expand10")->setText("2024-02-30");
+  w.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(dialogs.lastMessage(), u("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+  EXPECT_EQ(testdata::text(conn(), "select count(*) from log1"), "0");
+  EXPECT_NE(testdata::text(conn(), "select expand11 from baseinfo1"), "True");
   w.findChild<QLineEdit*>("expand10")->setText("2024-03-16");
   w.findChild<QPushButton*>("BitBtn1")->click();
   EXPECT_EQ(dialogs.lastMessage(), u("审批完毕!"));

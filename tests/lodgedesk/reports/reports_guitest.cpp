@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -12,6 +14,7 @@
 #include "common/engine/form_codes.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ustat_mx3_ui.h"
+#include "lodgedesk/houses/ufields_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/remote/head_office_server.h"
@@ -78,6 +81,19 @@ TEST_F(ReportWindows, LedgerDrillsDownReviewsAndPaintsReviewedLines) {
   ledger.dtStart->setDate(QDate(2024, 7, 8));
   ledger.BitBtn22Click();
   ASSERT_EQ(ledger.Bill().recordCount(), 8);
+  // The footer: the count and the sums of the money columns; 100 x (8 + ... + 14) + 2000 received.
+  const QString footer = ledger.findChild<QLabel*>("Footer")->text();
+  for (const char* part : {"记录数：8", "财务实收金额：9700.00", "租金：", "定金：0.00", "滞纳金：", "其他收入：", "违约金：0"})
+    EXPECT_TRUE(footer.contains(u(part))) << part << " in " << footer.toStdString();
+
+  // The column chooser works on the banded view under the window's name.
+  QString chooserForm;
+  dialogs.onModal([&](QObject* form) {
+    if (auto* chooser = dynamic_cast<TfrmFields_1*>(form)) chooserForm = chooser->FormName;
+    return 0;
+  });
+  ledger.N2Click();
+  EXPECT_EQ(chooserForm, ledger.objectName());
 
   // The drill-down hands the number to the registered window; an unbuilt one says so.
   registerStandIn(26);
@@ -159,6 +175,38 @@ TEST_F(ReportWindows, LedgerUploadsTheSelectedDocumentAndShowsTheLock) {
   EXPECT_EQ(office.notes().size(), notes);
 }
 
+// The cashier asked for while the dashboard is being rebuilt does not run inside the rebuild's
+// transaction: the window's commands take no input until it is done.
+TEST_F(ReportWindows, TheDashboardTakesNoPaymentWhileItIsRebuilt) {
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  testdata::addHouse(conn(), h);
+  testdata::Bill open;
+  open.houseCode = "A#101";
+  testdata::addBill(conn(), open, {{"istrue", true}});
+  dispatcher.RegisterForm(formcode::kCashier, [] { return new QDialog; });
+  int cashiers = 0;
+  dialogs.onModal([&](QObject*) {
+    ++cashiers;
+    return 1;
+  });
+  TfrmStat_mx3 board(dm, dm.settings, dispatcher, dm.cdsCb);
+  auto* pays = board.findChild<QToolButton*>("ToolButton6");
+  ASSERT_NE(pays, nullptr);
+  bool enabledWhileBuilding = true;
+  QTimer::singleShot(0, &board, [&] {
+    enabledWhileBuilding = pays->isEnabled() || board.Grid()->isEnabled();
+    board.Grid()->selectRow(0);
+    pays->click();
+    board.TenantPays();
+  });
+  board.BitBtn1Click();
+  EXPECT_FALSE(enabledWhileBuilding);
+  EXPECT_EQ(cashiers, 0);
+  EXPECT_TRUE(pays->isEnabled());
+  EXPECT_FALSE(board.Busy());
+}
+
 TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {
   for (int i = 1; i <= 300; ++i) {
     testdata::House h;
@@ -177,6 +225,11 @@ TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {
   TfrmStat_mx3 board(dm, dm.settings, dispatcher, dm.cdsCb);
   board.BitBtn1Click();
   EXPECT_EQ(board.Bill().recordCount(), 300);
+  // The footer: the houses and the sums of the money columns; 9600 contract rent on every let house.
+  const QString footer = board.findChild<QLabel*>("Footer")->text();
+  const QString contracts = Money::fromVariant(conn().scalar("select sum(htze) from start_month_yw")).toText();
+  for (const QString& part : {u("房间数：300"), u("合同租金：") + contracts, u("每月租金："), u("结余：")})
+    EXPECT_TRUE(footer.contains(part)) << part.toStdString() << " in " << footer.toStdString();
   EXPECT_EQ(board.findChild<QPushButton*>("btn_kf")->text(), u("空房%1").arg(
       testdata::text(conn(), "select count(*) from baseinfo where flag=4 and expand10=false")));
   // 1#105 is paid until 28 March: April to July red, the later months white.

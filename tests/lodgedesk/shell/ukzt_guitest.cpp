@@ -43,11 +43,14 @@ struct Console : ::testing::Test {
 
 TEST_F(Console, TidyUpRunsAfterYesWithBothBarsAtTheirEnd) {
   form.show();
+  EXPECT_FALSE(form.StageBar()->isVisible()) << "idle bars are hidden";
+  EXPECT_FALSE(form.RowBar()->isVisible());
   dialogs.answerYes();
   tidy();
   ASSERT_EQ(dialogs.shown().size(), 2u);
   EXPECT_EQ(dialogs.shown()[0].text, kQuestion);
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("数据整理完成!"));
+  EXPECT_TRUE(form.StageBar()->isVisible());
   EXPECT_EQ(form.StageBar()->maximum(), 5);
   EXPECT_EQ(form.StageBar()->value(), 5);
   EXPECT_EQ(form.RowBar()->value(), form.RowBar()->maximum());

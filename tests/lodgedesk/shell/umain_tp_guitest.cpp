@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
@@ -270,6 +271,33 @@ TEST_F(HomePage, CountersShowTheLoginFiguresAndArrearsCountEachBalanceOnce) {
   QCoreApplication::sendEvent(child<QLabel>(&page, "Label9"), &release);
   EXPECT_EQ(page.Pages()->currentIndex(), int(TfrmMain_tp::TabArrears));
   EXPECT_EQ(rows(child<QTableView>(&page, "gridQzbj")).size(), 2u) << "H6 and H7; H5 is paid up";
+}
+
+// Once a command's window closes over the page, the page shows what the command did; without a
+// command, the figures stay as they were (the test above).
+TEST_F(HomePage, CountersFollowACheckinOnceThePageIsActiveAgain) {
+  dm.StartupMaintenance();
+  const int checkin = GetFunctionCode(GetNameChange(), QStringLiteral("act_df"));
+  // The command's window, shown over the page, saves a check-in and closes.
+  ctr.RegisterCommand(checkin, [this] {
+    QDialog window;
+    window.show();
+    exec("insert into baseinfo(id, flag, code, expand10, expand5, zjyxq, tq_ts, yskye) "
+         "values(1008, 4, 'H8', 1, '1500', '2024-03-18', 5, 0)");
+    exec("insert into client_into(id, fw_id, istrue, kdrq, startdate, enddate, hj) "
+         "values(1, 1008, 1, '2024-03-15 09:20:00', '2024-03-15', '2025-03-14', 11878)");
+    window.hide();
+  });
+  TfrmMain_tp page(dm, ctr);
+  page.show();
+  auto* memo = child<QPlainTextEdit>(&page, "Memo1");
+  EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("今天入住：0")));
+  ctr.Dispatch(QStringLiteral("act_df"));
+  QCoreApplication::processEvents();
+  const QString text = memo->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("今天入住：1"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("今天实收：11878"))) << text.toStdString();
+  EXPECT_EQ(child<QLabel>(&page, "Label8")->text(), QStringLiteral("收租提醒：1"));
 }
 
 struct CardCase {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/db/schema.h"
+#include "support/test_data.h"
 #include "tests/platform/db/jet_fixture.h"
 
 using Dataset = dbtest::DbFixture;
@@ -165,6 +166,65 @@ TEST(DbConnection, OpenOrCreateMakesAWalFileThatOpensAgain) {
   // The new file holds the settings row and the administrator.
   EXPECT_EQ(again->scalar("select count(*) from cs").toInt(), 1);
   EXPECT_EQ(again->scalar("select count(*) from baseinfo where flag=9").toInt(), 1);
+}
+
+// A row read on one connection and changed, deleted or left alone on another: the check finds
+// exactly the changes, whatever kinds the row's columns have, and pending edits do not count.
+TEST(DbRowCheck, ARowChangedByAnotherConnectionIsFoundInsideTheTransaction) {
+  testdata::SharedFile file;
+  file.setup().execute("insert into cb(id,fw_code,isover,fwzj,cbdatetime,thismonth) "
+                       "values(1,'A#101',false,800.5,#2024-05-20#,'202405')");
+  auto mine = file.connect(), theirs = file.connect();
+  db::Query row(mine.get());
+  const auto check = [&] {
+    db::Transaction t(*mine);
+    row.requireUnchanged();
+  };
+  row.open("select * from cb where id=1");
+  EXPECT_NO_THROW(check());
+  row.edit();
+  row.setValue("fwzj", 900);
+  EXPECT_NO_THROW(check());  // this window's own edit
+  row.post();
+  EXPECT_NO_THROW(check());  // as posted
+  const char* changes[] = {"update cb set isover=true where id=1", "update cb set fwzj=800.51 where id=1",
+                           "update cb set cbdatetime=#2024-05-21# where id=1", "update cb set fw_code=null where id=1",
+                           "delete from cb where id=1"};
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    theirs->execute("delete from cb");
+    theirs->execute("insert into cb(id,fw_code,isover,fwzj,cbdatetime,thismonth) "
+                    "values(1,'A#101',false,800.5,#2024-05-20#,'202405')");
+    row.open("select * from cb where id=1");
+    theirs->execute(change);
+    try {
+      check();
+      ADD_FAILURE() << "not found";
+    } catch (const db::RowChanged& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8("该记录已被其他操作员修改，请刷新后再试!"));
+    }
+  }
+}
+
+// A new installation's data file gets the common house types and payment ways once, with ids
+// the id counter has passed, so the first base row the landlord adds gets a free id.
+TEST(DbConnection, ANewInstallationStartsWithHouseTypesAndPaymentWays) {
+  testsupport::TempInstall install;
+  QString error;
+  auto c = db::Connection::openOrCreate(install.file("fw.mdb"), &error);
+  ASSERT_NE(c, nullptr) << error.toStdString();
+  EXPECT_EQ(c->scalar("select count(*) from baseinfo where flag in (13,305)").toInt(), 0) << "a bare file has none";
+  ASSERT_TRUE(db::writeStarterData(c->handle(), &error)) << error.toStdString();
+  auto codes = [&](int flag) {
+    return c->scalar(QStringLiteral("select group_concat(code, ',') from (select code from baseinfo where flag=%1 order by id)")
+                         .arg(flag))
+        .toString();
+  };
+  EXPECT_EQ(codes(13), QStringLiteral("单间,一房一厅,两房一厅,三房一厅,商铺"));
+  EXPECT_EQ(codes(305), QStringLiteral("现金,银行转账,微信,支付宝"));
+  EXPECT_EQ(c->scalar("select max(id) from baseinfo").toInt(),
+            c->scalar("select id from maxvalue where tablename='baseinfo'").toInt());
+  EXPECT_EQ(c->scalar("select count(*) from baseinfo where id=1 and flag=9").toInt(), 1) << "the administrator stays";
 }
 
 TEST_F(Dataset, ExecuteScalarAndErrorsCarryTheCallersText) {

@@ -41,6 +41,8 @@ struct Case {
 const Case kCases[] = {
     // select shapes
     {"single table with booleans", "", "select id from baseinfo where flag=4 and expand10=false order by bm_id", "", "2"},
+    {"Len counts characters, in a list and an order", "",
+     "select len(code) as n from baseinfo where flag=4 and id=1 order by len(code), code", "", "5"},
     {"comma join with aliases", "",
      "select a.id,b.code,b.zjyxq as yxq from client_into a,baseinfo b where a.fw_id=b.id and a.istrue = true and a.fw_id = 1",
      "", "1|1#101|2025-01-31"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include "platform/remote/connection.h"
 #include "platform/remote/local_server.h"
@@ -171,6 +172,23 @@ TEST_F(ConnectionTest, BrokenRepliesCloseTheConnectionAndAReopenWorks) {
   server.setFault(LocalServer::Fault::None);
   if (!connection.isConnected()) connection.open();
   EXPECT_EQ(connection.call("echo", {"ok"}).toString(), "ok");
+}
+
+TEST_F(ConnectionTest, AConnectionTheServerClosedIsNoticedWithoutWaiting) {
+  connection.open();
+  EXPECT_TRUE(connection.checkAlive());
+  server.stop();
+  QElapsedTimer t;
+  t.start();
+  bool alive = true;
+  // The close travels through the loopback device: give it a moment, never a call's time-out.
+  for (int i = 0; i < 50 && alive; ++i) {
+    alive = connection.checkAlive();
+    if (alive) QThread::msleep(10);
+  }
+  EXPECT_FALSE(alive);
+  EXPECT_FALSE(connection.isConnected());
+  EXPECT_LT(t.elapsed(), 600);
 }
 
 TEST_F(ConnectionTest, ASlowReplyWithinTheTimeOutArrives) {

@@ -130,6 +130,9 @@ TEST(Expressions, TextsOfBoxes) {
       {"[-fwzj + 1200]", "0.00", "0.00"},
       {"[fh + '室']", "", "3#201室"},
       {"[fwzj/0]", "", ""},
+      {"[memo]", "0.00", "0.00"},  // an amount box: a late fee never charged
+      {"[memo]", "", ""},
+      {"[memo] [fh]", "0.00", " 3#201"},
       {"[startdate]至[kdrq]", "", "2026-01-05至2026-01-05 14:03:09"},
       {"[cldate]", "", "2026-01-06"},
       {"[isover] [memo]|", "", "是 |"},

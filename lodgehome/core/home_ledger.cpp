@@ -1,0 +1,147 @@
+#include "lodgehome/core/home_ledger.h"
+
+#include <QDate>
+#include <utility>
+#include <vector>
+
+#include "common/engine/rent_periods.h"
+#include "common/engine/startup.h"
+#include "platform/db/db.h"
+
+namespace homeledger {
+namespace {
+
+using ledger::DateBasis;
+using Columns = std::vector<std::pair<const char*, const char*>>;  // dzday column, source expression
+
+struct Source {
+  QString czy;          // kind text, as an SQL expression
+  const char* table;
+  const char* condition;
+  const char* selectDate;    // the date that selects the rows
+  const char* documentDate;  // the date thismonth is made of
+  // Group of the baseinfo kinds (by their serial number and every copied column); empty: one
+  // ledger row per source row.
+  const char* groupBy;
+  Columns columns;
+};
+
+const Columns kFees = {{"field1", "field1"}, {"field2", "field2"}, {"field3", "field3"},
+                       {"field4", "field4"}, {"field5", "field5"}, {"field6", "field6"}};
+const Columns kMeters = {{"lsf", "lsfy"}, {"rsf", "rsfy"}, {"df", "ydfy"}, {"mqf", "mqfy"}};
+
+Columns join(std::initializer_list<Columns> parts) {
+  Columns all;
+  for (const Columns& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+QString kind(const char* text) { return db::quote(QString::fromUtf8(text)); }
+
+std::vector<Source> sources(DateBasis basis) {
+  const bool byDoc = basis == DateBasis::Document;
+  return {
+      {kind("入住"), "client_into", "", byDoc ? "kdrq" : "startdate", "kdrq", "",
+       join({{{"fw_id", "sflx_type"}, {"fw_code", "fw_code"}, {"memo1", "memo"}, {"dh", "id"}, {"glc", "glc"},
+              {"khname", "zkhname"}, {"cqgf", "sbyj"}},
+             kFees,
+             {{"yj", "sbyj"}, {"zj", "yjfy"}, {"dsf", "rzds"}, {"qtf", "rzqt"}, {"ssje", "hj"}, {"ysje", "ysje"},
+              {"czf", "czje"}, {"gz", "yskye"}, {"js_man", "js_man"}, {"js_date", "js_date"},
+              {"zjyxq", "zjyxq_zx"}, {"enddate", "enddate"}, {"jzlx", "jzlx_old"}, {"fwzj_new", "fwzj"}}})},
+      {kind("车位费"), "cw_sf", "", "expand9", "expand9", "",
+       {{"fw_code", "cw_code"}, {"khname", "zkhname"}, {"memo1", "memo"}, {"dh", "id"}, {"wh", "hj"},
+        {"ssje", "hj"}, {"ysje", "hj"}, {"js_man", "js_man"}, {"js_date", "js_date"}}},
+      {kind("其他支出"), "baseinfo", "flag=23", "expand9", "expand9", "expand24,name,expand2,expand20,js_man,js_date",
+       {{"fw_code", "name+'/'+expand2"}, {"memo1", "expand20"}, {"dh", "expand24"}, {"wh", "sum(expand12)"},
+        {"ssje", "-sum(expand12)"}, {"ysje", "-sum(expand12)"}, {"js_man", "js_man"}, {"js_date", "js_date"}}},
+      {kind("其他收入"), "baseinfo", "flag=8", "expand9", "expand9", "expand24,code,expand20,expand3,expand30,js_man,js_date",
+       {{"fw_code", "code"}, {"memo1", "expand20"}, {"dh", "expand24"}, {"khname", "expand3"}, {"glc", "expand30"},
+        {"pcf", "sum(expand12)"}, {"ssje", "sum(expand12)"}, {"ysje", "sum(expand12)"}, {"js_man", "js_man"},
+        {"js_date", "js_date"}}},
+      {kind("定金"), "baseinfo", "flag=29", "expand9", "expand9", "expand24,code,expand20,expand30,name,js_man,js_date",
+       {{"fw_code", "code"}, {"memo1", "expand20"}, {"dh", "expand24"}, {"glc", "expand30"}, {"khname", "name"},
+        {"dj", "sum(expand12)"}, {"ssje", "sum(expand12)"}, {"ysje", "sum(expand12)"}, {"js_man", "js_man"},
+        {"js_date", "js_date"}}},
+      {kind("退房"), "tf", "", "tfdate", "tfdate", "",
+       join({{{"fw_id", "sflx_type"}, {"fw_code", "fw_code"}, {"memo1", "memo"}, {"dh", "id"}, {"khname", "lxr"},
+              {"glc", "glc"}, {"cqgf", "-yj"}, {"wyj", "wyj"}},
+             kFees,
+             {{"yj", "0"}, {"ssje", "-tfje"}, {"ysje", "-tfje"}},
+             kMeters,
+             {{"zj", "thfz"}, {"dsf", "dsf"}, {"qtf", "swf"}, {"wsfy", "yskye"}, {"js_man", "js_man"},
+              {"js_date", "js_date"}}})},
+      {byDoc ? kind("收租水电") : kind("收租水电★正常结算时间") + QStringLiteral("+CStr(cbdatetime)"), "cb",
+       "isover=true", byDoc ? "cldate" : "cbdatetime", "cldate", "",
+       join({{{"fw_id", "sflx_type"}, {"fw_code", "fw_code"}, {"memo1", "memo"}, {"dh", "id"}, {"khname", "lxr"},
+              {"wsfy", "up_yskye"}, {"glc", "glc"}},
+             kFees,
+             {{"ssje", "ssje"}, {"ysje", "ysje"}},
+             kMeters,
+             {{"zj", "fwzj"}, {"dsf", "dsf"}, {"qtf", "swf"}, {"znj", "znj"}, {"gz", "yskye"}, {"js_man", "js_man"},
+              {"js_date", "js_date"}, {"zjyxq", "zjyxq"}, {"enddate", "enddate"}, {"jzlx", "jzlx"},
+              {"fwzj_new", "fwzj_new"}}})},
+      {kind("中途补费"), "bfy", "", "expand9", "expand9", "",
+       join({{{"fw_id", "sflx_type"}, {"fw_code", "code"}, {"memo1", "expand20"}, {"dh", "id"}, {"khname", "khname"},
+              {"glc", "glc"}},
+             kFees,
+             {{"ssje", "hj"}, {"ysje", "hj"}},
+             kMeters,
+             {{"zj", "fwzj"}, {"cqgf", "yj"}, {"dsf", "dsf"}, {"qtf", "swf"}, {"znj", "znj"}, {"wsfy", "up_yskye"},
+              {"gz", "yskye"}, {"js_man", "js_man"}, {"js_date", "js_date"}}})},
+  };
+}
+
+QDate day(const QString& yyyymmdd) {
+  const QDate d = QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd"));
+  if (yyyymmdd.size() != 8 || !d.isValid())
+    throw rent::InputError(QStringLiteral("日期\"%1\"不正确，应为yyyymmdd!").arg(yyyymmdd));
+  return d;
+}
+
+QString literal(const QDate& d) { return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#'); }
+
+}  // namespace
+
+QStringList LedgerFillStatements(DateBasis basis, const QString& from, const QString& to) {
+  const QDate first = day(from), last = day(to);
+  QStringList statements{QStringLiteral("delete * from dzday")};
+  for (const Source& s : sources(basis)) {
+    const QString date = SqlDate8(QLatin1String(s.documentDate));
+    QStringList targets{QStringLiteral("thismonth"), QStringLiteral("czy")};
+    QStringList values{date, s.czy};
+    for (const auto& [column, expr] : s.columns) {
+      targets << QLatin1String(column);
+      values << QString::fromUtf8(expr);
+    }
+    // The days of the range by the date itself, so a time of day on the last day still counts.
+    QStringList where;
+    if (*s.condition) where << QLatin1String(s.condition);
+    where << QLatin1String(s.selectDate) + QStringLiteral(">=") + literal(first)
+          << QLatin1String(s.selectDate) + QStringLiteral("<") + literal(last.addDays(1));
+    QString sql = QStringLiteral("insert into dzday(") + targets.join(QLatin1Char(',')) + QStringLiteral(") select ") +
+                  values.join(QLatin1Char(',')) + QStringLiteral(" from ") + QLatin1String(s.table) +
+                  QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    if (*s.groupBy) sql += QStringLiteral(" group by ") + QLatin1String(s.groupBy) + QLatin1Char(',') + date;
+    statements << sql;
+  }
+  return statements;
+}
+
+namespace {
+void fill(db::Connection& connection, DateBasis basis, const QString& from, const QString& to) {
+  const QStringList statements = LedgerFillStatements(basis, from, to);
+  db::Transaction transaction(connection);
+  for (const QString& sql : statements) connection.execute(sql);
+  transaction.commit();
+}
+}  // namespace
+
+void FillLedgerByDocDate(db::Connection& connection, const QString& from, const QString& to) {
+  fill(connection, DateBasis::Document, from, to);
+}
+
+void FillLedgerByPeriodDate(db::Connection& connection, const QString& from, const QString& to) {
+  fill(connection, DateBasis::Period, from, to);
+}
+
+}  // namespace homeledger

@@ -1,0 +1,121 @@
+#include "lodgehome/core/home_shell_ui.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "common/shell/small_form.h"
+#include "common/shell/u_dx.h"
+#include "common/shell/ukzt.h"
+#include "common/shell/uwelcome.h"
+#include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/houses/ubaseinfo1_ui.h"
+#include "lodgedesk/reports/uqry_ui.h"
+#include "lodgedesk/reports/uylfx_ui.h"
+#include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_functions.h"
+#include "lodgehome/core/online_session.h"
+#include "lodgehome/core/ufw_web_ui.h"
+#include "platform/ui/dialogs.h"
+#include "common/engine/settings.h"
+
+namespace home {
+
+HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
+    : dm_(dm),
+      ctr_(dispatcher),
+      functions_{dm.state.CurrentFunctionCode, dm.state.PreviousFunctionCode, dm.state.CurrentFunctionTitle} {
+  ctr_.SetState(&functions_);
+  ctr_.SetStatusSink([this](const QString& t) { window_.SetStatusText(0, t); });
+  for (const auto& [action, title] : TitleOverrides()) ctr_.SetTitleOverride(action, title);
+  ctr_.BindActions(&window_);
+
+  // The shared form modules lodgehome carries; a code whose window comes later says so.
+  RegisterSmallForm(ctr_, [this] { return SmallFormContextOf(dm_); });
+  RegisterWelcomeForm(ctr_, &functions_, &dm_.cdsCs);
+  TfrmDx::Register(ctr_, dm_);
+  RegisterKztForm(ctr_, dm_);
+  RegisterCwjzForm(ctr_);
+  RegisterBaseinfo1Form(ctr_, dm_);
+  RegisterReportForms(ctr_, dm_);
+  RegisterProfitAnalysisForm(ctr_, dm_);
+  ctr_.RegisterCommand(41, [this] {
+    const auto children = window_.MdiArea()->subWindowList();
+    for (QMdiSubWindow* child : children) child->close();
+    window_.close();
+  });
+  ctr_.RegisterCommand(68, [this] {
+    // Until the role's home window is built the main window stays as it is, without a message at
+    // every login.
+    if (!home_) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(home_->parentWidget())) {
+      sub->showMaximized();
+      window_.MdiArea()->setActiveSubWindow(sub);
+    }
+  });
+  for (const char* name : {"toolbtn_hmd", "ToolButton18", "ToolButton15"}) {
+    const QString button = QLatin1String(name);
+    window_.SetDirectCommand(button, [this, button] {
+      if (QToolButton* b = window_.Button(button)) ShowNotAvailable(b->text());
+    });
+  }
+}
+
+HomeShell::~HomeShell() {
+  ctr_.SetState(nullptr);
+  ctr_.SetStatusSink({});
+}
+
+void HomeShell::createHomeWindow() {
+  const int role = dm_.state.LoginRole;
+  if (role == int(LoginRole::Administrator)) alarms_ = HomeAlarmCounts(*dm_.connection());
+  if (home_ || !homeFactory_) return;
+  QWidget* w = homeFactory_(role);
+  if (!w) return;
+  home_ = w;
+  QMdiSubWindow* sub = window_.MdiArea()->addSubWindow(w);
+  sub->showMaximized();
+}
+
+void HomeShell::SetOnlineSession(OnlineSession* session) {
+  online_ = session;
+  window_.SetTimerHandler([this] {
+    if (online_ && dm_.connection() && !online_->TimerTick(*dm_.connection())) window_.Timer1()->stop();
+  });
+  window_.SetDirectCommand(QStringLiteral("ToolButton15"), [this] {
+    if (!online_) return;
+    TfrmFw_web promotion(dm_, online_->service());
+    ui::showModal(&promotion);
+  });
+  // Runs while the window is destroyed, after this shell: it keeps the session itself.
+  window_.SetDestroyHandler([session] {
+    if (session) session->Close();
+  });
+}
+
+TLoadForm::Hooks HomeShell::loginHooks() {
+  TLoadForm::Hooks h;
+  h.setCaption = [this](const QString& caption) { window_.setWindowTitle(caption); };
+  h.createHomeWindow = [this] { createHomeWindow(); };
+  h.setStatus = [this](int panel, const QString& text) { window_.SetStatusText(panel, text); };
+  h.fetchServiceSettings = [this](const QString& account, const QString& password) {
+    if (online_) online_->Login(account, password);
+  };
+  return h;
+}
+
+void HomeShell::StartRun() {
+  window_.ToolBar()->setVisible(dm_.toolbarVisible);
+  window_.ApplyToolbarRights(dm_.toolbarEnabled);
+  LoadRegionCodeFile(AppDir() + QStringLiteral("regioncode.dat"));
+  window_.StartButton()->click();
+  window_.Timer1()->start();
+  window_.SetButtonVisible(QStringLiteral("ToolButton15"), true);
+}
+
+}  // namespace home

@@ -1,0 +1,21 @@
+#include "lodgehome/core/online_session.h"
+
+OnlineSession::OnlineSession(const QString& appDir) : appDir_(appDir), service_(state_) {
+  LoadOnlineSettings(appDir, state_);
+}
+
+OnlineSession::~OnlineSession() = default;
+
+bool OnlineSession::Login(const QString& account, const QString& password) {
+  state_.OnlineAccount = account;
+  state_.OnlinePassword = password;
+  return service_.FetchAccountSettings(appDir_);
+}
+
+bool OnlineSession::TimerTick(db::Connection& db) {
+  if (!publisher_ || publisherDb_ != &db) {
+    publisher_ = std::make_unique<VacantHousePublisher>(db, state_, worker_);
+    publisherDb_ = &db;
+  }
+  return publisher_->PublishVacantHouses();
+}

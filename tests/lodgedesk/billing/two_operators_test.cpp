@@ -1,0 +1,297 @@
+// Money commands run by one operator on rows that another operator changed since the window read
+// them: each decides on the rows as they are inside its own transaction.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "bill_rows.h"
+#include "billing_support.h"
+#include "lodgedesk/billing/batch_charge.h"
+#include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/meter_reading.h"
+#include "lodgedesk/billing/payment.h"
+#include "lodgedesk/billing/settle.h"
+#include "lodgedesk/billing/shared_meters.h"
+
+using namespace billrows;
+
+namespace {
+
+const QString kChanged = QString::fromUtf8("该记录已被其他操作员修改，请刷新后再试!");
+
+// The payment window's list of open bills on an operator's connection.
+void listOpenBills(TDM& dm, db::Query& bills) {
+  bills.setConnection(dm.connection());
+  bills.open(bill::AllOpenBillsSql());
+}
+
+// The cashier's dialog on the listed bill: the row in edit, today's date, the amount typed.
+bill::PaymentResult pay(TDM& dm, db::Query& bills, double paid) {
+  const Money due = bills.asMoney("ssje");
+  bills.edit();
+  bills.setValue("cldate", QDate(2024, 5, 18));
+  bills.setValue("ssje", paid);
+  return bill::ConfirmPayment(dm, bills, due);
+}
+
+// A bill is paid once: whatever closed it while the cashier's window held it, the cashier's
+// confirmation writes nothing and says why.
+TEST_F(TwoOperators, AStaleOpenBillIsNotPaidAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(TwoOperators&, qlonglong)> meanwhile;
+    const char* paid;        // ssje the bill keeps
+    const char* houseAfter;  // the house's balance
+    qlonglong auditRows;
+  };
+  const Case cases[] = {
+      {"another cashier paid 1000",
+       [](TwoOperators& t, qlonglong) {
+         db::Query other;
+         listOpenBills(t.b, other);
+         ASSERT_TRUE(pay(t.b, other, 1000).paid);
+       },
+       "1000", "200", 1},
+      {"a batch charge took it",
+       [](TwoOperators& t, qlonglong id) { EXPECT_EQ(batch::ChargeBills(t.b, {id}).charged, 1); }, "1200", "0", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data().execute("delete from cb");
+    data().execute("delete from log1");
+    data().execute("update baseinfo set yskye=0 where id=7");
+    const qlonglong id = payableBill(data(), 1200);
+    db::Query mine;
+    listOpenBills(a, mine);
+    c.meanwhile(*this, id);
+
+    const bill::PaymentResult r = pay(a, mine, 800);
+    EXPECT_FALSE(r.paid);
+    EXPECT_EQ(r.message, kChanged);
+    EXPECT_EQ(mine.state(), db::Query::State::Edit);
+    EXPECT_EQ(one(QString("select ssje from cb where id=%1").arg(id)), c.paid);
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), c.houseAfter);
+    EXPECT_EQ(count("select count(*) from log1"), c.auditRows);
+  }
+}
+
+// Two cashiers confirm the same bill at the same moment, each on the row their window read: the
+// bill is taken once, whichever comes first, again and again.
+TEST_F(TwoOperators, TwoCashiersConfirmingOneBillAtOnceTakeItOnce) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    data().execute("delete from cb");
+    data().execute("delete from log1");
+    data().execute("update baseinfo set yskye=0 where id=7");
+    payableBill(data(), 1200);
+    db::Query first, second;
+    listOpenBills(a, first);
+    listOpenBills(b, second);
+    bill::PaymentResult ra, rb;
+    std::thread ta([&] { ra = pay(a, first, 1000); });
+    std::thread tb([&] { rb = pay(b, second, 1000); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(int(ra.paid) + int(rb.paid), 1);
+    EXPECT_EQ((ra.paid ? rb : ra).message, kChanged);
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "200");
+    EXPECT_EQ(count("select count(*) from log1"), 1);
+  }
+}
+
+// "保存" and "删除" of the payment window on a bill that another operator paid or corrected.
+TEST_F(TwoOperators, TheOpenBillWindowSavesAndDeletesOnlyTheRowItRead) {
+  const qlonglong id = payableBill(data(), 1200);
+  db::Query mine, theirs;
+  listOpenBills(a, mine);
+  listOpenBills(b, theirs);
+
+  // The other operator corrects the rent: this window's save would put the old charges back.
+  theirs.edit();
+  theirs.setValue("fwzj", 900);
+  bill::RecomputeOpenBill(theirs, false);
+  ASSERT_EQ(bill::SaveOpenBill(b, theirs), QString());
+  mine.edit();
+  mine.setValue("dsf", 30);
+  bill::RecomputeOpenBill(mine, false);
+  EXPECT_EQ(bill::SaveOpenBill(a, mine), kChanged);
+  EXPECT_EQ(one(QString("select fwzj,dsf,ysje from cb where id=%1").arg(id)), "900//900");
+  mine.cancel();
+  EXPECT_EQ(bill::DeleteOpenBill(a, mine), kChanged);
+  EXPECT_EQ(count("select count(*) from cb"), 1);
+
+  // Read again, the correction and then the delete go through.
+  mine.reopen();
+  mine.edit();
+  mine.setValue("dsf", 30);
+  bill::RecomputeOpenBill(mine, false);
+  EXPECT_EQ(bill::SaveOpenBill(a, mine), QString());
+  EXPECT_EQ(one(QString("select ysje from cb where id=%1").arg(id)), "930");
+
+  // Paid by the other operator meanwhile: neither saved nor deleted.
+  theirs.reopen();
+  ASSERT_TRUE(pay(b, theirs, 930).paid);
+  mine.edit();
+  mine.setValue("dsf", 0);
+  EXPECT_EQ(bill::SaveOpenBill(a, mine), kChanged);
+  mine.cancel();
+  EXPECT_EQ(bill::DeleteOpenBill(a, mine), kChanged);
+  EXPECT_EQ(one(QString("select isover,ssje,dsf from cb where id=%1").arg(id)), "True/930/30");
+
+  // A row that is still as read is deleted with its audit row.
+  const qlonglong other = payableBill(data(), 500);
+  mine.open(QString("select * from cb where id=%1").arg(other));
+  EXPECT_EQ(bill::DeleteOpenBill(a, mine), QString());
+  EXPECT_EQ(count(QString("select count(*) from cb where id=%1").arg(other)), 0);
+  EXPECT_EQ(count(QString::fromUtf8("select count(*) from log1 where dz='删除' and czr='王五'")), 1);
+}
+
+// ---- Check-out ----
+
+class TwoCheckouts : public TwoOperators {
+ public:
+  TwoCheckouts() {
+    testdata::updateRow(data(), "client_into", 31, {{"sbyj", 600}, {"yj1", 500}, {"yj2", 100}});
+    testdata::updateRow(data(), "baseinfo", 7, {{"yskye", 50}, {"expand18", u("房屋出租")}});
+    for (TDM* dm : {&a, &b}) {
+      dm->state.CurHouseId = "7";
+      dm->state.CurHouseCode = "1#101";
+    }
+  }
+  // The check-out window of an operator, opened after the reading dialog with unchanged readings.
+  void start(TDM& dm, db::Query& record) {
+    const checkout::Proposal p = checkout::ProposeReadings(*dm.connection(), "7");
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    const auto r = checkout::ComputeMeters(p.meters, p.rentalKind, false, p.perPersonWater, p.perPersonAmount, p.payType);
+    ASSERT_TRUE(r.ok);
+    checkout::StoreReadings(dm.state, p, p.previous, r);
+    QString message;
+    ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
+  }
+};
+
+// The window opened on a balance of 50 owed; the bill paid meanwhile settled it. The refund is
+// worked out from the balance as it is when the check-out is saved.
+TEST_F(TwoCheckouts, TheRefundTakesTheBalanceAsItIsAtTheSave) {
+  db::Query record;
+  start(a, record);
+  EXPECT_EQ(record.asMoney("tfje"), Money::fromYuan(550));
+  data().execute("update baseinfo set yskye=0 where id=7");  // the other operator took the payment
+  const checkout::Result r = checkout::FinishCheckout(a, record);
+  ASSERT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+  EXPECT_EQ(one("select yskye,tfje from tf"), "0/600");
+}
+
+// Two operators check out one house: the second save finds the stay ended and writes nothing,
+// also when the house was let to a new tenant in between.
+TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {
+  for (bool letAgain : {false, true}) {
+    SCOPED_TRACE(letAgain ? "let again" : "checked out");
+    data().execute("delete from tf");
+    data().execute("delete from log1");
+    data().execute("update client_into set istrue=true,tfdate=null where id=31");
+    data().execute("update baseinfo set expand10=true,yskye=50 where id=7");
+    data().execute("delete from client_into where id=32");
+    db::Query first, second;
+    start(a, first);
+    start(b, second);
+    ASSERT_EQ(checkout::FinishCheckout(a, first).status, checkout::Result::Status::Posted);
+    const qlonglong auditRows = count("select count(*) from log1");
+    if (letAgain) {
+      testdata::Tenancy t;
+      t.houseId = 7;
+      t.houseCode = "1#101";
+      t.tenant = u("李四");
+      t.start = QDate(2024, 5, 18);
+      testdata::addTenancy(data(), t, {{"id", 32}});
+      data().execute("update baseinfo set expand10=true where id=7");
+    }
+    const checkout::Result r = checkout::FinishCheckout(b, second);
+    EXPECT_EQ(r.status, checkout::Result::Status::Failed);
+    EXPECT_EQ(r.message, kChanged);
+    EXPECT_EQ(count("select count(*) from tf"), 1);
+    EXPECT_EQ(count("select count(*) from log1"), auditRows);  // the first check-out's only
+    if (letAgain) {
+      EXPECT_EQ(one("select istrue from client_into where id=32"), "True");
+      EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True");
+    }
+  }
+}
+
+// ---- Shared meters ----
+
+// The shares were planned while a bill of the meter was open; it was paid before the operator
+// confirmed. Nothing is written onto the paid bill, nor anywhere else.
+TEST_F(TwoOperators, SharedMeterSharesGoOnlyOntoBillsStillOpen) {
+  std::vector<qlonglong> bills;
+  for (int n = 0; n < 2; ++n) {
+    const qlonglong id = 101 + n;
+    const QString code = QString("2#%1").arg(201 + n);
+    testdata::addHouse(data(), {.id = id, .building = "2", .code = code}, {{"ft_sb", "S1"}});
+    bills.push_back(testdata::addBill(data(), {.houseId = id, .houseCode = code, .month = "202405", .rent = 100},
+                                      {{"istrue", true}, {"rsfy", 10}}));
+  }
+  const shared::Allocation plan = shared::PlanAllocation(a, shared::MeterKind::Water, "S1", "202405", "100", false);
+  ASSERT_TRUE(plan.ok()) << plan.message.toStdString();
+  ASSERT_EQ(plan.shares.size(), 2);
+  EXPECT_EQ(batch::ChargeBills(b, {bills[0]}).charged, 1);  // paid while the question was shown
+
+  EXPECT_THROW(shared::ApplyAllocation(a, shared::MeterKind::Water, "S1", "202405", plan), db::RowChanged);
+  EXPECT_EQ(testdata::column(data(), "select iif(isnull(ft_sf),0,ft_sf) as s from cb order by id", "s"),
+            QStringList({"0", "0"}));
+  EXPECT_EQ(one(QString("select zj from cb where id=%1").arg(bills[0])), "800");
+  EXPECT_EQ(count(QString::fromUtf8("select count(*) from log1 where gn='分摊水费'")), 0);
+
+  // Planned again, the open bill takes its share.
+  const shared::Allocation again = shared::PlanAllocation(a, shared::MeterKind::Water, "S1", "202405", "100", false);
+  EXPECT_EQ(shared::ApplyAllocation(a, shared::MeterKind::Water, "S1", "202405", again), 1);
+  EXPECT_EQ(testdata::column(data(), "select iif(isnull(ft_sf),0,ft_sf) as s from cb order by id", "s"),
+            QStringList({"0", "50"}));
+}
+
+// ---- Single meter reading ----
+
+// A data module that lets something happen at the moment the reading has been checked and is
+// about to be written.
+class HookedDm : public TDM {
+ public:
+  Settings& appSettings() override {
+    if (onSettings) std::exchange(onSettings, nullptr)();
+    return TDM::appSettings();
+  }
+  std::function<void()> onSettings;
+};
+
+// Two operators enter the reading of one house and month at once: the second is refused inside
+// its transaction, after the first was stored.
+TEST_F(TwoOperators, OneReadingPerHouseAndMonthWhenTwoEnterItAtOnce) {
+  HookedDm c;
+  signIn(c, file.connect(), u("赵六"));
+  c.state.RightDataOperation = true;
+  const auto newReading = [](TDM& dm, db::Query& bills) {
+    bills.setConnection(dm.connection());
+    bills.open("select * from cb where id=0");
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    ASSERT_TRUE(bill::StartMeterReading(*dm.connection(), bill::BillSettings::from(dm.settings), bills, "7", "202405",
+                                        u("月交租"), &message))
+        << message.toStdString();
+    for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
+      bills.setValue(col, v);
+  };
+  db::Query mine, theirs;
+  newReading(a, mine);
+  newReading(c, theirs);
+  bool firstPosted = false;
+  c.onSettings = [&] { firstPosted = reading::SaveReading(a, mine, true, "2024", "5").posted; };
+  const reading::SaveOutcome second = reading::SaveReading(c, theirs, true, "2024", "5");
+  EXPECT_TRUE(firstPosted);
+  EXPECT_FALSE(second.posted);
+  EXPECT_EQ(second.message, u("一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！"));
+  EXPECT_EQ(count("select count(*) from cb"), 1);
+}
+
+}  // namespace
