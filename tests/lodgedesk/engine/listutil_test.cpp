@@ -28,9 +28,13 @@ TEST(AmountToCapitals, EveryDigitWithItsUnit) {
       {-0.001, "负零分"},
       {0.005, "壹分"},
       {12.34, "壹拾贰元叁角肆分"},
-      {1e13, "壹零万零仟零佰零拾零亿零仟零佰零拾零万零仟零佰零拾零元零角零分"},  // 16th digit: no unit
   };
   for (const auto& c : cases) EXPECT_EQ(AmountToCapitals(c.amount), u(c.text)) << c.amount;
+  // Past the last unit the digits stand alone; such an amount is reached in fen only, since an
+  // amount in yuan beyond what Money holds is refused.
+  EXPECT_EQ(AmountToCapitals(Money::fromFen(1'000'000'000'000'000)),
+            u("壹零万零仟零佰零拾零亿零仟零佰零拾零万零仟零佰零拾零元零角零分"));
+  EXPECT_THROW(AmountToCapitals(1e13), Money::RangeError);
 }
 
 TEST(UserShortDateFormat, IsAtMostElevenCharacters) {
