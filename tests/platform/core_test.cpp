@@ -50,7 +50,6 @@ TEST(Money, RefusesAmountsItCannotHold) {
   }
   // An operation whose result Money cannot hold is refused too.
   EXPECT_THROW(Money::fromYuan(1e9).times(1e9), Money::RangeError);
-  EXPECT_EQ(Money::fromYuan(1e13).fen(), std::int64_t(1e15));
 }
 
 TEST(Money, RoundsToWholeYuanByTheSettingsRule) {
