@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kPhoneColumn = QStringLiteral("@lxdh");
+const QString kWebPhoneColumn = QStringLiteral("@lxdh");
 
 using Column = db::TableModel::Column;
 
@@ -39,7 +39,7 @@ std::vector<Column> houseColumns() {
           {QStringLiteral("zjyxq"), QStringLiteral("租金有效期")},
           {QStringLiteral("yskye"), QStringLiteral("结余")},
           {houses::kTenantColumn, QStringLiteral("客户")},
-          {kPhoneColumn, QStringLiteral("联系电话")},
+          {kWebPhoneColumn, QStringLiteral("联系电话")},
           {QStringLiteral("expand5"), QStringLiteral("房屋租金")},
           {QStringLiteral("expand1"), QStringLiteral("面积")},
           {QStringLiteral("expand10"), QStringLiteral("已入住"), true},
