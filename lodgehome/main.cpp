@@ -6,6 +6,7 @@
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/online_session.h"
+#include "lodgehome/core/umain_tp_ui.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/program.h"
 
 int main(int argc, char** argv) {
+  home::SetUpWebEngine();
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
 
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   OnlineSession online(AppDir());
   home::HomeShell shell(dataModule, *GetCtrForm());
   shell.SetOnlineSession(&online);
+  home::InstallAdministratorHome(shell, dataModule, [&online] { return online.state().ServiceCitySite; });
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
