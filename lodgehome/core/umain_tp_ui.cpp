@@ -155,10 +155,10 @@ TfrmMain_tp::TfrmMain_tp(THomeDM& dm, Tclass_ctr_form& ctr, QWidget* parent) : Q
 
   auto* clockTimer = new QTimer(this);
   connect(clockTimer, &QTimer::timeout, this, [this] {
-    clock_->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")));
+    clock_->setText(Clock::now().toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")));
   });
   clockTimer->start(1000);
-  clock_->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")));
+  clock_->setText(Clock::now().toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")));
   calendar_->setSelectedDate(Clock::today());
   ApplyRights();
 }
