@@ -35,7 +35,7 @@ QString homeText(int kind, const QString& p1, const SqlBuilderContext& c) {
                               "c.flag=4 and a.fw_id=c.id and a.id = ") + id;
     case 41: {
       const QString months = QStringLiteral("DateDiff(\"M\", ") + today + QStringLiteral(" , enddate)");
-      return QStringLiteral("select glc,fw_id,fw_code,kh_id,zkhname,lxdh,zpq,sbyj,jznum,fwzj,jfdate,startdate,enddate,") + months +
+      return QStringLiteral("select glc,fw_id,kh_id,zpq,sbyj,jznum,fwzj,jfdate,startdate,enddate,") + months +
              QStringLiteral(" as cy from client_into where istrue=true and ") + months +
              QStringLiteral(" <= 2 order by ") + months;
     }

@@ -529,7 +529,12 @@ void TfrmMain_tp::tabChanged(int index) {
                               "(select max(jzlx) from client_into where istrue=true and fw_id=b.id) as jzlx "
                               "from baseinfo b where b.flag=4 and b.expand10=true and DATEDIFF(\"d\", b.zjyxq, ") +
                today + QStringLiteral(")>0 order by b.zjyxq"));
-      fill(QStringLiteral("gridDq"), BuildSqlTextFor(ProductKind::Home, 41, today, QString(), {}));
+      // The contract list with the tenant, phone and house code of each active tenancy.
+      fill(QStringLiteral("gridDq"),
+           QStringLiteral("select q.*,(select max(fw_code) from client_into where istrue=true and fw_id=q.fw_id) as fw_code,"
+                          "(select max(zkhname) from client_into where istrue=true and fw_id=q.fw_id) as zkhname,"
+                          "(select max(lxdh) from client_into where istrue=true and fw_id=q.fw_id) as lxdh from (") +
+               BuildSqlTextFor(ProductKind::Home, 41, today, QString(), {}) + QStringLiteral(") as q order by q.cy"));
       break;
     case TabCheckins:
       fill(QStringLiteral("gridRz"),
