@@ -22,6 +22,7 @@
 #include "lodgehome/core/home_repair.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/ufw_web_ui.h"
+#include "lodgehome/core/usystem2_ui.h"
 #include "platform/ui/dialogs.h"
 #include "common/engine/settings.h"
 
@@ -41,6 +42,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterWelcomeForm(ctr_, &functions_, &dm_.cdsCs);
   TfrmDx::Register(ctr_, dm_);
   RegisterKztForm(ctr_, dm_);
+  RegisterSystem2Form(ctr_, dm_);
   TfrmKzt::SetHomeRepair([](db::Connection& c, TidyProgress& bars) -> QString {
     bars.stageRange(6);
     bars.stagePosition(0);
