@@ -4,6 +4,7 @@
 
 #include "lodgedesk/billing/audit_rows.h"
 #include "lodgedesk/billing/money_text.h"
+#include "lodgedesk/billing/payment.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -145,11 +146,20 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   return r;
 }
 
-QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now) {
+QHash<qlonglong, QString> BankAccounts(db::Connection& c) {
+  QHash<qlonglong, QString> accounts;
+  db::Query clients(&c);
+  clients.open(QStringLiteral("select id,expand19 from baseinfo where flag=2 and iif(isnull(expand19),'',expand19)<>''"));
+  for (clients.first(); !clients.eof(); clients.next())
+    accounts.insert(clients.asInt(QStringLiteral("id")), clients.asString(QStringLiteral("expand19")));
+  return accounts;
+}
+
+QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now, bool home) {
   return QStringLiteral(
-             "select a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,"
-             "iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.zjyxq)) as myrq,"
-             "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq,") +
+             "select a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,") +
+         bill::RentPeriodColumn(home) +
+         QStringLiteral(",iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq,") +
          db::quote(operatorName) + QStringLiteral(" as kdr,") + db::quote(now) +
          QStringLiteral(" as kdrq from cb a,client_into b,baseinfo c where a.id in (") +
          (billIds.isEmpty() ? QStringLiteral("0") : IdList(billIds)) +

@@ -1,6 +1,7 @@
 #pragma once
 // Batch charging and batch printing of open bills. The bills a window acts on are the ones that
 // window ticked: its own selection in memory, never a column shared by every operator.
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +29,9 @@ struct BillFilter {
   QString houseCode;  // 楼栋号, matched anywhere in fw_code
   Special special = Special::None;
 };
+
+// The clients' bank accounts (expand19) by client id, of the clients that have one.
+QHash<qlonglong, QString> BankAccounts(db::Connection& c);
 
 // The open bills the filter matches ("查询显示").
 QString ListSql(const BillFilter& filter);
@@ -75,7 +79,9 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds,
 
 // The print dataset of "确定打印": the ticked open bills made by a meter reading, of houses with a
 // current check-in, with the print's derived columns; in bm_id order.
-QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now);
+// lodgehome shows the rent period up to the end of the charged period (cb_thisdate).
+QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now,
+                 bool home = false);
 // The audit row of a batch print: "批量打印收费单" (bills) or "批量打印通知单" (notices).
 void WritePrintAuditRow(db::Connection& c, bool notices, const QString& operatorName);
 

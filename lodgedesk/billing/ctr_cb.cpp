@@ -38,7 +38,7 @@ const char* const kHouseColumns =
     "yskye,bm_id,z1,z2,z3,z4,z11,z21,z31,z41,zd1,zd2,zd3,zd4,rssh,lssh,dbsh,mqsh,bl1,bl2,bl3,bl4,"
     "dxze,expand10,expand30";
 const char* const kTenancyColumns =
-    "id,jzlx,jznum,isls,isrs,isdf,ismq,yxq1,yxq2,enddate,hth,kh_id,jfdate,rs,ls,df,mq,cs_cb_date,zkhname,"
+    "id,jzlx,jznum,isswf,isls,isrs,isdf,ismq,yxq1,yxq2,enddate,hth,kh_id,jfdate,rs,ls,df,mq,cs_cb_date,zkhname,"
     "startdate,tq_ts";
 
 }  // namespace
@@ -141,7 +141,8 @@ std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSetting
     if (m == ColdWater && !flatWater.isZero() && sharedWaterApplies(h.house, h.tenancy)) continue;
     const QString name = s.meterNames[m];
     r.price = rate(h.house, rc.price, name + QStringLiteral("单价"));
-    r.lossRate = rate(h.house, rc.loss, name + QStringLiteral("损耗率"));
+    // lodgehome's houses have no loss rates.
+    if (!s.home) r.lossRate = rate(h.house, rc.loss, name + QStringLiteral("损耗率"));
     if (s.useMeterMultiplier) r.multiplier = rate(h.house, rc.multiplier, name + QStringLiteral("倍率"));
   }
   return rates;
@@ -265,6 +266,7 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.month = month.trimmed();
   in.tenancy.cycle = t.asString(QStringLiteral("jzlx"));
   in.tenancy.persons = static_cast<int>(t.asInt(QStringLiteral("jznum")));
+  in.tenancy.otherFeeOff = t.asBool(QStringLiteral("isswf"));
   in.tenancy.meterOff = meterOff(t);
   in.tenancy.tvValidUntil = t.asDate(QStringLiteral("yxq1"));
   in.tenancy.otherValidUntil = t.asDate(QStringLiteral("yxq2"));
@@ -298,7 +300,10 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
 
   row.setValue(QStringLiteral("enddate"), t.value(QStringLiteral("enddate")));
   row.setValue(QStringLiteral("bm_id"), house.value(QStringLiteral("bm_id")));
-  row.setValue(QStringLiteral("hth"), t.asString(QStringLiteral("hth")));
+  if (settings_.home)
+    row.setValue(QStringLiteral("mans"), t.value(QStringLiteral("jznum")));
+  else
+    row.setValue(QStringLiteral("hth"), t.asString(QStringLiteral("hth")));
   setMoney(row, QStringLiteral("fwzj_new"), in.house.monthlyRent);
   setMoney(row, QStringLiteral("fwzj"), v.rent.rent);
   row.setValue(QStringLiteral("kh_id"), t.value(QStringLiteral("kh_id")));
@@ -320,8 +325,10 @@ Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, 
 }
 
 Money Tclass_ctr_CB::RentForMonth(const HouseAndTenancy& h, const QString& month, const QString& cycle) {
-  const RentResult r = bill::RentForMonth(amount(h.house, "expand5", QStringLiteral("每月租金")),
-                                          h.house.asDate(QStringLiteral("zjyxq")), month, cycle);
+  const Money monthly = amount(h.house, "expand5", QStringLiteral("每月租金"));
+  const QDate paidTo = h.house.asDate(QStringLiteral("zjyxq"));
+  const RentResult r = settings_.home ? bill::HomeRentForMonth(monthly, paidTo, month, cycle, settings_.rentOnEveryBill)
+                                      : bill::RentForMonth(monthly, paidTo, month, cycle);
   RentDue = r.due;
   return r.rent;
 }
@@ -374,11 +381,12 @@ Money Tclass_ctr_CB::OtherFeeForPeriod(bool, const QString& cycle, const QString
 }
 
 Money Tclass_ctr_CB::CustomFeeForPeriod(const QString& cycle, Money monthlyFee) const {
+  if (settings_.home) return monthlyFee * HomeCycleMonths(cycle);
   return FeeForPeriod(monthlyFee, cycle, RentDue);
 }
 
 void Tclass_ctr_CB::FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount) {
-  FlatWaterAmount = bill::FlatWaterFee(sharedWater, coldWaterOff, cycle, amount, settings_.readMetersMonthly);
+  FlatWaterAmount = bill::FlatWaterFee(sharedWater, coldWaterOff, cycle, amount, settings_.readMetersMonthly, settings_.home);
 }
 
 void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {

@@ -12,7 +12,10 @@
 #include "common/shell/u_dx.h"
 #include "common/shell/ukzt.h"
 #include "common/shell/uwelcome.h"
+#include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/billing/usf_sub_ui.h"
+#include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
@@ -62,6 +65,10 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
+  // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
+  RegisterPaymentForm(ctr_, dm_);
+  RegisterCashierForm(ctr_, dm_);
+  InstallPaymentWindowOpener(ctr_, dm_);
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
@@ -85,6 +92,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
 }
 
 HomeShell::~HomeShell() {
+  SetPaymentWindowOpener({});
   ctr_.SetState(nullptr);
   ctr_.SetStatusSink({});
 }
