@@ -54,19 +54,21 @@ class Repair {
     }
   }
 
+  // Two statements over all houses at once (per house they would scan the tables 5,000 times).
   void houseData() {
-    db::Query houses(&c_);
-    houses.open(QStringLiteral("select id,bm_id,code,dxze,expand30 from baseinfo where flag=4"));
+    auto of = [](const char* column, const QString& table) {
+      return QStringLiteral("(select ") + QLatin1String(column) + QStringLiteral(" from baseinfo where flag=4 and id=") +
+             table + QStringLiteral(".fw_id)");
+    };
+    const QString tables[] = {QStringLiteral("client_into"), QStringLiteral("cb")};
     int done = 0;
-    for (houses.first(); !houses.eof(); houses.next()) {
-      const QString values = QStringLiteral(" set bm_id=") + num(houses, "bm_id") + QStringLiteral(",fw_code=") +
-                             str(houses, "code") + QStringLiteral(",fwcode=") + str(houses, "dxze") +
-                             QStringLiteral(",glc=") + str(houses, "expand30");
-      const QString house = num(houses, "id");
-      c_.execute(QStringLiteral("update client_into") + values + QStringLiteral(" where istrue=true and fw_id=") + house);
-      c_.execute(QStringLiteral("update cb") + values +
-                 QStringLiteral(" where isover=false and istrue=true and fw_id=") + house);
-      row(++done, houses.recordCount());
+    for (const QString& table : tables) {
+      c_.execute(QStringLiteral("update ") + table + QStringLiteral(" set bm_id=") + of("bm_id", table) +
+                 QStringLiteral(",fw_code=") + of("code", table) + QStringLiteral(",fwcode=") + of("dxze", table) +
+                 QStringLiteral(",glc=") + of("expand30", table) + QStringLiteral(" where istrue=true") +
+                 (table == QLatin1String("cb") ? QStringLiteral(" and isover=false") : QString()) +
+                 QStringLiteral(" and fw_id in (select id from baseinfo where flag=4)"));
+      row(++done, 2);
     }
   }
 
