@@ -130,7 +130,7 @@ TfrmMain_tp::TfrmMain_tp(THomeDM& dm, Tclass_ctr_form& ctr, QWidget* parent) : Q
   pages_->addTab(buildFlowTab(), QStringLiteral("业务流程"));
   pages_->addTab(buildOfficeTab(), QStringLiteral("办公管理"));
   pages_->addTab(oneGrid(QStringLiteral("gridKf"),
-                         {col("expand30", "管理处"), col("expand7", "楼栋号"), col("code", "房号"), col("expand8", "房屋类型"),
+                         {col("expand30", "管理处"), col("expand7", "楼栋号"), col("code", "房号"), col("hxname", "房屋类型"),
                           col("expand1", "面积"), col("expand2", "租金单价"), col("expand5", "房屋租金"),
                           col("expand4", "押金"), col("expand13", "电视费"), col("expand14", "其他费"),
                           col("field1", "费用1"), col("field2", "费用2"), col("field3", "费用3"), col("field4", "费用4"),
@@ -517,7 +517,10 @@ void TfrmMain_tp::tabChanged(int index) {
       RefreshCounters();
       break;
     case TabVacant:
-      fill(QStringLiteral("gridKf"), BuildSqlTextFor(ProductKind::Home, 69, QString(), QString(), {}));
+      // The house type shows by its name.
+      fill(QStringLiteral("gridKf"),
+           QStringLiteral("select q.*,(select max(code) from baseinfo where flag=13 and id=q.expand8) as hxname from (") +
+               BuildSqlTextFor(ProductKind::Home, 69, QString(), QString(), {}) + QStringLiteral(") as q order by q.bm_id"));
       break;
     case TabAlarms:
       fill(QStringLiteral("gridKhsj"), QStringLiteral("select * from baseinfo where flag=10 order by expand9 desc"));

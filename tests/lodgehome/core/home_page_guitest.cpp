@@ -66,7 +66,8 @@ struct HomePage : ::testing::Test {
               QString::number(dueSoon));
     testdata::House v;
     v.room = "201";
-    vacant = testdata::addHouse(c, v);
+    const qlonglong type = testdata::insertRow(c, "baseinfo", {{"flag", 13}, {"code", u("一室一厅")}});
+    vacant = testdata::addHouse(c, v, {{"expand8", type}});
     dm.AttachConnection(std::move(file));
     dm.state.RightExport = true;
   }
@@ -105,6 +106,7 @@ TEST_F(HomePage, EachCounterOpensAndFillsItsTab) {
 
   page.SelectTab(home::TfrmMain_tp::TabVacant);
   EXPECT_EQ(column(page, "gridKf", 2), QStringList{u("A#201")});
+  EXPECT_EQ(column(page, "gridKf", 3), QStringList{u("一室一厅")});
   KeepScreenshot(&page, "home_tab2");
   page.SelectTab(home::TfrmMain_tp::TabAlarms);
   EXPECT_EQ(column(page, "gridQf", 1), QStringList{u("A#101")});
