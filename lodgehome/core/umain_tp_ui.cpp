@@ -10,7 +10,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
+#include <QAction>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -298,12 +299,23 @@ QWidget* TfrmMain_tp::grid(const QString& name, Cols columns, const QString& exp
   g.footer = new QLabel(QStringLiteral("记录数：0"));
   g.footer->setObjectName(name + QStringLiteral("Footer"));
   if (!exportCaption.isEmpty()) {
-    g.view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g.view, &QWidget::customContextMenuRequested, this, [this, name, exportCaption, view = g.view](QPoint at) {
-      QMenu menu;
-      menu.addAction(exportCaption, this, [this, name] { exportGrid(name); });
-      menu.exec(view->viewport()->mapToGlobal(at));
-    });
+    // The alarm lists export either alarm list; the event and reading lists the reading list.
+    std::vector<std::pair<QString, QString>> items;
+    if (exportCaption == QLatin1String("alarms"))
+      items = {{QStringLiteral("欠费报警导出"), QStringLiteral("gridQf")},
+               {QStringLiteral("合同到期报警导出"), QStringLiteral("gridDq")}};
+    else
+      items = {{QStringLiteral("导出抄表提醒数据"), QStringLiteral("gridWcb")}};
+    g.view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto& [caption, target] : items) {
+      auto* action = new QAction(caption, g.view);
+      action->setObjectName(QStringLiteral("act_") + target);
+      if (target == QLatin1String("gridQf")) action->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+      if (target == QLatin1String("gridDq")) action->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+      action->setShortcutContext(Qt::WidgetShortcut);
+      connect(action, &QAction::triggered, this, [this, target] { exportGrid(target); });
+      g.view->addAction(action);
+    }
   }
   layout->addWidget(g.view);
   layout->addWidget(g.footer);
@@ -329,21 +341,21 @@ QWidget* TfrmMain_tp::buildAlarmsTab() {
       ->addWidget(grid(QStringLiteral("gridQf"),
                        {col("glc", "管理处"), col("fw_code", "房号"), col("zjyxq", "租金有效期"), col("lxr", "联系人"),
                         col("lxdh", "联系电话"), col("jzlx", "收费类型"), col("ts", "欠费天数")},
-                       QStringLiteral("欠费报警导出")));
+                       QStringLiteral("alarms")));
   auto* expiry = new QGroupBox(QStringLiteral("合同到期报警"));
   (new QVBoxLayout(expiry))
       ->addWidget(grid(QStringLiteral("gridDq"),
                        {col("glc", "管理处"), col("fw_code", "房号"), col("zkhname", "客户名称"), col("lxdh", "联系电话"),
                         col("zpq", "租赁期(月)"), col("sbyj", "押金"), col("fwzj", "房屋租金"), col("jfdate", "结算时间"),
                         col("enddate", "结束居住日期"), col("cy", "到期月差"), col("startdate", "开始居住日期")},
-                       QStringLiteral("合同到期报警导出")));
+                       QStringLiteral("alarms")));
   upper->addWidget(arrears);
   upper->addWidget(expiry);
   auto* events = new QGroupBox(QStringLiteral("客户事件"));
   auto* eventsLayout = new QVBoxLayout(events);
   eventsLayout->addWidget(grid(QStringLiteral("gridKhsj"),
                                {col("name", "事件标题"), col("expand9", "登记日期"), col("expand20", "详细说明")},
-                               QStringLiteral("导出抄表提醒数据")));
+                               QStringLiteral("readings")));
   auto* eventButton = new QPushButton(QStringLiteral("客户事件"));
   eventButton->setObjectName(QStringLiteral("btnKhsj"));
   connect(eventButton, &QPushButton::clicked, this, [this] { ctr_.Dispatch(QStringLiteral("act_other_khsj")); });
@@ -378,7 +390,7 @@ QWidget* TfrmMain_tp::buildReadingsTab() {
                         col("ts", "天数差"), col("rs", "上月热水刻度"), col("rsyl", "热水用量"), col("ls", "上月冷水刻度"),
                         col("lsyl", "冷水用量"), col("df", "上月电刻度"), col("ydl", "电用量"), col("mq", "上月煤气刻度"),
                         col("mqyl", "煤气用量")},
-                       QStringLiteral("导出抄表提醒数据")));
+                       QStringLiteral("readings")));
   auto* lower = new QSplitter(Qt::Horizontal);
   auto* others = new QGroupBox(QStringLiteral("其他未出帐单的在租房屋"));
   (new QVBoxLayout(others))

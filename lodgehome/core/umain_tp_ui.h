@@ -71,7 +71,8 @@ class TfrmMain_tp : public QWidget {
   QWidget* buildReadingsTab();
   QWidget* buildIncreasesTab();
   QWidget* buildSiteTab();
-  QWidget* grid(const QString& name, std::vector<db::TableModel::Column> columns, const QString& exportCaption = {});
+  // exportMenu: "alarms" (both alarm lists) or "readings" (the reading list); empty for none.
+  QWidget* grid(const QString& name, std::vector<db::TableModel::Column> columns, const QString& exportMenu = {});
   QPushButton* actionButton(const QString& caption, const QString& action);
   QPushButton* openerButton(const QString& caption, const char* name);
   // Opens a list into a grid; a failure is shown and the grid keeps its rows.

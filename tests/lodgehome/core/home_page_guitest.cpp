@@ -2,7 +2,9 @@
 // buttons by rights, the reading reminders, and the listing site in the embedded browser.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +123,12 @@ TEST_F(HomePage, EachCounterOpensAndFillsItsTab) {
   EXPECT_EQ(column(page, "gridWcb", 1), QStringList{u("A#101")});
   EXPECT_EQ(column(page, "gridWcb1", 1), QStringList{u("A#102")});
   KeepScreenshot(&page, "home_tab5");
+  // The reading list is exported from the client events' menu too.
+  QAction* exportReadings = page.Grid("gridKhsj")->findChild<QAction*>("act_gridWcb");
+  ASSERT_NE(exportReadings, nullptr);
+  exportReadings->trigger();
+  EXPECT_TRUE(QFile::exists(install.file("book1.xlsx")));
+  EXPECT_NE(page.Grid("gridQf")->findChild<QAction*>("act_gridDq"), nullptr);
   page.SelectTab(home::TfrmMain_tp::TabIncreases);
   EXPECT_EQ(column(page, "gridZjdz", 1), QStringList{u("A#101")});
   KeepScreenshot(&page, "home_tab7");
