@@ -4,7 +4,9 @@
 #include "common/shell/print_environment.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/ufw2_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/umain_tp_ui.h"
 #include "platform/db/db.h"
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
   OnlineSession online(AppDir());
   home::HomeShell shell(dataModule, *GetCtrForm());
   shell.SetOnlineSession(&online);
+  shell.SetHomeWindowFactory([&](int role) -> QWidget* {
+    // The leader browses; the other roles' home windows come with their own work.
+    if (role == 2) return MakeLeaderHomeWindow(*GetCtrForm(), dataModule);
+    return nullptr;
+  });
+  // The administrator's home page; the other roles go to the factory above.
   home::InstallAdministratorHome(shell, dataModule, [&online] { return online.state().ServiceCitySite; });
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);

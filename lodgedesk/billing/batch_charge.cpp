@@ -1,6 +1,7 @@
 #include "lodgedesk/billing/batch_charge.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lodgedesk/billing/audit_rows.h"
 #include "lodgedesk/billing/money_text.h"
@@ -105,12 +106,32 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
   int done = r.closedElsewhere;
   const int idField = bills.fieldIndex(QStringLiteral("id"));
+  // The bills are written a few hundred to a transaction, each one in a savepoint of its own: a
+  // bill that fails still rolls back alone, and the file is not committed once per bill.
+  constexpr int kBillsPerCommit = 250;
+  std::optional<db::Transaction> chunk;
+  QList<ChargeFailure> inChunk;  // the bills charged in the open transaction
+  const auto commitChunk = [&] {
+    if (!chunk) return;
+    try {
+      chunk->commit();
+    } catch (const db::Error& e) {
+      for (ChargeFailure f : std::as_const(inChunk)) {
+        f.reason = e.message();
+        r.failures.push_back(f);
+        --r.charged;
+      }
+    }
+    chunk.reset();
+    inChunk.clear();
+  };
   for (bills.first(); !bills.eof(); bills.next()) {
     const qlonglong id = bills.value(idField).toLongLong();
     const QString houseCode = bills.asString(QStringLiteral("fw_code"));
     const Money due = bills.asMoney(QStringLiteral("ysje"));
     const QDate validUntil = bills.asDate(QStringLiteral("zjyxq"));
     try {
+      if (!chunk) chunk.emplace(c);
       db::Transaction guard(c);
       c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
                                      "where isover=0 and id=?4"),
@@ -134,6 +155,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
         bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), houseCode,
                             bills.asString(QStringLiteral("lxr")), op);
         ++r.charged;
+        inChunk.push_back({id, houseCode, QString()});
       } else {
         ++r.closedElsewhere;
       }
@@ -141,8 +163,18 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
     } catch (const db::Error& e) {
       r.failures.push_back({id, houseCode, e.message()});
     }
-    if (progress) progress(++done, total);
+    if (inChunk.size() >= kBillsPerCommit) commitChunk();
+    if (progress) {
+      try {
+        progress(++done, total);
+      } catch (...) {
+        // Stopped from the progress report: the bills charged so far stay charged.
+        commitChunk();
+        throw;
+      }
+    }
   }
+  commitChunk();
   return r;
 }
 

@@ -69,10 +69,10 @@ struct ChargeResult {
 // "确定收费" on the ticked bills, in the order of the list (bm_id): each open bill is closed as
 // paid in full (ssje = ysje, balance 0, today, the operator, the amount in capitals) together
 // with its house (rent and utilities valid until the bill's, the bill's monthly rent when it has
-// one, balance moved by what the bill settles) in one
-// transaction of its own; a bill closed elsewhere meanwhile is skipped and its house untouched;
-// a bill that fails is rolled back alone and listed. Each charged bill writes its audit row
-// ("批量收费", "收费", its house and tenant) in its own transaction. progress is
+// one, balance moved by what the bill settles), a few hundred bills to a transaction and each
+// bill in a savepoint of its own; a bill closed elsewhere meanwhile is skipped and its house
+// untouched; a bill that fails is rolled back alone and listed. Each charged bill writes its audit
+// row ("批量收费", "收费", its house and tenant) in its savepoint. progress is
 // called after each bill with (done, total).
 ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds,
                          const std::function<void(int, int)>& progress = {});

@@ -9,7 +9,7 @@ namespace batch {
 void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName,
                       ProductKind product) {
   q.setConnection(&c);
-  q.open(PrintSql(billIds, operatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+  q.open(PrintSql(billIds, operatorName, Clock::nowText(),
                   product == ProductKind::Home));
 }
 

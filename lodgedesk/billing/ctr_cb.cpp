@@ -148,7 +148,7 @@ std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSetting
   return rates;
 }
 
-void setMoney(db::Query& row, const QString& column, Money m) { row.setValue(column, m.toYuan()); }
+void setBillMoney(db::Query& row, const QString& column, Money m) { row.setValue(column, m.toYuan()); }
 
 std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query& row, const BillSettings& s,
                                       Money flatWater) {
@@ -187,11 +187,11 @@ bool writeMeters(const HouseAndTenancy& h, db::Query& row, const std::array<Mete
     if (message) *message = r.message;
     return false;
   }
-  setMoney(row, QStringLiteral("up_yskye"), h.house.asMoney(QStringLiteral("yskye")));
+  setBillMoney(row, QStringLiteral("up_yskye"), h.house.asMoney(QStringLiteral("yskye")));
   const Money total = BillTotal(ChargesOfRow(row), s.roundToYuan);
-  setMoney(row, QStringLiteral("zj"), total);
-  setMoney(row, QStringLiteral("ysje"), total);
-  setMoney(row, QStringLiteral("ssje"), total);
+  setBillMoney(row, QStringLiteral("zj"), total);
+  setBillMoney(row, QStringLiteral("ysje"), total);
+  setBillMoney(row, QStringLiteral("ssje"), total);
   return true;
 }
 
@@ -242,7 +242,7 @@ void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, con
     row.setValue(col(mc.prevUsage), p.previous.usages[m]);
   }
   row.setValue(QStringLiteral("up_cbdatetime"), p.previous.date.isValid() ? QVariant(p.previous.date) : QVariant());
-  setMoney(row, QStringLiteral("up_yskye"), p.balance);
+  setBillMoney(row, QStringLiteral("up_yskye"), p.balance);
   row.setValue(QStringLiteral("cb_update"), p.rentStart);
   row.setValue(QStringLiteral("cb_thisdate"), p.nextSettle.isValid() ? QVariant(p.nextSettle) : QVariant());
 }
@@ -304,16 +304,16 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
     row.setValue(QStringLiteral("mans"), t.value(QStringLiteral("jznum")));
   else
     row.setValue(QStringLiteral("hth"), t.asString(QStringLiteral("hth")));
-  setMoney(row, QStringLiteral("fwzj_new"), in.house.monthlyRent);
-  setMoney(row, QStringLiteral("fwzj"), v.rent.rent);
+  setBillMoney(row, QStringLiteral("fwzj_new"), in.house.monthlyRent);
+  setBillMoney(row, QStringLiteral("fwzj"), v.rent.rent);
   row.setValue(QStringLiteral("kh_id"), t.value(QStringLiteral("kh_id")));
   row.setValue(QStringLiteral("jfdate"), t.value(QStringLiteral("jfdate")));
   row.setValue(QStringLiteral("jfdate1"), QDate(year, monthNumber, 1).daysInMonth());
-  setMoney(row, QStringLiteral("dsf"), v.tv);
-  setMoney(row, QStringLiteral("swf"), v.other);
-  for (int i = 0; i < 6; ++i) setMoney(row, QStringLiteral("field%1").arg(i + 1), v.custom[i]);
-  setMoney(row, QStringLiteral("dsf1"), v.tv);
-  setMoney(row, QStringLiteral("swf1"), v.other);
+  setBillMoney(row, QStringLiteral("dsf"), v.tv);
+  setBillMoney(row, QStringLiteral("swf"), v.other);
+  for (int i = 0; i < 6; ++i) setBillMoney(row, QStringLiteral("field%1").arg(i + 1), v.custom[i]);
+  setBillMoney(row, QStringLiteral("dsf1"), v.tv);
+  setBillMoney(row, QStringLiteral("swf1"), v.other);
   FillClientContact(row, t.asString(QStringLiteral("kh_id")));
   return writeMeters(h, row, meters, v.meters, settings_, message);
 }
@@ -354,7 +354,7 @@ Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& ro
   // The house's monthly rent as the bill leaves it (the payment makes it the house's rent): the
   // one in force at the end of the rent period, so that the lists and reports show the rent the
   // tenant pays once a step has come.
-  setMoney(row, QStringLiteral("fwzj_new"),
+  setBillMoney(row, QStringLiteral("fwzj_new"),
            rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), row.asDate(QStringLiteral("zjyxq"))));
   return stepped.amount;
 }

@@ -279,7 +279,9 @@ QString ReadingLockMessage(const db::Query& row, const QString& operatorName) {
 }
 
 QString PaidBillsSql(const QString& houseText, const QString& innerText, const QString& month) {
-  return QStringLiteral("select * from cb where isover=true") + containsFilter(houseText, innerText) +
+  // "isover<>false" rather than "=true": the month picks the rows, not an index over the paid
+  // flag (in the order of the payment day) that nearly every bill shares.
+  return QStringLiteral("select * from cb where isover<>false") + containsFilter(houseText, innerText) +
          QStringLiteral(" and thismonth=") + (db::isNumber(month) ? month : QStringLiteral("0")) +
          QStringLiteral(" order by cldate desc");
 }

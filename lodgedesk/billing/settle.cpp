@@ -179,6 +179,7 @@ bool StartMeterReading(db::Connection& connection, const BillSettings& settings,
 
 SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId) {
   SettleStart s;
+  const Clock::Held moment;
   AppState& state = dm.appState();
   if (!state.RightSettleCharges) {
     s.message = QStringLiteral("你没有每月抄表权力，不能进行操作！");
@@ -235,6 +236,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
 SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
                           const QString& month) {
   SettleResult r;
+  const Clock::Held moment;  // the bill, its audit row and its dates read the local time once
   db::Connection& c = *dm.connection();
   const BillSettings bs = BillSettings::of(dm);
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));

@@ -23,6 +23,7 @@
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
 #include "lodgehome/core/home_repair.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "lodgehome/core/usystem2_ui.h"
@@ -65,6 +66,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
+  RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
   // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
   RegisterPaymentForm(ctr_, dm_);
   RegisterCashierForm(ctr_, dm_);
@@ -130,7 +132,15 @@ TLoadForm::Hooks HomeShell::loginHooks() {
   h.createHomeWindow = [this] { createHomeWindow(); };
   h.setStatus = [this](int panel, const QString& text) { window_.SetStatusText(panel, text); };
   h.fetchServiceSettings = [this](const QString& account, const QString& password) {
-    if (online_) online_->Login(account, password);
+    if (!online_) return;
+    online_->Login(account, password);
+    // The account's defaults for the listing fields of the house windows and batch creation.
+    const OnlineState& s = online_->state();
+    dm_.state.ServiceCompany = s.ServiceCompany;
+    dm_.state.ServicePhone = s.ServicePhone;
+    dm_.state.ServiceCompanyName = s.ServiceCompanyName;
+    dm_.state.ServicePhoto = s.ServicePhoto;
+    dm_.state.ServiceCity = s.ServiceCity;
   };
   return h;
 }

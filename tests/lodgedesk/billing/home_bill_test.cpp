@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bill_rows.h"
+#include "support/short_names.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/ctr_cb.h"
@@ -13,7 +14,7 @@ using namespace bill;
 
 namespace {
 
-Money yuan(double v) { return Money::fromYuan(v); }
+using testsupport::yuan;
 // A meter cost as an amount, whether the computation keeps it in fen or unrounded in yuan.
 Money amountOf(Money m) { return m; }
 Money amountOf(double yuanAmount) { return Money::fromYuan(yuanAmount); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bill_rows.h"
+#include "support/short_names.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
@@ -15,7 +16,7 @@ using bill::SettleStart;
 
 namespace {
 
-Money yuan(double v) { return Money::fromYuan(v); }
+using testsupport::yuan;
 
 class HomeBills : public BillingDm {
  public:
