@@ -19,6 +19,7 @@
 #include "common/shell/ctr_form.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_alarms.h"
+#include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/umain_tp_ui.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -150,6 +151,21 @@ TEST_F(HomePage, ButtonsFollowTheRightsAndOpenersRun) {
   EXPECT_TRUE(opened);
   page.findChild<QPushButton*>("btnHouseOrder")->click();  // no window installed: says so
   ASSERT_EQ(dialogs.messages().size(), 1);
+}
+
+TEST_F(HomePage, TheAdministratorsHomeWindowAndTheOtherRolesFactory) {
+  home::HomeShell shell(dm, ctr);
+  int otherRole = -1;
+  shell.SetHomeWindowFactory([&](int role) -> QWidget* {
+    otherRole = role;
+    return nullptr;
+  });
+  home::InstallAdministratorHome(shell, dm, [] { return QString(); });
+  std::unique_ptr<QWidget> page(shell.HomeWindowFactory()(int(LoginRole::Administrator)));
+  ASSERT_NE(dynamic_cast<home::TfrmMain_tp*>(page.get()), nullptr);
+  EXPECT_EQ(otherRole, -1);
+  EXPECT_EQ(shell.HomeWindowFactory()(int(LoginRole::Leader)), nullptr);
+  EXPECT_EQ(otherRole, int(LoginRole::Leader));
 }
 
 TEST_F(HomePage, AFailingReminderRebuildIsReportedAndKeepsTheTables) {
