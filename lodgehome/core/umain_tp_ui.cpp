@@ -589,6 +589,8 @@ void InstallAdministratorHome(HomeShell& shell, THomeDM& dm, const std::function
     page->SetOpener(QStringLiteral("租户生日群发祝福"), modal([](DataModule& d, QWidget* p) { return new TfrmDx2(d, p); }));
     page->SetOpener(QStringLiteral("中途补交费用"), modal([](DataModule& d, QWidget* p) { return new TfrmBfy(d, p); }));
     page->ShowCounters(shell.alarms());
+    // The login opens the listing site in its tab when the service already named it.
+    if (const QString url = site ? site() : QString(); !url.isEmpty()) BrowserLoad(page->Browser(), url);
     return page;
   });
 }
