@@ -168,6 +168,17 @@ void TfrmKzt::UseHomeLayout(Repair repair) {
   repair_ = std::move(repair);
   for (const char* name : {"BitBtn1", "BitBtn9", "BitBtn11", "BitBtn13"})
     if (auto* b = findChild<QPushButton*>(QLatin1String(name))) b->hide();
+  // The remaining buttons close up, two to a row.
+  auto* grid = findChild<QGridLayout*>();
+  if (!grid) return;
+  int i = 0;
+  for (const char* name : {"BitBtn12", "BitBtn2", "BitBtn5", "BitBtn6", "BitBtn3", "BitBtn7", "BitBtn8", "BitBtn4"}) {
+    auto* b = findChild<QPushButton*>(QLatin1String(name));
+    if (!b) continue;
+    grid->removeWidget(b);
+    grid->addWidget(b, i / 2, i % 2);
+    ++i;
+  }
 }
 
 void RegisterKztForm(Tclass_ctr_form& dispatcher, DataModule& dm) {

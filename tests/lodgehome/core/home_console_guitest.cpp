@@ -50,6 +50,10 @@ struct HomeConsole : ::testing::Test {
       if (visibleButtons)
         for (QPushButton* b : kzt->findChildren<QPushButton*>())
           if (!b->isHidden()) *visibleButtons << b->text();
+      if (const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS"); !dir.isEmpty()) {
+        kzt->show();
+        kzt->grab().save(dir + QStringLiteral("/home_console.png"));
+      }
       kzt->findChild<QPushButton*>("BitBtn12")->click();
       EXPECT_EQ(kzt->findChild<QProgressBar*>("ProgressBar1")->maximum(), 6);
       return 0;
