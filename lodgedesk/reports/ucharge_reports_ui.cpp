@@ -66,18 +66,6 @@ QHBoxLayout* reportFrame(QDialog* owner, QVBoxLayout* root, std::function<void()
   return h;
 }
 
-// The sums of money columns of a dataset as "caption：0.00" texts.
-QString sumsText(const db::Query& q, const std::vector<std::pair<QString, QString>>& columns, const QString& head) {
-  QStringList parts{head};
-  for (const auto& [field, caption] : columns) {
-    double total = 0;
-    const int index = q.fieldIndex(field);
-    for (int r = 0; index >= 0 && r < q.recordCount(); ++r) total += q.valueAt(r, index).toDouble();
-    parts << caption + QStringLiteral("：") + QString::number(total, 'f', 2);
-  }
-  return parts.join(QStringLiteral("    "));
-}
-
 int currentRow(QTableView* grid, const db::Query& q) {
   const QModelIndex i = grid->currentIndex();
   return i.isValid() ? i.row() : q.recNo();
@@ -207,7 +195,7 @@ void TfrmStat_mx1::BitBtn1Click() {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));
   }
   model_->refresh();
-  footer_->setText(sumsText(cdsBill, footerSums_, QStringLiteral("合计")));
+  footer_->setText(SumsText(cdsBill, footerSums_, QStringLiteral("合计")));
 }
 
 void TfrmStat_mx1::DetailClick() {
@@ -303,7 +291,7 @@ void TfrmStat_mx2::BitBtn1Click() {
   model_->refresh();
   std::vector<std::pair<QString, QString>> sums{{QStringLiteral("hj"), QStringLiteral("合计")}};
   for (int k = 1; k <= 12; ++k) sums.push_back({QStringLiteral("month%1").arg(k), QStringLiteral("%1月").arg(k)});
-  footer_->setText(sumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
+  footer_->setText(SumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
   if (!failures.isEmpty()) ui::info(reports::FailureWarning(failures));
 }
 

@@ -21,6 +21,7 @@
 #include "lodgehome/core/home_functions.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/ufw_web_ui.h"
+#include "lodgehome/core/ustat_ysss_ui.h"
 #include "platform/ui/dialogs.h"
 #include "common/engine/settings.h"
 
@@ -44,6 +45,11 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
+  RegisterHomeStatForms(ctr_, dm_);
+  window_.SetDirectCommand(QStringLiteral("toolbtn_hmd"), [this] {
+    TfrmStat_ysss stats(dm_);
+    ui::showModal(&stats);
+  });
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
@@ -58,7 +64,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
       window_.MdiArea()->setActiveSubWindow(sub);
     }
   });
-  for (const char* name : {"toolbtn_hmd", "ToolButton18", "ToolButton15"}) {
+  for (const char* name : {"ToolButton18", "ToolButton15"}) {
     const QString button = QLatin1String(name);
     window_.SetDirectCommand(button, [this, button] {
       if (QToolButton* b = window_.Button(button)) ShowNotAvailable(b->text());
