@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
+#include <QAction>
 
 #include "common/engine/dm_api.h"
 #include "common/shell/ctr_form.h"
@@ -221,7 +223,8 @@ TfrmQry_sd1::TfrmQry_sd1(DataModule& dm_, QWidget* parent) : TfrmBase_Qry(dm_, p
   setObjectName(QStringLiteral("frmQry_sd1"));
   setWindowTitle(s("收费统计表"));
   grpRange->hide();
-  btnRefresh->hide();
+  for (QAction* a : toolBar->actions())
+    if (toolBar->widgetForAction(a) == btnRefresh) a->setVisible(false);
   auto* box = new QGroupBox(s("查询条件"), this);
   auto* h = new QHBoxLayout(box);
   h->addWidget(new QLabel(s("统计月份："), box));
@@ -257,14 +260,12 @@ TfrmQry_sd1::TfrmQry_sd1(DataModule& dm_, QWidget* parent) : TfrmBase_Qry(dm_, p
         .toString();
   });
   cxGrid->setItemDelegate(paint);
+  setColumns();
   resize(1200, 640);
 }
 
-void TfrmQry_sd1::FormShow() {
+void TfrmQry_sd1::setColumns() {
   const Settings& st = dm.appSettings();
-  const QDate today = Clock::today();
-  RzSpinEdit1->setValue(today.year());
-  RzSpinEdit2->setValue(today.month());
   std::vector<Column> cols = {{"thismonth", s("抄表月份")}, {"glc", s("管理处")},      {"fw_code", s("房号")},
                               {"lxr", s("客户名称")},       {"expand8", s("房屋类型")},  {"mj", s("房屋面积")},
                               {"mj1", s("未租面积")},       {"yskye", s("结余")},        {"yxq", s("租金有效期")},
@@ -289,6 +290,12 @@ void TfrmQry_sd1::FormShow() {
     dsBill.setMoney(QString::fromLatin1(f), true);
   for (const char* f : {"rs1", "rs2", "rsyl", "ls1", "ls2", "lsyl", "db1", "db2", "dbyl", "mq1", "mq2", "mqyl", "mj", "mj1"})
     dsBill.setMoney(QString::fromLatin1(f), false);
+}
+
+void TfrmQry_sd1::FormShow() {
+  const QDate today = Clock::today();
+  RzSpinEdit1->setValue(today.year());
+  RzSpinEdit2->setValue(today.month());
 }
 
 void TfrmQry_sd1::btnQueryClick() {

@@ -65,10 +65,12 @@ class TfrmQry_sd1 : public TfrmBase_Qry {
   db::Query& Roll() { return cdsBill; }
   QTableView* Grid() const { return cxGrid; }
 
-  // Sets the month and the captions; runs no query.
+  // Sets the current month; runs no query.
   void FormShow() override;
 
  private:
+  // The grid's columns with the configured captions, and the footer's sums.
+  void setColumns();
   std::vector<std::pair<QString, QString>> sums_;  // footer: field, caption
 };
 
