@@ -53,10 +53,18 @@ QString DailyReportSql() {
            "sum(yj4) as yj4,sum(gz-wsfy) as cy from dzday  group by glc,thismonth order by thismonth");
 }
 
-void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month, QStringList* failures) {
+void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month, QStringList* failures,
+                              bool parking) {
   const QString period = year + month;
   run(c, s("delete * from dzday"), s("清空对帐表"), failures);
   for (const MonthFill& f : kFills) {
+    if (parking && &f == &kFills[2]) {  // after other expense, before other income
+      const QString m = monthOf(QStringLiteral("expand9"));
+      run(c,
+          s("insert into dzday(fw_code,ssje)select cw_code,sum(hj) from cw_sf where ") + m + QStringLiteral("=") +
+              db::quote(period) + s(" group by cw_code,") + m,
+          s("车位费 ") + period, failures);
+    }
     const QString m = monthOf(QString::fromLatin1(f.column));
     const QString sql = s(f.head) + m + QStringLiteral("=") + db::quote(period) + QStringLiteral(" group by ") +
                         QString::fromLatin1(f.group) + m;
@@ -64,12 +72,13 @@ void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QStr
   }
 }
 
-QStringList BuildMonthlyReport(db::Connection& c, const QString& year, const std::function<void(int)>& progress) {
+QStringList BuildMonthlyReport(db::Connection& c, const QString& year, const std::function<void(int)>& progress,
+                               bool parking) {
   QStringList failures;
   run(c, s("delete * from start_month"), s("清空月报表"), &failures);
   for (int n = 1; n <= 12; ++n) {
     const QString month = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    FillMonthIncomeByPayDate(c, year, month, &failures);
+    FillMonthIncomeByPayDate(c, year, month, &failures, parking);
     run(c,
         QStringLiteral("insert into start_month(glc,fw_code,month%1) select glc,fw_code,sum(ssje) from dzday group by "
                        "glc,fw_code")

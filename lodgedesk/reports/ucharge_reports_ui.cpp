@@ -189,7 +189,7 @@ void TfrmStat_mx1::BitBtn1Click() {
   const QString to = dtEnd->date().toString(QStringLiteral("yyyyMMdd"));
   if (from > to) return ui::info(QStringLiteral("开始日期不能大于结束日期！"));
   try {
-    ledger::FillLedgerByDocDate(*dm_.connection(), from, to, QString());
+    dm_.FillChargeLedger(false, from, to, QString());
     cdsBill.open(reports::DailyReportSql());
   } catch (const std::exception& e) {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));
@@ -267,7 +267,8 @@ void TfrmStat_mx2::BitBtn1Click() {
   QStringList failures;
   {
     ui::BusyWindow busy(this, progress_);
-    failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); });
+    failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); },
+                                           dm_.appState().Product == ProductKind::Home);
   }
   try {
     // The lookups by house code: the house's rent, the current tenancy's figures.

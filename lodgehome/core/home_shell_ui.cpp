@@ -16,6 +16,7 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
+#include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/uylfx_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
@@ -46,6 +47,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
   RegisterHomeStatForms(ctr_, dm_);
+  RegisterStatMxForm(ctr_, dm_, dm_.appSettings());
   window_.SetDirectCommand(QStringLiteral("toolbtn_hmd"), [this] {
     TfrmStat_ysss stats(dm_);
     ui::showModal(&stats);
