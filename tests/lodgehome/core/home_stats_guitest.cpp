@@ -8,8 +8,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QLineEdit>
 
 #include "common/engine/settings.h"
+#include "lodgedesk/reports/uylfx_ui.h"
+#include "lodgedesk/reports/ylfx.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/ustat_ysss_ui.h"
@@ -105,6 +108,22 @@ TEST_F(HomeStatWindows, ReceivedAndUnreceivedOpenFromTheMainWindowWithEachPage) 
   EXPECT_TRUE(footers[2].contains(u("财务实收金额：4630.00"))) << footers[2].toStdString();
   EXPECT_TRUE(footers[3].contains(u("应收金额：700.00"))) << footers[3].toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+// The vacancy page analyses every house and narrows only what it shows to the office typed.
+TEST_F(HomeStatWindows, TheVacancyPageFiltersByOfficeAfterAnalysingEveryHouse) {
+  testdata::insertRow(*dm->connection(), "baseinfo", {{"flag", 4}, {"code", "B#1"}, {"bm_id", 7}});  // no office
+  Tfrm_ylfx w(*dm);
+  auto* office = w.findChild<QLineEdit*>("edtOffice");
+  ASSERT_NE(office, nullptr);
+  for (const auto& [filter, shown] : std::vector<std::pair<QString, int>>{{"", 7}, {u("一处"), 6}, {u("二处"), 0}}) {
+    SCOPED_TRACE(filter.toStdString());
+    office->setText(filter);
+    w.Query(ylfx::PageKind::Vacancy);
+    EXPECT_EQ(w.grid(ylfx::PageKind::Vacancy)->model()->rowCount(), shown);
+    EXPECT_EQ(testdata::text(*dm->connection(), "select count(*) from tmp_xzt"), "7");
+  }
+  EXPECT_EQ(w.grid(ylfx::PageKind::Vacancy)->model()->headerData(0, Qt::Horizontal).toString(), u("管理处"));
 }
 
 }  // namespace
