@@ -35,5 +35,5 @@ class VacantHousePublisher {
   std::shared_ptr<Batch> batch_;
   QSet<qlonglong> refusedToday_;
   QDate refusedDay_;
-  int recordsPerTick_ = 200;
+  int recordsPerTick_ = 100;
 };

@@ -282,8 +282,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX baseinfo_dj_h ON baseinfo(dj_h)",
     "CREATE INDEX cb_fw_code_month ON cb(fw_code, thismonth)",
     "CREATE INDEX cb_month ON cb(thismonth)",
-    "CREATE INDEX cb_fw_id ON cb(fw_id)",
-    // A house's bills newest first (the previous readings of the next bill).
+    // A house's bills newest first (the previous readings of the next bill); it also serves
+    // every look-up of a house's bills by fw_id alone.
     "CREATE INDEX cb_fw_id_month ON cb(fw_id, thismonth)",
     // Settled bills per contract, with what the year dashboard sums: read from the index alone.
     "CREATE INDEX cb_over_contract ON cb(isover, fw_code, hth, fwzj, cb_update, cldate)",
@@ -546,6 +546,8 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
              exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_period ON cb(isover, zjyxq)"), error);
     case 5:  // the day's paid bills
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_paid ON cb(isover, cldate)"), error);
+    case 6:  // the bill table's index on fw_id alone repeats the front of cb_fw_id_month
+      return exec(h, QStringLiteral("DROP INDEX IF EXISTS cb_fw_id"), error);
     case 7:  // a house's check-outs by settling day
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS tf_fw_code ON tf(fw_code, cldate)"), error);
     default:
