@@ -91,6 +91,11 @@ class LookupModel : public db::TableModel {
                                             QStringLiteral("startdate"), QStringLiteral("enddate"), QStringLiteral("jzlx")};
 };
 
+// lodgehome's reports group by office (管理处), lodgedesk's by building.
+QString officeCaption(DataModule& dm) {
+  return dm.appState().Product == ProductKind::Home ? QStringLiteral("管理处") : QStringLiteral("楼栋号");
+}
+
 const QColor kLightYellow(255, 255, 128), kLightGreen(192, 220, 192), kPink(241, 201, 213);
 
 }  // namespace
@@ -120,7 +125,7 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   h->addStretch();
 
   std::vector<db::TableModel::Column> cols = {
-      {"glc", "楼栋号"},   {"thismonth", "日期"}, {"ysje", "合计金额"}, {"wsfy", "上次结余"},
+      {"glc", officeCaption(dm)},   {"thismonth", "日期"}, {"ysje", "合计金额"}, {"wsfy", "上次结余"},
       {"ssje", "财务实收金额"}, {"gz", "本次结余"}, {"cy", "差额"},       {"zj", "租金"},
       {"cqgf", "押金"}};
   for (int i = 0; i < 4; ++i) cols.push_back({QStringLiteral("yj%1").arg(i + 1), st.DepositNames[i]});
@@ -231,7 +236,7 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   addButton(this, h, "BitBtn1", "根据财务收费日期查询", [this] { BitBtn1Click(); });
   h->addStretch();
 
-  std::vector<db::TableModel::Column> cols = {{"glc", "楼栋号"},         {"fw_code", "房号"},      {"rent", "每月租金"},
+  std::vector<db::TableModel::Column> cols = {{"glc", officeCaption(dm)},         {"fw_code", "房号"},      {"rent", "每月租金"},
                                               {"sbyj", "入住押金"},      {"zkhname", "客户名称"},  {"startdate", "合同开始日期"},
                                               {"enddate", "合同结束日期"}, {"jzlx", "收费类型"}, {"hj", "合计"}};
   const char* months[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};

@@ -167,6 +167,7 @@ TEST_F(HomeLedgerWindow, TheMonthlyReportGivesEachParkingSpaceARow) {
               db::moneyText(report.Bill().valueAt(r, report.Bill().fieldIndex("month5"))) + "|" +
               db::moneyText(report.Bill().valueAt(r, report.Bill().fieldIndex("month4")));
   EXPECT_EQ(space, "|200.00|0.00");
+  EXPECT_EQ(report.Grid()->model()->headerData(0, Qt::Horizontal).toString(), u("管理处"));
   testsupport::screenshot(&report, "home_monthly_report");
 }
 
