@@ -122,6 +122,9 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   dtEnd->setCalendarPopup(true);
   h->addWidget(dtEnd);
   addButton(this, h, "BitBtn1", "根据财务收费日期查询", [this] { BitBtn1Click(); });
+  // lodgehome's report can also be filled by the day the money fell due.
+  addButton(this, h, "BitBtn2", "根据应收日期查询", [this] { BitBtn2Click(); })
+      ->setVisible(dm.appState().Product == ProductKind::Home);
   h->addStretch();
 
   std::vector<db::TableModel::Column> cols = {
@@ -188,13 +191,17 @@ void TfrmStat_mx1::showEvent(QShowEvent* e) {
   gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
 }
 
-void TfrmStat_mx1::BitBtn1Click() {
+void TfrmStat_mx1::BitBtn1Click() { query(false); }
+
+void TfrmStat_mx1::BitBtn2Click() { query(true); }
+
+void TfrmStat_mx1::query(bool byPeriod) {
   grid_->setFocus();
   const QString from = dtStart->date().toString(QStringLiteral("yyyyMMdd"));
   const QString to = dtEnd->date().toString(QStringLiteral("yyyyMMdd"));
   if (from > to) return ui::info(QStringLiteral("开始日期不能大于结束日期！"));
   try {
-    dm_.FillChargeLedger(false, from, to, QString());
+    dm_.FillChargeLedger(byPeriod, from, to, QString());
     cdsBill.open(reports::DailyReportSql());
   } catch (const std::exception& e) {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));

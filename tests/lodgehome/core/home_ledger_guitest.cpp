@@ -171,4 +171,28 @@ TEST_F(HomeLedgerWindow, TheMonthlyReportGivesEachParkingSpaceARow) {
   testsupport::screenshot(&report, "home_monthly_report");
 }
 
+// The daily report fills by payment day or, in lodgehome, by the day the money fell due.
+TEST_F(HomeLedgerWindow, TheDailyReportQueriesByPaymentOrDueDate) {
+  Tclass_ctr_form ctr;
+  TfrmStat_mx1 report(*dm, ctr);
+  report.dtStart->setDate(QDate(2025, 5, 1));
+  report.dtEnd->setDate(QDate(2025, 5, 31));
+  auto received = [&] {
+    double sum = 0;
+    for (int r = 0; r < report.Bill().recordCount(); ++r)
+      sum += report.Bill().valueAt(r, report.Bill().fieldIndex("ssje")).toDouble();
+    return sum;
+  };
+  // By payment day: check-in 1800, parking 200, expense -80, income 60, deposit 300, refunds
+  // -900, April's bill paid in May 850, extra fee 50.
+  report.BitBtn1Click();
+  EXPECT_DOUBLE_EQ(received(), 2280);
+  // By due day: the check-in starting in May paid in April (2500) and May's bill (900) in place
+  // of April's.
+  ASSERT_NE(report.findChild<QPushButton*>("BitBtn2"), nullptr);
+  report.findChild<QPushButton*>("BitBtn2")->click();
+  EXPECT_DOUBLE_EQ(received(), 4830);
+  testsupport::screenshot(&report, "home_daily_report");
+}
+
 }  // namespace
