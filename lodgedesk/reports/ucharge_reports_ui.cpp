@@ -149,6 +149,8 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   ShowChargeLedgerTexts(model_);
   grid_ = readOnlyGrid(this, model_);
   grid_->setColumnHidden(8, true);  // 押金
+  // lodgehome's statement has no deposit sums.
+  for (int c = 9; c <= 12 && dm.appState().Product == ProductKind::Home; ++c) grid_->setColumnHidden(c, true);
   grid_->setItemDelegate(new CellColourDelegate(
       [](const QModelIndex& i) {
         switch (i.column()) {

@@ -175,6 +175,7 @@ TEST_F(HomeLedgerWindow, TheMonthlyReportGivesEachParkingSpaceARow) {
 TEST_F(HomeLedgerWindow, TheDailyReportQueriesByPaymentOrDueDate) {
   Tclass_ctr_form ctr;
   TfrmStat_mx1 report(*dm, ctr);
+  report.show();  // its first showing queries the current month
   report.dtStart->setDate(QDate(2025, 5, 1));
   report.dtEnd->setDate(QDate(2025, 5, 31));
   auto received = [&] {
@@ -189,10 +190,15 @@ TEST_F(HomeLedgerWindow, TheDailyReportQueriesByPaymentOrDueDate) {
   EXPECT_DOUBLE_EQ(received(), 2280);
   // By due day: the check-in starting in May paid in April (2500) and May's bill (900) in place
   // of April's.
+  testsupport::screenshot(&report, "home_daily_report");
   ASSERT_NE(report.findChild<QPushButton*>("BitBtn2"), nullptr);
   report.findChild<QPushButton*>("BitBtn2")->click();
   EXPECT_DOUBLE_EQ(received(), 4830);
-  testsupport::screenshot(&report, "home_daily_report");
+  // lodgehome's report has no deposit columns.
+  auto* grid = report.findChild<QTableView*>();
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    if (grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(u("押金")))
+      EXPECT_TRUE(grid->isColumnHidden(c)) << c;
 }
 
 }  // namespace
