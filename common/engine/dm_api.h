@@ -86,4 +86,11 @@ class DataModule {
   // (clients), 305 a charge type (clients, tenancies, bills, extra fees, check-outs), 1, 3, 12
   // employee data; any other kind counts as unreferenced.
   virtual bool RowUnreferenced(int kind, int id) = 0;
+
+  // Rebuilds the charge ledger dzday for the days from..to (yyyymmdd, both inclusive) by the day
+  // the money changed hands (byPeriod false) or the day it fell due; db::Error when a statement
+  // fails (dzday then keeps what it held). lodgedesk narrows the fill to house codes containing
+  // the filter; lodgehome fills every house, adds its parking fees and leaves the filter to the
+  // list.
+  virtual void FillChargeLedger(bool byPeriod, const QString& from, const QString& to, const QString& houseFilter);
 };

@@ -25,4 +25,5 @@ inline constexpr int kSharedWaterMeters = 1031;  // houses on a shared water met
 inline constexpr int kSharedPowerMeters = 1032;  // houses on a shared electricity meter, allocation
 inline constexpr int kBatchNotices = 1033;       // batch printing of payment notices
 inline constexpr int kQuickImport = 1034;        // quick import of base data from a workbook
+inline constexpr int kParkingFeeRecords = 1035;  // lodgehome's parking-fee records (by receipt number)
 }  // namespace formcode

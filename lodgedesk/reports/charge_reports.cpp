@@ -1,4 +1,6 @@
 #include "lodgedesk/reports/charge_reports.h"
+
+#include <QDate>
 #include "lodgedesk/reports/report_text.h"
 
 #include "platform/db/db.h"
@@ -18,14 +20,14 @@ struct MonthFill {
   const char* name;    // what the warning calls it
   const char* head;    // insert ... select ... from ... where [condition and]
   const char* column;  // the date column
-  const char* group;   // key columns of the group, before the month
+  const char* group;   // key columns of the group, each followed by a comma
 };
 
 const MonthFill kFills[] = {
     {"入住", "insert into dzday(glc,fw_code,ssje) select glc,fw_code,sum(hj) from client_into where ", "kdrq",
      "glc,fw_code,"},
     {"其他支出", "insert into dzday(fw_code,ssje)select '其他支出',-sum(expand12) from baseinfo  where flag=23  and ",
-     "expand9", ""},
+     "expand9", "flag,"},  // one row for the month
     {"其他收入", "insert into dzday(glc,fw_code,ssje)select expand30,code,sum(expand12) from baseinfo  where flag=8  and ",
      "expand9", "expand30,code,"},
     {"定金", "insert into dzday(glc,fw_code,ssje)select expand30,code,sum(expand12) from baseinfo  where flag=29  and ",
@@ -54,23 +56,37 @@ QString DailyReportSql() {
            "sum(yj4) as yj4,sum(gz-wsfy) as cy from dzday  group by glc,thismonth order by thismonth");
 }
 
-void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month, QStringList* failures) {
+void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month, QStringList* failures,
+                              bool parking) {
   const QString period = year + month;
   run(c, s("delete * from dzday"), s("清空对帐表"), failures);
+  // The month as a range of the date column, so that the indexes on the dates serve.
+  const QDate first = QDate::fromString(period + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+  auto inMonth = [&](const QString& column) {
+    if (!first.isValid()) return monthOf(column) + QStringLiteral("=") + db::quote(period);
+    return QStringLiteral("%1>=#%2# and %1<#%3#")
+        .arg(column, first.toString(QStringLiteral("yyyy-MM-dd")), first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")));
+  };
   for (const MonthFill& f : kFills) {
-    const QString m = monthOf(QString::fromLatin1(f.column));
-    const QString sql = s(f.head) + m + QStringLiteral("=") + db::quote(period) + QStringLiteral(" group by ") +
-                        QString::fromLatin1(f.group) + m;
+    if (parking && &f == &kFills[2]) {  // after other expense, before other income
+      run(c,
+          s("insert into dzday(fw_code,ssje)select cw_code,sum(hj) from cw_sf where ") + inMonth(QStringLiteral("expand9")) +
+              s(" group by cw_code"),
+          s("车位费 ") + period, failures);
+    }
+    const QString sql = s(f.head) + inMonth(QString::fromLatin1(f.column)) + QStringLiteral(" group by ") +
+                        QString::fromLatin1(f.group).chopped(1);
     run(c, sql, s(f.name) + QLatin1Char(' ') + period, failures);
   }
 }
 
-QStringList BuildMonthlyReport(db::Connection& c, const QString& year, const std::function<void(int)>& progress) {
+QStringList BuildMonthlyReport(db::Connection& c, const QString& year, const std::function<void(int)>& progress,
+                               bool parking) {
   QStringList failures;
   run(c, s("delete * from start_month"), s("清空月报表"), &failures);
   for (int n = 1; n <= 12; ++n) {
     const QString month = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    FillMonthIncomeByPayDate(c, year, month, &failures);
+    FillMonthIncomeByPayDate(c, year, month, &failures, parking);
     run(c,
         QStringLiteral("insert into start_month(glc,fw_code,month%1) select glc,fw_code,sum(ssje) from dzday group by "
                        "glc,fw_code")

@@ -19,13 +19,15 @@ QString DailyReportSql();
 // and house: check-ins, other expense (one row, negative), other income, booking deposits,
 // check-out refunds (negative), paid bills and extra fees. A statement that fails is skipped and
 // named in *failures; the others still run.
+// With parking (lodgehome) each parking space paid in the month is a row of its own: the space
+// code in the house column, no office, the fees received.
 void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month,
-                              QStringList* failures);
+                              QStringList* failures, bool parking = false);
 
 // Rebuilds start_month for the year: one set of rows per month. progress(month) after each
 // month. Returns the names of the statements that failed (empty when all ran).
 QStringList BuildMonthlyReport(db::Connection& c, const QString& year,
-                               const std::function<void(int)>& progress = {});
+                               const std::function<void(int)>& progress = {}, bool parking = false);
 
 // The monthly report's list: start_month folded per office and house with the year's total,
 // narrowed to house codes containing the filter (quoted as typed).

@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/db/table_model.h"
 
@@ -49,4 +51,17 @@ inline QString CurrentFieldText(const QTableView* grid, const db::Query& q, cons
   const int column = q.fieldIndex(QString::fromLatin1(name));
   if (!q.isOpen() || q.isEmpty() || column < 0) return QString();
   return db::displayText(q.valueAt(i.isValid() ? i.row() : q.recNo(), column));
+}
+
+// The sums of money columns of a dataset as "caption：0.00" texts after a head, for a footer.
+inline QString SumsText(const db::Query& q, const std::vector<std::pair<QString, QString>>& columns,
+                        const QString& head) {
+  QStringList parts{head};
+  for (const auto& [field, caption] : columns) {
+    double total = 0;
+    const int index = q.fieldIndex(field);
+    for (int r = 0; index >= 0 && r < q.recordCount(); ++r) total += q.valueAt(r, index).toDouble();
+    parts << caption + QStringLiteral("：") + QString::number(total, 'f', 2);
+  }
+  return parts.join(QStringLiteral("    "));
 }

@@ -33,10 +33,37 @@ const KindRow kKinds[] = {
     {"中途补费", "select * from bfy where dj_h=", 0, "中途补费", formcode::kExtraFeeRecords},
 };
 
+// lodgehome's drill-down: its own parking fees; check-out and the base-data kinds run without
+// OpenByDocNo.
+struct HomeKindRow {
+  const char* kind;
+  int code;
+  int formCode;
+  bool byDocNo;
+};
+
+const HomeKindRow kHomeKinds[] = {
+    {"入住", 26, 26, true},
+    {"车位费", 0, formcode::kParkingFeeRecords, false},
+    {"其他支出", 84, 84, false},
+    {"其他收入", 17, 17, false},
+    {"定金", 4, 4, false},
+    {"退房", 87, 87, false},
+    {"收租水电", 112, 112, true},
+    {"中途补费", 112, formcode::kExtraFeeRecords, true},
+};
+
 const KindRow* kindRow(const QString& kind) {
   for (const KindRow& row : kKinds)
     if (kind == QString::fromUtf8(row.kind)) return &row;
   return nullptr;
+}
+
+// The window's name for the "not available yet" message of a lodgehome kind.
+QString homeCaption(const QString& kind) {
+  if (kind == QStringLiteral("车位费")) return QStringLiteral("车位费用管理");
+  const KindRow* row = kindRow(kind);
+  return row ? QString::fromUtf8(row->caption) : kind;
 }
 
 const QString kNoRight = QStringLiteral("你没数据审核权力，不能审核或取消审核！");
@@ -51,18 +78,35 @@ bool openSource(DataModule& dm, const QString& kind, const QString& docNo) {
 
 }  // namespace
 
-bool FillLedger(db::Connection& c, const LedgerFilter& f, bool byDueDate, QString* message) {
+namespace {
+
+// Checks the range, then fills by the yyyymmdd days.
+bool fillRange(const LedgerFilter& f, QString* message,
+               const std::function<void(const QString& from, const QString& to)>& fill) {
   const QString from = f.start.toString(QStringLiteral("yyyyMMdd"));
   const QString to = f.end.toString(QStringLiteral("yyyyMMdd"));
   if (from > to) {
     if (message) *message = QStringLiteral("开始日期不能大于结束日期");
     return false;
   }
-  if (byDueDate)
-    FillLedgerByPeriodDate(c, from, to, f.house);
-  else
-    FillLedgerByDocDate(c, from, to, f.house);
+  fill(from, to);
   return true;
+}
+
+}  // namespace
+
+bool FillLedger(db::Connection& c, const LedgerFilter& f, bool byDueDate, QString* message) {
+  return fillRange(f, message, [&](const QString& from, const QString& to) {
+    if (byDueDate)
+      FillLedgerByPeriodDate(c, from, to, f.house);
+    else
+      FillLedgerByDocDate(c, from, to, f.house);
+  });
+}
+
+bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* message) {
+  return fillRange(f, message,
+                   [&](const QString& from, const QString& to) { dm.FillChargeLedger(byDueDate, from, to, f.house); });
 }
 
 QString LedgerListSql(const LedgerFilter& f) {
@@ -78,7 +122,15 @@ QString SourceRowSql(const QString& kind, const QString& docNo) {
   return row ? QString::fromUtf8(row->source) + db::quote(docNo) : QString();
 }
 
-bool DrillDownTarget(const QString& kind, DrillTarget* target) {
+bool DrillDownTarget(const QString& kind, DrillTarget* target, ProductKind product) {
+  if (product == ProductKind::Home) {
+    for (const HomeKindRow& row : kHomeKinds)
+      if (kind == QString::fromUtf8(row.kind)) {
+        *target = {row.code, homeCaption(kind), row.formCode, row.byDocNo, true};
+        return true;
+      }
+    return false;
+  }
   const KindRow* row = kindRow(kind);
   if (!row) return false;
   *target = {row->code, QString::fromUtf8(row->caption), row->formCode};

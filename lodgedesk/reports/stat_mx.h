@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "common/engine/app_state.h"
+
 class DataModule;
 namespace db {
 class Connection;
@@ -26,6 +28,8 @@ struct LedgerFilter {
 // Refills dzday by payment date (byDueDate false) or by due date for the period and house;
 // false with the message for a start after the end (dzday then keeps its rows).
 bool FillLedger(db::Connection& c, const LedgerFilter& f, bool byDueDate, QString* message);
+// The same through the program's data module (lodgehome fills every house and its parking fees).
+bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* message);
 // The list of dzday with every filter; typed texts are quoted, so a quote only narrows the list.
 QString LedgerListSql(const LedgerFilter& f);
 
@@ -37,10 +41,13 @@ QString SourceRowSql(const QString& kind, const QString& docNo);
 struct DrillTarget {
   int code = 0;
   QString caption;
-  int formCode = 0;  // the code the window is registered under
+  int formCode = 0;       // the code the window is registered under
+  bool byDocNo = true;    // sets OpenByDocNo for the window
+  bool ownCaption = false;  // the window keeps its own caption
 };
-// False for a kind the ledger does not know.
-bool DrillDownTarget(const QString& kind, DrillTarget* target);
+// False for a kind the ledger does not know. lodgehome knows its parking fees, opens some
+// windows without OpenByDocNo and leaves their captions.
+bool DrillDownTarget(const QString& kind, DrillTarget* target, ProductKind product = ProductKind::Desk);
 
 // The upload to the head office locks a document for every operator under this name.
 inline const QString kUploadLock = QStringLiteral("上传");

@@ -66,18 +66,6 @@ QHBoxLayout* reportFrame(QDialog* owner, QVBoxLayout* root, std::function<void()
   return h;
 }
 
-// The sums of money columns of a dataset as "caption：0.00" texts.
-QString sumsText(const db::Query& q, const std::vector<std::pair<QString, QString>>& columns, const QString& head) {
-  QStringList parts{head};
-  for (const auto& [field, caption] : columns) {
-    double total = 0;
-    const int index = q.fieldIndex(field);
-    for (int r = 0; index >= 0 && r < q.recordCount(); ++r) total += q.valueAt(r, index).toDouble();
-    parts << caption + QStringLiteral("：") + QString::number(total, 'f', 2);
-  }
-  return parts.join(QStringLiteral("    "));
-}
-
 int currentRow(QTableView* grid, const db::Query& q) {
   const QModelIndex i = grid->currentIndex();
   return i.isValid() ? i.row() : q.recNo();
@@ -102,6 +90,11 @@ class LookupModel : public db::TableModel {
   static inline const QString kLookups[] = {QStringLiteral("expand5"), QStringLiteral("sbyj"),    QStringLiteral("zkhname"),
                                             QStringLiteral("startdate"), QStringLiteral("enddate"), QStringLiteral("jzlx")};
 };
+
+// lodgehome's reports group by office (管理处), lodgedesk's by building.
+QString officeCaption(DataModule& dm) {
+  return dm.appState().Product == ProductKind::Home ? QStringLiteral("管理处") : QStringLiteral("楼栋号");
+}
 
 const QColor kLightYellow(255, 255, 128), kLightGreen(192, 220, 192), kPink(241, 201, 213);
 
@@ -129,10 +122,13 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   dtEnd->setCalendarPopup(true);
   h->addWidget(dtEnd);
   addButton(this, h, "BitBtn1", "根据财务收费日期查询", [this] { BitBtn1Click(); });
+  // lodgehome's report can also be filled by the day the money fell due.
+  addButton(this, h, "BitBtn2", "根据应收日期查询", [this] { BitBtn2Click(); })
+      ->setVisible(dm.appState().Product == ProductKind::Home);
   h->addStretch();
 
   std::vector<db::TableModel::Column> cols = {
-      {"glc", "楼栋号"},   {"thismonth", "日期"}, {"ysje", "合计金额"}, {"wsfy", "上次结余"},
+      {"glc", officeCaption(dm)},   {"thismonth", "日期"}, {"ysje", "合计金额"}, {"wsfy", "上次结余"},
       {"ssje", "财务实收金额"}, {"gz", "本次结余"}, {"cy", "差额"},       {"zj", "租金"},
       {"cqgf", "押金"}};
   for (int i = 0; i < 4; ++i) cols.push_back({QStringLiteral("yj%1").arg(i + 1), st.DepositNames[i]});
@@ -153,6 +149,8 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   ShowChargeLedgerTexts(model_);
   grid_ = readOnlyGrid(this, model_);
   grid_->setColumnHidden(8, true);  // 押金
+  // lodgehome's statement has no deposit sums.
+  for (int c = 9; c <= 12 && dm.appState().Product == ProductKind::Home; ++c) grid_->setColumnHidden(c, true);
   grid_->setItemDelegate(new CellColourDelegate(
       [](const QModelIndex& i) {
         switch (i.column()) {
@@ -195,19 +193,23 @@ void TfrmStat_mx1::showEvent(QShowEvent* e) {
   gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
 }
 
-void TfrmStat_mx1::BitBtn1Click() {
+void TfrmStat_mx1::BitBtn1Click() { query(false); }
+
+void TfrmStat_mx1::BitBtn2Click() { query(true); }
+
+void TfrmStat_mx1::query(bool byPeriod) {
   grid_->setFocus();
   const QString from = dtStart->date().toString(QStringLiteral("yyyyMMdd"));
   const QString to = dtEnd->date().toString(QStringLiteral("yyyyMMdd"));
   if (from > to) return ui::info(QStringLiteral("开始日期不能大于结束日期！"));
   try {
-    ledger::FillLedgerByDocDate(*dm_.connection(), from, to, QString());
+    dm_.FillChargeLedger(byPeriod, from, to, QString());
     cdsBill.open(reports::DailyReportSql());
   } catch (const std::exception& e) {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));
   }
   model_->refresh();
-  footer_->setText(sumsText(cdsBill, footerSums_, QStringLiteral("合计")));
+  footer_->setText(SumsText(cdsBill, footerSums_, QStringLiteral("合计")));
 }
 
 void TfrmStat_mx1::DetailClick() {
@@ -243,7 +245,7 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   addButton(this, h, "BitBtn1", "根据财务收费日期查询", [this] { BitBtn1Click(); });
   h->addStretch();
 
-  std::vector<db::TableModel::Column> cols = {{"glc", "楼栋号"},         {"fw_code", "房号"},      {"rent", "每月租金"},
+  std::vector<db::TableModel::Column> cols = {{"glc", officeCaption(dm)},         {"fw_code", "房号"},      {"rent", "每月租金"},
                                               {"sbyj", "入住押金"},      {"zkhname", "客户名称"},  {"startdate", "合同开始日期"},
                                               {"enddate", "合同结束日期"}, {"jzlx", "收费类型"}, {"hj", "合计"}};
   const char* months[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
@@ -279,7 +281,8 @@ void TfrmStat_mx2::BitBtn1Click() {
   QStringList failures;
   {
     ui::BusyWindow busy(this, progress_);
-    failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); });
+    failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); },
+                                           dm_.appState().Product == ProductKind::Home);
   }
   try {
     // The lookups by house code: the house's rent, the current tenancy's figures.
@@ -303,7 +306,7 @@ void TfrmStat_mx2::BitBtn1Click() {
   model_->refresh();
   std::vector<std::pair<QString, QString>> sums{{QStringLiteral("hj"), QStringLiteral("合计")}};
   for (int k = 1; k <= 12; ++k) sums.push_back({QStringLiteral("month%1").arg(k), QStringLiteral("%1月").arg(k)});
-  footer_->setText(sumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
+  footer_->setText(SumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
   if (!failures.isEmpty()) ui::info(reports::FailureWarning(failures));
 }
 

@@ -25,6 +25,7 @@ class TfrmStat_mx1 : public QDialog {
   QDateEdit* dtStart;
   QDateEdit* dtEnd;
   void BitBtn1Click();  // 根据财务收费日期查询
+  void BitBtn2Click();  // 根据应收日期查询 (lodgehome)
   void DetailClick();   // 查看明细
   db::Query& Bill() { return cdsBill; }
   QLabel* Footer() const { return footer_; }
@@ -33,6 +34,8 @@ class TfrmStat_mx1 : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  void query(bool byPeriod);
+
   DataModule& dm_;
   Tclass_ctr_form& dispatcher_;
   db::Query cdsBill;

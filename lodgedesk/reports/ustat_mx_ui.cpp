@@ -86,7 +86,7 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
 
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
-  toolButton(bar, "ToolButton1", "帮  助", [] { ShowHelp(11); });
+  QToolButton* help = toolButton(bar, "ToolButton1", "帮  助", [] { ShowHelp(11); });
   QToolButton* upload = toolButton(bar, "ToolButton11", "上传总公司", [this] { ToolButton11Click(); });
   toolButton(bar, "ToolButton2", "导出数据", [this] { ExportClick(); });
   QToolButton* batch = toolButton(bar, "ToolButton3", "批量数据审核", [this] { ToolButton3Click(); });
@@ -101,6 +101,12 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   };
   show(upload, business);
   for (QToolButton* b : {batch, review, cancel, picture}) show(b, !business);
+  // lodgehome's ledger has no help, upload, single review nor picture; its batch review stays.
+  home_ = dm.appState().Product == ProductKind::Home;
+  if (home_) {
+    for (QToolButton* b : {help, upload, review, cancel, picture}) show(b, false);
+    show(batch, true);
+  }
   root->addWidget(bar);
 
   auto* box = new QGroupBox(QStringLiteral("查询条件"), this);
@@ -186,7 +192,11 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->setObjectName(QStringLiteral("Grid1"));
-  model_ = new db::TableModel(&cdsBill, ledgerColumns(settings), this);
+  auto columns = ledgerColumns(settings);
+  if (home_)
+    for (auto& c : columns)
+      if (c.field == QLatin1String("glc")) c.caption = QStringLiteral("管理处");
+  model_ = new db::TableModel(&cdsBill, columns, this);
   ShowChargeLedgerTexts(model_);
   grid_->setModel(model_);
   // 详细说明 holds a rent period and a note: room for them.
@@ -238,7 +248,7 @@ bool TfrmStat_mx::query(bool byDueDate) {
                          Edit2_->text(),  Edit4_->text(), Edit3_->text()};
   QString message;
   try {
-    if (!ledger::FillLedger(*dm_.connection(), f, byDueDate, &message)) {
+    if (!ledger::FillLedger(dm_, f, byDueDate, &message)) {
       ui::info(message);
       return false;
     }
@@ -336,11 +346,12 @@ void TfrmStat_mx::ToolButton5Click() {
   const auto line = currentLine();
   if (!line) return;
   ledger::DrillTarget target;
-  if (!ledger::DrillDownTarget(line->kind, &target)) return;
   AppState& s = dm_.appState();
-  s.OpenByDocNo = true;
+  if (!ledger::DrillDownTarget(line->kind, &target, s.Product)) return;
+  if (target.ownCaption && !dispatcher_.HasHandler(target.formCode)) return ShowNotAvailable(target.caption);
+  s.OpenByDocNo = target.byDocNo;
   if (target.code) s.CurrentFunctionCode = target.code;
-  dispatcher_.OpenForm(target.formCode, target.caption, [&](QDialog* form) {
+  dispatcher_.OpenForm(target.formCode, target.ownCaption ? QString() : target.caption, [&](QDialog* form) {
     if (auto* number = form->findChild<QLineEdit*>(QStringLiteral("edt_dh"))) number->setText(line->docNo);
   });
   s.CurrentFunctionCode = 2;

@@ -73,6 +73,7 @@ class TfrmStat_mx : public QDialog {
   QStringList SourceList_, SourceList_fh_;
   QLabel* footer_ = nullptr;
   bool shown_ = false;
+  bool home_ = false;  // lodgehome's ledger
 };
 
 // Registers the ledger with the dispatcher under its function code.

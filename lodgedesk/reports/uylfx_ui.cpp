@@ -360,7 +360,7 @@ void Tfrm_ylfx::analyseVacancy(PageView& v) {
   {
     ui::BusyWindow busy(this, v.progress);
     vacancy::FillVacancy(*dm_.connection(), v.year->value(), v.month->value(),
-                         vacancy::Scope{v.building->text().trimmed(), office}, rules, busy.stepper());
+                         vacancy::Scope{v.building->text().trimmed(), QString()}, rules, busy.stepper());
   }
   showRows(v, vacancy::VacancyPageSql(office));
 }

@@ -1,4 +1,5 @@
 #include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_ledger.h"
 
 #include "common/engine/dm_sql.h"
 #include "common/engine/records.h"
@@ -298,4 +299,11 @@ bool THomeDM::RowUnreferenced(int kind, int id) {
     default: return true;
   }
   return !HasRowsSql(sql, cdsPublic);
+}
+
+void THomeDM::FillChargeLedger(bool byPeriod, const QString& from, const QString& to, const QString&) {
+  if (byPeriod)
+    homeledger::FillLedgerByPeriodDate(*ADO, from, to);
+  else
+    homeledger::FillLedgerByDocDate(*ADO, from, to);
 }

@@ -103,6 +103,8 @@ class THomeDM : public DataModule {
   // Kinds 1 (employee type), 3 (department), 12 (payment type) and 13 (building); any other
   // kind counts as unreferenced.
   bool RowUnreferenced(int kind, int id) override;
+  // Every house with its parking fees; the house filter is left to the ledger's list.
+  void FillChargeLedger(bool byPeriod, const QString& from, const QString& to, const QString& houseFilter) override;
 
  private:
   std::unique_ptr<db::Connection> ADO;

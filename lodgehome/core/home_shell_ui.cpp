@@ -19,6 +19,7 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
+#include "lodgedesk/reports/ustat_mx_ui.h"
 #include "lodgedesk/reports/uylfx_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
@@ -27,6 +28,7 @@
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "lodgehome/core/usystem2_ui.h"
+#include "lodgehome/core/ustat_ysss_ui.h"
 #include "platform/ui/dialogs.h"
 #include "common/engine/settings.h"
 
@@ -66,6 +68,12 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
+  RegisterHomeStatForms(ctr_, dm_);
+  RegisterStatMxForm(ctr_, dm_, dm_.appSettings());
+  window_.SetDirectCommand(QStringLiteral("toolbtn_hmd"), [this] {
+    TfrmStat_ysss stats(dm_);
+    ui::showModal(&stats);
+  });
   RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
   // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
   RegisterPaymentForm(ctr_, dm_);
@@ -85,7 +93,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
       window_.MdiArea()->setActiveSubWindow(sub);
     }
   });
-  for (const char* name : {"toolbtn_hmd", "ToolButton18", "ToolButton15"}) {
+  for (const char* name : {"ToolButton18", "ToolButton15"}) {
     const QString button = QLatin1String(name);
     window_.SetDirectCommand(button, [this, button] {
       if (QToolButton* b = window_.Button(button)) ShowNotAvailable(b->text());

@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -298,6 +298,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX client_into_dj_h ON client_into(dj_h)",
     "CREATE INDEX tf_fw_id ON tf(fw_id)",
     "CREATE INDEX tf_dj_h ON tf(dj_h)",
+    // A house's check-outs by settling day (the monthly roll's refund of each line).
+    "CREATE INDEX tf_fw_code ON tf(fw_code, cldate)",
     "CREATE INDEX bfy_fw_id ON bfy(fw_id)",
     "CREATE INDEX bfy_dj_h ON bfy(dj_h)",
     "CREATE INDEX maxvalue_table ON maxvalue(tablename, id)",
@@ -338,7 +340,7 @@ QString createTableSql(const Table& table, const char* create = "CREATE TABLE") 
 // The work tables that reports and imports empty and refill. Each connection gets its own
 // temporary copy of them, so one operator's rebuild never replaces the rows another is reading.
 const char* const kWorkTables[] = {"dzday", "start_month_yw", "start_month", "tmp_xzt",
-                                   "stat_bt", "stat_tj", "drb", "plcb"};
+                                   "stat_bt", "stat_tj", "drb", "plcb", "cb1"};
 
 bool isWorkTable(const char* name) {
   for (const char* work : kWorkTables)
@@ -546,6 +548,8 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_paid ON cb(isover, cldate)"), error);
     case 6:  // the bill table's index on fw_id alone repeats the front of cb_fw_id_month
       return exec(h, QStringLiteral("DROP INDEX IF EXISTS cb_fw_id"), error);
+    case 7:  // a house's check-outs by settling day
+      return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS tf_fw_code ON tf(fw_code, cldate)"), error);
     default:
       return true;
   }
