@@ -86,4 +86,16 @@ class DataModule {
   // (clients), 305 a charge type (clients, tenancies, bills, extra fees, check-outs), 1, 3, 12
   // employee data; any other kind counts as unreferenced.
   virtual bool RowUnreferenced(int kind, int id) = 0;
+
+  // The program's online service. After a committed check-in (1), check-out (2) or booking (3)
+  // the tenant is reported; best-effort, never throws, never waits. Before a client is
+  // registered the blacklist question; false stops the save (it has said why). lodgedesk has no
+  // service: nothing is reported and every client may be registered.
+  virtual void ReportTenant(int kind, const QString& name, const QString& idNo, const QString& phone) {
+    (void)kind, (void)name, (void)idNo, (void)phone;
+  }
+  virtual bool AllowsClientRegistration(const QString& name, const QString& idNo) {
+    (void)name, (void)idNo;
+    return true;
+  }
 };

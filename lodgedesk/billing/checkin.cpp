@@ -112,6 +112,7 @@ CheckinPolicy CheckinPolicy::forProduct(ProductKind product) {
     p.parkingSpaces = true;
     p.houseFollowsContract = false;
     p.homeCharges = true;
+    p.auditAction.clear();
   }
   return p;
 }
@@ -364,9 +365,12 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
     if (row.asString(QStringLiteral("hth")).trimmed().isEmpty())
       row.setValue(QStringLiteral("hth"), row.asString(QStringLiteral("id")));
     // The audit row names the action: a check-in, not a plain new record.
-    r.docNumber = dm.PostDocument(row, 4, houseCode, tenant, QStringLiteral("入住登记"));
+    r.docNumber = dm.PostDocument(row, 4, houseCode, tenant, policy.auditAction);
     transaction.commit();
     r.saved = true;
+    // Outside the transaction: the service is told after the tenancy is stored, whatever it answers.
+    dm.ReportTenant(1, tenant, row.asString(QStringLiteral("sfzh")).trimmed(),
+                    row.asString(QStringLiteral("lxdh")).trimmed());
   } catch (const db::Error& e) {
     r.message = QStringLiteral("入住信息没有保存：") + e.message();
   }

@@ -40,6 +40,7 @@ struct CheckinPolicy {
   bool parkingSpaces = false;         // the tenancy's two parking slots are let at check-in
   bool houseFollowsContract = true;   // the house takes reminder days, deposits and settle date
   bool homeCharges = false;           // fees at check-in only, to the fen, no rent increases
+  QString auditAction = QStringLiteral("入住登记");  // empty: the plain "新增"
   static CheckinPolicy forProduct(ProductKind product);
 };
 

@@ -367,6 +367,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
   const QString houseCode = record.asString(s("fw_code"));
   const QString tenant = record.asString(s("lxr"));
   const QString out = QStringLiteral("#") + dateText(outDate) + QLatin1Char('#');
+  QString idNo;
   try {
     db::Transaction transaction(c);
     // Checked again inside the transaction: another operator may have read the meters meanwhile.
@@ -387,6 +388,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     RecomputeRefund(record, dm.appSettings().RoundToYuan, false);
     record.setValue(s("dxze"), bill::Capitals(record.asMoney(s("tfje"))));
     const QString clientId = record.asString(s("kh_id")).trimmed();
+    idNo = db::displayText(c.scalar(QStringLiteral("select sfzh from client_into where id=") + current.toString()));
     // The stay ends; stays that ended earlier keep their own dates.
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
               QStringLiteral(" where istrue=true and fw_id=") + houseId);
@@ -409,6 +411,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     r.docNumber = dm.PostDocument(record, 5, houseCode, tenant, QStringLiteral("退房处理"));
     transaction.commit();
     r.status = Result::Status::Posted;
+    dm.ReportTenant(2, tenant, idNo.trimmed(), record.asString(s("lxdh")).trimmed());
   } catch (const db::RowChanged& e) {
     r.status = Result::Status::Failed;
     r.message = e.message();
