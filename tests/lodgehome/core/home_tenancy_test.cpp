@@ -9,6 +9,7 @@
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/clients/client_records.h"
+#include "lodgedesk/houses/u_df.h"
 #include "lodgehome/core/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -251,6 +252,34 @@ TEST_F(HomeTenancy, ClientsOfACurrentTenancyCannotBeDeleted) {
   EXPECT_TRUE(clients::InCurrentTenancy(*dm.connection(), 21));  // main tenant
   EXPECT_TRUE(clients::InCurrentTenancy(*dm.connection(), 22));  // co-tenant
   EXPECT_FALSE(clients::InCurrentTenancy(*dm.connection(), 23));
+}
+
+TEST_F(HomeTenancy, BookingsTakeRunningNumbersAndAreReportedOnlyWhenStored) {
+  BookingEntry e;
+  e.booker = u("赵六");
+  e.phone = QStringLiteral("13700000000");
+  e.deposit = QStringLiteral("abc");
+  e.date = QDate(2024, 5, 17);
+  e.houseId = QStringLiteral("7");
+  e.houseCode = QStringLiteral("1#101");
+  // A deposit that is no number stores nothing and leaves the house unmarked.
+  EXPECT_FALSE(SaveBooking(dm, e));
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=29"), 0);
+  EXPECT_EQ(text("select tp from baseinfo where id=7"), u("预定"));
+  EXPECT_TRUE(reports.empty());
+
+  e.deposit = QStringLiteral("200");
+  ASSERT_TRUE(SaveBooking(dm, e));
+  e.booker = u("孙七");
+  e.phone.clear();
+  ASSERT_TRUE(SaveBooking(dm, e));
+  EXPECT_EQ(testdata::column(*dm.connection(), "select expand24 from baseinfo where flag=29 order by id", "expand24"),
+            (QStringList{"1", "2"}));
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=29 and iif(isnull(dj_h),'',dj_h)<>''"), 0);
+  EXPECT_EQ(text("select tp from baseinfo where id=7"), u("定房孙七"));
+  // Both bookers are reported; the upload leaves out the one without a phone by itself.
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0], std::make_tuple(3, u("赵六"), QString(), QString("13700000000")));
 }
 
 TEST(HomeCardEntry, ASaveWithoutACardReadIsRefused) {
