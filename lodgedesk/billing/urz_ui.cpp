@@ -88,7 +88,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
 
   cycle_ = new QComboBox(header);
   cycle_->setObjectName(QStringLiteral("RzDBComboBox1"));
-  cycle_->addItems(rent::PaymentTypeTexts());
+  cycle_->addItems(dm.appState().Product == ProductKind::Home ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts());
   addRow(hg, 2, 0, QStringLiteral("收费类型："), cycle_);
   addRow(hg, 2, 2, QStringLiteral("租金有效期："), edit("zjyxq_zx"));
   QLineEdit* notice = edit("tq_ts");
@@ -228,7 +228,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
 
   // The new row of the handed-over house.
   try {
-    const QString refused = checkin::NewCheckinRow(dm_, row_, st.CurHouseId);
+    const QString refused = checkin::NewCheckinRow(dm_, row_, st.CurHouseId, policy());
     push();
     if (!refused.isEmpty()) showRefusal(refused);
   } catch (const db::Error& e) {
@@ -323,14 +323,14 @@ void TfrmRz::SpeedButton2Click() {
 
 void TfrmRz::RzDBNumericEdit3Exit() {
   if (!pull()) return;
-  const QString refused = checkin::ComputeDatesAndCharges(dm_, row_);
+  const QString refused = checkin::ComputeDatesAndCharges(dm_, row_, policy());
   push();
   if (!refused.isEmpty()) showRefusal(refused);
 }
 
 void TfrmRz::RzDBComboBox1Exit() {
   if (!pull()) return;
-  const QString refused = checkin::CycleChanged(dm_, row_);
+  const QString refused = checkin::CycleChanged(dm_, row_, policy());
   push();
   if (!refused.isEmpty()) showRefusal(refused);
 }
@@ -355,7 +355,7 @@ void TfrmRz::RzDBEdit20Exit() {
 
 void TfrmRz::BitBtn2Click() {
   if (!pull()) return;
-  const checkin::SaveResult r = checkin::SaveCheckin(dm_, row_);
+  const checkin::SaveResult r = checkin::SaveCheckin(dm_, row_, policy());
   if (!r.saved) return ui::info(r.message);
   saved_ = true;
   accept();

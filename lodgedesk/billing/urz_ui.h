@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <array>
 
+#include "common/engine/dm_api.h"
 #include "lodgedesk/billing/bill_fields_ui.h"
+#include "lodgedesk/billing/checkin.h"
 
 class DataModule;
 class QComboBox;
@@ -39,6 +41,8 @@ class TfrmRz : public QDialog {
   bool Saved() const { return saved_; }
 
  private:
+  // The product's check-in rules (lodgehome: co-tenants, parking spaces, its fees).
+  checkin::CheckinPolicy policy() const { return checkin::CheckinPolicy::forProduct(dm_.appState().Product); }
   QLineEdit* edit(const char* field, Qt::Alignment = Qt::AlignLeft);
   void addRow(class QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
               QLabel** label = nullptr);
