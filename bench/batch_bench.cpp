@@ -66,6 +66,56 @@ qint64 charge(TDM& dm, const std::function<void(int, int)>& progress) {
   return ms;
 }
 
+// The same work written by hand for SQLite: the same bills read, the same two updates and the
+// audit row per bill with bound values, each bill in a savepoint, 250 bills to a transaction.
+qint64 rawCharge(sqlite3* h) {
+  QElapsedTimer t;
+  t.start();
+  sqlite3_stmt *list = nullptr, *bill = nullptr, *house = nullptr, *log = nullptr;
+  sqlite3_prepare_v2(h, "SELECT id,fw_code,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye FROM cb WHERE id BETWEEN 1 AND ?1 "
+                        "ORDER BY bm_id,id", -1, &list, nullptr);
+  sqlite3_prepare_v2(h, "UPDATE cb SET ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 WHERE isover=0 AND id=?4",
+                     -1, &bill, nullptr);
+  sqlite3_prepare_v2(h, "UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
+                        "yskye=coalesce(yskye,0)-?2 WHERE flag=4 AND code=?3", -1, &house, nullptr);
+  sqlite3_prepare_v2(h, "INSERT INTO log1(gn,dz,fw_code,zkhname,czr,czdate) VALUES('批量收费','收费',?1,'',?2,"
+                        "'2024-05-18 10:00:00')", -1, &log, nullptr);
+  sqlite3_bind_int(list, 1, kHouses);
+  const QByteArray op = QStringLiteral("王五").toUtf8(), capitals = QStringLiteral("捌佰元整").toUtf8();
+  int inChunk = 0;
+  while (sqlite3_step(list) == SQLITE_ROW) {
+    if (inChunk == 0) exec(h, "BEGIN IMMEDIATE");
+    exec(h, "SAVEPOINT b");
+    sqlite3_bind_text(bill, 1, "2024-05-18", -1, SQLITE_STATIC);
+    sqlite3_bind_text(bill, 2, op.constData(), int(op.size()), SQLITE_STATIC);
+    sqlite3_bind_text(bill, 3, capitals.constData(), int(capitals.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(bill, 4, sqlite3_column_int64(list, 0));
+    sqlite3_step(bill);
+    sqlite3_reset(bill);
+    sqlite3_bind_value(house, 1, sqlite3_column_value(list, 2));
+    sqlite3_bind_double(house, 2, sqlite3_column_double(list, 6));
+    sqlite3_bind_value(house, 3, sqlite3_column_value(list, 1));
+    sqlite3_bind_value(house, 4, sqlite3_column_value(list, 3));
+    sqlite3_step(house);
+    sqlite3_reset(house);
+    sqlite3_bind_value(log, 1, sqlite3_column_value(list, 1));
+    sqlite3_bind_text(log, 2, op.constData(), int(op.size()), SQLITE_STATIC);
+    sqlite3_step(log);
+    sqlite3_reset(log);
+    exec(h, "RELEASE b");
+    if (++inChunk == 250) {
+      exec(h, "COMMIT");
+      inChunk = 0;
+    }
+  }
+  if (inChunk) exec(h, "COMMIT");
+  sqlite3_finalize(list);
+  sqlite3_finalize(bill);
+  sqlite3_finalize(house);
+  sqlite3_finalize(log);
+  return t.elapsed();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,8 +155,15 @@ int main(int argc, char** argv) {
                          }
                        }));
   }
-  std::printf("batch charging of %d ticked bills          %6lld ms (target < 2000 ms)\n", kHouses,
-              static_cast<long long>(plain));
+  qint64 raw = 1 << 30;
+  for (int run = 0; run < 3; ++run) {
+    generate(h, run);
+    raw = std::min(raw, rawCharge(h));
+  }
+  std::printf("batch charging of %d ticked bills          %6lld ms (target < 1500 ms: %s; raw SQLite %lld ms, "
+              "layer/raw %.1f)\n",
+              kHouses, static_cast<long long>(plain), plain < 1500 ? "met" : "NOT MET", static_cast<long long>(raw),
+              raw > 0 ? double(plain) / raw : 0.0);
   std::printf("  with the progress bar repainting          %6lld ms (%+.1f %%, target < +10 %%)\n",
               static_cast<long long>(withBar), plain > 0 ? 100.0 * (withBar - plain) / plain : 0.0);
 

@@ -1,12 +1,15 @@
 // Times the monthly bill on a generated portfolio (5,000 let houses, five years of bills): the
 // house window's whole command (new row, previous readings, computation, post with audit row and
 // reminder date) for 10,000 bills, first with one transaction per bill as the window runs it,
-// then all inside one transaction, and prints bills per second.
+// then all inside one transaction, and prints bills per second. Beside each figure: the time raw
+// SQLite takes to insert the same bill rows into the same table with the same indexes (one
+// prepared statement, the same transactions), and the ratio.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/engine/dm.h"
@@ -92,13 +95,69 @@ void payRound(db::Connection& c) {
   c.executeNative(
       "UPDATE baseinfo SET zjyxq = (SELECT cb.zjyxq FROM cb WHERE cb.fw_id = baseinfo.id ORDER BY cb.id DESC LIMIT 1) "
       "WHERE flag = 4");
-  c.executeNative("UPDATE cb SET isover = 1");
+  c.executeNative("UPDATE cb SET isover = 1 WHERE isover = 0");
 }
 
-void report(const char* what, int bills, qint64 ms) {
-  std::printf("%-44s %6d bills %8lld ms %10.0f bills/s\n", what, bills, static_cast<long long>(ms),
-              ms > 0 ? bills * 1000.0 / ms : 0.0);
+// The bill rows made after a given id, as SQLite holds them, to be inserted again raw.
+struct BillRows {
+  std::vector<std::vector<sqlite3_value*>> rows;
+  QByteArray insert;
+  ~BillRows() {
+    for (auto& row : rows)
+      for (sqlite3_value* v : row) sqlite3_value_free(v);
+  }
+};
+
+void takeBillRows(sqlite3* h, qlonglong afterId, BillRows& out) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT * FROM cb WHERE id > ?1 ORDER BY id", -1, &st, nullptr);
+  sqlite3_bind_int64(st, 1, afterId);
+  const int n = sqlite3_column_count(st);
+  out.insert = "INSERT INTO cb VALUES(?";
+  for (int i = 1; i < n; ++i) out.insert += ",?";
+  out.insert += ")";
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::vector<sqlite3_value*> row;
+    for (int i = 0; i < n; ++i) row.push_back(sqlite3_value_dup(sqlite3_column_value(st, i)));
+    out.rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(st);
 }
+
+void deleteBillRows(sqlite3* h, qlonglong afterId) {
+  exec(h, QByteArray("DELETE FROM cb WHERE id > " + QByteArray::number(afterId)).constData());
+}
+
+// Milliseconds raw SQLite takes to insert the rows: one transaction per row, or one for all.
+double rawInsertMs(sqlite3* h, const BillRows& rows, bool perRow) {
+  QElapsedTimer t;
+  t.start();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, rows.insert.constData(), -1, &st, nullptr);
+  if (!perRow) exec(h, "BEGIN IMMEDIATE");
+  for (const auto& row : rows.rows) {
+    if (perRow) exec(h, "BEGIN IMMEDIATE");
+    for (size_t i = 0; i < row.size(); ++i) sqlite3_bind_value(st, static_cast<int>(i) + 1, row[i]);
+    if (sqlite3_step(st) != SQLITE_DONE) {
+      std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+      std::exit(1);
+    }
+    sqlite3_reset(st);
+    if (perRow) exec(h, "COMMIT");
+  }
+  if (!perRow) exec(h, "COMMIT");
+  sqlite3_finalize(st);
+  return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void report(const char* what, int bills, qint64 ms, double rawMs, double targetMs) {
+  std::printf("%-26s %6d bills %7lld ms %7.0f bills/s  target < %.0f ms: %s\n", what, bills,
+              static_cast<long long>(ms), ms > 0 ? bills * 1000.0 / ms : 0.0, targetMs, ms < targetMs ? "met" : "NOT MET");
+  std::printf("%-26s raw SQLite inserting the same %d bill rows with the same indexes %.0f ms, layer/raw %.1f\n", "",
+              bills, rawMs, rawMs > 0 ? ms / rawMs : 0.0);
+}
+
+qlonglong maxBillId(db::Connection& c) { return c.scalarNative(QStringLiteral("SELECT max(id) FROM cb")).toLongLong(); }
 
 }  // namespace
 
@@ -117,27 +176,43 @@ int main(int argc, char** argv) {
   dm.settings.MeterNames = BenchMeterNames();
 
   // One transaction per bill, as the house window runs the command.
+  db::Connection& c = *dm.connection();
   int made = 0;
   qint64 ms = 0;
+  const qlonglong before = maxBillId(c);
   for (int round = 0; round < 2; ++round) {
     t.restart();
     made += settleRound(dm, round);
     ms += t.elapsed();
-    payRound(*dm.connection());
+    payRound(c);
   }
-  report("one transaction per bill", made, ms);
+  double rawMs = 0;
+  {
+    BillRows rows;
+    takeBillRows(c.handle(), before, rows);
+    deleteBillRows(c.handle(), before);
+    rawMs = rawInsertMs(c.handle(), rows, true);
+  }
+  report("one transaction per bill", made, ms, rawMs, 4000);
 
   // The same 10,000 bills inside one transaction.
   made = 0;
   ms = 0;
+  const qlonglong between = maxBillId(c);
   for (int round = 2; round < 4; ++round) {
     t.restart();
-    db::Transaction all(*dm.connection());
+    db::Transaction all(c);
     made += settleRound(dm, round);
     all.commit();
     ms += t.elapsed();
-    payRound(*dm.connection());
+    payRound(c);
   }
-  report("all in one transaction (target 10,000 < 2 s)", made, ms);
+  {
+    BillRows rows;
+    takeBillRows(c.handle(), between, rows);
+    deleteBillRows(c.handle(), between);
+    rawMs = rawInsertMs(c.handle(), rows, false);
+  }
+  report("all in one transaction", made, ms, rawMs, 2000);
   return 0;
 }

@@ -321,8 +321,10 @@ int main(int argc, char** argv) {
   }
   for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
   std::printf("(a) statement mix: layer %.0f statements/s, raw %.0f statements/s (prepared per text), "
-              "layer/raw time %.2f\n    raw with its own statement cache %.0f statements/s, layer/raw time %.2f\n",
-              rounds / layerA, rounds / rawA, layerA / rawA, rounds / rawCachedA, layerA / rawCachedA);
+              "layer/raw time %.2f\n    raw with its own statement cache %.0f statements/s, layer/raw time %.2f "
+              "(target <= 1.20: %s)\n",
+              rounds / layerA, rounds / rawA, layerA / rawA, rounds / rawCachedA, layerA / rawCachedA,
+              layerA / rawCachedA <= 1.2 ? "met" : "NOT MET");
 
   // Translation of a cached text.
   {
@@ -331,7 +333,8 @@ int main(int argc, char** argv) {
     const double s = seconds([&] {
       for (int k = 0; k < n; ++k) sink += conn->translated(text).size();
     });
-    std::printf("    cached translation: %.2f microseconds per statement\n", s / n * 1e6);
+    std::printf("    a text seen before, its translation found: %.2f microseconds per statement (one hash look-up)\n",
+                s / n * 1e6);
   }
 
   // ---- (b) one report rebuild: grouped insert-select over every bill
@@ -361,8 +364,9 @@ int main(int argc, char** argv) {
       rawExec(raw, "COMMIT");
     }));
   }
-  std::printf("(b) report rebuild (%lld rows from %d bills): layer %.3f s, raw %.3f s, layer/raw %.2f%s\n", rowsLayer,
-              houses * months, layerB, rawB, layerB / rawB, rowsLayer == rowsRaw ? "" : "  ROW COUNTS DIFFER");
+  std::printf("(b) report rebuild (%lld rows from %d bills): layer %.3f s, raw %.3f s, layer/raw %.2f (target <= 1.20: %s)%s\n",
+              rowsLayer, houses * months, layerB, rawB, layerB / rawB, layerB / rawB <= 1.2 ? "met" : "NOT MET",
+              rowsLayer == rowsRaw ? "" : "  ROW COUNTS DIFFER");
 
   // ---- (c) single-row inserts through ExecuteSQL, without and with the guard; every text is
   // new (a pasted value), so each one is translated and prepared
@@ -379,7 +383,8 @@ int main(int argc, char** argv) {
   };
   const double unguarded = seconds([&] { insertsRun(false); });
   const double guarded = seconds([&] { insertsRun(true); });
-  std::printf("(c) %d inserts through ExecuteSQL: without guard %.2f s (%.0f/s), with guard %.2f s (%.0f/s), %.1fx\n",
+  std::printf("(c) %d inserts through ExecuteSQL: without guard %.2f s (%.0f/s), with guard %.2f s (%.0f/s), %.1fx "
+              "(no target: shows what the guard saves)\n",
               inserts, unguarded, inserts / unguarded, guarded, inserts / guarded, unguarded / guarded);
   std::fprintf(stderr, "%lld\n", sink % 7);
   return 0;

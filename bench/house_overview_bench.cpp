@@ -51,8 +51,11 @@ int main(int argc, char** argv) {
     overview::BuildHouseOverview(*c, o, [&](int, int) { ++steps; });
     const double ms = t.elapsed();
     fast = fast && ms < 2000;
-    std::printf("%s: %.0f ms, %d progress steps (raw SQLite reads and writes %.0f ms, ratio %.1f), target < 2000 ms\n",
-                byRentCollected ? "收取租金查询" : "应收日期查询", ms, steps, raw, raw > 0 ? ms / raw : 0.0);
+    const double ratio = raw > 0 ? ms / raw : 0.0;
+    std::printf("%s: %.0f ms, %d progress steps (raw SQLite reads and writes %.0f ms, ratio %.1f), target < 2000 ms "
+                "and ratio <= 1.6: %s\n",
+                byRentCollected ? "收取租金查询" : "应收日期查询", ms, steps, raw, ratio,
+                ms < 2000 && ratio <= 1.6 ? "met" : "NOT MET");
   }
   if (qEnvironmentVariableIsSet("OVERVIEW_PARTS")) {
     t.restart();

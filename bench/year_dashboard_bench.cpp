@@ -36,8 +36,10 @@ int main(int argc, char** argv) {
   dash::BuildYearDashboard(*c, o);
   const double build = t.elapsed();
   const double raw = rawDashboard(c->handle());
-  std::printf("dashboard 分析数据: %.0f ms (raw SQLite reads and writes %.0f ms, ratio %.1f), target < 1000 ms\n",
-              build, raw, raw > 0 ? build / raw : 0.0);
+  const double ratio = raw > 0 ? build / raw : 0.0;
+  std::printf("dashboard 分析数据: %.0f ms (raw SQLite reads and writes %.0f ms, ratio %.1f), target < 1000 ms and "
+              "ratio <= 1.6: %s\n",
+              build, raw, ratio, build < 1000 && ratio <= 1.6 ? "met" : "NOT MET");
 
   ledger::LedgerFilter f{QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}, {}, {}, {}};
   t.restart();

@@ -1,3 +1,16 @@
+# Unity builds: each library compiles its sources a few at a time as one translation unit, so
+# the Qt headers are parsed once per batch instead of once per file. Every source of a library
+# then shares its anonymous namespace with its batch neighbours: helpers of the same name in two
+# files of one folder must be renamed or moved to one place.
+option(LODGE_UNITY_BUILD "Compile each library in batches of sources (unity build)" ON)
+set(LODGE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+function(lodge_unity target)
+  if(LODGE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LODGE_UNITY_BATCH})
+  endif()
+endfunction()
+
 # Common settings of every library and program of the suite.
 function(lodge_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-maybe-uninitialized)
@@ -37,6 +50,7 @@ function(lodge_library name)
     target_precompile_headers(${name} REUSE_FROM lodge_pch_core)
   endif()
   lodge_target_defaults(${name})
+  lodge_unity(${name})
 endfunction()
 
 # lodge_program(name SOURCES ... LINKS ...)

@@ -56,6 +56,7 @@
 #include <QTabWidget>
 #include "lodgedesk/shell/usystem2.h"
 #include "common/shell/uwelcome.h"
+#include "lodgedesk/windows.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
@@ -124,35 +125,10 @@ int main(int argc, char** argv) {
     const auto list = window.MdiArea()->subWindowList();
     if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
   });
-  RegisterSmallForm(ctr);
-  RegisterHouseWindow(ctr, dataModule, [&dataModule](TfrmFw& houses) {
-    AddBillingCommands(houses, dataModule);
-    AddCheckinCommands(houses, dataModule);
-  });
-  ctr.RegisterForm(formcode::kBookingEntry, [&dataModule]() -> QDialog* { return new Tfrm_df(dataModule); }, true);
-  RegisterBaseinfoForm(ctr, dataModule);
-  RegisterBaseinfo1Form(ctr, dataModule);
-  RegisterSystem2Form(ctr, dataModule, &functions);
-  RegisterKztForm(ctr, dataModule);
-  RegisterWelcomeForm(ctr, &functions, &dataModule.cdsCs);
-  TfrmDx::Register(ctr, dataModule);
-  RegisterClientForms(ctr, dataModule);
-  RegisterStatMxForm(ctr, dataModule, dataModule.settings);
-  RegisterExtraFeeForms(ctr, dataModule);
-  RegisterBatchApprovalForm(ctr, dataModule);
-  RegisterMeterReadingForms(ctr, dataModule);
-  InstallPaymentWindows(ctr, dataModule);
-  RegisterReportForms(ctr, dataModule);
-  RegisterAnalysisForms(ctr, dataModule);
-  RegisterProfitAnalysisForm(ctr, dataModule);
-  RegisterCheckinForms(ctr, dataModule);
-  RegisterCheckoutForm(ctr, dataModule);
-  RegisterCheckoutRecordsForm(ctr, dataModule);
-  RegisterCwjzForm(ctr);
+  RegisterWindows(ctr, dataModule, &functions);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
-  RegisterQuickImportForm(ctr, dataModule);
   TfrmKzt::SetOpener(TfrmKzt::Opener::QuickCreate,
                      [&ctr] { ctr.OpenForm(formcode::kQuickImport, QStringLiteral("快速创建资料")); });
   TfrmKzt::SetOpener(TfrmKzt::Opener::TemplateEditor, [] {
@@ -169,8 +145,7 @@ int main(int argc, char** argv) {
     const int form = code;
     window.SetDirectCommand(QString::fromLatin1(name), [&ctr, form, caption] { ctr.OpenForm(form, caption); });
   }
-  // The receivable overview: the toolbar button and the function "收费统计表" (116) open the same window.
-  ctr.RegisterForm(116, [&dataModule, &ctr]() -> QDialog* { return new TfrmStat_mx3_1(dataModule, ctr); }, true);
+  // The toolbar button of the receivable overview opens the function "收费统计表" (116).
   window.SetDirectCommand(QStringLiteral("ToolButton3"), [&ctr] { ctr.OpenForm(116, QString()); });
   window.SetDirectCommand(QStringLiteral("ToolButton17"),
                           [&dataModule] { OpenSupportPage(dataModule.settings.CompanyWeb); });

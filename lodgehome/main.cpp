@@ -4,7 +4,9 @@
 #include "common/shell/print_environment.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/ufw2_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
@@ -29,6 +31,11 @@ int main(int argc, char** argv) {
   OnlineSession online(AppDir());
   home::HomeShell shell(dataModule, *GetCtrForm());
   shell.SetOnlineSession(&online);
+  shell.SetHomeWindowFactory([&](int role) -> QWidget* {
+    // The leader browses; the other roles' home windows come with their own work.
+    if (role == 2) return MakeLeaderHomeWindow(*GetCtrForm(), dataModule);
+    return nullptr;
+  });
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

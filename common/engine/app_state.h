@@ -66,6 +66,13 @@ struct AppState {
   // The key of the base-data record whose edit began last (its code, or a building's number);
   // handed back to the record controller's save as the old key.
   QString EditOldCode;
+  // lodgehome: the online account's defaults that its login fetches, used by the house windows
+  // and the batch creation for the listing fields of new houses; empty until fetched.
+  QString ServiceCompany;      // contact
+  QString ServicePhone;        // letting phone
+  QString ServiceCompanyName;  // company name
+  QString ServicePhoto;        // default picture path
+  QString ServiceCity;         // chooses the district list
   // Advanced whenever a base-data editor closes: windows holding lists of house types,
   // buildings or payment ways read them again when next activated (ui::refillOnActivation).
   int BaseDataChanges = 0;

@@ -40,7 +40,7 @@ int NextId(db::Connection& connection, const QString& table) {
 
 void WriteAuditRow(db::Connection& connection, const AppState& state, const QString& action, const QString& key,
                    const QString& tenantName) {
-  const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString now = Clock::nowText();
   connection.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
                      db::quote(state.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
                      db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
@@ -194,15 +194,21 @@ void PaymentCycleOf(db::Query& scratch, const QString& condition, QString& payme
       "客户入住的地方存在没有设置[收费类型]的记录,请先在客户入住功能里进行纠正,再进行处理!"));
 }
 
+namespace {
+// Buildings are keyed by their number; every other kind by its code.
+QString keyColumn(int flag) { return flag == 16 ? QStringLiteral("expand4") : QStringLiteral("code"); }
+}  // namespace
+
 bool BaseCodeUnused(db::Query& scratch, int flag, const QString& code, const QString& oldCode) {
+  const QString column = keyColumn(flag);
   return !HasRowsSql(QStringLiteral("select * from baseinfo where flag = ") + QString::number(flag) +
-                         QStringLiteral(" and code = ") + db::quote(code) + QStringLiteral(" and code <> ") +
-                         db::quote(oldCode),
+                         QStringLiteral(" and ") + column + QStringLiteral(" = ") + db::quote(code) +
+                         QStringLiteral(" and ") + column + QStringLiteral(" <> ") + db::quote(oldCode),
                      scratch);
 }
 
 bool BaseKeyUnused(db::Query& scratch, int flag, const QString& key) {
-  const QString column = flag == 16 ? QStringLiteral("expand4") : QStringLiteral("code");
+  const QString column = keyColumn(flag);
   return !HasRowsSql(QStringLiteral("select * from baseinfo where flag = ") + QString::number(flag) +
                          QStringLiteral(" and ") + column + QStringLiteral(" = ") + db::quote(key),
                      scratch);

@@ -33,6 +33,13 @@ void Tclass_ctr_form::RegisterCommand(int code, std::function<void()> command) {
 
 bool Tclass_ctr_form::HasHandler(int code) const { return handlers_.count(code) > 0; }
 
+std::vector<int> Tclass_ctr_form::FormCodes() const {
+  std::vector<int> codes;
+  for (const auto& [code, handler] : handlers_)
+    if (handler.form) codes.push_back(code);
+  return codes;
+}
+
 int Tclass_ctr_form::OpenForm(int code, const QString& caption, const std::function<void(QDialog*)>& prepare) {
   const auto it = handlers_.find(code);
   if (it == handlers_.end() || !it->second.form) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QAction;
 class QDialog;
@@ -34,6 +35,8 @@ class Tclass_ctr_form : public QObject {
   // A command that is not a window (exit, the home form).
   void RegisterCommand(int code, std::function<void()> command);
   bool HasHandler(int code) const;
+  // The codes that open a window, in order.
+  std::vector<int> FormCodes() const;
 
   // Opens the window of a code for another window: created, captioned, handed to prepare (which
   // fills its fields, found by object name), shown modally and freed. The current function is

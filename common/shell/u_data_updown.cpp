@@ -22,17 +22,17 @@
 #include "platform/ui/busy_window.h"
 
 namespace {
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString updownText(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 Tfrm_data_updown::Tfrm_data_updown(DataModule& dm, QWidget* parent)
     : QDialog(parent), dm_(dm), link_(std::make_unique<remote::Connection>()) {
   setObjectName(QStringLiteral("Tfrm_data_updown"));
-  setWindowTitle(t("从总公司下载数据，进行数据同步窗体"));
+  setWindowTitle(updownText("从总公司下载数据，进行数据同步窗体"));
   auto* layout = new QVBoxLayout(this);
   auto* server = new QGridLayout;
   auto edit = [&](const char* label, const char* name, int row) {
-    server->addWidget(new QLabel(t(label), this), row, 0);
+    server->addWidget(new QLabel(updownText(label), this), row, 0);
     auto* e = new QLineEdit(this);
     e->setObjectName(QLatin1String(name));
     server->addWidget(e, row, 1);
@@ -43,30 +43,30 @@ Tfrm_data_updown::Tfrm_data_updown(DataModule& dm, QWidget* parent)
   layout->addLayout(server);
 
   auto button = [&](const char* text, const char* name) {
-    auto* b = new QPushButton(t(text), this);
+    auto* b = new QPushButton(updownText(text), this);
     b->setObjectName(QLatin1String(name));
     return b;
   };
-  auto* down = new QGroupBox(t("下载数据到本地栏目"), this);
+  auto* down = new QGroupBox(updownText("下载数据到本地栏目"), this);
   auto* dl = new QGridLayout(down);
   auto* b1 = button("基础数据下载", "BitBtn1");
   auto* b4 = button("修改密码", "BitBtn4");
   auto* b2 = button("抄表数据下载", "BitBtn2");
   dl->addWidget(b1, 0, 0);
   dl->addWidget(b4, 0, 1);
-  dl->addWidget(new QLabel(t("（基础数据下载包含：房屋信息、房屋类型、其他收入\n支出类型、楼栋信息、费用参数等等）"), down), 1, 0, 1, 2);
+  dl->addWidget(new QLabel(updownText("（基础数据下载包含：房屋信息、房屋类型、其他收入\n支出类型、楼栋信息、费用参数等等）"), down), 1, 0, 1, 2);
   dl->addWidget(b2, 2, 0);
-  dl->addWidget(new QLabel(t("（抄表数据下载指下载每月哪些房间要收费的数据）"), down), 3, 0, 1, 2);
+  dl->addWidget(new QLabel(updownText("（抄表数据下载指下载每月哪些房间要收费的数据）"), down), 3, 0, 1, 2);
   layout->addWidget(down);
 
-  auto* one = new QGroupBox(t("根据单号，单个下载并覆盖本地数据"), this);
+  auto* one = new QGroupBox(updownText("根据单号，单个下载并覆盖本地数据"), this);
   auto* ol = new QGridLayout(one);
-  ol->addWidget(new QLabel(t("单号："), one), 0, 0);
+  ol->addWidget(new QLabel(updownText("单号："), one), 0, 0);
   Edit1 = new QLineEdit(one);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setMaxLength(10);
   ol->addWidget(Edit1, 0, 1);
-  ol->addWidget(new QLabel(t("（注意大小写）"), one), 0, 2);
+  ol->addWidget(new QLabel(updownText("（注意大小写）"), one), 0, 2);
   auto* b3 = button("开始下载并覆盖", "BitBtn3");
   ol->addWidget(b3, 0, 3);
   Memo1 = new QPlainTextEdit(one);
@@ -114,9 +114,9 @@ void Tfrm_data_updown::FormClose() {
 }
 
 bool Tfrm_data_updown::ready(bool needNumber) {
-  if (Edit2->text().isEmpty()) return ui::info(t("请输入总公司服务器IP或解析域名！")), false;
-  if (Edit3->text().isEmpty()) return ui::info(t("请输入总公司数据库名称！")), false;
-  if (needNumber && Edit1->text().isEmpty()) return ui::info(t("请输入10位长度的单号，注意大小写！")), false;
+  if (Edit2->text().isEmpty()) return ui::info(updownText("请输入总公司服务器IP或解析域名！")), false;
+  if (Edit3->text().isEmpty()) return ui::info(updownText("请输入总公司数据库名称！")), false;
+  if (needNumber && Edit1->text().isEmpty()) return ui::info(updownText("请输入10位长度的单号，注意大小写！")), false;
   try {
     ConnectHeadOffice(*link_, Edit2->text(), dm_.appSettings().ServicePort);
   } catch (const DownloadError& e) {
@@ -202,6 +202,6 @@ void Tfrm_data_updown::BitBtn4Click() {
     return dm_.ChangePassword(code, newPassword, oldPassword);
   };
   TfrmSmallForm form(context);
-  form.setWindowTitle(t("修改密码"));
+  form.setWindowTitle(updownText("修改密码"));
   ui::showModal(&form);
 }

@@ -33,7 +33,7 @@ QString SmsFormStorageFile() { return paths::mapWindowsPath(QStringLiteral("c:\\
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString smsText(const char* s) { return QString::fromUtf8(s); }
 
 std::unique_ptr<db::Query> newQuery(DataModule& dm) { return std::make_unique<db::Query>(dm.connection()); }
 
@@ -61,16 +61,16 @@ QString askMessageText(QWidget* parent) {
 
 TfrmDxnr::TfrmDxnr(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfrmDxnr"));
-  setWindowTitle(t("短信内容"));
+  setWindowTitle(smsText("短信内容"));
   auto* layout = new QVBoxLayout(this);
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("Memo1"));
   layout->addWidget(memo_);
   auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(t("确定"), this);
+  auto* ok = new QPushButton(smsText("确定"), this);
   ok->setObjectName(QStringLiteral("btnOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(t("退出"), this);
+  auto* cancel = new QPushButton(smsText("退出"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   row->addStretch();
   row->addWidget(ok);
@@ -85,7 +85,7 @@ TfrmDxnr::TfrmDxnr(QWidget* parent) : QDialog(parent) {
 
 void TfrmDxnr::confirm() {
   QString text = memo_->toPlainText().left(5000);
-  if (text.isEmpty()) return ui::info(t("请输入短信内容！"));
+  if (text.isEmpty()) return ui::info(smsText("请输入短信内容！"));
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   SmsMessageText() = text;
   accept();
@@ -100,7 +100,7 @@ SmsWindowBase::SmsWindowBase(DataModule& dm, const QString& className, const QSt
   setWindowTitle(caption);
   resize(900, 600);
   auto* layout = new QVBoxLayout(this);
-  auto* account = new QGroupBox(t("短信帐号"), this);
+  auto* account = new QGroupBox(smsText("短信帐号"), this);
   auto* row = new QHBoxLayout(account);
   const SmsAccountBoxes boxes = AddSmsAccountBoxes(row, account);
   edtCheck = boxes.edtCheck;
@@ -110,11 +110,11 @@ SmsWindowBase::SmsWindowBase(DataModule& dm, const QString& className, const QSt
   buttons_ = new QWidget(this);
   new QHBoxLayout(buttons_);
   layout->addWidget(buttons_);
-  send_ = addButton(t("发送短信"), QStringLiteral("btnSend"));
+  send_ = addButton(smsText("发送短信"), QStringLiteral("btnSend"));
   results_ = new QPlainTextEdit(this);
   results_->setObjectName(QStringLiteral("memoResult"));
   results_->setReadOnly(true);
-  results_->setPlaceholderText(t("发送结果"));
+  results_->setPlaceholderText(smsText("发送结果"));
   results_->setMaximumHeight(120);
   layout->addWidget(results_);
   progress_ = new QProgressBar(this);
@@ -149,7 +149,7 @@ void SmsWindowBase::store() {
 
 SmsAccountBoxes AddSmsAccountBoxes(QBoxLayout* row, QWidget* parent) {
   auto box = [&](const char* label, const char* name) {
-    row->addWidget(new QLabel(t(label), parent));
+    row->addWidget(new QLabel(smsText(label), parent));
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     row->addWidget(e);
@@ -187,7 +187,7 @@ SmsRunSink SmsWindowBase::sink() {
             progress_->setRange(0, total);
             progress_->setValue(0);
             delete sending_;
-            sending_ = new QProgressDialog(t("正在发送短信…"), t("取消"), 0, total, this);
+            sending_ = new QProgressDialog(smsText("正在发送短信…"), smsText("取消"), 0, total, this);
             sending_->setObjectName(QStringLiteral("SendProgress"));
             sending_->setWindowTitle(windowTitle());
             sending_->setWindowModality(Qt::WindowModal);
@@ -226,29 +226,29 @@ void SmsWindowBase::finishRun(const SmsRunResult& result, const QString& doneMes
 // ---- TfrmDx ----
 
 TfrmDx::TfrmDx(DataModule& dm, QWidget* parent)
-    : SmsWindowBase(dm, QStringLiteral("TfrmDx"), t("短信群发收费通知"), false, parent),
+    : SmsWindowBase(dm, QStringLiteral("TfrmDx"), smsText("短信群发收费通知"), false, parent),
       list_(newQuery(dm)),
       history_(newQuery(dm)) {
   listModel_ = new db::TableModel(&*list_,
-                                    {{"thismonth", t("抄表月份")}, {"glc", t("楼栋号")}, {"fw_code", t("房号")},
-                                     {"fwcode", t("内部编码")}, {"lxr", t("联系人")}, {"lxdh", t("联系电话")},
-                                     {"ysje", t("应收金额")}, {"zjyxq", t("租金有效期")}, {"jzlx", t("收费类型")},
-                                     {"jfdate1", t("结算时间")}, {"otherfy_dq", t("通知次数")},
-                                     {"isqdtf", t("选择群发"), true}},
+                                    {{"thismonth", smsText("抄表月份")}, {"glc", smsText("楼栋号")}, {"fw_code", smsText("房号")},
+                                     {"fwcode", smsText("内部编码")}, {"lxr", smsText("联系人")}, {"lxdh", smsText("联系电话")},
+                                     {"ysje", smsText("应收金额")}, {"zjyxq", smsText("租金有效期")}, {"jzlx", smsText("收费类型")},
+                                     {"jfdate1", smsText("结算时间")}, {"otherfy_dq", smsText("通知次数")},
+                                     {"isqdtf", smsText("选择群发"), true}},
                                     this);
   historyModel_ = new db::TableModel(&*history_,
-                                       {{"thismonth", t("抄表月份")}, {"glc", t("楼栋号")}, {"fw_code", t("房号")},
-                                        {"lxr", t("联系人")}, {"lxdh", t("联系电话")}, {"ysje", t("应收金额")},
-                                        {"fbr", t("发送人")}, {"fbrq", t("发送日期")}},
+                                       {{"thismonth", smsText("抄表月份")}, {"glc", smsText("楼栋号")}, {"fw_code", smsText("房号")},
+                                        {"lxr", smsText("联系人")}, {"lxdh", smsText("联系电话")}, {"ysje", smsText("应收金额")},
+                                        {"fbr", smsText("发送人")}, {"fbrq", smsText("发送日期")}},
                                        this);
-  addGrid(t("未缴款或欠费的信息"), listModel_, QStringLiteral("gridList"));
+  addGrid(smsText("未缴款或欠费的信息"), listModel_, QStringLiteral("gridList"));
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("lblCount"));
   buttons_->layout()->addWidget(count_);
-  addGrid(t("群发的历史短信"), historyModel_, QStringLiteral("gridHistory"));
-  connect(addButton(t("选择全部"), QStringLiteral("btnSelectAll")), &QPushButton::clicked, this, [this] { selectAll(true); });
-  connect(addButton(t("选择取消"), QStringLiteral("btnSelectNone")), &QPushButton::clicked, this, [this] { selectAll(false); });
-  connect(addButton(t("清除历史短信记录"), QStringLiteral("btnClearHistory")), &QPushButton::clicked, this, &TfrmDx::clearHistory);
+  addGrid(smsText("群发的历史短信"), historyModel_, QStringLiteral("gridHistory"));
+  connect(addButton(smsText("选择全部"), QStringLiteral("btnSelectAll")), &QPushButton::clicked, this, [this] { selectAll(true); });
+  connect(addButton(smsText("选择取消"), QStringLiteral("btnSelectNone")), &QPushButton::clicked, this, [this] { selectAll(false); });
+  connect(addButton(smsText("清除历史短信记录"), QStringLiteral("btnClearHistory")), &QPushButton::clicked, this, &TfrmDx::clearHistory);
   connect(send_, &QPushButton::clicked, this, &TfrmDx::sendAll);
   restore();
   GetAllClass().DataType.ExecuteSQL(QStringLiteral("update cb set isqdtf=false where isover=false and istrue=true"), dm_.publicDataset());
@@ -266,7 +266,7 @@ void TfrmDx::Register(Tclass_ctr_form& dispatcher, DataModule& dm) {
 void TfrmDx::reloadList() {
   openList(*list_, QStringLiteral("select * from cb where isover=false and istrue=true"));
   listModel_->refresh();
-  count_->setText(t("记录数：") + QString::number(list_->isOpen() ? list_->recordCount() : 0));
+  count_->setText(smsText("记录数：") + QString::number(list_->isOpen() ? list_->recordCount() : 0));
 }
 
 void TfrmDx::selectAll(bool on) {
@@ -277,7 +277,7 @@ void TfrmDx::selectAll(bool on) {
 }
 
 void TfrmDx::clearHistory() {
-  if (!ui::askDestructive(t("确定要清空全部历史短信记录吗？"))) return;
+  if (!ui::askDestructive(smsText("确定要清空全部历史短信记录吗？"))) return;
   GetAllClass().DataType.ExecuteSQL(QStringLiteral("delete * from dx"), dm_.publicDataset());
   openList(*history_, QStringLiteral("select * from dx"));
   historyModel_->refresh();
@@ -291,8 +291,8 @@ void TfrmDx::sendAll() {
     const QString dx1 = GetAllClass().FileBase.ReadIniString(fields, QStringLiteral("Ffield"), QStringLiteral("dx1"));
     const QString dx2 = GetAllClass().FileBase.ReadIniString(fields, QStringLiteral("Ffield"), QStringLiteral("dx2"));
     finishRun(RunChargeNotices(*dm_.dataset(QStringLiteral("cdsTemp")), account(), dx1, dx2, dm_.appState().OperatorName, Clock::today(), sink()),
-              t("短信群发发送完毕！"));
-    WriteSmsAudit(*dm_.connection(), t("短信群发收费通知"), dm_.appState().OperatorName, Clock::now());
+              smsText("短信群发发送完毕！"));
+    WriteSmsAudit(*dm_.connection(), smsText("短信群发收费通知"), dm_.appState().OperatorName, Clock::now());
     openList(*history_, QStringLiteral("select * from dx"));
     historyModel_->refresh();
     reloadList();
@@ -302,28 +302,28 @@ void TfrmDx::sendAll() {
 // ---- TfrmDx1 ----
 
 TfrmDx1::TfrmDx1(DataModule& dm, QWidget* parent)
-    : SmsWindowBase(dm, QStringLiteral("TfrmDx1"), t("短信群发祝福"), false, parent), list_(newQuery(dm)) {
+    : SmsWindowBase(dm, QStringLiteral("TfrmDx1"), smsText("短信群发祝福"), false, parent), list_(newQuery(dm)) {
   model_ = new db::TableModel(&*list_,
-                                {{"name", t("客户名称")}, {"expand1", t("性别")}, {"expand5", t("籍贯")},
-                                 {"expand9", t("出生日期")}, {"expand4", t("联系电话")}, {"js_man", t("房号")},
-                                 {"expand24", t("发送次数")}, {"expand11", t("选择群发"), true}},
+                                {{"name", smsText("客户名称")}, {"expand1", smsText("性别")}, {"expand5", smsText("籍贯")},
+                                 {"expand9", smsText("出生日期")}, {"expand4", smsText("联系电话")}, {"js_man", smsText("房号")},
+                                 {"expand24", smsText("发送次数")}, {"expand11", smsText("选择群发"), true}},
                                 this);
-  addGrid(t("租房信息"), model_, QStringLiteral("gridList"));
-  auto* search = new QGroupBox(t("查询定位"), buttons_);
+  addGrid(smsText("租房信息"), model_, QStringLiteral("gridList"));
+  auto* search = new QGroupBox(smsText("查询定位"), buttons_);
   auto* row = new QHBoxLayout(search);
-  row->addWidget(new QLabel(t("客户名称："), search));
+  row->addWidget(new QLabel(smsText("客户名称："), search));
   nameBox_ = new QLineEdit(search);
   nameBox_->setObjectName(QStringLiteral("Edit3"));
   row->addWidget(nameBox_);
-  row->addWidget(new QLabel(t("房号："), search));
+  row->addWidget(new QLabel(smsText("房号："), search));
   houseBox_ = new QLineEdit(search);
   houseBox_->setObjectName(QStringLiteral("Edit4"));
   row->addWidget(houseBox_);
   buttons_->layout()->addWidget(search);
-  connect(addButton(t("查询"), QStringLiteral("btnSearch")), &QPushButton::clicked, this, &TfrmDx1::search);
-  connect(addButton(t("全部数据"), QStringLiteral("btnAll")), &QPushButton::clicked, this, &TfrmDx1::showAll);
-  connect(addButton(t("选择全部"), QStringLiteral("btnSelectAll")), &QPushButton::clicked, this, [this] { selectAll(true); });
-  connect(addButton(t("选择取消"), QStringLiteral("btnSelectNone")), &QPushButton::clicked, this, [this] { selectAll(false); });
+  connect(addButton(smsText("查询"), QStringLiteral("btnSearch")), &QPushButton::clicked, this, &TfrmDx1::search);
+  connect(addButton(smsText("全部数据"), QStringLiteral("btnAll")), &QPushButton::clicked, this, &TfrmDx1::showAll);
+  connect(addButton(smsText("选择全部"), QStringLiteral("btnSelectAll")), &QPushButton::clicked, this, [this] { selectAll(true); });
+  connect(addButton(smsText("选择取消"), QStringLiteral("btnSelectNone")), &QPushButton::clicked, this, [this] { selectAll(false); });
   connect(send_, &QPushButton::clicked, this, &TfrmDx1::sendAll);
   restore();
   showAll();
@@ -356,8 +356,8 @@ void TfrmDx1::sendAll() {
   const QString text = askMessageText(this);
   if (text.isEmpty()) return;
   guarded([&] {
-    finishRun(RunGreetings(*list_, account(), text, sink()), t("短信群发发送完毕！"));
-    WriteSmsAudit(*dm_.connection(), t("短信群发祝福"), dm_.appState().OperatorName, Clock::now());
+    finishRun(RunGreetings(*list_, account(), text, sink()), smsText("短信群发发送完毕！"));
+    WriteSmsAudit(*dm_.connection(), smsText("短信群发祝福"), dm_.appState().OperatorName, Clock::now());
     list_->reopen();
     model_->refresh();
   });
@@ -366,14 +366,14 @@ void TfrmDx1::sendAll() {
 // ---- TfrmDx2 ----
 
 TfrmDx2::TfrmDx2(DataModule& dm, QWidget* parent)
-    : SmsWindowBase(dm, QStringLiteral("TfrmDx2"), t("租户生日短信群发祝福"), true, parent), list_(newQuery(dm)) {
+    : SmsWindowBase(dm, QStringLiteral("TfrmDx2"), smsText("租户生日短信群发祝福"), true, parent), list_(newQuery(dm)) {
   model_ = new db::TableModel(&*list_,
-                                {{"name", t("客户名称")}, {"expand1", t("性别")}, {"expand5", t("籍贯")},
-                                 {"expand9", t("出生日期")}, {"expand4", t("联系电话")}, {"expand24", t("发送次数")}},
+                                {{"name", smsText("客户名称")}, {"expand1", smsText("性别")}, {"expand5", smsText("籍贯")},
+                                 {"expand9", smsText("出生日期")}, {"expand4", smsText("联系电话")}, {"expand24", smsText("发送次数")}},
                                 this);
-  addGrid(t("租户信息"), model_, QStringLiteral("gridList"));
+  addGrid(smsText("租户信息"), model_, QStringLiteral("gridList"));
   auto* row = static_cast<QHBoxLayout*>(edtCheck->parentWidget()->layout());
-  row->addWidget(new QLabel(t("祝福内容："), edtCheck->parentWidget()));
+  row->addWidget(new QLabel(smsText("祝福内容："), edtCheck->parentWidget()));
   Edit3 = new QLineEdit(edtCheck->parentWidget());
   Edit3->setObjectName(QStringLiteral("Edit3"));
   row->addWidget(Edit3);
@@ -406,15 +406,15 @@ void TfrmDx2::sendAll() {
 // ---- TfrmDx3 ----
 
 TfrmDx3::TfrmDx3(DataModule& dm, QWidget* parent)
-    : SmsWindowBase(dm, QStringLiteral("TfrmDx3"), t("合同到期短信提醒"), false, parent), list_(newQuery(dm)) {
+    : SmsWindowBase(dm, QStringLiteral("TfrmDx3"), smsText("合同到期短信提醒"), false, parent), list_(newQuery(dm)) {
   model_ = new db::TableModel(&*list_,
-                                {{"fw_code", t("房号")}, {"zkhname", t("客户名称")}, {"startdate", t("合同开始日期")},
-                                 {"enddate", t("合同结束日期")}, {"lxdh", t("联系电话")},
-                                 {"is_field1", t("选择群发"), true}},
+                                {{"fw_code", smsText("房号")}, {"zkhname", smsText("客户名称")}, {"startdate", smsText("合同开始日期")},
+                                 {"enddate", smsText("合同结束日期")}, {"lxdh", smsText("联系电话")},
+                                 {"is_field1", smsText("选择群发"), true}},
                                 this);
-  addGrid(t("租房信息"), model_, QStringLiteral("gridList"));
-  connect(addButton(t("选择全部"), QStringLiteral("btnSelectAll")), &QPushButton::clicked, this, [this] { selectAll(true); });
-  connect(addButton(t("选择取消"), QStringLiteral("btnSelectNone")), &QPushButton::clicked, this, [this] { selectAll(false); });
+  addGrid(smsText("租房信息"), model_, QStringLiteral("gridList"));
+  connect(addButton(smsText("选择全部"), QStringLiteral("btnSelectAll")), &QPushButton::clicked, this, [this] { selectAll(true); });
+  connect(addButton(smsText("选择取消"), QStringLiteral("btnSelectNone")), &QPushButton::clicked, this, [this] { selectAll(false); });
   connect(send_, &QPushButton::clicked, this, &TfrmDx3::sendAll);
   restore();
   GetAllClass().DataType.ExecuteSQL(QStringLiteral("update client_into set is_field1=false"), dm_.publicDataset());
@@ -450,8 +450,8 @@ void TfrmDx3::sendAll() {
   const QString text = askMessageText(this);
   if (text.isEmpty()) return;
   guarded([&] {
-    finishRun(RunExpiryReminders(*dm_.dataset(QStringLiteral("cdsTemp")), account(), text, sink()), t("短信群发发送完毕！"));
-    WriteSmsAudit(*dm_.connection(), t("短信群发合同到期"), dm_.appState().OperatorName, Clock::now());
+    finishRun(RunExpiryReminders(*dm_.dataset(QStringLiteral("cdsTemp")), account(), text, sink()), smsText("短信群发发送完毕！"));
+    WriteSmsAudit(*dm_.connection(), smsText("短信群发合同到期"), dm_.appState().OperatorName, Clock::now());
   });
 }
 
@@ -459,10 +459,10 @@ void TfrmDx3::sendAll() {
 
 Tfrm_dx_pt::Tfrm_dx_pt(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   setObjectName(QStringLiteral("Tfrm_dx_pt"));
-  setWindowTitle(t("短信平台"));
+  setWindowTitle(smsText("短信平台"));
   auto* layout = new QVBoxLayout(this);
   auto button = [&](const char* text, const char* name) {
-    auto* b = new QPushButton(t(text), this);
+    auto* b = new QPushButton(smsText(text), this);
     b->setObjectName(QLatin1String(name));
     b->setMinimumHeight(48);
     layout->addWidget(b);

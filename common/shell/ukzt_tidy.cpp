@@ -8,7 +8,7 @@
 namespace {
 
 QString text(const db::Query& q, const char* field) { return q.asString(QString::fromLatin1(field)); }
-QString quoted(const db::Query& q, const char* field) { return db::quote(text(q, field)); }
+QString quotedField(const db::Query& q, const char* field) { return db::quote(text(q, field)); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ void DataTidyUp::stageHouseTypes() {
     const QString id = TidySqlNumber(types.value(QStringLiteral("id")));
     if (id.isEmpty()) continue;
     exec(QStringLiteral("update baseinfo set fwlx=%1 where flag=4 and expand8=%2")
-             .arg(quoted(types, "code"), id));
+             .arg(quotedField(types, "code"), id));
   }
 }
 
@@ -82,7 +82,7 @@ void DataTidyUp::stageLetFlags() {
   open(houses, QStringLiteral("select id,code,expand10 from baseinfo where flag=4 order by bm_id"));
   beginRows(houses.recordCount());
   for (houses.first(); !houses.eof(); houses.next()) {
-    const QString code = quoted(houses, "code");
+    const QString code = quotedField(houses, "code");
     open(lookup, QStringLiteral("select id,fw_code from client_into where istrue=true and fw_code=%1")
                      .arg(code));
     exec(QStringLiteral("update baseinfo set expand10=%1 where flag=4 and code=%2")
@@ -141,8 +141,8 @@ void DataTidyUp::stageHouseData() {
     if (order.isEmpty()) order = QStringLiteral("0");
     if (!id.isEmpty()) {
       const QString values = QStringLiteral("bm_id=%1,fw_code=%2,fwcode=%3,glc=%4")
-                                 .arg(order, quoted(houses, "code"), quoted(houses, "dxze"),
-                                      quoted(houses, "expand30"));
+                                 .arg(order, quotedField(houses, "code"), quotedField(houses, "dxze"),
+                                      quotedField(houses, "expand30"));
       exec(QStringLiteral("update client_into set %1 where istrue=true and fw_id=%2").arg(values, id));
       exec(QStringLiteral("update cb set %1 where isover=false and istrue=true and fw_id=%2").arg(values, id));
     }
@@ -170,7 +170,7 @@ void DataTidyUp::stageClientHouses() {
         const QString startText =
             start.isValid() ? db::quote(start.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
         exec(QStringLiteral("update baseinfo set js_man=%1,zjyxq=%2 where flag=2 and id=%3")
-                 .arg(quoted(lookup, "fw_code"), startText, id));
+                 .arg(quotedField(lookup, "fw_code"), startText, id));
         break;
       }
       if (!found) exec(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and id=%1").arg(id));
@@ -250,9 +250,9 @@ void DataTidyUp::RepairFinal() {
     }
     for (checkins.first(); !checkins.eof(); checkins.next()) {
       if (progress_) progress_->rowPosition(checkins.recNo());
-      const QString code = quoted(checkins, "fw_code");
-      const QString tenant = quoted(checkins, "zkhname");
-      const QString contract = quoted(checkins, "hth");
+      const QString code = quotedField(checkins, "fw_code");
+      const QString tenant = quotedField(checkins, "zkhname");
+      const QString contract = quotedField(checkins, "hth");
       const QString houseId = TidySqlNumber(checkins.value(QStringLiteral("fw_id")));
       if (!houseId.isEmpty()) {
         exec(QStringLiteral("update baseinfo set zdb=%1 where flag=2 and istrue=true and expand8=%2")
@@ -271,8 +271,8 @@ void DataTidyUp::RepairFinal() {
     open(houses, QStringLiteral("select id,code,expand7 from baseinfo where flag=4"));
     beginRows(houses.recordCount());
     for (houses.first(); !houses.eof(); houses.next()) {
-      const QString code = quoted(houses, "code");
-      const QString office = quoted(houses, "expand7");
+      const QString code = quotedField(houses, "code");
+      const QString office = quotedField(houses, "expand7");
       exec(QStringLiteral("update baseinfo set expand30=%1 where flag=4 and code=%2").arg(office, code));
       exec(QStringLiteral("update client_into set glc=%1 where fw_code=%2").arg(office, code));
       exec(QStringLiteral("update cb set glc=%1 where fw_code=%2").arg(office, code));

@@ -7,7 +7,7 @@ namespace bill {
 
 void WriteAuditRow(db::Connection& c, const QString& function, const QString& action, const QString& key,
                    const QString& tenantName, const QString& operatorName) {
-  const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString now = Clock::nowText();
   c.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") + db::quote(function) +
             QLatin1Char(',') + db::quote(action) + QLatin1Char(',') + db::quote(key) + QLatin1Char(',') +
             db::quote(tenantName) + QLatin1Char(',') + db::quote(operatorName) + QLatin1Char(',') +

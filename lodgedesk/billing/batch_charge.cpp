@@ -1,9 +1,11 @@
 #include "lodgedesk/billing/batch_charge.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lodgedesk/billing/audit_rows.h"
 #include "lodgedesk/billing/money_text.h"
+#include "lodgedesk/billing/payment.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -104,12 +106,32 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
   int done = r.closedElsewhere;
   const int idField = bills.fieldIndex(QStringLiteral("id"));
+  // The bills are written a few hundred to a transaction, each one in a savepoint of its own: a
+  // bill that fails still rolls back alone, and the file is not committed once per bill.
+  constexpr int kBillsPerCommit = 250;
+  std::optional<db::Transaction> chunk;
+  QList<ChargeFailure> inChunk;  // the bills charged in the open transaction
+  const auto commitChunk = [&] {
+    if (!chunk) return;
+    try {
+      chunk->commit();
+    } catch (const db::Error& e) {
+      for (ChargeFailure f : std::as_const(inChunk)) {
+        f.reason = e.message();
+        r.failures.push_back(f);
+        --r.charged;
+      }
+    }
+    chunk.reset();
+    inChunk.clear();
+  };
   for (bills.first(); !bills.eof(); bills.next()) {
     const qlonglong id = bills.value(idField).toLongLong();
     const QString houseCode = bills.asString(QStringLiteral("fw_code"));
     const Money due = bills.asMoney(QStringLiteral("ysje"));
     const QDate validUntil = bills.asDate(QStringLiteral("zjyxq"));
     try {
+      if (!chunk) chunk.emplace(c);
       db::Transaction guard(c);
       c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
                                      "where isover=0 and id=?4"),
@@ -133,6 +155,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
         bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), houseCode,
                             bills.asString(QStringLiteral("lxr")), op);
         ++r.charged;
+        inChunk.push_back({id, houseCode, QString()});
       } else {
         ++r.closedElsewhere;
       }
@@ -140,16 +163,35 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
     } catch (const db::Error& e) {
       r.failures.push_back({id, houseCode, e.message()});
     }
-    if (progress) progress(++done, total);
+    if (inChunk.size() >= kBillsPerCommit) commitChunk();
+    if (progress) {
+      try {
+        progress(++done, total);
+      } catch (...) {
+        // Stopped from the progress report: the bills charged so far stay charged.
+        commitChunk();
+        throw;
+      }
+    }
   }
+  commitChunk();
   return r;
 }
 
-QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now) {
+QHash<qlonglong, QString> BankAccounts(db::Connection& c) {
+  QHash<qlonglong, QString> accounts;
+  db::Query clients(&c);
+  clients.open(QStringLiteral("select id,expand19 from baseinfo where flag=2 and iif(isnull(expand19),'',expand19)<>''"));
+  for (clients.first(); !clients.eof(); clients.next())
+    accounts.insert(clients.asInt(QStringLiteral("id")), clients.asString(QStringLiteral("expand19")));
+  return accounts;
+}
+
+QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now, bool home) {
   return QStringLiteral(
-             "select a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,"
-             "iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.zjyxq)) as myrq,"
-             "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq,") +
+             "select a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,") +
+         bill::RentPeriodColumn(home) +
+         QStringLiteral(",iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq,") +
          db::quote(operatorName) + QStringLiteral(" as kdr,") + db::quote(now) +
          QStringLiteral(" as kdrq from cb a,client_into b,baseinfo c where a.id in (") +
          (billIds.isEmpty() ? QStringLiteral("0") : IdList(billIds)) +

@@ -1,6 +1,7 @@
 #pragma once
 // Batch charging and batch printing of open bills. The bills a window acts on are the ones that
 // window ticked: its own selection in memory, never a column shared by every operator.
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +29,9 @@ struct BillFilter {
   QString houseCode;  // 楼栋号, matched anywhere in fw_code
   Special special = Special::None;
 };
+
+// The clients' bank accounts (expand19) by client id, of the clients that have one.
+QHash<qlonglong, QString> BankAccounts(db::Connection& c);
 
 // The open bills the filter matches ("查询显示").
 QString ListSql(const BillFilter& filter);
@@ -65,17 +69,19 @@ struct ChargeResult {
 // "确定收费" on the ticked bills, in the order of the list (bm_id): each open bill is closed as
 // paid in full (ssje = ysje, balance 0, today, the operator, the amount in capitals) together
 // with its house (rent and utilities valid until the bill's, the bill's monthly rent when it has
-// one, balance moved by what the bill settles) in one
-// transaction of its own; a bill closed elsewhere meanwhile is skipped and its house untouched;
-// a bill that fails is rolled back alone and listed. Each charged bill writes its audit row
-// ("批量收费", "收费", its house and tenant) in its own transaction. progress is
+// one, balance moved by what the bill settles), a few hundred bills to a transaction and each
+// bill in a savepoint of its own; a bill closed elsewhere meanwhile is skipped and its house
+// untouched; a bill that fails is rolled back alone and listed. Each charged bill writes its audit
+// row ("批量收费", "收费", its house and tenant) in its savepoint. progress is
 // called after each bill with (done, total).
 ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds,
                          const std::function<void(int, int)>& progress = {});
 
 // The print dataset of "确定打印": the ticked open bills made by a meter reading, of houses with a
 // current check-in, with the print's derived columns; in bm_id order.
-QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now);
+// lodgehome shows the rent period up to the end of the charged period (cb_thisdate).
+QString PrintSql(const QList<qlonglong>& billIds, const QString& operatorName, const QString& now,
+                 bool home = false);
 // The audit row of a batch print: "批量打印收费单" (bills) or "批量打印通知单" (notices).
 void WritePrintAuditRow(db::Connection& c, bool notices, const QString& operatorName);
 

@@ -6,9 +6,11 @@
 
 namespace batch {
 
-void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName) {
+void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName,
+                      ProductKind product) {
   q.setConnection(&c);
-  q.open(PrintSql(billIds, operatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+  q.open(PrintSql(billIds, operatorName, Clock::nowText(),
+                  product == ProductKind::Home));
 }
 
 report::PrintJob BatchPrintJob(bool notices) {
@@ -18,3 +20,11 @@ report::PrintJob BatchPrintJob(bool notices) {
 }
 
 }  // namespace batch
+
+namespace bill {
+
+void AddProductFooter(report::PrintJob& job, ProductKind product) {
+  if (product == ProductKind::Home) job.memos.insert(QStringLiteral("Memo_sys"), kHomeFooter);
+}
+
+}  // namespace bill

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "common/engine/app_state.h"
 #include "platform/report/printing.h"
 
 namespace db {
@@ -13,10 +14,20 @@ class Query;
 namespace batch {
 
 // Opens the print dataset of the ticked bills into q (the printable ones, in list order).
-void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName);
+void OpenPrintDataset(db::Connection& c, db::Query& q, const QList<qlonglong>& billIds, const QString& operatorName,
+                      ProductKind product = ProductKind::Desk);
 // The job of a batch print: "bill.frf" for bills, "bill2.frf" for payment notices.
 report::PrintJob BatchPrintJob(bool notices);
 // The message of a bill print refused in the special bill mode.
 inline const QString kSpecialModeMessage = QStringLiteral("特殊收费单模式不具备批量打印收费单功能");
 
 }  // namespace batch
+
+namespace bill {
+
+// The product line lodgehome prints at the foot of its bills and notices (Memo_sys).
+inline const QString kHomeFooter = QStringLiteral("云栖宝(安居版) 房屋租赁管理系统 打印");
+// Sets Memo_sys on a print of lodgehome; lodgedesk's prints have none.
+void AddProductFooter(report::PrintJob& job, ProductKind product);
+
+}  // namespace bill

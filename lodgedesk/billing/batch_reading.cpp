@@ -197,7 +197,7 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
   BatchResult r;
   db::Connection& c = *dm.connection();
   const AppState& state = dm.appState();
-  const bill::BillSettings bs = bill::BillSettings::from(dm.appSettings());
+  const bill::BillSettings bs = bill::BillSettings::of(dm);
   Tclass_ctr_CB ctr(c, bs);
 
   db::Query list(&c);
@@ -300,7 +300,7 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
       if (!ctr.ComputeBill(loaded, bills, ts, &failure)) throw bill::Refusal(failure);
       bill::SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))),
                            house.asDate(QStringLiteral("zjyxq")), ts, state.OperatorName,
-                           bill::ValidityRule::BatchReading);
+                           bill::ValidityRule::BatchReading, bs.home);
       bills.setValue(QStringLiteral("cb_month"), QString::number(ts.mid(4, 2).toInt()));
       bill::RedoTotalWithStepRent(ctr, bills, houseId, ts, &loaded);
       bills.post();

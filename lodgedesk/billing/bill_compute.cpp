@@ -1,14 +1,16 @@
 #include "lodgedesk/billing/bill_compute.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
 #include "common/engine/app_state.h"
+#include "common/engine/dm_api.h"
 #include "common/engine/rent_periods.h"
 
 namespace bill {
 
-BillSettings BillSettings::from(const Settings& s) {
+BillSettings BillSettings::from(const Settings& s, ProductKind product) {
   BillSettings b;
   b.feesMonthly = isOn(s.FeesMonthly);
   b.feeValidityPerItem = isOn(s.FeeValidityPerItem);
@@ -21,21 +23,39 @@ BillSettings BillSettings::from(const Settings& s) {
   b.surchargeUnits = s.ElecSurcharge[1];
   b.surchargeOn = s.ElecSurcharge[2];
   b.meterNames = s.MeterNames;
+  if (product == ProductKind::Home) {
+    b.home = true;
+    b.rentOnEveryBill = s.BillIncludesRent == QLatin1String("0");
+    b.feesMonthly = false;
+    b.feeValidityPerItem = false;
+    b.useRentIncrease = false;
+    b.useMeterMultiplier = false;
+  }
   return b;
 }
+
+BillSettings BillSettings::of(DataModule& dm) { return from(dm.appSettings(), dm.appState().Product); }
 
 int CycleMonths(const QString& cycle) {
   if (cycle == rent::DailyPaymentType()) return 1;
   return rent::PaymentTypeMonths(cycle);
 }
 
+int HomeCycleMonths(const QString& cycle) {
+  static const QHash<QString, int> kMonths = {
+      {QStringLiteral("按天交租"), 1}, {QStringLiteral("月交租"), 1},  {QStringLiteral("双月交租"), 2},
+      {QStringLiteral("季度交租"), 3}, {QStringLiteral("四月交租"), 4}, {QStringLiteral("半年交租"), 6},
+      {QStringLiteral("年交租"), 12}};
+  return kMonths.value(cycle.trimmed(), 0);
+}
+
+int CycleMonthsOf(const QString& cycle, const BillSettings& settings) {
+  return settings.home ? HomeCycleMonths(cycle) : CycleMonths(cycle);
+}
+
 namespace {
 
 QString monthText(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
-
-// Months from the bill month to the month of the next settlement: one cycle ("按天交租" one
-// month).
-int cycleStep(const QString& cycle) { return CycleMonths(cycle); }
 
 }  // namespace
 
@@ -93,7 +113,7 @@ PreparedReading PrepareReading(const QString& month, const QString& cycle, const
   // counts as the bill month's last day.
   const int settle = settleDay.trimmed().toInt();
   const int day = settle <= 0 ? QDate(y, m, 1).daysInMonth() : settle;
-  const QDate reached = QDate(y, m, 1).addMonths(cycleStep(cycle));
+  const QDate reached = QDate(y, m, 1).addMonths(CycleMonthsOf(cycle, settings));
   p.nextSettle = QDate(reached.year(), reached.month(), std::min(day, reached.daysInMonth()));
   return p;
 }
@@ -105,6 +125,12 @@ RentResult RentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QS
   return {monthlyRent * CycleMonths(cycle), true};
 }
 
+RentResult HomeRentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QString& month,
+                            const QString& cycle, bool rentOnEveryBill) {
+  const bool due = rentOnEveryBill || (rentValidUntil.isValid() && monthText(rentValidUntil) == month.trimmed());
+  return {due ? monthlyRent * HomeCycleMonths(cycle) : Money(), due};
+}
+
 Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue, const QDate& validUntil,
                    const QString& month) {
   if (validUntil.isValid() && !month.isEmpty() && monthText(validUntil) > month.trimmed()) return Money();
@@ -112,9 +138,9 @@ Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue, const Q
 }
 
 Money FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount,
-                   bool readMetersMonthly) {
+                   bool readMetersMonthly, bool home) {
   if (!sharedWater || coldWaterOff) return Money();
-  return readMetersMonthly ? amount : amount * CycleMonths(cycle);
+  return readMetersMonthly ? amount : amount * (home ? HomeCycleMonths(cycle) : CycleMonths(cycle));
 }
 
 namespace {
@@ -172,17 +198,17 @@ MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWa
     double usage = 0;
     if (flat) {
       usage = r.extraUnits;
-    } else if (in.replaced) {
-      usage = in.typedUsage;
     } else {
-      if (diff < 0) {
+      // A replaced meter's usage is typed; a negative one would lower the bill like a reading
+      // below the previous one, and is refused the same way.
+      if (in.replaced ? in.typedUsage < 0 : diff < 0) {
         result.ok = false;
         result.message = meter == ColdWater
                              ? meterName(settings, meter) + QStringLiteral("刻度") + below
                              : QStringLiteral("(") + meterName(settings, meter) + QStringLiteral("刻度)") + below;
         return result;
       }
-      usage = diff + r.extraUnits;
+      usage = in.replaced ? in.typedUsage : diff + r.extraUnits;
     }
     if (meter == Electricity) out.surcharge = ElectricitySurcharge(usage, settings);
     // A replaced hot-water or gas meter keeps the typed usage as it is; the others are raised
@@ -222,8 +248,14 @@ Money BillTotal(const Charges& c, bool roundToYuan) {
 BillValues ComputeBill(const BillInput& in, const BillSettings& s) {
   BillValues v;
   const QString& cycle = in.tenancy.cycle;
-  v.rent = RentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle);
-  if (s.feesMonthly) {
+  if (s.home) {
+    // lodgehome charges the TV and custom fees for the whole period on every bill.
+    const int months = HomeCycleMonths(cycle);
+    v.rent = HomeRentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle, s.rentOnEveryBill);
+    v.tv = in.house.tvFee * months;
+    v.other = in.tenancy.otherFeeOff ? Money() : s.readMetersMonthly ? in.house.otherFee : in.house.otherFee * months;
+    for (int i = 0; i < 6; ++i) v.custom[i] = in.house.customFees[i] * months;
+  } else if (v.rent = RentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle); s.feesMonthly) {
     v.tv = in.house.tvFee;
     v.other = in.house.otherFee;
     v.custom = in.house.customFees;
@@ -235,7 +267,7 @@ BillValues ComputeBill(const BillInput& in, const BillSettings& s) {
     for (int i = 0; i < 6; ++i) v.custom[i] = FeeForPeriod(in.house.customFees[i], cycle, v.rent.due);
   }
   v.flatWater = FlatWaterFee(in.house.sharedWater, in.tenancy.meterOff[ColdWater], cycle,
-                             in.house.perPersonWater * in.tenancy.persons, s.readMetersMonthly);
+                             in.house.perPersonWater * in.tenancy.persons, s.readMetersMonthly, s.home);
 
   std::array<MeterInput, 4> meters;
   for (int i = 0; i < 4; ++i) {

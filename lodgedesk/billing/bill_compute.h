@@ -8,10 +8,11 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include "common/engine/app_state.h"
 #include "common/engine/rent_periods.h"
 #include "platform/core/money.h"
 
-struct Settings;
+class DataModule;
 
 namespace bill {
 
@@ -33,9 +34,23 @@ struct BillSettings {
   QString surchargeUnits;           // md2: ... add this many units
   QString surchargeOn;              // md3: "True" switches the surcharge on
   std::array<QString, 4> meterNames;
+  // lodgehome's bills: its seven cycles; rent only in the month of the house's paid-up-to date
+  // (on every bill when rentOnEveryBill); TV and custom fees times the cycle's months on every
+  // bill; the other fee off by the tenancy's isswf; no loss rates, multipliers, fee validity
+  // dates or rent steps; the number of persons on the bill; no contract number.
+  bool home = false;
+  bool rentOnEveryBill = false;  // lodgehome's BillIncludesRent "0"
 
-  static BillSettings from(const Settings& settings);
+  static BillSettings from(const Settings& settings, ProductKind product = ProductKind::Desk);
+  // The settings of the program whose data module this is.
+  static BillSettings of(DataModule& dm);
 };
+
+// Months one period of the cycle counts in lodgehome: "按天交租" and "月交租" 1, "双月交租" 2,
+// "季度交租" 3, "四月交租" 4, "半年交租" 6, "年交租" 12; 0 for any other text.
+int HomeCycleMonths(const QString& cycle);
+// The months of the cycle by the program's rules.
+int CycleMonthsOf(const QString& cycle, const BillSettings& settings);
 
 // Months one period of the cycle counts: "月交租" 1 ... "50年交租" 600, "按天交租" 1 (its rent
 // is a daily rent charged once per bill); 0 for a text that is no cycle.
@@ -89,6 +104,10 @@ struct RentResult {
 // rent of a whole period in the month that holds the house's paid-up-to date, else nothing.
 RentResult RentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QString& month,
                         const QString& cycle);
+// lodgehome's rule: the rent of a whole period (any cycle) in the month that holds the house's
+// paid-up-to date, or on every bill when rentOnEveryBill; else nothing.
+RentResult HomeRentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QString& month,
+                            const QString& cycle, bool rentOnEveryBill);
 
 // A per-period fee (TV, other, custom): the monthly amount times the cycle's months when rent is
 // due, else 0. A validity date later than the bill month (per-item validity on) makes it 0.
@@ -98,7 +117,7 @@ Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue,
 // The per-person cold-water fee of the bill: 0 unless the house shares water per person and the
 // tenancy is billed for cold water.
 Money FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount,
-                   bool readMetersMonthly);
+                   bool readMetersMonthly, bool home = false);
 
 // ---- Meters ----
 
@@ -142,7 +161,9 @@ struct MetersResult {
 double ElectricitySurcharge(double usage, const BillSettings& settings);
 
 // Usage and cost of the meters, in the order cold water, hot water, electricity, gas. A reading
-// below the previous one (meter not replaced, no flat water fee) stops at that meter.
+// below the previous one (meter not replaced, no flat water fee), or a negative usage typed for
+// a replaced meter, stops at that meter with the meter's message. Both programs compute their
+// meters here.
 MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWater,
                            const BillSettings& settings);
 
@@ -163,6 +184,7 @@ struct HouseValues {
 struct TenancyValues {
   QString cycle;
   int persons = 0;  // jznum
+  bool otherFeeOff = false;  // isswf: lodgehome charges this tenancy no other fee
   std::array<bool, 4> meterOff{};
   QDate tvValidUntil;     // yxq1
   QDate otherValidUntil;  // yxq2

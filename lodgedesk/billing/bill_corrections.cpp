@@ -36,7 +36,7 @@ void WriteAuditRow(DataModule& dm, const QString& function, const QString& actio
                            db::quote(function) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
                            db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
                            db::quote(dm.appState().OperatorName) + QLatin1Char(',') +
-                           db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+                           db::quote(Clock::nowText()) + QLatin1Char(')'));
 }
 
 void PostBillWithAudit(DataModule& dm, db::Query& row) {

@@ -16,13 +16,13 @@ namespace {
 const QString kNoRow = QStringLiteral("select * from client_into where id=0");
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QVariant checkinDateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 QString moneyText(const db::Query& row, const char* column) {
   return row.asMoney(QString::fromLatin1(column)).toPlainText();
 }
 QString dateSql(const QDate& d) { return d.isValid() ? db::quote(day(d)) : QStringLiteral("null"); }
 // A key taken from a row for an unquoted SQL number; 0 when it is none.
-QString key(const db::Query& row, const char* column) {
+QString rowKey(const db::Query& row, const char* column) {
   const QString v = row.asString(QString::fromLatin1(column)).trimmed();
   return db::isNumber(v) ? v : QStringLiteral("0");
 }
@@ -63,14 +63,14 @@ Money sumDeposits(db::Query& row) {
 
 // Links a client row to the house the tenancy is in.
 void linkClient(db::Connection& c, const QString& clientId, const db::Query& row, const QString& address) {
-  LinkClientToHouse(c, clientId, key(row, "fw_id"), row.asString(QStringLiteral("fw_code")),
+  LinkClientToHouse(c, clientId, rowKey(row, "fw_id"), row.asString(QStringLiteral("fw_code")),
                     row.asDate(QStringLiteral("startdate")), address);
 }
 
 // The main client and the co-tenants of the row.
 void linkClients(db::Connection& c, const db::Query& row, const QString& address) {
-  linkClient(c, key(row, "kh_id"), row, address);
-  for (int i = 1; i <= 5; ++i) linkClient(c, key(row, QStringLiteral("kh_id%1").arg(i).toLatin1().constData()), row, address);
+  linkClient(c, rowKey(row, "kh_id"), row, address);
+  for (int i = 1; i <= 5; ++i) linkClient(c, rowKey(row, QStringLiteral("kh_id%1").arg(i).toLatin1().constData()), row, address);
 }
 
 bool editing(const db::Query& row) {
@@ -80,12 +80,12 @@ bool editing(const db::Query& row) {
 // Moves the house balance by the change of a current tenancy's balance since it was stored.
 void carryBalanceChange(db::Connection& c, const db::Query& row) {
   db::Query stored(&c);
-  stored.open(QStringLiteral("select yskye from client_into where istrue=true and id=") + key(row, "id"));
+  stored.open(QStringLiteral("select yskye from client_into where istrue=true and id=") + rowKey(row, "id"));
   if (stored.isEmpty()) return;
   const Money change = row.asMoney(QStringLiteral("yskye")) - stored.asMoney(QStringLiteral("yskye"));
   if (change.isZero()) return;
   c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + change.toPlainText() +
-            QStringLiteral(") where flag=4 and id=") + key(row, "fw_id"));
+            QStringLiteral(") where flag=4 and id=") + rowKey(row, "fw_id"));
 }
 
 }  // namespace
@@ -118,11 +118,11 @@ CheckinPolicy CheckinPolicy::forProduct(ProductKind product) {
 }
 
 void LetParkingSpaces(db::Connection& c, const db::Query& tenancy) {
-  const QString clientId = key(tenancy, "kh_id");
-  const QString houseId = key(tenancy, "fw_id");
+  const QString clientId = rowKey(tenancy, "kh_id");
+  const QString houseId = rowKey(tenancy, "fw_id");
   const std::pair<const char*, const char*> slots[] = {{"cw_id", "cw_code"}, {"cw_id1", "cw_code1"}};
   for (const auto& [idCol, codeCol] : slots) {
-    const QString spaceId = key(tenancy, idCol);
+    const QString spaceId = rowKey(tenancy, idCol);
     const QString code = tenancy.asString(QString::fromLatin1(codeCol)).trimmed();
     if (code.isEmpty() || spaceId == QLatin1String("0")) continue;
     c.execute(QStringLiteral("update fw_cw set expand10=true,kh_id=") + clientId + QStringLiteral(",zkhname=") +
@@ -236,13 +236,13 @@ QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPoli
   const QDate paidTo = cycle == rent::DailyPaymentType()
                            ? row.asDate(QStringLiteral("enddate"))
                            : rent::DueDateFromText(rent::NextRentDueDate(cycle, settleDay, start));
-  row.setValue(QStringLiteral("zjyxq"), dateValue(paidTo));
-  row.setValue(QStringLiteral("zjyxq_zx"), dateValue(paidTo));
+  row.setValue(QStringLiteral("zjyxq"), checkinDateValue(paidTo));
+  row.setValue(QStringLiteral("zjyxq_zx"), checkinDateValue(paidTo));
   const QDate halfYear = rent::DueDateFromText(rent::HalfYearDueDate(cycle, settleDay, start));
-  row.setValue(QStringLiteral("yxq1"), dateValue(halfYear));
-  row.setValue(QStringLiteral("yxq2"), dateValue(halfYear));
+  row.setValue(QStringLiteral("yxq1"), checkinDateValue(halfYear));
+  row.setValue(QStringLiteral("yxq2"), checkinDateValue(halfYear));
   row.setValue(QStringLiteral("zjyxq_sd"),
-               dateValue(rent::DueDateFromText(rent::NextSettleDate(cycle, settleDay, start))));
+               checkinDateValue(rent::DueDateFromText(rent::NextSettleDate(cycle, settleDay, start))));
   try {
     rent::ComputeCheckinCharges(*dm.connection(), cycle, row, row.asMoney(QStringLiteral("fwzj")),
                                 chargeSettings(s, policy));
@@ -310,7 +310,7 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
   }
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   db::Connection& c = *dm.connection();
-  const QString houseId = key(row, "fw_id");
+  const QString houseId = rowKey(row, "fw_id");
   const QString houseCode = row.asString(QStringLiteral("fw_code"));
   const QString tenant = row.asString(QStringLiteral("zkhname"));
   try {
@@ -339,13 +339,13 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
     // A slot that names no client is none ("0"); lodgedesk's window registers the main client only.
     for (int i = 1; i <= 5; ++i) {
       const QString slot = QStringLiteral("kh_id%1").arg(i);
-      row.setValue(slot, policy.coTenants ? key(row, slot.toLatin1().constData()).toLongLong() : 0);
+      row.setValue(slot, policy.coTenants ? rowKey(row, slot.toLatin1().constData()).toLongLong() : 0);
     }
     linkClients(c, row, BuildingAddress(c, houseCode));
     if (policy.parkingSpaces) {
       // A space let to someone else meanwhile is not taken from them.
       for (const char* col : {"cw_id", "cw_id1"}) {
-        const QString space = key(row, col);
+        const QString space = rowKey(row, col);
         if (space != QLatin1String("0") &&
             c.scalar(QStringLiteral("select count(*) from fw_cw where expand10=true and id=") + space).toLongLong() > 0) {
           r.message = QStringLiteral("车位已出租,请重新选择车位!");
@@ -410,7 +410,7 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
   }
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   db::Connection& c = *dm.connection();
-  const QString houseId = key(row, "fw_id");
+  const QString houseId = rowKey(row, "fw_id");
   const QString houseCode = row.asString(QStringLiteral("fw_code"));
   try {
     db::Transaction transaction(c);
@@ -420,11 +420,11 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
     // Decided on the row as stored now: another operator may have changed it since it was loaded.
     row.requireUnchanged();
     const bool current =
-        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + key(row, "id"))
+        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + rowKey(row, "id"))
             .toLongLong() > 0;
     if (!current && row.asBool(QStringLiteral("istrue")) &&
         c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=") + houseId +
-                 QStringLiteral(" and id<>") + key(row, "id"))
+                 QStringLiteral(" and id<>") + rowKey(row, "id"))
                 .toLongLong() > 0) {
       r.message = kAnotherCurrentTenancy;
       return r;
@@ -459,7 +459,7 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
   if (!row.isOpen() || row.isEmpty()) return refuse(QStringLiteral("没有可删除的数据!"));
   if (!dm.CheckReviewLock(row)) return false;  // the lock has said why
   db::Connection& c = *dm.connection();
-  const QString houseId = key(row, "fw_id");
+  const QString houseId = rowKey(row, "fw_id");
   const QString openBills =
       QStringLiteral("select count(*) from cb where isover=false and istrue=true and fw_id=") + houseId;
   const QString refusedText =
@@ -483,9 +483,9 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
     c.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
               db::quote(st.CurrentFunctionTitle) + QStringLiteral(",'删除',") + db::quote(houseId) +
               QStringLiteral(",'',") + db::quote(st.OperatorName) + QLatin1Char(',') +
-              db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
-    const QString space1 = key(row, "cw_id");
-    const QString space2 = key(row, "cw_id1");
+              db::quote(Clock::nowText()) + QLatin1Char(')'));
+    const QString space1 = rowKey(row, "cw_id");
+    const QString space2 = rowKey(row, "cw_id1");
     row.remove();
     c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null where flag=4 and id = ") + houseId);
     // The tenancy's parking spaces go with it, as at a check-out.

@@ -25,7 +25,7 @@ const char* const kZeroWhenEmpty[] = {"yj",  "yj1",    "yj2",    "yj3",    "yj4"
                                       "field5", "field6", "lsyl1", "ydl1",  "tfje",   "rsfy",   "mqfy",
                                       "rsyl1", "mqyl1", "wyj"};
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString checkoutDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool number(const QString& text, double& value) {
   const QString t = text.trimmed();
@@ -213,7 +213,7 @@ QString StayExtraFeeCondition(const QString& houseId, const QString& contract, c
                       " and fw_id=") + (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0")) +
                   QStringLiteral(" and iif(isnull(hth),'',hth)=") + db::quote(contract);
   // An earlier stay in this house was settled by its own check-out.
-  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + dateText(stayStart) + QLatin1Char('#');
+  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + checkoutDateText(stayStart) + QLatin1Char('#');
   return where;
 }
 
@@ -230,7 +230,7 @@ std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& hous
 QString StayDepositCondition(const QString& houseId, const QDate& stayStart) {
   QString where = QStringLiteral("iif(isnull(yj),0,yj)<>0 and fw_id=") +
                   (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0"));
-  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + dateText(stayStart) + QLatin1Char('#');
+  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + checkoutDateText(stayStart) + QLatin1Char('#');
   return where;
 }
 
@@ -325,7 +325,7 @@ void WriteAuditRow(DataModule& dm, const QString& action, const QString& houseCo
                            db::quote(st.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
                            db::quote(houseCode) + QLatin1Char(',') + db::quote(tenant) + QLatin1Char(',') +
                            db::quote(st.OperatorName) + QLatin1Char(',') +
-                           db::quote(Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QLatin1Char(')'));
+                           db::quote(Clock::nowText()) + QLatin1Char(')'));
 }
 
 bool HasUnpaidBill(db::Connection& c, const QString& houseId) {
@@ -366,7 +366,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
 
   const QString houseCode = record.asString(s("fw_code"));
   const QString tenant = record.asString(s("lxr"));
-  const QString out = QStringLiteral("#") + dateText(outDate) + QLatin1Char('#');
+  const QString out = QStringLiteral("#") + checkoutDateText(outDate) + QLatin1Char('#');
   QString idNo;
   try {
     db::Transaction transaction(c);
@@ -394,7 +394,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
               QStringLiteral(" where istrue=true and fw_id=") + houseId);
     c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,") +
               (policy.clearHouseBalance ? QStringLiteral("yskye=0,tp='',") : QString()) + QStringLiteral("expand9=") +
-              db::quote(dateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
+              db::quote(checkoutDateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + houseId);
     // The household leaves unless the tenant still lives in another house.
     const bool elsewhere = db::isNumber(clientId) &&

@@ -10,7 +10,7 @@ namespace checkout {
 
 namespace {
 
-QString s(const char* text) { return QString::fromLatin1(text); }
+QString latin(const char* text) { return QString::fromLatin1(text); }
 
 }  // namespace
 
@@ -24,33 +24,33 @@ QString RecordsSql(bool byDocNumber, const QString& docNumber, const QString& ho
 void AddRecord(DataModule& dm, db::Query& records) {
   const QDate today = Clock::today();
   records.insert();
-  records.setValue(s("cldate"), today);
-  records.setValue(s("tfdate"), today);
+  records.setValue(latin("cldate"), today);
+  records.setValue(latin("tfdate"), today);
   for (const char* col : {"thfz", "rsyl1", "lsyl1", "ydl1", "mqyl1", "lsfy", "rsfy", "ydfy", "mqfy", "yskye", "wyj", "dsf",
                           "swf", "field1", "field2", "field3", "field4", "field5", "field6", "tfje", "yj1", "yj2", "yj3",
                           "yj4", "fwzj", "yj", "uprs", "upls", "upydl", "upmqyl", "rskd", "lskd", "dbkd", "mqkd"})
-    records.setValue(s(col), 0.0);
-  records.setValue(s("kdr"), dm.appState().OperatorName);
-  records.setValue(s("memo"), QStringLiteral("补退房数据"));
+    records.setValue(latin(col), 0.0);
+  records.setValue(latin("kdr"), dm.appState().OperatorName);
+  records.setValue(latin("memo"), QStringLiteral("补退房数据"));
 }
 
 QString SaveRecord(DataModule& dm, db::Query& records) {
   if (!dm.appState().RightDataOperation) return QStringLiteral("你没数据操作权力，不能操作数据！");
   const db::Query::State state = records.state();
   if (state != db::Query::State::Insert && state != db::Query::State::Edit) return QStringLiteral("没有可保存的数据!");
-  if (records.asString(s("fw_code")).trimmed().isEmpty()) return QStringLiteral("请选择要退房的房号！");
-  if (records.asString(s("lxr")).trimmed().isEmpty()) return QStringLiteral("请输入联系人！");
-  if (records.asString(s("jzlx")).trimmed().isEmpty()) return QStringLiteral("请选择收费类型！");
+  if (records.asString(latin("fw_code")).trimmed().isEmpty()) return QStringLiteral("请选择要退房的房号！");
+  if (records.asString(latin("lxr")).trimmed().isEmpty()) return QStringLiteral("请输入联系人！");
+  if (records.asString(latin("jzlx")).trimmed().isEmpty()) return QStringLiteral("请选择收费类型！");
   RecomputeRefund(records, dm.appSettings().RoundToYuan, true);
-  records.setValue(s("dxze"), bill::Capitals(records.asMoney(s("tfje"))));
+  records.setValue(latin("dxze"), bill::Capitals(records.asMoney(latin("tfje"))));
   try {
     db::Transaction transaction(*dm.connection());
     if (state == db::Query::State::Insert) {
       // A new record takes its document number like every check-out.
-      dm.PostDocument(records, 5, records.asString(s("fw_code")), records.asString(s("lxr")),
+      dm.PostDocument(records, 5, records.asString(latin("fw_code")), records.asString(latin("lxr")),
                       QStringLiteral("新增退房数据"));
     } else {
-      WriteAuditRow(dm, QStringLiteral("修改退房数据"), records.asString(s("fw_code")), records.asString(s("lxr")));
+      WriteAuditRow(dm, QStringLiteral("修改退房数据"), records.asString(latin("fw_code")), records.asString(latin("lxr")));
       records.post();
     }
     transaction.commit();
@@ -65,7 +65,7 @@ QString SaveReadings(DataModule& dm, db::Query& records) {
   if (records.state() != db::Query::State::Edit) return QStringLiteral("没有可编辑的数据!");
   try {
     db::Transaction transaction(*dm.connection());
-    WriteAuditRow(dm, QStringLiteral("修改退房水电刻度"), records.asString(s("fw_code")), records.asString(s("lxr")));
+    WriteAuditRow(dm, QStringLiteral("修改退房水电刻度"), records.asString(latin("fw_code")), records.asString(latin("lxr")));
     records.post();
     transaction.commit();
   } catch (const db::Error& e) {

@@ -38,7 +38,7 @@ const char* const kHouseColumns =
     "yskye,bm_id,z1,z2,z3,z4,z11,z21,z31,z41,zd1,zd2,zd3,zd4,rssh,lssh,dbsh,mqsh,bl1,bl2,bl3,bl4,"
     "dxze,expand10,expand30";
 const char* const kTenancyColumns =
-    "id,jzlx,jznum,isls,isrs,isdf,ismq,yxq1,yxq2,enddate,hth,kh_id,jfdate,rs,ls,df,mq,cs_cb_date,zkhname,"
+    "id,jzlx,jznum,isswf,isls,isrs,isdf,ismq,yxq1,yxq2,enddate,hth,kh_id,jfdate,rs,ls,df,mq,cs_cb_date,zkhname,"
     "startdate,tq_ts";
 
 }  // namespace
@@ -141,13 +141,14 @@ std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSetting
     if (m == ColdWater && !flatWater.isZero() && sharedWaterApplies(h.house, h.tenancy)) continue;
     const QString name = s.meterNames[m];
     r.price = rate(h.house, rc.price, name + QStringLiteral("单价"));
-    r.lossRate = rate(h.house, rc.loss, name + QStringLiteral("损耗率"));
+    // lodgehome's houses have no loss rates.
+    if (!s.home) r.lossRate = rate(h.house, rc.loss, name + QStringLiteral("损耗率"));
     if (s.useMeterMultiplier) r.multiplier = rate(h.house, rc.multiplier, name + QStringLiteral("倍率"));
   }
   return rates;
 }
 
-void setMoney(db::Query& row, const QString& column, Money m) { row.setValue(column, m.toYuan()); }
+void setBillMoney(db::Query& row, const QString& column, Money m) { row.setValue(column, m.toYuan()); }
 
 std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query& row, const BillSettings& s,
                                       Money flatWater) {
@@ -186,11 +187,11 @@ bool writeMeters(const HouseAndTenancy& h, db::Query& row, const std::array<Mete
     if (message) *message = r.message;
     return false;
   }
-  setMoney(row, QStringLiteral("up_yskye"), h.house.asMoney(QStringLiteral("yskye")));
+  setBillMoney(row, QStringLiteral("up_yskye"), h.house.asMoney(QStringLiteral("yskye")));
   const Money total = BillTotal(ChargesOfRow(row), s.roundToYuan);
-  setMoney(row, QStringLiteral("zj"), total);
-  setMoney(row, QStringLiteral("ysje"), total);
-  setMoney(row, QStringLiteral("ssje"), total);
+  setBillMoney(row, QStringLiteral("zj"), total);
+  setBillMoney(row, QStringLiteral("ysje"), total);
+  setBillMoney(row, QStringLiteral("ssje"), total);
   return true;
 }
 
@@ -241,7 +242,7 @@ void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, con
     row.setValue(col(mc.prevUsage), p.previous.usages[m]);
   }
   row.setValue(QStringLiteral("up_cbdatetime"), p.previous.date.isValid() ? QVariant(p.previous.date) : QVariant());
-  setMoney(row, QStringLiteral("up_yskye"), p.balance);
+  setBillMoney(row, QStringLiteral("up_yskye"), p.balance);
   row.setValue(QStringLiteral("cb_update"), p.rentStart);
   row.setValue(QStringLiteral("cb_thisdate"), p.nextSettle.isValid() ? QVariant(p.nextSettle) : QVariant());
 }
@@ -265,6 +266,7 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.month = month.trimmed();
   in.tenancy.cycle = t.asString(QStringLiteral("jzlx"));
   in.tenancy.persons = static_cast<int>(t.asInt(QStringLiteral("jznum")));
+  in.tenancy.otherFeeOff = t.asBool(QStringLiteral("isswf"));
   in.tenancy.meterOff = meterOff(t);
   in.tenancy.tvValidUntil = t.asDate(QStringLiteral("yxq1"));
   in.tenancy.otherValidUntil = t.asDate(QStringLiteral("yxq2"));
@@ -298,17 +300,20 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
 
   row.setValue(QStringLiteral("enddate"), t.value(QStringLiteral("enddate")));
   row.setValue(QStringLiteral("bm_id"), house.value(QStringLiteral("bm_id")));
-  row.setValue(QStringLiteral("hth"), t.asString(QStringLiteral("hth")));
-  setMoney(row, QStringLiteral("fwzj_new"), in.house.monthlyRent);
-  setMoney(row, QStringLiteral("fwzj"), v.rent.rent);
+  if (settings_.home)
+    row.setValue(QStringLiteral("mans"), t.value(QStringLiteral("jznum")));
+  else
+    row.setValue(QStringLiteral("hth"), t.asString(QStringLiteral("hth")));
+  setBillMoney(row, QStringLiteral("fwzj_new"), in.house.monthlyRent);
+  setBillMoney(row, QStringLiteral("fwzj"), v.rent.rent);
   row.setValue(QStringLiteral("kh_id"), t.value(QStringLiteral("kh_id")));
   row.setValue(QStringLiteral("jfdate"), t.value(QStringLiteral("jfdate")));
   row.setValue(QStringLiteral("jfdate1"), QDate(year, monthNumber, 1).daysInMonth());
-  setMoney(row, QStringLiteral("dsf"), v.tv);
-  setMoney(row, QStringLiteral("swf"), v.other);
-  for (int i = 0; i < 6; ++i) setMoney(row, QStringLiteral("field%1").arg(i + 1), v.custom[i]);
-  setMoney(row, QStringLiteral("dsf1"), v.tv);
-  setMoney(row, QStringLiteral("swf1"), v.other);
+  setBillMoney(row, QStringLiteral("dsf"), v.tv);
+  setBillMoney(row, QStringLiteral("swf"), v.other);
+  for (int i = 0; i < 6; ++i) setBillMoney(row, QStringLiteral("field%1").arg(i + 1), v.custom[i]);
+  setBillMoney(row, QStringLiteral("dsf1"), v.tv);
+  setBillMoney(row, QStringLiteral("swf1"), v.other);
   FillClientContact(row, t.asString(QStringLiteral("kh_id")));
   return writeMeters(h, row, meters, v.meters, settings_, message);
 }
@@ -320,8 +325,10 @@ Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, 
 }
 
 Money Tclass_ctr_CB::RentForMonth(const HouseAndTenancy& h, const QString& month, const QString& cycle) {
-  const RentResult r = bill::RentForMonth(amount(h.house, "expand5", QStringLiteral("每月租金")),
-                                          h.house.asDate(QStringLiteral("zjyxq")), month, cycle);
+  const Money monthly = amount(h.house, "expand5", QStringLiteral("每月租金"));
+  const QDate paidTo = h.house.asDate(QStringLiteral("zjyxq"));
+  const RentResult r = settings_.home ? bill::HomeRentForMonth(monthly, paidTo, month, cycle, settings_.rentOnEveryBill)
+                                      : bill::RentForMonth(monthly, paidTo, month, cycle);
   RentDue = r.due;
   return r.rent;
 }
@@ -347,7 +354,7 @@ Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& ro
   // The house's monthly rent as the bill leaves it (the payment makes it the house's rent): the
   // one in force at the end of the rent period, so that the lists and reports show the rent the
   // tenant pays once a step has come.
-  setMoney(row, QStringLiteral("fwzj_new"),
+  setBillMoney(row, QStringLiteral("fwzj_new"),
            rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), row.asDate(QStringLiteral("zjyxq"))));
   return stepped.amount;
 }
@@ -374,11 +381,12 @@ Money Tclass_ctr_CB::OtherFeeForPeriod(bool, const QString& cycle, const QString
 }
 
 Money Tclass_ctr_CB::CustomFeeForPeriod(const QString& cycle, Money monthlyFee) const {
+  if (settings_.home) return monthlyFee * HomeCycleMonths(cycle);
   return FeeForPeriod(monthlyFee, cycle, RentDue);
 }
 
 void Tclass_ctr_CB::FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount) {
-  FlatWaterAmount = bill::FlatWaterFee(sharedWater, coldWaterOff, cycle, amount, settings_.readMetersMonthly);
+  FlatWaterAmount = bill::FlatWaterFee(sharedWater, coldWaterOff, cycle, amount, settings_.readMetersMonthly, settings_.home);
 }
 
 void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {

@@ -46,7 +46,7 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     }
   }
 
-  const bill::BillSettings bs = bill::BillSettings::from(dm.appSettings());
+  const bill::BillSettings bs = bill::BillSettings::of(dm);
   const QVariant idBefore = bills.value(QStringLiteral("id"));
   const QVariant numberBefore = bills.value(QStringLiteral("dj_h"));
   try {
@@ -75,7 +75,7 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     }
     bill::SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))),
                          h.house.asDate(QStringLiteral("zjyxq")), month, state.OperatorName,
-                         bill::ValidityRule::SingleReading);
+                         bill::ValidityRule::SingleReading, bs.home);
     bills.setValue(QStringLiteral("cb_year"), yearText.trimmed());
     bills.setValue(QStringLiteral("cb_month"), monthPadded);
     bill::RedoTotalWithStepRent(ctr, bills, houseId, month, &h);

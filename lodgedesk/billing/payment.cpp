@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lodgedesk/billing/audit_rows.h"
 #include "lodgedesk/billing/bill_compute.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/money_text.h"
@@ -77,6 +78,7 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
     return r;
   }
   if (bills.state() == db::Query::State::Browse) bills.edit();
+  const bool home = state.Product == ProductKind::Home;
 
   // The balance follows the amount shown when the cashier confirms.
   const Money paid = bills.asMoney(QStringLiteral("ssje"));
@@ -87,21 +89,25 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
   bills.setValue(QStringLiteral("isover"), true);
   bills.setValue(QStringLiteral("dxze"), bill::Capitals(paid));
 
+  const QVariant billId = bills.value(QStringLiteral("id"));
   const qlonglong houseId = bills.value(QStringLiteral("fw_id")).toLongLong();
+  const QString houseCode = bills.asString(QStringLiteral("fw_code"));
+  const QString tenant = bills.asString(QStringLiteral("lxr"));
   const QDate paidTo = bills.asDate(QStringLiteral("zjyxq"));
   const Money change = r.balance - bills.asMoney(QStringLiteral("up_yskye"));
   const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
   const QString cycle = bills.asString(QStringLiteral("jzlx"));
   const QDate contractEnd = bills.asDate(QStringLiteral("enddate"));
-  const int settleDay = SettleDayAfterPayment(static_cast<int>(bills.asInt(QStringLiteral("jfdate"))), paidTo);
+  // lodgehome's tenancy keeps its settlement day.
+  const int settleDay =
+      home ? -1 : SettleDayAfterPayment(static_cast<int>(bills.asInt(QStringLiteral("jfdate"))), paidTo);
   try {
     db::Connection& c = *dm.connection();
     db::Transaction transaction(c);
     // Decided on the bill as it is now: another cashier, a batch charge or a correction may have
     // changed it since the window read it. Closing it only while open makes the payment once.
     bills.requireUnchanged();
-    c.executeNative(QStringLiteral("UPDATE cb SET isover=1 WHERE id=?1 AND isover=0"),
-                    {bills.value(QStringLiteral("id"))});
+    c.executeNative(QStringLiteral("UPDATE cb SET isover=1 WHERE id=?1 AND isover=0"), {billId});
     if (c.changes() != 1) throw db::RowChanged();
     // The balance moves by this bill's change, so whatever else moved it meanwhile stays.
     c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq), zjyxq_sd=coalesce(?2,zjyxq_sd), "
@@ -109,17 +115,28 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
                     {dateText(paidTo), dateText(bills.asDate(QStringLiteral("zjyxq_sd"))), change.toYuan(), houseId});
     if (c.changes() != 1)
       throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId), QString());
-    if (!newRent.isZero())
+    // The renewal rent becomes the house's rent, in its own statement and only as a rent.
+    if (newRent > Money())
       c.executeNative(QStringLiteral("UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND id=?2"),
                       {newRent.toPlainText(), houseId});
-    if (settleDay >= 0)
+    if (home)
+      c.executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1, enddate=coalesce(?2,enddate) "
+                                     "WHERE istrue=1 AND fw_id=?3"),
+                      {cycle, dateText(contractEnd), houseId});
+    else if (settleDay >= 0)
       c.executeNative(QStringLiteral("UPDATE client_into SET jfdate=?1, jzlx=?2, enddate=coalesce(?3,enddate) "
                                      "WHERE istrue=1 AND fw_id=?4"),
                       {settleDay, cycle, dateText(contractEnd), houseId});
-    dm.PostDocument(bills, 7, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
+    if (home) {
+      // lodgehome finds bills by id: the payment's own audit row, then the bill's.
+      WriteAuditRow(c, QStringLiteral("租户交钱"), QStringLiteral("收费"), QString(), QString(), state.OperatorName);
+      dm.PostWithLog(bills, houseCode, tenant);
+    } else {
+      dm.PostDocument(bills, 7, houseCode, tenant);
+    }
     transaction.commit();
     r.paid = true;
-    r.billId = bills.value(QStringLiteral("id")).toLongLong();
+    r.billId = billId.toLongLong();
   } catch (const db::RowChanged& e) {
     r.message = e.message();
   } catch (const db::Error& e) {
@@ -234,6 +251,8 @@ void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings
   if (row.state() == db::Query::State::Browse) row.edit();
   row.setValue(QStringLiteral("qfday"), f.overdueDays);
   setMoney(row, QStringLiteral("znj"), f.fee);
+  // The total follows the amount due, so that a later edit of the bill starts from it.
+  setMoney(row, QStringLiteral("zj"), f.due);
   setMoney(row, QStringLiteral("ysje"), f.due);
   setMoney(row, QStringLiteral("ssje"), f.due);
   row.setValue(QStringLiteral("dxze"), bill::Capitals(f.due));
@@ -260,7 +279,9 @@ QString ReadingLockMessage(const db::Query& row, const QString& operatorName) {
 }
 
 QString PaidBillsSql(const QString& houseText, const QString& innerText, const QString& month) {
-  return QStringLiteral("select * from cb where isover=true") + containsFilter(houseText, innerText) +
+  // "isover<>false" rather than "=true": the month picks the rows, not an index over the paid
+  // flag (in the order of the payment day) that nearly every bill shares.
+  return QStringLiteral("select * from cb where isover<>false") + containsFilter(houseText, innerText) +
          QStringLiteral(" and thismonth=") + (db::isNumber(month) ? month : QStringLiteral("0")) +
          QStringLiteral(" order by cldate desc");
 }
@@ -308,11 +329,15 @@ QString printedBy(const QString& operatorName, const QDateTime& now) {
 }
 }  // namespace
 
-QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now) {
-  return QStringLiteral(
-             "select c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,"
-             "iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.zjyxq)) as myrq,"
-             "iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq") +
+QString RentPeriodColumn(bool home) {
+  return QStringLiteral("iif(a.fwzj<0,'',Cstr(a.cb_update)+'至'+Cstr(a.") +
+         (home ? QStringLiteral("cb_thisdate") : QStringLiteral("zjyxq")) + QStringLiteral(")) as myrq");
+}
+
+QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now, bool home) {
+  return QStringLiteral("select c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,") +
+         RentPeriodColumn(home) +
+         QStringLiteral(",iif(a.fwzj<0,'',Cstr(a.up_cbdatetime)+'至'+Cstr(a.cbdatetime)) as cbrq") +
          printedBy(operatorName, now) +
          QStringLiteral(" from cb a,client_into b,baseinfo c where b.istrue=true and a.fw_id=b.fw_id and c.flag=4 "
                         "and a.fw_id=c.id and a.id = ") +

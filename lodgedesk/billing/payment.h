@@ -38,9 +38,11 @@ int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo);
 // Closes the bill on the current row of `bills` (edit state, cldate, ssje, sflx_type and memo as
 // the cashier left them) with `due` the amount it was opened with: the balance, the cashier, the
 // paid mark and the amount paid in capitals on the bill; the house's paid-up-to dates, its
-// balance moved by the bill's change (house yskye - up_yskye + yskye) and a renewal rent; the
-// current tenancy's payment type, contract end and settlement day; the audit row. All in one
-// transaction: on any failure nothing is written and the row stays in edit with the message.
+// balance moved by the bill's change (house yskye - up_yskye + yskye) and a renewal rent above 0;
+// the current tenancy's payment type, contract end and (lodgedesk) settlement day; the audit row
+// (lodgehome: a second one, '租户交钱'/'收费'). All in one transaction that closes the bill only
+// while it is still open: on any failure, or a bill paid meanwhile (db::RowChanged's message), nothing is
+// written and the row stays in edit with the message.
 PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due);
 
 // ---- Open bills ----
@@ -115,7 +117,11 @@ namespace bill {
 
 // The paid bill of its print ("bill3.frf"): the bill with the house memo and area, the tenancy's
 // dates, the two periods as text, the cashier and the print time.
-QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now);
+// The printed rent period of bill a ("myrq"): its start to its paid-up-to date, in lodgehome to
+// the end of the charged period (cb_thisdate); empty for a negative rent.
+QString RentPeriodColumn(bool home);
+// lodgehome shows the rent period up to the end of the charged period (cb_thisdate).
+QString PaidBillPrintSql(qlonglong billId, const QString& operatorName, const QDateTime& now, bool home = false);
 // The open bills of one tenant and month for the client bill ("bill_kh.frf").
 QString ClientBillPrintSql(const QString& month, const QString& tenant, const QString& operatorName,
                            const QDateTime& now);

@@ -13,7 +13,7 @@ namespace tenancy {
 namespace {
 
 QString s(const char* text) { return QString::fromLatin1(text); }
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString changeDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 const char* const kDeposits[] = {"yj1", "yj2", "yj3", "yj4"};
 const char* const kStayReadings[] = {"rs", "ls", "df", "mq"};
@@ -128,10 +128,10 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     out.checkoutNumber = dm.PostDocument(tf, 5, oldCode, tenant);
 
     // The old house is left.
-    c.execute(QStringLiteral("update client_into set istrue=false,tfdate=#") + dateText(today) +
+    c.execute(QStringLiteral("update client_into set istrue=false,tfdate=#") + changeDateText(today) +
               QStringLiteral("# where istrue=true and fw_id=") + oldId);
     c.execute(QStringLiteral("update baseinfo set yskye=0,expand10=false,zjyxq=null,expand9=") +
-              db::quote(dateText(today)) + QStringLiteral(" where flag=4 and id=") + oldId);
+              db::quote(changeDateText(today)) + QStringLiteral(" where flag=4 and id=") + oldId);
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + oldId);
 
     // The new stay carries the old one's deposits, dates and balance.
@@ -180,7 +180,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     const QVariant settleDate = oldHouse.value(s("zjyxq_sd"));
     const int reminderDays = static_cast<int>(stay.asInt(s("tq_ts")));
     auto dateOrNull = [](const QVariant& d) {
-      return d.isNull() ? QStringLiteral("null") : db::quote(dateText(d.toDate()));
+      return d.isNull() ? QStringLiteral("null") : db::quote(changeDateText(d.toDate()));
     };
     c.execute(QStringLiteral("update baseinfo set expand10=true,yskye=iif(isnull(yskye),0,yskye)+") +
               QString::number(balance.toYuan(), 'f', 2) + QStringLiteral(",zjyxq=") + dateOrNull(paidTo) +
@@ -192,7 +192,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
         QStringLiteral("select b.code from baseinfo a,baseinfo b where a.flag=4 and b.flag=16 and a.expand7=b.expand4 "
                        "and a.id=") + newId));
     c.execute(QStringLiteral("update baseinfo set expand8=") + newId + QStringLiteral(",zjyxq=") +
-              db::quote(dateText(today)) + QStringLiteral(",js_man=") + db::quote(newCode) + QStringLiteral(",zdb=") +
+              db::quote(changeDateText(today)) + QStringLiteral(",js_man=") + db::quote(newCode) + QStringLiteral(",zdb=") +
               db::quote(newCode) + QStringLiteral(",expand6=") + db::quote(building) +
               QStringLiteral(" where flag=2 and istrue=true and zdb=") + db::quote(oldCode));
     transaction.commit();

@@ -35,12 +35,15 @@ QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate&
   if (rule == ValidityRule::LaterOfBoth) return later(nextDue, houseDate);
   const QString houseMonth = houseDate.isValid() ? houseDate.toString(QStringLiteral("yyyyMM")) : QString();
   if (houseMonth > month) return houseDate;
+  // A cycle without a next due date ("按天交租") keeps the house's date: a bill never goes
+  // without its paid-up-to date.
+  if (!nextDue.isValid()) return houseDate;
   if (houseMonth < month || rule == ValidityRule::BatchReading) return nextDue;
   return later(nextDue, houseDate);
 }
 
 void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentValidUntil, const QString& month,
-                    const QString& operatorName, ValidityRule rule) {
+                    const QString& operatorName, ValidityRule rule, bool home) {
   int year = 0, monthNumber = 0;
   SplitMonth(month, year, monthNumber);
   const int monthLength = QDate(year, monthNumber, 1).daysInMonth();
@@ -49,16 +52,18 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 
   const bool inserting = row.state() == db::Query::State::Insert;
   const QDate previousReading = row.asDate(QStringLiteral("up_cbdatetime"));
-  // A new bill's periods start the day after the previous ones ended.
-  if (inserting) {
-    row.setValue(QStringLiteral("cb_update"), dateValue(dayOf(row.asDate(QStringLiteral("cb_update")), 1)));
-    row.setValue(QStringLiteral("up_cbdatetime"), dateValue(dayOf(row.asDate(QStringLiteral("up_cbdatetime")), 1)));
-  }
-
   const int settleDay = static_cast<int>(row.asInt(QStringLiteral("jfdate")));
   // The batch road makes new rows only; the others tell a first save by the reading operator.
   const bool firstReading =
       rule == ValidityRule::BatchReading || row.asString(QStringLiteral("oprman_cb")).isEmpty();
+  // lodgedesk starts a new bill's periods the day after the previous ones ended; lodgehome moves
+  // the rent period's start only for month-end settlement (from the last day to the first).
+  if (inserting && !home) {
+    row.setValue(QStringLiteral("cb_update"), dateValue(dayOf(row.asDate(QStringLiteral("cb_update")), 1)));
+    row.setValue(QStringLiteral("up_cbdatetime"), dateValue(dayOf(row.asDate(QStringLiteral("up_cbdatetime")), 1)));
+  } else if (home && settleDay == 0 && firstReading) {
+    row.setValue(QStringLiteral("cb_update"), dateValue(dayOf(row.asDate(QStringLiteral("cb_update")), 1)));
+  }
   int day = settleDay;
   if (settleDay == 0 && firstReading) {
     const QDate next = row.asDate(QStringLiteral("cb_thisdate"));
@@ -94,7 +99,11 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleText = QString::number(settleDay);
   const QDate next = QDate::fromString(NextRentValidity(cycle, settleText, readingDate), QStringLiteral("yyyy-MM-dd"));
-  row.setValue(QStringLiteral("zjyxq"), dateValue(BillRentValidUntil(rule, houseRentValidUntil, next, month)));
+  const QDate paidTo = BillRentValidUntil(rule, houseRentValidUntil, next, month);
+  if (!paidTo.isValid())
+    throw Refusal(QStringLiteral("房屋的租金有效期没有设置，账单没有租金有效期，不能保存！请先设置房屋的租金有效期。"));
+  row.setValue(QStringLiteral("zjyxq"), paidTo);
+  if (home) return;  // lodgehome keeps no charge validity or reminder date on its bills
   const QDate settle = rent::DueDateFromText(rent::NextSettleDate(cycle, settleText, readingDate));
   row.setValue(QStringLiteral("zjyxq_sd"), dateValue(settle));
   row.setValue(QStringLiteral("zjyxq_ys"), dateValue(dayOf(settle, -reminderDays)));
@@ -118,7 +127,8 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
                                           (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0")))
                                  .toDate();
   const QDate billPaidTo = row.asDate(QStringLiteral("zjyxq"));
-  const bool rentForNothing = rent::PaymentTypeMonths(row.asString(QStringLiteral("jzlx"))) > 0 &&
+  // lodgehome charges rent by its own rule: in the paid-up-to month, or on every bill.
+  const bool rentForNothing = !bs.home && rent::PaymentTypeMonths(row.asString(QStringLiteral("jzlx"))) > 0 &&
                               paidTo.isValid() && billPaidTo.isValid() && billPaidTo <= paidTo &&
                               !row.asMoney(QStringLiteral("fwzj")).isZero();
   if (rentForNothing) row.setValue(QStringLiteral("fwzj"), 0.0);
@@ -169,6 +179,7 @@ bool StartMeterReading(db::Connection& connection, const BillSettings& settings,
 
 SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId) {
   SettleStart s;
+  const Clock::Held moment;
   AppState& state = dm.appState();
   if (!state.RightSettleCharges) {
     s.message = QStringLiteral("你没有每月抄表权力，不能进行操作！");
@@ -214,7 +225,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
 
   h.tenancy.open(CurrentTenancySql(houseId));
   const QString cycle = h.tenancy.isEmpty() ? QString() : h.tenancy.asString(QStringLiteral("jzlx"));
-  if (!StartMeterReading(h, c, BillSettings::from(dm.appSettings()), bills, houseId, s.month, cycle, &s.message)) {
+  if (!StartMeterReading(h, c, BillSettings::of(dm), bills, houseId, s.month, cycle, &s.message)) {
     CancelSettle(bills);
     return s;
   }
@@ -225,8 +236,9 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
 SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
                           const QString& month) {
   SettleResult r;
+  const Clock::Held moment;  // the bill, its audit row and its dates read the local time once
   db::Connection& c = *dm.connection();
-  const BillSettings bs = BillSettings::from(dm.appSettings());
+  const BillSettings bs = BillSettings::of(dm);
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   try {
     db::Transaction transaction(c);
@@ -236,10 +248,12 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
       return r;
     }
     const int id = dm.NextId(QStringLiteral("cb"));
-    QString number;
-    dm.NextDocNumber(7, number);
     bills.setValue(QStringLiteral("id"), id);
-    bills.setValue(QStringLiteral("dj_h"), number);
+    QString number;
+    if (!bs.home) {  // lodgehome finds its bills by id and keeps no document numbers
+      dm.NextDocNumber(7, number);
+      bills.setValue(QStringLiteral("dj_h"), number);
+    }
 
     Tclass_ctr_CB ctr(c, bs);
     // Read once: nothing between here and the post writes to the house or the tenancy.
@@ -252,12 +266,12 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     }
     SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))),
                    h.house.asDate(QStringLiteral("zjyxq")), month, dm.appState().OperatorName,
-                   ValidityRule::LaterOfBoth);
+                   ValidityRule::LaterOfBoth, bs.home);
     RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
     r.due = bills.asMoney(QStringLiteral("ysje"));
 
     PostBillWithAudit(dm, bills);
-    if (!snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))
+    if (!bs.home && !snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))
       throw db::Error(QStringLiteral("房屋的提醒日期不能更新"), QString());
     transaction.commit();
     r.posted = true;

@@ -67,7 +67,7 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
                           const QString& month);
 
 // How a new bill's rent paid-up-to date (zjyxq) follows from the house's date and the next due
-// date computed from the reading date.
+// date computed from the reading date. Without a next due date ("按天交租") the house's date.
 enum class ValidityRule {
   LaterOfBoth,    // settling from the house window: the later of the two
   SingleReading,  // house date in a later month: it; earlier: the computed; same month: the later
@@ -75,15 +75,18 @@ enum class ValidityRule {
 };
 QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate& nextDue, const QString& month);
 
-// The periods, reading date, settlement day and paid-up-to dates of a computed bill row: a row in
-// insert state starts its periods the day after the previous ones; settlement day 0 reads on the
-// month's last day; reminderDays is the tenancy's tq_ts. Throws Refusal for a new row whose
-// reading date lies before the stay's start (zfdate) or before the previous reading.
+// The periods, reading date, settlement day and paid-up-to dates of a computed bill row: in
+// lodgedesk a row in insert state starts its periods the day after the previous ones (lodgehome:
+// the rent period of a month-end settlement only); settlement day 0 reads on the month's last
+// day; reminderDays is the tenancy's tq_ts (lodgedesk's charge validity and reminder date).
+// Throws Refusal for a new row whose reading date lies before the stay's start (zfdate) or before
+// the previous reading, and when the bill would have no paid-up-to date (a house without one).
 void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentValidUntil, const QString& month,
-                    const QString& operatorName, ValidityRule rule);
+                    const QString& operatorName, ValidityRule rule, bool home = false);
 
-// With scheduled rent increases the rent and totals are redone; a bill whose period does not move
-// the house's paid-up-to date on (the rent is paid beyond its month) charges no rent; then the
+// With scheduled rent increases the rent and totals are redone; a bill of lodgedesk whose period
+// does not move the house's paid-up-to date on (the rent is paid beyond its month) charges no
+// rent; then the
 // amount in words (dxze) is written from the final total. `loaded`, when given, is the house and tenancy the bill was
 // computed on (else they are read again).
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,

@@ -29,7 +29,7 @@
 
 namespace {
 
-const char* const kColumns[] = {"ts", "fw_code", "zkhname", "rsyl", "rs",  "lsyl",      "ls", "ydl",
+const char* const kReadingColumns[] = {"ts", "fw_code", "zkhname", "rsyl", "rs",  "lsyl",      "ls", "ydl",
                                 "df", "mqyl",    "mq",      "glc",  "jfdate", "startdate", "kh_id"};
 
 // Readings, month and house change only through the sheet; the rest can be corrected in place.
@@ -86,7 +86,7 @@ TfrmOperation2::TfrmOperation2(DataModule& dm, QWidget* parent)
   model_ = new ListModel(list_.get(), {}, this);
   std::vector<db::TableModel::Column> columns;
   const QStringList captions = reading::ReadingSheetHeaders(dm.appSettings().MeterNames);
-  for (int i = 0; i < captions.size(); ++i) columns.push_back({QLatin1String(kColumns[i]), captions[i]});
+  for (int i = 0; i < captions.size(); ++i) columns.push_back({QLatin1String(kReadingColumns[i]), captions[i]});
   model_->setColumns(columns);
   model_->setEditable(true);
   grid_ = new QTableView(this);

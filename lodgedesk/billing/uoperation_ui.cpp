@@ -424,7 +424,7 @@ void TfrmOperation::PrepareReadingRow() {
     return showRow();
   }
   QString message;
-  if (!bill::StartMeterReading(*dm_.connection(), bill::BillSettings::from(dm_.appSettings()), *bills_, houseId,
+  if (!bill::StartMeterReading(*dm_.connection(), bill::BillSettings::of(dm_), *bills_, houseId,
                                month, cycle, &message))
     ui::info(message);
   showRow();

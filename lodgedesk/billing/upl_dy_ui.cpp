@@ -7,7 +7,13 @@
 
 TfrmPl_dy::TfrmPl_dy(DataModule& dm, bool notices, QWidget* parent)
     : TfrmPl_base(dm, QStringLiteral("批量选择要打印收费单"), QStringLiteral("确定打印"), QStringLiteral("选择打印"), parent),
-      notices_(notices) {}
+      notices_(notices) {
+  // lodgehome filters and ticks its bills by office as well.
+  if (dm.appState().Product == ProductKind::Home) {
+    ShowBranchBox(true);
+    model_->setBranchCaption(QStringLiteral("管理处"));
+  }
+}
 
 void TfrmPl_dy::BitBtn2Click() {
   db::Connection& c = *dm_.connection();
@@ -20,11 +26,13 @@ void TfrmPl_dy::BitBtn2Click() {
   if (!notices_ && isOn(dm_.appSettings().SpecialPrint1)) return ui::info(batch::kSpecialModeMessage);
   db::Query q;
   try {
-    batch::OpenPrintDataset(c, q, selection_.ids(), op);
+    batch::OpenPrintDataset(c, q, selection_.ids(), op, dm_.appState().Product);
   } catch (const db::Error& e) {
     return ui::info(e.message());
   }
-  report::printDocument(batch::BatchPrintJob(notices_), q);
+  report::PrintJob job = batch::BatchPrintJob(notices_);
+  bill::AddProductFooter(job, dm_.appState().Product);
+  report::printDocument(job, q);
 }
 
 void OpenBatchBillPrint(DataModule& dm) {

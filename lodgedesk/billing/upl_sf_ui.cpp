@@ -71,6 +71,7 @@ QVariant BatchBillModel::data(const QModelIndex& index, int role) const {
 QVariant BatchBillModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   if (section == kFieldColumns) return tickCaption_;
+  if (section == 1) return branchCaption_;
   return section >= 0 && section < kFieldColumns ? QString::fromUtf8(kColumns[section].caption) : QVariant();
 }
 
@@ -186,12 +187,7 @@ void TfrmPl_base::showEvent(QShowEvent* event) {
 void TfrmPl_base::Fill(const QString& sql) {
   try {
     cdsBill.open(sql);
-    QHash<qlonglong, QString> accounts;
-    db::Query clients(dm_.connection());
-    clients.open(QStringLiteral("select id,expand19 from baseinfo where flag=2 and iif(isnull(expand19),'',expand19)<>''"));
-    for (clients.first(); !clients.eof(); clients.next())
-      accounts.insert(clients.asInt(QStringLiteral("id")), clients.asString(QStringLiteral("expand19")));
-    model_->reset(std::move(accounts));
+    model_->reset(batch::BankAccounts(*dm_.connection()));
   } catch (const db::Error& e) {
     model_->reset({});
     ui::info(e.message());

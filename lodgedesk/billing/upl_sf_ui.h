@@ -23,6 +23,8 @@ class BatchBillModel : public QAbstractTableModel {
  public:
   BatchBillModel(db::Query& bills, batch::Selection& selection, QString tickCaption, QObject* parent = nullptr);
   // The list's dataset was reopened; bankAccounts maps client ids to their bank accounts.
+  // The caption of the glc column: "管理处" in lodgehome.
+  void setBranchCaption(const QString& caption) { branchCaption_ = caption; }
   void reset(QHash<qlonglong, QString> bankAccounts);
   int tickColumn() const;
 
@@ -37,6 +39,7 @@ class BatchBillModel : public QAbstractTableModel {
   db::Query& bills_;
   batch::Selection& selection_;
   QString tickCaption_;
+  QString branchCaption_ = QStringLiteral("楼栋号");
   QHash<qlonglong, QString> bankAccounts_;
   int idField_ = -1;
 };

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kRecordsCode = 26;
+constexpr int kCheckinRecordsCode = 26;
 
 db::Query& tenancies(DataModule& dm) {
   db::Query* q = dm.dataset(QStringLiteral("cdsClient_into"));
@@ -65,7 +65,7 @@ QPushButton* namedButton(const char* name, const QString& caption, QWidget* pare
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
   b->setAutoDefault(false);
-  b->setProperty("tag", kRecordsCode);
+  b->setProperty("tag", kCheckinRecordsCode);
   return b;
 }
 
@@ -537,5 +537,5 @@ void TfrmRz_sf::reject() {
 }
 
 void RegisterCheckinRecordForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
-  dispatcher.RegisterForm(kRecordsCode, [&dm]() -> QDialog* { return new TfrmRz1(dm); });
+  dispatcher.RegisterForm(kCheckinRecordsCode, [&dm]() -> QDialog* { return new TfrmRz1(dm); });
 }

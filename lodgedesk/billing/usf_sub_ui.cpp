@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/payment.h"
 #include "common/engine/dm_api.h"
@@ -73,8 +74,14 @@ TfrmSf_sub::TfrmSf_sub(DataModule& dm, db::Query& bills, QWidget* parent)
   grid->addWidget(dateBox(this, bills, "up_cbdatetime"), r, 1);
   grid->addWidget(new QLabel(QStringLiteral("到"), this), r, 2);
   grid->addWidget(dateBox(this, bills, "cbdatetime"), r++, 3);
-  grid->addWidget(new QLabel(QStringLiteral("收费备注："), this), r, 0, Qt::AlignTop);
+  auto* memoLabel = new QLabel(QStringLiteral("收费备注："), this);
+  grid->addWidget(memoLabel, r, 0, Qt::AlignTop);
   grid->addWidget(memo, r++, 1, 1, 3);
+  // lodgehome's cashier takes the default memo without showing it.
+  if (dm_.appState().Product == ProductKind::Home) {
+    memoLabel->setVisible(false);
+    memo->setVisible(false);
+  }
 
   btnOk = new QPushButton(QStringLiteral("确定"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -175,10 +182,13 @@ void TfrmSf_sub::btnCancelClick() {
 
 void TfrmSf_sub::Button1Click() {
   db::Query print(dm_.connection());
-  print.open(bill::PaidBillPrintSql(billId_, dm_.appState().OperatorName, Clock::now()));
+  const bool home = dm_.appState().Product == ProductKind::Home;
+  print.open(bill::PaidBillPrintSql(billId_, dm_.appState().OperatorName, Clock::now(), home));
   report::PrintJob job;
   job.templateName = QStringLiteral("bill3.frf");
   job.noticeDialog = false;
+  job.noticeMemo = !home;  // lodgehome's paid bill carries its footer, not the notice
+  bill::AddProductFooter(job, dm_.appState().Product);
   if (isOn(dm_.appSettings().SpecialPrint1)) {
     job.captionMemos = false;
     if (!print.isEmpty())

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/batch_charge.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/bill_list_ui.h"
 #include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/billing/payment.h"
@@ -72,29 +74,37 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   pages->addTab(grid, QStringLiteral("按房号查看"));
   pages->addTab(gridKh, QStringLiteral("按客户查看"));
   const QString fee = QStringLiteral("费用");
-  std::vector<db::TableModel::Column> columns = {
-      {"thismonth", "抄表月份"}, {"glc", "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "编码"}, {"lxr", "客户名称"},
-      {"dj_h", "单号"}, {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"ysje", "应收金额"},
-      {"zjyxq_ys", "应收日期"}, {"jzlx", "收费类型"}};
-  if (isOn(settings.UtilitiesMonthly)) {
-    columns.push_back({"up_cbdatetime", "水电开始日期"});
-    columns.push_back({"cbdatetime", "水电结束日期"});
+  const bool homeProduct = state.Product == ProductKind::Home;
+  std::vector<db::TableModel::Column> columns;
+  if (homeProduct) {
+    columns = {{"thismonth", "结算月份"}, {"glc", "管理处"},    {"id", "单号"},        {"fw_code", "房号"},
+               {"lxr", "客户名称"},      {"fwcode", "内部编码"}, {"yhzh", "银行帐号"}, {"ysje", "应收金额"},  {"zjyxq", "租金有效期"},
+               {"upthismonth", "上次抄表月份"}, {"jzlx", "收费类型"}, {"jfdate1", "结算时间"}, {"lxdh", "联系电话"},
+               {"fwzj", "房租"}, {"dsf", settings.FeeNameTv}, {"swf", settings.FeeNameOther}};
+  } else {
+    columns = {{"thismonth", "抄表月份"}, {"glc", "楼栋号"}, {"fw_code", "房号"}, {"fwcode", "编码"},
+               {"lxr", "客户名称"}, {"dj_h", "单号"}, {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"},
+               {"ysje", "应收金额"}, {"zjyxq_ys", "应收日期"}, {"jzlx", "收费类型"}};
+    if (isOn(settings.UtilitiesMonthly)) {
+      columns.push_back({"up_cbdatetime", "水电开始日期"});
+      columns.push_back({"cbdatetime", "水电结束日期"});
+    }
+    for (const auto& c : std::vector<db::TableModel::Column>{
+             {"lxdh", "联系电话"}, {"fwzj", "房租"}, {"zfdate", "合同开始日期"}, {"dsf", settings.FeeNameTv},
+             {"swf", settings.FeeNameOther}})
+      columns.push_back(c);
   }
-  for (const auto& c : std::vector<db::TableModel::Column>{
-           {"lxdh", "联系电话"}, {"fwzj", "房租"}, {"zfdate", "合同开始日期"}, {"dsf", settings.FeeNameTv},
-           {"swf", settings.FeeNameOther}})
-    columns.push_back(c);
   for (int i = 0; i < 6; ++i)
     columns.push_back({QStringLiteral("field%1").arg(i + 1), settings.CustomFeeNames[i]});
   const char* meterCosts[] = {"rsfy", "lsfy", "ydfy", "mqfy"};
   for (int m = 0; m < 4; ++m) columns.push_back({meterCosts[m], settings.MeterNames[m] + fee});
   columns.push_back({"znj", "滞纳金"});
   columns.push_back({"up_yskye", "上次结余"});
-  if (isOn(settings.UseSharedMeters)) {
+  if (isOn(settings.UseSharedMeters) && !homeProduct) {
     columns.push_back({"ft_sf", "分摊水费"});
     columns.push_back({"ft_df", "分摊电费"});
   }
-  columns.push_back({"cb_jsr", "加锁人"});
+  if (!homeProduct) columns.push_back({"cb_jsr", "加锁人"});
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
   // The rent period in the highlight colour; a bill past its due date in the alert colour.
@@ -175,6 +185,29 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   charge->addWidget(RzDBComboBox1, last, 1);
   charge->addWidget(new QLabel(QStringLiteral("应收金额："), gbCharge), last, 2);
   charge->addWidget(lblZj, last, 3, 1, 5);
+  if (homeProduct) {
+    // The renewal reaches the tenancy and the house when the bill is paid.
+    gbRenewal = new QGroupBox(QStringLiteral("续租修改项目"), gbCharge);
+    auto* renewal = new QGridLayout(gbRenewal);
+    const auto renewalEdit = [this, renewal](const char* name, const char* caption, int column) {
+      auto* edit = new QLineEdit(gbRenewal);
+      edit->setObjectName(QString::fromLatin1(name));
+      edit->setMaximumWidth(110);
+      renewal->addWidget(new QLabel(QString::fromUtf8(caption), gbRenewal), 0, column);
+      renewal->addWidget(edit, 0, column + 1);
+      connect(edit, &QLineEdit::editingFinished, this, [this, edit] { RenewalExit(edit); });
+      return edit;
+    };
+    edtZjyxq = renewalEdit("edtZjyxq", "租金有效期：", 0);
+    edtEnddate = renewalEdit("edtEnddate", "合同结束日期：", 2);
+    edtFwzjNew = renewalEdit("edtFwzjNew", "新的每月租金：", 4);
+    auto* note = new QLabel(
+        QStringLiteral("说明：续租修改项目里如果改合同结束日期则入住里的合同结束日期跟随变化，如改新的每月租金则房屋信息里的租金跟随变化【点收费后才变化】。"),
+        gbRenewal);
+    note->setWordWrap(true);
+    renewal->addWidget(note, 1, 0, 1, 6);
+    charge->addWidget(gbRenewal, last + 2, 0, 1, 8);
+  }
   lblStep = bill::NewRentStepLabel(gbCharge, settings);
   charge->addWidget(lblStep, last + 1, 0, 1, 8);
 
@@ -195,10 +228,16 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   BitBtn14 = bill::NamedButton(this, "BitBtn14", QStringLiteral("客户收费单"));
   Image1 = bill::NamedButton(this, "Image1", QStringLiteral("点击这里,查看帮助"));
   connect(Image1, &QPushButton::clicked, this, [] { ShowHelp(5); });
-  BitBtn6->setVisible(false);  // the late fee of one bill is a command of the home edition
-  const bool special = isOn(settings.SpecialPrint1);
+  // lodgehome lists open bills by house only, computes one bill's late fee, and has neither the
+  // special prints, nor the rent-period editor, nor card search.
+  BitBtn6->setVisible(homeProduct);
+  const bool special = !homeProduct && isOn(settings.SpecialPrint1);
   BitBtn12->setVisible(special);
   BitBtn20->setVisible(!special);
+  if (homeProduct) {
+    pages->setTabVisible(1, false);
+    for (QPushButton* b : {BitBtn14, BitBtn16, BitBtn15}) b->setVisible(false);
+  }
   connect(BitBtn5, &QPushButton::clicked, this, &TfrmSf::BitBtn5Click);
   connect(btnRefresh, &QPushButton::clicked, this, &TfrmSf::btnRefreshClick);
   connect(BitBtn15, &QPushButton::clicked, this, &TfrmSf::BitBtn15Click);
@@ -235,7 +274,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   layout->addWidget(gbCharge);
   layout->addLayout(commands);
   new bill::EnterMovesFocus(this);
-  (void)state;
   FormShow();
 }
 
@@ -245,13 +283,23 @@ void TfrmSf::FormShow() {
   BitBtn5Click();
 }
 
+void TfrmSf::loadBankAccounts() {
+  if (!gbRenewal) return;  // lodgehome shows the tenant's bank account
+  QHash<QString, QString> accounts;
+  const QHash<qlonglong, QString> byId = batch::BankAccounts(*dm_.connection());
+  for (auto it = byId.begin(); it != byId.end(); ++it) accounts.insert(QString::number(it.key()), it.value());
+  model_.setLookup(QStringLiteral("yhzh"), QStringLiteral("kh_id"), std::move(accounts));
+}
+
 void TfrmSf::BitBtn5Click() {
+  loadBankAccounts();
   cdsCb.setConnection(dm_.connection());
   cdsCb.open(bill::OpenBillsSql(edtFh->text().trimmed(), edtBm->text().trimmed()));
   afterListChange();
 }
 
 void TfrmSf::btnRefreshClick() {
+  loadBankAccounts();
   cdsCb.setConnection(dm_.connection());
   cdsCb.open(bill::AllOpenBillsSql());
   afterListChange();
@@ -273,10 +321,20 @@ void TfrmSf::loadRow() {
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
   RzDBComboBox1->setCurrentText(has ? cdsCb.asString(QStringLiteral("jzlx")) : QString());
   lblZj->setText(has ? cdsCb.asMoney(QStringLiteral("ysje")).toText() : QString());
+  if (gbRenewal) {
+    const auto dateText = [this, has](const char* column) {
+      return has ? cdsCb.asDate(QLatin1String(column)).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    };
+    edtZjyxq->setText(dateText("zjyxq"));
+    edtEnddate->setText(dateText("enddate"));
+    edtFwzjNew->setText(has ? cdsCb.asMoney(QStringLiteral("fwzj_new")).toPlainText() : QString());
+  }
   lblHeader->setText(has ? QStringLiteral("房号：%1　客户：%2　电话：%3　月份：%4　单号：%5　结算时间：%6")
                                .arg(cdsCb.asString(QStringLiteral("fw_code")), cdsCb.asString(QStringLiteral("lxr")),
                                     cdsCb.asString(QStringLiteral("lxdh")), cdsCb.asString(QStringLiteral("thismonth")),
-                                    cdsCb.asString(QStringLiteral("dj_h")), cdsCb.asString(QStringLiteral("jfdate1")))
+                                    // lodgehome keeps no document numbers: its bills go by id.
+                                    cdsCb.asString(gbRenewal ? QStringLiteral("id") : QStringLiteral("dj_h")),
+                                    cdsCb.asString(QStringLiteral("jfdate1")))
                          : QString());
   lblStep->setText(bill::RentStepText(cdsCb));
 }
@@ -329,6 +387,29 @@ void TfrmSf::RzDBComboBox1Exit() {
   loadRow();
 }
 
+void TfrmSf::RenewalExit(QLineEdit* edit) {
+  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
+  const QString text = edit->text().trimmed();
+  if (edit == edtFwzjNew) {
+    bool ok = false;
+    const Money rent = Money::fromText(text.isEmpty() ? QStringLiteral("0") : text, &ok);
+    if (!ok) {
+      ui::info(QStringLiteral("输入不正确,请输入数值型!"));
+      return edit->setFocus();
+    }
+    cdsCb.setValue(QStringLiteral("fwzj_new"), rent.toYuan());
+  } else {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) {
+      ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+      return edit->setFocus();
+    }
+    cdsCb.setValue(edit == edtZjyxq ? QStringLiteral("zjyxq") : QStringLiteral("enddate"), date);
+  }
+  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
+  loadRow();
+}
+
 void TfrmSf::btnSaveClick() {
   if (!checkRight()) return;
   const QString refused = bill::SaveOpenBill(dm_, cdsCb);
@@ -376,6 +457,7 @@ void TfrmSf::printBill(const QString& templateName, const QString& selectionMemo
   if (!print.isOpen() || print.isEmpty()) return ui::info(report::kNoDataMessage);
   report::PrintJob job;
   job.templateName = templateName;
+  bill::AddProductFooter(job, dm_.appState().Product);
   if (!selectionMemo.isEmpty()) {
     job.captionMemos = false;
     job.memos.insert(selectionMemo, bill::SelectedFeesInCapitals(print, dm_.appSettings().SpecialPrint2));
@@ -441,6 +523,10 @@ void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm) {
   RegisterCashierForm(dispatcher, dm);
   RegisterPaidBillsForm(dispatcher, dm);
   RegisterDocumentPictureForms(dispatcher, dm);
+  InstallPaymentWindowOpener(dispatcher, dm);
+}
+
+void InstallPaymentWindowOpener(Tclass_ctr_form& dispatcher, DataModule& dm) {
   SetPaymentWindowOpener([&dispatcher, &dm](const QString& houseCode) {
     AppState& state = dm.appState();
     const int before = state.CurrentFunctionCode;

@@ -38,6 +38,8 @@ class TfrmSf : public bill::BillListWindow {
   void btnDelClick();
   void RzDBEdit34Exit(QLineEdit* edit);  // a charge edit left
   void RzDBComboBox1Exit();              // 收费类型 left
+  // lodgehome's 租金有效期, 合同结束日期 or 新的每月租金 left: stored, then the type change.
+  void RenewalExit(QLineEdit* edit);
   void BitBtn7Click();                   // 收费
   void BitBtn6Click();                   // 单个计算滞纳金
   void BitBtn24Click();                  // 单个收费单
@@ -53,6 +55,9 @@ class TfrmSf : public bill::BillListWindow {
   QTableView* gridKh;
   QGroupBox* gbFind;    // 快速定位
   QComboBox* RzDBComboBox1;
+  // lodgehome: 租金有效期 zjyxq, and 续租修改项目 with 合同结束日期 enddate and 新的每月租金 fwzj_new.
+  QGroupBox* gbRenewal = nullptr;
+  QLineEdit *edtZjyxq = nullptr, *edtEnddate = nullptr, *edtFwzjNew = nullptr;
   QLabel* lblZj;
   QLabel* lblHeader;
   QLabel* lblFooter;  // 记录数 and the sums of the listed bills
@@ -69,6 +74,7 @@ class TfrmSf : public bill::BillListWindow {
   bool refuseEmpty(const QString& message);
   bool checkRight();
   void printBill(const QString& templateName, const QString& selectionMemo);
+  void loadBankAccounts();
   void pageChanged(int page);
 
   std::vector<db::TableModel::Column> footerSums_;
@@ -83,3 +89,5 @@ void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm);
 // Registers the payment window (28), the cashier, the paid bills (112) and the document pictures, and lets "结算租金水电及收费" of the house
 // window open the payment window on the house's open bills.
 void InstallPaymentWindows(Tclass_ctr_form& dispatcher, DataModule& dm);
+// Lets "结算租金水电及收费" open the payment window (28) of the dispatcher on the house's open bills.
+void InstallPaymentWindowOpener(Tclass_ctr_form& dispatcher, DataModule& dm);

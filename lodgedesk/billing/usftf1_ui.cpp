@@ -44,7 +44,7 @@ QLineEdit* boundEdit(QWidget* parent, bill::RowFields& fields, const char* colum
   return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+QPushButton* recordsButton(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
   return b;
@@ -76,9 +76,9 @@ TfrmEdit_sdkd1::TfrmEdit_sdkd1(DataModule& dm, db::Query& records, QWidget* pare
   for (QLineEdit* e : findChildren<QLineEdit*>())
     connect(e, &QLineEdit::editingFinished, this, [e] { bill::CheckNumberEdit(e); });
   grid->addWidget(new QLabel(QStringLiteral("备注：这里只修改水电刻度和用量，不改变金额。"), this), 5, 0, 1, 6);
-  auto* ok = button(this, "btnOk", QStringLiteral("确定"));
+  auto* ok = recordsButton(this, "btnOk", QStringLiteral("确定"));
   ok->setDefault(true);
-  auto* cancel = button(this, "btnCancel", QStringLiteral("取消"));
+  auto* cancel = recordsButton(this, "btnCancel", QStringLiteral("取消"));
   connect(ok, &QPushButton::clicked, this, &TfrmEdit_sdkd1::btnOkClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
@@ -127,8 +127,8 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   edt_dh = new QLineEdit(find);
   edt_dh->setObjectName(QStringLiteral("edt_dh"));
   edt_dh->hide();
-  auto* query = button(find, "BitBtn5", QStringLiteral("查询显示"));
-  auto* all = button(find, "btnRefresh", QStringLiteral("全部数据"));
+  auto* query = recordsButton(find, "BitBtn5", QStringLiteral("查询显示"));
+  auto* all = recordsButton(find, "btnRefresh", QStringLiteral("全部数据"));
   fl->addWidget(new QLabel(QStringLiteral("房号："), find));
   fl->addWidget(edtFind_);
   fl->addWidget(edt_dh);
@@ -208,7 +208,7 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   };
   auto* house = boundEdit(group, fields_, "fw_code", Kind::Text);
   house->setReadOnly(true);
-  auto* pick = button(group, "SpeedButton5", QStringLiteral("选"));
+  auto* pick = recordsButton(group, "SpeedButton5", QStringLiteral("选"));
   connect(pick, &QPushButton::clicked, this, &TfrmSfTf1::SpeedButton5Click);
   auto* houseBox = new QWidget(group);
   auto* hb = new QHBoxLayout(houseBox);
@@ -252,16 +252,16 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   place(QStringLiteral("财务退还金额："), lblRefund_);
 
   // Buttons.
-  auto* add = button(this, "btnAdd", QStringLiteral("新增"));
-  auto* edit = button(this, "btnEdit", QStringLiteral("编辑"));
-  auto* save = button(this, "btnSave", QStringLiteral("保存"));
-  auto* cancel = button(this, "btnCancel", QStringLiteral("取消"));
-  auto* del = button(this, "BitBtn1", QStringLiteral("删除"));
-  auto* reprint = button(this, "BitBtn20", QStringLiteral("补打退房单"));
-  auto* readings = button(this, "BitBtn2", QStringLiteral("修改水电刻度"));
-  auto* excel = button(this, "btnExcel", QStringLiteral("导出"));
+  auto* add = recordsButton(this, "btnAdd", QStringLiteral("新增"));
+  auto* edit = recordsButton(this, "btnEdit", QStringLiteral("编辑"));
+  auto* save = recordsButton(this, "btnSave", QStringLiteral("保存"));
+  auto* cancel = recordsButton(this, "btnCancel", QStringLiteral("取消"));
+  auto* del = recordsButton(this, "BitBtn1", QStringLiteral("删除"));
+  auto* reprint = recordsButton(this, "BitBtn20", QStringLiteral("补打退房单"));
+  auto* readings = recordsButton(this, "BitBtn2", QStringLiteral("修改水电刻度"));
+  auto* excel = recordsButton(this, "btnExcel", QStringLiteral("导出"));
   connect(excel, &QPushButton::clicked, this, &TfrmSfTf1::btnExcelClick);
-  auto* close = button(this, "btnClose", QStringLiteral("关闭"));
+  auto* close = recordsButton(this, "btnClose", QStringLiteral("关闭"));
   connect(add, &QPushButton::clicked, this, &TfrmSfTf1::btnAddClick);
   connect(edit, &QPushButton::clicked, this, &TfrmSfTf1::btnEditClick);
   connect(save, &QPushButton::clicked, this, &TfrmSfTf1::btnSaveClick);

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kReadingNames[4] = {"rs", "ls", "df", "mq"};
+const char* const kCheckoutReadingNames[4] = {"rs", "ls", "df", "mq"};
 const char* const kUsageColumns[4] = {"rsyl1", "lsyl1", "ydl1", "mqyl1"};
 const char* const kMeterFeeColumns[4] = {"rsfy", "lsfy", "ydfy", "mqfy"};
 const char* const kDepositColumns[4] = {"yj1", "yj2", "yj3", "yj4"};
@@ -58,9 +58,9 @@ TfrmTf_sub::TfrmTf_sub(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(d
   auto* grid = new QGridLayout(group);
   for (int m = 0; m < 4; ++m) {
     previous_[m] = new QLineEdit(group);
-    previous_[m]->setObjectName(name("edt_up", kReadingNames[m]));
+    previous_[m]->setObjectName(name("edt_up", kCheckoutReadingNames[m]));
     current_[m] = new QLineEdit(group);
-    current_[m]->setObjectName(name("edt_", kReadingNames[m]));
+    current_[m]->setObjectName(name("edt_", kCheckoutReadingNames[m]));
     for (QLineEdit* e : {previous_[m], current_[m]}) e->setMinimumWidth(100);
     // Enter and Tab go from one new reading to the next; the previous one is corrected by clicking it.
     previous_[m]->setFocusPolicy(Qt::ClickFocus);

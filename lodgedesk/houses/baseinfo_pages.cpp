@@ -1,5 +1,7 @@
 #include "lodgedesk/houses/baseinfo_pages.h"
 
+#include "lodgedesk/houses/ubaseinfo.h"
+
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
@@ -40,7 +42,7 @@ bool SetAmountInCapitals(db::Query& dataset) {
 }
 
 bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& auditKey,
-                const QString& auditName, const std::function<void(bool isNew)>& afterPost) {
+                const QString& auditName, const std::function<void(bool isNew)>& afterPost, int runningFlag) {
   const db::Query::State state = dataset.state();
   if (state != db::Query::State::Insert && state != db::Query::State::Edit) return false;
   const bool isNew = state == db::Query::State::Insert;
@@ -52,6 +54,7 @@ bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& 
       dm.NextDocNumber(docKind, number);
       dataset.setValue(QStringLiteral("dj_h"), number);
     }
+    if (isNew && runningFlag) dataset.setValue(QStringLiteral("expand24"), NextRunningNumber(*dm.connection(), runningFlag));
     dm.PostWithLog(dataset, auditKey, auditName);
     if (afterPost) afterPost(isNew);
     guard.commit();

@@ -10,6 +10,7 @@
 
 class DataModule;
 namespace db {
+class Connection;
 class Query;
 }
 
@@ -78,11 +79,13 @@ QStringList ChoicesOf(const InputField& field);
 bool CheckRequiredFields(const RecordKind& kind, const db::Query& dataset);
 
 // Posts the row being inserted or edited, with its audit row, in one transaction: a new row of a
-// document kind takes its number inside it, and afterPost (given whether the row is new) writes
+// document kind takes its number inside it (in lodgehome, with runningFlag, the next running
+// number expand24 of that flag), and afterPost (given whether the row is new) writes
 // what belongs to the save in the same transaction. Reopens the dataset after the commit. A
 // failure of the database shows its message, leaves nothing written and gives false.
 bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& auditKey,
-                const QString& auditName, const std::function<void(bool isNew)>& afterPost = {});
+                const QString& auditName, const std::function<void(bool isNew)>& afterPost = {},
+                int runningFlag = 0);
 
 // The amount column expand12 as capitals into dxze; false (and the message) when the amount
 // is not a number.

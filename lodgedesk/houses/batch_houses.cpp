@@ -77,22 +77,43 @@ BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
     if (isDeposit(n.column)) deposits += Money::fromYuan(v);
   }
 
+  const bool home = dm.appState().Product == ProductKind::Home;
+  const QString office = input.office.trimmed();
+  if (home && office.isEmpty()) {
+    result.refusal = QStringLiteral("管理处不能为空!");
+    return result;
+  }
   QString rentalType;
   dm.BuildingRentalType(building, rentalType);
   db::Connection& c = *dm.connection();
   try {
     db::Transaction transaction(c);
+    // The codes and inner codes held now, read once inside the transaction.
     QSet<QString> taken;
+    {
+      db::Query held(&c);
+      held.open(QStringLiteral("select code, dxze from baseinfo where flag=4"));
+      const int code = held.fieldIndex(QStringLiteral("code")), inner = held.fieldIndex(QStringLiteral("dxze"));
+      for (int r = 0; r < held.recordCount(); ++r) {
+        taken.insert(QStringLiteral("code") + held.valueAt(r, code).toString().toLower());
+        const QString i = held.valueAt(r, inner).toString();
+        if (home && !i.isEmpty()) taken.insert(QStringLiteral("dxze") + i.toLower());
+      }
+    }
     db::Query row(&c);
     row.open(QStringLiteral("select * from baseinfo where id=0"));
     for (const QString& room : rooms) {
       const QString code = building + QLatin1Char('#') + room;
-      if (taken.contains(code.toLower()) ||
-          c.scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and code=") + db::quote(code)).toInt()) {
+      const QString inner = home ? building + room : QString();
+      const auto held = [&](const char* column, const QString& value) {
+        return taken.contains(QLatin1String(column) + value.toLower());
+      };
+      if (held("code", code) || (home && held("dxze", inner))) {
         result.existing << room;
         continue;
       }
-      taken.insert(code.toLower());
+      taken.insert(QStringLiteral("code") + code.toLower());
+      if (home) taken.insert(QStringLiteral("dxze") + inner.toLower());
       row.insert();
       row.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("baseinfo")));
       row.setValue(QStringLiteral("flag"), 4);
@@ -116,7 +137,14 @@ BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
       row.setValue(QStringLiteral("zxqk"), QStringLiteral("简装"));
       row.setValue(QStringLiteral("fwly"), QStringLiteral("房东"));
       for (const char* empty : {"qy", "lxr", "dh", "qymc1", "photo1"}) row.setValue(QLatin1String(empty), QString());
-      for (const char* zero : {"bszj", "rssh", "lssh", "dbsh", "mqsh"}) row.setValue(QLatin1String(zero), 0);
+      if (home) {
+        row.setValue(QStringLiteral("expand30"), office);
+        row.setValue(QStringLiteral("dxze"), inner);
+        for (const auto& [column, value] : input.listing) row.setValue(column, value.trimmed());
+        row.setValue(QStringLiteral("photo1"), dm.appState().ServicePhoto);
+      } else {
+        for (const char* zero : {"bszj", "rssh", "lssh", "dbsh", "mqsh"}) row.setValue(QLatin1String(zero), 0);
+      }
       row.post();
       result.created << code;
     }

@@ -21,6 +21,10 @@ struct BatchHouseInput {
     QString text;
   };
   std::vector<Number> numbers;
+  // lodgehome: the office (管理处) and the listing texts (column, value: list, qy, zxqk, fwly,
+  // lxr, dh, qymc1) written into every new house.
+  QString office;
+  std::vector<std::pair<QString, QString>> listing;
 };
 
 struct BatchHouseResult {
@@ -38,7 +42,9 @@ QStringList SplitRooms(const QString& rooms);
 // number), then inserts the houses in one transaction: all of them or none. The four deposits
 // yj1..yj4 are summed into expand4; the building's rental kind goes to expand18. Rooms whose code
 // exists already are skipped and listed. A database failure rolls everything back and is
-// reported as the refusal.
+// reported as the refusal. In lodgehome a house also gets the office, the listing texts, the
+// service's picture and the inner code building + room (skipped and listed when another house
+// holds it).
 BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input);
 
 }  // namespace houses

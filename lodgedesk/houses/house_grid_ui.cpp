@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/engine/grid_style.h"
+#include "common/engine/listing.h"
 #include "platform/core/clock.h"
 
 namespace houses {
@@ -18,6 +19,7 @@ HouseGridModel::HouseGridModel(db::Query* houses, std::vector<Column> columns, Q
     : db::TableModel(houses, columns, parent), columns_(std::move(columns)) {
   balanceColumn_ = columnOf(QStringLiteral("yskye"));
   dueColumn_ = columnOf(QStringLiteral("zjyxq_ys"));
+  paidColumn_ = columnOf(QStringLiteral("zjyxq"));
   // The house's amounts kept in general columns: unit price, deposit total, rent, the two fees.
   for (const char* f : {"expand2", "expand4", "expand5", "expand13", "expand14"}) setMoney(QLatin1String(f), true);
 }
@@ -31,6 +33,7 @@ int HouseGridModel::columnOf(const QString& field) const {
 void HouseGridModel::refresh() {
   looks_.clear();
   ids_.clear();
+  listingStyles_.clear();
   highlightColumn_ = highlight_.isEmpty() ? -1 : columnOf(highlight_);
   db::Query* q = query();
   if (q && q->isOpen()) {
@@ -43,8 +46,14 @@ void HouseGridModel::refresh() {
     const QDate today = Clock::today();
     for (int row = 0; row < n; ++row) {
       ids_.push_back(q->valueAt(row, id).toLongLong());
-      looks_.push_back(LookOf(q->valueAt(row, let).toBool(), q->valueAt(row, paid).toDate(),
-                              q->valueAt(row, due).toDate(), q->valueAt(row, balance).toDouble(), today));
+      const bool isLet = q->valueAt(row, let).toBool();
+      const QDate paidTo = q->valueAt(row, paid).toDate();
+      const double owed = q->valueAt(row, balance).toDouble();
+      looks_.push_back(LookOf(isLet, paidTo, q->valueAt(row, due).toDate(), owed, today));
+      if (listing_) {
+        const bool untouched = !isLet && owed <= 0 && paidTo.isValid();
+        listingStyles_.push_back(untouched ? 0 : 1 + int(ListingRowStyleOf(isLet, paidTo, owed, today)));
+      }
     }
   }
   db::TableModel::refresh();
@@ -62,8 +71,19 @@ QVariant HouseGridModel::data(const QModelIndex& index, int role) const {
     if (field == kTenantColumn) return it->tenant;
     if (field == kPaymentTypeColumn) return it->paymentType;
     if (field == kSettleDayColumn) return it->settleDay;
+    if (field == kPhoneColumn) return it->phone;
     if (field == kStartColumn) return it->start.isValid() ? it->start.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     return QVariant();
+  }
+  if (listing_ && size_t(index.row()) < listingStyles_.size()) {
+    const int style = listingStyles_[size_t(index.row())];
+    if (role == Qt::ForegroundRole) return QColor(QRgb(kListingRowText));
+    if (role == Qt::BackgroundRole) {
+      if (style > 0) return QColor(QRgb(ListingRowBackground(ListingRowStyle(style - 1))));
+      if (index.column() == balanceColumn_ || index.column() == paidColumn_) return colours_.highlight;
+      return QVariant();
+    }
+    return db::TableModel::data(index, role);
   }
   const HouseLook& look = looks_[size_t(index.row())];
   if (role == Qt::BackgroundRole) {

@@ -21,6 +21,7 @@ inline const QString kPaymentTypeColumn = QStringLiteral("@jzlx");
 inline const QString kSettleDayColumn = QStringLiteral("@jfdate");
 inline const QString kStartColumn = QStringLiteral("@startdate");
 inline const QString kHouseTypeColumn = QStringLiteral("@housetype");
+inline const QString kPhoneColumn = QStringLiteral("@lxdh");
 
 // Colours of the house list, as the data module's grid styles give them.
 struct HouseColours {
@@ -37,6 +38,9 @@ class HouseGridModel : public db::TableModel {
   void setHouseTypes(QHash<qlonglong, QString> types) { types_ = std::move(types); }
   // Row colours on (the house window) or only the highlighted column (the picker).
   void setColouring(bool rows) { colourRows_ = rows; }
+  // lodgehome's rule of row colours (green let, pink overdue or owing, white without a rent
+  // date, maroon text) with 结余 and 租金有效期 highlighted on rows the rule leaves alone.
+  void setListingColouring(bool on) { listing_ = on; }
   // A column drawn in the highlight colour.
   void setHighlightField(const QString& field) { highlight_ = field; }
   // Reads the looks of every row again (after the dataset was opened or changed).
@@ -54,8 +58,10 @@ class HouseGridModel : public db::TableModel {
   std::vector<qlonglong> ids_;
   HouseColours colours_ = HouseColours::standard();
   bool colourRows_ = true;
+  bool listing_ = false;
+  std::vector<unsigned char> listingStyles_;  // per row: 0 none, 1 white, 2 green, 3 pink
   QString highlight_;
-  int balanceColumn_ = -1, dueColumn_ = -1, highlightColumn_ = -1;
+  int balanceColumn_ = -1, dueColumn_ = -1, highlightColumn_ = -1, paidColumn_ = -1;
 };
 
 // The list under a search box: filled by the box's text through `lines`, an entry chosen by a

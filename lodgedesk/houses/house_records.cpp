@@ -4,6 +4,7 @@
 
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/listing.h"
 #include "common/engine/lookup_checks.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
 #include "platform/db/db.h"
@@ -61,6 +62,13 @@ QString AllHousesSql(bool letOnly) {
 
 QString VacantHousesSql() { return kSelectHouses + QStringLiteral(" and expand10=false") + kByOrder; }
 
+QString LetHousesSql() { return AllHousesSql(true); }
+
+QString ArrearsHousesSql(const QDate& today) {
+  return kSelectHouses + QStringLiteral(" and expand10=true and (format(zjyxq,'yyyymmdd')<") +
+         db::quote(today.toString(QStringLiteral("yyyyMMdd"))) + QStringLiteral(" or yskye>0)") + kByOrder;
+}
+
 QString QueryHousesSql(db::Connection& c, const QString& code, const QString& innerCode, const QString& tenantName,
                        bool letOnly, bool emptyWhenNoTenant) {
   QString sql = kSelectHouses + (letOnly ? QStringLiteral(" and expand10=true") : QString()) +
@@ -117,17 +125,18 @@ HouseLook LookOf(bool let, const QDate& rentPaidTo, const QDate& reminderDate, d
 
 QHash<qlonglong, CurrentStay> OpenCurrentStays(db::Connection& c) {
   db::Query q(&c);
-  q.open(QStringLiteral("select id,fw_id,zkhname,jzlx,jfdate,startdate from client_into where istrue=true"));
+  q.open(QStringLiteral("select id,fw_id,zkhname,jzlx,jfdate,startdate,lxdh from client_into where istrue=true"));
   QHash<qlonglong, CurrentStay> stays;
   stays.reserve(q.recordCount());
   const int fwId = q.fieldIndex(QStringLiteral("fw_id")), name = q.fieldIndex(QStringLiteral("zkhname")),
             type = q.fieldIndex(QStringLiteral("jzlx")), day = q.fieldIndex(QStringLiteral("jfdate")),
-            start = q.fieldIndex(QStringLiteral("startdate"));
+            start = q.fieldIndex(QStringLiteral("startdate")), phone = q.fieldIndex(QStringLiteral("lxdh"));
   for (int row = 0; row < q.recordCount(); ++row) {
     const qlonglong house = q.valueAt(row, fwId).toLongLong();
     if (stays.contains(house)) continue;  // the first current tenancy of a house counts
     stays.insert(house, CurrentStay{q.valueAt(row, name).toString(), q.valueAt(row, type).toString(),
-                                    db::displayText(q.valueAt(row, day)), q.valueAt(row, start).toDate()});
+                                    db::displayText(q.valueAt(row, day)), q.valueAt(row, start).toDate(),
+                                    q.valueAt(row, phone).toString()});
   }
   return stays;
 }
@@ -149,6 +158,38 @@ void SetNewHouseDefaults(db::Query& house, const Settings& settings) {
   house.setValue(QStringLiteral("expand10"), false);
 }
 
+void SetListingDefaults(db::Query& house, const AppState& state, const std::array<QString, 21>& deviceNames,
+                        bool onlyEmpty) {
+  const auto set = [&](const char* column, const QString& value) {
+    const QString f = QLatin1String(column);
+    if (!onlyEmpty || house.asString(f).trimmed().isEmpty()) house.setValue(f, value);
+  };
+  set("zxqk", QStringLiteral("简装"));
+  set("zjfw", RentBand(house.asString(QStringLiteral("expand5"))));
+  set("snss", TickedDevicesText(house, deviceNames));
+  set("fwly", QStringLiteral("诚信企业"));
+  set("lxr", state.ServiceCompany);
+  set("dh", state.ServicePhone);
+  set("qymc1", state.ServiceCompanyName);
+  set("photo1", state.ServicePhoto);
+}
+
+bool CheckHomeRequiredFields(const db::Query& house, const QString& houseTypeName) {
+  const auto s = [&house](const char* f) { return house.asString(QLatin1String(f)).trimmed(); };
+  return CheckAllNotEmpty({s("code"), houseTypeName.trimmed(), s("expand18"), s("expand7"), s("expand30"), s("title"),
+                           s("qy"), s("lxr"), s("dh"), s("body")},
+                          {QStringLiteral("房号"), QStringLiteral("房屋类型"), QStringLiteral("出租类型"),
+                           QStringLiteral("房屋地址"), QStringLiteral("管理处"), QStringLiteral("房源标题"),
+                           QStringLiteral("所在区域"), QStringLiteral("联系人"), QStringLiteral("联系电话"),
+                           QStringLiteral("房源推广详细说明")});
+}
+
+bool TitleTaken(db::Connection& c, const QString& title, bool newRow, const QString& oldTitle) {
+  QString sql = QStringLiteral("select count(*) from baseinfo where flag=4 and title=") + db::quote(title.trimmed());
+  if (!newRow) sql += QStringLiteral(" and title<>") + db::quote(oldTitle.trimmed());
+  return c.scalar(sql).toLongLong() > 0;
+}
+
 bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditMemory& memory,
                const QString& houseTypeName, bool fromListTab) {
   AppState& state = dm.appState();
@@ -158,10 +199,17 @@ bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditM
   }
   const QString typed = house.asString(QStringLiteral("code")).trimmed();
   const QString building = house.asString(QStringLiteral("expand7")).trimmed();
-  if (!CheckAllNotEmpty({typed, houseTypeName, building},
-                        {QStringLiteral("房号"), QStringLiteral("房屋类型"), QStringLiteral("楼栋号")}))
-    return false;
   const bool newRow = house.state() == db::Query::State::Insert;
+  if (state.Product == ProductKind::Home) {
+    if (!CheckHomeRequiredFields(house, houseTypeName)) return false;
+    if (TitleTaken(*dm.connection(), house.asString(QStringLiteral("title")), newRow, memory.title)) {
+      ui::info(kTitleTakenMessage);
+      return false;
+    }
+  } else if (!CheckAllNotEmpty({typed, houseTypeName, building},
+                               {QStringLiteral("房号"), QStringLiteral("房屋类型"), QStringLiteral("楼栋号")})) {
+    return false;
+  }
   const QString inner = house.asString(QStringLiteral("dxze")).trimmed();
   // "0" stands for no inner code on both tabs.
   if (InnerCodeTaken(*dm.connection(), inner, newRow, memory.innerCode)) {

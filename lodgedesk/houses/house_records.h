@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class DataModule;
+struct AppState;
 class BaseEditForm;
 struct Settings;
 
@@ -76,6 +78,7 @@ struct CurrentStay {
   QString paymentType;  // jzlx
   QString settleDay;    // jfdate
   QDate start;          // startdate
+  QString phone;        // lxdh
 };
 // Current tenancies by house id.
 QHash<qlonglong, CurrentStay> OpenCurrentStays(db::Connection& c);
@@ -87,7 +90,27 @@ void SetNewHouseDefaults(db::Query& house, const Settings& settings);
 struct EditMemory {
   QString code;       // empty for a new row
   QString innerCode;
+  QString title;      // lodgehome: the listing title at the start of the edit
 };
+
+// lodgehome's house rows carry the web listing fields.
+// The office (管理处) a new lodgehome house gets.
+inline const QString kDefaultOffice = QStringLiteral("管理处");
+// The listing defaults: on a new house every field, on an edited one only the empty ones; the
+// devices' text is built from the ticked devices (names 1..20 as configured).
+void SetListingDefaults(db::Query& house, const AppState& state, const std::array<QString, 21>& deviceNames,
+                        bool onlyEmpty);
+// lodgehome's required fields of a save in their order (房号 … 房源推广详细说明); the first empty one
+// shows its label and "不能为空!". houseTypeName is the chosen house type's text.
+bool CheckHomeRequiredFields(const db::Query& house, const QString& houseTypeName);
+// True when another house holds the listing title: a new house against every house, an edited
+// one against those besides the title it had when the edit began.
+bool TitleTaken(db::Connection& c, const QString& title, bool newRow, const QString& oldTitle);
+inline const QString kTitleTakenMessage = QStringLiteral("该【房源标题】已经存在,请输入其他的房源标题！");
+// "已住房": the let houses.
+QString LetHousesSql();
+// "欠费房": let houses whose rent was paid only up to a day before today, or that owe a balance.
+QString ArrearsHousesSql(const QDate& today);
 
 // The save of the house row being added or edited, as "保存" runs it. The row holds the typed
 // values; houseTypeName is the chosen house type's text. The list tab's save carries a changed

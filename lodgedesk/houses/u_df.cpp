@@ -6,6 +6,7 @@
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
 #include "lodgedesk/houses/baseinfo_pages.h"
+#include "lodgedesk/houses/ubaseinfo.h"
 #include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -42,8 +43,10 @@ bool storeBooking(DataModule& dm, const QString& what,
   try {
     db::Transaction guard(c);
     const int id = dm.NextId(QStringLiteral("baseinfo"));
+    // lodgedesk numbers bookings as documents, lodgehome by its running number expand24.
     QString number;
-    dm.NextDocNumber(kBookingDocKind, number);
+    if (dm.appState().Product == ProductKind::Home) number = QString::number(NextRunningNumber(c, kBookingFlag));
+    else dm.NextDocNumber(kBookingDocKind, number);
     for (const QString& sql : statements(id, number)) c.execute(sql);
     guard.commit();
   } catch (const db::Error& e) {
@@ -122,9 +125,13 @@ bool PostBookingRow(DataModule& dm, db::Query& bookings) {
   const QString booker = bookings.asString(QStringLiteral("name"));
   const QString phone = bookings.asString(QStringLiteral("expand1"));
   // A new booking marks its house after the post, in the same transaction.
-  return PostRecord(dm, bookings, kBookingDocKind, code, booker, [&](bool isNew) {
-    if (isNew) dm.connection()->execute(markStatement(code, booker, phone));
-  });
+  const bool home = dm.appState().Product == ProductKind::Home;
+  return PostRecord(
+      dm, bookings, home ? 0 : kBookingDocKind, code, booker,
+      [&](bool isNew) {
+        if (isNew) dm.connection()->execute(markStatement(code, booker, phone));
+      },
+      home ? kBookingFlag : 0);
 }
 
 bool BookingIsOffset(DataModule& dm, qlonglong bookingId) {
@@ -159,24 +166,28 @@ bool OffsetDeposit(DataModule& dm, db::Query& bookings) {
   if (!ui::ask(QStringLiteral("是否要对冲该定金金额"))) return false;
 
   auto text = [&bookings](const char* field) { return db::quote(bookings.asString(QLatin1String(field))); };
+  const bool home = st.Product == ProductKind::Home;
   const bool stored = storeBooking(dm, QStringLiteral("订金对冲"), [&](int id, const QString& number) {
-    const QStringList values = {QString::number(id),
-                                QString::number(kBookingFlag),
-                                (-amount).toPlainText(),
-                                db::quote(Clock::today().toString(kDateFormat)),
-                                idOrNull(bookings.asString(QStringLiteral("bm_id"))),
-                                text("code"),
-                                text("expand30"),
-                                db::quote(capitals(amount)),
-                                db::quote(QStringLiteral("定金对冲")),
-                                text("name"),
-                                text("expand1"),
-                                db::quote(number),
-                                db::quote(st.OperatorName),
-                                QString::number(bookingId)};
+    QStringList values = {QString::number(id),
+                          QString::number(kBookingFlag),
+                          (-amount).toPlainText(),
+                          db::quote(Clock::today().toString(kDateFormat)),
+                          idOrNull(bookings.asString(QStringLiteral("bm_id"))),
+                          text("code"),
+                          text("expand30"),
+                          db::quote(capitals(home ? -amount : amount)),
+                          db::quote(QStringLiteral("定金对冲")),
+                          text("name"),
+                          text("expand1")};
+    // lodgehome: the running number and no operator column; the words say the negative amount.
+    if (home)
+      values << number << QString::number(bookingId);
+    else
+      values << db::quote(number) << db::quote(st.OperatorName) << QString::number(bookingId);
+    const QString columns = home ? QStringLiteral("expand24,main_tree") : QStringLiteral("dj_h,zdb,main_tree");
     return QStringList{QStringLiteral("insert into baseinfo(id,flag,expand12,expand9,bm_id,code,expand30,dxze,"
-                                      "expand20,name,expand1,dj_h,zdb,main_tree) values(") +
-                       values.join(QLatin1Char(',')) + QLatin1Char(')')};
+                                      "expand20,name,expand1,") +
+                       columns + QStringLiteral(") values(") + values.join(QLatin1Char(',')) + QLatin1Char(')')};
   });
   if (!stored) return false;
   dm.ReopenDataset(bookings);

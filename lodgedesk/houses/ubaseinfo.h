@@ -4,9 +4,11 @@
 // charge types and tenant types, each chosen by its function code.
 #include <QDate>
 #include <QString>
+#include <utility>
 #include <functional>
 #include <vector>
 
+#include "common/engine/app_state.h"
 #include "lodgedesk/houses/baseinfo_pages.h"
 #include "platform/report/printing.h"
 
@@ -23,11 +25,26 @@ inline constexpr int ExpenseType = 83;
 inline constexpr int Expense = 84;
 inline constexpr int OtherIncomeType = 203;
 inline constexpr int ChargeType = 305;
+inline constexpr int Device = 200;  // lodgehome: "设备资料管理"
 }  // namespace BaseinfoCode
 
-// The kinds in page order; KindOf gives nullptr for a code the editor does not serve.
+// The kinds in page order; KindOf gives nullptr for a code the editor does not serve. lodgehome's
+// editor has kinds of its own: no document numbers but the running number expand24 on bookings,
+// other income and expenses, devices, and its own operator rights.
 const std::vector<RecordKind>& BaseinfoKinds();
+const std::vector<RecordKind>& BaseinfoKinds(ProductKind product);
 const RecordKind* BaseinfoKindOf(int code);
+const RecordKind* BaseinfoKindOf(int code, ProductKind product);
+
+// lodgehome's operator rights: caption and column, in the order of its operator page.
+const std::vector<std::pair<const char*, const char*>>& HomeOperatorRights();
+
+// lodgehome's running number of a kind: the highest expand24 of the flag plus one, 1 for the
+// first. The column is REAL: the numbers are compared as integers, never as text.
+qlonglong NextRunningNumber(db::Connection& c, int flag);
+// lodgehome's list of bookings, other income or expenses: every row, or (the ledger's
+// drill-down) only the row of that number; a text that is no whole number lists nothing.
+QString RunningNumberQuery(int flag, const QString& number);
 
 // The operator right shown only when the installation promotes vacant houses.
 inline const QString kVacantPromotionColumn = QStringLiteral("isby6");

@@ -13,7 +13,7 @@ namespace C = Baseinfo1Code;
 
 const QString kApprovedMessage = QStringLiteral("该工作已经审批,不能进行修改!");
 
-std::vector<RecordKind> buildKinds() {
+std::vector<RecordKind> buildBaseinfo1Kinds() {
   std::vector<RecordKind> k;
   k.push_back({C::Principal, "委托人", "baseinfo", 59, nullptr, "select * from baseinfo where flag = 59",
                "委托人登记输入框", nullptr, nullptr, "委托人", "name", "name", 0, nullptr,
@@ -121,7 +121,7 @@ bool isWorkRequestApproved(const RecordKind& kind, const db::Query& ds) {
 }  // namespace
 
 const std::vector<RecordKind>& Baseinfo1Kinds() {
-  static const std::vector<RecordKind> kinds = buildKinds();
+  static const std::vector<RecordKind> kinds = buildBaseinfo1Kinds();
   return kinds;
 }
 

@@ -52,14 +52,51 @@ TfrmBaseinfo::TfrmBaseinfo(DataModule& dm, QWidget* parent)
   edt_dh_ = new QLineEdit(this);
   edt_dh_->setObjectName(QStringLiteral("edt_dh"));
   edt_dh_->setVisible(false);
-  for (const RecordKind& kind : BaseinfoKinds()) {
-    db::Query* ds = dm.dataset(QLatin1String(kind.dataset));
+  home_ = dm.appState().Product == ProductKind::Home;
+  for (const RecordKind& kind : BaseinfoKinds(dm.appState().Product)) {
+    db::Query* ds = kind.dataset ? dm.dataset(QLatin1String(kind.dataset)) : nullptr;
+    // lodgehome's kinds fall back to a query of the window's own where its data module has none.
+    if (!ds && home_ && kind.query && *kind.query) ds = &ownQuery(QString::fromUtf8(kind.query));
     if (!ds) continue;
     BaseinfoPage* page = addPage(kind, *ds);
+    if (home_) {
+      buildHomeButtons(page);
+      continue;
+    }
     if (kind.code == K::Booking) buildBookingPage(page);
     if (kind.code == K::OtherIncome) buildQueryPage(page, "房号");
     if (kind.code == K::Expense) buildQueryPage(page, "支出标题");
   }
+}
+
+void TfrmBaseinfo::buildHomeButtons(BaseinfoPage* page) {
+  // lodgehome lists these kinds whole (or one number of the ledger's drill-down): no query box.
+  const int code = page->kind().code;
+  const QString n = QString::number(code);
+  std::vector<QPushButton*> buttons;
+  if (code == K::Booking) {
+    auto* note = new QLabel(
+        QStringLiteral("说明：如缴纳订金后来入住了，则要输入负的订金金额进行对冲，此费用项会纳入财务收费报表。"), page);
+    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    note->setWordWrap(true);
+    page->topArea()->addWidget(note);
+    buttons = {makeButton(page, QStringLiteral("订金对冲"), QStringLiteral("BitBtn7")),
+               makeButton(page, QStringLiteral("打印定金单"), QStringLiteral("BitBtn1"))};
+    connect(buttons[0], &QPushButton::clicked, this, &TfrmBaseinfo::BitBtn7Click);
+    connect(buttons[1], &QPushButton::clicked, this, &TfrmBaseinfo::PrintClick);
+  } else if (code == K::OtherIncome || code == K::Expense) {
+    buttons = {makeButton(page, code == K::OtherIncome ? QStringLiteral("打印其他收入") : QStringLiteral("打印其他支出"),
+                          code == K::OtherIncome ? QStringLiteral("BitBtn2") : QStringLiteral("BitBtn3")),
+               makeButton(page, QStringLiteral("数据审核"), QStringLiteral("btn_js") + n),
+               makeButton(page, QStringLiteral("取消审核"), QStringLiteral("btn_js1_") + n)};
+    connect(buttons[0], &QPushButton::clicked, this, &TfrmBaseinfo::PrintClick);
+    connect(buttons[1], &QPushButton::clicked, this, [this] { ReviewClick(true); });
+    connect(buttons[2], &QPushButton::clicked, this, [this] { ReviewClick(false); });
+  } else {
+    return;
+  }
+  for (QPushButton* b : buttons) page->sideArea()->addWidget(b);
+  page->sideArea()->addStretch();
 }
 
 TfrmBaseinfo::~TfrmBaseinfo() {
@@ -149,6 +186,13 @@ void TfrmBaseinfo::PresetBookingSearch(const QString& houseCode, const QString& 
 }
 
 void TfrmBaseinfo::FormShow() {
+  if (home_) {
+    if (BaseinfoPage* ops = Page(K::Operator))
+      if (QWidget* promotion = ops->input(kVacantPromotionColumn))
+        promotion->setVisible(isOn(dm_.appSettings().ShowVacantPromotion));
+    if (selectPage()) Refresh();
+    return;
+  }
   if (BaseinfoPage* ops = Page(K::Operator))
     ops->input(kVacantPromotionColumn)->setVisible(isOn(dm_.appSettings().ShowVacantPromotion));
   if (!selectPage()) return;
@@ -163,6 +207,18 @@ void TfrmBaseinfo::Refresh() {
   BaseinfoPage* page = CurrentPage();
   if (!page) return;
   const int c = code();
+  if (home_) {
+    if (c != K::Booking && c != K::OtherIncome && c != K::Expense) return BaseinfoEditor::Refresh();
+    try {
+      page->dataset().open(RunningNumberQuery(page->kind().flag, edt_dh_->text()));
+    } catch (const db::Error& e) {
+      ui::info(e.message());
+    }
+    page->fillLookups();
+    page->refreshList();
+    afterCommand();
+    return;
+  }
   if (c == K::OtherIncome || c == K::Expense) {
     const QDate today = Clock::today();
     queries_[c].from->setDate(QDate(today.year(), today.month(), 1));
@@ -194,7 +250,9 @@ void TfrmBaseinfo::RunQuery() {
 void TfrmBaseinfo::BitBtn7Click() {
   BaseinfoPage* page = Page(K::Booking);
   if (code() != K::Booking || !page) return;
-  if (OffsetDeposit(dm_, page->dataset())) RunQuery();
+  if (!OffsetDeposit(dm_, page->dataset())) return;
+  if (home_) Refresh();
+  else RunQuery();
 }
 
 void TfrmBaseinfo::PrintClick() {
@@ -218,6 +276,6 @@ void TfrmBaseinfo::ReviewClick(bool review) {
 }
 
 void RegisterBaseinfoForm(Tclass_ctr_form& dispatcher, DataModule& dm) {
-  for (const RecordKind& kind : BaseinfoKinds())
+  for (const RecordKind& kind : BaseinfoKinds(dm.appState().Product))
     dispatcher.RegisterForm(kind.code, [&dm]() -> QDialog* { return new TfrmBaseinfo(dm); });
 }

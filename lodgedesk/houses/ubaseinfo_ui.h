@@ -41,6 +41,8 @@ class TfrmBaseinfo : public BaseinfoEditor {
  private:
   void buildBookingPage(BaseinfoPage* page);
   void buildQueryPage(BaseinfoPage* page, const char* textCaption);
+  void buildHomeButtons(BaseinfoPage* page);
+  bool home_ = false;
 
   QLineEdit* edt_dh_ = nullptr;
   // Query boxes by kind: the typed text (house code, booker, expense title) and the dates.

@@ -13,12 +13,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/listing.h"
 #include "common/engine/listutil.h"
 #include "common/engine/lookup_checks.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
@@ -130,6 +132,41 @@ std::vector<Column> listColumns(const Names& n, bool clientTab) {
   return c;
 }
 
+// lodgehome's list: 管理处 first, no reminder or monthly dates, the listing title last.
+std::vector<Column> homeListColumns(const Names& n) {
+  std::vector<Column> c;
+  auto add = [&c](const QString& field, const QString& caption, bool check = false) {
+    c.push_back({field, caption, check});
+  };
+  add(QStringLiteral("expand30"), QStringLiteral("管理处"));
+  add(QStringLiteral("expand7"), QStringLiteral("楼栋号"));
+  add(QStringLiteral("code"), QStringLiteral("房号"));
+  add(QStringLiteral("dxze"), QStringLiteral("内部编码"));
+  add(kTenantColumn, QStringLiteral("客户名称"));
+  add(kPaymentTypeColumn, QStringLiteral("收费类型"));
+  add(QStringLiteral("yskye"), QStringLiteral("结余"));
+  add(QStringLiteral("zjyxq"), QStringLiteral("租金有效期"));
+  add(QStringLiteral("tp"), QStringLiteral("特殊标志"));
+  add(kSettleDayColumn, QStringLiteral("结算时间"));
+  add(QStringLiteral("fwlx"), QStringLiteral("房屋类型"));
+  add(QStringLiteral("expand9"), QStringLiteral("退房日期"));
+  add(QStringLiteral("expand5"), QStringLiteral("房屋租金"));
+  add(QStringLiteral("expand1"), QStringLiteral("面积"));
+  add(QStringLiteral("expand10"), QStringLiteral("已入住"), true);
+  add(QStringLiteral("expand2"), QStringLiteral("租金单价"));
+  add(QStringLiteral("expand4"), QStringLiteral("押金合计"));
+  for (int i = 0; i < 8; ++i) add(QLatin1String(kFeeFields[i]), n.fees[i]);
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kPriceFields[i]), n.meters[i] + QStringLiteral("单价"));
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kDepositFields[i]), n.deposits[i]);
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kExtraFields[i]), n.meters[i] + QStringLiteral("多收"));
+  for (int i = 0; i < 4; ++i) add(QLatin1String(kMinimumFields[i]), n.meters[i] + QStringLiteral("最低"));
+  add(QStringLiteral("expand20"), QStringLiteral("详细说明"));
+  add(QStringLiteral("js_man"), QStringLiteral("审核人"));
+  add(QStringLiteral("js_date"), QStringLiteral("审核时间"));
+  add(QStringLiteral("title"), QStringLiteral("房源标题"));
+  return c;
+}
+
 QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent) {
   auto* grid = new QTableView(parent);
   grid->setObjectName(name);
@@ -197,9 +234,11 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
   restoreCode_ = state.CurrentFunctionCode == kHouseWindowCode ? state.PreviousFunctionCode : state.CurrentFunctionCode;
   state.CurrentFunctionCode = kHouseWindowCode;
 
+  home_ = state.Product == ProductKind::Home;
   const Names names(dm_.appSettings());
   tabs_ = new FwExtraTabs(*this, dm_);
-  model_ = std::make_unique<HouseGridModel>(&cdsFw, listColumns(names, false));
+  model_ = std::make_unique<HouseGridModel>(&cdsFw, home_ ? homeListColumns(names) : listColumns(names, false));
+  model_->setListingColouring(home_);
   clientModel_ = std::make_unique<HouseGridModel>(&cdsFw, listColumns(names, true));
 
   auto* layout = new QVBoxLayout(this);
@@ -236,7 +275,7 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
     a->setObjectName(QLatin1String(name));
     connect(a, &QAction::triggered, this, slot);
   };
-  item("N1", "房屋审核,只许本人操作", &TfrmFw::ReviewHouse);
+  item("N1", home_ ? "房屋数据审核,只许本人操作" : "房屋审核,只许本人操作", &TfrmFw::ReviewHouse);
   item("N2", "取消审核,大家可修改数据", &TfrmFw::CancelReviewHouse);
   item("N3", "用Excel导出数据", &TfrmFw::ExportToExcel);
   item("N4", "自定义显示字段", &TfrmFw::ChooseColumns);
@@ -296,6 +335,7 @@ void TfrmFw::buildListTab(QWidget* page) {
   filter("全部数据", "btnAll", &TfrmFw::ShowAll);
   filter("闲置房", "btnVacant", &TfrmFw::ShowVacant);
   filter("应收房", "btnDue", &TfrmFw::ShowDue);
+  filter("已住房", "btnLet", &TfrmFw::ShowLet);
   search->addStretch();
   layout->addLayout(search);
 
@@ -318,7 +358,10 @@ void TfrmFw::buildListTab(QWidget* page) {
     return b;
   };
   connect(later("批量新增房间", "btnBatch"), &QPushButton::clicked, this, [this] {
-    OpenBatchHouses(dm_, this);
+    // A program that keeps one batch window for the run supplies it as a command.
+    const auto kept = commands_.constFind(QStringLiteral("btnBatch"));
+    if (kept != commands_.constEnd()) (*kept)();
+    else OpenBatchHouses(dm_, this);
     QueryShow();
   });
   connect(later("房屋顺序调整", "btnOrder"), &QPushButton::clicked, this, [this] {
@@ -330,6 +373,9 @@ void TfrmFw::buildListTab(QWidget* page) {
     QueryShow();
   });
   command("查看本房号图片", "btnPictures", &TfrmFw::OpenPictures);
+  // lodgehome's way to the buildings (function 81), supplied by the program through SetCommand.
+  connect(later("房屋楼栋", "btnBuildings"), &QPushButton::clicked, this,
+          [this] { RunCommand(QStringLiteral("btnBuildings"), QStringLiteral("房屋楼栋")); });
   connect(later("刷卡", "btnCard"), &QPushButton::clicked, this, [this] { tabs_->SwipeCard(); });
   QPushButton* help = button(QStringLiteral("帮助"), "btnHelp", page);
   connect(help, &QPushButton::clicked, this, [] { ShowHelp(2); });
@@ -354,6 +400,7 @@ void TfrmFw::buildListTab(QWidget* page) {
   footer_->setObjectName(QStringLiteral("lblFooter"));
   layout->addWidget(footer_);
   layout->addWidget(buildEditPanel(page));
+  if (home_) layout->addWidget(buildListingGroup(page));
 
   lstCodes_ = new SearchDropDown(
       edtCode_, [this](const QString& t) { QString r; return listutil::FilterListByText(houseCodes_, t, r); }, false,
@@ -365,11 +412,68 @@ void TfrmFw::buildListTab(QWidget* page) {
   lstClients_->setObjectName(QStringLiteral("lstClients"));
 
   connect(tvFw_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+  if (home_)
+    connect(tvFw_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+      if (editing() || !cdsFw.isOpen() || !index.isValid() || index.row() >= cdsFw.recordCount()) return;
+      if (cdsFw.valueAt(index.row(), cdsFw.fieldIndex(QStringLiteral("title"))).toString().trimmed().isEmpty())
+        ui::info(QStringLiteral("房源标题没有输入,请点编辑,完善资料！"));
+    });
+}
+
+QGroupBox* TfrmFw::buildListingGroup(QWidget* parent) {
+  auto* group = new QGroupBox(QStringLiteral("网站推广房源编辑"), parent);
+  group->setObjectName(QStringLiteral("grpListing"));
+  group->setProperty("tag", kHouseWindowCode);
+  group->setEnabled(false);
+  auto* grid = new QGridLayout(group);
+  grid->setVerticalSpacing(3);
+  int row = 0, col = 0;
+  auto place = [&](const QString& caption, QWidget* w, int span = 1) {
+    grid->addWidget(new QLabel(caption, group), row, col, Qt::AlignRight);
+    grid->addWidget(w, row, col + 1, 1, span);
+    col += 1 + span;
+    if (col >= 8) col = 0, ++row;
+  };
+  auto text = [&](const char* field, const char* caption, int span = 1) {
+    auto* e = new QLineEdit(group);
+    e->setObjectName(QStringLiteral("edt_") + QLatin1String(field));
+    bindings_.push_back({QLatin1String(field), e, false});
+    if (caption) place(QString::fromUtf8(caption), e, span);
+    else e->hide();
+    return e;
+  };
+  auto choice = [&](const char* field, const char* caption, const QStringList& items) {
+    auto* b = new QComboBox(group);
+    b->setObjectName(QStringLiteral("cmb_") + QLatin1String(field));
+    b->setEditable(true);
+    b->addItems(items);
+    combos_.push_back({QLatin1String(field), b});
+    place(QString::fromUtf8(caption), b);
+  };
+  text("title", "房源标题：", 3);
+  choice("list", "房型：", ListingHouseForms());
+  choice("qy", "所在区域：", DistrictsOfCity(dm_.appState().ServiceCity));
+  text("lc", "楼 层：");
+  choice("zxqk", "装修情况：", ListingDecorations());
+  choice("fwly", "房屋来源：", ListingSources());
+  text("lxr", "联系人：");
+  text("dh", "招租电话：");
+  text("qymc1", "企业名称：");
+  text("snss", "室内设施：", 3);
+  text("zjfw", nullptr);
+  text("photo1", nullptr);
+  if (col != 0) col = 0, ++row;
+  grid->addWidget(new QLabel(QStringLiteral("房源推广详细说明："), group), row, 0, Qt::AlignRight | Qt::AlignTop);
+  memBody_ = new QPlainTextEdit(group);
+  memBody_->setObjectName(QStringLiteral("mem_body"));
+  memBody_->setFixedHeight(40);
+  grid->addWidget(memBody_, row, 1, 1, 7);
+  return group;
 }
 
 QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   const Names names(dm_.appSettings());
-  grpEdit_ = new QGroupBox(QStringLiteral("房屋资料"), parent);
+  grpEdit_ = new QGroupBox(home_ ? QStringLiteral("房屋信息输入框") : QStringLiteral("房屋资料"), parent);
   grpEdit_->setObjectName(QStringLiteral("grpEdit"));
   grpEdit_->setProperty("tag", kHouseWindowCode);
   grpEdit_->setEnabled(false);
@@ -409,6 +513,7 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   connect(cmbBuilding_, &QComboBox::activated, this, [this] { buildingLeft(); });
   place(new QLabel(QStringLiteral("楼栋号："), grpEdit_), cmbBuilding_, {});
   edtHouseCode_ = field(QStringLiteral("code"), QStringLiteral("房号："), false);
+  if (home_) field(QStringLiteral("expand30"), QStringLiteral("管理处："), false);
   field(QStringLiteral("dxze"), QStringLiteral("内部编码："), false);
   cmbHouseType_ = new QComboBox(grpEdit_);
   cmbHouseType_->setObjectName(QStringLiteral("cmb_expand8"));
@@ -416,8 +521,8 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   ui::refillOnActivation(this, [this] { return dm_.appState().BaseDataChanges; }, [this] { fillBaseLists(); });
   place(new QLabel(QStringLiteral("房屋类型："), grpEdit_), cmbHouseType_, {});
   field(QStringLiteral("expand1"), QStringLiteral("面积："), true);
-  field(QStringLiteral("expand2"), QStringLiteral("每平米租金单价："), true);
-  field(QStringLiteral("expand5"), QStringLiteral("每月租金："), true);
+  field(QStringLiteral("expand2"), home_ ? QStringLiteral("租金单价：") : QStringLiteral("每平米租金单价："), true);
+  field(QStringLiteral("expand5"), home_ ? QStringLiteral("房屋租金：") : QStringLiteral("每月租金："), true);
   auto* unit = new QLabel(QStringLiteral("（元/月）"), grpEdit_);
   unit->setObjectName(QStringLiteral("lblRentUnit"));
   QPushButton* step = button(QStringLiteral("递增"), "btnStep", grpEdit_, false);
@@ -455,7 +560,7 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
           QStringLiteral("minimum"));
   for (int i = 0; i < 4; ++i)
     field(QLatin1String(kLossFields[i]), names.meters[i] + QStringLiteral("损耗率："), true,
-          QStringLiteral("minimum"));
+          QStringLiteral("loss"));
   nextRow();
   grid->addWidget(new QLabel(QStringLiteral("详细说明："), grpEdit_), row, 0, Qt::AlignRight | Qt::AlignTop);
   memDetails_ = new QPlainTextEdit(grpEdit_);
@@ -522,18 +627,32 @@ void TfrmFw::buildClientTab(QWidget* page) {
 
 void TfrmFw::applySwitches() {
   const Settings& s = dm_.appSettings();
-  const bool steps = isOn(s.UseRentIncrease);
+  const bool steps = !home_ && isOn(s.UseRentIncrease);
   findChild<QWidget*>(QStringLiteral("btnStep"))->setVisible(steps);
   findChild<QWidget*>(QStringLiteral("btnRentSteps"))->setVisible(steps);
   findChild<QWidget*>(QStringLiteral("lblRentUnit"))->setVisible(!steps);
-  const bool cards = isOn(s.CardMode);
+  const bool cards = !home_ && isOn(s.CardMode);
   pages_->setTabVisible(3, cards);
   findChild<QWidget*>(QStringLiteral("btnCard"))->setVisible(cards);
-  const bool multipliers = isOn(s.UseMeterMultiplier);
+  // lodgehome keeps the list and its editing only: no graphic, tenant or card pages, no due
+  // list, house order, pictures, help or column chooser; it lists let houses and opens buildings.
+  if (home_) {
+    pages_->setTabVisible(1, false);
+    pages_->setTabVisible(2, false);
+    pages_->tabBar()->hide();
+    for (const char* name : {"btnDue", "btnOrder", "btnPictures", "btnHelp"})
+      findChild<QWidget*>(QLatin1String(name))->hide();
+    findChild<QAction*>(QStringLiteral("N4"))->setVisible(false);
+  } else {
+    findChild<QWidget*>(QStringLiteral("btnLet"))->hide();
+    findChild<QWidget*>(QStringLiteral("btnBuildings"))->hide();
+  }
+  const bool multipliers = !home_ && isOn(s.UseMeterMultiplier);
   const bool extra = isOn(s.UseExtraUnits), minimum = isOn(s.UseMinimumUsage);
   for (QWidget* w : groups_.value(QStringLiteral("multiplier"))) w->setVisible(multipliers);
   for (QWidget* w : groups_.value(QStringLiteral("extra"))) w->setVisible(extra && !multipliers);
   for (QWidget* w : groups_.value(QStringLiteral("minimum"))) w->setVisible(minimum);
+  for (QWidget* w : groups_.value(QStringLiteral("loss"))) w->setVisible(minimum && !home_);
   grpDevices_->setVisible(isOn(s.UseRoomDevices));
 
   // Columns the window itself keeps hidden; the operator's choice applies to the others.
@@ -657,6 +776,8 @@ void TfrmFw::ShowAll() { reopen(AllHousesSql()); }
 
 void TfrmFw::ShowVacant() { reopen(VacantHousesSql()); }
 
+void TfrmFw::ShowLet() { reopen(LetHousesSql()); }
+
 void TfrmFw::ShowDue() {
   try {
     dm_.connection()->execute(RecomputeReminderSql(isOn(dm_.appSettings().UtilitiesMonthly)));
@@ -701,6 +822,8 @@ void TfrmFw::pull() {
   if (type <= 0 && row && !text(QStringLiteral("fwlx")).isEmpty()) type = cmbHouseType_->findText(text(QStringLiteral("fwlx")));
   cmbHouseType_->setCurrentIndex(type < 0 ? 0 : type);
   memDetails_->setPlainText(text(QStringLiteral("expand20")));
+  for (const ComboBinding& b : combos_) b.box->setCurrentText(text(b.field));
+  if (memBody_) memBody_->setPlainText(text(QStringLiteral("body")));
   for (int i = 0; i < 20; ++i) devices_[size_t(i)]->setChecked(row && cdsFw.asBool(QLatin1String(kDeviceFields[i])));
   edtDxze2_->setText(text(QStringLiteral("dxze")));
   memDetails2_->setPlainText(text(QStringLiteral("expand20")));
@@ -716,10 +839,17 @@ void TfrmFw::push() {
   if (cmbBuilding_->currentText().trimmed() != cdsFw.asString(QStringLiteral("expand7"))) buildingLeft();
   cdsFw.setValue(QStringLiteral("expand8"), cmbHouseType_->currentData().toLongLong());
   cdsFw.setValue(QStringLiteral("expand20"), memDetails_->toPlainText());
+  for (const ComboBinding& b : combos_) cdsFw.setValue(b.field, b.box->currentText().trimmed());
+  if (memBody_) cdsFw.setValue(QStringLiteral("body"), memBody_->toPlainText());
   for (int i = 0; i < 20; ++i) cdsFw.setValue(QLatin1String(kDeviceFields[i]), devices_[size_t(i)]->isChecked());
 }
 
 void TfrmFw::fieldLeft(const Binding& b) {
+  // lodgehome: a house without an inner code gets building number + the typed code.
+  if (home_ && !pulling_ && editing() && b.field == QLatin1String("code")) {
+    QLineEdit* inner = findChild<QLineEdit*>(QStringLiteral("edt_dxze"));
+    if (inner->text().trimmed().isEmpty()) inner->setText(cmbBuilding_->currentText().trimmed() + b.edit->text().trimmed());
+  }
   if (pulling_ || !editing() || !b.numeric) return;
   if (b.edit->text().trimmed().isEmpty()) b.edit->setText(QStringLiteral("0"));
   if (!CheckNumeric(b.edit->text().trimmed())) return;
@@ -741,6 +871,8 @@ void TfrmFw::fieldLeft(const Binding& b) {
   }
   if (b.field == QLatin1String("expand5") && cdsFw.state() == db::Query::State::Insert)
     cdsFw.setValue(QStringLiteral("ckzj"), b.edit->text().trimmed().toDouble());
+  if (b.field == QLatin1String("expand5") && home_)
+    findChild<QLineEdit*>(QStringLiteral("edt_zjfw"))->setText(RentBand(b.edit->text()));
 }
 
 void TfrmFw::buildingLeft() {
@@ -752,7 +884,8 @@ void TfrmFw::buildingLeft() {
   cdsFw.setValue(QStringLiteral("expand7"), building);
   cdsFw.setValue(QStringLiteral("expand18"), rentalType);
   cdsFw.setValue(QStringLiteral("tp1"), houseType);
-  cdsFw.setValue(QStringLiteral("expand30"), building);
+  // lodgedesk files a house under its building; lodgehome keeps the office typed in 管理处.
+  if (!home_) cdsFw.setValue(QStringLiteral("expand30"), building);
 }
 
 void TfrmFw::deviceTicked(int index, bool ticked) {
@@ -765,6 +898,10 @@ void TfrmFw::AddHouse() {
   QString id;
   GetCtrBaseinfo().BaseAdd(dm_, cdsFw, edtHouseCode_, kHouseFlag, *form_, true, id);
   SetNewHouseDefaults(cdsFw, dm_.appSettings());
+  if (home_) {
+    cdsFw.setValue(QStringLiteral("expand30"), kDefaultOffice);
+    SetListingDefaults(cdsFw, dm_.appState(), dm_.appSettings().DeviceNames, false);
+  }
   memory_ = {};
   model_->refresh();
   clientModel_->refresh();
@@ -780,8 +917,13 @@ void TfrmFw::AddHouse() {
 void TfrmFw::EditHouse() {
   if (!cdsFw.isOpen() || cdsFw.isEmpty()) return ui::info(QStringLiteral("没有需要编辑的房屋信息!"));
   if (!dm_.CheckReviewLock(cdsFw)) return;
-  memory_ = {cdsFw.asString(QStringLiteral("code")), cdsFw.asString(QStringLiteral("dxze"))};
+  memory_ = {cdsFw.asString(QStringLiteral("code")), cdsFw.asString(QStringLiteral("dxze")),
+             cdsFw.asString(QStringLiteral("title"))};
   GetCtrBaseinfo().BaseEdit(dm_, cdsFw, edtHouseCode_, *form_, true);
+  if (home_ && editing()) {
+    SetListingDefaults(cdsFw, dm_.appState(), dm_.appSettings().DeviceNames, true);
+    pull();
+  }
 }
 
 void TfrmFw::afterSave(qlonglong id) {

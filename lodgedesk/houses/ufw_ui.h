@@ -47,6 +47,7 @@ class TfrmFw : public QDialog {
   void ShowAll();       // "全部数据"
   void ShowVacant();    // "闲置房"
   void ShowDue();       // "应收房"
+  void ShowLet();       // "已住房" (lodgehome)
   // The current tenancies of the list's lookup columns, read again.
   void OpenCurrentStays();
 
@@ -102,6 +103,11 @@ class TfrmFw : public QDialog {
     QLineEdit* edit;
     bool numeric;
   };
+  struct ComboBinding {
+    QString field;
+    QComboBox* box;
+  };
+  QGroupBox* buildListingGroup(QWidget* parent);
   void buildListTab(QWidget* page);
   void buildClientTab(QWidget* page);
   QGroupBox* buildEditPanel(QWidget* parent);
@@ -130,6 +136,9 @@ class TfrmFw : public QDialog {
   std::unique_ptr<houses::HouseGridModel> clientModel_;
   QHash<QString, std::function<void()>> commands_;
   std::vector<Binding> bindings_;
+  std::vector<ComboBinding> combos_;  // the listing's drop-downs (lodgehome)
+  QPlainTextEdit* memBody_ = nullptr;  // 房源推广详细说明 (lodgehome)
+  bool home_ = false;
   std::vector<int> designHidden_;
   QStringList houseCodes_, clientNames_;
   bool shown_ = false;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "common/engine/dm_api.h"
+#include "common/engine/listing.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString orDefault(const QString& name, const char* fallback) {
+QString nameOrDefault(const QString& name, const char* fallback) {
   return name.trimmed().isEmpty() ? QString::fromUtf8(fallback) : name;
 }
 
@@ -28,6 +29,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   setObjectName(QStringLiteral("frmPlfh"));
   setWindowTitle(QStringLiteral("批量增加房屋信息"));
   const Settings& s = dm_.appSettings();
+  home_ = dm_.appState().Product == ProductKind::Home;
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QGridLayout;
@@ -44,6 +46,12 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   memRooms_->setObjectName(QStringLiteral("memRooms"));
   memRooms_->setFixedHeight(60);
   top->addWidget(memRooms_, 1, 1, 1, 3);
+  if (home_) {
+    top->addWidget(new QLabel(QStringLiteral("管理处："), this), 0, 4);
+    edtOffice_ = new QLineEdit(QStringLiteral("管理处"), this);
+    edtOffice_->setObjectName(QStringLiteral("edtOffice"));
+    top->addWidget(edtOffice_, 0, 5);
+  }
   layout->addLayout(top);
   fillBaseLists();
   ui::refillOnActivation(this, [this] { return dm_.appState().BaseDataChanges; }, [this] { fillBaseLists(); });
@@ -98,8 +106,8 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
 
   auto [fees, fg] = box(QStringLiteral("房屋费用"), "grpFees", 4);
   i = 0;
-  place(fg, i, 4, QStringLiteral("expand13"), orDefault(s.FeeNameTv, "电视费") + QStringLiteral("："));
-  place(fg, i, 4, QStringLiteral("expand14"), orDefault(s.FeeNameOther, "其他费") + QStringLiteral("："));
+  place(fg, i, 4, QStringLiteral("expand13"), nameOrDefault(s.FeeNameTv, "电视费") + QStringLiteral("："));
+  place(fg, i, 4, QStringLiteral("expand14"), nameOrDefault(s.FeeNameOther, "其他费") + QStringLiteral("："));
   for (int f = 0; f < 6; ++f)
     place(fg, i, 4, QStringLiteral("field%1").arg(f + 1),
           (s.CustomFeeNames[size_t(f)].trimmed().isEmpty() ? QStringLiteral("费用%1").arg(f + 1)
@@ -108,13 +116,13 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   const char* meterFallback[4] = {"热水", "冷水", "电", "煤气"};
   for (int m = 0; m < 4; ++m)
     place(fg, i, 4, QStringLiteral("z%1").arg(m + 1),
-          orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("单价："));
+          nameOrDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("单价："));
   for (int m = 0; m < 4; ++m)
     place(fg, i, 4, QStringLiteral("z%1").arg(m + 1) + QLatin1Char('1'),
-          QStringLiteral("每月多收") + orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("："));
+          QStringLiteral("每月多收") + nameOrDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("："));
   for (int m = 0; m < 4; ++m)
     place(fg, i, 4, QStringLiteral("zd%1").arg(m + 1),
-          orDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("最低用量："));
+          nameOrDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("最低用量："));
 
   auto [devices, dg] = box(QStringLiteral("设备信息"), "grpDevices", 5);
   i = 0;
@@ -122,6 +130,30 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     place(dg, i, 5, QStringLiteral("sbsl%1").arg(d),
           (s.DeviceNames[size_t(d)].trimmed().isEmpty() ? QStringLiteral("设备%1").arg(d) : s.DeviceNames[size_t(d)]) +
               QStringLiteral("(个)："));
+
+  if (home_) {
+    auto [listing, lg] = box(QStringLiteral("房源网络推广信息"), "grpListing", 4);
+    int k = 0;
+    auto choice = [&, lg = lg, listing = listing](const char* column, const char* caption, const QStringList& items,
+                                                  const char* initial) {
+      auto* b = new QComboBox(listing);
+      b->setObjectName(QStringLiteral("cmb_") + QLatin1String(column));
+      b->setEditable(true);
+      b->addItems(items);
+      b->setCurrentText(QString::fromUtf8(initial));
+      lg->addWidget(new QLabel(QString::fromUtf8(caption), listing), k / 4, (k % 4) * 2, Qt::AlignRight);
+      lg->addWidget(b, k / 4, (k % 4) * 2 + 1);
+      ++k;
+      listing_.emplace_back(QLatin1String(column), b);
+    };
+    choice("list", "房型：", ListingHouseForms(), "平房");
+    choice("qy", "所在区域：", {}, "");
+    choice("zxqk", "装修情况：", ListingDecorations(), "简装");
+    choice("fwly", "房屋来源：", ListingSources(), "房东");
+    choice("lxr", "联系人：", {}, "");
+    choice("dh", "招租电话：", {}, "");
+    choice("qymc1", "企业名称：", {}, "");
+  }
 
   auto* note = new QLabel(QStringLiteral("说明：房号之间用逗号、顿号、空格或换行分开，比如增加101、102、103，"
                                          "则在房号的地方输入101,102,103"),
@@ -178,6 +210,23 @@ void TfrmPlfh::depositsLeft() {
   edtDepositTotal_->setText(total.toPlainText());
 }
 
+void TfrmPlfh::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!home_) return;
+  const AppState& state = dm_.appState();
+  for (auto& [column, box] : listing_) {
+    // The four cities with a district list replace it; any other city keeps what the list has.
+    const QStringList cities = {QStringLiteral("深圳"), QStringLiteral("北京"), QStringLiteral("广州"), QStringLiteral("南京")};
+    if (column == QLatin1String("qy") && cities.contains(state.ServiceCity.trimmed())) {
+      box->clear();
+      box->addItems(DistrictsOfCity(state.ServiceCity));
+    }
+    if (column == QLatin1String("lxr")) box->setCurrentText(state.ServiceCompany);
+    if (column == QLatin1String("dh")) box->setCurrentText(state.ServicePhone);
+    if (column == QLatin1String("qymc1")) box->setCurrentText(state.ServiceCompanyName);
+  }
+}
+
 houses::BatchHouseInput TfrmPlfh::input() const {
   houses::BatchHouseInput in;
   in.building = cmbBuilding_->currentText();
@@ -185,6 +234,8 @@ houses::BatchHouseInput TfrmPlfh::input() const {
   if (cmbType_->currentIndex() > 0)
     in.houseType = cmbType_->currentData().toString() + QLatin1Char('$') + cmbType_->currentText();
   for (const NumberBox& n : numbers_) in.numbers.push_back({n.column, n.caption, n.edit->text()});
+  if (edtOffice_) in.office = edtOffice_->text();
+  for (const auto& [column, box] : listing_) in.listing.emplace_back(column, box->currentText());
   return in;
 }
 

@@ -21,6 +21,7 @@ class TfrmPlfh : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct NumberBox {
@@ -37,6 +38,9 @@ class TfrmPlfh : public QDialog {
   QPlainTextEdit* memRooms_;
   QLineEdit* edtDepositTotal_;
   std::vector<NumberBox> numbers_;
+  bool home_ = false;
+  QLineEdit* edtOffice_ = nullptr;                          // lodgehome's 管理处
+  std::vector<std::pair<QString, QComboBox*>> listing_;     // lodgehome's listing group
 };
 
 // Opens the batch creation modally.

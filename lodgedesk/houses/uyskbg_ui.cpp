@@ -19,7 +19,7 @@
 namespace {
 
 // Columns of the list; the tenancy columns are looked up by house id.
-enum Column { kBranch, kCode, kInner, kTenant, kStart, kType, kBalance, kRentTo, kUtilTo, kDay, kCheckout, kRef, kEnd, kRent };
+enum ListColumn { kBranch, kCode, kInner, kTenant, kStart, kType, kBalance, kRentTo, kUtilTo, kDay, kCheckout, kRef, kEnd, kRent };
 
 class ForcedModel : public db::TableModel {
  public:

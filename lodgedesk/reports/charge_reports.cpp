@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/charge_reports.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include "platform/db/db.h"
 
@@ -6,7 +7,7 @@ namespace reports {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 // The yyyymm text of a date column, built inside the SQL.
 QString monthOf(const QString& column) {

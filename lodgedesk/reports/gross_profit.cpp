@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/gross_profit.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QStringList>
 
@@ -7,7 +8,7 @@
 namespace grossprofit {
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 // The sum of columns with every empty one counted as 0 (a plain sum would drop the row).
 QString nzSum(const char* columns) {

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/house_overview.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -7,15 +8,19 @@
 #include "lodgedesk/reports/year_dashboard.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
+#include "platform/db/date_text.h"
 #include "platform/db/db.h"
 
 namespace overview {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-QString ymd(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
-QString ym(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : QString(); }
+using reports_text::s;
+QString overviewYmd(const QDate& d) {
+  if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) return QString::number(d.year() * 10000 + d.month() * 100 + d.day());
+  return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+QString ym(const QDate& d) { return db::datetext::yearMonthText(d); }
 QString key(const QVariant& houseCode) { return db::displayText(houseCode).toLower(); }
 
 // The fees of a bill as the month's line shows them.
@@ -61,7 +66,7 @@ QHash<QString, Group> firstGroups(db::Connection& c, const QString& sql) {
   return out;
 }
 
-void setMoney(db::Query& q, const QString& f, Money m) { q.setValue(f, m.toYuan()); }
+void setLineMoney(db::Query& q, const QString& f, Money m) { q.setValue(f, m.toYuan()); }
 
 // The check-outs of the month by house: the refunds as negative received money, the rent kept,
 // the deposits refunded as negative amounts and the fees.
@@ -78,11 +83,11 @@ const char* const kDepositColumns[] = {"yj1", "yj2", "yj3", "yj4"};
 
 // Writes the check-out sums onto a line (the vacant house's own line or its "(退)" line).
 void setCheckout(db::Query& line, const Group& out) {
-  setMoney(line, s("bysf"), out.m(s("bysf")));
+  setLineMoney(line, s("bysf"), out.m(s("bysf")));
   line.setValue(s("sflx"), s("退房"));
-  setMoney(line, s("fwzj"), out.m(s("fwzj")));
-  for (const char* d : kDepositColumns) setMoney(line, s(d), out.m(s(d)));
-  for (const QString& f : plainFees()) setMoney(line, f, out.m(f));
+  setLineMoney(line, s("fwzj"), out.m(s("fwzj")));
+  for (const char* d : kDepositColumns) setLineMoney(line, s(d), out.m(s(d)));
+  for (const QString& f : plainFees()) setLineMoney(line, f, out.m(f));
 }
 
 // A line added beside a house's line.
@@ -185,7 +190,7 @@ void AddMonthReceipts(db::Connection& c, const QString& month, bool byPaidUntil,
     const auto out = checkouts.constFind(house);
     if (out != checkouts.cend()) extra.push_back(checkoutLine(lines, *out));
     lines.edit();
-    auto set = [&](const QString& f, Money m) { setMoney(lines, f, m); };
+    auto set = [&](const QString& f, Money m) { setLineMoney(lines, f, m); };
     const auto bill = paid.constFind(house);
     if (bill == paid.cend()) {
       // No paid bill of the month: the line shows the check-ins of the month (zeros when none).
@@ -253,7 +258,7 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
       q.edit();
       for (int k = 1; k <= 12; ++k) {
         q.setValue(QStringLiteral("month%1").arg(k), line.month[k - 1]);
-        setMoney(q, QStringLiteral("zj%1").arg(k), line.monthRent[k - 1]);
+        setLineMoney(q, QStringLiteral("zj%1").arg(k), line.monthRent[k - 1]);
       }
       q.setValue(s("nbbm"), QString());
       int arrears = 0, prepaid = 0;
@@ -262,9 +267,9 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
         q.setValue(s("sflx"), s("入住"));
         q.setValue(s("mj1"), phones.value(key(line.houseCode)));
         const QDate until = line.paidUntil;
-        if (until.isValid() && ym(until) != month && ymd(until) < ymd(queryDate))
+        if (until.isValid() && ym(until) != month && overviewYmd(until) < overviewYmd(queryDate))
           arrears = dash::MonthsBetween(until, queryDate);
-        if (until.isValid() && ymd(until) > ymd(queryDate))
+        if (until.isValid() && overviewYmd(until) > overviewYmd(queryDate))
           prepaid = dash::MonthsBetween(queryDate, until) - (o.byRentCollected ? 0 : 1);
       }
       q.setValue(s("dqqf"), arrears);
@@ -303,13 +308,13 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
       const QString house = key(q.value(s("fw_code")));
       q.edit();
       const auto booked = bookings.constFind(house);
-      if (booked != bookings.cend()) setMoney(q, s("dj"), *booked);
+      if (booked != bookings.cend()) setLineMoney(q, s("dj"), *booked);
       setCheckout(q, checkouts.value(house));
       const Group bill = bills.value(house);
-      setMoney(q, s("bysf"), q.asMoney(s("bysf")) + bill.m(s("got")));
+      setLineMoney(q, s("bysf"), q.asMoney(s("bysf")) + bill.m(s("got")));
       q.setValue(s("sflx"), s("收租水电"));
-      setMoney(q, s("fwzj"), q.asMoney(s("fwzj")) + bill.m(s("fwzj")));
-      for (const QString& f : plainFees()) setMoney(q, f, q.asMoney(f) + bill.m(f));
+      setLineMoney(q, s("fwzj"), q.asMoney(s("fwzj")) + bill.m(s("fwzj")));
+      for (const QString& f : plainFees()) setLineMoney(q, f, q.asMoney(f) + bill.m(f));
       q.post();
     }
   }

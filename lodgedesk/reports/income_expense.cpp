@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/income_expense.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QDate>
 
@@ -7,10 +8,10 @@
 namespace incomeexpense {
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 QString nz(const QString& col) { return s("iif(isnull(%1),0,%1)").arg(col); }
 
-struct Source {
+struct IncomeSource {
   const char* table;
   const char* date;    // date column (an expression for the settled bills)
   const char* where;   // extra condition, may be empty
@@ -31,7 +32,7 @@ void FillDailyIncomeExpense(db::Connection& c, int year, int month) {
   const QString refundCost = s("%1-%2").arg(yj, thfz);
   const std::string keepIn = keepOut.toStdString(), refundIn = refundOut.toStdString(), yjS = yj.toStdString(),
                     refundCostS = refundCost.toStdString();
-  const Source sources[] = {
+  const IncomeSource sources[] = {
       {"client_into", "kdrq", "", "iif(isnull(hj),0,hj)", ""},
       {"baseinfo", "expand9", "flag=23", "", "iif(isnull(expand12),0,expand12)"},
       {"baseinfo", "expand9", "flag=8", "iif(isnull(expand12),0,expand12)", ""},
@@ -45,7 +46,7 @@ void FillDailyIncomeExpense(db::Connection& c, int year, int month) {
   };
   db::Transaction t(c);
   c.execute(s("delete * from dzday"));
-  for (const Source& src : sources) {
+  for (const IncomeSource& src : sources) {
     const QString date = s(src.date);
     QString cols = s("dh"), vals = s("day(%1)").arg(date);
     if (*src.income) {

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/query_lists.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include "common/engine/dm_api.h"
 #include "common/engine/listutil.h"
@@ -8,7 +9,7 @@ namespace qry {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 QString contains(const QString& column, const QString& text) {
   return QStringLiteral("iif(isnull(%1),'',%1) like ").arg(column) + db::quote(QLatin1Char('%') + text + QLatin1Char('%'));
@@ -22,11 +23,11 @@ QString dayOf(const QString& column) {
       .arg(column);
 }
 
-QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QString listDay(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 QString inRange(const QString& column, const QDate& from, const QDate& to) {
-  return dayOf(column) + QStringLiteral(" >=") + db::quote(ymd(from)) + QStringLiteral(" and ") + dayOf(column) +
-         QStringLiteral(" <=") + db::quote(ymd(to));
+  return dayOf(column) + QStringLiteral(" >=") + db::quote(listDay(from)) + QStringLiteral(" and ") + dayOf(column) +
+         QStringLiteral(" <=") + db::quote(listDay(to));
 }
 
 }  // namespace
@@ -37,7 +38,9 @@ QString BillListSql(const QString& from, const QString& to, const QString& inner
     if (message) *message = s("开始月份不能大于结束月份!");
     return QString();
   }
-  return (closedOnly ? s("select * from cb where isover = true and thismonth >= ")
+  // "isover <> false" rather than "= true": the months pick the rows, not an index over the
+  // paid flag that nearly every bill shares.
+  return (closedOnly ? s("select * from cb where isover <> false and thismonth >= ")
                      : s("select *,jzlx as lx from cb where thismonth >= ")) +
          db::quote(from) + s(" and thismonth <= ") + db::quote(to) + s(" and ") + contains(s("fwcode"), innerCode) +
          s(" and ") + contains(s("fw_code"), houseCode) + s(" order by bm_id");
@@ -49,7 +52,7 @@ QString CheckoutListSql(const QDate& from, const QDate& to) {
 
 QString CheckinListSql(const QDate& from, const QDate& to, const QString& innerCode, const QString& houseCode,
                        QString* message) {
-  if (ymd(from) > ymd(to)) {
+  if (listDay(from) > listDay(to)) {
     if (message) *message = s("开始日期不能大于结束日期");
     return QString();
   }

@@ -1,10 +1,11 @@
 #include "lodgedesk/reports/rent_falling_due.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include "platform/db/db.h"
 
 namespace rentdue_year {
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 QString dateText(const QDate& d) { return d.isValid() ? db::quote(d.toString(QStringLiteral("yyyy-MM-dd"))) : s("null"); }
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace ledger {
 
 namespace {
 
-QString contains(const QString& column, const QString& text, const char* nullAs = "''") {
+QString containsOrNull(const QString& column, const QString& text, const char* nullAs = "''") {
   return QStringLiteral("iif(isnull(%1),%2,%1) like ").arg(column, QLatin1String(nullAs)) +
          db::quote(QLatin1Char('%') + text + QLatin1Char('%'));
 }
@@ -66,11 +66,11 @@ bool FillLedger(db::Connection& c, const LedgerFilter& f, bool byDueDate, QStrin
 }
 
 QString LedgerListSql(const LedgerFilter& f) {
-  return QStringLiteral("select * from dzday  where ") + contains(QStringLiteral("fw_code"), f.house) +
-         QStringLiteral(" and ") + contains(QStringLiteral("khname"), f.client) + QStringLiteral(" and ") +
-         contains(QStringLiteral("czy"), f.item) + QStringLiteral(" and ") +
-         contains(QStringLiteral("dh"), f.docNo, "0") + QStringLiteral(" and ") +
-         contains(QStringLiteral("memo1"), f.memo) + QStringLiteral(" order by thismonth,fw_code");
+  return QStringLiteral("select * from dzday  where ") + containsOrNull(QStringLiteral("fw_code"), f.house) +
+         QStringLiteral(" and ") + containsOrNull(QStringLiteral("khname"), f.client) + QStringLiteral(" and ") +
+         containsOrNull(QStringLiteral("czy"), f.item) + QStringLiteral(" and ") +
+         containsOrNull(QStringLiteral("dh"), f.docNo, "0") + QStringLiteral(" and ") +
+         containsOrNull(QStringLiteral("memo1"), f.memo) + QStringLiteral(" order by thismonth,fw_code");
 }
 
 QString SourceRowSql(const QString& kind, const QString& docNo) {

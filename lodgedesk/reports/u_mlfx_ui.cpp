@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/u_mlfx_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -21,7 +22,7 @@
 #include "platform/ui/busy_window.h"
 
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 }  // namespace
 
 Tfrm_mlfx::Tfrm_mlfx(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/u_qffx_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -23,7 +24,7 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 Tfrm_qffx::Chart addBarChart(QWidget* parent, QBoxLayout* layout, const char* name, const char* title,
                              const QColor& colour, const char* valueTitle) {

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/u_sfwcl_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QChart>
 #include <cmath>
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 // A line chart over the days of the month with point marks and value labels.
 QLineSeries* addDayChart(QWidget* parent, QBoxLayout* layout, const char* name, const char* title,
@@ -56,7 +57,7 @@ QLineSeries* addDayChart(QWidget* parent, QBoxLayout* layout, const char* name, 
 // Replaces the points by the query's rows (x from Frq, y from the value field) and fits the axis.
 // At most maxLabels points carry their value (evenly spread, the last day always), so that the
 // labels of a whole month do not run into each other.
-void fill(QLineSeries* series, QValueAxis* axis, db::Query& q, const QString& field, double atLeast, int maxLabels) {
+void fillRateSeries(QLineSeries* series, QValueAxis* axis, db::Query& q, const QString& field, double atLeast, int maxLabels) {
   series->clear();
   double lo = 0, hi = atLeast;
   for (q.first(); !q.eof(); q.next()) {
@@ -113,7 +114,7 @@ void Tfrm_sfwcl::Load() {
   heading_->setText(collection::Heading(month));
   db::Query q(dm_.connection());
   q.open(collection::RateSql(month));
-  fill(rate_, rateAxis_, q, QStringLiteral("wcl"), 100, 16);
+  fillRateSeries(rate_, rateAxis_, q, QStringLiteral("wcl"), 100, 16);
   q.open(collection::ArrearsSql(month));
-  fill(arrears_, arrearsAxis_, q, QStringLiteral("yskye"), 1, 8);
+  fillRateSeries(arrears_, arrearsAxis_, q, QStringLiteral("yskye"), 1, 8);
 }

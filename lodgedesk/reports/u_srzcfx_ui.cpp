@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/u_srzcfx_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QChart>
 #include <QChartView>
@@ -19,7 +20,7 @@
 #include "platform/db/table_model.h"
 
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 QLineSeries* line(QChart* chart, const char* name, const QColor& colour) {
   auto* series = new QLineSeries;

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/u_ysf_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +20,7 @@
 #include "platform/ui/busy_window.h"
 
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 const char* const kMonths[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/ucjts_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +15,7 @@
 #include "platform/db/table_model.h"
 
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 QLineEdit* box(QWidget* parent, QHBoxLayout* bar, const char* name, const char* caption) {
   bar->addWidget(new QLabel(s(caption), parent));

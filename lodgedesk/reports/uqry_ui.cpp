@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/uqry_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -27,9 +28,9 @@
 namespace {
 
 using Col = db::TableModel::Column;
-const QColor kLightGreen(192, 220, 192);
+const QColor kPaidGreen(192, 220, 192);
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using reports_text::s;
 
 std::vector<Col> cols(std::initializer_list<std::pair<const char*, const char*>> list) {
   std::vector<Col> out;
@@ -145,7 +146,7 @@ TfrmQry_list::TfrmQry_list(DataModule& dm_, QryKind kind, QWidget* parent) : Tfr
     auto* cells = new CellColourDelegate(
         [this, flag](const QModelIndex& i) {
           const int col = cdsBill.fieldIndex(flag);
-          return col >= 0 && cdsBill.valueAt(i.row(), col).toBool() ? kLightGreen : QColor();
+          return col >= 0 && cdsBill.valueAt(i.row(), col).toBool() ? kPaidGreen : QColor();
         },
         cxGrid);
     // 客户名称 of a reading is its client's name, found by the client id.

@@ -33,8 +33,8 @@
 
 namespace {
 
-const QColor kBlue(0, 0, 255), kYellow(255, 255, 0), kSilver(192, 192, 192), kRed(255, 0, 0), kFuchsia(255, 0, 255),
-    kGreen(0, 128, 0);
+const QColor kOverviewBlue(0, 0, 255), kOverviewYellow(255, 255, 0), kOverviewSilver(192, 192, 192), kOverviewRed(255, 0, 0), kOverviewFuchsia(255, 0, 255),
+    kOverviewGreen(0, 128, 0);
 constexpr int kFirstMonthColumn = 4;
 
 std::vector<db::TableModel::Column> overviewColumns(const Settings& st) {
@@ -60,7 +60,7 @@ std::vector<db::TableModel::Column> overviewColumns(const Settings& st) {
 }
 
 // Month cells show their colour only.
-class MonthCellModel : public db::TableModel {
+class OverviewCellModel : public db::TableModel {
  public:
   using db::TableModel::TableModel;
   QVariant data(const QModelIndex& index, int role) const override {
@@ -70,7 +70,7 @@ class MonthCellModel : public db::TableModel {
   }
 };
 
-QString ymd(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
+QString overviewDay(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ TfrmStat_mx3_1::TfrmStat_mx3_1(DataModule& dm, Tclass_ctr_form& dispatcher, QWid
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   const auto columns = overviewColumns(dm.appSettings());
-  model_ = new MonthCellModel(&cdsBill, columns, this);
+  model_ = new OverviewCellModel(&cdsBill, columns, this);
   grid_->setModel(model_);
   for (int k = kFirstMonthColumn; k < kFirstMonthColumn + 12; ++k) grid_->setColumnWidth(k, 36);
   grid_->setColumnHidden(3, true);  // 收费类型 of the tenancy
@@ -247,29 +247,29 @@ QColor TfrmStat_mx3_1::CellColour(int row, const QString& name) const {
   if (name.startsWith(QLatin1String("month"))) {
     const int k = name.mid(5).toInt();
     const int code = value(name.toLatin1().constData()).toInt();
-    if (code == dash::kBillPaid) return kBlue;
-    if (code == dash::kPaidAtCheckin) return kYellow;
-    if (code == dash::kCovered) return kSilver;
-    if (let && paidUntil.isValid() && ymd(paidUntil) < ymd(queryDate_) && queryDate_.year() >= RzSpinEdit1->value() &&
+    if (code == dash::kBillPaid) return kOverviewBlue;
+    if (code == dash::kPaidAtCheckin) return kOverviewYellow;
+    if (code == dash::kCovered) return kOverviewSilver;
+    if (let && paidUntil.isValid() && overviewDay(paidUntil) < overviewDay(queryDate_) && queryDate_.year() >= RzSpinEdit1->value() &&
         k <= queryDate_.month())
-      return kRed;
+      return kOverviewRed;
     return {};
   }
   if (name == QLatin1String("nbbm")) {
     const QString state = value("nbbm").toString();
-    if (state == QStringLiteral("未收")) return kYellow;
-    if (state == QStringLiteral("空房")) return kFuchsia;
-    if (state == QStringLiteral("欠费")) return kRed;
+    if (state == QStringLiteral("未收")) return kOverviewYellow;
+    if (state == QStringLiteral("空房")) return kOverviewFuchsia;
+    if (state == QStringLiteral("欠费")) return kOverviewRed;
     return {};
   }
   if (name == QLatin1String("byws"))
-    return value("zj").toDouble() > 0 && qFuzzyCompare(value("byws").toDouble(), value("zj").toDouble()) ? kRed : QColor();
+    return value("zj").toDouble() > 0 && qFuzzyCompare(value("byws").toDouble(), value("zj").toDouble()) ? kOverviewRed : QColor();
   if (name == QLatin1String("zjyxq_ys")) {
     const QDate reminder = value("zjyxq_ys").toDate();
-    return let && reminder.isValid() && ymd(queryDate_) >= ymd(reminder) && ymd(paidUntil) >= ymd(queryDate_) ? kGreen
+    return let && reminder.isValid() && overviewDay(queryDate_) >= overviewDay(reminder) && overviewDay(paidUntil) >= overviewDay(queryDate_) ? kOverviewGreen
                                                                                                            : QColor();
   }
-  if (name == QLatin1String("dj")) return !let && value("dj").toDouble() > 0 ? kRed : QColor();
+  if (name == QLatin1String("dj")) return !let && value("dj").toDouble() > 0 ? kOverviewRed : QColor();
   return {};
 }
 

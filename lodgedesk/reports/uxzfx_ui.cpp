@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/uxzfx_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 QLineEdit* buildingBox(QWidget* parent) {
   auto* e = new QLineEdit(parent);

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/uylfx_ui.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QBarCategoryAxis>
 #include <cmath>
@@ -35,7 +36,7 @@
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 // The function code of the window in the dispatcher's table ("act_ylfx").
 constexpr int kProfitAnalysisCode = 10;

@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/vacancy.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include <QHash>
 
@@ -7,7 +8,7 @@
 namespace vacancy {
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 void mark(Days& d, int from, int to) {
   for (int day = std::max(from, 1); day <= std::min(to, 31); ++day) d[day] = true;

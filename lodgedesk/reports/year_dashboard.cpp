@@ -4,14 +4,15 @@
 
 #include "common/engine/rent_periods.h"
 #include "platform/core/clock.h"
+#include "platform/db/date_text.h"
 #include "platform/db/db.h"
 
 namespace dash {
 
 namespace {
 
-QString monthText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : QString(); }
-QString jetDate(const QDate& d) { return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#'); }
+QString monthText(const QDate& d) { return db::datetext::yearMonthText(d); }
+QString jetDate(const QDate& d) { return QLatin1Char('#') + db::datetext::dateText(d) + QLatin1Char('#'); }
 
 void markRange(YearLine& line, int first, int last, Money amount, MonthCode code) {
   for (int k = first; k <= last; ++k) {

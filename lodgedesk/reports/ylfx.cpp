@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/ylfx.h"
+#include "lodgedesk/reports/report_text.h"
 
 #include "common/engine/startup.h"
 #include "platform/db/db.h"
@@ -6,7 +7,7 @@
 namespace ylfx {
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using reports_text::s;
 
 QString orName(const QString& configured, const QString& fallback) {
   return configured.trimmed().isEmpty() ? fallback : configured;

@@ -25,24 +25,24 @@
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString rentDueText(const char* s) { return QString::fromUtf8(s); }
 
 std::vector<db::TableModel::Column> listColumns(bool tick) {
-  std::vector<db::TableModel::Column> c = {{"ts", t("抄表月份")}};
-  if (!tick) c.push_back({"glc", t("楼栋号")});  // the read list shows the office second
+  std::vector<db::TableModel::Column> c = {{"ts", rentDueText("抄表月份")}};
+  if (!tick) c.push_back({"glc", rentDueText("楼栋号")});  // the read list shows the office second
   for (auto [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{{"fw_code", "房号"}, {"zkhname", "客户名称"}, {"rsyl", "热水前刻度"},
                                 {"rs", "热水现刻度"}, {"lsyl", "冷水前刻度"}, {"ls", "冷水现刻度"},
                                 {"ydl", "电表前刻度"}, {"df", "电表现刻度"}, {"mqyl", "煤气前刻度"},
                                 {"mq", "煤气现刻度"}})
-    c.push_back({QLatin1String(field), t(caption)});
-  if (tick) c.push_back({"glc", t("楼栋号")});
-  c.push_back({"jfdate", t("结算时间")});
-  c.push_back({"startdate", t("合同开始日期")});
-  c.push_back({"kh_id", t("房屋序号")});
+    c.push_back({QLatin1String(field), rentDueText(caption)});
+  if (tick) c.push_back({"glc", rentDueText("楼栋号")});
+  c.push_back({"jfdate", rentDueText("结算时间")});
+  c.push_back({"startdate", rentDueText("合同开始日期")});
+  c.push_back({"kh_id", rentDueText("房屋序号")});
   if (tick) {
-    c.push_back({"zjyxq", t("租金有效期")});
-    c.push_back({"zjyxq_ys", t("应收日期")});
-    c.push_back({"is_cb", t("选择"), true});
+    c.push_back({"zjyxq", rentDueText("租金有效期")});
+    c.push_back({"zjyxq_ys", rentDueText("应收日期")});
+    c.push_back({"is_cb", rentDueText("选择"), true});
   }
   return c;
 }
@@ -56,14 +56,14 @@ RentDueTab::RentDueTab(QWidget* parent)
   setObjectName(QStringLiteral("RentDueTab"));
   auto* layout = new QVBoxLayout(this);
   auto button = [&](QLayout* row, const char* text, const char* name) {
-    auto* b = new QPushButton(t(text), this);
+    auto* b = new QPushButton(rentDueText(text), this);
     b->setObjectName(QLatin1String(name));
     row->addWidget(b);
     commands_ << b;
     return b;
   };
   auto grid = [&](const char* title, db::TableModel* model, const char* name, QLabel*& count) {
-    auto* group = new QGroupBox(t(title), this);
+    auto* group = new QGroupBox(rentDueText(title), this);
     auto* l = new QVBoxLayout(group);
     auto* view = new QTableView(group);
     view->setObjectName(QLatin1String(name));
@@ -83,7 +83,7 @@ RentDueTab::RentDueTab(QWidget* parent)
   connect(button(top, "租金有效期判断", "btnValidity"), &QPushButton::clicked, this, &RentDueTab::CheckRentValidity);
   connect(button(top, "导出", "btnExportUnread"), &QPushButton::clicked, this,
           [this] { GetAllClass().Form.GridToExcel(unreadModel_, DM->state.RightExport); });
-  busy_ = new QLabel(t("正在处理，请稍候……"), this);
+  busy_ = new QLabel(rentDueText("正在处理，请稍候……"), this);
   busy_->setObjectName(QStringLiteral("Animate1"));
   busy_->hide();
   top->addWidget(busy_);
@@ -138,8 +138,8 @@ void RentDueTab::openLists(bool editable) {
   }
   unreadModel_->refresh();
   readModel_->refresh();
-  unreadCount_->setText(t("房间数：") + QString::number(unread_->isOpen() ? unread_->recordCount() : 0));
-  readCount_->setText(t("房间数：") + QString::number(read_->isOpen() ? read_->recordCount() : 0));
+  unreadCount_->setText(rentDueText("房间数：") + QString::number(unread_->isOpen() ? unread_->recordCount() : 0));
+  readCount_->setText(rentDueText("房间数：") + QString::number(read_->isOpen() ? read_->recordCount() : 0));
 }
 
 void RentDueTab::FillRentDueList(int mode) {
@@ -184,5 +184,5 @@ void RentDueTab::SendReminders() {
                   [this](const QString& line) { log_->appendPlainText(line); }};
   SendRentDueReminders(*unread_, account, dx2, DM->state.OperatorName, Clock::now(), sink);
   setBusy(false);
-  ui::info(t("未抄表数据短信,群发通知缴费发送完毕！"));
+  ui::info(rentDueText("未抄表数据短信,群发通知缴费发送完毕！"));
 }

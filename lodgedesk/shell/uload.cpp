@@ -23,7 +23,7 @@ namespace {
 QString storageFile() { return AppDir() + QStringLiteral("yqb.ini"); }
 
 // A picture that runs a command when clicked (the help picture).
-class ClickLabel : public QLabel {
+class HelpPicture : public QLabel {
  public:
   std::function<void()> onClick;
   using QLabel::QLabel;
@@ -55,7 +55,7 @@ TLoadForm::TLoadForm(TDM& dm, Hooks hooks, QWidget* parent)
 
   auto* hint = new QLabel(QStringLiteral("初始密码为空！"), this);
   hint->setStyleSheet(QStringLiteral("color: #b00000;"));
-  auto* help = new ClickLabel(this);
+  auto* help = new HelpPicture(this);
   help->setObjectName(QStringLiteral("Image2"));
   // The theme's help picture; the style's own help-button picture reads as a close box.
   help->setPixmap(QIcon::fromTheme(QStringLiteral("help-browser"), style()->standardIcon(QStyle::SP_MessageBoxQuestion))

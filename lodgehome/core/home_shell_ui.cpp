@@ -12,13 +12,17 @@
 #include "common/shell/u_dx.h"
 #include "common/shell/ukzt.h"
 #include "common/shell/uwelcome.h"
+#include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/billing/usf_sub_ui.h"
+#include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
 #include "lodgedesk/reports/uylfx_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "platform/ui/dialogs.h"
@@ -44,6 +48,11 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);
   RegisterProfitAnalysisForm(ctr_, dm_);
+  RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
+  // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
+  RegisterPaymentForm(ctr_, dm_);
+  RegisterCashierForm(ctr_, dm_);
+  InstallPaymentWindowOpener(ctr_, dm_);
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
@@ -67,6 +76,7 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
 }
 
 HomeShell::~HomeShell() {
+  SetPaymentWindowOpener({});
   ctr_.SetState(nullptr);
   ctr_.SetStatusSink({});
 }
@@ -110,7 +120,15 @@ TLoadForm::Hooks HomeShell::loginHooks() {
   h.createHomeWindow = [this] { createHomeWindow(); };
   h.setStatus = [this](int panel, const QString& text) { window_.SetStatusText(panel, text); };
   h.fetchServiceSettings = [this](const QString& account, const QString& password) {
-    if (online_) online_->Login(account, password);
+    if (!online_) return;
+    online_->Login(account, password);
+    // The account's defaults for the listing fields of the house windows and batch creation.
+    const OnlineState& s = online_->state();
+    dm_.state.ServiceCompany = s.ServiceCompany;
+    dm_.state.ServicePhone = s.ServicePhone;
+    dm_.state.ServiceCompanyName = s.ServiceCompanyName;
+    dm_.state.ServicePhoto = s.ServicePhoto;
+    dm_.state.ServiceCity = s.ServiceCity;
   };
   return h;
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kTenantColumn = QStringLiteral("@zkhname");
+const QString kWebTenantColumn = QStringLiteral("@zkhname");
 const QString kPhoneColumn = QStringLiteral("@lxdh");
 
 using Column = db::TableModel::Column;
@@ -38,7 +38,7 @@ std::vector<Column> houseColumns() {
           {QStringLiteral("tp"), QStringLiteral("特殊标志")},
           {QStringLiteral("zjyxq"), QStringLiteral("租金有效期")},
           {QStringLiteral("yskye"), QStringLiteral("结余")},
-          {kTenantColumn, QStringLiteral("客户")},
+          {kWebTenantColumn, QStringLiteral("客户")},
           {kPhoneColumn, QStringLiteral("联系电话")},
           {QStringLiteral("expand5"), QStringLiteral("房屋租金")},
           {QStringLiteral("expand1"), QStringLiteral("面积")},
@@ -93,7 +93,7 @@ class TfrmFw_web::HouseModel : public db::TableModel {
     if (field.startsWith(QLatin1Char('@')) && role == Qt::DisplayRole) {
       const auto it = tenants_.constFind(q->valueAt(index.row(), q->fieldIndex(QStringLiteral("id"))).toLongLong());
       if (it == tenants_.constEnd()) return QVariant();
-      return field == kTenantColumn ? it->first : it->second;
+      return field == kWebTenantColumn ? it->first : it->second;
     }
     if (field == QLatin1String("www_date") && role == Qt::DisplayRole) {
       const QDate day = q->valueAt(index.row(), q->fieldIndex(field)).toDate();

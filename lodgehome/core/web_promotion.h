@@ -1,51 +1,20 @@
 #pragma once
-// Web listings of vacant houses: the fixed choices of the listing fields, rent bands, the
-// districts of the account's city, the row colours of the house lists, and the publishing of
-// ticked houses with its log. Shared by the web promotion window, the house windows and the
-// batch creation of houses; no widgets.
+// Web listings of vacant houses: the listing of a house row and the publishing of ticked houses
+// with its log; the listing fields' choices, rent bands and districts are in common/engine/listing.h.
+// No widgets.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
 
+#include "common/engine/listing.h"
 #include "lodgehome/core/online_service.h"
 
 namespace db {
 class Connection;
 class Query;
 }  // namespace db
-
-// The choices of the listing's drop-downs.
-const QStringList& ListingHouseForms();   // list: "普通住宅" … "其他"
-const QStringList& ListingHouseKinds();   // fwlx: "单房" … "床铺"
-const QStringList& ListingDecorations();  // zxqk: "毛坯", "简装", "精装"
-const QStringList& ListingSources();      // fwly: "诚信企业", "房东", "中介"
-
-// The rent band zjfw of a monthly rent: "500以下", "500-1000", … "1万以上"; a bound belongs to
-// the higher band. A missing or unreadable rent counts as 0.
-QString RentBand(double monthlyRent);
-QString RentBand(const QString& monthlyRent);
-
-// The districts offered for the account's city; any city but 北京, 广州 and 南京 gets Shenzhen's.
-QStringList DistrictsOfCity(const QString& city);
-
-// True when the house kind is part of the supported kinds' list (so "一房" passes); empty: false.
-bool HouseKindSupported(const QString& fwlx);
-
-// The twenty device columns of a house in their order (is_field1..6, isby1..9, isby21..25).
-const QStringList& DeviceColumns();
-// The names of the ticked devices of the row, joined with ","; names[1..20] as configured.
-QString TickedDevicesText(const db::Query& house, const std::array<QString, 21>& names);
-
-// Colour of a house row in the listing and house grids. Decided in this order, a later rule
-// overriding an earlier one: let → green; let and rent paid only up to today or earlier → pink;
-// balance above 0 → pink; no rent-valid-until date → white.
-enum class ListingRowStyle { White, Green, Pink };
-ListingRowStyle ListingRowStyleOf(bool let, const QDate& rentValidUntil, double balance, const QDate& today);
-// Background as 0xRRGGBB; every style writes its text in maroon (kListingRowText).
-unsigned ListingRowBackground(ListingRowStyle style);
-inline constexpr unsigned kListingRowText = 0x800000;
 
 // The columns ListingFromRow reads, for a select list.
 inline const QString kListingColumns = QStringLiteral(

@@ -7,14 +7,69 @@ std::optional<QDateTime>& fixedMoment() {
   static std::optional<QDateTime> moment;
   return moment;
 }
+
+// The moment of the outermost Clock::Held, with its date and text worked out once.
+struct HeldMoment {
+  QDateTime moment;
+  QDate date;
+  QString text;
+};
+std::optional<HeldMoment>& heldMoment() {
+  static std::optional<HeldMoment> held;
+  return held;
+}
+
+QString stampText(const QDateTime& moment) {
+  const QDate d = moment.date();
+  const QTime t = moment.time();
+  if (!moment.isValid() || d.year() < 1000 || d.year() > 9999)
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  char buf[20];
+  auto put = [&buf](int at, int v, int width) {
+    for (int i = width - 1; i >= 0; --i, v /= 10) buf[at + i] = static_cast<char>('0' + v % 10);
+  };
+  put(0, d.year(), 4);
+  buf[4] = '-';
+  put(5, d.month(), 2);
+  buf[7] = '-';
+  put(8, d.day(), 2);
+  buf[10] = ' ';
+  put(11, t.hour(), 2);
+  buf[13] = ':';
+  put(14, t.minute(), 2);
+  buf[16] = ':';
+  put(17, t.second(), 2);
+  return QString::fromLatin1(buf, 19);
+}
 }  // namespace
 
-QDate Clock::today() { return now().date(); }
+QDate Clock::today() {
+  if (!fixedMoment() && heldMoment()) return heldMoment()->date;
+  return now().date();
+}
 
 QDateTime Clock::now() {
   const auto& m = fixedMoment();
-  return m ? *m : QDateTime::currentDateTime();
+  if (m) return *m;
+  if (heldMoment()) return heldMoment()->moment;
+  return QDateTime::currentDateTime();
+}
+
+QString Clock::nowText() {
+  if (!fixedMoment() && heldMoment()) return heldMoment()->text;
+  return stampText(now());
 }
 
 void Clock::setFixed(const QDateTime& moment) { fixedMoment() = moment; }
 void Clock::reset() { fixedMoment().reset(); }
+
+Clock::Held::Held() {
+  if (heldMoment()) return;
+  owner_ = true;
+  const QDateTime moment = QDateTime::currentDateTime();
+  heldMoment() = HeldMoment{moment, moment.date(), stampText(moment)};
+}
+
+Clock::Held::~Held() {
+  if (owner_) heldMoment().reset();
+}

@@ -120,7 +120,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
       sqlite3_bind_double(stmt, index, value.toDouble());
       return;
     case QMetaType::QDate: {
-      const QByteArray t = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+      const QByteArray t = datetext::dateText(value.toDate()).toLatin1();
       sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
       return;
     }
@@ -195,14 +195,35 @@ const TableInfo* Connection::Impl::table(const QString& name) {
   return info.get();
 }
 
-BoundTranslation Connection::Impl::translate(const QString& jetSql) {
+namespace {
+BoundValue boundValue(const QVariant& v) {
+  BoundValue out;
+  if (v.isNull()) return out;
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+      out.kind = BoundValue::Kind::Integer;
+      out.i = v.toLongLong();
+      break;
+    case QMetaType::Double:
+      out.kind = BoundValue::Kind::Real;
+      out.d = v.toDouble();
+      break;
+    default:
+      out.kind = BoundValue::Kind::Text;
+      out.text = v.toString().toUtf8();
+  }
+  return out;
+}
+}  // namespace
+
+std::shared_ptr<const BoundTranslation> Connection::Impl::translate(const QString& jetSql) {
   auto it = translations.constFind(jetSql);
   if (it != translations.constEnd()) return *it;
   // Texts with pasted values share the translation (and the prepared statement) of their
   // shape where the values they depend on are the same.
   QString key;
   QStringList literals;
-  BoundTranslation out;
+  auto out = std::make_shared<BoundTranslation>();
   if (statementShape(jetSql, &key, &literals)) {
     std::vector<std::shared_ptr<const Translation>>& variants = shapes[key];
     for (const auto& v : variants) {
@@ -210,28 +231,26 @@ BoundTranslation Connection::Impl::translate(const QString& jetSql) {
       for (size_t i = 0; same && i < v->pinnedLits.size(); ++i)
         same = literals[v->pinnedLits[i]] == v->pinnedValues[static_cast<int>(i)];
       if (same) {
-        out.tr = v;
+        out->tr = v;
         break;
       }
     }
-    if (!out.tr) {
-      out.tr = translateJet(jetSql, *this, true);
+    if (!out->tr) {
+      out->tr = translateJet(jetSql, *this, true);
       // Literals kept in the text (LIKE patterns, names) make variants; the oldest gives way.
       if (variants.size() >= 16) variants.erase(variants.begin());
-      variants.push_back(out.tr);
+      variants.push_back(out->tr);
     }
-    out.values.reserve(out.tr->params.size());
-    for (const Lifted& p : out.tr->params) out.values.push_back(liftedValue(p.as, literals[p.lit]));
+    out->values.reserve(out->tr->params.size());
+    for (const Lifted& p : out->tr->params) out->values.push_back(boundValue(liftedValue(p.as, literals[p.lit])));
   } else {
-    out.tr = translateJet(jetSql, *this, false);
+    out->tr = translateJet(jetSql, *this, false);
   }
   if (shapes.size() > 4096) shapes.clear();
-  // Texts with pasted values are mostly made once (a key, a house code): they are found by
-  // their shape, and only texts without values are kept by their whole text.
-  if (literals.isEmpty()) {
-    if (translations.size() > 4096) translations.clear();
-    translations.insert(jetSql, out);
-  }
+  // Texts are kept whole as well: one run again (the same house, the same key) is found by a
+  // look-up of its text. Texts made once give way when the cache is full.
+  if (translations.size() >= 8192) translations.clear();
+  translations.insert(jetSql, out);
   return out;
 }
 
@@ -291,7 +310,25 @@ sqlite3_stmt* Connection::Impl::acquire(const BoundTranslation& b, const QString
       t.busy = true;
     }
   }
-  for (size_t i = 0; i < b.values.size(); ++i) bindValue(s, static_cast<int>(i) + 1, b.values[i]);
+  // The values live in the bound translation, which the caller holds while the statement runs.
+  for (size_t i = 0; i < b.values.size(); ++i) {
+    const BoundValue& v = b.values[i];
+    const int at = static_cast<int>(i) + 1;
+    switch (v.kind) {
+      case BoundValue::Kind::Null:
+        sqlite3_bind_null(s, at);
+        break;
+      case BoundValue::Kind::Integer:
+        sqlite3_bind_int64(s, at, v.i);
+        break;
+      case BoundValue::Kind::Real:
+        sqlite3_bind_double(s, at, v.d);
+        break;
+      case BoundValue::Kind::Text:
+        sqlite3_bind_text(s, at, v.text.constData(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+        break;
+    }
+  }
   return s;
 }
 
@@ -322,6 +359,7 @@ void Connection::Impl::run(const BoundTranslation& b, const QString& callerSql) 
 void Connection::Impl::forgetSchema() {
   ++schemaGeneration;
   translations.clear();
+  writtenTexts.clear();
   shapes.clear();
   tables.clear();
   for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
@@ -485,7 +523,7 @@ QString Connection::fileName() const { return d->file; }
 QStringList Connection::upgradeNotes() const { return d->upgradeNotes; }
 sqlite3* Connection::handle() const { return d->h; }
 
-void Connection::execute(const QString& jetSql) { d->run(d->translate(jetSql), jetSql); }
+void Connection::execute(const QString& jetSql) { d->run(*d->translate(jetSql), jetSql); }
 
 bool Connection::tryExecute(const QString& jetSql, QString* error) {
   try {
@@ -498,9 +536,9 @@ bool Connection::tryExecute(const QString& jetSql, QString* error) {
 }
 
 QVariant Connection::scalar(const QString& jetSql) {
-  const BoundTranslation b = d->translate(jetSql);
-  const Translation* t = b.tr.get();
-  sqlite3_stmt* st = d->acquire(b, jetSql);
+  const std::shared_ptr<const BoundTranslation> b = d->translate(jetSql);
+  const Translation* t = b->tr.get();
+  sqlite3_stmt* st = d->acquire(*b, jetSql);
   QVariant result;
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
@@ -564,7 +602,12 @@ QVariant Connection::scalarNative(const QString& sql, const QVariantList& params
 }
 
 QString Connection::translated(const QString& jetSql) {
-  return QString::fromUtf8(translateJet(jetSql, *d, false)->sql);
+  auto it = d->writtenTexts.constFind(jetSql);
+  if (it != d->writtenTexts.constEnd()) return *it;
+  const QString text = QString::fromUtf8(translateJet(jetSql, *d, false)->sql);
+  if (d->writtenTexts.size() >= 8192) d->writtenTexts.clear();
+  d->writtenTexts.insert(jetSql, text);
+  return text;
 }
 
 QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {

@@ -95,10 +95,18 @@ struct Translation {
   QStringList pinnedValues;
 };
 
+// A parameter value as it is bound: worked out once when its text is first seen, so a text
+// run again binds without converting anything.
+struct BoundValue {
+  enum class Kind : quint8 { Null, Integer, Real, Text } kind = Kind::Null;
+  qint64 i = 0;
+  double d = 0;
+  QByteArray text;  // UTF-8
+};
 // A translation with the values for its parameters.
 struct BoundTranslation {
   std::shared_ptr<const Translation> tr;
-  std::vector<QVariant> values;
+  std::vector<BoundValue> values;
 };
 
 // Looks tables up for the translator.
@@ -123,9 +131,12 @@ void registerFunctions(sqlite3* handle);
 struct Connection::Impl : SchemaSource {
   sqlite3* h = nullptr;
   QString file;
-  // Translations by text, and by shape for texts that differ only in their literals.
-  QHash<QString, BoundTranslation> translations;
+  // Translations with their bound values by text, and by shape for texts that differ only in
+  // their literals.
+  QHash<QString, std::shared_ptr<const BoundTranslation>> translations;
   QHash<QString, std::vector<std::shared_ptr<const Translation>>> shapes;
+  // SQLite texts with their values written in, by Jet text (translated()).
+  QHash<QString, QString> writtenTexts;
   QHash<QByteArray, sqlite3_stmt*> statements;
   QHash<QString, std::shared_ptr<TableInfo>> tables;
   int savepointDepth = 0;
@@ -136,7 +147,9 @@ struct Connection::Impl : SchemaSource {
   ~Impl() override;
   const TableInfo* table(const QString& name) override;
 
-  BoundTranslation translate(const QString& jetSql);
+  // The translation of a text: a text seen before costs one look-up. The result stays valid
+  // while the caller holds it, whatever the cache does meanwhile.
+  std::shared_ptr<const BoundTranslation> translate(const QString& jetSql);
   // A prepared statement for the text, from the cache when there is one; the caller hands it
   // back with release() when done. Throws db::Error with the caller's text on failure.
   sqlite3_stmt* acquire(const QByteArray& sql, const QString& callerSql);

@@ -135,6 +135,39 @@ int format(const Stamp& s, char* buf) {
   return 19;
 }
 
+QString dateText(const QDate& date) {
+  if (!date.isValid() || date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
+  Stamp s;
+  s.year = date.year();
+  s.month = date.month();
+  s.day = date.day();
+  char buf[24];
+  return QString::fromLatin1(buf, format(s, buf));
+}
+
+QString yearMonthText(const QDate& date) {
+  if (!date.isValid()) return QString();
+  if (date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("yyyyMM"));
+  return QString::number(date.year() * 100 + date.month());
+}
+
+QString dateTimeText(const QDateTime& moment) {
+  const QDate date = moment.date();
+  if (!moment.isValid() || date.year() < 1000 || date.year() > 9999)
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const QTime time = moment.time();
+  Stamp s;
+  s.year = date.year();
+  s.month = date.month();
+  s.day = date.day();
+  s.hour = time.hour();
+  s.minute = time.minute();
+  s.second = time.second();
+  s.hasTime = true;
+  char buf[24];
+  return QString::fromLatin1(buf, format(s, buf));
+}
+
 QString toStored(const Stamp& s) {
   char buf[24];
   const int n = format(s, buf);

@@ -2,6 +2,8 @@
 // Dates as the data file stores them: sortable text "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss".
 // Plain C++ on byte ranges so that the SQL functions stay fast on every row.
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -28,6 +30,13 @@ bool valid(int y, int m, int d);
 // Writes into buf (at least 20 bytes) and returns the length.
 int format(const Stamp& s, char* buf);
 QString toStored(const Stamp& s);
+
+// "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss" of a date and a moment, as QDate::toString and
+// QDateTime::toString write them with those formats, without going through the locale.
+QString dateText(const QDate& date);
+QString dateTimeText(const QDateTime& moment);
+// "yyyyMM" of a date, as QDate::toString writes it; empty for an invalid date.
+QString yearMonthText(const QDate& date);
 
 // Normalises a date text to the stored form; returns the text unchanged when it is no date.
 QString normalize(const QString& text);

@@ -179,6 +179,38 @@ struct Query::Impl {
     }
     return v;
   }
+  // Keeps column i of the statement's current row in c.
+  void storeColumn(sqlite3_stmt* st, int i, RawCell& c) {
+    c.type = static_cast<quint8>(sqlite3_column_type(st, i));
+    c.len = 0;
+    switch (c.type) {
+      case SQLITE_INTEGER:
+        c.i = sqlite3_column_int64(st, i);
+        break;
+      case SQLITE_FLOAT:
+        c.d = sqlite3_column_double(st, i);
+        break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
+                                              : static_cast<const char*>(sqlite3_column_blob(st, i));
+        c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
+        c.p = keepBytes(p, c.len);
+        break;
+      }
+      default:
+        c.i = 0;
+    }
+  }
+  // The value of a field made from the stored row again when it is next read.
+  void forget(int row, int col) {
+    const int k = order[row];
+    Column& c = columns[col];
+    const size_t at = static_cast<size_t>(k / kChunkRows), slot = static_cast<size_t>(k % kChunkRows);
+    if (at >= c.chunks.size() || slot >= c.chunks[at].values.size()) return;
+    c.chunks[at].ready[slot] = 0;
+    c.chunks[at].values[slot] = QVariant();
+  }
   // A new row of NULLs at the end.
   void appendRow() {
     RawCell* r = newRow();
@@ -237,9 +269,9 @@ QString Query::sql() const { return d->sql; }
 void Query::open() {
   close();
   Connection& c = d->conn();
-  const BoundTranslation bound = c.d->translate(d->sql);
-  const std::shared_ptr<const Translation>& tr = bound.tr;
-  sqlite3_stmt* st = c.d->acquire(bound, d->sql);
+  const std::shared_ptr<const BoundTranslation> bound = c.d->translate(d->sql);
+  const std::shared_ptr<const Translation>& tr = bound->tr;
+  sqlite3_stmt* st = c.d->acquire(*bound, d->sql);
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
@@ -264,29 +296,7 @@ void Query::open() {
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     Impl::RawCell* row = d->newRow();
-    for (int i = 0; i < n; ++i) {
-      Impl::RawCell& c = row[i];
-      c.type = static_cast<quint8>(sqlite3_column_type(st, i));
-      c.len = 0;
-      switch (c.type) {
-        case SQLITE_INTEGER:
-          c.i = sqlite3_column_int64(st, i);
-          break;
-        case SQLITE_FLOAT:
-          c.d = sqlite3_column_double(st, i);
-          break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-          const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
-                                                : static_cast<const char*>(sqlite3_column_blob(st, i));
-          c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
-          c.p = d->keepBytes(p, c.len);
-          break;
-        }
-        default:
-          c.i = 0;
-      }
-    }
+    for (int i = 0; i < n; ++i) d->storeColumn(st, i, row[i]);
     if (tr->rowidColumn) d->rowids.push_back(sqlite3_column_int64(st, n));
     ++d->nrows;
   }
@@ -377,8 +387,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   const int ta = a.typeId(), tb = b.typeId();
   if (ta == QMetaType::QString || tb == QMetaType::QString) {
-    const QString sa = ta == QMetaType::QDate ? a.toDate().toString(QStringLiteral("yyyy-MM-dd")) : a.toString();
-    const QString sb = tb == QMetaType::QDate ? b.toDate().toString(QStringLiteral("yyyy-MM-dd")) : b.toString();
+    const QString sa = ta == QMetaType::QDate ? datetext::dateText(a.toDate()) : a.toString();
+    const QString sb = tb == QMetaType::QDate ? datetext::dateText(b.toDate()) : b.toString();
     if (sa.compare(sb, Qt::CaseInsensitive) == 0) return true;
     bool oka = false, okb = false;
     const double da = sa.toDouble(&oka), dbl = sb.toDouble(&okb);
@@ -431,9 +441,9 @@ QString displayText(const QVariant& v) {
   if (v.isNull()) return QString();
   switch (v.typeId()) {
     case QMetaType::QDate:
-      return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+      return datetext::dateText(v.toDate());
     case QMetaType::QDateTime:
-      return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+      return datetext::dateTimeText(v.toDateTime());
     case QMetaType::Bool:
       return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
@@ -644,8 +654,19 @@ void Query::Impl::rereadRow(const WriteStatements& w, int row) {
   sqlite3_stmt* st = c->d->acquire(w.reread, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
   if (sqlite3_step(st) == SQLITE_ROW) {
-    for (size_t k = 0; k < w.rereadCols.size(); ++k)
-      cell(row, w.rereadCols[k]) = readColumn(st, static_cast<int>(k), w.rereadKinds[k]);
+    // The row is stored as read, like the rows of an open: a field becomes a value when it is
+    // first read, so a wide row written back costs little for the fields nobody reads.
+    RawCell* cells = storedRow(order[row]);
+    for (size_t k = 0; k < w.rereadCols.size(); ++k) {
+      const int col = w.rereadCols[k];
+      const int i = static_cast<int>(k);
+      if (w.rereadKinds[k] != cols->kinds[col]) {
+        cell(row, col) = readColumn(st, i, w.rereadKinds[k]);
+        continue;
+      }
+      storeColumn(st, i, cells[col]);
+      forget(row, col);
+    }
   }
   c->d->release(w.reread, st);
 }

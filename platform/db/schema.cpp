@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -282,8 +282,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX baseinfo_dj_h ON baseinfo(dj_h)",
     "CREATE INDEX cb_fw_code_month ON cb(fw_code, thismonth)",
     "CREATE INDEX cb_month ON cb(thismonth)",
-    "CREATE INDEX cb_fw_id ON cb(fw_id)",
-    // A house's bills newest first (the previous readings of the next bill).
+    // A house's bills newest first (the previous readings of the next bill); it also serves
+    // every look-up of a house's bills by fw_id alone.
     "CREATE INDEX cb_fw_id_month ON cb(fw_id, thismonth)",
     // Settled bills per contract, with what the year dashboard sums: read from the index alone.
     "CREATE INDEX cb_over_contract ON cb(isover, fw_code, hth, fwzj, cb_update, cldate)",
@@ -544,6 +544,8 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
              exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_period ON cb(isover, zjyxq)"), error);
     case 5:  // the day's paid bills
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_paid ON cb(isover, cldate)"), error);
+    case 6:  // the bill table's index on fw_id alone repeats the front of cb_fw_id_month
+      return exec(h, QStringLiteral("DROP INDEX IF EXISTS cb_fw_id"), error);
     default:
       return true;
   }

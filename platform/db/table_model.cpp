@@ -110,8 +110,20 @@ int TableModel::columnCount(const QModelIndex& parent) const {
   return columns_.empty() ? query_->fieldCount() : int(columns_.size());
 }
 
+void TableModel::setLookup(const QString& field, const QString& keyField, QHash<QString, QString> values) {
+  beginResetModel();
+  lookups_.insert(field.toLower(), {keyField, std::move(values)});
+  endResetModel();
+}
+
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   const int field = index.isValid() ? fieldOf(index.column()) : -1;
+  if (field < 0 && index.isValid() && query_ && index.column() < int(columns_.size()) && role == Qt::DisplayRole) {
+    const auto lookup = lookups_.constFind(columns_[size_t(index.column())].field.toLower());
+    if (lookup == lookups_.constEnd()) return QVariant();
+    const int key = query_->fieldIndex(lookup->keyField);
+    return key < 0 ? QVariant() : QVariant(lookup->values.value(displayText(query_->valueAt(index.row(), key))));
+  }
   if (field < 0) return QVariant();
   const QVariant v = query_->valueAt(index.row(), field);
   if (isCheckColumn(index.column())) {

@@ -52,6 +52,9 @@ class TableModel : public QAbstractTableModel {
   // Marks a field that holds a day as yyyymmdd text: the grid shows it as yyyy-MM-dd (the
   // value, and so sorting and filtering, stay the text).
   void setDayText(const QString& field);
+  // A column (its field need not be in the dataset) that shows, for each row, the text found
+  // under the value of the row's keyField: a client's bank account by the bill's kh_id.
+  void setLookup(const QString& field, const QString& keyField, QHash<QString, QString> values);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -75,6 +78,11 @@ class TableModel : public QAbstractTableModel {
   QHash<QString, QString> captions_;
   QHash<QString, bool> money_;  // lower-case field name -> marked by setMoney
   QSet<QString> dayText_;       // lower-case field names marked by setDayText
+  struct Lookup {
+    QString keyField;
+    QHash<QString, QString> values;
+  };
+  QHash<QString, Lookup> lookups_;  // lower-case field name -> its look-up
   bool editable_ = false;
   QString lastError_;
 };

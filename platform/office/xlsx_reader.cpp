@@ -25,7 +25,7 @@ constexpr qint64 kMaxSmallPartBytes = 16ll << 20;
 constexpr qint64 kExcelRows = 1048576;
 constexpr int kExcelColumns = 16384;
 
-QString fileLabel(const QString& path) { return QStringLiteral("“%1”").arg(QFileInfo(path).fileName()); }
+QString workbookLabel(const QString& path) { return QStringLiteral("“%1”").arg(QFileInfo(path).fileName()); }
 
 // One member of an open zip file read as a stream that refuses to unpack beyond a limit, so that
 // the XML reader takes what it needs without the whole part in memory.
@@ -99,19 +99,19 @@ class Archive {
     ZipMemberDevice device(archive_, member, limit);
     if (!device.found()) {
       if (!required) return true;
-      return fail(error, QStringLiteral("%1不是完整的Excel工作簿（缺少%2），请选择Excel数据表格。").arg(fileLabel(path_), member));
+      return fail(error, QStringLiteral("%1不是完整的Excel工作簿（缺少%2），请选择Excel数据表格。").arg(workbookLabel(path_), member));
     }
     QXmlStreamReader xml(&device);
     QString why;
     const bool ok = parse(xml, &why);
     if (device.overLimit())
       return fail(error, QStringLiteral("%1的%2解压后超过%3MB，不是可以导入的数据表格。")
-                             .arg(fileLabel(path_), partName(member))
+                             .arg(workbookLabel(path_), partName(member))
                              .arg(limit >> 20));
     if (!why.isEmpty()) return fail(error, why);
     if (!ok || device.failed() || (xml.hasError() && xml.error() != QXmlStreamReader::NoError))
       return fail(error, QStringLiteral("%1的%2已损坏，无法读取（%3）。")
-                             .arg(fileLabel(path_), partName(member),
+                             .arg(workbookLabel(path_), partName(member),
                                   device.failed() ? QStringLiteral("解压出错") : xml.errorString()));
     return true;
   }
@@ -135,12 +135,12 @@ class Archive {
 
 bool readZipEntry(const QString& zipPath, const QString& entry, QByteArray* bytes, QString* error) {
   Archive archive(zipPath);
-  if (!archive.isOpen()) return Archive::fail(error, QStringLiteral("%1不是Excel工作簿。").arg(fileLabel(zipPath)));
+  if (!archive.isOpen()) return Archive::fail(error, QStringLiteral("%1不是Excel工作簿。").arg(workbookLabel(zipPath)));
   ZipMemberDevice device(archive.handle(), entry, kMaxSheetBytes);
-  if (!device.found()) return Archive::fail(error, QStringLiteral("%1中没有%2。").arg(fileLabel(zipPath), entry));
+  if (!device.found()) return Archive::fail(error, QStringLiteral("%1中没有%2。").arg(workbookLabel(zipPath), entry));
   *bytes = device.readAll();
   if (device.overLimit() || device.failed())
-    return Archive::fail(error, QStringLiteral("%1的%2无法读取。").arg(fileLabel(zipPath), entry));
+    return Archive::fail(error, QStringLiteral("%1的%2无法读取。").arg(workbookLabel(zipPath), entry));
   return true;
 }
 
@@ -258,7 +258,7 @@ bool readBook(Archive& archive, const QString& path, const ReadLimits& limits, B
       });
   if (!workbookOk) return false;
   if (book->sheets.isEmpty())
-    return Archive::fail(error, QStringLiteral("%1中没有工作表，请选择Excel数据表格。").arg(fileLabel(path)));
+    return Archive::fail(error, QStringLiteral("%1中没有工作表，请选择Excel数据表格。").arg(workbookLabel(path)));
 
   const bool sharedOk = archive.parse(
       QStringLiteral("xl/sharedStrings.xml"), kMaxSharedStringBytes, false, error, [&](QXmlStreamReader& xml, QString*) {
@@ -315,7 +315,7 @@ bool readSheetPart(Archive& archive, const QString& path, const QString& member,
   return archive.parse(member, kMaxSheetBytes, true, error, [&](QXmlStreamReader& xml, QString* why) {
     const auto badReference = [&](const QString& ref) {
       *why = QStringLiteral("%1的工作表中有Excel之外的单元格位置“%2”，文件已损坏或不是Excel保存的，请选择Excel数据表格。")
-                 .arg(fileLabel(path), ref.left(40));
+                 .arg(workbookLabel(path), ref.left(40));
       return false;
     };
     qint64 currentRow = -1, lastRowBeyond = -1;
@@ -392,7 +392,7 @@ bool readXlsxSheets(const QString& path, QList<Sheet>* sheets, QString* error, c
   sheets->clear();
   Archive archive(path);
   if (!archive.isOpen())
-    return Archive::fail(error, QStringLiteral("%1不是可以读取的Excel工作簿，请选择Excel数据表格。").arg(fileLabel(path)));
+    return Archive::fail(error, QStringLiteral("%1不是可以读取的Excel工作簿，请选择Excel数据表格。").arg(workbookLabel(path)));
   Book book;
   if (!readBook(archive, path, limits, &book, error)) return false;
   for (const auto& [name, member] : book.sheets) {

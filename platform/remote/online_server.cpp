@@ -9,10 +9,10 @@ namespace remote {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& why) { throw Error(Error::Kind::Remote, why); }
+[[noreturn]] void refuseOnline(const QString& why) { throw Error(Error::Kind::Remote, why); }
 
-void needArgs(const QVariantList& args, int count, const QString& method) {
-  if (args.size() < count) refuse(QStringLiteral("%1 需要 %2 个参数").arg(method).arg(count));
+void needOnlineArgs(const QVariantList& args, int count, const QString& method) {
+  if (args.size() < count) refuseOnline(QStringLiteral("%1 需要 %2 个参数").arg(method).arg(count));
 }
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -50,13 +50,13 @@ OnlineServer::OnlineServer(const QString& databaseFile) : server_(serverName()) 
   };
   for (const auto& [name, column] : getters) {
     addMethod(name, [this, name, column](QVariantList& args) {
-      needArgs(args, 1, name);
+      needOnlineArgs(args, 1, name);
       return QVariant(accountValue(text(args[0]), column));
     });
   }
 
   addMethod(QStringLiteral("FGetHmd"), [this](QVariantList& args) {
-    needArgs(args, 2, QStringLiteral("FGetHmd"));
+    needOnlineArgs(args, 2, QStringLiteral("FGetHmd"));
     QMutexLocker lock(&mutex_);
     const QVariant password = db_->scalarNative(
         QStringLiteral("select password from online_account where account=?1"), {text(args[0]).trimmed()});
@@ -71,7 +71,7 @@ OnlineServer::OnlineServer(const QString& databaseFile) : server_(serverName()) 
   });
 
   addMethod(QStringLiteral("FIsHmd"), [this](QVariantList& args) {
-    needArgs(args, 3, QStringLiteral("FIsHmd"));
+    needOnlineArgs(args, 3, QStringLiteral("FIsHmd"));
     QMutexLocker lock(&mutex_);
     return QVariant(text(db_->scalarNative(
         QStringLiteral("select group_concat(reason, '；') from online_blacklist where name=?1 and sfzh=?2"),
@@ -79,7 +79,7 @@ OnlineServer::OnlineServer(const QString& databaseFile) : server_(serverName()) 
   });
 
   addMethod(QStringLiteral("GSend_home"), [this](QVariantList& args) {
-    needArgs(args, 17, QStringLiteral("GSend_home"));
+    needOnlineArgs(args, 17, QStringLiteral("GSend_home"));
     // The title arrives with ":mm:ss" appended.
     const QString title = text(args[0]);
     const QString refusal = listingRefusal(title);
@@ -96,10 +96,10 @@ OnlineServer::OnlineServer(const QString& databaseFile) : server_(serverName()) 
   });
 
   addMethod(QStringLiteral("FUpClient"), [this](QVariantList& args) {
-    needArgs(args, 6, QStringLiteral("FUpClient"));
+    needOnlineArgs(args, 6, QStringLiteral("FUpClient"));
     bool ok = false;
     const int kind = args[4].toInt(&ok);
-    if (!ok || kind < 1 || kind > 3) refuse(QStringLiteral("上传类别不对：%1").arg(text(args[4])));
+    if (!ok || kind < 1 || kind > 3) refuseOnline(QStringLiteral("上传类别不对：%1").arg(text(args[4])));
     QMutexLocker lock(&mutex_);
     db_->executeNative(QStringLiteral("insert into online_upload(name,sfzh,lxdh,zh,flag,lycs,received) "
                                       "values(?1,?2,?3,?4,?5,?6,?7)"),
@@ -122,7 +122,7 @@ void OnlineServer::addMethod(const QString& name, LocalServer::Method method) {
       QMutexLocker lock(&mutex_);
       error = methodErrors_.value(name);
     }
-    if (!error.isEmpty()) refuse(error);
+    if (!error.isEmpty()) refuseOnline(error);
     return method(args);
   });
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/db/db.h"
+#include "support/short_names.h"
 
 namespace testdata {
 
@@ -54,7 +55,7 @@ QString rowText(db::Connection& c, const QString& sql);
 // The values of one column over the rows of a Jet query, as dataset texts.
 QStringList column(db::Connection& c, const QString& sql, const char* field);
 
-inline QString u(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u;
 
 // A building row (baseinfo flag 16), keyed by its building number.
 struct Building {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lodgedesk/billing/bill_compute.h"
+#include "support/short_names.h"
 #include "billing_support.h"
 #include "support/test_support.h"
 
@@ -8,8 +9,8 @@ using namespace bill;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-Money yuan(double v) { return Money::fromYuan(v); }
+using testsupport::u;
+using testsupport::yuan;
 
 BillSettings defaults() {
   BillSettings s;

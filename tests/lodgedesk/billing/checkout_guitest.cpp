@@ -30,7 +30,7 @@ namespace {
 using namespace testsupport;
 
 // Saves a picture of the window beside the test when LODGE_SHOTS names a folder.
-void shot(QWidget* w, const char* file) {
+void checkoutShot(QWidget* w, const char* file) {
   const QString dir = qEnvironmentVariable("LODGE_SHOTS");
   if (dir.isEmpty()) return;
   w->adjustSize();
@@ -67,7 +67,7 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
     EXPECT_EQ(child<QLabel>(form, "lblLastDate")->text(), u("最后抄表时间：2024-03-20"));
     type(form, "edt_ls", "110");   // 10 units of cold water at 3
     type(form, "edt_df", "1050");  // 50 units of electricity at 0.6
-    shot(qobject_cast<QWidget*>(form), "checkout_readings.png");
+    checkoutShot(qobject_cast<QWidget*>(form), "checkout_readings.png");
     click(form, "btnOk");
     return qobject_cast<QDialog*>(form)->result();
   });
@@ -86,7 +86,7 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
     type(form, "edt_wyj", "");
     auto* payWay = child<QComboBox>(form, "cb_sflx_type");
     payWay->setCurrentIndex(payWay->findText(u("现金")));
-    shot(qobject_cast<QWidget*>(form), "checkout_window.png");
+    checkoutShot(qobject_cast<QWidget*>(form), "checkout_window.png");
     click(form, "BitBtn7");
     return qobject_cast<QDialog*>(form)->result();
   });
@@ -163,7 +163,7 @@ TEST_F(CheckoutWindow, CheckoutRecordsAreCorrectedThroughTheWindow) {
   EXPECT_TRUE(child<QPushButton>(&window, "btnSave")->isEnabled());
   type(&window, "edt_yj2", "200");
   EXPECT_EQ(child<QLabel>(&window, "lbl_tfje")->text(), "700.00");
-  shot(&window, "checkout_records.png");
+  checkoutShot(&window, "checkout_records.png");
   click(&window, "btnSave");
   EXPECT_EQ(testdata::text(conn(), "select tfje from tf where dj_h='Tfd0000012'"), "700");
   EXPECT_EQ(testdata::text(conn(), "select yj from tf where dj_h='Tfd0000012'"), "700");
@@ -255,7 +255,7 @@ TEST_F(CheckoutWindow, TheHouseWindowMovesTheTenancyToAVacantHouse) {
     EXPECT_EQ(child<QLineEdit>(form, "edt_new_code")->text(), "1#102");
     EXPECT_EQ(child<QLineEdit>(form, "edt_ls")->text(), "70");
     type(form, "edt_memo", u("搬到隔壁"));
-    shot(qobject_cast<QWidget*>(form), "room_change.png");
+    checkoutShot(qobject_cast<QWidget*>(form), "room_change.png");
     click(form, "btnOk");
     return qobject_cast<QDialog*>(form)->result();
   });
@@ -284,7 +284,7 @@ TEST_F(CheckoutWindow, ANewTenantIsTypedInAndTakesOverTheStay) {
     EXPECT_EQ(child<QLineEdit>(form, "edt_expand9")->text(), "1990-05-17");
     EXPECT_EQ(child<QComboBox>(form, "cbSex")->currentText(), u("女"));
     type(form, "edt_expand4", "13900000001");
-    shot(qobject_cast<QWidget*>(form), "new_tenant.png");
+    checkoutShot(qobject_cast<QWidget*>(form), "new_tenant.png");
     click(form, "btnSave");
     return qobject_cast<QDialog*>(form)->result();
   });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bill_rows.h"
+#include "support/short_names.h"
 #include "billing_support.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/checkout_records.h"
@@ -10,7 +11,7 @@ using checkout::Result;
 
 namespace {
 
-Money yuan(double v) { return Money::fromYuan(v); }
+using testsupport::yuan;
 std::array<Money, 4> fen(const std::array<double, 4>& fees) {
   return {yuan(fees[0]), yuan(fees[1]), yuan(fees[2]), yuan(fees[3])};
 }

@@ -34,7 +34,7 @@ QString fixtureFile(const QString& name) {
 
 // A sheet row from 1-based column numbers and values.
 using Cells = std::map<int, QVariant>;
-QVariantList sheetRow(const Cells& cells) {
+QVariantList importRow(const Cells& cells) {
   QVariantList row(30);
   for (const auto& [column, value] : cells) row[column - 1] = value;
   return row;
@@ -88,7 +88,7 @@ class QuickImport : public DataModuleTest {
     office::XlsxWriter book(path);
     book.writeRow({u("客户资料")}, true);
     book.writeRow(captions(), true);
-    for (const Cells& row : rows) book.writeRow(sheetRow(row));
+    for (const Cells& row : rows) book.writeRow(importRow(row));
     QString error;
     EXPECT_TRUE(book.close(&error)) << error.toStdString();
     return path;
@@ -342,9 +342,9 @@ TEST_F(QuickImport, ReadsFromRowThreeIntoTheStagingTable) {
   office::XlsxWriter book(path);
   book.writeRow({u("客户资料")}, true);
   book.writeRow(captions(), true);
-  book.writeRow(sheetRow({{1, u("A")}, {2, 101.0}, {10, u("3/4/2024")}}));
-  book.writeRow(sheetRow({{2, u("102")}}));
-  book.writeRow(sheetRow({{1, u(" B ")}, {2, u("0201")}, {8, u(" 15 ")}, {10, 20240331.0}, {25, 45383.0}}));
+  book.writeRow(importRow({{1, u("A")}, {2, 101.0}, {10, u("3/4/2024")}}));
+  book.writeRow(importRow({{2, u("102")}}));
+  book.writeRow(importRow({{1, u(" B ")}, {2, u("0201")}, {8, u(" 15 ")}, {10, 20240331.0}, {25, 45383.0}}));
   ASSERT_TRUE(book.close());
   const quickimport::Staged staged = read(path);
   db::Query q(&conn());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/charges_checkin.h"
+#include "support/short_names.h"
 #include "common/engine/rent_periods.h"
 #include "support/test_support.h"
 
@@ -8,9 +9,9 @@ using namespace rent;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-QDate d(int y, int m, int day) { return QDate(y, m, day); }
-Money yuan(double v) { return Money::fromYuan(v); }
+using testsupport::u;
+using testsupport::d;
+using testsupport::yuan;
 
 CheckinContract contract(const char* type, QDate start, const char* settle, double rent) {
   CheckinContract c;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/ledger_fill.h"
+#include "support/short_names.h"
 #include "common/engine/rent_periods.h"
 #include "rent_data_fixture.h"
 #include "support/test_support.h"
@@ -9,7 +10,7 @@ using namespace rentdata;
 
 namespace {
 
-QDate d(int y, int m, int day) { return QDate(y, m, day); }
+using testsupport::d;
 
 // One document of every kind in March 2024, and a few around it.
 class Ledger : public ::testing::Test {

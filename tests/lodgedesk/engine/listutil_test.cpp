@@ -3,12 +3,13 @@
 #include <QStringEncoder>
 
 #include "common/engine/listutil.h"
+#include "support/short_names.h"
 #include "support/test_support.h"
 
 using namespace listutil;
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u;
 QStringList lines(std::initializer_list<const char*> l) {
   QStringList out;
   for (const char* s : l) out << u(s);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/db/db.h"
+#include "support/short_names.h"
 
 namespace rentdata {
 
@@ -24,6 +25,6 @@ void insertHouse(db::Connection& c, int id, const char* code, const char* rent, 
 // The values of one column over the rows of a Jet query, as dataset texts.
 QStringList column(db::Connection& c, const QString& sql, const char* field);
 
-inline QString u(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u;
 
 }  // namespace rentdata

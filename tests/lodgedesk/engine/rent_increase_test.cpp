@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/rent_increase.h"
+#include "support/short_names.h"
 #include "support/test_support.h"
 
 using namespace rent;
@@ -8,9 +9,9 @@ using Kind = IncreaseRent::Kind;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-QDate d(int y, int m, int day) { return QDate(y, m, day); }
-Money yuan(double v) { return Money::fromYuan(v); }
+using testsupport::u;
+using testsupport::d;
+using testsupport::yuan;
 
 // Base rent and the steps in force, in order from step 1.
 IncreaseSchedule schedule(double base, std::initializer_list<std::pair<QDate, double>> steps) {

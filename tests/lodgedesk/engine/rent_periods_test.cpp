@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/rent_periods.h"
+#include "support/short_names.h"
 #include "support/test_support.h"
 
 using namespace rent;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-QDate d(int y, int m, int day) { return QDate(y, m, day); }
+using testsupport::u;
+using testsupport::d;
 
 struct DueCase {
   const char* type;

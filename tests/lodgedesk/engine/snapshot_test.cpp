@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/listutil.h"
+#include "support/short_names.h"
 #include "common/engine/snapshot.h"
 #include "rent_data_fixture.h"
 #include "support/test_support.h"
@@ -9,7 +10,7 @@ using namespace rentdata;
 
 namespace {
 
-QDate d(int y, int m, int day) { return QDate(y, m, day); }
+using testsupport::d;
 
 void rented(db::Connection& c, int id, const char* code, const char* rent, QDate paidUntil,
             double balance) {

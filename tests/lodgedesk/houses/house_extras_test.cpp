@@ -414,3 +414,41 @@ TEST_F(HouseExtras, ClearingTheOrderPutsEveryHouseAt9999) {
 }
 
 }  // namespace
+
+// lodgehome's batch: the office, the listing texts, the service's picture and the inner code
+// building + room, which must be free as the house code must.
+class HomeBatchHouses : public BatchHouses {
+ protected:
+  HomeBatchHouses() {
+    dm.state.Product = ProductKind::Home;
+    dm.state.ServicePhoto = u("img/home.jpg");
+    input.office = u("东区管理处");
+    input.listing = {{QStringLiteral("list"), u("平房")}, {QStringLiteral("qy"), u("南山区")},
+                     {QStringLiteral("lxr"), u("O'Neil")}, {QStringLiteral("dh"), u("0755-1")}};
+  }
+};
+
+TEST_F(HomeBatchHouses, HousesCarryTheListingAndSkipTakenInnerCodes) {
+  testdata::House other;
+  other.building = QStringLiteral("9");
+  other.room = QStringLiteral("9");
+  other.innerCode = QStringLiteral("1102");  // the inner code room 102 of building 1 would get
+  testdata::addHouse(conn(), other);
+  input.rooms = QStringLiteral("101,102,,103");
+  const houses::BatchHouseResult r = houses::CreateHouses(dm, input);
+  ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+  EXPECT_EQ(r.created, (QStringList{u("1#101"), u("1#103")}));
+  EXPECT_EQ(r.existing, QStringList{u("102")});
+  db::Query h(&conn());
+  h.open(QStringLiteral("select * from baseinfo where flag=4 and code='1#101'"));
+  EXPECT_EQ(h.asString(QStringLiteral("dxze")), u("1101"));
+  EXPECT_EQ(h.asString(QStringLiteral("expand30")), u("东区管理处"));
+  EXPECT_EQ(h.asString(QStringLiteral("qy")), u("南山区"));
+  EXPECT_EQ(h.asString(QStringLiteral("lxr")), u("O'Neil"));
+  EXPECT_EQ(h.asString(QStringLiteral("photo1")), u("img/home.jpg"));
+  EXPECT_EQ(h.asString(QStringLiteral("expand18")), u("商铺出租"));
+
+  input.office = u("  ");
+  input.rooms = QStringLiteral("201");
+  EXPECT_EQ(houses::CreateHouses(dm, input).refusal, u("管理处不能为空!"));
+}

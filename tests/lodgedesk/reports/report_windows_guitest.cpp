@@ -31,7 +31,7 @@ using testdata::u;
 
 namespace {
 
-void screenshot(QWidget* w, const char* name) {
+void reportShot(QWidget* w, const char* name) {
   const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS");
   if (dir.isEmpty()) return;
   w->resize(1400, 760);
@@ -212,7 +212,7 @@ TEST_F(OverviewWindow, ThreeHundredHousesScreenshot) {
   TfrmStat_mx3_1 w(dm, dispatcher);
   w.findChild<QPushButton*>("BitBtn1")->click();
   EXPECT_EQ(w.Bill().recordCount(), 302);
-  screenshot(&w, "house_overview");
+  reportShot(&w, "house_overview");
 }
 
 class MonthlyReportWindow : public DataModuleTest {
@@ -251,7 +251,7 @@ TEST_F(MonthlyReportWindow, ListsTheYearPerHouseWithLookupsAndDrillsIntoTheLedge
   EXPECT_EQ(cell(rowOf(w.Bill(), u("其他支出")), 11), "-150.00");
   EXPECT_TRUE(w.Footer()->text().contains(u("合计：2250.00"))) << w.Footer()->text().toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty());
-  screenshot(&w, "monthly_report");
+  reportShot(&w, "monthly_report");
 
   w.edtCheck->setText("A#");
   w.findChild<QPushButton*>("BitBtn1")->click();
@@ -315,7 +315,7 @@ TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
   QApplication::processEvents();
   EXPECT_EQ(daily.dtStart->date(), QDate(2024, 3, 1));
   EXPECT_TRUE(daily.Bill().isOpen());
-  screenshot(&daily, "daily_report");
+  reportShot(&daily, "daily_report");
   daily.dtStart->setDate(QDate(2024, 3, 20));
   daily.dtEnd->setDate(QDate(2024, 3, 19));
   daily.BitBtn1Click();
@@ -423,7 +423,7 @@ TEST_F(MonthlyReportWindow, TheBillListRefusesAReprintOfNothing) {
   bills.show();
   QApplication::processEvents();
   EXPECT_EQ(bills.Bill().recordCount(), 0);
-  screenshot(&bills, "bill_list");
+  reportShot(&bills, "bill_list");
   EXPECT_TRUE(bills.findChild<QPushButton*>("btnRefresh")->isHidden());  // the group's 查询显示 queries
   bills.findChild<QPushButton*>("btnSfd")->click();
   EXPECT_EQ(dialogs.lastMessage(), u("没有数据打印"));

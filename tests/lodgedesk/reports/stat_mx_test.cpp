@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/stat_mx.h"
+#include "support/short_names.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using testdata::u;
 
 namespace {
 
-QDate d(int y, int m, int day) { return QDate(y, m, day); }
+using testsupport::d;
 
 // One money document of every kind in March 2024 and a bill paid in April.
 class LedgerReview : public DataModuleTest {

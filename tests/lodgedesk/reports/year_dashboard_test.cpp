@@ -1,4 +1,5 @@
 #include "lodgedesk/reports/year_dashboard.h"
+#include "support/short_names.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using testdata::u;
 
 namespace {
 
-Money yuan(double v) { return Money::fromYuan(v); }
+using testsupport::yuan;
 
 // Month codes as a text of twelve digits, January first.
 QString codes(const YearLine& line) {

@@ -5,12 +5,13 @@
 #include <QTableView>
 
 #include "common/shell/grid_columns.h"
+#include "support/short_names.h"
 #include "platform/db/db.h"
 #include "support/test_support.h"
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u;
 
 struct Grid {
   QStandardItemModel model{0, 5};

@@ -15,10 +15,11 @@
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "support/short_names.h"
 
 namespace dxtest {
 
-inline QString u(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u;
 
 struct WindowFixture : ::testing::Test {
   testsupport::TempInstall install;

@@ -4,11 +4,12 @@
 #include <QStringEncoder>
 
 #include "lodgehome/core/location_page.h"
+#include "support/short_names.h"
 #include "lodgepatch/http_server_fixture.h"
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u;
 
 TEST(LocationPage, ParsesEveryPieceAndStops) {
   struct Case {

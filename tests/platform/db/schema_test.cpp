@@ -330,6 +330,7 @@ void makeFirstVersion(RawDb& db) {
     db.exec(QStringLiteral("DROP TABLE %1").arg(t));
     db.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(t));
   }
+  db.exec("CREATE INDEX cb_fw_id ON cb(fw_id)");
   db.exec("PRAGMA user_version = 1");
 }
 
@@ -456,6 +457,25 @@ TEST(SchemaUpgrade, AFileOfTheFirstVersionGetsTheColumnsOfANewOne) {
     EXPECT_EQ(old.rows(info), fresh.rows(info)) << t;
   }
   EXPECT_EQ(old.value("SELECT id || '|' || je FROM gz"), "7|0.0");
+  const char* indexes = "SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name";
+  EXPECT_EQ(old.rows(indexes), fresh.rows(indexes));
+}
+
+// A file of version 5 still has the bill index on fw_id alone; the upgrade drops it, keeps the
+// bills and leaves the indexes of a new file.
+TEST(SchemaUpgrade, AFileOfVersionFiveLosesTheRedundantBillIndex) {
+  QString error;
+  RawDb fresh;
+  ASSERT_TRUE(db::createSchema(fresh.handle(), &error)) << error.toStdString();
+  RawDb old;
+  ASSERT_TRUE(db::createSchema(old.handle(), &error)) << error.toStdString();
+  old.exec("CREATE INDEX cb_fw_id ON cb(fw_id)");
+  old.exec("INSERT INTO cb(id, fw_id, thismonth) VALUES(1, 7, '202501'), (2, 7, '202502')");
+  old.exec("PRAGMA user_version = 5");
+  ASSERT_TRUE(db::upgradeSchema(old.handle(), &error)) << error.toStdString();
+  EXPECT_EQ(old.value("PRAGMA user_version"), QString::number(db::schemaVersion()));
+  EXPECT_EQ(old.value("SELECT count(*) FROM sqlite_master WHERE name = 'cb_fw_id'"), "0");
+  EXPECT_EQ(old.value("SELECT count(*) FROM cb WHERE fw_id = 7"), "2");
   const char* indexes = "SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name";
   EXPECT_EQ(old.rows(indexes), fresh.rows(indexes));
 }

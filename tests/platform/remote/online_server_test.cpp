@@ -4,11 +4,12 @@
 #include <QTemporaryDir>
 
 #include "platform/remote/connection.h"
+#include "support/short_names.h"
 #include "platform/remote/online_server.h"
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u;
 
 void openOn(remote::Connection& c, const remote::OnlineServer& s) {
   c.setAddress(s.address());

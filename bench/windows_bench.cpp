@@ -1,0 +1,155 @@
+// Every window the dispatcher of lodgedesk opens, on 5,000 houses with five years of bills,
+// offscreen: the time from the command (the dispatcher asked for the window's code) to the window
+// shown and painted, for each one, and the slowest named. Message boxes a window raises on the way
+// are answered "no" and named beside its time.
+//
+//   windows_bench [houses]
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/engine/dm.h"
+#include "common/engine/settings.h"
+#include "common/shell/ctr_form.h"
+#include "common/shell/print_environment.h"
+#include "lodgedesk/windows.h"
+#include "platform/core/paths.h"
+#include "platform/db/db.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/ui/dialogs.h"
+#include "rent_fixture.h"
+
+namespace {
+
+constexpr qint64 kTargetMs = 300;
+
+// Shows each form without a modal loop: the form is shown, painted and closed at once; every
+// other dialog is answered "no" or cancelled and remembered.
+class ShowAndClose : public ui::DialogBackend {
+ public:
+  QElapsedTimer clock;
+  qint64 shownMs = -1;
+  QString title;
+  QStringList messages;
+
+  void message(const QString&, const QString& text) override { messages << text; }
+  bool question(const QString&, const QString& text, bool) override {
+    messages << text;
+    return false;
+  }
+  std::optional<QString> input(const QString&, const QString& prompt, const QString&) override {
+    messages << prompt;
+    return std::nullopt;
+  }
+  QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
+  QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
+  int showModal(QObject* form) override {
+    auto* w = qobject_cast<QWidget*>(form);
+    if (!w) return 0;
+    w->show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The outermost window counts: one it opens on the way is part of its time.
+    if (shownMs < 0) {
+      shownMs = clock.elapsed();
+      title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+    }
+    w->hide();
+    return QDialog::Rejected;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+  QTemporaryDir dir;
+  paths::setInstallDir(dir.path());
+  QString error;
+  {
+    auto c = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
+    if (!c) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    bench::populateRentFixture(*c, houses);
+    c->execute(QStringLiteral("update cs set iszc=1"));
+    std::printf("portfolio: %d houses, %s bills, %lld ms\n", houses,
+                qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
+  }
+  report::installDefaultTemplates();
+  InstallDefaultFieldNames(AppDir());
+  InstallRegionCodeFile();
+
+  TDM dataModule;
+  DM = &dataModule;
+  if (!dataModule.ConnectDatabase(dataModule.settings.ServerIp)) {
+    std::fprintf(stderr, "cannot connect\n");
+    return 1;
+  }
+  AppState& state = dataModule.state;
+  state.OperatorName = QStringLiteral("system");
+  state.RightDataOperation = state.RightReview = state.RightExport = state.RightSettleCharges = true;
+  state.RightExtraFees = state.RightEditContract = state.RightForceHouseChange = true;
+  state.RightViewHouseDetail = state.RightBooking = true;
+  FunctionState functions{state.CurrentFunctionCode, state.PreviousFunctionCode, state.CurrentFunctionTitle};
+  Tclass_ctr_form& ctr = *GetCtrForm();
+  ctr.SetState(&functions);
+  RegisterWindows(ctr, dataModule, &functions);
+  DmPrintEnvironment printEnvironment(dataModule);
+  report::setPrintEnvironment(&printEnvironment);
+  report::TFrmPreView::instance();
+
+  ShowAndClose backend;
+  ui::setBackend(&backend);
+  struct Timing {
+    int code;
+    qint64 ms;
+    QString title;
+    QStringList messages;
+  };
+  std::vector<Timing> timings;
+  // Each window twice: the first opening pays for what the program loads once (fonts, styles).
+  for (int pass = 0; pass < 2; ++pass) {
+    timings.clear();
+    for (int code : ctr.FormCodes()) {
+      backend.shownMs = -1;
+      backend.title.clear();
+      backend.messages.clear();
+      state.CurrentFunctionCode = code;
+      backend.clock.start();
+      try {
+        ctr.OpenForm(code, QString());
+      } catch (const std::exception& e) {
+        backend.messages << QString::fromUtf8(e.what());
+      }
+      const qint64 ms = backend.shownMs >= 0 ? backend.shownMs : backend.clock.elapsed();
+      timings.push_back({code, ms, backend.title, backend.messages});
+    }
+  }
+  ui::setBackend(nullptr);
+
+  int slow = 0;
+  for (const Timing& t : timings) {
+    if (t.ms >= kTargetMs) ++slow;
+    std::printf("%4d %-24s %6lld ms%s%s\n", t.code, qPrintable(t.title.isEmpty() ? QStringLiteral("-") : t.title),
+                static_cast<long long>(t.ms), t.ms >= kTargetMs ? "  SLOW" : "",
+                t.messages.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + t.messages.join(QStringLiteral(" / ")).left(80) + ")"));
+  }
+  const auto slowest = std::max_element(timings.begin(), timings.end(),
+                                        [](const Timing& a, const Timing& b) { return a.ms < b.ms; });
+  if (slowest != timings.end())
+    std::printf("%zu windows; slowest: %d %s %lld ms; target: every window < %lld ms: %s (%d over)\n", timings.size(),
+                slowest->code, qPrintable(slowest->title), static_cast<long long>(slowest->ms),
+                static_cast<long long>(kTargetMs), slow == 0 ? "met" : "NOT MET", slow);
+  return 0;
+}

@@ -1,0 +1,71 @@
+#include "lodgehome/core/home_houses_ui.h"
+
+#include "common/engine/dm_api.h"
+#include "common/shell/ctr_form.h"
+#include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgehome/core/ufw2_ui.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <memory>
+
+#include "lodgedesk/houses/uplfh_ui.h"
+#include "platform/ui/dialogs.h"
+
+void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm, std::function<void(TfrmFw&)> prepare,
+                              QWidget* keeper) {
+  auto batch = std::make_shared<QPointer<TfrmPlfh>>();
+  QPointer<QWidget> owner(keeper);
+  RegisterHouseWindow(dispatcher, dm, [&dispatcher, &dm, prepare, batch, owner](TfrmFw& w) {
+    if (owner)
+      w.SetCommand(QStringLiteral("btnBatch"), [&dm, batch, owner] {
+        if (!*batch && owner) *batch = new TfrmPlfh(dm, owner);
+        if (*batch) ui::showModal(batch->data());
+      });
+    w.SetCommand(QStringLiteral("btnBuildings"),
+                 [&dispatcher, &dm] { OpenFunction(dispatcher, dm, 81, QStringLiteral("房屋楼栋")); });
+    if (prepare) prepare(w);
+  });
+  RegisterBaseinfoForm(dispatcher, dm);
+}
+
+namespace {
+
+void openWith(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const QString& title,
+              const std::function<void(QDialog*)>& prepare) {
+  // The window serves the code that is current while it is open and gives back the previous
+  // one when it closes; the opener's own code follows.
+  AppState& s = dm.appState();
+  const int own = s.CurrentFunctionCode;
+  s.PreviousFunctionCode = own;
+  s.CurrentFunctionCode = code;
+  dispatcher.OpenForm(code, title, prepare);
+  s.CurrentFunctionCode = own;
+}
+
+}  // namespace
+
+void OpenFunction(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const QString& title) {
+  openWith(dispatcher, dm, code, title, {});
+}
+
+TfrmFw2* MakeLeaderHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  auto* w = new TfrmFw2(dm);
+  const std::pair<const char*, int> functions[] = {
+      {"btnClients", 13}, {"btnMonthReport", 115}, {"btnDayReport", 119}, {"btnAnalysis", 10}, {"btnDevices", 201}};
+  for (const auto& [name, code] : functions) {
+    QString title;
+    for (const auto& [button, caption] : TfrmFw2::ReportButtons())
+      if (QLatin1String(button) == QLatin1String(name)) title = QString::fromUtf8(caption);
+    w->SetCommand(QLatin1String(name), [&dispatcher, &dm, code = code, title] { OpenFunction(dispatcher, dm, code, title); });
+  }
+  w->SetCommand(QStringLiteral("mnuContract"), [&dispatcher, &dm, w] {
+    const QString house = w->cdsFw.isOpen() && !w->cdsFw.isEmpty() ? w->cdsFw.asString(QStringLiteral("code")) : QString();
+    openWith(dispatcher, dm, 26, QStringLiteral("查看入住合同"), [house](QDialog* form) {
+      if (auto* check = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) check->setText(house);
+    });
+  });
+  return w;
+}

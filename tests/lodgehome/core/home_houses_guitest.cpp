@@ -1,0 +1,326 @@
+// lodgehome's house windows through the dispatcher: the house window with its listing fields,
+// the leader's list, the parking-space picker, the batch creation and the base-data editor.
+#include <QAction>
+#include <QDialog>
+#include <memory>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "../../lodgedesk/engine/dm_fixture.h"
+#include "common/shell/ctr_form.h"
+#include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgedesk/houses/uplfh_ui.h"
+#include "lodgehome/core/home_houses_ui.h"
+#include "lodgehome/core/ufw2_ui.h"
+#include "lodgehome/core/usel_fw_cw_ui.h"
+#include "support/test_data.h"
+#include "support/window_support.h"
+
+namespace {
+
+using testdata::u;
+using testsupport::child;
+using testsupport::click;
+
+class HomeHouseWindows : public DataModuleTest {
+ protected:
+  HomeHouseWindows() {
+    dm.OpenStartupDatasets();
+    dm.state.Product = ProductKind::Home;
+    dm.state.RightDataOperation = true;
+    dm.state.RightEditContract = true;
+    dm.state.CurrentFunctionCode = 68;
+    dm.state.ServiceCity = u("广州");
+    dm.state.ServiceCompany = u("陈小姐");
+    dm.state.ServicePhone = u("020-88886666");
+    dm.state.ServiceCompanyName = u("安居房屋租赁");
+    testdata::Building b;
+    b.number = QStringLiteral("A");
+    testdata::addBuilding(conn(), b);
+    testdata::addHouseType(conn(), u("单间"));
+    const QDate today = Clock::today();
+    struct Row {
+      const char* room;
+      testdata::HouseState state;
+      QDate paidTo;
+      double balance;
+      const char* tenant;
+    } rows[] = {
+        {"101", testdata::HouseState::Let, today.addDays(20), 0, "张三"},
+        {"102", testdata::HouseState::Let, today.addDays(-3), 0, "李四"},
+        {"103", testdata::HouseState::Vacant, today.addDays(-40), 0, "张三"},
+        {"104", testdata::HouseState::Vacant, QDate(), 0, "张三"},
+        {"105", testdata::HouseState::Let, today.addDays(10), 80, "王五"},
+    };
+    for (const Row& r : rows) {
+      testdata::House h;
+      h.room = u(r.room);
+      h.state = r.state;
+      h.rentPaidTo = r.paidTo;
+      h.balance = r.balance;
+      h.tenant = u(r.tenant);
+      const qlonglong id = testdata::addHouse(conn(), h, {{"expand30", u("天河管理处")}, {"title", u("天河") + u(r.room)}});
+      if (!r.paidTo.isValid()) exec(QStringLiteral("update baseinfo set zjyxq=null where id=%1").arg(id));
+    }
+    RegisterHomeHouseWindows(dispatcher, dm);
+  }
+  static QStringList column(QTableView* grid, int c) {
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, c).data().toString();
+    return out;
+  }
+  static QColor background(QTableView* grid, int row, int c) {
+    return grid->model()->index(row, c).data(Qt::BackgroundRole).value<QColor>();
+  }
+
+  Tclass_ctr_form dispatcher;
+};
+
+TEST_F(HomeHouseWindows, HouseWindowKeepsListingFieldsAndItsOffice) {
+  bool ran = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = dynamic_cast<TfrmFw*>(form);
+    EXPECT_NE(w, nullptr);
+    if (!w) return 0;
+    ran = true;
+    w->resize(1366, 768);
+    w->show();
+    auto* grid = child<QTableView>(w, "tvFw");
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), u("管理处"));
+    EXPECT_EQ(column(grid, 2), (QStringList{u("A#101"), u("A#102"), u("A#103"), u("A#104"), u("A#105")}));
+    // Row colours: let green, let and run out pink, owing pink, no rent date white, untouched
+    // rows keep the highlighted 结余 column.
+    EXPECT_EQ(background(grid, 0, 2), QColor(192, 220, 192));
+    EXPECT_EQ(background(grid, 1, 2), QColor(241, 201, 213));
+    EXPECT_EQ(background(grid, 4, 2), QColor(241, 201, 213));
+    EXPECT_EQ(background(grid, 3, 2), QColor(Qt::white));
+    EXPECT_FALSE(background(grid, 2, 2).isValid());
+    EXPECT_EQ(background(grid, 2, 6), QColor(255, 255, 128));
+    // What lodgehome leaves out.
+    EXPECT_FALSE(child<QTabWidget>(w, "PageControl1")->isTabVisible(1));
+    for (const char* gone : {"btnDue", "btnOrder", "btnPictures"}) EXPECT_FALSE(child<QWidget>(w, gone)->isVisible()) << gone;
+    EXPECT_FALSE(child<QAction>(w, "N4")->isVisible());
+
+    // A house without a listing title asks for one when clicked.
+    exec("update baseinfo set title='' where code='A#104'");
+    click(w, "btnAll");
+    Q_EMIT grid->clicked(grid->model()->index(3, 2));
+    EXPECT_EQ(dialogs.lastMessage(), u("房源标题没有输入,请点编辑,完善资料！"));
+
+    click(w, "btnLet");
+    EXPECT_EQ(column(grid, 2), (QStringList{u("A#101"), u("A#102"), u("A#105")}));
+    click(w, "btnAll");
+
+    click(w, "btnAdd");
+    EXPECT_TRUE(child<QGroupBox>(w, "grpListing")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(w, "edt_expand30")->text(), u("管理处"));
+    EXPECT_EQ(child<QLineEdit>(w, "edt_lxr")->text(), u("陈小姐"));
+    EXPECT_EQ(child<QComboBox>(w, "cmb_qy")->itemText(0), u("荔湾区"));  // 广州's districts
+    child<QComboBox>(w, "cmb_expand7")->setCurrentText(u("A"));
+    testsupport::type(w, "edt_code", u("201"));
+    EXPECT_EQ(child<QLineEdit>(w, "edt_dxze")->text(), u("A201"));
+    child<QComboBox>(w, "cmb_expand8")->setCurrentIndex(1);
+    testsupport::type(w, "edt_expand5", u("1500"));
+    EXPECT_EQ(child<QLineEdit>(w, "edt_zjfw")->text(), u("1000-2000"));
+    testsupport::type(w, "edt_title", u("天河101"));  // taken
+    child<QComboBox>(w, "cmb_qy")->setCurrentText(u("天河区"));
+    child<QPlainTextEdit>(w, "mem_body")->setPlainText(u("近地铁，拎包入住"));
+    click(w, "btnSave");
+    EXPECT_EQ(dialogs.lastMessage(), u("该【房源标题】已经存在,请输入其他的房源标题！"));
+    testsupport::type(w, "edt_title", u("天河北两房"));
+    click(w, "btnSave");
+    EXPECT_FALSE(child<QPushButton>(w, "btnSave")->isEnabled()) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(testdata::text(conn(), "select expand30 from baseinfo where code='A#201'"), u("管理处"));
+    EXPECT_EQ(testdata::text(conn(), "select zjfw from baseinfo where code='A#201'"), u("1000-2000"));
+    testsupport::screenshot(w, "home_house_window");
+
+    // "房屋楼栋" opens the buildings' editor under its own code and gives the house window's back.
+    dialogs.onModal([&](QObject* editor) {
+      EXPECT_EQ(editor->objectName(), u("frmBaseinfo"));
+      EXPECT_EQ(dm.state.CurrentFunctionCode, 81);
+      return 0;
+    });
+    click(w, "btnBuildings");
+    EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+
+    // A let house is not deleted.
+    grid->selectRow(0);
+    click(w, "btnDelete");
+    EXPECT_EQ(dialogs.lastMessage(), u("该房屋已经租出,不能删除,请先进行退房处理,再进行删除!"));
+    return 1;
+  });
+  dispatcher.OpenForm(14, u("房屋信息"));
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(HomeHouseWindows, LeadersListFindsHousesInArrears) {
+  TfrmFw2 w(dm);
+  w.resize(1366, 768);
+  w.show();
+  auto* grid = child<QTableView>(&w, "tvFw");
+  EXPECT_EQ(grid->model()->rowCount(), 5);
+  EXPECT_TRUE(child<QLabel>(&w, "lblFooter")->text().startsWith(u("房间数：5")));
+  click(&w, "btnArrears");
+  EXPECT_EQ(column(grid, 2), (QStringList{u("A#102"), u("A#105")}));
+  EXPECT_EQ(grid->model()->index(0, 4).data().toString(), u("李四"));
+  child<QLineEdit>(&w, "edtClient")->setText(u("没有这个人"));
+  click(&w, "btnQuery");
+  EXPECT_EQ(grid->model()->rowCount(), 5);  // a tenant nobody matches narrows nothing
+  click(&w, "btnAll");
+  testsupport::screenshot(&w, "home_leader_list");
+
+  // The look-ups need their rights and are supplied by the program.
+  dm.state.RightEditContract = false;
+  w.ViewContract();
+  EXPECT_EQ(dialogs.lastMessage(), u("你没有错误纠正权力，不能进行操作！"));
+  dm.state.RightEditContract = true;
+  int opened = 0;
+  w.SetCommand(QStringLiteral("mnuContract"), [&] { ++opened; });
+  w.ViewContract();
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(HomeHouseWindows, LeadersButtonsOpenTheirFunctions) {
+  dispatcher.RegisterForm(115, [] {
+    auto* d = new QDialog;
+    d->setObjectName(QStringLiteral("frmMonthReport"));
+    return d;
+  });
+  std::unique_ptr<TfrmFw2> w(MakeLeaderHomeWindow(dispatcher, dm));
+  w->show();
+  int during = 0;
+  dialogs.onModal([&](QObject* form) {
+    EXPECT_EQ(form->objectName(), u("frmMonthReport"));
+    during = dm.state.CurrentFunctionCode;
+    return 0;
+  });
+  click(w.get(), "btnMonthReport");
+  EXPECT_EQ(during, 115);
+  EXPECT_EQ(dm.state.CurrentFunctionCode, 68);
+}
+
+TEST_F(HomeHouseWindows, ParkingSpacePickerHandsOverTheChosenSpace) {
+  const std::pair<const char*, bool> spaces[] = {{"A#C02", true}, {"A#C01", false}, {"A#C03", false}};
+  int id = 700;
+  for (const auto& [code, let] : spaces)
+    testdata::insertRow(conn(), "fw_cw", {{"id", ++id}, {"expand7", u("A")}, {"code", u(code)},
+                                          {"zkhname", let ? u("张三") : QString()}, {"expand10", let}});
+  dm.state.CurSpaceCode = u("旧的");
+  {
+    TfrmSel_fw_cw picker(dm);
+    picker.resize(1366, 768);
+    picker.show();
+    auto* grid = child<QTableView>(&picker, "tvCw");
+    EXPECT_EQ(column(grid, 1), (QStringList{u("A#C01"), u("A#C02"), u("A#C03")}));
+    click(&picker, "btnVacant");
+    EXPECT_EQ(column(grid, 1), (QStringList{u("A#C01"), u("A#C03")}));
+    click(&picker, "btnAll");
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    click(&picker, "btnLet");
+    testsupport::screenshot(&picker, "home_space_picker");
+    click(&picker, "btnPick");
+    EXPECT_EQ(dm.state.CurSpaceId, u("701"));
+    EXPECT_EQ(dm.state.CurSpaceCode, u("A#C02"));
+    EXPECT_EQ(dm.state.CurSpaceTenant, u("张三"));
+  }
+  {
+    TfrmSel_fw_cw picker(dm);  // cancelled: only the id is cleared
+    picker.show();
+    click(&picker, "btnBack");
+    EXPECT_TRUE(dm.state.CurSpaceId.isEmpty());
+    EXPECT_EQ(dm.state.CurSpaceCode, u("A#C02"));
+  }
+  exec("delete from fw_cw");
+  TfrmSel_fw_cw empty(dm);
+  empty.show();
+  click(&empty, "btnPick");
+  EXPECT_TRUE(empty.result() == QDialog::Rejected);
+  EXPECT_TRUE(dm.state.CurSpaceId.isEmpty());
+}
+
+TEST_F(HomeHouseWindows, BatchCreationWritesTheListingGroup) {
+  TfrmPlfh w(dm);
+  w.resize(1366, 768);
+  w.show();
+  EXPECT_EQ(child<QComboBox>(&w, "cmb_lxr")->currentText(), u("陈小姐"));
+  EXPECT_EQ(child<QComboBox>(&w, "cmb_qy")->itemText(0), u("荔湾区"));
+  child<QComboBox>(&w, "cmbBuilding")->setCurrentText(u("A"));
+  child<QComboBox>(&w, "cmbHouseType")->setCurrentIndex(1);
+  child<QPlainTextEdit>(&w, "memRooms")->setPlainText(u("301,302,101"));
+  testsupport::screenshot(&w, "home_batch_houses");
+  click(&w, "BitBtn4");
+  EXPECT_TRUE(dialogs.lastMessage().contains(u("共增加 2 间房"))) << dialogs.lastMessage().toStdString();
+  EXPECT_TRUE(dialogs.lastMessage().contains(u("101")));
+  EXPECT_EQ(testdata::text(conn(), "select qy from baseinfo where code='A#301'"), u("荔湾区"));
+  EXPECT_EQ(testdata::text(conn(), "select expand30 from baseinfo where code='A#302'"), u("管理处"));
+}
+
+TEST_F(HomeHouseWindows, OneBatchWindowKeepsWhatWasTypedBetweenShowings) {
+  QWidget keeper;
+  Tclass_ctr_form shell;
+  RegisterHomeHouseWindows(shell, dm, {}, &keeper);
+  QObject* first = nullptr;
+  dialogs.onModal([&](QObject* form) {
+    dialogs.onModal([&](QObject* batch) {
+      first = batch;
+      child<QPlainTextEdit>(batch, "memRooms")->setPlainText(u("501,502"));
+      return 0;
+    });
+    click(qobject_cast<QWidget*>(form), "btnBatch");
+    dialogs.onModal([&](QObject* batch) {
+      EXPECT_EQ(batch, first);
+      EXPECT_EQ(child<QPlainTextEdit>(batch, "memRooms")->toPlainText(), u("501,502"));
+      return 0;
+    });
+    click(qobject_cast<QWidget*>(form), "btnBatch");
+    return 0;
+  });
+  shell.OpenForm(14, u("房屋信息"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->parent(), &keeper);
+}
+
+TEST_F(HomeHouseWindows, BaseDataEditorKeepsDevicesAndBookings) {
+  int shown = 0;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = qobject_cast<QWidget*>(form);
+    w->resize(1366, 768);
+    w->show();
+    ++shown;
+    click(w, "btnAdd");
+    auto* name = w->findChild<QLineEdit*>(QStringLiteral("edt200_code"));
+    EXPECT_NE(name, nullptr);
+    if (!name) return 0;
+    name->setText(u("空调"));
+    click(w, "btnSave");
+    EXPECT_EQ(testdata::text(conn(), "select code from baseinfo where flag=112"), u("空调"));
+    testsupport::screenshot(w, "home_baseinfo_devices");
+    return 1;
+  });
+  dm.state.CurrentFunctionCode = 200;
+  dispatcher.OpenForm(200, u("设备资料管理"));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(dm.state.CurrentFunctionCode, dm.state.PreviousFunctionCode);
+
+  exec("insert into baseinfo(id, flag, name, code, expand12, expand24, expand9, expand30) "
+       "values(950, 29, '赵六', 'A#103', 800, 1, '2024-03-10', '天河管理处')");
+  dialogs.onModal([&](QObject* form) {
+    auto* w = qobject_cast<QWidget*>(form);
+    w->resize(1366, 768);
+    w->show();
+    EXPECT_TRUE(child<QPushButton>(w, "BitBtn7")->isVisible());
+    testsupport::screenshot(w, "home_baseinfo_bookings");
+    return 1;
+  });
+  dm.state.CurrentFunctionCode = 4;
+  dispatcher.OpenForm(4, u("订房登记"));
+}
+
+}  // namespace
