@@ -240,8 +240,8 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
       pick->setObjectName(QStringLiteral("btnSpace%1").arg(slot + 1));
       pick->setAutoDefault(false);
       connect(pick, &QPushButton::clicked, this, [this, slot] { PickSpace(slot); });
-      addRow(og, 3, slot * 2, QStringLiteral("车位%1：").arg(slot + 1), spaces_[slot]);
-      og->addWidget(pick, 3, 4 + slot);
+      addRow(og, 3, slot * 3, QStringLiteral("车位%1：").arg(slot + 1), spaces_[slot]);
+      og->addWidget(pick, 3, slot * 3 + 2);
     }
     ResidentsChanged(1);
     layout->addWidget(others);
