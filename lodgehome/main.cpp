@@ -8,6 +8,7 @@
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/ufw2_ui.h"
 #include "lodgehome/core/online_session.h"
+#include "lodgehome/core/umain_tp_ui.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/program.h"
 
 int main(int argc, char** argv) {
+  home::SetUpWebEngine();
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
     if (role == 2) return MakeLeaderHomeWindow(*GetCtrForm(), dataModule);
     return nullptr;
   });
+  // The administrator's home page; the other roles go to the factory above.
+  home::InstallAdministratorHome(shell, dataModule, [&online] { return online.state().ServiceCitySite; });
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

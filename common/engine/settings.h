@@ -29,8 +29,9 @@ void LoadSettingsRow(Settings& settings, const db::Query& cs);
 
 // The save of the basic settings, after the settings window wrote its values into the row
 // (insert or edit state): an empty ClientFlag and the empty reading and alarm columns get their
-// defaults, then the row is posted. Throws db::Error (the row stays in its edit).
-void SaveSettingsRow(db::Query& cs);
+// defaults, then the row is posted. Throws db::Error (the row stays in its edit). lodgehome
+// gives every empty price and threshold 0; lodgedesk has its own defaults for two of them.
+void SaveSettingsRow(db::Query& cs, ProductKind product = ProductKind::Desk);
 // Writes the display names into fields.ini (section Ffield) and the switches, "1" or "0", into
 // login.ini (section login1) of the directory, in the order given. A failed write shows its own
 // message and the others are still written.

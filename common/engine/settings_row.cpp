@@ -10,11 +10,12 @@ const char* const kSaveDefaults[][2] = {{"rs", "5"},  {"ls", "0"},  {"df", "0"},
 
 }  // namespace
 
-void SaveSettingsRow(db::Query& cs) {
+void SaveSettingsRow(db::Query& cs, ProductKind product) {
   if (cs.asString(QStringLiteral("ClientFlag")).isEmpty()) cs.setValue(QStringLiteral("ClientFlag"), QStringLiteral("6666666666"));
   for (const auto& d : kSaveDefaults) {
     const QString column = QString::fromLatin1(d[0]);
-    if (cs.asString(column).trimmed().isEmpty()) cs.setValue(column, QString::fromLatin1(d[1]).toDouble());
+    if (cs.asString(column).trimmed().isEmpty())
+      cs.setValue(column, product == ProductKind::Home ? 0.0 : QString::fromLatin1(d[1]).toDouble());
   }
   cs.post();
 }

@@ -41,7 +41,7 @@ SmsRunResult RunSmsLoop(db::Query& rows, const SmsAccount& account,
       ++result.attempted;
       const SmsSendOutcome sent =
           PostSms(gateway,
-                  SmsFormBody(corp, login, password, QStringLiteral("1"), phone, QString(), r.text, QString(),
+                  SmsFormBody(corp, login, password, account.messageFormat, phone, QString(), r.text, QString(),
                               QString(), QString()),
                   sink.cancelled);
       unreachableInARow = sent.kind == SmsSendOutcome::Unreachable ? unreachableInARow + 1 : 0;
@@ -133,6 +133,21 @@ SmsRunResult RunGreetings(db::Query& list, const SmsAccount& account, const QStr
       [](db::Query& q) { raiseCounter(q, QStringLiteral("expand24")); }, sink);
 }
 
+SmsRunResult RunGreetingsTo(db::Query& rows, const QSet<qlonglong>& selection, const SmsAccount& account,
+                            const QString& text, const SmsRunSink& sink) {
+  QStringList ids;
+  for (qlonglong id : selection) ids << QString::number(id);
+  rows.open(QStringLiteral("select * from baseinfo where flag=2 and id in (") +
+            (ids.isEmpty() ? QStringLiteral("0") : ids.join(QLatin1Char(','))) + QStringLiteral(") order by id"));
+  return RunSmsLoop(
+      rows, account,
+      [&](const db::Query& q) {
+        return SmsRecipient{false, QStringLiteral("客户：") + q.asString(QStringLiteral("name")),
+                            q.asString(QStringLiteral("expand4")), text};
+      },
+      [](db::Query& q) { raiseCounter(q, QStringLiteral("expand24")); }, sink);
+}
+
 SmsRunResult RunExpiryReminders(db::Query& recipients, const SmsAccount& account, const QString& text,
                                 const SmsRunSink& sink) {
   recipients.open(QStringLiteral("select * from client_into where is_field1=true"));
@@ -206,4 +221,13 @@ void WriteSmsAudit(db::Connection& db, const QString& function, const QString& o
   db.tryExecute(QStringLiteral("insert into log1(gn,dz,czr,czdate) values(") + db::quote(function) +
                 QStringLiteral(",'短信',") + db::quote(operatorName) + QLatin1Char(',') +
                 db::quote(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + QLatin1Char(')'));
+}
+
+QString GreetingTypeSql(const QString& typeText) {
+  return QStringLiteral("select * from baseinfo where flag=2 and iif(isnull(dxze),'',dxze) like ") + contains(typeText);
+}
+
+QString GreetingTypeSelectSql(const QString& typeText) {
+  return QStringLiteral("update baseinfo set expand11=true where flag=2 and iif(isnull(dxze),'',dxze) like ") +
+         contains(typeText);
 }

@@ -4,6 +4,7 @@
 // No widgets: a window passes a sink for the progress and the result lines.
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,7 @@ class Query;
 // The gateway account typed by the user; values are trimmed before use.
 struct SmsAccount {
   QString corpId, login, password;
+  QString messageFormat = QStringLiteral("1");  // the gateway's MsgFormat ("2" in lodgehome's greetings)
 };
 // The message for the first empty box ("请输入企业编号！", "请输入短信帐号！", "请输入密码！"),
 // or the empty text when all three are filled.
@@ -68,6 +70,13 @@ SmsRunResult RunChargeNotices(db::Query& recipients, const SmsAccount& account, 
 // The free text to the clients the window's list shows and ticks (expand11); each accepted
 // greeting raises the client's expand24 in the list.
 SmsRunResult RunGreetings(db::Query& list, const SmsAccount& account, const QString& text, const SmsRunSink& sink);
+// The same to the clients of a selection kept by the window (client ids), whatever their
+// expand11 holds now: `rows` is opened on exactly those clients.
+SmsRunResult RunGreetingsTo(db::Query& rows, const QSet<qlonglong>& selection, const SmsAccount& account,
+                            const QString& text, const SmsRunSink& sink);
+// lodgehome's lists by tenant type (dxze), over all clients.
+QString GreetingTypeSql(const QString& typeText);
+QString GreetingTypeSelectSql(const QString& typeText);
 // The free text to the ticked check-ins.
 SmsRunResult RunExpiryReminders(db::Query& recipients, const SmsAccount& account, const QString& text,
                                 const SmsRunSink& sink);

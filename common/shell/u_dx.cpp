@@ -302,45 +302,113 @@ void TfrmDx::sendAll() {
 // ---- TfrmDx1 ----
 
 TfrmDx1::TfrmDx1(DataModule& dm, QWidget* parent)
-    : SmsWindowBase(dm, QStringLiteral("TfrmDx1"), smsText("短信群发祝福"), false, parent), list_(newQuery(dm)) {
-  model_ = new db::TableModel(&*list_,
-                                {{"name", smsText("客户名称")}, {"expand1", smsText("性别")}, {"expand5", smsText("籍贯")},
-                                 {"expand9", smsText("出生日期")}, {"expand4", smsText("联系电话")}, {"js_man", smsText("房号")},
-                                 {"expand24", smsText("发送次数")}, {"expand11", smsText("选择群发"), true}},
-                                this);
+    : SmsWindowBase(dm, QStringLiteral("TfrmDx1"), smsText("短信群发祝福"), false, parent),
+      list_(newQuery(dm)),
+      sendRows_(newQuery(dm)),
+      home_(dm.appState().Product == ProductKind::Home) {
+  std::vector<db::TableModel::Column> columns{{"name", smsText("客户名称")}, {"expand1", smsText("性别")}, {"expand5", smsText("籍贯")},
+                                              {"expand9", smsText("出生日期")}, {"expand4", smsText("联系电话")}};
+  if (!home_) columns.push_back({"js_man", smsText("房号")});
+  columns.push_back({"expand24", smsText("发送次数")});
+  columns.push_back({"expand11", smsText("选择群发"), true});
+  if (home_) columns.push_back({"dxze", smsText("租户类型")});
+  model_ = new db::TableModel(&*list_, columns, this);
   addGrid(smsText("租房信息"), model_, QStringLiteral("gridList"));
   auto* search = new QGroupBox(smsText("查询定位"), buttons_);
   auto* row = new QHBoxLayout(search);
-  row->addWidget(new QLabel(smsText("客户名称："), search));
+  row->addWidget(new QLabel(home_ ? smsText("租户类型：") : smsText("客户名称："), search));
   nameBox_ = new QLineEdit(search);
   nameBox_->setObjectName(QStringLiteral("Edit3"));
   row->addWidget(nameBox_);
-  row->addWidget(new QLabel(smsText("房号："), search));
-  houseBox_ = new QLineEdit(search);
-  houseBox_->setObjectName(QStringLiteral("Edit4"));
-  row->addWidget(houseBox_);
+  if (!home_) {
+    row->addWidget(new QLabel(smsText("房号："), search));
+    houseBox_ = new QLineEdit(search);
+    houseBox_->setObjectName(QStringLiteral("Edit4"));
+    row->addWidget(houseBox_);
+  }
   buttons_->layout()->addWidget(search);
   connect(addButton(smsText("查询"), QStringLiteral("btnSearch")), &QPushButton::clicked, this, &TfrmDx1::search);
-  connect(addButton(smsText("全部数据"), QStringLiteral("btnAll")), &QPushButton::clicked, this, &TfrmDx1::showAll);
+  QPushButton* all = addButton(smsText("全部数据"), QStringLiteral("btnAll"));
+  connect(all, &QPushButton::clicked, this, &TfrmDx1::showAll);
+  all->setVisible(!home_);
   connect(addButton(smsText("选择全部"), QStringLiteral("btnSelectAll")), &QPushButton::clicked, this, [this] { selectAll(true); });
   connect(addButton(smsText("选择取消"), QStringLiteral("btnSelectNone")), &QPushButton::clicked, this, [this] { selectAll(false); });
   connect(send_, &QPushButton::clicked, this, &TfrmDx1::sendAll);
+  // A tick in the grid goes into this window's selection (it is written into the row at once).
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    if (!home_ || syncing_ || !list_->isOpen()) return;
+    const int id = list_->fieldIndex(QStringLiteral("id")), mark = list_->fieldIndex(QStringLiteral("expand11"));
+    for (int r = from.row(); r <= to.row() && r < list_->recordCount(); ++r) {
+      const qlonglong client = list_->valueAt(r, id).toLongLong();
+      if (list_->valueAt(r, mark).toBool())
+        selected_.insert(client);
+      else
+        selected_.remove(client);
+    }
+  });
   restore();
-  showAll();
+  if (home_)
+    selectAll(false);
+  else
+    showAll();
 }
 
 TfrmDx1::~TfrmDx1() = default;
 
 void TfrmDx1::openList(const QString& sql) {
   ::openList(*list_, sql);
+  showSelection();
   model_->refresh();
+}
+
+void TfrmDx1::showSelection() {
+  if (!home_ || !list_->isOpen()) return;
+  const int mark = list_->fieldIndex(QStringLiteral("expand11"));
+  const int id = list_->fieldIndex(QStringLiteral("id"));
+  if (mark < 0 || id < 0) return;
+  syncing_ = true;
+  try {
+    for (int r = 0; r < list_->recordCount(); ++r) {
+      const bool wanted = selected_.contains(list_->valueAt(r, id).toLongLong());
+      if (list_->valueAt(r, mark).toBool() == wanted) continue;
+      list_->moveTo(r);
+      list_->edit();
+      list_->setValue(QStringLiteral("expand11"), wanted);
+      list_->post();
+    }
+  } catch (const db::Error& e) {
+    if (list_->state() != db::Query::State::Browse) list_->cancel();
+    ui::info(e.message());
+  }
+  syncing_ = false;
 }
 
 void TfrmDx1::showAll() { openList(QStringLiteral("select * from baseinfo where flag=2 and istrue=true")); }
 
-void TfrmDx1::search() { openList(GreetingSearchSql(nameBox_->text(), houseBox_->text())); }
+void TfrmDx1::search() {
+  openList(home_ ? GreetingTypeSql(nameBox_->text()) : GreetingSearchSql(nameBox_->text(), houseBox_->text()));
+}
 
 void TfrmDx1::selectAll(bool on) {
+  if (home_) {
+    // The window's selection decides; the column follows it as before.
+    if (on) {
+      db::Query ids(dm_.connection());
+      ::openList(ids, QStringLiteral("select id from baseinfo where flag=2 and iif(isnull(dxze),'',dxze) like ") +
+                          db::quote(QLatin1Char('%') + nameBox_->text() + QLatin1Char('%')));
+      for (ids.first(); !ids.eof(); ids.next()) selected_.insert(ids.asInt(QStringLiteral("id")));
+      GetAllClass().DataType.ExecuteSQL(GreetingTypeSelectSql(nameBox_->text()), dm_.publicDataset());
+      QStringList list;
+      for (qlonglong id : selected_) list << QString::number(id);
+      openList(QStringLiteral("select * from baseinfo where flag=2 and id in (") +
+               (list.isEmpty() ? QStringLiteral("0") : list.join(QLatin1Char(','))) + QLatin1Char(')'));
+    } else {
+      selected_.clear();
+      GetAllClass().DataType.ExecuteSQL(QStringLiteral("update baseinfo set expand11=false where flag=2"), dm_.publicDataset());
+      openList(QStringLiteral("select * from baseinfo where flag=2"));
+    }
+    return;
+  }
   if (on) {
     GetAllClass().DataType.ExecuteSQL(GreetingSelectAllSql(nameBox_->text()), dm_.publicDataset());
     openList(GreetingSelectedListSql());
@@ -356,9 +424,17 @@ void TfrmDx1::sendAll() {
   const QString text = askMessageText(this);
   if (text.isEmpty()) return;
   guarded([&] {
-    finishRun(RunGreetings(*list_, account(), text, sink()), smsText("短信群发发送完毕！"));
+    if (home_) {
+      if (list_->state() != db::Query::State::Browse) list_->post();
+      SmsAccount a = account();
+      a.messageFormat = QStringLiteral("2");
+      finishRun(RunGreetingsTo(*sendRows_, selected_, a, text, sink()), smsText("短信群发发送完毕！"));
+    } else {
+      finishRun(RunGreetings(*list_, account(), text, sink()), smsText("短信群发发送完毕！"));
+    }
     WriteSmsAudit(*dm_.connection(), smsText("短信群发祝福"), dm_.appState().OperatorName, Clock::now());
     list_->reopen();
+    showSelection();
     model_->refresh();
   });
 }

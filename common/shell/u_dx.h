@@ -1,6 +1,7 @@
 #pragma once
 // The SMS platform: the launcher, the four bulk-SMS windows and the message-text dialog.
 #include <QDialog>
+#include <QSet>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
@@ -104,7 +105,10 @@ class TfrmDx : public SmsWindowBase {
   QLabel* count_;
 };
 
-// A free text to the ticked clients.
+// A free text to the ticked clients. In lodgehome the list holds all clients with their tenant
+// type (查询 and 选择全部 by tenant type), the gateway gets message format "2", and the window
+// keeps its own selection: the ticks are still written into expand11, but a run sends to the
+// clients ticked in this window only, whatever another operator's window did to the column.
 class TfrmDx1 : public SmsWindowBase {
  public:
   explicit TfrmDx1(DataModule& dm, QWidget* parent = nullptr);
@@ -113,13 +117,21 @@ class TfrmDx1 : public SmsWindowBase {
   void showAll();
   void search();
   void selectAll(bool on);
+  // The clients ticked in this window (lodgehome).
+  const QSet<qlonglong>& Selection() const { return selected_; }
 
  private:
   void openList(const QString& sql);
+  // The ticks of the list as this window's selection has them, written into expand11.
+  void showSelection();
   std::unique_ptr<db::Query> list_;
+  std::unique_ptr<db::Query> sendRows_;
   db::TableModel* model_;
   QLineEdit* nameBox_;
-  QLineEdit* houseBox_;
+  QLineEdit* houseBox_ = nullptr;
+  bool home_ = false;
+  bool syncing_ = false;
+  QSet<qlonglong> selected_;
 };
 
 // The birthday greeting to every client born on this day, once a day.

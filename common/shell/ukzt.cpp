@@ -114,9 +114,13 @@ void TfrmKzt::BitBtn12Click() {
   QString failure;
   try {
     ui::BusyWindow busy(this);
-    DataTidyUp tidy(connection_, this);
-    tidy.RepairLinks();
-    tidy.RepairFinal();
+    if (repair_) {
+      failure = repair_(connection_, *this);
+    } else {
+      DataTidyUp tidy(connection_, this);
+      tidy.RepairLinks();
+      tidy.RepairFinal();
+    }
   } catch (const db::Error& e) {
     failure = e.message();
   } catch (const std::exception& e) {
@@ -151,9 +155,37 @@ void TfrmKzt::reject() {
   if (!busy_) QDialog::reject();
 }
 
+namespace {
+TfrmKzt::Repair& homeRepair() {
+  static TfrmKzt::Repair repair;
+  return repair;
+}
+}  // namespace
+
+void TfrmKzt::SetHomeRepair(Repair repair) { homeRepair() = std::move(repair); }
+
+void TfrmKzt::UseHomeLayout(Repair repair) {
+  repair_ = std::move(repair);
+  for (const char* name : {"BitBtn1", "BitBtn9", "BitBtn11", "BitBtn13"})
+    if (auto* b = findChild<QPushButton*>(QLatin1String(name))) b->hide();
+  // The remaining buttons close up, two to a row.
+  auto* grid = findChild<QGridLayout*>();
+  if (!grid) return;
+  int i = 0;
+  for (const char* name : {"BitBtn12", "BitBtn2", "BitBtn5", "BitBtn6", "BitBtn3", "BitBtn7", "BitBtn8", "BitBtn4"}) {
+    auto* b = findChild<QPushButton*>(QLatin1String(name));
+    if (!b) continue;
+    grid->removeWidget(b);
+    grid->addWidget(b, i / 2, i % 2);
+    ++i;
+  }
+}
+
 void RegisterKztForm(Tclass_ctr_form& dispatcher, DataModule& dm) {
   dispatcher.RegisterForm(109, [&dm]() -> QDialog* {
     if (!dm.connection()) return nullptr;
-    return new TfrmKzt(*dm.connection(), dm.appState().RightDataOperation);
+    auto* form = new TfrmKzt(*dm.connection(), dm.appState().RightDataOperation);
+    if (dm.appState().Product == ProductKind::Home) form->UseHomeLayout(homeRepair());
+    return form;
   });
 }

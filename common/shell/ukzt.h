@@ -30,6 +30,14 @@ class TfrmKzt : public QDialog, private TidyProgress {
   // Installed by the program once those windows exist; until then the button says so.
   static void SetOpener(Opener which, std::function<void()> open);
 
+  // A repair in place of the shared tidy-up (lodgehome's own): it reports its progress and gives
+  // back the text of why it stopped, or an empty text when it completed.
+  using Repair = std::function<QString(db::Connection&, TidyProgress&)>;
+  // lodgehome's console: no 基本设置, 操作员管理, 快速创建资料 or 改单据样式, and its own repair.
+  void UseHomeLayout(Repair repair);
+  // Installed by lodgehome; the console of function 109 takes it when the product is lodgehome.
+  static void SetHomeRepair(Repair repair);
+
   // 数据整理: asks, then runs the tidy-up with the progress bars moving.
   void BitBtn12Click();
   // 查看操作日志, 快速创建资料, 改单据样式.
@@ -62,6 +70,7 @@ class TfrmKzt : public QDialog, private TidyProgress {
   QProgressBar* stageBar_ = nullptr;
   QProgressBar* rowBar_ = nullptr;
   bool busy_ = false;
+  Repair repair_;
 };
 
 // Function code 109 opens the console on the data module's connection and data right.

@@ -2,6 +2,7 @@
 
 #include "common/engine/sqlbuilder.h"
 #include "common/engine/startup.h"
+#include "lodgehome/core/home_reminders.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 
@@ -19,10 +20,9 @@ int FillRentDueTable(db::Connection& connection) {
   db::Transaction guard(connection);
   connection.execute(QStringLiteral("delete * from wcb"));
   connection.execute(QStringLiteral("insert into wcb(fw_id,kh_id,jfdate) select a.fw_id,a.kh_id,iif(a.jfdate=0,") + last +
-                     QStringLiteral(",a.jfdate) from client_into a,baseinfo b where a.fw_id=b.id and ") +
-                     SqlMonth6(QStringLiteral("b.zjyxq")) + QLatin1Char('=') + month +
-                     QStringLiteral(" and b.flag=4 and a.fw_id not in (select fw_id from cb where thismonth = ") + month +
-                     QStringLiteral(") and a.istrue=true and b.expand10=true"));
+                     QStringLiteral(",a.jfdate) from client_into a,baseinfo b where ") +
+                     SqlMonth6(QStringLiteral("b.zjyxq")) + QLatin1Char('=') + month + QStringLiteral(" and ") +
+                     LetWithoutBillCondition(month));
   connection.execute(QStringLiteral("update wcb set jfdate=") + last + QStringLiteral(" where jfdate>") + last);
   connection.execute(QStringLiteral("update wcb set ts=DATEDIFF(\"d\", ") + todayQuoted() + QStringLiteral(",CDate('") +
                      today.toString(QStringLiteral("yyyy")) + QStringLiteral("'+'-'+'") +

@@ -23,10 +23,12 @@
 #include "lodgedesk/reports/uylfx_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgehome/core/home_repair.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/usel_fw_cw_ui.h"
 #include "lodgehome/core/ufw_web_ui.h"
+#include "lodgehome/core/usystem2_ui.h"
 #include "platform/ui/dialogs.h"
 #include "common/engine/settings.h"
 
@@ -51,6 +53,22 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterWelcomeForm(ctr_, &functions_, &dm_.cdsCs);
   TfrmDx::Register(ctr_, dm_);
   RegisterKztForm(ctr_, dm_);
+  RegisterSystem2Form(ctr_, dm_);
+  TfrmKzt::SetHomeRepair([](db::Connection& c, TidyProgress& bars) -> QString {
+    bars.stageRange(6);
+    bars.stagePosition(0);
+    HomeRepairProgress progress{[&bars](int stage) { bars.stagePosition(stage); },
+                                [&bars](int done, int total) {
+                                  if (done == 1) bars.rowRange(total);
+                                  bars.rowPosition(done);
+                                  bars.rowDone();
+                                }};
+    const HomeRepairResult r = RunHomeRepair(c, progress);
+    if (r.ok()) return {};
+    return QStringLiteral("数据整理在第%1步（%2）停止：%3\n前面的步骤已完成，后面的步骤未执行。")
+        .arg(r.failedStage)
+        .arg(r.stageName, r.error);
+  });
   RegisterCwjzForm(ctr_);
   RegisterBaseinfo1Form(ctr_, dm_);
   RegisterReportForms(ctr_, dm_);

@@ -27,6 +27,8 @@ class HomeShell {
   // The home window of a role (0 员工, 1 管理员, 2 领导), created by the login once; installed by
   // the work that builds them. Until then code 68 leaves the main window as it is.
   void SetHomeWindowFactory(std::function<QWidget*(int role)> factory) { homeFactory_ = std::move(factory); }
+  // The factory installed so far (a new one may hand the other roles to it).
+  const std::function<QWidget*(int role)>& HomeWindowFactory() const { return homeFactory_; }
   QWidget* homeWindow() const { return home_; }
   // The administrator's counters as the last login computed them.
   const HomeAlarms& alarms() const { return alarms_; }

@@ -17,8 +17,6 @@
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 
-using namespace houses;
-
 const std::vector<std::pair<const char*, const char*>>& TfrmFw2::ReportButtons() {
   static const std::vector<std::pair<const char*, const char*>> buttons = {
       {"btnClients", "客户资料"},       {"btnMonthReport", "月收费报表"}, {"btnDayReport", "日收费报表"},
@@ -31,21 +29,21 @@ TfrmFw2::TfrmFw2(DataModule& dm, QWidget* parent) : QWidget(parent), cdsFw(dm.co
   setObjectName(QStringLiteral("frmFw2"));
   setWindowTitle(QStringLiteral("房屋信息浏览"));
   using C = db::TableModel::Column;
-  model_ = std::make_unique<HouseGridModel>(
+  model_ = std::make_unique<houses::HouseGridModel>(
       &cdsFw, std::vector<C>{{QStringLiteral("expand30"), QStringLiteral("管理处")},
                              {QStringLiteral("expand7"), QStringLiteral("楼栋号")},
                              {QStringLiteral("code"), QStringLiteral("房号")},
                              {QStringLiteral("dxze"), QStringLiteral("内部编码")},
-                             {kTenantColumn, QStringLiteral("客户")},
-                             {kPaymentTypeColumn, QStringLiteral("收费类型")},
+                             {houses::kTenantColumn, QStringLiteral("客户")},
+                             {houses::kPaymentTypeColumn, QStringLiteral("收费类型")},
                              {QStringLiteral("yskye"), QStringLiteral("结余")},
                              {QStringLiteral("zjyxq"), QStringLiteral("租金有效期")},
                              {QStringLiteral("tp"), QStringLiteral("特殊标志")},
-                             {kPhoneColumn, QStringLiteral("联系电话")},
+                             {houses::kPhoneColumn, QStringLiteral("联系电话")},
                              {QStringLiteral("expand5"), QStringLiteral("房屋租金")},
                              {QStringLiteral("expand1"), QStringLiteral("面积")},
                              {QStringLiteral("expand2"), QStringLiteral("租金单价")},
-                             {kSettleDayColumn, QStringLiteral("结算时间")},
+                             {houses::kSettleDayColumn, QStringLiteral("结算时间")},
                              {QStringLiteral("expand9"), QStringLiteral("退房日期")},
                              {QStringLiteral("expand10"), QStringLiteral("已入住")},
                              {QStringLiteral("js_man"), QStringLiteral("加锁人")},
@@ -129,7 +127,7 @@ TfrmFw2::~TfrmFw2() = default;
 void TfrmFw2::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Each showing reads the tenancies again and lists every house.
-  model_->setStays(OpenCurrentStays(*dm_.connection()));
+  model_->setStays(houses::OpenCurrentStays(*dm_.connection()));
   ShowAll();
 }
 
@@ -151,12 +149,12 @@ void TfrmFw2::reopen(const QString& sql) {
 }
 
 void TfrmFw2::QueryShow() {
-  reopen(QueryHousesSql(*dm_.connection(), edtCode_->text(), edtInner_->text(), edtClient_->text()));
+  reopen(houses::QueryHousesSql(*dm_.connection(), edtCode_->text(), edtInner_->text(), edtClient_->text()));
 }
-void TfrmFw2::ShowAll() { reopen(AllHousesSql()); }
-void TfrmFw2::ShowVacant() { reopen(VacantHousesSql()); }
-void TfrmFw2::ShowLet() { reopen(LetHousesSql()); }
-void TfrmFw2::ShowArrears() { reopen(ArrearsHousesSql(Clock::today())); }
+void TfrmFw2::ShowAll() { reopen(houses::AllHousesSql()); }
+void TfrmFw2::ShowVacant() { reopen(houses::VacantHousesSql()); }
+void TfrmFw2::ShowLet() { reopen(houses::LetHousesSql()); }
+void TfrmFw2::ShowArrears() { reopen(houses::ArrearsHousesSql(Clock::today())); }
 
 void TfrmFw2::ViewContract() {
   if (!dm_.appState().RightEditContract) return ui::info(QStringLiteral("你没有错误纠正权力，不能进行操作！"));

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "lodgedesk/houses/house_grid_ui.h"
 #include "lodgehome/core/online_service.h"
 #include "lodgehome/core/web_promotion.h"
 #include "platform/core/clock.h"
@@ -22,8 +23,7 @@
 
 namespace {
 
-const QString kWebTenantColumn = QStringLiteral("@zkhname");
-const QString kPhoneColumn = QStringLiteral("@lxdh");
+const QString kWebPhoneColumn = QStringLiteral("@lxdh");
 
 using Column = db::TableModel::Column;
 
@@ -38,8 +38,8 @@ std::vector<Column> houseColumns() {
           {QStringLiteral("tp"), QStringLiteral("特殊标志")},
           {QStringLiteral("zjyxq"), QStringLiteral("租金有效期")},
           {QStringLiteral("yskye"), QStringLiteral("结余")},
-          {kWebTenantColumn, QStringLiteral("客户")},
-          {kPhoneColumn, QStringLiteral("联系电话")},
+          {houses::kTenantColumn, QStringLiteral("客户")},
+          {kWebPhoneColumn, QStringLiteral("联系电话")},
           {QStringLiteral("expand5"), QStringLiteral("房屋租金")},
           {QStringLiteral("expand1"), QStringLiteral("面积")},
           {QStringLiteral("expand10"), QStringLiteral("已入住"), true},
@@ -93,7 +93,7 @@ class TfrmFw_web::HouseModel : public db::TableModel {
     if (field.startsWith(QLatin1Char('@')) && role == Qt::DisplayRole) {
       const auto it = tenants_.constFind(q->valueAt(index.row(), q->fieldIndex(QStringLiteral("id"))).toLongLong());
       if (it == tenants_.constEnd()) return QVariant();
-      return field == kWebTenantColumn ? it->first : it->second;
+      return field == houses::kTenantColumn ? it->first : it->second;
     }
     if (field == QLatin1String("www_date") && role == Qt::DisplayRole) {
       const QDate day = q->valueAt(index.row(), q->fieldIndex(field)).toDate();

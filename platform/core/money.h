@@ -9,8 +9,9 @@
 // rounding to what a document shows happens in one place, round().
 class Money {
  public:
-  // The largest amount, in yuan, an amount may have: far above any real one, and low enough that
-  // sums and products of amounts stay exact in whole fen.
+  // The largest amount, in yuan, an amount may have: far above any real one, small enough that
+  // an amount read as a double is exact to the fen and that sums of amounts stay far from the
+  // limit of whole fen.
   static constexpr double kMaxYuan = 1e12;
   // A finite amount within kMaxYuan either way.
   static bool holds(double yuan);

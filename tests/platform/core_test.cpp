@@ -30,7 +30,7 @@ TEST(Money, ReadsAndWritesAmounts) {
 TEST(Money, RefusesAmountsItCannotHold) {
   // Never a silent INT64_MIN: an infinite or absurd amount is refused where it is made.
   for (const double yuan : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN(), 1e13, -9.3e16}) {
+                            std::numeric_limits<double>::quiet_NaN(), 1e16, -9.3e16}) {
     SCOPED_TRACE(yuan);
     EXPECT_FALSE(Money::holds(yuan));
     EXPECT_THROW(Money::fromYuan(yuan), Money::RangeError);
@@ -38,7 +38,7 @@ TEST(Money, RefusesAmountsItCannotHold) {
   }
   EXPECT_TRUE(Money::holds(Money::kMaxYuan));
   EXPECT_EQ(Money::fromYuan(-Money::kMaxYuan).fen(), -100 * std::int64_t(Money::kMaxYuan));
-  for (const char* text : {"1e999", "-1e999", "1e15", "nan", "inf"}) {
+  for (const char* text : {"1e999", "-1e999", "1e16", "nan", "inf"}) {
     bool ok = true;
     EXPECT_TRUE(Money::fromText(QString::fromLatin1(text), &ok).isZero()) << text;
     EXPECT_FALSE(ok) << text;

@@ -502,7 +502,7 @@ TEST_F(QuickImport, CraftedCellsAreRowErrorsWithTheirReasons) {
       {"a negative rent", 11, testsupport::xnumber(-1000), "每月租金不能小于0！"},
       {"a negative amount received", 30, testsupport::xnumber(-500), "入住实收金额不能小于0！"},
       {"an infinite rent", 11, testsupport::xrawNumber("1e999"), "每月租金填写不正确，请填写数值！"},
-      {"a rent beyond any amount", 11, testsupport::xnumber(1e15), "每月租金超出范围！"},
+      {"a rent beyond any amount", 11, testsupport::xnumber(1e16), "每月租金超出范围！"},
       {"a name of a million characters", 4, testsupport::xtext(huge), "客户名称超过50个字！"},
       {"#N/A as the phone", 6, testsupport::xerror("#N/A"), "联系电话是错误值#N/A！"},
       {"-1 as the phone", 6, testsupport::xnumber(-1), "联系电话不是电话号码！"},

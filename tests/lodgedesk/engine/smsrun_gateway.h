@@ -14,7 +14,7 @@ namespace smstest {
 class Gateway {
  public:
   struct Message {
-    QString phone, text, corp, login, password;
+    QString phone, text, corp, login, password, format;
   };
   QList<Message> sent;           // every request, in order
   QSet<QString> refused;         // numbers answered with an error code
@@ -59,7 +59,7 @@ class Gateway {
     const QByteArray body = buf.mid(end + 4, length);
     buffers_.remove(s);
     Message m{field(body, "Mobs"), field(body, "Msg"), field(body, "CorpID"), field(body, "LoginName"),
-              field(body, "Password")};
+              field(body, "Password"), field(body, "MsgFormat")};
     sent.append(m);
     QByteArray status = "200 OK", reply = "100";
     if (refused.contains(m.phone)) reply = "101";

@@ -91,6 +91,47 @@ TEST_F(SmsWindows, GreetingsSendTheTypedTextOrNothingWhenCancelled) {
   EXPECT_EQ(column("select gn from log1", "gn"), QStringList{u("短信群发祝福")});
 }
 
+// lodgehome's greeting window: clients by tenant type, format "2", and a selection of its own
+// that a second operator's window neither clears nor adds to.
+TEST_F(SmsWindows, HomeGreetingsGoToThisWindowsSelectionOnly) {
+  dm.state.Product = ProductKind::Home;
+  insert("baseinfo", {{"id", 11}, {"flag", 2}, {"name", u("甲")}, {"expand4", "1391"}, {"dxze", u("学生")}});
+  insert("baseinfo", {{"id", 12}, {"flag", 2}, {"name", u("乙")}, {"expand4", "1392"}, {"dxze", u("白领")}});
+  insert("baseinfo", {{"id", 13}, {"flag", 2}, {"name", u("丙")}, {"dxze", u("学生")}, {"expand24", 4}});
+  TfrmDx1 first(dm);
+  EXPECT_FALSE(child<QPushButton>(&first, "btnAll")->isVisibleTo(&first));
+  QAbstractItemModel* list = child<QTableView>(&first, "gridList")->model();
+  EXPECT_EQ(list->rowCount(), 3);  // every client, current or not
+  EXPECT_EQ(list->headerData(list->columnCount() - 1, Qt::Horizontal).toString(), u("租户类型"));
+  child<QLineEdit>(&first, "Edit3")->setText(u("学生"));
+  click(&first, "btnSearch");
+  EXPECT_EQ(list->rowCount(), 2);
+  EXPECT_EQ(column("select expand11 from baseinfo where flag=2 order by id", "expand11"), (QStringList{"False", "False", "False"}));
+  click(&first, "btnSelectAll");
+  EXPECT_EQ(first.Selection(), (QSet<qlonglong>{11, 13}));
+  EXPECT_EQ(column("select expand11 from baseinfo where flag=2 order by id", "expand11"), (QStringList{"True", "False", "True"}));
+
+  // A second operator opens the window (clearing the column) and ticks another client.
+  TfrmDx1 second(dm);
+  EXPECT_EQ(column("select expand11 from baseinfo where flag=2 order by id", "expand11"), (QStringList{"False", "False", "False"}));
+  QAbstractItemModel* other = child<QTableView>(&second, "gridList")->model();
+  for (int r = 0; r < other->rowCount(); ++r)
+    if (other->index(r, 0).data().toString() == u("乙"))
+      ASSERT_TRUE(other->setData(other->index(r, 6), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(second.Selection(), QSet<qlonglong>{12});
+
+  account(&first);
+  typeMessage(u("节日快乐"));
+  click(&first, "btnSend");
+  ASSERT_EQ(gateway.phones(), QStringList{"1391"});
+  EXPECT_EQ(gateway.sent[0].format, "2");
+  EXPECT_EQ(results(&first), u("客户：丙联系电话为空，不发送"));
+  EXPECT_EQ(column("select expand24 from baseinfo where flag=2 order by id", "expand24"), (QStringList{"1", "", "4"}));
+  EXPECT_EQ(column("select gn from log1", "gn"), QStringList{u("短信群发祝福")});
+  // The first window shows its own ticks again.
+  EXPECT_EQ(column("select expand11 from baseinfo where id in (11,13)", "expand11"), (QStringList{"True", "True"}));
+}
+
 TEST_F(SmsWindows, MessageDialogRefusesAnEmptyText) {
   TfrmDxnr d;
   SmsMessageText() = "old";

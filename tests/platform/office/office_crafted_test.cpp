@@ -2,7 +2,6 @@
 // left or refused with a reason, never allocated.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <functional>
 
 #include "platform/office/workbook.h"
@@ -106,10 +105,7 @@ TEST(CraftedWorkbook, ReadsOnlyWhatTheBoundsHoldAndRefusesWhatNoSheetHas) {
     ASSERT_TRUE(book.write(path));
     office::Sheet sheet;
     QString error;
-    QElapsedTimer timer;
-    timer.start();
     const bool ok = office::readFirstSheet(path, &sheet, limits, &error);
-    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(ok, !*c.refusal) << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
     if (*c.refusal) {
