@@ -93,4 +93,16 @@ class DataModule {
   // the filter; lodgehome fills every house, adds its parking fees and leaves the filter to the
   // list.
   virtual void FillChargeLedger(bool byPeriod, const QString& from, const QString& to, const QString& houseFilter);
+
+  // The program's online service. After a committed check-in (1), check-out (2) or booking (3)
+  // the tenant is reported; best-effort, never throws, never waits. Before a client is
+  // registered the blacklist question; false stops the save (it has said why). lodgedesk has no
+  // service: nothing is reported and every client may be registered.
+  virtual void ReportTenant(int kind, const QString& name, const QString& idNo, const QString& phone) {
+    (void)kind, (void)name, (void)idNo, (void)phone;
+  }
+  virtual bool AllowsClientRegistration(const QString& name, const QString& idNo) {
+    (void)name, (void)idNo;
+    return true;
+  }
 };

@@ -94,6 +94,11 @@ int PaymentTypeMonths(const QString& paymentType) {
   return 0;
 }
 
+QStringList HomePaymentTypeTexts() {
+  return {QStringLiteral("月交租"), QStringLiteral("双月交租"), QStringLiteral("季度交租"), QStringLiteral("半年交租"),
+          QStringLiteral("年交租"),  DailyPaymentType(),          QStringLiteral("四月交租")};
+}
+
 QStringList PaymentTypeTexts() {
   QStringList list;
   for (const auto& row : kTypes) list << QString::fromUtf8(row.text);

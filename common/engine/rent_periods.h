@@ -36,6 +36,8 @@ int PaymentTypeMonths(const QString& paymentType);
 
 // Every payment type in the order of the drop-down lists: "月交租" .. "50年交租", "按天交租".
 QStringList PaymentTypeTexts();
+// lodgehome's seven, in the order of its check-in's list.
+QStringList HomePaymentTypeTexts();
 
 // Paid-until date a check-in or a bill starts from; empty for "按天交租" and unknown texts.
 QString NextRentDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);

@@ -36,11 +36,12 @@ QString reminderAndDeposits(const db::Query& row) {
 }
 
 
-rent::ChargeSettings chargeSettings(const CheckinSettings& s) {
+rent::ChargeSettings chargeSettings(const CheckinSettings& s, const CheckinPolicy& policy) {
   rent::ChargeSettings c;
-  c.feesMonthly = s.feesMonthly;
-  c.useRentIncrease = s.useRentIncrease;
+  c.feesMonthly = policy.homeCharges ? false : s.feesMonthly;
+  c.useRentIncrease = policy.homeCharges ? false : s.useRentIncrease;
   c.roundToYuan = s.roundToYuan;
+  c.feesInFen = policy.homeCharges;
   return c;
 }
 
@@ -104,6 +105,46 @@ void LinkClientToHouse(db::Connection& c, const QString& clientId, const QString
             QStringLiteral(",js_man=") + db::quote(houseCode) + QStringLiteral(" where flag=2 and id=") + clientId);
 }
 
+CheckinPolicy CheckinPolicy::forProduct(ProductKind product) {
+  CheckinPolicy p;
+  if (product == ProductKind::Home) {
+    p.coTenants = true;
+    p.parkingSpaces = true;
+    p.houseFollowsContract = false;
+    p.homeCharges = true;
+    p.auditAction.clear();
+  }
+  return p;
+}
+
+void LetParkingSpaces(db::Connection& c, const db::Query& tenancy) {
+  const QString clientId = rowKey(tenancy, "kh_id");
+  const QString houseId = rowKey(tenancy, "fw_id");
+  const std::pair<const char*, const char*> slots[] = {{"cw_id", "cw_code"}, {"cw_id1", "cw_code1"}};
+  for (const auto& [idCol, codeCol] : slots) {
+    const QString spaceId = rowKey(tenancy, idCol);
+    const QString code = tenancy.asString(QString::fromLatin1(codeCol)).trimmed();
+    if (code.isEmpty() || spaceId == QLatin1String("0")) continue;
+    c.execute(QStringLiteral("update fw_cw set expand10=true,kh_id=") + clientId + QStringLiteral(",zkhname=") +
+              db::quote(tenancy.asString(QStringLiteral("zkhname"))) + QStringLiteral(",fw_id=") + houseId +
+              QStringLiteral(",fw_code=") + db::quote(tenancy.asString(QStringLiteral("fw_code"))) +
+              QStringLiteral(" where id=") + spaceId);
+    const QString set = QStringLiteral("update baseinfo set %1=%2,%3=%4")
+                            .arg(QLatin1String(idCol), spaceId, QLatin1String(codeCol), db::quote(code));
+    c.execute(set + QStringLiteral(" where flag=2 and id=") + clientId);
+    c.execute(set + QStringLiteral(" where flag=4 and id=") + houseId);
+  }
+}
+
+void ReleaseParkingSpaces(db::Connection& c, const QString& houseId, const QString& spaceId1, const QString& spaceId2) {
+  if (db::isNumber(houseId))
+    c.execute(QStringLiteral("update baseinfo set cw_id=0,cw_id1=0,cw_code='',cw_code1='' where flag=4 and id=") +
+              houseId);
+  for (const QString& id : {spaceId1.trimmed(), spaceId2.trimmed()})
+    if (db::isNumber(id) && id != QLatin1String("0"))
+      c.execute(QStringLiteral("update fw_cw set expand10=false,kh_id=0,fw_id=0,zkhname='',fw_code='' where id=") + id);
+}
+
 CheckinSettings CheckinSettings::from(const Settings& s) {
   CheckinSettings c;
   c.chargeLater = s.CheckinChargeMode == QLatin1String("0");
@@ -129,7 +170,7 @@ QDate DefaultEndDate(const QDate& start) {
   return QDate(y, start.month(), d).addDays(-1);
 }
 
-QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId) {
+QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId, const CheckinPolicy& policy) {
   db::Connection& c = *dm.connection();
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   AppState& st = dm.appState();
@@ -181,12 +222,12 @@ QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId) {
   row.setValue(QStringLiteral("df"), checkedOut ? out.asFloat(QStringLiteral("dbkd")) : 0.0);
   row.setValue(QStringLiteral("mq"), checkedOut ? out.asFloat(QStringLiteral("mqkd")) : 0.0);
 
-  const QString refused = ComputeDatesAndCharges(dm, row);
+  const QString refused = ComputeDatesAndCharges(dm, row, policy);
   if (!refused.isEmpty()) applyChargeMode(row, s.chargeLater);
   return refused;
 }
 
-QString ComputeDatesAndCharges(DataModule& dm, db::Query& row) {
+QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy) {
   sumDeposits(row);
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   const QString cycle = row.asString(QStringLiteral("jzlx"));
@@ -204,7 +245,7 @@ QString ComputeDatesAndCharges(DataModule& dm, db::Query& row) {
                checkinDateValue(rent::DueDateFromText(rent::NextSettleDate(cycle, settleDay, start))));
   try {
     rent::ComputeCheckinCharges(*dm.connection(), cycle, row, row.asMoney(QStringLiteral("fwzj")),
-                                chargeSettings(s));
+                                chargeSettings(s, policy));
   } catch (const rent::InputError& e) {
     return e.message();
   }
@@ -212,13 +253,13 @@ QString ComputeDatesAndCharges(DataModule& dm, db::Query& row) {
   return QString();
 }
 
-QString CycleChanged(DataModule& dm, db::Query& row) {
+QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy) {
   if (row.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType()) {
     row.setValue(QStringLiteral("jfdate"), 0);
     row.setValue(QStringLiteral("rzfzts"), 0);
     row.setValue(QStringLiteral("enddate"), row.value(QStringLiteral("startdate")));
   }
-  return ComputeDatesAndCharges(dm, row);
+  return ComputeDatesAndCharges(dm, row, policy);
 }
 
 namespace {
@@ -244,7 +285,7 @@ void ReceivedChanged(db::Query& row) {
                (row.asMoney(QStringLiteral("ysje")) - row.asMoney(QStringLiteral("hj"))).toYuan());
 }
 
-SaveResult SaveCheckin(DataModule& dm, db::Query& row) {
+SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& policy) {
   SaveResult r;
   AppState& st = dm.appState();
   if (!st.RightDataOperation) {
@@ -287,14 +328,33 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row) {
       r.message = houseCode + QStringLiteral("房号已出租,不能再入住!");
       return r;
     }
+    const QString contract = policy.houseFollowsContract
+                                 ? QStringLiteral(",zjyxq_sd=") + dateSql(row.asDate(QStringLiteral("zjyxq_sd"))) +
+                                       QLatin1Char(',') + reminderAndDeposits(row)
+                                 : QString();
     c.execute(QStringLiteral("update baseinfo set expand10=true,expand5=") + db::quote(moneyText(row, "fwzj")) +
-              QStringLiteral(",zjyxq=") + dateSql(row.asDate(QStringLiteral("zjyxq_zx"))) +
-              QStringLiteral(",zjyxq_sd=") + dateSql(row.asDate(QStringLiteral("zjyxq_sd"))) +
-              QLatin1Char(',') + reminderAndDeposits(row) + QStringLiteral(",yskye=") + moneyText(row, "yskye") + QStringLiteral(",tp=''") +
+              QStringLiteral(",zjyxq=") + dateSql(row.asDate(QStringLiteral("zjyxq_zx"))) + contract +
+              QStringLiteral(",yskye=") + moneyText(row, "yskye") + QStringLiteral(",tp=''") +
               QStringLiteral(" where flag=4 and id = ") + houseId);
-    // This window registers the main client only.
-    for (int i = 1; i <= 5; ++i) row.setValue(QStringLiteral("kh_id%1").arg(i), 0);
+    // A slot that names no client is none ("0"); lodgedesk's window registers the main client only.
+    for (int i = 1; i <= 5; ++i) {
+      const QString slot = QStringLiteral("kh_id%1").arg(i);
+      row.setValue(slot, policy.coTenants ? rowKey(row, slot.toLatin1().constData()).toLongLong() : 0);
+    }
     linkClients(c, row, BuildingAddress(c, houseCode));
+    if (policy.parkingSpaces) {
+      // A space let to someone else meanwhile is not taken from them.
+      for (const char* col : {"cw_id", "cw_id1"}) {
+        const QString space = rowKey(row, col);
+        if (space != QLatin1String("0") &&
+            c.scalar(QStringLiteral("select count(*) from fw_cw where expand10=true and id=") + space).toLongLong() > 0) {
+          r.message = QStringLiteral("车位已出租,请重新选择车位!");
+          return r;
+        }
+      }
+      LetParkingSpaces(c, row);
+    }
+    row.setValue(QStringLiteral("istrue"), true);
 
     row.setValue(QStringLiteral("kdr"), st.OperatorName);
     row.setValue(QStringLiteral("oprname"), st.OperatorName);
@@ -305,9 +365,12 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row) {
     if (row.asString(QStringLiteral("hth")).trimmed().isEmpty())
       row.setValue(QStringLiteral("hth"), row.asString(QStringLiteral("id")));
     // The audit row names the action: a check-in, not a plain new record.
-    r.docNumber = dm.PostDocument(row, 4, houseCode, tenant, QStringLiteral("入住登记"));
+    r.docNumber = dm.PostDocument(row, 4, houseCode, tenant, policy.auditAction);
     transaction.commit();
     r.saved = true;
+    // Outside the transaction: the service is told after the tenancy is stored, whatever it answers.
+    dm.ReportTenant(1, tenant, row.asString(QStringLiteral("sfzh")).trimmed(),
+                    row.asString(QStringLiteral("lxdh")).trimmed());
   } catch (const db::Error& e) {
     r.message = QStringLiteral("入住信息没有保存：") + e.message();
   }
@@ -354,9 +417,18 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
     if (row.asString(QStringLiteral("tq_ts")).trimmed().isEmpty())
       row.setValue(QStringLiteral("tq_ts"), s.readingDaysAhead.toInt());
     // An ended tenancy is a record of the past: the house and its current tenants stay as they are.
+    // Decided on the row as stored now: another operator may have changed it since it was loaded.
+    row.requireUnchanged();
     const bool current =
         c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + rowKey(row, "id"))
             .toLongLong() > 0;
+    if (!current && row.asBool(QStringLiteral("istrue")) &&
+        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=") + houseId +
+                 QStringLiteral(" and id<>") + rowKey(row, "id"))
+                .toLongLong() > 0) {
+      r.message = kAnotherCurrentTenancy;
+      return r;
+    }
     if (current) {
       c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
       linkClients(c, row, BuildingAddress(c, houseCode));
@@ -370,6 +442,8 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
     dm.PostWithLog(row, houseCode, row.asString(QStringLiteral("zkhname")));
     transaction.commit();
     r.saved = true;
+  } catch (const db::RowChanged& e) {
+    r.message = e.message();
   } catch (const db::Error& e) {
     r.message = QStringLiteral("入住信息没有保存：") + e.message();
   }
@@ -410,8 +484,12 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
               db::quote(st.CurrentFunctionTitle) + QStringLiteral(",'删除',") + db::quote(houseId) +
               QStringLiteral(",'',") + db::quote(st.OperatorName) + QLatin1Char(',') +
               db::quote(Clock::nowText()) + QLatin1Char(')'));
+    const QString space1 = rowKey(row, "cw_id");
+    const QString space2 = rowKey(row, "cw_id1");
     row.remove();
     c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null where flag=4 and id = ") + houseId);
+    // The tenancy's parking spaces go with it, as at a check-out.
+    if (space1 != QLatin1String("0") || space2 != QLatin1String("0")) ReleaseParkingSpaces(c, houseId, space1, space2);
     c.execute(QStringLiteral("update baseinfo set expand8=0 where flag=2 and expand8=") + houseId);
     c.execute(QStringLiteral("delete from baseinfo where expand8 = ") + houseId + QStringLiteral(" and flag=14"));
     transaction.commit();

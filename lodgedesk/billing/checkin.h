@@ -10,6 +10,8 @@
 
 #include "platform/core/money.h"
 
+#include "common/engine/app_state.h"
+
 class DataModule;
 struct Settings;
 namespace db {
@@ -30,6 +32,18 @@ struct CheckinSettings {
   static CheckinSettings from(const Settings& s);
 };
 
+// Where a product's check-in differs in whole steps. The default is lodgedesk's; lodgehome keeps
+// the co-tenants, lets the tenancy's parking spaces, gives the house only its let flag, rent,
+// paid-until date and balance, and takes its fees at check-in to the fen.
+struct CheckinPolicy {
+  bool coTenants = false;             // kh_id1..kh_id5 are kept and linked to the house
+  bool parkingSpaces = false;         // the tenancy's two parking slots are let at check-in
+  bool houseFollowsContract = true;   // the house takes reminder days, deposits and settle date
+  bool homeCharges = false;           // fees at check-in only, to the fen, no rent increases
+  QString auditAction = QStringLiteral("入住登记");  // empty: the plain "新增"
+  static CheckinPolicy forProduct(ProductKind product);
+};
+
 // The settlement day of a contract starting on `start`: the default day when one is set (not
 // "-1"), else month end ("0") for a start on the 1st, 30th or 31st and the day before otherwise.
 QString SettleDayFor(const QDate& start, const QString& defaultSettleDay);
@@ -40,15 +54,16 @@ QDate DefaultEndDate(const QDate& start);
 // tenancy of the house: defaults, the house's rent and deposits, the readings of its last
 // check-out, then the dates and charges. Writes nothing but the id it takes. Throws db::Error;
 // returns the message of a computation that was refused (the row keeps its defaults).
-QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId);
+QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId,
+                      const CheckinPolicy& policy = CheckinPolicy());
 
 // Rent-valid-until, fee validities and charge validity from the row's start, cycle and
 // settlement day, then the first-period charges and the charge mode. Returns a refusal's
 // message, empty when done.
-QString ComputeDatesAndCharges(DataModule& dm, db::Query& row);
+QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
 // The cycle was changed: the daily cycle settles at month end, ends the contract on its start
 // and has no day count; then the dates and charges.
-QString CycleChanged(DataModule& dm, db::Query& row);
+QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
 // Deposit sum, amount due and amount received from the charges, by the charge mode.
 void ComputeTotals(db::Query& row, const CheckinSettings& settings);
 // The received amount was typed: the balance is what stays owed.
@@ -64,8 +79,10 @@ struct SaveResult {
 // then in one transaction re-checks that the house is still vacant, lets the house with the
 // contract's rent, dates, reminder days, deposits and balance, clears its booking mark, links
 // the main client to the house and posts the tenancy with its "Rzd" number and audit row. On any
-// refusal or failure nothing is written and the row stays in insert state.
-SaveResult SaveCheckin(DataModule& dm, db::Query& row);
+// refusal or failure nothing is written and the row stays in insert state. The saved tenancy is
+// current (istrue). By the policy also the co-tenants and the parking spaces (let to the main
+// client, written on the house and client rows).
+SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
 
 // The address of the building of a house (the building's code), written on its tenants' rows.
 QString BuildingAddress(db::Connection& c, const QString& houseCode);
@@ -86,12 +103,23 @@ void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
 // Saves a corrected tenancy (row in edit state) in one transaction. For the current tenancy it
 // relinks the house's clients, moves the house's reminder days and deposits and the house balance
 // by the change of the tenancy's balance; an ended tenancy is posted alone. Posts with an audit row.
+// Making an ended tenancy current (istrue) is refused while the house has another current one,
+// and a row another operator changed since it was loaded is refused.
 SaveResult SaveCorrection(DataModule& dm, db::Query& row);
 
 // Deletes the selected tenancy after the right, the review lock and (for the current tenancy)
 // the open-bill check and the question. Deleting the current tenancy sets the house vacant and
-// unlinks its clients in the same transaction. True when the row was deleted.
+// unlinks its clients in the same transaction, and releases the tenancy's parking spaces (the
+// spaces and the house's slots). True when the row was deleted.
 bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message);
+
+// Lets the tenancy's parking spaces (cw_id/cw_code, cw_id1/cw_code1) to its main client and
+// writes them on the house and the client rows; releases them again. Throws db::Error.
+void LetParkingSpaces(db::Connection& c, const db::Query& tenancy);
+void ReleaseParkingSpaces(db::Connection& c, const QString& houseId, const QString& spaceId1, const QString& spaceId2);
+
+inline const QString kAnotherCurrentTenancy =
+    QStringLiteral("该房号已有有效的入住信息,不能把历史入住信息设为有效!");
 
 // The unpaid check-ins that finance still has to take.
 QString UnpaidCheckinsSql();

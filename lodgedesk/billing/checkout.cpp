@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lodgedesk/billing/bill_compute.h"
+#include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/money_text.h"
 #include "common/engine/dm_api.h"
@@ -71,7 +72,7 @@ void RecomputeRefund(db::Query& record, bool roundToYuan, bool depositsChanged) 
 
 MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QString& rentalKind,
                           bool useMultiplier, bool perPersonWater, Money perPersonAmount,
-                          const QString& payType) {
+                          const QString& payType, bool refuseFallingReading) {
   MeterResult r;
   const bool charged = rentalKind == QStringLiteral("房屋出租");
   for (int m = 0; m < 4; ++m) {
@@ -79,6 +80,10 @@ MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QStri
     double previous = 0, current = 0, price = 0;
     if (!number(mr.previous, previous) || !number(mr.current, current)) {
       r.message = QStringLiteral("刻度必须是数字：") + (number(mr.previous, previous) ? mr.current : mr.previous);
+      return r;
+    }
+    if (refuseFallingReading && current < previous) {
+      r.message = QStringLiteral("第%1个表的现刻度(%2)不能小于前刻度(%3)!").arg(m + 1).arg(mr.current, mr.previous);
       return r;
     }
     double usage = current - previous + mr.addedUnits;
@@ -98,6 +103,28 @@ MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QStri
   }
   r.ok = true;
   return r;
+}
+
+CheckoutPolicy CheckoutPolicy::forProduct(ProductKind product) {
+  CheckoutPolicy p;
+  if (product == ProductKind::Home) {
+    p.clearHouseBalance = false;
+    p.feesFromHouse = true;
+    p.depositsOneColumn = true;
+    p.parkingSpaces = true;
+  }
+  return p;
+}
+
+void ResetReadings(AppState& state) {
+  for (int m = 0; m < 4; ++m) {
+    state.CheckoutPrevReadings[m].clear();
+    state.CheckoutReadings[m].clear();
+    state.CheckoutUsages[m] = 0;
+    state.CheckoutMeterFees[m] = 0;
+    state.CheckoutMeterPrices[m].clear();
+  }
+  state.CheckoutBalance = Money();
 }
 
 Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
@@ -163,7 +190,7 @@ MeterResult ConfirmReadings(DataModule& dm, const Proposal& p, const std::array<
     meters[m].current = finals[m];
   }
   const MeterResult r = ComputeMeters(meters, p.rentalKind, isOn(dm.appSettings().UseMeterMultiplier), p.perPersonWater,
-                                      p.perPersonAmount, p.payType);
+                                      p.perPersonAmount, p.payType, dm.appState().Product == ProductKind::Home);
   if (r.ok) StoreReadings(dm.appState(), p, finals, r);
   return r;
 }
@@ -200,7 +227,19 @@ std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& hous
   return sums;
 }
 
-bool StartCheckout(DataModule& dm, db::Query& record, QString* message) {
+QString StayDepositCondition(const QString& houseId, const QDate& stayStart) {
+  QString where = QStringLiteral("iif(isnull(yj),0,yj)<>0 and fw_id=") +
+                  (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0"));
+  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + checkoutDateText(stayStart) + QLatin1Char('#');
+  return where;
+}
+
+Money StayDepositsOneColumn(db::Connection& c, const QString& houseId, const QDate& stayStart) {
+  return Money::fromVariant(c.scalar(QStringLiteral("select sum(yj) from bfy where ") +
+                                     StayDepositCondition(houseId, stayStart)));
+}
+
+bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const CheckoutPolicy& policy) {
   AppState& st = dm.appState();
   db::Connection& c = *dm.connection();
   record.setConnection(&c);
@@ -210,7 +249,8 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message) {
   db::Query stay(&c);
   if (db::isNumber(st.CurHouseId.trimmed()))
     stay.open(QStringLiteral("select a.id,a.kh_id,a.zkhname,a.jzlx,a.hth,a.sbyj,a.yj1,a.yj2,a.yj3,a.yj4,a.startdate,"
-                             "b.expand5 from client_into a,baseinfo b where a.fw_id=b.id and a.istrue=true and a.fw_id=") +
+                             "a.cw_id,a.cw_code,a.cw_id1,a.cw_code1,a.sfzh,b.expand5,b.expand13,b.expand14,b.field1,b.field2,b.field3,"
+                             "b.field4,b.field5,b.field6 from client_into a,baseinfo b where a.fw_id=b.id and a.istrue=true and a.fw_id=") +
               st.CurHouseId.trimmed() + QStringLiteral(" order by a.id desc"));
   if (!stay.isOpen() || stay.isEmpty()) {
     if (message) *message = QStringLiteral("该房间还未出租,不能退房!");
@@ -248,7 +288,23 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message) {
   record.setValue(s("kh_id"), stay.value(s("kh_id")));
   record.setValue(s("client_into_id"), stay.value(s("id")));
 
+  if (policy.feesFromHouse) {
+    record.setValue(s("dsf"), stay.asMoney(s("expand13")).toYuan());
+    record.setValue(s("swf"), stay.asMoney(s("expand14")).toYuan());
+    for (int i = 1; i <= 6; ++i)
+      record.setValue(QStringLiteral("field%1").arg(i), stay.asMoney(QStringLiteral("field%1").arg(i)).toYuan());
+  }
+  if (policy.parkingSpaces)
+    for (const char* col : {"cw_id", "cw_code", "cw_id1", "cw_code1"}) record.setValue(s(col), stay.value(s(col)));
+
   Money total = stay.asMoney(s("sbyj"));
+  if (policy.depositsOneColumn) {
+    for (int i = 0; i < 4; ++i) record.setValue(s(kDepositColumns[i]), stay.asMoney(s(kDepositColumns[i])).toYuan());
+    total += StayDepositsOneColumn(c, st.CurHouseId, stay.asDate(s("startdate")));
+    record.setValue(s("yj"), total.toYuan());
+    RecomputeRefund(record, dm.appSettings().RoundToYuan, false);
+    return true;
+  }
   std::array<Money, 4> deposits{};
   for (int i = 0; i < 4; ++i) deposits[i] = stay.asMoney(s(kDepositColumns[i]));
   const std::array<Money, 4> extra =
@@ -279,7 +335,7 @@ bool HasUnpaidBill(db::Connection& c, const QString& houseId) {
               .isNull();
 }
 
-Result FinishCheckout(DataModule& dm, db::Query& record) {
+Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& policy) {
   Result r;
   AppState& st = dm.appState();
   if (!st.RightDataOperation) {
@@ -311,6 +367,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
   const QString houseCode = record.asString(s("fw_code"));
   const QString tenant = record.asString(s("lxr"));
   const QString out = QStringLiteral("#") + checkoutDateText(outDate) + QLatin1Char('#');
+  QString idNo;
   try {
     db::Transaction transaction(c);
     // Checked again inside the transaction: another operator may have read the meters meanwhile.
@@ -331,10 +388,12 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
     RecomputeRefund(record, dm.appSettings().RoundToYuan, false);
     record.setValue(s("dxze"), bill::Capitals(record.asMoney(s("tfje"))));
     const QString clientId = record.asString(s("kh_id")).trimmed();
+    idNo = db::displayText(c.scalar(QStringLiteral("select sfzh from client_into where id=") + current.toString()));
     // The stay ends; stays that ended earlier keep their own dates.
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
               QStringLiteral(" where istrue=true and fw_id=") + houseId);
-    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0,tp='',expand9=") +
+    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,") +
+              (policy.clearHouseBalance ? QStringLiteral("yskye=0,tp='',") : QString()) + QStringLiteral("expand9=") +
               db::quote(checkoutDateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + houseId);
     // The household leaves unless the tenant still lives in another house.
@@ -346,10 +405,13 @@ Result FinishCheckout(DataModule& dm, db::Query& record) {
       c.execute(QStringLiteral("update baseinfo set istrue=false,js_date=") + out +
                 QStringLiteral(" where flag=2 and istrue=true and expand8=") + houseId);
     c.execute(QStringLiteral("delete * from baseinfo where expand8=") + houseId + QStringLiteral(" and flag=14"));
+    if (policy.parkingSpaces)
+      checkin::ReleaseParkingSpaces(c, houseId, record.asString(s("cw_id")), record.asString(s("cw_id1")));
     // One audit row names the check-out.
     r.docNumber = dm.PostDocument(record, 5, houseCode, tenant, QStringLiteral("退房处理"));
     transaction.commit();
     r.status = Result::Status::Posted;
+    dm.ReportTenant(2, tenant, idNo.trimmed(), record.asString(s("lxdh")).trimmed());
   } catch (const db::RowChanged& e) {
     r.status = Result::Status::Failed;
     r.message = e.message();

@@ -8,14 +8,30 @@
 
 #include "platform/core/money.h"
 
+#include "common/engine/app_state.h"
+
 class DataModule;
-struct AppState;
 namespace db {
 class Connection;
 class Query;
 }  // namespace db
 
 namespace checkout {
+
+// Where a product's check-out differs in whole steps. The default is lodgedesk's; lodgehome
+// keeps the house's balance and mark, takes the TV, other and custom fees from the house, sums
+// the stay's mid-stay deposits from the one column yj and releases the stay's parking spaces.
+struct CheckoutPolicy {
+  bool clearHouseBalance = true;
+  bool feesFromHouse = false;
+  bool depositsOneColumn = false;
+  bool parkingSpaces = false;
+  static CheckoutPolicy forProduct(ProductKind product);
+};
+
+// Clears the hand-over of the reading dialog before it opens, so a dialog closed without its
+// confirmation cannot leave another check-out's usages and fees behind.
+void ResetReadings(AppState& state);
 
 // The amounts the refund is worked out from (the columns of a check-out record).
 struct RefundAmounts {
@@ -55,12 +71,13 @@ struct MeterResult {
   std::array<double, 4> fees{};  // yuan, unrounded
 };
 
-// Usage = current - previous + added units, at least the minimum. Fees only for houses let as
+// Usage = current - previous + added units, at least the minimum; with refuseFallingReading
+// (lodgehome) a current reading below the previous one is refused with the meter's message. Fees only for houses let as
 // "房屋出租": price x usage (x multiplier when useMultiplier). Per-person water: cold water
 // usage 0 and its fee the per-person amount times the months of the payment type.
 MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QString& rentalKind,
                           bool useMultiplier, bool perPersonWater, Money perPersonAmount,
-                          const QString& payType);
+                          const QString& payType, bool refuseFallingReading = false);
 
 // What the reading dialog proposes for the house's current stay.
 struct Proposal {
@@ -97,6 +114,9 @@ void StoreReadings(AppState& state, const Proposal& p, const std::array<QString,
 // tenant's name became since (a change of tenant keeps the stay; a room change carries them).
 std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseId, const QString& contract,
                                           const QDate& stayStart);
+// lodgehome: the deposits (yj) of the extra-fee rows of the house dated on or after the stay's start.
+Money StayDepositsOneColumn(db::Connection& c, const QString& houseId, const QDate& stayStart);
+QString StayDepositCondition(const QString& houseId, const QDate& stayStart);
 
 // The condition that selects those extra-fee rows (after "where").
 QString StayExtraFeeCondition(const QString& houseId, const QString& contract, const QDate& stayStart);
@@ -104,7 +124,8 @@ QString StayExtraFeeCondition(const QString& houseId, const QString& contract, c
 // Opens the check-out dataset empty and inserts the new record of the handed-over house from the
 // check-out hand-over state, the stay and its extra-fee deposits, with the refund. False with
 // *message for a house without a current stay.
-bool StartCheckout(DataModule& dm, db::Query& record, QString* message);
+bool StartCheckout(DataModule& dm, db::Query& record, QString* message,
+                   const CheckoutPolicy& policy = CheckoutPolicy());
 
 struct Result {
   enum class Status { Posted, NoRight, UnpaidBill, Failed };
@@ -116,7 +137,9 @@ struct Result {
 // The save of the check-out record: refused without the data right or with a bill of the house
 // read but not paid; otherwise the record, the audit row, the closed stay, the vacant house, its
 // closed bills and the released clients are written together or not at all.
-Result FinishCheckout(DataModule& dm, db::Query& record);
+// Only the current stay ends (earlier stays keep their dates); by the policy the stay's parking
+// spaces are released and the house keeps its balance and mark.
+Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& policy = CheckoutPolicy());
 
 // An audit row of the current function with this action word.
 void WriteAuditRow(DataModule& dm, const QString& action, const QString& houseCode, const QString& tenant);

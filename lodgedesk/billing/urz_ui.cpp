@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/checkin.h"
@@ -88,7 +89,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
 
   cycle_ = new QComboBox(header);
   cycle_->setObjectName(QStringLiteral("RzDBComboBox1"));
-  cycle_->addItems(rent::PaymentTypeTexts());
+  cycle_->addItems(dm.appState().Product == ProductKind::Home ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts());
   addRow(hg, 2, 0, QStringLiteral("收费类型："), cycle_);
   addRow(hg, 2, 2, QStringLiteral("租金有效期："), edit("zjyxq_zx"));
   QLineEdit* notice = edit("tq_ts");
@@ -208,6 +209,43 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(header);
   layout->addWidget(readings);
+  if (st.Product == ProductKind::Home) {
+    // The co-tenants and the two parking spaces of a lodgehome tenancy.
+    auto* others = new QGroupBox(QStringLiteral("其他租房客户"), this);
+    others->setObjectName(QStringLiteral("grpOthers"));
+    auto* og = new QGridLayout(others);
+    residents_ = new QSpinBox(others);
+    residents_->setObjectName(QStringLiteral("edt_jznum"));
+    residents_->setRange(1, 6);
+    addRow(og, 0, 0, QStringLiteral("居住人数："), residents_);
+    db::Query names(dm.connection());
+    names.open(QStringLiteral("select id,name from baseinfo where flag=2 and istrue=true order by name"));
+    for (int i = 0; i < 5; ++i) {
+      auto* box = new QComboBox(others);
+      box->setObjectName(QStringLiteral("cmbClient%1").arg(i + 1));
+      box->addItem(QString(), 0);
+      for (int r = 0; r < names.recordCount(); ++r) {
+        names.moveTo(r);
+        box->addItem(names.asString(QStringLiteral("name")), names.asInt(QStringLiteral("id")));
+      }
+      coTenants_[i] = box;
+      addRow(og, 1 + i / 3, (i % 3) * 2, QStringLiteral("客户%1：").arg(i + 1), box);
+    }
+    connect(residents_, &QSpinBox::valueChanged, this, &TfrmRz::ResidentsChanged);
+    for (int slot = 0; slot < 2; ++slot) {
+      spaces_[slot] = new QLabel(others);
+      spaces_[slot]->setObjectName(QStringLiteral("lblSpace%1").arg(slot + 1));
+      spaces_[slot]->setMinimumWidth(80);
+      auto* pick = new QPushButton(QStringLiteral("选"), others);
+      pick->setObjectName(QStringLiteral("btnSpace%1").arg(slot + 1));
+      pick->setAutoDefault(false);
+      connect(pick, &QPushButton::clicked, this, [this, slot] { PickSpace(slot); });
+      addRow(og, 3, slot * 3, QStringLiteral("车位%1：").arg(slot + 1), spaces_[slot]);
+      og->addWidget(pick, 3, slot * 3 + 2);
+    }
+    ResidentsChanged(1);
+    layout->addWidget(others);
+  }
   layout->addWidget(pay);
   layout->addWidget(steps);
   layout->addLayout(buttons);
@@ -228,7 +266,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
 
   // The new row of the handed-over house.
   try {
-    const QString refused = checkin::NewCheckinRow(dm_, row_, st.CurHouseId);
+    const QString refused = checkin::NewCheckinRow(dm_, row_, st.CurHouseId, policy());
     push();
     if (!refused.isEmpty()) showRefusal(refused);
   } catch (const db::Error& e) {
@@ -273,6 +311,13 @@ bool TfrmRz::pull() {
     return false;
   }
   fields_.store(row_);
+  if (residents_) {
+    // A slot beyond the residents, or without a client chosen, is none ("0").
+    row_.setValue(QStringLiteral("jznum"), residents_->value());
+    for (int i = 0; i < 5; ++i)
+      row_.setValue(QStringLiteral("kh_id%1").arg(i + 1),
+                    coTenants_[i]->isEnabled() ? coTenants_[i]->currentData().toLongLong() : 0);
+  }
   row_.setValue(QStringLiteral("jzlx"), cycle_->currentText());
   row_.setValue(QStringLiteral("sflx_type"), payWay_->currentData());
   return true;
@@ -288,6 +333,33 @@ void TfrmRz::push() {
 }
 
 void TfrmRz::showRefusal(const QString& message) { ui::info(message); }
+
+namespace {
+std::function<void(DataModule&, QWidget*)>& spacePicker() {
+  static std::function<void(DataModule&, QWidget*)> picker;
+  return picker;
+}
+}  // namespace
+
+void TfrmRz::SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker) { spacePicker() = std::move(picker); }
+
+void TfrmRz::PickSpace(int slot) {
+  AppState& st = dm_.appState();
+  if (!spacePicker() || slot < 0 || slot > 1 || !pull()) return;
+  st.CurSpaceId.clear();
+  spacePicker()(dm_, this);
+  if (st.CurSpaceId.trimmed().isEmpty()) return;
+  const QString other = slot == 0 ? QStringLiteral("cw_id1") : QStringLiteral("cw_id");
+  if (row_.asString(other) == st.CurSpaceId.trimmed()) return ui::info(QStringLiteral("该车位已选择!"));
+  row_.setValue(slot == 0 ? QStringLiteral("cw_id") : QStringLiteral("cw_id1"), st.CurSpaceId.trimmed().toLongLong());
+  row_.setValue(slot == 0 ? QStringLiteral("cw_code") : QStringLiteral("cw_code1"), st.CurSpaceCode);
+  spaces_[slot]->setText(st.CurSpaceCode);
+}
+
+void TfrmRz::ResidentsChanged(int residents) {
+  if (residents < 1 || residents > 6) return;
+  for (int i = 0; i < 5; ++i) coTenants_[i]->setEnabled(i < residents - 1);
+}
 
 void TfrmRz::takePickedClient() {
   const AppState& st = dm_.appState();
@@ -323,14 +395,14 @@ void TfrmRz::SpeedButton2Click() {
 
 void TfrmRz::RzDBNumericEdit3Exit() {
   if (!pull()) return;
-  const QString refused = checkin::ComputeDatesAndCharges(dm_, row_);
+  const QString refused = checkin::ComputeDatesAndCharges(dm_, row_, policy());
   push();
   if (!refused.isEmpty()) showRefusal(refused);
 }
 
 void TfrmRz::RzDBComboBox1Exit() {
   if (!pull()) return;
-  const QString refused = checkin::CycleChanged(dm_, row_);
+  const QString refused = checkin::CycleChanged(dm_, row_, policy());
   push();
   if (!refused.isEmpty()) showRefusal(refused);
 }
@@ -355,7 +427,7 @@ void TfrmRz::RzDBEdit20Exit() {
 
 void TfrmRz::BitBtn2Click() {
   if (!pull()) return;
-  const checkin::SaveResult r = checkin::SaveCheckin(dm_, row_);
+  const checkin::SaveResult r = checkin::SaveCheckin(dm_, row_, policy());
   if (!r.saved) return ui::info(r.message);
   saved_ = true;
   accept();

@@ -3,8 +3,11 @@
 // charges and deposits, saved as one command.
 #include <QDialog>
 #include <array>
+#include <functional>
 
+#include "common/engine/dm_api.h"
 #include "lodgedesk/billing/bill_fields_ui.h"
+#include "lodgedesk/billing/checkin.h"
 
 class DataModule;
 class QComboBox;
@@ -38,7 +41,14 @@ class TfrmRz : public QDialog {
   // True when the last "确定" saved the tenancy.
   bool Saved() const { return saved_; }
 
+  // lodgehome: the parking-space picker its program installs (it hands the space over in
+  // CurSpaceId and CurSpaceCode); slot 0 or 1 of the tenancy takes the picked space.
+  static void SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker);
+  void PickSpace(int slot);
+  void ResidentsChanged(int residents);  // "居住人数": the first residents - 1 co-tenant slots
  private:
+  // The product's check-in rules (lodgehome: co-tenants, parking spaces, its fees).
+  checkin::CheckinPolicy policy() const { return checkin::CheckinPolicy::forProduct(dm_.appState().Product); }
   QLineEdit* edit(const char* field, Qt::Alignment = Qt::AlignLeft);
   void addRow(class QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
               QLabel** label = nullptr);
@@ -55,6 +65,9 @@ class TfrmRz : public QDialog {
   QComboBox* cycle_ = nullptr;
   QComboBox* payWay_ = nullptr;
   QLabel* rentLabel_ = nullptr;
+  std::array<QComboBox*, 5> coTenants_{};
+  class QSpinBox* residents_ = nullptr;
+  std::array<QLabel*, 2> spaces_{};
   int previousCode_ = 0;
   bool saved_ = false;
 };

@@ -246,6 +246,8 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
 }
 
 bool TfrmSfTf::FormShow() {
+  // A dialog closed without its confirmation must not leave another check-out's readings.
+  checkout::ResetReadings(dm_.appState());
   TfrmTf_sub readings(dm_, this);
   if (!readings.ready()) {
     ui::info(readings.problem());
@@ -253,7 +255,7 @@ bool TfrmSfTf::FormShow() {
   }
   if (ui::showModal(&readings) != QDialog::Accepted) return false;
   QString message;
-  if (!checkout::StartCheckout(dm_, *record_, &message)) {
+  if (!checkout::StartCheckout(dm_, *record_, &message, checkout::CheckoutPolicy::forProduct(dm_.appState().Product))) {
     ui::info(message);
     return false;
   }
@@ -308,7 +310,7 @@ void TfrmSfTf::BitBtn7Click() {
   record_->setValue(QStringLiteral("sflx_type"), db::isNumber(payWay) ? QVariant(payWay.toLongLong()) : QVariant());
   checkout::RecomputeRefund(*record_, dm_.appSettings().RoundToYuan, false);
   showAmounts();
-  const checkout::Result r = checkout::FinishCheckout(dm_, *record_);
+  const checkout::Result r = checkout::FinishCheckout(dm_, *record_, checkout::CheckoutPolicy::forProduct(dm_.appState().Product));
   switch (r.status) {
     case checkout::Result::Status::Posted:
       if (dm_.appSettings().PrintCheckoutAtOnce == QStringLiteral("1")) print();

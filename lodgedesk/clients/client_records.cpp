@@ -71,6 +71,22 @@ IdNumberValues ValuesOfIdNumber(const QString& idNumber) {
 
 bool RentsHouse(const db::Query& row) { return !row.asString(QStringLiteral("zdb")).trimmed().isEmpty(); }
 
+bool InCurrentTenancy(db::Connection& c, qlonglong clientId) {
+  const QString id = QString::number(clientId);
+  QString any = QStringLiteral("kh_id=") + id;
+  for (int i = 1; i <= 5; ++i) any += QStringLiteral(" or kh_id%1=").arg(i) + id;
+  return c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and (") + any + QLatin1Char(')'))
+             .toLongLong() > 0;
+}
+
+QString CardEntryRefusal(const CardEntry& card) {
+  if (card.name.trimmed().isEmpty()) return QStringLiteral("姓名不能为空！");
+  if (!ValuesOfIdNumber(card.idNumber.trimmed()).valid) return QStringLiteral("身份证号不正确,请先读身份证！");
+  if (!QDate::fromString(card.birth.trimmed(), QStringLiteral("yyyy-MM-dd")).isValid())
+    return QStringLiteral("出生日期不正确,请先读身份证！");
+  return QString();
+}
+
 QString SafeFileName(const QString& name) {
   QString out = name;
   for (QChar& c : out) {

@@ -8,6 +8,7 @@
 class DataModule;
 
 namespace db {
+class Connection;
 class Query;
 }
 namespace devices {
@@ -58,6 +59,8 @@ IdNumberValues ValuesOfIdNumber(const QString& idNumber);
 
 // True when the client rents a house now (its house code zdb is not blank).
 bool RentsHouse(const db::Query& row);
+// True when a current tenancy names the client, as main tenant or co-tenant: it cannot be deleted.
+bool InCurrentTenancy(db::Connection& c, qlonglong clientId);
 
 // A name safe as part of a file name: path separators and characters a file name cannot hold
 // become "_".
@@ -80,6 +83,10 @@ struct CardEntry {
   QString bankAccount;
   QString tenantType;
 };
+
+// Why an ID-card entry cannot make a client: no name, no valid ID number or no birth date
+// (nothing read from a card). Empty when it can.
+QString CardEntryRefusal(const CardEntry& card);
 
 // The port of the first USB ID-card reader.
 constexpr int kIdCardReaderPort = 1001;

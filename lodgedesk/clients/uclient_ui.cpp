@@ -351,6 +351,7 @@ void TfrmClient::btnSaveClick() {
     return;
   }
   if (!CheckClientRequired()) return;
+  if (!dm_.AllowsClientRegistration(name_->text().trimmed(), idNumber_->text().trimmed())) return;
   phone_->setText(phone_->text().trimmed());
   QString error;
   if (!binder_.store(cds_, &error)) {
@@ -382,7 +383,7 @@ void TfrmClient::menuDelClick() {
     return;
   }
   if (!cds_.isOpen() || cds_.isEmpty()) return;
-  if (clients::RentsHouse(cds_)) {
+  if (clients::RentsHouse(cds_) || clients::InCurrentTenancy(*dm_.connection(), cds_.asInt(QStringLiteral("id")))) {
     ui::info(clients::kClientRentsHouse);
     return;
   }

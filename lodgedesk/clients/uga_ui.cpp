@@ -222,7 +222,7 @@ void TfrmGa::btnDelClick() {
   }
   if (!cdsGa_.isOpen() || cdsGa_.isEmpty()) return;
   // A client who still rents a house keeps the record its tenancy refers to.
-  if (clients::RentsHouse(cdsGa_)) {
+  if (clients::RentsHouse(cdsGa_) || clients::InCurrentTenancy(*dm_.connection(), cdsGa_.asInt(QStringLiteral("id")))) {
     ui::info(clients::kClientRentsHouse);
     return;
   }

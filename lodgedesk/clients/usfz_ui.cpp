@@ -140,10 +140,6 @@ void Tfrm_sfz::RzBitBtn1Click() {
     ui::info(kNoDataRightMessage);
     return;
   }
-  if (name_->text().isEmpty()) {
-    ui::info(QStringLiteral("姓名不能为空！"));
-    return;
-  }
   clients::CardEntry entry;
   entry.name = name_->text();
   entry.sex = sex_->text();
@@ -154,6 +150,15 @@ void Tfrm_sfz::RzBitBtn1Click() {
   entry.employer = employer_->text();
   entry.bankAccount = bank_->text();
   entry.tenantType = tenantType_->currentText();
+  // Without a card read there is no ID number or birth date to register.
+  const QString refusal = state.Product == ProductKind::Home
+                              ? clients::CardEntryRefusal(entry)
+                              : (entry.name.isEmpty() ? QStringLiteral("姓名不能为空！") : QString());
+  if (!refusal.isEmpty()) {
+    ui::info(refusal);
+    return;
+  }
+  if (!dm_.AllowsClientRegistration(entry.name.trimmed(), entry.idNumber.trimmed())) return;
   QString error;
   const qlonglong id = clients::CreateClientFromCard(dm_, clients_, entry, &error);
   if (id == 0) {

@@ -76,8 +76,25 @@ bool SaveBooking(DataModule& dm, const BookingEntry& entry) {
   if (!CheckNumeric(entry.deposit)) return false;
   const Money deposit = amountOf(entry.deposit);
   const QString phone = entry.phone.trimmed();
+  const bool home = dm.appState().Product == ProductKind::Home;
 
-  return storeBooking(dm, QStringLiteral("订房登记保存"), [&](int id, const QString& number) {
+  const bool stored = storeBooking(dm, QStringLiteral("订房登记保存"), [&](int id, const QString& number) {
+    if (home) {
+      // lodgehome keeps no document numbers: the booking carries the next running number.
+      const qlonglong next =
+          dm.connection()
+              ->scalarNative(QStringLiteral("SELECT coalesce(max(CAST(expand24 AS INTEGER)),0)+1 FROM baseinfo "
+                                            "WHERE flag=29"))
+              .toLongLong();
+      const QStringList values = {QString::number(id), QString::number(kBookingFlag), deposit.toPlainText(),
+                                  db::quote(booker), db::quote(phone), db::quote(entry.date.toString(kDateFormat)),
+                                  db::quote(entry.memo), idOrNull(entry.houseId), db::quote(entry.houseCode),
+                                  db::quote(entry.houseBranch), db::quote(QString::number(next))};
+      return QStringList{QStringLiteral("insert into baseinfo(id,flag,expand12,name,expand1,expand9,expand20,bm_id,"
+                                        "code,expand30,expand24) values(") +
+                             values.join(QLatin1Char(',')) + QLatin1Char(')'),
+                         markStatement(entry.houseCode, booker, phone)};
+    }
     const QStringList values = {QString::number(id),
                                 QString::number(kBookingFlag),
                                 deposit.toPlainText(),
@@ -97,6 +114,9 @@ bool SaveBooking(DataModule& dm, const BookingEntry& entry) {
                            values.join(QLatin1Char(',')) + QLatin1Char(')'),
                        markStatement(entry.houseCode, booker, phone)};
   });
+  // The booker is reported once the booking is stored (lodgehome; nothing in lodgedesk).
+  if (stored) dm.ReportTenant(3, booker, QString(), phone);
+  return stored;
 }
 
 bool PostBookingRow(DataModule& dm, db::Query& bookings) {

@@ -33,7 +33,8 @@ QString BookingMark(const QString& booker, const QString& phone);
 // Stores the booking and marks the house booked, both or neither (one transaction). Refuses,
 // with its message, an operator without the data right, an empty booker, a booking without a
 // house and a deposit that is not a number. A failure of the database is reported and leaves
-// nothing written. True when the booking is stored.
+// nothing written. True when the booking is stored. lodgehome stores no number and no operator
+// but the next running number of bookings (expand24), and reports the booker afterwards.
 bool SaveBooking(DataModule& dm, const BookingEntry& entry);
 
 // Posts the booking row being inserted or edited in the dataset (the editor's booking page),

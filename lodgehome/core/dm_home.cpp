@@ -203,6 +203,14 @@ void THomeDM::PostWithLog(db::Query& dataset, const QString& key, const QString&
   records::PostWithLog(*ADO, state, dataset, key, tenantName);
 }
 
+void THomeDM::ReportTenant(int kind, const QString& name, const QString& idNo, const QString& phone) {
+  if (tenantReporter) tenantReporter(kind, name, idNo, phone);
+}
+
+bool THomeDM::AllowsClientRegistration(const QString& name, const QString& idNo) {
+  return !registrationCheck || registrationCheck(name, idNo);
+}
+
 QString THomeDM::PostDocument(db::Query& dataset, int, const QString& key, const QString& tenantName,
                               const QString& action) {
   const db::Query::State before = dataset.state();

@@ -4,6 +4,7 @@
 // shares with lodgedesk's data module.
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,11 @@ class THomeDM : public DataModule {
   // lodgehome keeps no document numbers: the number is left alone.
   void NextDocNumber(int kind, QString& number) override;
   void PostWithLog(db::Query& dataset, const QString& key, const QString& tenantName) override;
+  // Through the online session the shell hands over (none: nothing reported, every client allowed).
+  void ReportTenant(int kind, const QString& name, const QString& idNo, const QString& phone) override;
+  bool AllowsClientRegistration(const QString& name, const QString& idNo) override;
+  std::function<void(int kind, const QString& name, const QString& idNo, const QString& phone)> tenantReporter;
+  std::function<bool(const QString& name, const QString& idNo)> registrationCheck;
   // A document is found by its id: a new row gets its id, the row and its audit row are written
   // in one transaction, and the id comes back as text.
   QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName,

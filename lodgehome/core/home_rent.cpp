@@ -6,8 +6,9 @@
 namespace homerent {
 
 QStringList Cycles() {
-  return {QStringLiteral("月交租"), QStringLiteral("双月交租"), QStringLiteral("季度交租"), QStringLiteral("四月交租"),
-          QStringLiteral("半年交租"), QStringLiteral("年交租"),   rent::DailyPaymentType()};
+  const QStringList list = rent::HomePaymentTypeTexts();
+  // The months in ascending order, then the daily cycle.
+  return {list[0], list[1], list[2], list[6], list[3], list[4], list[5]};
 }
 
 bool IsMonthlyCycle(const QString& cycle) { return cycle != rent::DailyPaymentType() && Cycles().contains(cycle); }

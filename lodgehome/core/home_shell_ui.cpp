@@ -14,6 +14,7 @@
 #include "common/shell/uwelcome.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/clients/ascidnum.h"
@@ -26,6 +27,7 @@
 #include "lodgehome/core/home_repair.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
+#include "lodgehome/core/usel_fw_cw_ui.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "lodgehome/core/usystem2_ui.h"
 #include "lodgehome/core/ustat_ysss_ui.h"
@@ -39,6 +41,11 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
       ctr_(dispatcher),
       functions_{dm.state.CurrentFunctionCode, dm.state.PreviousFunctionCode, dm.state.CurrentFunctionTitle} {
   ctr_.SetState(&functions_);
+  // The check-in lets parking spaces chosen in lodgehome's picker.
+  TfrmRz::SetSpacePicker([](DataModule& dm, QWidget* parent) {
+    TfrmSel_fw_cw picker(dm, parent);
+    ui::showModal(&picker);
+  });
   ctr_.SetStatusSink([this](const QString& t) { window_.SetStatusText(0, t); });
   for (const auto& [action, title] : TitleOverrides()) ctr_.SetTitleOverride(action, title);
   ctr_.BindActions(&window_);
@@ -120,6 +127,12 @@ void HomeShell::createHomeWindow() {
 
 void HomeShell::SetOnlineSession(OnlineSession* session) {
   online_ = session;
+  dm_.tenantReporter = [session](int kind, const QString& name, const QString& idNo, const QString& phone) {
+    if (session) session->Upload({name, idNo, phone, static_cast<TenantUpload::Kind>(kind)});
+  };
+  dm_.registrationCheck = [session](const QString& name, const QString& idNo) {
+    return !session || BlacklistAllowsRegistration(session->service(), name, idNo);
+  };
   window_.SetTimerHandler([this] {
     if (online_ && dm_.connection() && !online_->TimerTick(*dm_.connection())) window_.Timer1()->stop();
   });

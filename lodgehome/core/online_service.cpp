@@ -157,7 +157,7 @@ bool BlacklistAllowsRegistration(OnlineService& service, const QString& name, co
   try {
     reason = service.LookUpBlacklist(name, idNo);
   } catch (const remote::Error& e) {
-    ui::info(QStringLiteral("黑名单查询失败：%1").arg(e.message()));
+    ui::info(QStringLiteral("黑名单查询失败,无法确认该客户是否在黑名单中,客户资料没有保存：%1").arg(e.message()));
     return false;
   }
   if (reason.isEmpty()) return true;

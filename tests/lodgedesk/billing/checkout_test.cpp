@@ -86,6 +86,10 @@ TEST(CheckoutMeters, UsagesAndFeesByRentalKindMinimumAndPerPersonWater) {
   // The multiplier only applies when the setting says so.
   r = checkout::ComputeMeters(low, let, true, false, Money(), u("月交租"));
   EXPECT_EQ(Money::fromYuan(r.fees[2]), yuan(18));
+  // lodgehome refuses the falling reading and names the meter.
+  r = checkout::ComputeMeters(low, let, false, false, Money(), u("月交租"), true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains("95")) << r.message.toStdString();
 
   // A shop gets no meter fees, but per-person water still charges the cold water: 20 x 2 persons
   // for a quarter gives 120 and no cold-water usage.

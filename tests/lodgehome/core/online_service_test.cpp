@@ -171,7 +171,7 @@ TEST_F(Blacklist, UnreachableServiceStopsTheSave) {
   ui::ScriptedDialogs dialogs;
   EXPECT_FALSE(BlacklistAllowsRegistration(service, u("李四"), QStringLiteral("1")));
   ASSERT_EQ(dialogs.messages().size(), 1);
-  EXPECT_TRUE(dialogs.lastMessage().startsWith(u("黑名单查询失败"))) << dialogs.lastMessage().toStdString();
+  EXPECT_TRUE(dialogs.lastMessage().startsWith(u("黑名单查询失败,无法确认该客户是否在黑名单中,客户资料没有保存"))) << dialogs.lastMessage().toStdString();
   EXPECT_THROW(service.LookUpBlacklist(u("李四"), QStringLiteral("1")), remote::Error);
 }
 
