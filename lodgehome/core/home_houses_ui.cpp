@@ -11,14 +11,38 @@
 #include <QPointer>
 #include <memory>
 
+#include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usftf_ui.h"
+#include "lodgedesk/houses/house_records.h"
 #include "lodgedesk/houses/uplfh_ui.h"
 #include "platform/ui/dialogs.h"
+
+namespace {
+
+// Settling, check-in and check-out of the selected house. Each runs the shared window, whose
+// rules follow lodgehome as the running product, and leaves the house window's code current.
+void addTenancyCommands(TfrmFw& w, DataModule& dm) {
+  AddCheckinCommands(w, dm);  // a let house is refused; the check-in window carries 26 while open
+  w.SetCommand(QStringLiteral("btnSettle"), [&dm, &w] {
+    if (!w.cdsFw.isOpen() || w.cdsFw.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
+    SettleHouseCharges(dm, w.cdsFw.asString(QStringLiteral("id")));  // refuses a vacant house
+    dm.appState().CurrentFunctionCode = houses::kHouseWindowCode;
+  });
+  w.SetCommand(QStringLiteral("btnCheckout"), [&dm, &w] {
+    CheckoutSelectedHouse(dm, w);  // refuses a vacant house
+    dm.appState().CurrentFunctionCode = houses::kHouseWindowCode;
+  });
+}
+
+}  // namespace
 
 void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm, std::function<void(TfrmFw&)> prepare,
                               QWidget* keeper) {
   auto batch = std::make_shared<QPointer<TfrmPlfh>>();
   QPointer<QWidget> owner(keeper);
   RegisterHouseWindow(dispatcher, dm, [&dispatcher, &dm, prepare, batch, owner](TfrmFw& w) {
+    addTenancyCommands(w, dm);
     if (owner)
       w.SetCommand(QStringLiteral("btnBatch"), [&dm, batch, owner] {
         if (!*batch && owner) *batch = new TfrmPlfh(dm, owner);

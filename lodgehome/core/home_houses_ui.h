@@ -1,7 +1,7 @@
 #pragma once
 // lodgehome's house windows on its dispatcher: the house window (function 14) with its way to
-// the buildings (81), and the base-data editor for every kind lodgehome keeps (4, 11, 17, 18,
-// 35, 66, 81, 83, 84, 200, 203, 305). The leader's list and the parking-space picker are made
+// the buildings (81), settling ("结算租金水电及收费"), check-in and check-out, and the base-data
+// editor for every kind lodgehome keeps (4, 11, 17, 18, 35, 66, 81, 83, 84, 200, 203, 305). The leader's list and the parking-space picker are made
 // by the main window and by the forms that pick a space.
 #include <functional>
 
@@ -12,10 +12,10 @@ class TfrmFw;
 class TfrmFw2;
 class Tclass_ctr_form;
 
-// prepare (when given) runs on every new house window after the buildings command is set, so
-// that the tenancy and charging commands can be supplied through TfrmFw::SetCommand. With a
-// keeper (the main window), "批量新增房间" shows one batch window that the keeper owns for the
-// run, so what was typed stays between showings; without one, a new window each time.
+// prepare (when given) runs on every new house window after its commands are set, so that
+// further commands can be supplied through TfrmFw::SetCommand. With a keeper (the main window),
+// "批量新增房间" shows one batch window that the keeper owns for the run, so what was typed
+// stays between showings; without one, a new window each time.
 void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm,
                               std::function<void(TfrmFw&)> prepare = {}, QWidget* keeper = nullptr);
 

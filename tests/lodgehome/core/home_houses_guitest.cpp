@@ -14,6 +14,9 @@
 
 #include "../../lodgedesk/engine/dm_fixture.h"
 #include "common/shell/ctr_form.h"
+#include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/houses/ubaseinfo_ui.h"
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/houses/uplfh_ui.h"
@@ -321,6 +324,66 @@ TEST_F(HomeHouseWindows, BaseDataEditorKeepsDevicesAndBookings) {
   });
   dm.state.CurrentFunctionCode = 4;
   dispatcher.OpenForm(4, u("订房登记"));
+}
+
+TEST_F(HomeHouseWindows, HouseWindowSettlesALetHouseAndChecksInAVacantOne) {
+  RegisterPaymentForm(dispatcher, dm);
+  InstallPaymentWindowOpener(dispatcher, dm);
+  dm.state.RightSettleCharges = true;
+  exec("update baseinfo set z1=12,z2=3,z3=0.6,z4=4,rssh=0,lssh=0,dbsh=0,mqsh=0 where code='A#101'");
+  bool ran = false, paymentOpened = false, checkinOpened = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = dynamic_cast<TfrmFw*>(form);
+    EXPECT_NE(w, nullptr);
+    if (!w) return 0;
+    ran = true;
+    w->show();
+    click(w, "btnAll");
+    auto* grid = child<QTableView>(w, "tvFw");
+    // A vacant house is neither settled nor checked out; a let one is not checked in.
+    grid->selectRow(2);
+    click(w, "btnSettle");
+    EXPECT_EQ(dialogs.lastMessage(), u("A#103房号还没出租，不能结算租金水电费用，请核对！"));
+    click(w, "btnCheckout");
+    EXPECT_EQ(dialogs.lastMessage(), u("A#103房号还没出租，请核对!"));
+    grid->selectRow(0);
+    click(w, "btnCheckin");
+    EXPECT_EQ(dialogs.lastMessage(), u("A#101房号已出租,请核对!"));
+
+    // Settling the let house: the readings, then the payment window on its new bill.
+    dialogs.onModal([](QObject* entry) {
+      EXPECT_EQ(entry->objectName(), "frm_kd");
+      click(entry, "btnOk");
+      return qobject_cast<QDialog*>(entry)->result();
+    });
+    dialogs.onModal([&](QObject* payment) {
+      paymentOpened = dynamic_cast<TfrmSf*>(payment) != nullptr;
+      EXPECT_EQ(dm.state.CurrentFunctionCode, 28);
+      return 0;
+    });
+    click(w, "btnSettle");
+    EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+    EXPECT_EQ(conn().scalar("select count(*) from cb where fw_code='A#101' and isover=false").toInt(), 1)
+        << dialogs.messages().join('|').toStdString();
+
+    // Check-in on a vacant house opens the check-in window on that house under its own code.
+    grid->selectRow(3);
+    dialogs.onModal([&](QObject* checkin) {
+      checkinOpened = dynamic_cast<TfrmRz*>(checkin) != nullptr;
+      EXPECT_EQ(dm.state.CurHouseCode, u("A#104"));
+      EXPECT_EQ(dm.state.CurrentFunctionCode, 26);
+      return 0;
+    });
+    click(w, "btnCheckin");
+    EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+    return 1;
+  });
+  dispatcher.OpenForm(14, u("房屋信息"));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(paymentOpened);
+  EXPECT_TRUE(checkinOpened);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+  SetPaymentWindowOpener({});
 }
 
 }  // namespace
