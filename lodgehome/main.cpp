@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 
 #include "common/engine/settings.h"
 #include "common/shell/print_environment.h"
@@ -10,6 +11,7 @@
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/umain_tp_ui.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/ui/dialogs.h"
@@ -21,9 +23,15 @@ int main(int argc, char** argv) {
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
 
   // A new installation gets its data file with the settings row and the administrator, and the
-  // default report templates, display names and the region file of ID numbers.
+  // default report templates, display names and the region file of ID numbers. A data file made
+  // now also gets the common house types and payment ways, so the first house can be saved.
   QString error;
-  if (!db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error)) ui::info(error);
+  {
+    const QString dataFile = AppDir() + QStringLiteral("fw.mdb");
+    const bool newDataFile = !QFileInfo::exists(dataFile);
+    const auto data = db::Connection::openOrCreate(dataFile, &error);
+    if (!data || (newDataFile && !db::writeStarterData(data->handle(), &error))) ui::info(error);
+  }
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
   InstallRegionCodeFile();
