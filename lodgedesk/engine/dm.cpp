@@ -1,5 +1,7 @@
 #include "lodgedesk/engine/dm.h"
 
+#include "common/engine/shared_datasets.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -85,24 +87,17 @@ void TDM::DataModuleCreate() {
   LoadFileSettings(settings, AppDir());
 }
 
-db::Query* TDM::dataset(const QString& name) const {
-  for (const SharedDataset& d : datasets_)
-    if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d.query;
-  return nullptr;
-}
+db::Query* TDM::dataset(const QString& name) const { return shared_datasets::Find(datasets_, name); }
 
 void TDM::Disconnect() {
-  for (SharedDataset& d : datasets_) {
-    d.query->close();
-    d.query->setConnection(nullptr);
-  }
+  shared_datasets::Bind(datasets_, nullptr);
   ADO.reset();
 }
 
 void TDM::AttachConnection(std::unique_ptr<db::Connection> connection) {
   Disconnect();
   ADO = std::move(connection);
-  for (SharedDataset& d : datasets_) d.query->setConnection(ADO.get());
+  shared_datasets::Bind(datasets_, ADO.get());
 }
 
 bool TDM::ConnectDatabase(const QString& serverText) {

@@ -1,4 +1,6 @@
 #include "lodgehome/core/dm_home.h"
+
+#include "common/engine/shared_datasets.h"
 #include "lodgehome/core/home_ledger.h"
 
 #include "common/engine/dm_sql.h"
@@ -84,24 +86,17 @@ void THomeDM::DataModuleCreate() {
   settings.BirthdaySmsEnabled = read("is_dx");
 }
 
-db::Query* THomeDM::dataset(const QString& name) const {
-  for (const SharedDataset& d : datasets_)
-    if (d.name.compare(name, Qt::CaseInsensitive) == 0) return d.query;
-  return nullptr;
-}
+db::Query* THomeDM::dataset(const QString& name) const { return shared_datasets::Find(datasets_, name); }
 
 void THomeDM::Disconnect() {
-  for (SharedDataset& d : datasets_) {
-    d.query->close();
-    d.query->setConnection(nullptr);
-  }
+  shared_datasets::Bind(datasets_, nullptr);
   ADO.reset();
 }
 
 void THomeDM::AttachConnection(std::unique_ptr<db::Connection> connection) {
   Disconnect();
   ADO = std::move(connection);
-  for (SharedDataset& d : datasets_) d.query->setConnection(ADO.get());
+  shared_datasets::Bind(datasets_, ADO.get());
 }
 
 bool THomeDM::ConnectDatabase(const QString& serverText) {
