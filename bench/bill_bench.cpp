@@ -15,6 +15,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "bench_dm.h"
+#include "settle_step.h"
 #include "sqlite_insert.h"
 
 namespace {
@@ -70,21 +71,7 @@ int settleRound(TDM& dm, int round) {
   int made = 0;
   for (int i = 0; i < kHouses; ++i) {
     const QString houseId = QString::number(kFirstHouseId + i);
-    const bill::SettleStart s = bill::StartSettle(dm, bills, houseId);
-    if (s.next != bill::SettleStart::Next::EnterReadings) {
-      std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(s.message));
-      std::exit(1);
-    }
-    const double n = kMonths + round + 1;
-    bills.setValue(QStringLiteral("rs"), n);
-    bills.setValue(QStringLiteral("ls"), 10 * n);
-    bills.setValue(QStringLiteral("df"), 100 * n);
-    bills.setValue(QStringLiteral("mq"), n);
-    const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, s.month);
-    if (!r.posted) {
-      std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(r.message));
-      std::exit(1);
-    }
+    settleHouse(dm, bills, houseId, kMonths + round + 1);
     ++made;
   }
   return made;

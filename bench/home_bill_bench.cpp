@@ -16,6 +16,7 @@
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 #include "bench_dm.h"
+#include "settle_step.h"
 #include "sqlite_insert.h"
 
 namespace {
@@ -70,21 +71,7 @@ double settleOne(TDM& dm, db::Query& bills, int i, int round) {
   QElapsedTimer t;
   t.start();
   const QString houseId = QString::number(kFirstHouseId + i);
-  const bill::SettleStart s = bill::StartSettle(dm, bills, houseId);
-  if (s.next != bill::SettleStart::Next::EnterReadings) {
-    std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(s.message));
-    std::exit(1);
-  }
-  const double n = kMonths + round + 1;
-  bills.setValue(QStringLiteral("rs"), n);
-  bills.setValue(QStringLiteral("ls"), 10 * n);
-  bills.setValue(QStringLiteral("df"), 100 * n);
-  bills.setValue(QStringLiteral("mq"), n);
-  const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, s.month);
-  if (!r.posted) {
-    std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(r.message));
-    std::exit(1);
-  }
+  settleHouse(dm, bills, houseId, kMonths + round + 1);
   return t.nsecsElapsed() / 1e6;
 }
 

@@ -1,5 +1,7 @@
 #include "lodgedesk/shell/umain_tp.h"
 
+#include "platform/ui/click_label.h"
+
 #include "common/shell/office_tab.h"
 
 #include <QAbstractTableModel>
@@ -40,23 +42,7 @@
 
 namespace {
 
-// A label that runs a command when clicked (counters, the error check, the help picture).
-class ClickLabel : public QLabel {
- public:
-  ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent = nullptr)
-      : QLabel(text, parent), onClick_(std::move(onClick)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onClick_();
-    QLabel::mouseReleaseEvent(event);
-  }
-
- private:
-  std::function<void()> onClick_;
-};
+using ui::ClickLabel;
 
 // The arrears list with three columns looked up from the current tenancies by house id.
 class LookupModel : public QAbstractTableModel {

@@ -1,5 +1,7 @@
 #include "lodgehome/core/umain_tp_ui.h"
 
+#include "platform/ui/click_label.h"
+
 #include "common/shell/office_tab.h"
 
 #include <QCalendarWidget>
@@ -46,22 +48,7 @@
 namespace home {
 namespace {
 
-// A counter that selects its tab when clicked.
-class ClickLabel : public QLabel {
- public:
-  ClickLabel(const QString& text, std::function<void()> onClick) : QLabel(text), onClick_(std::move(onClick)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onClick_();
-    QLabel::mouseReleaseEvent(event);
-  }
-
- private:
-  std::function<void()> onClick_;
-};
+using ui::ClickLabel;
 
 // The grid styles of the page: one column in aqua with blue text, and the rows whose value of a
 // field is at most a limit in the data module's light green.
