@@ -94,9 +94,26 @@ using namespace bill;
 
 namespace {
 
+// A column of the house stored as a number: true with the number. The house's rates and amounts
+// are read for every bill; a number needs no round trip through its text.
+bool storedNumber(const QVariant& v, double* number) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      *number = v.toDouble();
+      return !v.isNull();
+    default:
+      return false;
+  }
+}
+
 // An amount column of the house: empty counts 0, other text that is no number is refused.
 Money amount(const db::Query& house, const char* column, const QString& caption) {
-  const QString text = house.asString(col(column)).trimmed();
+  const QVariant v = house.value(col(column));
+  double number = 0;
+  if (storedNumber(v, &number) && Money::holds(number)) return Money::fromYuan(number);
+  const QString text = db::displayText(v).trimmed();
   if (text.isEmpty()) return Money();
   bool ok = false;
   const Money m = Money::fromText(text, &ok);
@@ -108,13 +125,16 @@ Money amount(const db::Query& house, const char* column, const QString& caption)
 
 // A rate the computation cannot do without: empty or non-numeric text is refused, naming it.
 double rate(const db::Query& house, const char* column, const QString& caption) {
-  const QString text = house.asString(col(column)).trimmed();
+  const QVariant v = house.value(col(column));
+  double number = 0;
+  if (storedNumber(v, &number)) return number;
+  const QString text = db::displayText(v).trimmed();
   bool ok = false;
-  const double v = text.toDouble(&ok);
+  const double parsed = text.toDouble(&ok);
   if (text.isEmpty() || !ok)
     throw Refusal(QStringLiteral("房屋%1的%2(%3)为空或不是数值，不能计算费用！请先在房屋信息中填写。")
                       .arg(house.asString(QStringLiteral("code")), caption, col(column)));
-  return v;
+  return parsed;
 }
 
 std::array<bool, 4> meterOff(const db::Query& tenancy) {
