@@ -1,5 +1,7 @@
 #include "lodgedesk/billing/ctr_cb.h"
 
+#include <unordered_map>
+
 #include "common/engine/rent_increase.h"
 #include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
@@ -30,7 +32,20 @@ const RateColumns kRateColumns[4] = {
     {"z4", "z41", "zd4", "mqsh", "bl4"},
 };
 
-QString col(const char* name) { return QString::fromLatin1(name); }
+// The column names above as QStrings, made once each: a bill reads and writes some sixty.
+const QString& col(const char* name) {
+  static std::unordered_map<const char*, QString> names;  // nodes stay put: references hold
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name, QString::fromLatin1(name)).first;
+  return it->second;
+}
+
+// field1 .. field6.
+const QString& customFeeColumn(int i) {
+  static const QString names[6] = {QStringLiteral("field1"), QStringLiteral("field2"), QStringLiteral("field3"),
+                                   QStringLiteral("field4"), QStringLiteral("field5"), QStringLiteral("field6")};
+  return names[i];
+}
 
 // The columns a bill reads, named so that a house's look-up stays small: the tables are wide.
 const char* const kHouseColumns =
@@ -79,7 +94,7 @@ Charges ChargesOfRow(const db::Query& row) {
   c.rent = row.asMoney(QStringLiteral("fwzj"));
   c.tv = row.asMoney(QStringLiteral("dsf"));
   c.other = row.asMoney(QStringLiteral("swf"));
-  for (int i = 0; i < 6; ++i) c.custom[i] = row.asMoney(QStringLiteral("field%1").arg(i + 1));
+  for (int i = 0; i < 6; ++i) c.custom[i] = row.asMoney(customFeeColumn(i));
   for (int m = 0; m < 4; ++m) c.meterCosts[m] = row.asFloat(col(kMeterColumns[m].cost));
   c.sharedWaterShare = row.asMoney(QStringLiteral("ft_sf"));
   c.sharedElecShare = row.asMoney(QStringLiteral("ft_df"));
@@ -294,10 +309,9 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.house.rentValidUntil = house.asDate(QStringLiteral("zjyxq"));
   in.house.tvFee = amount(house, "expand13", QStringLiteral("电视费"));
   in.house.otherFee = amount(house, "expand14", QStringLiteral("其他费"));
-  for (int i = 0; i < 6; ++i) {
-    const QByteArray name = QByteArray("field") + QByteArray::number(i + 1);
-    in.house.customFees[i] = amount(house, name.constData(), QStringLiteral("自定义费用%1").arg(i + 1));
-  }
+  static const char* const kCustomFees[6] = {"field1", "field2", "field3", "field4", "field5", "field6"};
+  for (int i = 0; i < 6; ++i)
+    in.house.customFees[i] = amount(house, kCustomFees[i], QStringLiteral("自定义费用%1").arg(i + 1));
   in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
   in.house.perPersonWater = amount(house, "expand12", QStringLiteral("每人水费"));
   in.house.balance = house.asMoney(QStringLiteral("yskye"));
@@ -331,7 +345,7 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   row.setValue(QStringLiteral("jfdate1"), QDate(year, monthNumber, 1).daysInMonth());
   setBillMoney(row, QStringLiteral("dsf"), v.tv);
   setBillMoney(row, QStringLiteral("swf"), v.other);
-  for (int i = 0; i < 6; ++i) setBillMoney(row, QStringLiteral("field%1").arg(i + 1), v.custom[i]);
+  for (int i = 0; i < 6; ++i) setBillMoney(row, customFeeColumn(i), v.custom[i]);
   setBillMoney(row, QStringLiteral("dsf1"), v.tv);
   setBillMoney(row, QStringLiteral("swf1"), v.other);
   FillClientContact(row, t.asString(QStringLiteral("kh_id")));

@@ -110,7 +110,7 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleText = QString::number(settleDay);
-  const QDate next = QDate::fromString(NextRentValidity(cycle, settleText, readingDate), QStringLiteral("yyyy-MM-dd"));
+  const QDate next = NextRentValidityDate(cycle, settleText, readingDate);
   const QDate paidTo = BillRentValidUntil(rule, houseRentValidUntil, next, month);
   if (!paidTo.isValid())
     throw Refusal(QStringLiteral("房屋的租金有效期没有设置，账单没有租金有效期，不能保存！请先设置房屋的租金有效期。"));
@@ -294,9 +294,12 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     r.due = bills.asMoney(QStringLiteral("ysje"));
 
     {
-      // The window drops the row once posted: no need to read it back.
+      // The window drops the row once posted: no need to read it back. The bill and its audit
+      // row are written in this command's transaction, which a failure of either rolls back.
       const PostWithoutReadBack quick(bills);
-      PostBillWithAudit(dm, bills);
+      bills.post();
+      WriteAuditRow(dm, dm.appState().CurrentFunctionTitle, QStringLiteral("新增"), houseCode,
+                    bills.asString(QStringLiteral("lxr")));
     }
     if (!bs.home && !snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))
       throw db::Error(QStringLiteral("房屋的提醒日期不能更新"), QString());

@@ -60,20 +60,24 @@ QDateTime Clock::now() {
   return QDateTime::currentDateTime();
 }
 
+static void localNow(QDate& date, QTime& time);
+
 QString Clock::nowText() {
-  if (!fixedMoment() && heldMoment()) return heldMoment()->text;
-  return stampText(now());
+  if (fixedMoment()) return stampText(*fixedMoment());
+  if (heldMoment()) return heldMoment()->text;
+  QDate date;
+  QTime time;
+  localNow(date, time);
+  return stampText(QDateTime(date, time, Qt::UTC));  // only for its text: no time zone look-up
 }
 
 void Clock::setFixed(const QDateTime& moment) { fixedMoment() = moment; }
 void Clock::reset() { fixedMoment().reset(); }
 
-namespace {
-
 // The local date and time now. Working out the time zone's offset is the dear part of reading
 // the clock, and offsets change on whole minutes only: it is worked out again when the minute
 // has changed.
-void localNow(QDate& date, QTime& time) {
+static void localNow(QDate& date, QTime& time) {
   static qint64 offsetMinute = std::numeric_limits<qint64>::min();
   static qint64 offsetMs = 0;
   const qint64 ms = QDateTime::currentMSecsSinceEpoch();
@@ -87,8 +91,6 @@ void localNow(QDate& date, QTime& time) {
   date = wall.date();
   time = wall.time();
 }
-
-}  // namespace
 
 Clock::Held::Held() {
   if (heldMoment()) return;
