@@ -249,4 +249,36 @@ TEST_F(HomeFees, DeletingAPaidBillLeavesTheHouseAndWritesNoAuditRow) {
   EXPECT_EQ(q("select count(*) from log1"), "0");
 }
 
+TEST_F(HomeFees, TypedFiltersWithAQuoteNarrowTheListsAndBreakNothing) {
+  db::Connection& c = file.setup();
+  testdata::House h;
+  h.code = "O'Neil#1";
+  const qlonglong house = testdata::addHouse(c, h);
+  testdata::Bill b;
+  b.houseId = house;
+  b.houseCode = "O'Neil#1";
+  b.month = "202505";
+  b.closed = true;
+  testdata::addBill(c, b);
+  testdata::addExtraFee(c, house, "O'Neil#1", {{"expand9", QDate(2025, 5, 18)}, {"khname", "O'Neil"}});
+  testdata::insertRow(c, "cw_sf", {{"cw_code", "O'1"}, {"zkhname", "O'Neil"}, {"expand9", QDate(2025, 5, 18)}});
+  const QDate today = Clock::today();
+  struct Case {
+    const char* name;
+    QString sql;
+    int rows;
+  } cases[] = {
+      {"paid bills by house", bill::PaidBillsSql("O'Neil", "", "202505"), 1},
+      {"paid bills, no such house", bill::PaidBillsSql("O'Neil' or ''='", "", "202505"), 0},
+      {"extra fees by client", extrafee::ListSql(today, today, "", "O'N", "", ProductKind::Home), 1},
+      {"extra fees by house", extrafee::ListSql(today, today, "l'#", "", "", ProductKind::Home), 0},
+      {"parking fees by space and tenant", parkingfee::ListSql(today, today, "O'", "O'Neil"), 1},
+  };
+  for (const Case& k : cases) {
+    db::Query list(&c);
+    ASSERT_NO_THROW(list.open(k.sql)) << k.name;
+    EXPECT_EQ(list.recordCount(), k.rows) << k.name;
+  }
+}
+
 }  // namespace
