@@ -140,6 +140,17 @@ TEST_F(HomeFeeWindows, PaidBillIsCorrectedByIdAsPlainEditingAndDeletedWithoutTou
     EXPECT_EQ(testdata::rowText(c(), "select ssje,dxze,yskye,ysje,dsf,lxdh from cb where id=" + QString::number(id)),
               u("480/肆佰捌拾元整/30/530/15/13900000000"));
 
+    // Reviewed by 王五, the bill is locked for 赵六 until 王五 cancels the review.
+    click(w, "N2");
+    dm->state.OperatorName = u("赵六");
+    click(w, "btnEdit");
+    click(w, "btnDel");
+    EXPECT_EQ(dialogs.messages().mid(dialogs.messages().size() - 2),
+              QStringList({u("该数据已经审核，你没有权力操作数据!"), u("该数据已经审核，你没有权力操作数据!")}));
+    EXPECT_FALSE(child<QPushButton>(w, "btnSave")->isEnabled());
+    dm->state.OperatorName = u("王五");
+    click(w, "N4");
+    dm->state.OperatorName = u("赵六");
     dialogs.answerYes();
     click(w, "btnDel");
     EXPECT_TRUE(dialogs.shown().back().text.contains(u("手工纠正"))) << dialogs.shown().back().text.toStdString();
@@ -261,6 +272,16 @@ TEST_F(HomeFeeWindows, TheLedgersParkingFeeOpensItsRecordWhereFeesAreTakenAndPri
     click(w, "btnSave");
     EXPECT_TRUE(child<QPushButton>(w, "btnAdd")->isEnabled());
     EXPECT_EQ(child<QLabel>(w, "lblFooter")->text(), u("记录数：2    实收金额合计：350.00"));
+    // Reviewed, the fee is locked for every other operator until the review is cancelled.
+    click(w, "N2");
+    EXPECT_FALSE(w->edtReviewer->text().isEmpty());
+    dm->state.OperatorName = u("赵六");
+    click(w, "btnEdit");
+    EXPECT_EQ(dialogs.lastMessage(), u("该数据已经审核，你没有权力操作数据!"));
+    EXPECT_TRUE(child<QPushButton>(w, "btnAdd")->isEnabled());
+    dm->state.OperatorName = u("王五");
+    click(w, "N5");
+    EXPECT_EQ(q("select count(*) from cw_sf where iif(isnull(js_man),'',js_man)<>''"), "0");
     testsupport::screenshot(w, "home_parking_fees");
     dialogs.onModal(keepPrint(&receipt, "home_cwf.pdf"));
     click(w, "BitBtn1");
