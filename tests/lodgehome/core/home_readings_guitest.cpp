@@ -82,6 +82,7 @@ struct HomeReadingWindows : ::testing::Test {
     dm.state.RightExport = true;
     dm.settings.UtilitiesMonthly = QStringLiteral("0");
     dm.settings.BillIncludesRent = QStringLiteral("1");
+    dm.settings.MeterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
     shell = std::make_unique<home::HomeShell>(dm, ctr);
   }
   void TearDown() override {
@@ -122,6 +123,7 @@ TEST_F(HomeReadingWindows, SingleReadingOpensByItsCodeAndSavesWithoutDocumentNum
     QAbstractItemModel* grid = child<QTableView>(f, "cxGrid1")->model();
     EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), u("管理处"));
     EXPECT_EQ(grid->headerData(2, Qt::Horizontal).toString(), u("单号"));
+    EXPECT_EQ(grid->headerData(12, Qt::Horizontal).toString(), u("冷水前刻度"));
 
     f->btnAddClick();
     f->SpeedButton5Click(QStringLiteral("1#11"));
