@@ -139,6 +139,13 @@ TEST_F(HomeReadingWindows, SingleReadingOpensByItsCodeAndSavesWithoutDocumentNum
     testsupport::screenshot(f, "home_single_reading");
     f->btnSaveClick();
     EXPECT_TRUE(child<QPushButton>(f, "btnAdd")->isEnabled()) << dialogs.lastMessage().toStdString();
+    // A quote typed into the filter is looked for as text.
+    child<QLineEdit>(f, "edtFindCode")->setText(QStringLiteral("1#1'1"));
+    testsupport::click(f, "BitBtn2");
+    EXPECT_EQ(f->bills().recordCount(), 0);
+    child<QLineEdit>(f, "edtFindCode")->setText(QStringLiteral("1#11"));
+    testsupport::click(f, "BitBtn2");
+    EXPECT_EQ(f->bills().recordCount(), 1);
     return 0;
   });
   dispatch("act_sf_cb");
