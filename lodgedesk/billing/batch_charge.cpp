@@ -151,16 +151,17 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
         const QDate utilitiesUntil = bills.asDate(QStringLiteral("zjyxq_sd"));
         auto day = [](const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); };
         // lodgedesk finds the house by its code, lodgehome by its id.
-        const QString house = home ? QStringLiteral("id=?3") : QStringLiteral("code=?3");
+        const auto house = [home](int parameter) {
+          return (home ? QStringLiteral("id=?%1") : QStringLiteral("code=?%1")).arg(parameter);
+        };
         const QVariant houseKey = home ? bills.value(QStringLiteral("fw_id")) : QVariant(houseCode);
         c.executeNative(QStringLiteral("update baseinfo set zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
-                                       "yskye=coalesce(yskye,0)-?2 where flag=4 and ") + house,
+                                       "yskye=coalesce(yskye,0)-?2 where flag=4 and ") + house(3),
                         {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseKey,
                          day(utilitiesUntil)});
         const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
         if (!newRent.isZero())
-          c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and ") +
-                              QString(house).replace(QLatin1String("?3"), QLatin1String("?2")),
+          c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and ") + house(2),
                           {newRent.toPlainText(), houseKey});
         // Each bill's audit row goes with it: a batch stopped half-way leaves none without.
         // lodgehome writes one row for the run instead.

@@ -212,7 +212,7 @@ TEST_F(HomeReadings, BatchChargingPaysOpenBillsAndMovesOnlyTheirHouses) {
   stay(13, "13", u("月交租"));
   conn().execute("update baseinfo set yskye=-30 where id in (11,12,13)");
   // House 11's April bill was made after its May bill: the May bill still ends the run.
-  const qlonglong may = bill(11, "202405", {}, u("张三"), {{"isover", false}, {"zjyxq", "2024-06-20"}, {"ysje", 900}});
+  const qlonglong may = bill(11, "202405", {}, u("张三"), {{"isover", false}, {"zjyxq", "2024-06-20"}, {"ysje", 900}, {"fwzj_new", 1100}});
   const qlonglong april = bill(11, "202404", {}, u("张三"), {{"isover", false}, {"zjyxq", "2024-05-20"}, {"ysje", 800}});
   // Bills keep the house code they were made with; the house is renamed since.
   conn().execute("update baseinfo set code='1#11A' where id=11");
@@ -230,6 +230,7 @@ TEST_F(HomeReadings, BatchChargingPaysOpenBillsAndMovesOnlyTheirHouses) {
   EXPECT_TRUE(r.summary().startsWith(u("批量收费处理完毕！共收费 2 张单据。"))) << r.summary().toStdString();
   EXPECT_EQ(text("select zjyxq from baseinfo where id=11"), QString("2024-06-20"));
   EXPECT_EQ(text("select yskye from baseinfo where id=11"), QString("30"));  // -30 less what each bill settled
+  EXPECT_EQ(text("select expand5 from baseinfo where id=11"), QString("1100"));  // the renewal rent of May's bill
   for (qlonglong house : {12, 13}) {
     EXPECT_EQ(text(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)), QString("2024-05-20"));
     EXPECT_EQ(text(QStringLiteral("select yskye from baseinfo where id=%1").arg(house)), QString("-30"));
