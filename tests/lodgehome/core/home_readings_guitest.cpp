@@ -17,6 +17,8 @@
 #include <QTableView>
 
 #include "common/engine/form_codes.h"
+#include "common/shell/print_environment.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/uoperation2_ui.h"
 #include "lodgedesk/billing/uoperation_ui.h"
@@ -25,6 +27,9 @@
 #include "lodgehome/core/home_shell_ui.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
+#include "platform/report/render.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
@@ -44,6 +49,7 @@ struct HomeReadingWindows : ::testing::Test {
   THomeDM dm;
   Tclass_ctr_form ctr;
   std::unique_ptr<home::HomeShell> shell;
+  DmPrintEnvironment printEnvironment{dm};
 
   void SetUp() override {
     Clock::setFixed(QDateTime(QDate(2024, 5, 17), QTime(10, 0)));
@@ -84,8 +90,11 @@ struct HomeReadingWindows : ::testing::Test {
     dm.settings.BillIncludesRent = QStringLiteral("1");
     dm.settings.MeterNames = {u("热水"), u("冷水"), u("电表"), u("燃气")};
     shell = std::make_unique<home::HomeShell>(dm, ctr);
+    ASSERT_TRUE(report::installDefaultTemplates());
+    report::setPrintEnvironment(&printEnvironment);
   }
   void TearDown() override {
+    report::setPrintEnvironment(nullptr);
     shell.reset();
     Clock::reset();
   }
@@ -146,6 +155,17 @@ TEST_F(HomeReadingWindows, SingleReadingOpensByItsCodeAndSavesWithoutDocumentNum
     child<QLineEdit>(f, "edtFindCode")->setText(QStringLiteral("1#11"));
     testsupport::click(f, "BitBtn2");
     EXPECT_EQ(f->bills().recordCount(), 1);
+    // The bill's notice: lodgehome's product line at its foot.
+    QString page;
+    dialogs.onModal([&page](QObject* form) {
+      auto* preview = dynamic_cast<report::TFrmPreView*>(form);
+      EXPECT_NE(preview, nullptr);
+      if (preview) page = preview->report().pageText(0);
+      return 0;
+    });
+    testsupport::click(f, "BitBtn1");
+    EXPECT_TRUE(page.contains(bill::kHomeFooter)) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("1#11"))) << page.toStdString();
     return 0;
   });
   dispatch("act_sf_cb");
