@@ -9,6 +9,7 @@
 #include "lodgedesk/billing/batch_charge.h"
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/meter_reading.h"
+#include "lodgedesk/billing/settle.h"
 #include "lodgehome/core/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -182,6 +183,41 @@ TEST_F(HomeReadings, BatchRunSkipsBadMonthsAndFailingRowsAndGoesOn) {
   EXPECT_EQ(text("select zjyxq from cb where fw_id=15"), QString("2024-06-20"));
   EXPECT_EQ(count(u("select count(*) from log1 where gn='批量抄表' and dz='新增'")), 1);
   EXPECT_EQ(reading::LoadErrorLines(errorFile), r.errors);
+}
+
+// lodgehome's single reading: no document number, the month stored with its leading zero, and
+// its own dates: settlement day 0 reads on the month's last day with the rent period from the
+// first of the next month; settlement day 1 ends the period a day earlier.
+TEST_F(HomeReadings, SingleReadingKeepsLodgehomesDates) {
+  struct Case {
+    int settleDay;
+    const char* rentStart;  // cb_update
+    const char* nextSettle; // cb_thisdate
+    const char* read;       // cbdatetime
+  };
+  for (const Case& c : {Case{0, "2024-06-01", "2024-06-30", "2024-05-31"}, Case{1, "2024-05-01", "2024-05-31", "2024-05-01"},
+                        Case{20, "2024-05-20", "2024-06-20", "2024-05-20"}}) {
+    SCOPED_TRACE(c.settleDay);
+    conn().execute("delete from cb");
+    conn().execute("delete from client_into");
+    conn().execute("delete from baseinfo where flag=4");
+    stay(11, "11", u("月交租"));
+    conn().execute(QStringLiteral("update client_into set jfdate=%1").arg(c.settleDay));
+    db::Query bills(&conn());
+    bills.open("select * from cb where id=0");
+    bills.insert();
+    bills.setValue("fw_id", 11);
+    bills.setValue("fw_code", "1#11");
+    QString message;
+    ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "11", "202405", u("月交租"), &message))
+        << message.toStdString();
+    bills.setValue("ls", 17.0);
+    const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, "2024", "5");
+    ASSERT_TRUE(o.posted) << o.message.toStdString();
+    EXPECT_EQ(testdata::rowText(conn(), "select iif(isnull(dj_h),'-',dj_h),cb_month,lsyl,cb_update,cb_thisdate,cbdatetime from cb"),
+              QStringLiteral("-/05/7/%1/%2/%3").arg(c.rentStart, c.nextSettle, c.read));
+    EXPECT_EQ(text("select iif(isnull(zjyxq_sd),'-',zjyxq_sd) from cb"), QString("-"));
+  }
 }
 
 // The usage charts group on the month's number: "5" of the batch and "05" of the single reading
