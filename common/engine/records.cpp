@@ -52,11 +52,16 @@ int NextId(db::Connection& connection, const QString& table) {
 
 void InsertAuditRow(db::Connection& connection, const QString& function, const QString& action, const QString& key,
                     const QString& tenantName, const QString& operatorName) {
-  // Empty texts are written as empty texts, never as NULL.
-  const auto text = [](const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; };
-  connection.executeNative(
-      QStringLiteral("INSERT INTO log1(gn, dz, fw_code, zkhname, czr, czdate) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"),
-      {text(function), text(action), text(key), text(tenantName), text(operatorName), Clock::nowText()});
+  const QString sql =
+      QStringLiteral("INSERT INTO log1(gn, dz, fw_code, zkhname, czr, czdate) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  // Empty texts are written as empty texts, never as NULL; a text with a NUL character, which no
+  // statement text can hold, is refused as a pasted one would be.
+  const auto text = [&sql](const QString& s) {
+    if (s.contains(QChar(0))) throw db::Error(QStringLiteral("日志文字中有空字符，不能保存"), sql);
+    return s.isNull() ? QString(QLatin1String("")) : s;
+  };
+  connection.executeNative(sql, {text(function), text(action), text(key), text(tenantName), text(operatorName),
+                                 Clock::nowText()});
 }
 
 void WriteAuditRow(db::Connection& connection, const AppState& state, const QString& action, const QString& key,
