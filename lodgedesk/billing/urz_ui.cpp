@@ -349,7 +349,19 @@ TenancyOthersGroup::TenancyOthersGroup(DataModule& dm, QWidget* parent)
       box->addItem(names.asString(QStringLiteral("name")), names.asInt(QStringLiteral("id")));
     }
     coTenants_[i] = box;
-    addRow(1 + i / 3, (i % 3) * 2, QStringLiteral("客户%1：").arg(i + 1), box);
+    // Each slot's "选" picks its client from the client picker.
+    auto* slot = new QWidget(this);
+    auto* sl = new QHBoxLayout(slot);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(box, 1);
+    auto* pick = new QPushButton(QStringLiteral("选"), slot);
+    pick->setObjectName(QStringLiteral("btnClient%1").arg(i + 1));
+    pick->setAutoDefault(false);
+    pick->setMaximumWidth(36);
+    sl->addWidget(pick);
+    pickClients_[i] = pick;
+    connect(pick, &QPushButton::clicked, this, [this, i] { pickCoTenant(i); });
+    addRow(1 + i / 3, (i % 3) * 2, QStringLiteral("客户%1：").arg(i + 1), slot);
   }
   connect(residents_, &QSpinBox::valueChanged, this, &TenancyOthersGroup::residentsChanged);
   for (int slot = 0; slot < 2; ++slot) {
@@ -409,7 +421,28 @@ void TenancyOthersGroup::pickSpace(db::Query& row, int slot) {
 
 void TenancyOthersGroup::residentsChanged(int residents) {
   if (residents < 1 || residents > 6) return;
-  for (int i = 0; i < 5; ++i) coTenants_[i]->setEnabled(i < residents - 1);
+  for (int i = 0; i < 5; ++i) {
+    coTenants_[i]->setEnabled(i < residents - 1);
+    pickClients_[i]->setEnabled(i < residents - 1);
+  }
+}
+
+void TenancyOthersGroup::pickCoTenant(int slot) {
+  AppState& st = dm_.appState();
+  st.CurClientId.clear();
+  {
+    TfrmSel_client picker(dm_, this);
+    ui::showModal(&picker);
+  }
+  const QString id = st.CurClientId.trimmed();
+  if (id.isEmpty()) return;
+  QComboBox* box = coTenants_[slot];
+  int at = box->findData(id.toInt());
+  if (at < 0) {
+    box->addItem(st.CurClientName, id.toInt());
+    at = box->count() - 1;
+  }
+  box->setCurrentIndex(at);
 }
 
 void TfrmRz::takePickedClient() {

@@ -36,13 +36,16 @@ class TenancyOthersGroup : public QGroupBox {
   // Slot 0 or 1 of the row takes the picked space; the other slot may not hold it already.
   void pickSpace(db::Query& row, int slot);
   void residentsChanged(int residents);
-  // What a slot's "选" runs (the owner picks into its row).
+  // A co-tenant slot's "选": the client picker (it hands the client over in CurClientId).
+  void pickCoTenant(int slot);
+  // What a parking slot's "选" runs (the owner picks into its row).
   std::function<void(int slot)> onPick;
 
  private:
   DataModule& dm_;
   class QSpinBox* residents_ = nullptr;
   std::array<QComboBox*, 5> coTenants_{};
+  std::array<QPushButton*, 5> pickClients_{};
   std::array<QLabel*, 2> spaces_{};
 };
 

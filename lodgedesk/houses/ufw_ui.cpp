@@ -711,6 +711,11 @@ void TfrmFw::applySwitches() {
     for (const char* name : {"btnDue", "btnOrder", "btnPictures", "btnHelp"})
       findChild<QWidget*>(QLatin1String(name))->hide();
     if (QAction* chooser = findChild<QAction*>(QStringLiteral("N4"))) chooser->setVisible(false);
+    // The house's details are its charge history here.
+    if (!employee_) {
+      findChild<QPushButton*>(QStringLiteral("btnDetails"))->setText(QStringLiteral("查看该房号收费情况"));
+      findChild<QAction*>(QStringLiteral("mi_btnDetails"))->setText(QStringLiteral("查看该房号收费情况"));
+    }
     // No room change, tenant editing or change of tenant in lodgehome.
     for (const char* name : {"btnRoomChange", "mi_btnRoomChange", "mi_mnuEditTenant", "mi_mnuChangeTenant"}) {
       if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->hide();

@@ -292,9 +292,16 @@ TEST_F(HomeTenancyWindows, CheckinCorrectionMovesTheParkingSpace) {
     EXPECT_EQ(r->findChild<QLineEdit*>("edt_hth"), nullptr);
     EXPECT_EQ(child<QLabel>(r, "lblSpace1")->text(), "P1");
     click(r, "btnEdit");
+    EXPECT_FALSE(child<QPushButton>(r, "btnClient1")->isEnabled());
     child<QSpinBox>(r, "edt_jznum")->setValue(2);
-    auto* slot1 = child<QComboBox>(r, "cmbClient1");
-    slot1->setCurrentIndex(slot1->findText(u("李四")));
+    // The slot's own "选" picks the co-tenant.
+    dialogs.onModal([&](QObject*) {
+      dm.state.CurClientId = QString::number(other);
+      dm.state.CurClientName = u("李四");
+      return 1;
+    });
+    click(r, "btnClient1");
+    EXPECT_EQ(child<QComboBox>(r, "cmbClient1")->currentText(), u("李四"));
     click(r, "btnSpace1");
     EXPECT_EQ(child<QLabel>(r, "lblSpace1")->text(), "P2");
     testsupport::screenshot(r, "home_checkin_correction");
