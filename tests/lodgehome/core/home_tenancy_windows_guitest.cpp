@@ -26,6 +26,8 @@
 #include "lodgedesk/houses/ufw_ui.h"
 #include "lodgedesk/houses/uyskbg_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
+#include "common/engine/settings.h"
+#include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
@@ -385,6 +387,59 @@ TEST_F(HomeTenancyWindows, CheckinWithParkingAndCheckoutLookRight) {
   ASSERT_TRUE(checkout.FormShow()) << dialogs.lastMessage().toStdString();
   testsupport::screenshot(&checkout, "home_checkout");
   checkout.hide();  // as its modal run ends, before the window goes
+}
+
+}  // namespace
+
+namespace {
+
+// The charge ledger's drill-down from a check-in or check-out line opens its correction window
+// on the row of exactly that id: not the rows whose ids contain it, and whatever their dates.
+TEST(HomeLedgerDrillDown, OpensTheRowOfExactlyTheLinesId) {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  auto file = db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"));
+  ASSERT_TRUE(file);
+  for (int id : {12, 112, 120}) {
+    const QDate day = id == 12 ? QDate(2025, 5, 10) : QDate(2024, 5, 10);
+    testdata::insertRow(*file, "client_into",
+                        {{"id", id}, {"fw_id", 7}, {"fw_code", "A#101"}, {"zkhname", u("甲")}, {"startdate", day},
+                         {"kdrq", day}, {"hj", 1800}, {"ysje", 1800}, {"istrue", id == 112}});
+    testdata::insertRow(*file, "tf",
+                        {{"id", id}, {"fw_id", 7}, {"fw_code", "A#101"}, {"lxr", u("甲")}, {"tfje", 600},
+                         {"tfdate", day}, {"cldate", day}});
+  }
+  THomeDM dm;
+  dm.AttachConnection(std::move(file));
+  ASSERT_TRUE(dm.OpenStartupDatasets());
+  dm.state.Product = ProductKind::Home;
+  Tclass_ctr_form ctr;
+  RegisterCheckinRecordForms(ctr, dm);
+  RegisterCheckoutRecordsForm(ctr, dm);
+  TfrmStat_mx ledger(dm, dm.appSettings(), ctr);
+  ledger.dtStart->setDate(QDate(2025, 5, 1));
+  ledger.dtEnd->setDate(QDate(2025, 5, 31));
+  ledger.BitBtn22Click();
+  QTableView* grid = ledger.findChild<QTableView*>();
+  QStringList kinds;
+  for (int r = 0; r < ledger.Bill().recordCount(); ++r) {
+    const QString kind = db::displayText(ledger.Bill().valueAt(r, ledger.Bill().fieldIndex("czy")));
+    if (kind != u("入住") && kind != u("退房")) continue;
+    kinds << kind;
+    grid->setCurrentIndex(grid->model()->index(r, 0));
+    QStringList ids;
+    dialogs.onModal([&](QObject* form) {
+      auto* w = qobject_cast<QDialog*>(form);
+      w->show();
+      db::Query* rows = kind == u("入住") ? dm.dataset("cdsClient_into") : &dynamic_cast<TfrmSfTf1*>(w)->records();
+      for (int i = 0; i < rows->recordCount(); ++i) ids << db::displayText(rows->valueAt(i, rows->fieldIndex("id")));
+      return 0;
+    });
+    ledger.ToolButton5Click();
+    EXPECT_EQ(ids, QStringList{"12"}) << kind.toStdString();
+  }
+  kinds.sort();
+  EXPECT_EQ(kinds, (QStringList{u("入住"), u("退房")}));
 }
 
 }  // namespace
