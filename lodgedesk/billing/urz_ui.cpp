@@ -556,8 +556,9 @@ void AddCheckinCommands(TfrmFw& houses, DataModule& dm) {
     st.CurHouseCode = code;
     st.CurHouseBranch = h.asString(QStringLiteral("expand30"));
     if (!OpenCheckin(dm, &houses)) return;
-    // The new stay's reminder date, then every house with this one selected.
-    snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
+    // The new stay's reminder date (lodgehome keeps none), then every house with this one selected.
+    if (st.Product != ProductKind::Home)
+      snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
     houses.ShowAll();
     h.locate(QStringLiteral("id"), st.CurHouseId.toLongLong());
   });

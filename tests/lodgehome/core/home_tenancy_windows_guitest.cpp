@@ -64,6 +64,7 @@ class HomeTenancyWindows : public DataModuleTest {
     testdata::Building b;
     b.number = QStringLiteral("A");
     testdata::addBuilding(conn(), b);
+    testdata::addHouseType(conn(), u("单间"));
     testdata::House h;
     h.state = testdata::HouseState::Let;
     let = testdata::addHouse(conn(), h, {{"expand30", u("天河管理处")}, {"title", u("天河101")}});
@@ -266,6 +267,19 @@ TEST_F(HomeTenancyWindows, EmployeeWindowWorksFromItsMenuUnderCode68) {
   click(w.get(), "btnPrintContract");
   EXPECT_TRUE(page.contains(u("禾川科技"))) << page.toStdString();
   testsupport::screenshot(w.get(), "home_employee_window");
+
+  // With the data right a new house asks for 管理处 but for no listing field.
+  dm.state.RightDataOperation = true;
+  click(w.get(), "btnAdd");
+  testsupport::type(w.get(), "edt_code", QStringLiteral("201"));
+  auto* type = child<QComboBox>(w.get(), "cmb_expand8");
+  type->setCurrentIndex(type->findText(u("单间")));
+  testsupport::type(w.get(), "edt_expand30", QString());
+  click(w.get(), "btnSave");
+  EXPECT_EQ(dialogs.lastMessage(), u("管理处不能为空!"));
+  testsupport::type(w.get(), "edt_expand30", u("天河管理处"));
+  click(w.get(), "btnSave");
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=4 and code='A#201'"), 1) << dialogs.lastMessage().toStdString();
   EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
@@ -362,9 +376,9 @@ TEST_F(HomeTenancyWindows, CheckoutListKeepsTheTypedRefundAndReprintsTheSheet) {
   EXPECT_EQ(scalar("select tfje from tf where id=112").toString(), "900");
 }
 
-// The check-in with its parking space and the check-out of the let house, as a user sees them.
+// The check-in with its parking space (no contract number, contract rent or reminder days in
+// lodgehome) and the check-out of the let house, as a user sees them.
 TEST_F(HomeTenancyWindows, CheckinWithParkingAndCheckoutLookRight) {
-  if (qEnvironmentVariable("LODGE_SCREENSHOTS").isEmpty()) GTEST_SKIP() << "screenshots only";
   TfrmRz::SetSpacePicker([](DataModule& d, QWidget*) {
     d.appState().CurSpaceId = QStringLiteral("2");
     d.appState().CurSpaceCode = QStringLiteral("P2");
@@ -372,8 +386,13 @@ TEST_F(HomeTenancyWindows, CheckinWithParkingAndCheckoutLookRight) {
   dm.state.CurHouseId = QString::number(vacant);
   {
     TfrmRz checkin(dm);
-    checkin.findChild<QSpinBox*>("edt_jznum")->setValue(2);
+    checkin.show();
+    for (const char* hidden : {"edt_hth", "edt_bszj", "edt_tq_ts"})
+      EXPECT_FALSE(child<QLineEdit>(&checkin, hidden)->isVisible()) << hidden;
+    EXPECT_TRUE(child<QLineEdit>(&checkin, "edt_fwzj")->isVisible());
+    child<QSpinBox>(&checkin, "edt_jznum")->setValue(2);
     click(&checkin, "btnSpace1");
+    EXPECT_EQ(child<QLabel>(&checkin, "lblSpace1")->text(), "P2");
     testsupport::screenshot(&checkin, "home_checkin_parking");
     checkin.hide();
   }
@@ -385,6 +404,8 @@ TEST_F(HomeTenancyWindows, CheckinWithParkingAndCheckoutLookRight) {
     return qobject_cast<QDialog*>(readings)->result();
   });
   ASSERT_TRUE(checkout.FormShow()) << dialogs.lastMessage().toStdString();
+  EXPECT_EQ(checkout.record().asMoney("yj"), Money::fromYuan(500));  // the stay's one deposit
+  EXPECT_EQ(checkout.record().asString("cw_code"), "P1");
   testsupport::screenshot(&checkout, "home_checkout");
   checkout.hide();  // as its modal run ends, before the window goes
 }
