@@ -6,6 +6,7 @@
 
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/houses/u_df.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/online_session.h"
 #include "online_fixture.h"
@@ -112,8 +113,8 @@ class HomeOnlineSaves : public OnlineFixture {
   std::unique_ptr<OnlineSession> session;
 };
 
-// Whatever the service does, the check-in and the check-out are stored at once and nothing is
-// shown; an answering service receives both tenants as typed fields.
+// Whatever the service does, the check-in, the check-out and a booking are stored at once and
+// nothing is shown; an answering service receives the three as typed fields.
 TEST_F(HomeOnlineSaves, UploadsNeverHoldTheSave) {
   for (Service s : {Service::Answering, Service::Refusing, Service::Stalling}) {
     SCOPED_TRACE(name(s));
@@ -130,16 +131,28 @@ TEST_F(HomeOnlineSaves, UploadsNeverHoldTheSave) {
     ASSERT_EQ(out.status, checkout::Result::Status::Posted) << out.message.toStdString();
     EXPECT_LT(outMs, kUploadTimeOutMs / 2);
     EXPECT_EQ(count("select count(*) from client_into where istrue=true"), 0);
+    BookingEntry booking;
+    booking.booker = u("赵六");
+    booking.phone = QStringLiteral("13700000000");
+    booking.date = Clock::today();
+    booking.houseId = QStringLiteral("7");
+    booking.houseCode = QStringLiteral("A#101");
+    bool booked = false;
+    const qint64 bookMs = timed([&] { booked = SaveBooking(*dm, booking); });
+    EXPECT_TRUE(booked) << dialogs.lastMessage().toStdString();
+    EXPECT_LT(bookMs, kUploadTimeOutMs / 2);
     EXPECT_TRUE(session->worker().waitIdle(5 * kUploadTimeOutMs));
     EXPECT_TRUE(dialogs.shown().empty());
     const auto uploads = server.uploads().mid(before);
     if (s == Service::Answering) {
-      ASSERT_EQ(uploads.size(), 2);
+      ASSERT_EQ(uploads.size(), 3);
       EXPECT_EQ(uploads[0].kind, 1);
       EXPECT_EQ(uploads[0].name, u("张三"));
       EXPECT_EQ(uploads[0].idNo, QStringLiteral("110101199001011234"));
       EXPECT_EQ(uploads[0].phone, QStringLiteral("13911112222"));
       EXPECT_EQ(uploads[1].kind, 2);
+      EXPECT_EQ(uploads[2].kind, 3);
+      EXPECT_EQ(uploads[2].name, u("赵六"));
     } else {
       EXPECT_TRUE(uploads.isEmpty());
     }
