@@ -359,6 +359,7 @@ TEST_F(HomeTenancyWindows, CheckoutListKeepsTheTypedRefundAndReprintsTheSheet) {
     testsupport::type(w, "edt_wyj", "50");
     EXPECT_EQ(child<QLineEdit>(w, "edt_tfje")->text(), "900");
     testsupport::type(w, "edt_tfje", "870.5");
+    testsupport::screenshot(w, "home_checkout_list");
     click(w, "btnSave");
     QString page;
     expectPrint("home_checkout.pdf", &page);
