@@ -17,6 +17,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/online_session.h"
