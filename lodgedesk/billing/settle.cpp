@@ -297,9 +297,10 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
       // The window drops the row once posted: no need to read it back. The bill and its audit
       // row are written in this command's transaction, which a failure of either rolls back.
       const PostWithoutReadBack quick(bills);
+      const QString action =
+          bills.state() == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改");
       bills.post();
-      WriteAuditRow(dm, dm.appState().CurrentFunctionTitle, QStringLiteral("新增"), houseCode,
-                    bills.asString(QStringLiteral("lxr")));
+      WriteAuditRow(dm, dm.appState().CurrentFunctionTitle, action, houseCode, bills.asString(QStringLiteral("lxr")));
     }
     if (!bs.home && !snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))
       throw db::Error(QStringLiteral("房屋的提醒日期不能更新"), QString());
