@@ -243,6 +243,9 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   h->addWidget(year);
   h->addWidget(new QLabel(QStringLiteral("年"), box));
   addButton(this, h, "BitBtn1", "根据财务收费日期查询", [this] { BitBtn1Click(); });
+  // lodgehome's report can also be built by the month the money fell due.
+  addButton(this, h, "BitBtn2", "根据应收日期查询", [this] { BitBtn2Click(); })
+      ->setVisible(dm.appState().Product == ProductKind::Home);
   h->addStretch();
 
   std::vector<db::TableModel::Column> cols = {{"glc", officeCaption(dm)},         {"fw_code", "房号"},      {"rent", "每月租金"},
@@ -273,7 +276,11 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   resize(1100, 600);
 }
 
-void TfrmStat_mx2::BitBtn1Click() {
+void TfrmStat_mx2::BitBtn1Click() { query(false); }
+
+void TfrmStat_mx2::BitBtn2Click() { query(true); }
+
+void TfrmStat_mx2::query(bool byDueDate) {
   grid_->setFocus();
   db::Connection& c = *dm_.connection();
   progress_->setValue(0);
@@ -282,7 +289,7 @@ void TfrmStat_mx2::BitBtn1Click() {
   {
     ui::BusyWindow busy(this, progress_);
     failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); },
-                                           dm_.appState().Product == ProductKind::Home);
+                                           dm_.appState().Product == ProductKind::Home, byDueDate);
   }
   try {
     // The lookups by house code: the house's rent, the current tenancy's figures.

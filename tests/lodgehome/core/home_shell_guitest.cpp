@@ -1,6 +1,8 @@
 // lodgehome starts: the login by each role, the main window it leaves, and the dispatcher.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -278,6 +280,48 @@ TEST_F(HomeStart, EveryFunctionDispatches) {
     }
   }
   EXPECT_GE(opened, 20);
+}
+
+// Every function code of lodgehome opens its window through the dispatcher, not the "not available"
+// message. The exceptions are the windows other work delivers; each goes once its window lands:
+//   9 批量抄表, 27 每月抄表 (meter readings), 26 客户入住纠正, 87 退房信息纠正 (tenancy corrections),
+//   112 收费数据纠正 (charge corrections).
+// 41 closes the program and 68 shows the role's home window; neither opens a window of its own.
+TEST_F(HomeStart, EveryFunctionCodeOpensItsWindow) {
+  const std::set<int> delivered = {9, 26, 27, 87, 112};
+  ASSERT_TRUE(login("ann", "pw", 1));
+  home::TfrmMain& w = shell->window();
+  QStringList missing;
+  for (const FunctionEntry& e : home::Functions()) {
+    if (e.code == 41 || e.code == 68) continue;
+    ui::ScriptedDialogs scoped;
+    QString opened;
+    scoped.onModal([&](QObject* form) {
+      opened = form->objectName().isEmpty() ? QStringLiteral("?") : form->objectName();
+      return 0;
+    });
+    w.Action(QLatin1String(e.action))->trigger();
+    const bool refused = !scoped.messages().isEmpty() && scoped.messages().first().contains(u("暂不可用"));
+    if (delivered.count(e.code)) {
+      // Still waiting: the message, so the list is shortened as soon as the window is registered.
+      EXPECT_TRUE(refused && opened.isEmpty()) << e.code << " now opens " << opened.toStdString();
+      continue;
+    }
+    if (opened.isEmpty() || refused)
+      missing << QStringLiteral("%1 %2 %3").arg(e.code).arg(QLatin1String(e.action), scoped.messages().join('|'));
+  }
+  // The tool bar's own buttons: 实收未收 and 公安局专用.
+  for (const char* button : {"toolbtn_hmd", "ToolButton18"}) {
+    ui::ScriptedDialogs scoped;
+    QString opened;
+    scoped.onModal([&](QObject* form) {
+      opened = form->objectName();
+      return 0;
+    });
+    w.Button(QLatin1String(button))->click();
+    if (opened.isEmpty()) missing << QLatin1String(button) + QLatin1Char(' ') + scoped.messages().join('|');
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
 }  // namespace
