@@ -391,4 +391,117 @@ TEST_F(HomeLedgerWindow, TheBillListReprintsTheNoticeAndTheReceipt) {
   report::setPrintEnvironment(nullptr);
 }
 
+// A year of twelve let houses: a check-in each in January, a bill each month paid early the
+// next month (December's stays open on every fourth house), and three parking spaces paid monthly.
+struct HomeYearReports : ::testing::Test {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  std::unique_ptr<THomeDM> dm;
+  // Money received per house (or space) and month of payment, as the documents were written.
+  std::map<QString, std::map<int, double>> received;
+
+  void SetUp() override {
+    auto file = db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"));
+    ASSERT_TRUE(file);
+    db::Connection& c = *file;
+    for (int i = 0; i < 12; ++i) {
+      const QString code = QStringLiteral("B#%1").arg(201 + i);
+      const QString office = i % 2 ? u("二处") : u("一处");
+      const QString tenant = u("租户") + QString::number(i + 1);
+      const qlonglong house = testdata::insertRow(
+          c, "baseinfo", {{"flag", 4}, {"code", code}, {"expand30", office}, {"fwlx", u("一室一厅")}, {"bm_id", i}});
+      const QDate in(2025, 1, 2 + i);
+      testdata::insertRow(c, "client_into", {{"fw_id", house}, {"fw_code", code}, {"glc", office}, {"zkhname", tenant},
+                                             {"startdate", in}, {"kdrq", in}, {"hj", 3000}, {"ysje", 3000},
+                                             {"sbyj", 1000}, {"yjfy", 2000}, {"istrue", true}});
+      received[code][1] += 3000;
+      for (int m = 1; m <= 12; ++m) {
+        const double due = 1000 + 10 * i;
+        const bool paid = m < 12 || i % 4;
+        const QDate cl = QDate(2025, m, 1).addMonths(1).addDays(4 + i % 3);
+        const qlonglong bill = testdata::insertRow(
+            c, "cb", {{"fw_id", house}, {"fw_code", code}, {"glc", office}, {"lxr", tenant},
+                      {"thismonth", QStringLiteral("2025%1").arg(m, 2, 10, QLatin1Char('0'))}, {"isover", paid},
+                      {"ysje", due}, {"fwzj", 900}, {"ydfy", due - 900},
+                      {"cbdatetime", QDate(2025, m, 1).addMonths(1).addDays(-1)}, {"bm_id", i}});
+        if (i % 2 == 0) c.execute(QStringLiteral("update cb set up_yskye=0 where id=%1").arg(bill));  // the odd houses' bills recorded no balance
+        if (paid) {
+          c.execute(QStringLiteral("update cb set ssje=%1,cldate=#%2# where id=%3")
+                        .arg(due)
+                        .arg(cl.toString(QStringLiteral("yyyy-MM-dd")))
+                        .arg(bill));
+          if (cl.year() == 2025) received[code][cl.month()] += due;
+        }
+      }
+    }
+    for (int p = 1; p <= 3; ++p)
+      for (int m = 1; m <= 12; ++m) {
+        testdata::insertRow(c, "cw_sf", {{"cw_code", QStringLiteral("P%1").arg(p)}, {"zkhname", u("车主")},
+                                         {"hj", 150}, {"expand9", QDate(2025, m, 9)}});
+        received[QStringLiteral("P%1").arg(p)][m] += 150;
+      }
+    dm = std::make_unique<THomeDM>();
+    dm->AttachConnection(std::move(file));
+  }
+};
+
+TEST_F(HomeYearReports, TheMonthlyAndDailyReportsOfAYearAddUpToTheDocuments) {
+  Tclass_ctr_form ctr;
+  TfrmStat_mx2 monthly(*dm, ctr);
+  monthly.resize(1366, 700);
+  monthly.year->setValue(2025);
+  monthly.BitBtn1Click();
+  std::map<QString, std::map<int, double>> shown;
+  for (int r = 0; r < monthly.Bill().recordCount(); ++r) {
+    const QString house = db::displayText(monthly.Bill().valueAt(r, monthly.Bill().fieldIndex("fw_code")));
+    for (int k = 1; k <= 12; ++k) {
+      const double v = monthly.Bill().valueAt(r, monthly.Bill().fieldIndex(QStringLiteral("month%1").arg(k))).toDouble();
+      if (v != 0) shown[house][k] = v;
+    }
+  }
+  EXPECT_EQ(shown, received);
+  testsupport::screenshot(&monthly, "home_year_monthly_report");
+  monthly.BitBtn2Click();
+  testsupport::screenshot(&monthly, "home_year_monthly_report_by_due_date");
+
+  // The daily report of the year: what was received, and each day's due adds up to it here.
+  TfrmStat_mx1 daily(*dm, ctr);
+  daily.resize(1366, 700);
+  daily.show();
+  daily.dtStart->setDate(QDate(2025, 1, 1));
+  daily.dtEnd->setDate(QDate(2025, 12, 31));
+  daily.BitBtn1Click();
+  double total = 0;
+  for (const auto& [house, months] : received)
+    for (const auto& [month, amount] : months) total += amount;
+  double sumReceived = 0, sumDue = 0;
+  for (int r = 0; r < daily.Bill().recordCount(); ++r) {
+    sumReceived += daily.Bill().valueAt(r, daily.Bill().fieldIndex("ssje")).toDouble();
+    sumDue += daily.Bill().valueAt(r, daily.Bill().fieldIndex("ysje")).toDouble();
+  }
+  EXPECT_DOUBLE_EQ(sumReceived, total);
+  EXPECT_DOUBLE_EQ(sumDue, total);
+  testsupport::screenshot(&daily, "home_year_daily_report");
+
+  TfrmStat_mx ledger(*dm, dm->appSettings(), ctr);
+  ledger.resize(1366, 700);
+  ledger.show();
+  ledger.dtStart->setDate(QDate(2025, 1, 1));
+  ledger.dtEnd->setDate(QDate(2025, 12, 31));
+  ledger.BitBtn22Click();
+  EXPECT_EQ(ledger.Bill().recordCount(), 12 + 11 * 12 + 36);  // December's bills are paid in January
+  testsupport::screenshot(&ledger, "home_year_ledger");
+
+  TfrmQry_money bills(*dm);
+  bills.resize(1366, 700);
+  bills.show();
+  bills.yearFrom->setValue(2025);
+  bills.monthFrom->setValue(1);
+  bills.yearTo->setValue(2025);
+  bills.monthTo->setValue(12);
+  bills.Refresh();
+  EXPECT_EQ(bills.Bill().recordCount(), 12 * 12 - 3);
+  testsupport::screenshot(&bills, "home_year_bill_list");
+}
+
 }  // namespace
