@@ -12,7 +12,11 @@
 #include "common/shell/u_dx.h"
 #include "common/shell/ukzt.h"
 #include "common/shell/uwelcome.h"
+#include "lodgedesk/billing/meter_forms_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/ubfy1_ui.h"
+#include "lodgedesk/billing/usf1_ui.h"
+#include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
@@ -29,6 +33,7 @@
 #include "lodgehome/core/home_repair.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
+#include "lodgehome/core/ubfy_cw_ui.h"
 #include "lodgehome/core/usel_fw_cw_ui.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "lodgehome/core/usystem2_ui.h"
@@ -90,6 +95,13 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterPaymentForm(ctr_, dm_);
   RegisterCashierForm(ctr_, dm_);
   InstallPaymentWindowOpener(ctr_, dm_);
+  // 收费数据纠正 (112), the extra fees and the ledger's parking-fee records.
+  RegisterPaidBillsForm(ctr_, dm_);
+  RegisterExtraFeeWindows(ctr_, dm_);
+  RegisterParkingFeeForm(ctr_, dm_);
+  // 每月抄表 (27), 批量抄表 (9), and the ledger's batch approval.
+  RegisterHomeMeterReadingForms(ctr_, dm_);
+  RegisterBatchApprovalForm(ctr_, dm_);
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
