@@ -284,11 +284,10 @@ TEST_F(HomeStart, EveryFunctionDispatches) {
 
 // Every function code of lodgehome opens its window through the dispatcher, not the "not available"
 // message. The exceptions are the windows other work delivers; each goes once its window lands:
-//   9 批量抄表, 27 每月抄表 (meter readings), 26 客户入住纠正, 87 退房信息纠正 (tenancy corrections),
-//   112 收费数据纠正 (charge corrections).
+//   26 客户入住纠正, 87 退房信息纠正 (the tenancy corrections).
 // 41 closes the program and 68 shows the role's home window; neither opens a window of its own.
 TEST_F(HomeStart, EveryFunctionCodeOpensItsWindow) {
-  const std::set<int> delivered = {9, 26, 27, 87, 112};
+  const std::set<int> delivered = {26, 87};
   ASSERT_TRUE(login("ann", "pw", 1));
   home::TfrmMain& w = shell->window();
   QStringList missing;
