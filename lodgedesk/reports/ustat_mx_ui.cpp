@@ -187,7 +187,8 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
     l->setWindowFlags(Qt::ToolTip);
     l->hide();
   }
-  if (db::Connection* c = dm.connection()) {
+  // lodgehome's boxes are plain filters: with no source lists nothing pops up under them.
+  if (db::Connection* c = dm.connection(); c && !home_) {
     SourceList_fh_ = listutil::HouseCodeList(*c);
     SourceList_ = listutil::ActiveClientNames(*c);
   }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -274,6 +275,10 @@ TEST_F(HomeLedgerWindow, TheLedgerLooksUpChargeTypeHouseTypeAndContractStart) {
   EXPECT_TRUE(ledger.findChild<QLabel*>("Footer")->text().startsWith(u("记录数：9")))
       << ledger.findChild<QLabel*>("Footer")->text().toStdString();
   testsupport::screenshot(&ledger, "home_ledger_lookups");
+  // The filter boxes offer no pick lists.
+  Q_EMIT ledger.edtCheck->textEdited("A#1");
+  Q_EMIT ledger.Edit1->textEdited(u("甲"));
+  for (auto* list : ledger.findChildren<QListWidget*>()) EXPECT_FALSE(list->isVisible()) << list->objectName().toStdString();
 }
 
 // The monthly report by due date puts a check-in in the month its contract starts and a bill in
