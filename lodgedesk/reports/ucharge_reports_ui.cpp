@@ -165,13 +165,15 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("查看明细"), this, [this] { DetailClick(); });
-    menu.addAction(QStringLiteral("自定义显示字段"), this, [this] {
-      TfrmFields chooser(dm_);
-      chooser.FormName = objectName();
-      chooser.TargetView = grid_;
-      ui::showModal(&chooser);
-      gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
-    });
+    // lodgehome's report has no column chooser.
+    if (dm_.appState().Product != ProductKind::Home)
+      menu.addAction(QStringLiteral("自定义显示字段"), this, [this] {
+        TfrmFields chooser(dm_);
+        chooser.FormName = objectName();
+        chooser.TargetView = grid_;
+        ui::showModal(&chooser);
+        gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
+      });
     menu.exec(grid_->viewport()->mapToGlobal(p));
   });
   root->addWidget(grid_, 1);
@@ -190,7 +192,9 @@ void TfrmStat_mx1::showEvent(QShowEvent* e) {
   dtStart->setDate(QDate(today.year(), today.month(), 1));
   dtEnd->setDate(today);
   BitBtn1Click();
-  gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
+  // lodgehome hides no columns per operator.
+  if (dm_.appState().Product != ProductKind::Home)
+    gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
 }
 
 void TfrmStat_mx1::BitBtn1Click() { query(false); }

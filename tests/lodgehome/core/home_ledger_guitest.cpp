@@ -215,8 +215,14 @@ TEST_F(HomeLedgerWindow, TheDailyReportQueriesByPaymentOrDueDate) {
 // Every day of the daily report has its amount due less the previous balance, bills and
 // check-outs that recorded no balance included.
 TEST_F(HomeLedgerWindow, EveryDayOfTheDailyReportHasItsAmountDue) {
+  // An operator's hidden columns of lodgedesk's report are not applied here.
+  dm->state.OperatorName = u("安");
+  dm->connection()->execute(u("insert into cxgrid_fields(formname,cxgridname,fields_name,istrue,czy) "
+                               "values('frmStat_mx1','cxGrid','合计金额',false,'安')"));
   Tclass_ctr_form ctr;
   TfrmStat_mx1 report(*dm, ctr);
+  report.show();
+  EXPECT_FALSE(report.findChild<QTableView*>()->isColumnHidden(2));
   report.dtStart->setDate(QDate(2025, 5, 1));
   report.dtEnd->setDate(QDate(2025, 5, 31));
   report.BitBtn1Click();
