@@ -18,7 +18,9 @@
 #include "lodgedesk/billing/usf1_ui.h"
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/clients/ascidnum.h"
@@ -91,6 +93,9 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
   // 客户资料 (13) and 信息综合查询 (1).
   RegisterClientForms(ctr_, dm_);
+  // 入住纠正 (26) and 退房信息纠正 (87) of the shared windows, as lodgehome's variants.
+  RegisterCheckinRecordForms(ctr_, dm_);
+  RegisterCheckoutRecordsForm(ctr_, dm_);
   // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
   RegisterPaymentForm(ctr_, dm_);
   RegisterCashierForm(ctr_, dm_);
@@ -111,6 +116,8 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
     // Until the role's home window is built the main window stays as it is, without a message at
     // every login.
     if (!home_) return;
+    // The home window's editing controls answer to this code.
+    dm_.state.CurrentFunctionCode = 68;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(home_->parentWidget())) {
       sub->showMaximized();
       window_.MdiArea()->setActiveSubWindow(sub);
@@ -146,12 +153,7 @@ void HomeShell::createHomeWindow() {
 
 void HomeShell::SetOnlineSession(OnlineSession* session) {
   online_ = session;
-  dm_.tenantReporter = [session](int kind, const QString& name, const QString& idNo, const QString& phone) {
-    if (session) session->Upload({name, idNo, phone, static_cast<TenantUpload::Kind>(kind)});
-  };
-  dm_.registrationCheck = [session](const QString& name, const QString& idNo) {
-    return !session || BlacklistAllowsRegistration(session->service(), name, idNo);
-  };
+  AttachOnlineSession(dm_, session);
   window_.SetTimerHandler([this] {
     if (online_ && dm_.connection() && !online_->TimerTick(*dm_.connection())) window_.Timer1()->stop();
   });

@@ -1,8 +1,6 @@
 // lodgehome starts: the login by each role, the main window it leaves, and the dispatcher.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,6 +17,8 @@
 #include "cs_library/csAllClass.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "platform/remote/online_server.h"
@@ -144,6 +144,24 @@ TEST_F(HomeStart, EachRoleLogsInWithItsRightsToolBarAndStatusBar) {
       KeepScreenshot(&w, "lodgehome_main", true);
     }
   }
+}
+
+// The employee's login leaves the house window without listing fields as the home window, under
+// its code 68, which the home command shows again.
+TEST_F(HomeStart, TheEmployeeWorksInTheHouseWindowWithoutListingFields) {
+  shell->SetHomeWindowFactory([&](int role) -> QWidget* {
+    return role == 0 ? MakeEmployeeHomeWindow(ctr, *dm) : nullptr;
+  });
+  ASSERT_TRUE(login("ann", "pw", 0));
+  shell->StartRun();
+  ASSERT_NE(shell->homeWindow(), nullptr);
+  EXPECT_EQ(shell->homeWindow()->objectName(), "frmFw1");
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
+  dm->state.CurrentFunctionCode = 2;
+  shell->window().Action("act_base_maintp")->trigger();
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
+  EXPECT_EQ(shell->window().MdiArea()->subWindowList().size(), 1);
+  KeepScreenshot(&shell->window(), "lodgehome_employee_main", true);
 }
 
 TEST_F(HomeStart, AWrongOrQuotedPasswordIsRefusedAndTheRightOneThenLogsIn) {
@@ -283,11 +301,9 @@ TEST_F(HomeStart, EveryFunctionDispatches) {
 }
 
 // Every function code of lodgehome opens its window through the dispatcher, not the "not available"
-// message. The exceptions are the windows other work delivers; each goes once its window lands:
-//   26 客户入住纠正, 87 退房信息纠正 (the tenancy corrections).
-// 41 closes the program and 68 shows the role's home window; neither opens a window of its own.
+// message. 41 closes the program and 68 shows the role's home window; neither opens a window of
+// its own.
 TEST_F(HomeStart, EveryFunctionCodeOpensItsWindow) {
-  const std::set<int> delivered = {26, 87};
   ASSERT_TRUE(login("ann", "pw", 1));
   home::TfrmMain& w = shell->window();
   QStringList missing;
@@ -301,11 +317,6 @@ TEST_F(HomeStart, EveryFunctionCodeOpensItsWindow) {
     });
     w.Action(QLatin1String(e.action))->trigger();
     const bool refused = !scoped.messages().isEmpty() && scoped.messages().first().contains(u("暂不可用"));
-    if (delivered.count(e.code)) {
-      // Still waiting: the message, so the list is shortened as soon as the window is registered.
-      EXPECT_TRUE(refused && opened.isEmpty()) << e.code << " now opens " << opened.toStdString();
-      continue;
-    }
     if (opened.isEmpty() || refused)
       missing << QStringLiteral("%1 %2 %3").arg(e.code).arg(QLatin1String(e.action), scoped.messages().join('|'));
   }
