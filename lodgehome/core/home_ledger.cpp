@@ -46,7 +46,7 @@ std::vector<Source> sources(DateBasis basis) {
               {"khname", "zkhname"}, {"cqgf", "sbyj"}},
              kFees,
              {{"yj", "sbyj"}, {"zj", "yjfy"}, {"dsf", "rzds"}, {"qtf", "rzqt"}, {"ssje", "hj"}, {"ysje", "ysje"},
-              {"czf", "czje"}, {"gz", "yskye"}, {"js_man", "js_man"}, {"js_date", "js_date"},
+              {"czf", "czje"}, {"gz", "iif(isnull(yskye),0,yskye)"}, {"js_man", "js_man"}, {"js_date", "js_date"},
               {"zjyxq", "zjyxq_zx"}, {"enddate", "enddate"}, {"jzlx", "jzlx_old"}, {"fwzj_new", "fwzj"}}})},
       {kind("车位费"), "cw_sf", "", "expand9", "expand9", "",
        {{"fw_code", "cw_code"}, {"khname", "zkhname"}, {"memo1", "memo"}, {"dh", "id"}, {"wh", "hj"},

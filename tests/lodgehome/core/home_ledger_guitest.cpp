@@ -229,8 +229,11 @@ TEST_F(HomeLedgerWindow, EveryDayOfTheDailyReportHasItsAmountDue) {
   auto* grid = report.findChild<QTableView*>();
   ASSERT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), u("合计金额"));
   std::map<QString, QString> due;
-  for (int r = 0; r < grid->model()->rowCount(); ++r)
+  for (int r = 0; r < grid->model()->rowCount(); ++r) {
     due[grid->model()->index(r, 1).data().toString()] = grid->model()->index(r, 2).data().toString();
+    // No document of the month carried a balance: each day's difference is 0, never empty.
+    EXPECT_EQ(grid->model()->index(r, 6).data().toString(), "0.00") << r;
+  }
   const std::map<QString, QString> expected = {
       {"2025-05-02", "850.00"},  {"2025-05-05", "-80.00"},  {"2025-05-06", "60.00"},
       {"2025-05-07", "300.00"},  {"2025-05-08", "50.00"},   {"2025-05-09", "200.00"},
