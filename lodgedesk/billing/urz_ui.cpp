@@ -364,18 +364,24 @@ TenancyOthersGroup::TenancyOthersGroup(DataModule& dm, QWidget* parent)
     addRow(1 + i / 3, (i % 3) * 2, QStringLiteral("客户%1：").arg(i + 1), slot);
   }
   connect(residents_, &QSpinBox::valueChanged, this, &TenancyOthersGroup::residentsChanged);
+  // Each parking space with its "选" beside it, like the co-tenant slots above.
   for (int slot = 0; slot < 2; ++slot) {
-    spaces_[slot] = new QLabel(this);
+    auto* holder = new QWidget(this);
+    auto* hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    spaces_[slot] = new QLabel(holder);
     spaces_[slot]->setObjectName(QStringLiteral("lblSpace%1").arg(slot + 1));
     spaces_[slot]->setMinimumWidth(80);
-    auto* pick = new QPushButton(QStringLiteral("选"), this);
+    hl->addWidget(spaces_[slot], 1);
+    auto* pick = new QPushButton(QStringLiteral("选"), holder);
     pick->setObjectName(QStringLiteral("btnSpace%1").arg(slot + 1));
     pick->setAutoDefault(false);
+    pick->setMaximumWidth(36);
+    hl->addWidget(pick);
     connect(pick, &QPushButton::clicked, this, [this, slot] {
       if (onPick) onPick(slot);
     });
-    addRow(3, slot * 3, QStringLiteral("车位%1：").arg(slot + 1), spaces_[slot]);
-    og->addWidget(pick, 3, slot * 3 + 2);
+    addRow(3, slot * 2, QStringLiteral("车位%1：").arg(slot + 1), holder);
   }
   residentsChanged(1);
 }

@@ -220,6 +220,8 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
+  // The sums of every money column run longer than a screen is wide: they wrap.
+  footer_->setWordWrap(true);
   root->addWidget(footer_);
 }
 

@@ -1,0 +1,124 @@
+// Every window lodgehome's dispatcher opens, as the administrator meets it on a small installation
+// and a 1366x768 screen: the window fits the screen, no caption of a label or button is cut off
+// and none is left in English.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "common/engine/settings.h"
+#include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_shell_ui.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/report/default_templates.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "support/test_data.h"
+#include "support/test_support.h"
+#include "support/window_support.h"
+
+namespace {
+
+using testdata::u;
+
+// What a landlord would stumble on in one shown window: captions cut off or in English.
+QStringList CaptionFaults(QWidget* window) {
+  static const QRegularExpression english(QStringLiteral("^[A-Za-z][A-Za-z .&]+$"));
+  QStringList faults;
+  auto check = [&](QWidget* w, const QString& text, int needed) {
+    if (!w->isVisible() || text.isEmpty()) return;
+    const QString name = w->objectName() + QLatin1Char('/') + text;
+    if (english.match(text).hasMatch()) faults << QStringLiteral("English: ") + name;
+    if (needed > w->width()) faults << QStringLiteral("cut off (%1 of %2): ").arg(w->width()).arg(needed) + name;
+  };
+  for (QLabel* l : window->findChildren<QLabel*>()) {
+    if (l->wordWrap() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText) continue;
+    int widest = 0;
+    for (const QString& line : l->text().split(QLatin1Char('\n')))
+      widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+    check(l, l->text(), widest + l->margin() * 2 + std::max(l->indent(), 0));
+  }
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QRadioButton*>(b)) continue;
+    const QString text = b->text().remove(QLatin1Char('&'));
+    check(b, text, b->fontMetrics().horizontalAdvance(text) + 4);
+  }
+  for (QGroupBox* g : window->findChildren<QGroupBox*>()) check(g, g->title(), 0);
+  return faults;
+}
+
+// A small installation: the settings row and administrator of a new data file, a building with
+// a let house and a vacant one, a parking space and the let house's open bill.
+struct HomeWindows : ::testing::Test {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  Tclass_ctr_form ctr;
+  std::unique_ptr<THomeDM> dm;
+  std::unique_ptr<home::HomeShell> shell;
+
+  void SetUp() override {
+    {
+      QString error;
+      auto file = db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error);
+      ASSERT_TRUE(file) << error.toStdString();
+      ASSERT_TRUE(db::writeStarterData(file->handle(), &error)) << error.toStdString();
+      testdata::addBuilding(*file);
+      testdata::House h;
+      h.state = testdata::HouseState::Let;
+      const qlonglong let = testdata::addHouse(*file, h, {{"expand30", u("天河管理处")}});
+      h.state = testdata::HouseState::Vacant;
+      h.room = QStringLiteral("102");
+      testdata::addHouse(*file, h, {{"expand30", u("天河管理处")}});
+      testdata::insertRow(*file, "fw_cw", {{"code", QStringLiteral("P1")}, {"expand10", false}});
+      testdata::insertRow(*file, "cb", {{"fw_id", let}, {"fw_code", QStringLiteral("A#101")}, {"thismonth", "202405"},
+                                        {"isover", false}, {"istrue", true}, {"ysje", 800}, {"fwzj", 800}});
+    }
+    report::installDefaultTemplates();
+    InstallDefaultFieldNames(AppDir());
+    dm = std::make_unique<THomeDM>();
+    dm->state.Product = ProductKind::Home;
+    shell = std::make_unique<home::HomeShell>(*dm, ctr);
+    home::TLoadForm login(*dm, shell->loginHooks());
+    login.findChild<QLineEdit*>("code9")->setText(QStringLiteral("system"));
+    login.findChild<QRadioButton*>("RzRadioGroup1_1")->setChecked(true);
+    login.findChild<QPushButton*>("btnLogin")->click();
+    ASSERT_EQ(login.result(), QDialog::Accepted) << dialogs.lastMessage().toStdString();
+  }
+};
+
+TEST_F(HomeWindows, EveryWindowFitsTheScreenWithItsCaptionsWholeAndInChinese) {
+  const std::vector<int> codes = ctr.FormCodes();
+  ASSERT_FALSE(codes.empty());
+  for (int code : codes) {
+    SCOPED_TRACE(code);
+    QString title;
+    dialogs.onModal([&](QObject* form) {
+      auto* w = qobject_cast<QWidget*>(form);
+      EXPECT_NE(w, nullptr);
+      if (!w) return 0;
+      w->show();
+      QApplication::processEvents();
+      title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+      EXPECT_LE(w->frameGeometry().width(), 1366) << title.toStdString();
+      EXPECT_LE(w->frameGeometry().height(), 768) << title.toStdString();
+      EXPECT_EQ(CaptionFaults(w), QStringList()) << title.toStdString();
+      EXPECT_EQ(testsupport::unreachableButtons(w), QStringList()) << title.toStdString();
+      testsupport::screenshot(w, QStringLiteral("home_window_%1").arg(code));
+      // The modal loop hides the window before it is freed.
+      w->hide();
+      return 0;
+    });
+    dialogs.clear();
+    ctr.OpenForm(code, QString());
+    EXPECT_TRUE(dialogs.allAnswersUsed()) << "no window for code " << code;
+  }
+}
+
+}  // namespace
