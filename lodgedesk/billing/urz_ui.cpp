@@ -164,6 +164,8 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   QLineEdit* due = edit("ysje", Qt::AlignRight);
   due->setReadOnly(true);
   addRow(pg, 5, 4, QStringLiteral("入住应收金额："), due);
+  // Tab and Enter go row by row: the first rent stands beside the second deposit.
+  QWidget::setTabOrder(deposits[1], firstRent);
   QLabel* receivedLabel = nullptr;
   QLabel* balanceLabel = nullptr;
   QLineEdit* received = edit("hj", Qt::AlignRight);
@@ -225,6 +227,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
     others_ = new TenancyOthersGroup(dm_, this);
     others_->onPick = [this](int slot) { PickSpace(slot); };
     layout->addWidget(others_);
+    others_->placeInTabOrder(readingEdits[3], tv);
   }
   layout->addWidget(pay);
   layout->addWidget(steps);
@@ -378,12 +381,28 @@ TenancyOthersGroup::TenancyOthersGroup(DataModule& dm, QWidget* parent)
     pick->setAutoDefault(false);
     pick->setMaximumWidth(36);
     hl->addWidget(pick);
+    pickSpaces_[slot] = pick;
     connect(pick, &QPushButton::clicked, this, [this, slot] {
       if (onPick) onPick(slot);
     });
     addRow(3, slot * 2, QStringLiteral("车位%1：").arg(slot + 1), holder);
   }
   residentsChanged(1);
+}
+
+void TenancyOthersGroup::placeInTabOrder(QWidget* before, QWidget* after) {
+  QWidget* previous = before;
+  auto next = [&previous](QWidget* w) {
+    QWidget::setTabOrder(previous, w);
+    previous = w;
+  };
+  next(residents_);
+  for (int i = 0; i < 5; ++i) {
+    next(coTenants_[i]);
+    next(pickClients_[i]);
+  }
+  for (QPushButton* pick : pickSpaces_) next(pick);
+  QWidget::setTabOrder(previous, after);
 }
 
 void TenancyOthersGroup::SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker) {

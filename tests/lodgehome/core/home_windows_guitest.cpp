@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "common/engine/settings.h"
+#include "lodgedesk/billing/urz_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "platform/db/db.h"
@@ -119,6 +120,27 @@ TEST_F(HomeWindows, EveryWindowFitsTheScreenWithItsCaptionsWholeAndInChinese) {
     ctr.OpenForm(code, QString());
     EXPECT_TRUE(dialogs.allAnswersUsed()) << "no window for code " << code;
   }
+}
+
+// The check-in as Tab and Enter walk it: every box the landlord fills comes before 确定, so that
+// Enter from box to box never saves a half-filled form, and the co-tenants and parking spaces come
+// between the readings and the first charges, where they stand.
+TEST_F(HomeWindows, EnterWalksTheCheckInBoxByBoxBeforeItReachesOk) {
+  dm->state.CurHouseId = dm->connection()->scalar("select id from baseinfo where flag=4 and expand10=false").toString();
+  TfrmRz w(*dm);
+  w.show();
+  QApplication::processEvents();
+  QStringList order;
+  for (QWidget* n = w.nextInFocusChain(); n != &w; n = n->nextInFocusChain())
+    if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy())
+      order << n->objectName();
+  const auto at = [&](const char* name) { return order.indexOf(QLatin1String(name)); };
+  ASSERT_GE(at("BitBtn2"), 0) << order.join(' ').toStdString();
+  for (const char* box : {"edt_mq", "edt_jznum", "btnSpace1", "btnSpace2", "edt_rzds", "edt_yjfy", "edt_hj", "edt_memo"})
+    EXPECT_LT(at(box), at("BitBtn2")) << box << ": " << order.join(' ').toStdString();
+  EXPECT_EQ(at("edt_jznum"), at("edt_mq") + 1);
+  EXPECT_LT(at("btnSpace2"), at("edt_rzds"));
+  EXPECT_EQ(at("edt_yjfy"), at("edt_yj2") + 1);
 }
 
 }  // namespace
