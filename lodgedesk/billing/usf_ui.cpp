@@ -33,6 +33,7 @@
 #include "platform/core/clock.h"
 #include "platform/devices/card_reader.h"
 #include "platform/report/printing_ui.h"
+#include "platform/ui/cell_colours.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
@@ -108,7 +109,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
   // The rent period in the highlight colour; a bill past its due date in the alert colour.
-  bill::ColourCells(grid, [this](const QModelIndex& index) {
+  ui::ColourCells(grid, [this](const QModelIndex& index) {
     const QString caption = model_.headerData(index.column(), Qt::Horizontal).toString();
     if (caption == QStringLiteral("收租开始日期") || caption == QStringLiteral("收租结束日期"))
       return QColor(0xFF, 0xFF, 0x80);
@@ -462,7 +463,7 @@ void TfrmSf::printBill(const QString& templateName, const QString& selectionMemo
     job.captionMemos = false;
     job.memos.insert(selectionMemo, bill::SelectedFeesInCapitals(print, dm_.appSettings().SpecialPrint2));
   }
-  report::printDocument(job, print);
+  report::printDocument(job, *bill::BillPrintRows(print, dm_.appState().Product));
 }
 
 void TfrmSf::BitBtn24Click() {
