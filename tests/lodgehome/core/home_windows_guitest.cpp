@@ -55,6 +55,15 @@ QStringList CaptionFaults(QWidget* window) {
   return faults;
 }
 
+// The object names of the shown controls as Tab and Enter reach them from the window's start.
+QStringList FocusOrder(QWidget* window) {
+  QStringList order;
+  for (QWidget* n = window->nextInFocusChain(); n != window; n = n->nextInFocusChain())
+    if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy())
+      order << n->objectName();
+  return order;
+}
+
 // A small installation: the settings row and administrator of a new data file, a building with
 // a let house and a vacant one, a parking space and the let house's open bill.
 struct HomeWindows : ::testing::Test {
@@ -130,17 +139,17 @@ TEST_F(HomeWindows, EnterWalksTheCheckInBoxByBoxBeforeItReachesOk) {
   TfrmRz w(*dm);
   w.show();
   QApplication::processEvents();
-  QStringList order;
-  for (QWidget* n = w.nextInFocusChain(); n != &w; n = n->nextInFocusChain())
-    if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy())
-      order << n->objectName();
+  const QStringList order = FocusOrder(&w);
   const auto at = [&](const char* name) { return order.indexOf(QLatin1String(name)); };
   ASSERT_GE(at("BitBtn2"), 0) << order.join(' ').toStdString();
-  for (const char* box : {"edt_mq", "edt_jznum", "btnSpace1", "btnSpace2", "edt_rzds", "edt_yjfy", "edt_hj", "edt_memo"})
+  for (const char* box : {"edt_mq", "edt_jznum", "btnSpace1", "btnSpace2", "edt_rzds", "edt_yjfy", "edt_hj", "edt_memo"}) {
+    EXPECT_GE(at(box), 0) << box << ": " << order.join(' ').toStdString();
     EXPECT_LT(at(box), at("BitBtn2")) << box << ": " << order.join(' ').toStdString();
+  }
   EXPECT_EQ(at("edt_jznum"), at("edt_mq") + 1);
   EXPECT_LT(at("btnSpace2"), at("edt_rzds"));
   EXPECT_EQ(at("edt_yjfy"), at("edt_yj2") + 1);
+  w.hide();
 }
 
 }  // namespace
