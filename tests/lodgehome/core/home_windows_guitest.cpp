@@ -20,6 +20,7 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
+#include "platform/ui/qt_dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
@@ -104,6 +105,7 @@ struct HomeWindows : ::testing::Test {
 };
 
 TEST_F(HomeWindows, EveryWindowFitsTheScreenWithItsCaptionsWholeAndInChinese) {
+  const QRect screen(0, 0, 1366, 768);
   const std::vector<int> codes = ctr.FormCodes();
   ASSERT_FALSE(codes.empty());
   for (int code : codes) {
@@ -113,11 +115,14 @@ TEST_F(HomeWindows, EveryWindowFitsTheScreenWithItsCaptionsWholeAndInChinese) {
       auto* w = qobject_cast<QWidget*>(form);
       EXPECT_NE(w, nullptr);
       if (!w) return 0;
+      // Placed as the program places a window on a screen of 1366x768, title bar and frame
+      // included: shrunk to the screen, but never below what its layout needs.
+      ui::placeOnScreen(w, screen);
       w->show();
       QApplication::processEvents();
       title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
-      EXPECT_LE(w->frameGeometry().width(), 1366) << title.toStdString();
-      EXPECT_LE(w->frameGeometry().height(), 768) << title.toStdString();
+      EXPECT_TRUE(screen.contains(QRect(w->pos(), w->size() + ui::kFrameAllowance)))
+          << title.toStdString() << " " << w->width() << "x" << w->height();
       EXPECT_EQ(CaptionFaults(w), QStringList()) << title.toStdString();
       EXPECT_EQ(testsupport::unreachableButtons(w), QStringList()) << title.toStdString();
       testsupport::screenshot(w, QStringLiteral("home_window_%1").arg(code));
