@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <map>
 #include <algorithm>
 
 #include "common/engine/settings.h"
@@ -65,6 +67,13 @@ QStringList FocusOrder(QWidget* window) {
   return order;
 }
 
+// The heading of a grid's column, or what is missing.
+QString ColumnCaption(QWidget* window, const char* grid, int column) {
+  auto* view = window->findChild<QTableView*>(QLatin1String(grid));
+  if (!view || !view->model()) return QStringLiteral("no grid ") + QLatin1String(grid);
+  return view->model()->headerData(column, Qt::Horizontal).toString();
+}
+
 // A small installation: the settings row and administrator of a new data file, a building with
 // a let house and a vacant one, a parking space and the let house's open bill.
 struct HomeWindows : ::testing::Test {
@@ -106,6 +115,13 @@ struct HomeWindows : ::testing::Test {
 
 TEST_F(HomeWindows, EveryWindowFitsTheScreenWithItsCaptionsWholeAndInChinese) {
   const QRect screen(0, 0, 1366, 768);
+  // Columns lodgehome captions its own way: the tenancy's glc holds the office, not a building.
+  struct Heading {
+    const char* grid;
+    int column;
+    const char* caption;
+  };
+  const std::map<int, Heading> headings = {{1, {"cxGridEmpType", 0, "管理处"}}};
   const std::vector<int> codes = ctr.FormCodes();
   ASSERT_FALSE(codes.empty());
   for (int code : codes) {
@@ -125,6 +141,8 @@ TEST_F(HomeWindows, EveryWindowFitsTheScreenWithItsCaptionsWholeAndInChinese) {
           << title.toStdString() << " " << w->width() << "x" << w->height();
       EXPECT_EQ(CaptionFaults(w), QStringList()) << title.toStdString();
       EXPECT_EQ(testsupport::unreachableButtons(w), QStringList()) << title.toStdString();
+      if (const auto h = headings.find(code); h != headings.end())
+        EXPECT_EQ(ColumnCaption(w, h->second.grid, h->second.column), u(h->second.caption)) << title.toStdString();
       testsupport::screenshot(w, QStringLiteral("home_window_%1").arg(code));
       // The modal loop hides the window before it is freed.
       w->hide();
