@@ -380,11 +380,15 @@ void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {
   lblZj->setText(cdsCb.asMoney(QStringLiteral("ysje")).toText());
 }
 
+void TfrmSf::changePaymentType() {
+  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan, dm_.appState().Product == ProductKind::Home);
+}
+
 void TfrmSf::RzDBComboBox1Exit() {
   if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
   if (RzDBComboBox1->currentText() == cdsCb.asString(QStringLiteral("jzlx"))) return;
   cdsCb.setValue(QStringLiteral("jzlx"), RzDBComboBox1->currentText());
-  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
+  changePaymentType();
   loadRow();
 }
 
@@ -407,7 +411,8 @@ void TfrmSf::RenewalExit(QLineEdit* edit) {
     }
     cdsCb.setValue(edit == edtZjyxq ? QStringLiteral("zjyxq") : QStringLiteral("enddate"), date);
   }
-  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
+  // The contract end reaches the tenancy on payment; it changes neither rent nor dates.
+  if (edit != edtEnddate) changePaymentType();
   loadRow();
 }
 
