@@ -175,4 +175,30 @@ TEST_F(HomeWindows, EnterWalksTheCheckInBoxByBoxBeforeItReachesOk) {
   w.hide();
 }
 
+// 单个抄表 leaves the cursor in the house box, and Enter then walks each meter's previous and
+// present reading before the next meter's.
+TEST_F(HomeWindows, ASingleReadingStartsAtTheHouseAndWalksMeterByMeter) {
+  QStringList order;
+  QString focused;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = qobject_cast<QWidget*>(form);
+    w->show();
+    QApplication::processEvents();
+    testsupport::click(w, "btnAdd");
+    QApplication::processEvents();
+    focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    order = FocusOrder(w);
+    testsupport::click(w, "btnCancel");
+    w->hide();
+    return 0;
+  });
+  ctr.OpenForm(27, QString());
+  EXPECT_EQ(focused, "edt_fw_code");
+  const QStringList meters = {"edt_uprs", "edt_rs", "edt_upls", "edt_ls", "edt_upydl", "edt_df", "edt_upmqyl", "edt_mq"};
+  for (int i = 1; i < meters.size(); ++i)
+    EXPECT_LT(order.indexOf(meters[i - 1]), order.indexOf(meters[i])) << order.join(' ').toStdString();
+  EXPECT_LT(order.indexOf("edt_fw_code"), order.indexOf("edt_uprs"));
+  EXPECT_GE(order.indexOf("edt_fw_code"), 0);
+}
+
 }  // namespace
