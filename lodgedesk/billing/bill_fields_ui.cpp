@@ -1,7 +1,9 @@
 #include "lodgedesk/billing/bill_fields_ui.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QEvent>
@@ -206,6 +208,18 @@ class FooterWrapper : public QObject {
 };
 
 }  // namespace
+
+void FocusFirstBox(QWidget* group) {
+  for (QWidget* w = group->nextInFocusChain(); w && w != group; w = w->nextInFocusChain()) {
+    if (!group->isAncestorOf(w)) continue;
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (edit && edit->isReadOnly()) continue;
+    if (!edit && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w)) continue;
+    w->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+}
 
 void SetWrappedFooter(QLabel* footer, const QString& line) {
   if (!footer->property(kFooterLine).isValid()) {

@@ -364,6 +364,7 @@ void TfrmRz1::btnEditClick() {
   cds_.edit();
   showRow();
   setEditing(true);
+  bill::FocusFirstBox(editGroup_);
 }
 
 void TfrmRz1::btnSaveClick() {

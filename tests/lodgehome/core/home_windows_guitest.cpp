@@ -175,25 +175,40 @@ TEST_F(HomeWindows, EnterWalksTheCheckInBoxByBoxBeforeItReachesOk) {
   w.hide();
 }
 
-// 单个抄表 leaves the cursor in the house box, and Enter then walks each meter's previous and
-// present reading before the next meter's.
-TEST_F(HomeWindows, ASingleReadingStartsAtTheHouseAndWalksMeterByMeter) {
-  QStringList order;
-  QString focused;
-  dialogs.onModal([&](QObject* form) {
-    auto* w = qobject_cast<QWidget*>(form);
-    w->show();
-    QApplication::processEvents();
-    testsupport::click(w, "btnAdd");
-    QApplication::processEvents();
-    focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    order = FocusOrder(w);
-    testsupport::click(w, "btnCancel");
-    w->hide();
-    return 0;
-  });
-  ctr.OpenForm(27, QString());
-  EXPECT_EQ(focused, "edt_fw_code");
+// Starting an edit puts the cursor in the first box the landlord types in, not on a button, a
+// tab or the query box above the list; 单个抄表 then walks each meter's previous and present
+// reading before the next meter's.
+TEST_F(HomeWindows, StartingAnEditPutsTheCursorInItsFirstBox) {
+  struct Case {
+    int code;
+    const char* button;
+    const char* firstBox;
+  };
+  const Case cases[] = {{14, "btnAdd", "edt_code"},        // 新增房间
+                        {13, "btnAdd", "name2"},           // 客户资料: 新增
+                        {26, "btnEdit", "edt_startdate"},  // 入住纠正: house and tenant are picked
+                        {27, "btnAdd", "edt_fw_code"},     // 单个抄表
+                        {28, "btnEdit", "edt_fwzj"}};      // 租户交钱: the rent first
+  QStringList order;  // the reading window's
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    QString focused;
+    dialogs.onModal([&](QObject* form) {
+      auto* w = qobject_cast<QWidget*>(form);
+      w->show();
+      QApplication::processEvents();
+      testsupport::click(w, c.button);
+      QApplication::processEvents();
+      focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+      if (c.code == 27) order = FocusOrder(w);
+      if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancel")); cancel && cancel->isEnabled())
+        cancel->click();
+      w->hide();
+      return 0;
+    });
+    ctr.OpenForm(c.code, QString());
+    EXPECT_EQ(focused, QLatin1String(c.firstBox));
+  }
   const QStringList meters = {"edt_uprs", "edt_rs", "edt_upls", "edt_ls", "edt_upydl", "edt_df", "edt_upmqyl", "edt_mq"};
   for (int i = 1; i < meters.size(); ++i)
     EXPECT_LT(order.indexOf(meters[i - 1]), order.indexOf(meters[i])) << order.join(' ').toStdString();
