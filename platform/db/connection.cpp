@@ -628,6 +628,10 @@ QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
   }
 }
 
+namespace {
+constexpr qint64 kJulianDayOf1970 = 2440588;
+}  // namespace
+
 QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, ColumnKind kind) {
   switch (type) {
     case SQLITE_NULL:
@@ -644,7 +648,8 @@ QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, Colu
       if (kind == ColumnKind::Date) {
         datetext::Stamp s;
         if (datetext::parse(p, n, &s)) {
-          const QDate date(s.year, s.month, s.day);
+          // A parsed date is valid: its day number is worked out here, not by the calendar.
+          const QDate date = QDate::fromJulianDay(datetext::daysFromCivil(s.year, s.month, s.day) + kJulianDayOf1970);
           if (!s.hasTime) return QVariant(date);
           return QVariant(QDateTime(date, QTime(s.hour, s.minute, s.second)));
         }
