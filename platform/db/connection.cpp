@@ -297,6 +297,20 @@ void Connection::Impl::release(const QByteArray& sql, sqlite3_stmt* stmt) {
   statements.insert(sql, stmt);
 }
 
+sqlite3_stmt* Connection::Impl::acquire(KeptStatement& kept, const QByteArray& sql, const QString& callerSql) {
+  if (kept.busy) return acquire(sql, callerSql);
+  if (!kept.stmt) kept.stmt = acquire(sql, callerSql);
+  kept.busy = true;
+  return kept.stmt;
+}
+
+void Connection::Impl::release(KeptStatement& kept, const QByteArray& sql, sqlite3_stmt* stmt) {
+  if (stmt != kept.stmt) return release(sql, stmt);
+  sqlite3_reset(stmt);
+  if (sqlite3_bind_parameter_count(stmt) > 0) sqlite3_clear_bindings(stmt);
+  kept.busy = false;
+}
+
 sqlite3_stmt* Connection::Impl::acquire(const BoundTranslation& b, const QString& callerSql) {
   const Translation& t = *b.tr;
   sqlite3_stmt* s = nullptr;

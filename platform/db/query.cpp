@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -140,6 +141,7 @@ struct Query::Impl {
 
   void clear() {
     state = State::Inactive;
+    ++generation;
     tr.reset();
     cols = emptyColumns();
     ncols = 0;
@@ -166,9 +168,28 @@ struct Query::Impl {
     return empty;
   }
   // Names are kept in lower case, as callers mostly write them: those are found without a copy.
-  int find(const QString& field) const {
+  int lookUp(const QString& field) const {
     const auto it = cols->index.constFind(field);
     return it != cols->index.constEnd() ? *it : cols->index.value(field.toLower(), -1);
+  }
+  // Names looked up since the last open, by where their text lives: a name the caller keeps
+  // (a literal, a constant) is found again without hashing it. A hit holds its name, so the
+  // text it points to cannot change or be freed while it is in the table.
+  struct NameHit {
+    QString name;
+    quint64 generation = 0;
+    int index = -1;
+  };
+  static constexpr size_t kNameHits = 32;
+  mutable std::array<NameHit, kNameHits> nameHits;
+  quint64 generation = 1;  // counts opens
+  int find(const QString& field) const {
+    NameHit& hit = nameHits[(reinterpret_cast<quintptr>(field.constData()) >> 4) % kNameHits];
+    if (hit.generation == generation && hit.name.constData() == field.constData() && hit.name.size() == field.size())
+      return hit.index;
+    const int index = lookUp(field);
+    hit = {field, generation, index};
+    return index;
   }
   int need(const QString& field) const {
     const int i = find(field);
@@ -281,8 +302,9 @@ struct Query::Impl {
     return t;
   }
   WriteStatements& writer(const TableInfo* t);
-  QByteArray writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields);
-  void rereadRow(const WriteStatements& w, int row);
+  WriteStatements::Write& writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields);
+  // Reads a written row back into the dataset; false when it was not found.
+  bool rereadRow(WriteStatements& w, int row);
 };
 
 Query::Query(Connection* connection) : d(std::make_unique<Impl>()) {
@@ -752,13 +774,14 @@ WriteStatements& Query::Impl::writer(const TableInfo* t) {
   return *w;
 }
 
-QByteArray Query::Impl::writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields) {
+WriteStatements::Write& Query::Impl::writeSql(WriteStatements& w, const TableInfo* t, int how,
+                                              const std::vector<int>& fields) {
   std::vector<char> written(ncols, 0);
   for (int i : fields) written[i] = 1;
   for (auto it = w.writes.begin(); it != w.writes.end(); ++it) {
     if (it->how != how || it->fields != written) continue;
     std::rotate(it, it + 1, w.writes.end());
-    return w.writes.back().sql;
+    return w.writes.back();
   }
   const QByteArray table = '"' + t->name.toUtf8() + '"';
   QByteArray sql;
@@ -786,15 +809,16 @@ QByteArray Query::Impl::writeSql(WriteStatements& w, const TableInfo* t, int how
   }
   // A dataset writes few sets of fields; the oldest gives way.
   if (w.writes.size() >= 8) w.writes.erase(w.writes.begin());
-  w.writes.push_back({how, std::move(written), sql});
-  return sql;
+  w.writes.push_back({how, std::move(written), sql, {}});
+  return w.writes.back();
 }
 
-void Query::Impl::rereadRow(const WriteStatements& w, int row) {
-  if (w.rereadCols.empty()) return;
-  sqlite3_stmt* st = c->d->acquire(w.reread, sql);
+bool Query::Impl::rereadRow(WriteStatements& w, int row) {
+  if (w.rereadCols.empty()) return false;
+  sqlite3_stmt* st = c->d->acquire(w.rereadStatement, w.reread, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
-  if (sqlite3_step(st) == SQLITE_ROW) {
+  const bool found = sqlite3_step(st) == SQLITE_ROW;
+  if (found) {
     // The row is stored as read, like the rows of an open: a field becomes a value when it is
     // first read, so a wide row written back costs little for the fields nobody reads.
     RawCell* cells = storedRow(order[row]);
@@ -809,7 +833,8 @@ void Query::Impl::rereadRow(const WriteStatements& w, int row) {
       storeColumn(st, i, cells[col]);
     }
   }
-  c->d->release(w.reread, st);
+  c->d->release(w.rereadStatement, w.reread, st);
+  return found;
 }
 
 void Query::post() {
@@ -822,25 +847,25 @@ void Query::post() {
     if (d->modified[i] && w.tableColumn[i] >= 0) cols.push_back(i);
   auto kindOf = [&](int i) { return t->kinds[w.tableColumn[i]]; };
   if (d->state == State::Insert) {
-    const QByteArray sql = d->writeSql(w, t, 0, cols);
-    sqlite3_stmt* st = c.d->acquire(sql, d->sql);
+    WriteStatements::Write& write = d->writeSql(w, t, 0, cols);
+    sqlite3_stmt* st = c.d->acquire(write.statement, write.sql, d->sql);
     for (size_t k = 0; k < cols.size(); ++k)
       bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
     if (sqlite3_step(st) != SQLITE_DONE) {
       const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
       const int code = sqlite3_extended_errcode(c.handle());
-      c.d->release(sql, st);
+      c.d->release(write.statement, write.sql, st);
       throw Error(msg, d->sql, code);
     }
-    c.d->release(sql, st);
+    c.d->release(write.statement, write.sql, st);
     d->rowids[d->cur] = sqlite3_last_insert_rowid(c.handle());
   } else {
     if (!cols.empty()) {
       const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
       const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();
       const bool byId = idCol >= 0 && !idValue.isNull();
-      const QByteArray sql = d->writeSql(w, t, byId ? 1 : 2, cols);
-      sqlite3_stmt* st = c.d->acquire(sql, d->sql);
+      WriteStatements::Write& write = d->writeSql(w, t, byId ? 1 : 2, cols);
+      sqlite3_stmt* st = c.d->acquire(write.statement, write.sql, d->sql);
       for (size_t k = 0; k < cols.size(); ++k)
         bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
       if (byId)
@@ -850,18 +875,19 @@ void Query::post() {
       if (sqlite3_step(st) != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
         const int code = sqlite3_extended_errcode(c.handle());
-        c.d->release(sql, st);
+        c.d->release(write.statement, write.sql, st);
         throw Error(msg, d->sql, code);
       }
-      c.d->release(sql, st);
+      c.d->release(write.statement, write.sql, st);
       if (sqlite3_changes(c.handle()) == 0) throw Error(QStringLiteral("要修改的记录已不存在"), d->sql);
     }
   }
-  // Unwritten fields (aliases, expressions) keep the edited value; table columns are read back
-  // so the row shows defaults and the stored form of dates.
+  // Table columns are read back so the row shows defaults and the stored form of dates;
+  // unwritten fields (aliases, expressions) keep the edited value, as all do when the row
+  // cannot be read back.
+  const bool reread = d->rereadRow(w, d->cur);
   for (int i = 0; i < d->ncols; ++i)
-    if (d->modified[i]) d->cell(d->cur, i) = d->buffer[i];
-  d->rereadRow(w, d->cur);
+    if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = d->buffer[i];
   d->buffer.clear();
   d->modified.clear();
   d->state = State::Browse;
@@ -906,15 +932,15 @@ void Query::requireUnchanged() {
   if (d->state == State::Inactive || d->state == State::Insert || d->cur < 0) return;
   const TableInfo* t = d->writableTable();
   Connection& c = d->conn();
-  const WriteStatements& w = d->writer(t);
+  WriteStatements& w = d->writer(t);
   if (w.rereadCols.empty()) return;
-  sqlite3_stmt* st = c.d->acquire(w.reread, d->sql);
+  sqlite3_stmt* st = c.d->acquire(w.rereadStatement, w.reread, d->sql);
   sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
   bool same = sqlite3_step(st) == SQLITE_ROW;
   for (size_t k = 0; same && k < w.rereadCols.size(); ++k)
     same = comparable(readColumn(st, static_cast<int>(k), w.rereadKinds[k])) ==
            comparable(d->cell(d->cur, w.rereadCols[k]));
-  c.d->release(w.reread, st);
+  c.d->release(w.rereadStatement, w.reread, st);
   if (!same) throw RowChanged(d->sql);
 }
 
