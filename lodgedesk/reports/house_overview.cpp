@@ -37,6 +37,16 @@ const QStringList& plainFees() {
   return f;
 }
 
+// The month columns of a line, named once.
+const QString kMonthColumns[12] = {QStringLiteral("month1"), QStringLiteral("month2"),  QStringLiteral("month3"),
+                                   QStringLiteral("month4"), QStringLiteral("month5"),  QStringLiteral("month6"),
+                                   QStringLiteral("month7"), QStringLiteral("month8"),  QStringLiteral("month9"),
+                                   QStringLiteral("month10"), QStringLiteral("month11"), QStringLiteral("month12")};
+const QString kRentColumns[12] = {QStringLiteral("zj1"), QStringLiteral("zj2"),  QStringLiteral("zj3"),
+                                  QStringLiteral("zj4"), QStringLiteral("zj5"),  QStringLiteral("zj6"),
+                                  QStringLiteral("zj7"), QStringLiteral("zj8"),  QStringLiteral("zj9"),
+                                  QStringLiteral("zj10"), QStringLiteral("zj11"), QStringLiteral("zj12")};
+
 QString sums(const QStringList& columns) {
   QStringList out;
   for (const QString& c : columns) out << QStringLiteral("sum(iif(isnull(%1),0,%1)) as %1").arg(c);
@@ -108,7 +118,7 @@ void insertLines(db::Connection& c, const std::vector<ExtraLine>& lines) {
 ExtraLine copyOf(const db::Query& line, const QStringList& columns) {
   ExtraLine e;
   for (const QString& col : columns) e.insert(col, line.value(col));
-  for (int k = 1; k <= 12; ++k) e.insert(QStringLiteral("month%1").arg(k), line.value(QStringLiteral("month%1").arg(k)));
+  for (const QString& month : kMonthColumns) e.insert(month, line.value(month));
   return e;
 }
 
@@ -257,8 +267,8 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
       dash::MarkMonths(line, histories.of(line.houseCode, q.asString(s("hth"))), year);
       q.edit();
       for (int k = 1; k <= 12; ++k) {
-        q.setValue(QStringLiteral("month%1").arg(k), line.month[k - 1]);
-        setLineMoney(q, QStringLiteral("zj%1").arg(k), line.monthRent[k - 1]);
+        q.setValue(kMonthColumns[k - 1], line.month[k - 1]);
+        setLineMoney(q, kRentColumns[k - 1], line.monthRent[k - 1]);
       }
       q.setValue(s("nbbm"), QString());
       int arrears = 0, prepaid = 0;
@@ -302,6 +312,9 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
     const QHash<QString, Group> bills =
         firstGroups(c, s("select fw_code,sum(iif(isnull(ssje),0,ssje)) as got,sum(iif(isnull(fwzj),0,fwzj)) as fwzj,") +
                            sums(plainFees()) + s(" from cb where ") + dash::InMonth(s("zjyxq"), month) +
+                           // Only the vacant lines look their bills up: their houses' bills are
+                           // found by house code instead of reading every bill.
+                           s(" and fw_code in (select fw_code from start_month_yw where expand10=false)") +
                            s(" group by fw_code order by fw_code"));
     q.open(s("select * from start_month_yw where expand10=false"));
     for (q.first(); !q.eof(); q.next()) {
