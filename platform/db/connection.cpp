@@ -478,6 +478,16 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     }
   }
   registerFunctions(c->d->h);
+  // Datasets learn from the count whether the transaction they were read in is still open.
+  sqlite3_commit_hook(
+      c->d->h,
+      [](void* impl) {
+        ++static_cast<Connection::Impl*>(impl)->transactionEnds;
+        return 0;
+      },
+      c->d.get());
+  sqlite3_rollback_hook(
+      c->d->h, [](void* impl) { ++static_cast<Connection::Impl*>(impl)->transactionEnds; }, c->d.get());
   if (!create) {
     // An existing file is brought up to this program's schema.
     QString why;

@@ -90,6 +90,11 @@ struct WriteStatements {
     std::vector<char> fields;  // per result column: written
     QByteArray sql;
     KeptStatement statement;
+    // The written table columns read back alone (an update nothing else can have touched).
+    QByteArray rereadSql;
+    KeptStatement rereadStatement;
+    std::vector<int> rereadCols;
+    std::vector<ColumnKind> rereadKinds;
   };
   std::vector<Write> writes;
 };
@@ -160,6 +165,8 @@ struct Connection::Impl : SchemaSource {
   QHash<QByteArray, sqlite3_stmt*> statements;
   QHash<QString, std::shared_ptr<TableInfo>> tables;
   int savepointDepth = 0;
+  // Counts the ends of transactions (commits and rollbacks, however they were asked for).
+  quint64 transactionEnds = 0;
   // Counts forgetSchema() calls: what was worked out from an older schema is not used again.
   quint64 schemaGeneration = 0;
   QStringList upgradeNotes;

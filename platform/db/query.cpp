@@ -138,6 +138,19 @@ struct Query::Impl {
   // The fields set on the row being edited or inserted (the others read from the row).
   std::vector<QVariant> buffer;
   std::vector<char> modified;
+  // Whether the rows were read inside a transaction, which one (by the connection's count of
+  // transaction ends) and the connection's count of changed rows since then.
+  bool readInTransaction = false;
+  quint64 readTransactionEnds = 0;
+  sqlite3_int64 seenChanges = 0;
+  // True when nothing but this dataset's own posts can have changed its rows since they were
+  // read: they were read in the transaction that is still open (no other connection can commit
+  // into it) and this connection has changed no row since.
+  bool untouchedSinceRead() const {
+    sqlite3* h = c->handle();
+    return readInTransaction && !sqlite3_get_autocommit(h) && readTransactionEnds == c->d->transactionEnds &&
+           sqlite3_total_changes64(h) == seenChanges;
+  }
 
   void clear() {
     state = State::Inactive;
@@ -304,7 +317,13 @@ struct Query::Impl {
   WriteStatements& writer(const TableInfo* t);
   WriteStatements::Write& writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields);
   // Reads a written row back into the dataset; false when it was not found.
-  bool rereadRow(WriteStatements& w, int row);
+  bool rereadRow(WriteStatements& w, int row) {
+    return rereadColumns(w.rereadStatement, w.reread, w.rereadCols, w.rereadKinds, row);
+  }
+  // Reads the columns an update wrote back into the dataset.
+  bool rereadWritten(const TableInfo* t, WriteStatements& w, WriteStatements::Write& write, int row);
+  bool rereadColumns(KeptStatement& kept, const QByteArray& sql, const std::vector<int>& columns,
+                     const std::vector<ColumnKind>& kinds, int row);
 };
 
 Query::Query(Connection* connection) : d(std::make_unique<Impl>()) {
@@ -369,6 +388,9 @@ void Query::open() {
   d->order.resize(d->nrows);
   for (int r = 0; r < d->nrows; ++r) d->order[r] = r;
   d->tr = tr;
+  d->readInTransaction = !sqlite3_get_autocommit(c.handle());
+  d->readTransactionEnds = c.d->transactionEnds;
+  d->seenChanges = sqlite3_total_changes64(c.handle());
   d->state = State::Browse;
   d->cur = d->nrows ? 0 : -1;
   d->bof = true;
@@ -813,27 +835,44 @@ WriteStatements::Write& Query::Impl::writeSql(WriteStatements& w, const TableInf
   return w.writes.back();
 }
 
-bool Query::Impl::rereadRow(WriteStatements& w, int row) {
-  if (w.rereadCols.empty()) return false;
-  sqlite3_stmt* st = c->d->acquire(w.rereadStatement, w.reread, sql);
+bool Query::Impl::rereadWritten(const TableInfo* t, WriteStatements& w, WriteStatements::Write& write, int row) {
+  if (write.rereadSql.isEmpty()) {
+    QByteArray sel = "SELECT ";
+    for (size_t i = 0; i < write.fields.size(); ++i) {
+      if (!write.fields[i]) continue;
+      if (!write.rereadCols.empty()) sel += ',';
+      sel += '"' + names()[i].toUtf8() + '"';
+      const int col = static_cast<int>(i);
+      write.rereadCols.push_back(col);
+      write.rereadKinds.push_back(kinds()[col] != ColumnKind::Unknown ? kinds()[col] : t->kinds[w.tableColumn[col]]);
+    }
+    write.rereadSql = sel + " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  }
+  return rereadColumns(write.rereadStatement, write.rereadSql, write.rereadCols, write.rereadKinds, row);
+}
+
+bool Query::Impl::rereadColumns(KeptStatement& kept, const QByteArray& text, const std::vector<int>& columns,
+                                const std::vector<ColumnKind>& readKinds, int row) {
+  if (columns.empty()) return false;
+  sqlite3_stmt* st = c->d->acquire(kept, text, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
   const bool found = sqlite3_step(st) == SQLITE_ROW;
   if (found) {
     // The row is stored as read, like the rows of an open: a field becomes a value when it is
     // first read, so a wide row written back costs little for the fields nobody reads.
     RawCell* cells = storedRow(order[row]);
-    for (size_t k = 0; k < w.rereadCols.size(); ++k) {
-      const int col = w.rereadCols[k];
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const int col = columns[k];
       const int i = static_cast<int>(k);
-      if (w.rereadKinds[k] != cols->kinds[col]) {
-        cell(row, col) = readColumn(st, i, w.rereadKinds[k]);
+      if (readKinds[k] != cols->kinds[col]) {
+        cell(row, col) = readColumn(st, i, readKinds[k]);
         continue;
       }
       forgetCell(cells[col]);
       storeColumn(st, i, cells[col]);
     }
   }
-  c->d->release(w.rereadStatement, w.reread, st);
+  c->d->release(kept, text, st);
   return found;
 }
 
@@ -846,6 +885,8 @@ void Query::post() {
   for (int i = 0; i < d->ncols; ++i)
     if (d->modified[i] && w.tableColumn[i] >= 0) cols.push_back(i);
   auto kindOf = [&](int i) { return t->kinds[w.tableColumn[i]]; };
+  // An update of a row nothing else can have touched reads back only what it wrote.
+  WriteStatements::Write* updated = nullptr;
   if (d->state == State::Insert) {
     WriteStatements::Write& write = d->writeSql(w, t, 0, cols);
     sqlite3_stmt* st = c.d->acquire(write.statement, write.sql, d->sql);
@@ -861,6 +902,7 @@ void Query::post() {
     d->rowids[d->cur] = sqlite3_last_insert_rowid(c.handle());
   } else {
     if (!cols.empty()) {
+      const bool untouched = d->untouchedSinceRead();
       const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
       const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();
       const bool byId = idCol >= 0 && !idValue.isNull();
@@ -880,12 +922,14 @@ void Query::post() {
       }
       c.d->release(write.statement, write.sql, st);
       if (sqlite3_changes(c.handle()) == 0) throw Error(QStringLiteral("要修改的记录已不存在"), d->sql);
+      if (untouched) updated = &write;
     }
   }
   // Table columns are read back so the row shows defaults and the stored form of dates;
   // unwritten fields (aliases, expressions) keep the edited value, as all do when the row
   // cannot be read back.
-  const bool reread = d->rereadRow(w, d->cur);
+  const bool reread = updated ? d->rereadWritten(t, w, *updated, d->cur) : d->rereadRow(w, d->cur);
+  d->seenChanges = sqlite3_total_changes64(c.handle());
   for (int i = 0; i < d->ncols; ++i)
     if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = d->buffer[i];
   d->buffer.clear();
