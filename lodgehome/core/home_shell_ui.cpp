@@ -12,12 +12,20 @@
 #include "common/shell/u_dx.h"
 #include "common/shell/ukzt.h"
 #include "common/shell/uwelcome.h"
+#include "lodgedesk/billing/meter_forms_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/ubfy1_ui.h"
+#include "lodgedesk/billing/usf1_ui.h"
+#include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/clients/clients_forms_ui.h"
+#include "lodgedesk/clients/uga_ui.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
@@ -27,6 +35,7 @@
 #include "lodgehome/core/home_repair.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
+#include "lodgehome/core/ubfy_cw_ui.h"
 #include "lodgehome/core/usel_fw_cw_ui.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "lodgehome/core/usystem2_ui.h"
@@ -82,10 +91,22 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
     ui::showModal(&stats);
   });
   RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
+  // 客户资料 (13) and 信息综合查询 (1).
+  RegisterClientForms(ctr_, dm_);
+  // 入住纠正 (26) and 退房信息纠正 (87) of the shared windows, as lodgehome's variants.
+  RegisterCheckinRecordForms(ctr_, dm_);
+  RegisterCheckoutRecordsForm(ctr_, dm_);
   // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
   RegisterPaymentForm(ctr_, dm_);
   RegisterCashierForm(ctr_, dm_);
   InstallPaymentWindowOpener(ctr_, dm_);
+  // 收费数据纠正 (112), the extra fees and the ledger's parking-fee records.
+  RegisterPaidBillsForm(ctr_, dm_);
+  RegisterExtraFeeWindows(ctr_, dm_);
+  RegisterParkingFeeForm(ctr_, dm_);
+  // 每月抄表 (27), 批量抄表 (9), and the ledger's batch approval.
+  RegisterHomeMeterReadingForms(ctr_, dm_);
+  RegisterBatchApprovalForm(ctr_, dm_);
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
@@ -95,17 +116,22 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
     // Until the role's home window is built the main window stays as it is, without a message at
     // every login.
     if (!home_) return;
+    // The home window's editing controls answer to this code.
+    dm_.state.CurrentFunctionCode = 68;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(home_->parentWidget())) {
       sub->showMaximized();
       window_.MdiArea()->setActiveSubWindow(sub);
     }
   });
-  for (const char* name : {"ToolButton18", "ToolButton15"}) {
-    const QString button = QLatin1String(name);
-    window_.SetDirectCommand(button, [this, button] {
-      if (QToolButton* b = window_.Button(button)) ShowNotAvailable(b->text());
-    });
-  }
+  // 公安局专用: the police query window.
+  window_.SetDirectCommand(QStringLiteral("ToolButton18"), [this] {
+    TfrmGa police(dm_);
+    ui::showModal(&police);
+  });
+  // 闲置房推广 needs the online service; SetOnlineSession binds it.
+  window_.SetDirectCommand(QStringLiteral("ToolButton15"), [this] {
+    if (QToolButton* b = window_.Button(QStringLiteral("ToolButton15"))) ShowNotAvailable(b->text());
+  });
 }
 
 HomeShell::~HomeShell() {
@@ -127,12 +153,7 @@ void HomeShell::createHomeWindow() {
 
 void HomeShell::SetOnlineSession(OnlineSession* session) {
   online_ = session;
-  dm_.tenantReporter = [session](int kind, const QString& name, const QString& idNo, const QString& phone) {
-    if (session) session->Upload({name, idNo, phone, static_cast<TenantUpload::Kind>(kind)});
-  };
-  dm_.registrationCheck = [session](const QString& name, const QString& idNo) {
-    return !session || BlacklistAllowsRegistration(session->service(), name, idNo);
-  };
+  AttachOnlineSession(dm_, session);
   window_.SetTimerHandler([this] {
     if (online_ && dm_.connection() && !online_->TimerTick(*dm_.connection())) window_.Timer1()->stop();
   });

@@ -18,6 +18,8 @@
 #include "lodgehome/core/tenant_upload.h"
 #include "lodgehome/core/vacant_publisher.h"
 
+class THomeDM;
+
 class OnlineSession {
  public:
   // Reads the service's place from login.ini in appDir.
@@ -46,3 +48,8 @@ class OnlineSession {
   std::unique_ptr<VacantHousePublisher> publisher_;
   db::Connection* publisherDb_ = nullptr;
 };
+
+// The data module's hooks into the session: every tenant the commands report is uploaded in the
+// background, and a client save asks the blacklist (the session's refusal or unreachable service
+// stops it). A null session uploads nothing and lets every client be saved.
+void AttachOnlineSession(THomeDM& dm, OnlineSession* session);

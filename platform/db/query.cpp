@@ -18,6 +18,7 @@ struct Query::Impl {
   Connection* c = nullptr;
   QString sql;
   State state = State::Inactive;
+  bool readBack = true;
   std::shared_ptr<const Translation> tr;
   std::shared_ptr<const ResultColumns> cols;
   const std::vector<QString>& names() const { return cols->names; }
@@ -928,7 +929,8 @@ void Query::post() {
   // Table columns are read back so the row shows defaults and the stored form of dates;
   // unwritten fields (aliases, expressions) keep the edited value, as all do when the row
   // cannot be read back.
-  const bool reread = updated ? d->rereadWritten(t, w, *updated, d->cur) : d->rereadRow(w, d->cur);
+  const bool reread =
+      !d->readBack ? false : updated ? d->rereadWritten(t, w, *updated, d->cur) : d->rereadRow(w, d->cur);
   d->seenChanges = sqlite3_total_changes64(c.handle());
   for (int i = 0; i < d->ncols; ++i)
     if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = d->buffer[i];
@@ -936,6 +938,8 @@ void Query::post() {
   d->modified.clear();
   d->state = State::Browse;
 }
+
+void Query::setReadBackOnPost(bool on) { d->readBack = on; }
 
 void Query::cancel() {
   if (d->state == State::Insert) {

@@ -22,6 +22,7 @@
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/report/render.h"
+#include "support/preview_support.h"
 #include "support/window_support.h"
 
 using namespace billrows;
@@ -48,18 +49,8 @@ class HomeRoad : public BillingDm {
   }
   // The next modal window is the preview of a print: its first page's text, and the document as
   // a PDF kept where LODGE_REPORT_SAMPLES says.
-  void expectPrint(const char* file, QString* text) {
-    dialogs.onModal([this, file, text](QObject* form) {
-      auto* preview = dynamic_cast<report::TFrmPreView*>(form);
-      EXPECT_NE(preview, nullptr) << file;
-      if (!preview) return 0;
-      *text = preview->report().pageText(0);
-      QString error;
-      const QString pdf = install.file(QString::fromLatin1(file));
-      EXPECT_TRUE(report::exportPdf(preview->report(), pdf, &error)) << error.toStdString();
-      KeepReportSample(pdf);
-      return 0;
-    });
+  void expectPrint(const char* file, QString* page) {
+    testsupport::expectPreview(dialogs, install.file(QString::fromLatin1(file)), page);
   }
   static void expectOnPage(const QString& page, std::initializer_list<QString> texts) {
     for (const QString& t : texts) EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
@@ -102,6 +93,11 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
     renewal->setText("1200");
     Q_EMIT renewal->editingFinished();
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1306.00");
+    // A type typed in that lodgehome's list leaves out ("四月交租") keeps the bill's rent.
+    window->RzDBComboBox1->setCurrentText(u("四月交租"));
+    window->RzDBComboBox1Exit();
+    EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1306.00");
+    EXPECT_EQ(child<QLineEdit>(form, "edtZjyxq")->text(), "2024-09-20");
     screenshot(qobject_cast<QWidget*>(form), "home_payment");
     click(form, "btnCancel");
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1106.00");
@@ -132,7 +128,10 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
   EXPECT_EQ(testdata::text(conn(), "select zjyxq from baseinfo where id=7"), "2024-06-20");
   EXPECT_EQ(conn().scalar("select count(*) from log1 where gn='租户交钱' and dz='收费'").toInt(), 1);
   EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
-  expectOnPage(billPage, {"1#101", u("张三"), "1106", bill::kHomeFooter});
+  // lodgehome keeps no document numbers: its bills print their id as 单号.
+  const QString number = u("单号：") + bill.asString("id");
+  expectOnPage(billPage, {"1#101", u("张三"), "1106", bill::kHomeFooter, number});
+  expectOnPage(paidPage, {number});
   expectOnPage(paidPage, {"1#101", u("张三"), u("壹仟元整"), bill::kHomeFooter});
   // lodgehome's rent period runs to the end of the charged period.
   expectOnPage(billPage, {"2024-05-20至2024-06-20"});
@@ -166,7 +165,7 @@ TEST_F(HomeRoad, BatchPrintsTheTicksOfThisWindowWithTheOffice) {
     else
       OpenBatchBillPrint(dm);
     ASSERT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
-    expectOnPage(page, {"1#101", "1106", bill::kHomeFooter});
+    expectOnPage(page, {"1#101", "1106", bill::kHomeFooter, u("单号：") + QString::number(id)});
     EXPECT_FALSE(page.contains("900"));
   }
 }

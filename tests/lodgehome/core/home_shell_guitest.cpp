@@ -17,6 +17,8 @@
 #include "cs_library/csAllClass.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "platform/remote/online_server.h"
@@ -142,6 +144,24 @@ TEST_F(HomeStart, EachRoleLogsInWithItsRightsToolBarAndStatusBar) {
       KeepScreenshot(&w, "lodgehome_main", true);
     }
   }
+}
+
+// The employee's login leaves the house window without listing fields as the home window, under
+// its code 68, which the home command shows again.
+TEST_F(HomeStart, TheEmployeeWorksInTheHouseWindowWithoutListingFields) {
+  shell->SetHomeWindowFactory([&](int role) -> QWidget* {
+    return role == 0 ? MakeEmployeeHomeWindow(ctr, *dm) : nullptr;
+  });
+  ASSERT_TRUE(login("ann", "pw", 0));
+  shell->StartRun();
+  ASSERT_NE(shell->homeWindow(), nullptr);
+  EXPECT_EQ(shell->homeWindow()->objectName(), "frmFw1");
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
+  dm->state.CurrentFunctionCode = 2;
+  shell->window().Action("act_base_maintp")->trigger();
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
+  EXPECT_EQ(shell->window().MdiArea()->subWindowList().size(), 1);
+  KeepScreenshot(&shell->window(), "lodgehome_employee_main", true);
 }
 
 TEST_F(HomeStart, AWrongOrQuotedPasswordIsRefusedAndTheRightOneThenLogsIn) {
@@ -278,6 +298,40 @@ TEST_F(HomeStart, EveryFunctionDispatches) {
     }
   }
   EXPECT_GE(opened, 20);
+}
+
+// Every function code of lodgehome opens its window through the dispatcher, not the "not available"
+// message. 41 closes the program and 68 shows the role's home window; neither opens a window of
+// its own.
+TEST_F(HomeStart, EveryFunctionCodeOpensItsWindow) {
+  ASSERT_TRUE(login("ann", "pw", 1));
+  home::TfrmMain& w = shell->window();
+  QStringList missing;
+  for (const FunctionEntry& e : home::Functions()) {
+    if (e.code == 41 || e.code == 68) continue;
+    ui::ScriptedDialogs scoped;
+    QString opened;
+    scoped.onModal([&](QObject* form) {
+      opened = form->objectName().isEmpty() ? QStringLiteral("?") : form->objectName();
+      return 0;
+    });
+    w.Action(QLatin1String(e.action))->trigger();
+    const bool refused = !scoped.messages().isEmpty() && scoped.messages().first().contains(u("暂不可用"));
+    if (opened.isEmpty() || refused)
+      missing << QStringLiteral("%1 %2 %3").arg(e.code).arg(QLatin1String(e.action), scoped.messages().join('|'));
+  }
+  // The tool bar's own buttons: 实收未收 and 公安局专用.
+  for (const char* button : {"toolbtn_hmd", "ToolButton18"}) {
+    ui::ScriptedDialogs scoped;
+    QString opened;
+    scoped.onModal([&](QObject* form) {
+      opened = form->objectName();
+      return 0;
+    });
+    w.Button(QLatin1String(button))->click();
+    if (opened.isEmpty()) missing << QLatin1String(button) + QLatin1Char(' ') + scoped.messages().join('|');
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
 }  // namespace
