@@ -224,6 +224,7 @@ std::shared_ptr<const BoundTranslation> Connection::Impl::translate(const QStrin
   QString key;
   QStringList literals;
   auto out = std::make_shared<BoundTranslation>();
+  out->serial = ++boundSerials;
   if (statementShape(jetSql, &key, &literals)) {
     std::vector<std::shared_ptr<const Translation>>& variants = shapes[key];
     for (const auto& v : variants) {
@@ -324,7 +325,12 @@ sqlite3_stmt* Connection::Impl::acquire(const BoundTranslation& b, const QString
       t.busy = true;
     }
   }
-  // The values live in the bound translation, which the caller holds while the statement runs.
+  // The values live in the bound translation, which the caller holds while the statement runs;
+  // the kept statement still holds them when the same bound translation ran on it last.
+  if (s == t.stmt) {
+    if (t.boundSerial == b.serial) return s;
+    t.boundSerial = b.serial;
+  }
   for (size_t i = 0; i < b.values.size(); ++i) {
     const BoundValue& v = b.values[i];
     const int at = static_cast<int>(i) + 1;

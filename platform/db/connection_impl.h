@@ -107,6 +107,9 @@ struct Translation {
   // The prepared statement of this text, kept while the translation is cached.
   mutable sqlite3_stmt* stmt = nullptr;
   mutable bool busy = false;
+  // The bound translation whose values the kept statement holds (its serial): the same text run
+  // again keeps them bound.
+  mutable quint64 boundSerial = 0;
   QByteArray sql;                   // SQLite text, UTF-8
   bool isSelect = false;
   QString table;                    // the one table of a single-table select, else empty
@@ -132,6 +135,7 @@ struct BoundValue {
 struct BoundTranslation {
   std::shared_ptr<const Translation> tr;
   std::vector<BoundValue> values;
+  quint64 serial = 0;  // tells bound translations apart, also one made where another one was
 };
 
 // Looks tables up for the translator.
@@ -159,6 +163,7 @@ struct Connection::Impl : SchemaSource {
   // Translations with their bound values by text, and by shape for texts that differ only in
   // their literals.
   QHash<QString, std::shared_ptr<const BoundTranslation>> translations;
+  quint64 boundSerials = 0;
   QHash<QString, std::vector<std::shared_ptr<const Translation>>> shapes;
   // SQLite texts with their values written in, by Jet text (translated()).
   QHash<QString, QString> writtenTexts;

@@ -622,3 +622,18 @@ TEST_F(Dataset, APostInsideATransactionShowsTheStoredRowWhateverChangedItMeanwhi
   q.post();
   EXPECT_EQ(q.asString("zkhname"), QStringLiteral("三改"));
 }
+
+TEST_F(Dataset, TextsOfOneShapeRunInTurnEachReadTheirOwnValues) {
+  // Texts that differ only in a pasted value share one prepared statement; run in turn, and the
+  // same text twice in a row, each reads its own rows.
+  const char* const texts[] = {"select count(*) from client_into where id=2", "select count(*) from client_into where id=999",
+                               "select count(*) from client_into where id=999", "select count(*) from client_into where id=2",
+                               "select count(*) from client_into where id=2"};
+  const int expected[] = {1, 0, 0, 1, 1};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(conn->scalar(texts[i]).toInt(), expected[i]) << texts[i];
+  db::Query q(conn.get());
+  for (int i = 0; i < 5; ++i) {
+    q.open(texts[i]);
+    EXPECT_EQ(q.value(0).toInt(), expected[i]) << texts[i];
+  }
+}
