@@ -255,6 +255,168 @@ std::shared_ptr<const BoundTranslation> Connection::Impl::translate(const QStrin
   return out;
 }
 
+namespace {
+// How a value is written into the text: 0 not at all (the text is pasted afresh), 1 a number,
+// 2 a negative number (a minus and the number), 3 quoted text.
+quint8 valueKind(const QVariant& v) {
+  if (v.isNull()) return 0;
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return v.toLongLong() < 0 ? 2 : 1;
+    case QMetaType::QString:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// The literal as the text holds it (without quotes or sign).
+QString valueLiteral(const QVariant& v, quint8 kind) {
+  if (kind == 1) return QString::number(v.toLongLong());
+  if (kind == 2) return QString::number(v.toLongLong()).mid(1);
+  return v.toString();
+}
+
+// The value written as Jet text.
+QString pastedValue(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("NULL");
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return QString::number(v.toLongLong());
+    case QMetaType::Double:
+      return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+      return quote(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QDateTime:
+      return quote(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    default:
+      return quote(v.toString());
+  }
+}
+
+// Where the ? of a text stand (not those in quotes or brackets).
+std::vector<int> placeholders(const QString& text) {
+  std::vector<int> at;
+  QChar close;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (!close.isNull()) {
+      if (ch == close) close = QChar();
+    } else if (ch == u'\'' || ch == u'"') {
+      close = ch;
+    } else if (ch == u'[') {
+      close = u']';
+    } else if (ch == u'?') {
+      at.push_back(i);
+    }
+  }
+  return at;
+}
+
+// The text with each ? replaced by what make() gives for its ordinal.
+template <typename Make>
+QString filledIn(const QString& text, const std::vector<int>& at, Make make) {
+  QString out;
+  out.reserve(text.size() + 16 * static_cast<int>(at.size()));
+  int from = 0;
+  for (size_t k = 0; k < at.size(); ++k) {
+    out.append(QStringView(text).mid(from, at[k] - from));
+    out.append(make(static_cast<int>(k)));
+    from = at[k] + 1;
+  }
+  out.append(QStringView(text).mid(from));
+  return out;
+}
+}  // namespace
+
+std::shared_ptr<const BoundTranslation> Connection::Impl::translate(const QString& jetSql,
+                                                                    const QVariantList& values) {
+  const auto it = paramTexts.constFind(jetSql);
+  if (it != paramTexts.constEnd() && (*it)->tr && (*it)->kinds.size() == static_cast<size_t>(values.size())) {
+    const ParamText& p = **it;
+    bool same = true;
+    for (int k = 0; same && k < values.size(); ++k) same = valueKind(values[k]) == p.kinds[k];
+    if (same) {
+      auto out = std::make_shared<BoundTranslation>();
+      out->serial = ++boundSerials;
+      out->tr = p.tr;
+      out->values.reserve(p.tr->params.size());
+      for (size_t i = 0; i < p.tr->params.size(); ++i) {
+        const int k = p.fromValue[i];
+        out->values.push_back(k < 0 ? p.fixed[i]
+                                    : boundValue(liftedValue(p.tr->params[i].as, valueLiteral(values[k], p.kinds[k]))));
+      }
+      return out;
+    }
+  }
+  const std::vector<int> at = placeholders(jetSql);
+  if (at.size() != static_cast<size_t>(values.size()))
+    throw Error(QStringLiteral("语句有%1个参数，给了%2个值").arg(at.size()).arg(values.size()), jetSql);
+  const QString pasted = filledIn(jetSql, at, [&](int k) { return pastedValue(values[k]); });
+  if (it != paramTexts.constEnd()) return translate(pasted);
+
+  // First sight of the text: find which literal each ? becomes by pasting numbers no text holds.
+  auto p = std::make_shared<ParamText>();
+  p->kinds.reserve(values.size());
+  bool reusable = true;
+  for (const QVariant& v : values) {
+    p->kinds.push_back(valueKind(v));
+    reusable = reusable && p->kinds.back() != 0;
+  }
+  QString key;
+  QStringList literals;
+  QStringList probeLiterals;
+  const auto mark = [](int k) { return QStringLiteral("918273645%1").arg(k + 100000); };
+  // A NULL or a value of another type is pasted: the text is kept for when all values can be bound.
+  if (!reusable) return translate(pasted);
+  if (statementShape(filledIn(jetSql, at, mark), &key, &probeLiterals)) {
+    std::vector<int> ordinal(values.size(), -1);
+    for (int l = 0; l < probeLiterals.size(); ++l) {
+      for (int k = 0; k < values.size(); ++k)
+        if (probeLiterals[l] == mark(k)) ordinal[k] = ordinal[k] < 0 ? l : -2;
+    }
+    for (int o : ordinal) reusable = reusable && o >= 0;
+    key.clear();
+    reusable = reusable && statementShape(pasted, &key, &literals) && literals.size() == probeLiterals.size();
+    for (int k = 0; reusable && k < values.size(); ++k)
+      reusable = literals[ordinal[k]] == valueLiteral(values[k], p->kinds[k]);
+    const std::shared_ptr<const BoundTranslation> bound = translate(pasted);
+    const Translation& tr = *bound->tr;
+    for (int pin : tr.pinnedLits)
+      for (int o : ordinal) reusable = reusable && pin != o;
+    // Every value must reach the statement as a parameter, or another value would not change it.
+    for (int k = 0; reusable && k < values.size(); ++k) {
+      bool lifted = false;
+      for (const Lifted& l : tr.params) lifted = lifted || l.lit == ordinal[k];
+      reusable = lifted;
+    }
+    if (reusable) {
+      p->tr = bound->tr;
+      for (size_t i = 0; i < tr.params.size(); ++i) {
+        int from = -1;
+        for (int k = 0; k < values.size(); ++k)
+          if (ordinal[k] == tr.params[i].lit) from = k;
+        p->fromValue.push_back(from);
+        p->fixed.push_back(from < 0 ? bound->values[i] : BoundValue());
+      }
+    }
+    if (paramTexts.size() >= 1024) paramTexts.clear();
+    paramTexts.insert(jetSql, p);
+    return bound;
+  }
+  if (paramTexts.size() >= 1024) paramTexts.clear();
+  paramTexts.insert(jetSql, p);
+  return translate(pasted);
+}
+
 void Connection::Impl::fail(const QString& callerSql) const {
   throw Error(utf8(sqlite3_errmsg(h)), callerSql, sqlite3_extended_errcode(h));
 }
@@ -381,6 +543,7 @@ void Connection::Impl::forgetSchema() {
   translations.clear();
   writtenTexts.clear();
   shapes.clear();
+  paramTexts.clear();
   tables.clear();
   for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
   statements.clear();

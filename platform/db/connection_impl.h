@@ -157,6 +157,15 @@ QVariant liftedValue(LiftedAs as, const QString& literal);
 // Registers the SQL functions the translated text calls.
 void registerFunctions(sqlite3* handle);
 
+// A text with ? in place of its values, as its values are laid in: which lifted parameter of the
+// translation takes which value, so that another set of values costs no tokenizer pass.
+struct ParamText {
+  std::shared_ptr<const Translation> tr;  // null: the translation depends on the values
+  std::vector<BoundValue> fixed;          // per parameter of tr: a literal of the text itself
+  std::vector<int> fromValue;             // per parameter of tr: the value it takes, or -1
+  std::vector<quint8> kinds;              // per value: how it was pasted (valueKind())
+};
+
 struct Connection::Impl : SchemaSource {
   sqlite3* h = nullptr;
   QString file;
@@ -165,6 +174,8 @@ struct Connection::Impl : SchemaSource {
   QHash<QString, std::shared_ptr<const BoundTranslation>> translations;
   quint64 boundSerials = 0;
   QHash<QString, std::vector<std::shared_ptr<const Translation>>> shapes;
+  // Texts with ? by text.
+  QHash<QString, std::shared_ptr<const ParamText>> paramTexts;
   // SQLite texts with their values written in, by Jet text (translated()).
   QHash<QString, QString> writtenTexts;
   QHash<QByteArray, sqlite3_stmt*> statements;
@@ -182,6 +193,9 @@ struct Connection::Impl : SchemaSource {
   // The translation of a text: a text seen before costs one look-up. The result stays valid
   // while the caller holds it, whatever the cache does meanwhile.
   std::shared_ptr<const BoundTranslation> translate(const QString& jetSql);
+  // The same for a text with a ? for each value: the values are bound, never pasted, once the
+  // text has been seen. Throws db::Error when the ? and the values do not pair up.
+  std::shared_ptr<const BoundTranslation> translate(const QString& jetSql, const QVariantList& values);
   // A prepared statement for the text, from the cache when there is one; the caller hands it
   // back with release() when done. Throws db::Error with the caller's text on failure.
   sqlite3_stmt* acquire(const QByteArray& sql, const QString& callerSql);

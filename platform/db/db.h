@@ -170,6 +170,10 @@ class Query {
   // Opens the current text; on failure the dataset stays closed and db::Error is thrown.
   void open();
   void open(const QString& jetSql) { setSql(jetSql); open(); }
+  // Opens a text with a ? for each value (numbers and text are bound, never pasted, so the same
+  // text with other values is not read again; NULL and other kinds are pasted as literals).
+  // reopen() uses the same values; setSql() drops them.
+  void open(const QString& jetSql, const QVariantList& values);
   // Runs the current text as a statement returning no rows; throws db::Error on failure.
   void execute();
   void close();

@@ -17,6 +17,7 @@ namespace db {
 struct Query::Impl {
   Connection* c = nullptr;
   QString sql;
+  QVariantList values;  // one for each ? of the text, bound when it runs
   State state = State::Inactive;
   bool readBack = true;
   std::shared_ptr<const Translation> tr;
@@ -342,13 +343,21 @@ Connection* Query::connection() const { return d->c; }
 void Query::setSql(const QString& jetSql) {
   if (d->state != State::Inactive) close();
   d->sql = jetSql;
+  d->values.clear();
+}
+
+void Query::open(const QString& jetSql, const QVariantList& values) {
+  setSql(jetSql);
+  d->values = values;
+  open();
 }
 QString Query::sql() const { return d->sql; }
 
 void Query::open() {
   close();
   Connection& c = d->conn();
-  const std::shared_ptr<const BoundTranslation> bound = c.d->translate(d->sql);
+  const std::shared_ptr<const BoundTranslation> bound =
+      d->values.isEmpty() ? c.d->translate(d->sql) : c.d->translate(d->sql, d->values);
   const std::shared_ptr<const Translation>& tr = bound->tr;
   sqlite3_stmt* st = c.d->acquire(*bound, d->sql);
   const int total = sqlite3_column_count(st);
@@ -400,7 +409,12 @@ void Query::open() {
 
 void Query::execute() {
   close();
-  d->conn().execute(d->sql);
+  if (d->values.isEmpty()) {
+    d->conn().execute(d->sql);
+    return;
+  }
+  Connection& c = d->conn();
+  c.d->run(*c.d->translate(d->sql, d->values), d->sql);
 }
 
 void Query::close() { d->clear(); }

@@ -637,3 +637,69 @@ TEST_F(Dataset, TextsOfOneShapeRunInTurnEachReadTheirOwnValues) {
     EXPECT_EQ(q.value(0).toInt(), expected[i]) << texts[i];
   }
 }
+
+TEST_F(Dataset, ATextWithValuesReadsWhatTheTextWithThoseValuesPastedReads) {
+  // Each text runs with several sets of values in turn, in an order that takes each set both as
+  // the first seen and as a later one; each must read what the pasted text reads.
+  struct Case {
+    const char* text;
+    QList<QVariantList> values;
+    const char* pasted;  // the text with %1, %2... for the values as written in Jet
+  };
+  const Case cases[] = {
+      {"select code from baseinfo where flag=4 and id=?", {{1}, {3}, {999}, {2}}, "select code from baseinfo where flag=4 and id=%1"},
+      {"select id from baseinfo where name=? or code=?", {{"O'Neil", "x"}, {"张三", "2#201"}, {"", ""}},
+       "select id from baseinfo where name=%1 or code=%2"},
+      // a number compared with a text column, a text with a date column, a negative number
+      {"select count(*) from baseinfo where expand5=?", {{1200}, {800}, {1000}}, "select count(*) from baseinfo where expand5=%1"},
+      {"select id from cb where zjyxq>=? order by id", {{"2025-01-31"}, {"2024-1-1"}, {"2025/2/1"}},
+       "select id from cb where zjyxq>=%1 order by id"},
+      {"select id from cb where fwzj=? or id=?", {{-1, 1}, {1200, 3}, {-1, -4}}, "select id from cb where fwzj=%1 or id=%2"},
+      // a ? in quotes is a character; NULL and a kind that changes between runs are pasted
+      {"select id from baseinfo where code<>'?' and id=?", {{2}, {5}}, "select id from baseinfo where code<>'?' and id=%1"},
+      {"select count(*) from baseinfo where flag=4 and expand1=?", {{QVariant()}, {"20"}, {20}, {QVariant()}},
+       "select count(*) from baseinfo where flag=4 and expand1=%1"},
+  };
+  const auto pastedValue = [](const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("NULL");
+    return v.typeId() == QMetaType::QString ? db::quote(v.toString()) : v.toString();
+  };
+  db::Query q(conn.get());
+  for (const Case& c : cases) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const QVariantList& values : c.values) {
+        QString pasted = QString::fromUtf8(c.pasted);
+        for (const QVariant& v : values) pasted = pasted.arg(pastedValue(v));
+        const QString expected = rows(pasted);
+        q.open(QString::fromUtf8(c.text), values);
+        EXPECT_EQ(dbtest::rowsOf(q), expected) << c.text << " with " << pasted.toStdString();
+        q.reopen();
+        EXPECT_EQ(dbtest::rowsOf(q), expected) << "reopened: " << pasted.toStdString();
+      }
+    }
+  }
+  // Two values wanted, one given: refused with the caller's text.
+  try {
+    q.open(QStringLiteral("select id from baseinfo where id=? or id=?"), {1});
+    FAIL() << "opened with a value missing";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.sql(), QStringLiteral("select id from baseinfo where id=? or id=?"));
+    EXPECT_FALSE(q.isOpen());
+  }
+}
+
+TEST_F(Dataset, ADatasetOpenedWithValuesWritesItsRowBack) {
+  db::Query q(conn.get());
+  for (int id : {1, 3}) {
+    q.open(QStringLiteral("select * from baseinfo where flag=4 and id=?"), {id});
+    ASSERT_EQ(q.recordCount(), 1);
+    q.setValue(QStringLiteral("name"), QStringLiteral("house %1").arg(id));
+    q.post();
+    EXPECT_EQ(conn->scalar(QStringLiteral("select name from baseinfo where id=%1").arg(id)).toString(),
+              QStringLiteral("house %1").arg(id));
+  }
+  q.open(QStringLiteral("select * from baseinfo where id=?"), {2});
+  q.setSql(QStringLiteral("update baseinfo set name='cleared' where id=2"));
+  q.execute();
+  EXPECT_EQ(conn->scalar(QStringLiteral("select name from baseinfo where id=2")).toString(), QStringLiteral("cleared"));
+}
