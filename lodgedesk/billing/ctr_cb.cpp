@@ -79,9 +79,53 @@ QString HouseSql(const QString& houseId) {
   return QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), houseId.trimmed());
 }
 
+namespace {
+// A house id as a bound value: a whole number is bound, anything else is pasted as written.
+bool wholeId(const QString& houseId, qlonglong* id) {
+  bool whole = false;
+  *id = houseId.trimmed().toLongLong(&whole);
+  return whole;
+}
+}  // namespace
+
+void OpenHouse(db::Query& house, const QString& houseId) {
+  qlonglong id = 0;
+  if (wholeId(houseId, &id))
+    house.open(HouseSql(QStringLiteral("?")), {id});
+  else
+    house.open(HouseSql(houseId));
+}
+
+void OpenCurrentTenancy(db::Query& tenancy, const QString& houseId) {
+  qlonglong id = 0;
+  if (wholeId(houseId, &id))
+    tenancy.open(CurrentTenancySql(QStringLiteral("?")), {id});
+  else
+    tenancy.open(CurrentTenancySql(houseId));
+}
+
+void OpenLastStayBill(db::Query& last, const QString& columns, const QString& houseId, const QString& contract,
+                      const QString& tenant) {
+  qlonglong id = 0;
+  if (!wholeId(houseId, &id)) {
+    last.open(LastStayBillSql(columns, houseId, contract, tenant));
+    return;
+  }
+  QVariantList values{id};
+  QString who = QStringLiteral("lxr=?");
+  if (!contract.trimmed().isEmpty()) {
+    who = QStringLiteral("(hth=? or lxr=?)");
+    values << contract;
+  }
+  values << tenant;
+  last.open(QStringLiteral("select top 1 ") + columns + QStringLiteral(" from cb where istrue=true and fw_id=? and ") +
+                who + QStringLiteral(" order by thismonth desc,id desc"),
+            values);
+}
+
 void LoadHouse(const QString& houseId, db::Query& house) {
   const QString id = houseId.trimmed();
-  house.open(HouseSql(id));
+  OpenHouse(house, id);
   if (house.isEmpty()) throw Refusal(QStringLiteral("找不到编号为%1的房屋!").arg(id));
 }
 
@@ -89,7 +133,7 @@ void LoadHouseAndTenancy(const QString& houseId, HouseAndTenancy& h) {
   const QString id = houseId.trimmed();
   if (!db::isNumber(id)) throw Refusal(QStringLiteral("房屋编号\"%1\"不正确!").arg(houseId));
   LoadHouse(id, h.house);
-  h.tenancy.open(CurrentTenancySql(id));
+  OpenCurrentTenancy(h.tenancy, id);
   if (h.tenancy.isEmpty()) throw Refusal(QStringLiteral("该房间还未出租,不能进行抄表处理!"));
 }
 
@@ -265,8 +309,8 @@ void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, con
                                    const QString& settleDay) {
   PreviousReadings previous;
   db::Query last(connection_);
-  last.open(bill::LastStayBillSql(QStringLiteral("rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime"), houseId,
-                                  h.tenancy.asString(QStringLiteral("hth")), tenantName));
+  bill::OpenLastStayBill(last, QStringLiteral("rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime"), houseId,
+                         h.tenancy.asString(QStringLiteral("hth")), tenantName);
   if (last.isEmpty()) {
     // The tenant's first bill starts from the check-in readings.
     for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));

@@ -25,6 +25,13 @@ void LoadHouseAndTenancy(const QString& houseId, HouseAndTenancy& h);
 // The house (a let house, flag 4) with the columns a bill reads.
 QString HouseSql(const QString& houseId);
 
+// Open the house, the current tenancy and the stay's latest bill (LastStayBillSql) with the
+// values bound, so that reading another house costs no new text.
+void OpenHouse(db::Query& house, const QString& houseId);
+void OpenCurrentTenancy(db::Query& tenancy, const QString& houseId);
+void OpenLastStayBill(db::Query& last, const QString& columns, const QString& houseId, const QString& contract,
+                      const QString& tenant);
+
 // Opens the house alone; throws Refusal when there is no such house.
 void LoadHouse(const QString& houseId, db::Query& house);
 

@@ -186,7 +186,7 @@ bool StartMeterReading(db::Connection& connection, const BillSettings& settings,
                        const QString& houseId, const QString& month, const QString& cycle, QString* message) {
   HouseAndTenancy h(connection);
   if (db::isNumber(houseId.trimmed()))
-    h.tenancy.open(CurrentTenancySql(houseId));
+    OpenCurrentTenancy(h.tenancy, houseId);
   return StartMeterReading(h, connection, settings, row, houseId, month, cycle, message);
 }
 
@@ -205,7 +205,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   auto read = std::make_shared<HouseAndTenancy>(c);
   HouseAndTenancy& h = *read;
   const db::Query& house = h.house;
-  if (db::isNumber(houseId.trimmed())) h.house.open(HouseSql(houseId));
+  if (db::isNumber(houseId.trimmed())) OpenHouse(h.house, houseId);
   if (!house.isOpen() || house.isEmpty()) {
     s.message = QStringLiteral("找不到编号为%1的房屋!").arg(houseId);
     return s;
@@ -239,7 +239,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   bills.setValue(QStringLiteral("fw_code"), s.houseCode);
   bills.setValue(QStringLiteral("glc"), house.asString(QStringLiteral("expand30")));
 
-  h.tenancy.open(CurrentTenancySql(houseId));
+  OpenCurrentTenancy(h.tenancy, houseId);
   const QString cycle = h.tenancy.isEmpty() ? QString() : h.tenancy.asString(QStringLiteral("jzlx"));
   if (!StartMeterReading(h, c, BillSettings::of(dm), bills, houseId, s.month, cycle, &s.message)) {
     CancelSettle(bills);
