@@ -183,13 +183,13 @@ int main(int argc, char** argv) {
   }
   report("one transaction per bill", made, ms, rawMs, 4000);
 
-  // The same 10,000 bills inside one transaction.
+  // The same 10,000 bills as one command kept whole: each bill writes straight into its transaction.
   made = 0;
   ms = 0;
   const qlonglong between = maxBillId(c);
   for (int round = 2; round < 4; ++round) {
     t.restart();
-    db::Transaction all(c);
+    db::Transaction all(c, db::Transaction::Nested::Joined);
     made += settleRound(dm, round);
     all.commit();
     ms += t.elapsed();

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
               total / kPayments, slowest);
   payAll(*dm.connection());
 
-  // 10,000 bills computed and posted, each round of 5,000 inside one transaction.
+  // 10,000 bills computed and posted, each round of 5,000 one command kept whole in one transaction.
   int made = 0;
   qint64 ms = 0;
   // The processor time too: on a busy machine the wall clock counts other programs' turns.
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   for (int round = 1; round < 3; ++round) {
     const std::clock_t cpuStart = std::clock();
     t.restart();
-    db::Transaction all(*dm.connection());
+    db::Transaction all(*dm.connection(), db::Transaction::Nested::Joined);
     for (int i = 0; i < kHouses; ++i, ++made) settleOne(dm, bills, i, round);
     all.commit();
     ms += t.elapsed();

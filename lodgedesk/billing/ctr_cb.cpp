@@ -485,7 +485,11 @@ void Tclass_ctr_CB::FlatWaterFee(bool sharedWater, bool coldWaterOff, const QStr
 void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
   if (!db::isNumber(clientId.trimmed())) return;
   db::Query client(connection_);
-  client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=") + clientId.trimmed());
+  qlonglong id = 0;
+  if (wholeId(clientId, &id))
+    client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=?"), {id});
+  else
+    client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=") + clientId.trimmed());
   if (client.isEmpty()) return;
   row.setValue(QStringLiteral("lxr"), client.asString(QStringLiteral("name")));
   row.setValue(QStringLiteral("lxdh"), client.asString(QStringLiteral("expand4")));

@@ -860,31 +860,53 @@ QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, Colu
 
 // ---------------------------------------------------------------- transaction guard
 
-Transaction::Transaction(Connection& c) : c_(c) {
+Transaction::Transaction(Connection& c, Nested nested) : c_(c) {
   if (c.inTransaction()) {
     nested_ = true;
+    if (c.d->joinNested) {
+      joined_ = true;
+      return;
+    }
     const int depth = ++c.d->savepointDepth;
     c.d->run("SAVEPOINT lodge_sp" + QByteArray::number(depth), QStringLiteral("SAVEPOINT"));
   } else {
     c.d->run("BEGIN IMMEDIATE", QStringLiteral("BEGIN"));
+    joins_ = nested == Nested::Joined;
+    c.d->joinNested = joins_;
+    c.d->joinedRolledBack = false;
   }
 }
 
 void Transaction::commit() {
   if (done_) return;
+  if (joined_) {
+    done_ = true;
+    return;
+  }
   if (nested_) {
     c_.d->run("RELEASE lodge_sp" + QByteArray::number(c_.d->savepointDepth), QStringLiteral("RELEASE"));
     --c_.d->savepointDepth;
   } else {
+    if (joins_ && c_.d->joinedRolledBack) {
+      // Part of the command failed and its writes cannot be told apart: nothing is kept.
+      c_.d->joinNested = false;
+      done_ = true;
+      sqlite3_exec(c_.d->h, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw Error(QStringLiteral("命令的一部分没有完成，全部没有保存"), QStringLiteral("COMMIT"));
+    }
     c_.d->run("COMMIT", QStringLiteral("COMMIT"));
+    if (joins_) c_.d->joinNested = false;
   }
   done_ = true;
 }
 
 Transaction::~Transaction() {
+  if (joins_) c_.d->joinNested = false;
   if (done_) return;
   sqlite3* h = c_.d->h;
-  if (nested_) {
+  if (joined_) {
+    c_.d->joinedRolledBack = true;
+  } else if (nested_) {
     const QByteArray name = "lodge_sp" + QByteArray::number(c_.d->savepointDepth);
     --c_.d->savepointDepth;
     if (!sqlite3_get_autocommit(h)) {

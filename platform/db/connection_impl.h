@@ -181,6 +181,10 @@ struct Connection::Impl : SchemaSource {
   QHash<QByteArray, sqlite3_stmt*> statements;
   QHash<QString, std::shared_ptr<TableInfo>> tables;
   int savepointDepth = 0;
+  // An outer transaction opened with Transaction::Nested::Joined is open; a transaction inside it
+  // was rolled back, so it must not be committed.
+  bool joinNested = false;
+  bool joinedRolledBack = false;
   // Counts the ends of transactions (commits and rollbacks, however they were asked for).
   quint64 transactionEnds = 0;
   // Counts forgetSchema() calls: what was worked out from an older schema is not used again.

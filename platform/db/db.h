@@ -133,10 +133,18 @@ class Connection {
   friend class Transaction;
 };
 
-// Rolls back unless commit() was called before it goes out of scope.
+// Rolls back unless commit() was called before it goes out of scope. Opened inside another
+// transaction it is a savepoint: rolled back, it undoes its own writes alone.
 class Transaction {
  public:
-  explicit Transaction(Connection& c);
+  enum class Nested {
+    Savepoint,  // transactions opened inside this one are savepoints
+    // This whole transaction is one command that is kept whole or not at all: transactions opened
+    // inside it write straight into it (no savepoint to keep), and once one of them is rolled back
+    // this one cannot be committed: commit() rolls everything back and throws db::Error.
+    Joined,
+  };
+  explicit Transaction(Connection& c, Nested nested = Nested::Savepoint);
   ~Transaction();
   void commit();
   Transaction(const Transaction&) = delete;
@@ -146,6 +154,8 @@ class Transaction {
   Connection& c_;
   bool done_ = false;
   bool nested_ = false;
+  bool joined_ = false;  // inside a transaction opened with Nested::Joined
+  bool joins_ = false;   // opened with Nested::Joined
 };
 
 // The dataset: SQL text opened on the connection, all rows held in memory, a cursor, fields

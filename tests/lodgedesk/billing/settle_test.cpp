@@ -152,6 +152,35 @@ TEST_F(Settle, AFailureAfterThePostLeavesNothing) {
   EXPECT_EQ(conn().scalar("select zjyxq_ys from baseinfo where id=7").toString(), QString("2024-01-01"));
 }
 
+TEST_F(Settle, InACommandKeptWholeAFailingBillLeavesNothingOfTheCommand) {
+  // The bills of a command that is kept whole share its transaction; one that fails after its
+  // post stops the whole command, with what the command wrote before it.
+  for (const bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failing bill" : "bill posted");
+    if (fail) {
+      conn().executeNative("DELETE FROM cb");
+      conn().executeNative("DELETE FROM maxvalue");
+      conn().executeNative("DROP TABLE log1");
+    }
+    houseSet("zjyxq_ys", "2024-01-01");
+    houseSet("expand30", "as it was");
+    db::Transaction command(conn(), db::Transaction::Nested::Joined);
+    houseSet("expand30", "before the bill");
+    const bill::SettleResult r = settle({6, 110, 1100, 1});
+    EXPECT_EQ(r.posted, !fail) << r.message.toStdString();
+    if (fail) {
+      EXPECT_THROW(command.commit(), db::Error);
+    } else {
+      command.commit();
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(count("select count(*) from cb"), fail ? 0 : 1);
+    EXPECT_EQ(count("select count(*) from maxvalue where tablename='cb'"), fail ? 0 : 1);
+    EXPECT_EQ(conn().scalar("select expand30 from baseinfo where id=7").toString(),
+              fail ? QString("as it was") : QString("before the bill"));
+  }
+}
+
 TEST_F(Settle, RatesThatAreNoNumbersRefuseAtTheComputation) {
   // Each refusal names what the column holds and the column.
   struct Case { const char* column; const char* value; const char* named; };

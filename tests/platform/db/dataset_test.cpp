@@ -478,6 +478,56 @@ TEST_F(Dataset, TransactionGuardRollsBackUnlessCommitted) {
   EXPECT_EQ(rows("select lxr from cb where id in (1,3) order by id"), "outer;O'Neil");
 }
 
+TEST_F(Dataset, ACommandKeptWholeTakesItsPartsInAndIsLostWithAnyOfThem) {
+  // Parts opened inside a command kept whole write into it without savepoints; one part rolled
+  // back makes the command's commit throw and leave nothing, and the next command nests as usual.
+  int savepoints = 0;
+  sqlite3_trace_v2(
+      conn->handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* n, void* p, void*) -> int {
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))).startsWith("SAVEPOINT")) ++*static_cast<int*>(n);
+        return 0;
+      },
+      &savepoints);
+  const auto part = [&](int id, bool fail) {
+    db::Transaction t(*conn);
+    conn->execute(QStringLiteral("update cb set lxr='part' where id=%1").arg(id));
+    if (fail) throw std::runtime_error("stop");
+    t.commit();
+  };
+  for (const bool fail : {false, true}) {
+    db::Transaction command(*conn, db::Transaction::Nested::Joined);
+    conn->execute(fail ? "update cb set lxr='failed command' where id=4" : "update cb set lxr='command' where id=4");
+    part(1, false);
+    try {
+      part(3, fail);
+    } catch (const std::runtime_error&) {
+    }
+    if (fail) {
+      EXPECT_THROW(command.commit(), db::Error);
+    } else {
+      command.commit();
+    }
+    EXPECT_FALSE(conn->inTransaction());
+    if (!fail) conn->execute("update cb set lxr='' where id in (1,3)");
+  }
+  EXPECT_EQ(savepoints, 0);
+  EXPECT_EQ(rows("select lxr from cb where id in (1,3,4) order by id"), ";;command");
+
+  {
+    db::Transaction outer(*conn);
+    conn->execute("update cb set lxr='outer' where id=4");
+    try {
+      part(1, true);
+    } catch (const std::runtime_error&) {
+    }
+    outer.commit();
+  }
+  sqlite3_trace_v2(conn->handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(savepoints, 1);
+  EXPECT_EQ(rows("select lxr from cb where id in (1,4) order by id"), ";outer");
+}
+
 // A result larger than the dataset's storage blocks: every row reads back as written, also
 // after rows are removed, inserted and cancelled in between.
 TEST_F(Dataset, LargeResultsReadBackWholeThroughRemoveAndInsert) {
