@@ -127,12 +127,7 @@ void HomeShell::createHomeWindow() {
 
 void HomeShell::SetOnlineSession(OnlineSession* session) {
   online_ = session;
-  dm_.tenantReporter = [session](int kind, const QString& name, const QString& idNo, const QString& phone) {
-    if (session) session->Upload({name, idNo, phone, static_cast<TenantUpload::Kind>(kind)});
-  };
-  dm_.registrationCheck = [session](const QString& name, const QString& idNo) {
-    return !session || BlacklistAllowsRegistration(session->service(), name, idNo);
-  };
+  ConnectDataModule(dm_, session);
   window_.SetTimerHandler([this] {
     if (online_ && dm_.connection() && !online_->TimerTick(*dm_.connection())) window_.Timer1()->stop();
   });

@@ -1,5 +1,7 @@
 #include "lodgehome/core/online_session.h"
 
+#include "lodgehome/core/dm_home.h"
+
 OnlineSession::OnlineSession(const QString& appDir) : appDir_(appDir), service_(state_) {
   LoadOnlineSettings(appDir, state_);
 }
@@ -18,4 +20,13 @@ bool OnlineSession::TimerTick(db::Connection& db) {
     publisherDb_ = &db;
   }
   return publisher_->PublishVacantHouses();
+}
+
+void ConnectDataModule(THomeDM& dm, OnlineSession* session) {
+  dm.tenantReporter = [session](int kind, const QString& name, const QString& idNo, const QString& phone) {
+    if (session) session->Upload({name, idNo, phone, static_cast<TenantUpload::Kind>(kind)});
+  };
+  dm.registrationCheck = [session](const QString& name, const QString& idNo) {
+    return !session || BlacklistAllowsRegistration(session->service(), name, idNo);
+  };
 }

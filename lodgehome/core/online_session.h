@@ -18,6 +18,8 @@
 #include "lodgehome/core/tenant_upload.h"
 #include "lodgehome/core/vacant_publisher.h"
 
+class THomeDM;
+
 class OnlineSession {
  public:
   // Reads the service's place from login.ini in appDir.
@@ -46,3 +48,8 @@ class OnlineSession {
   std::unique_ptr<VacantHousePublisher> publisher_;
   db::Connection* publisherDb_ = nullptr;
 };
+
+// Hooks the data module's tenant reports and client-registration check to the session: every
+// saved check-in, check-out and booking is uploaded, and a new client is looked up in the
+// blacklist. No session: nothing is reported and every client is allowed.
+void ConnectDataModule(THomeDM& dm, OnlineSession* session);

@@ -1,0 +1,287 @@
+// lodgehome's road through its windows, as the program puts them together: the administrator
+// logs in, opens the house window from the home page, checks a tenant in with a parking space,
+// settles the month with its readings, takes the money at the cashier and checks the tenant
+// out; then the employee and the leader log in and their windows refuse what their rights do.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QTableView>
+#include <memory>
+
+#include "common/engine/settings.h"
+#include "common/shell/ctr_form.h"
+#include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usf_sub_ui.h"
+#include "lodgedesk/billing/usf_ui.h"
+#include "lodgedesk/billing/usftf_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgehome/core/dm_home.h"
+#include "lodgehome/core/home_houses_ui.h"
+#include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/ufw2_ui.h"
+#include "lodgehome/core/umain_tp_ui.h"
+#include "lodgehome/core/usel_fw_cw_ui.h"
+#include "platform/core/clock.h"
+#include "platform/core/paths.h"
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "support/test_data.h"
+#include "support/test_support.h"
+#include "support/window_support.h"
+
+namespace {
+
+using testdata::u;
+using testsupport::child;
+using testsupport::click;
+using testsupport::type;
+
+// A new installation with its starter data, one vacant house A1#101 of the office 一区 (rent
+// 1000, deposit 1000, cold water 5, electricity 1), a parking space and the client 张三.
+struct HomeWindowRoad : ::testing::Test {
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  Tclass_ctr_form ctr;
+  std::unique_ptr<THomeDM> dm;
+  std::unique_ptr<home::HomeShell> shell;
+  qlonglong client = 0;
+
+  void SetUp() override {
+    Clock::setFixed(QDateTime(QDate(2025, 1, 1), QTime(9, 0)));
+    QString error;
+    auto file = db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error);
+    ASSERT_TRUE(file) << error.toStdString();
+    ASSERT_TRUE(db::writeStarterData(file->handle(), &error)) << error.toStdString();
+    testdata::Building b;
+    b.number = QStringLiteral("A1");
+    testdata::addBuilding(*file, b);
+    testdata::House h;
+    h.building = QStringLiteral("A1");
+    h.room = QStringLiteral("101");
+    h.rent = 1000;
+    h.state = testdata::HouseState::Vacant;
+    testdata::addHouse(*file, h,
+                       {{"expand30", u("一区")}, {"yj1", 1000}, {"expand4", 1000}, {"z1", 0}, {"z2", 5}, {"z3", 1},
+                        {"z4", 0}, {"expand18", u("房屋出租")}});
+    testdata::insertRow(*file, "fw_cw", {{"expand7", "A1"}, {"code", "A1#P1"}, {"expand10", false}});
+    testdata::Client c;
+    c.name = u("张三");
+    c.phone = QStringLiteral("13900000001");
+    c.idNumber = QStringLiteral("320102198801011234");
+    client = testdata::addClient(*file, c);
+    // A1#102 is let to 李四 since December, paid up to January 31.
+    h.room = QStringLiteral("102");
+    h.state = testdata::HouseState::Let;
+    h.rentPaidTo = QDate(2025, 1, 31);
+    h.tenant = u("李四");
+    const qlonglong let = testdata::addHouse(*file, h, {{"expand30", u("一区")}, {"z2", 5}, {"z3", 1}});
+    c.name = u("李四");
+    c.idNumber.clear();
+    testdata::Tenancy t;
+    t.houseId = let;
+    t.houseCode = QStringLiteral("A1#102");
+    t.clientId = testdata::addClient(*file, c);
+    t.tenant = u("李四");
+    t.rent = 1000;
+    t.start = QDate(2024, 12, 1);
+    testdata::addTenancy(*file, t);
+  }
+  void TearDown() override {
+    shell.reset();
+    dm.reset();
+    Clock::reset();
+  }
+
+  // The program's start as its main puts it together, and the login through the dialog's widgets
+  // as the system operator in the role (0 员工, 1 管理员, 2 领导).
+  void start(int role) {
+    shell.reset();
+    dm = std::make_unique<THomeDM>();
+    dm->state.Product = ProductKind::Home;
+    shell = std::make_unique<home::HomeShell>(*dm, ctr);
+    shell->SetHomeWindowFactory([this](int r) -> QWidget* {
+      return r == int(LoginRole::Leader) ? MakeLeaderHomeWindow(ctr, *dm) : nullptr;
+    });
+    home::InstallAdministratorHome(*shell, *dm, [] { return QString(); });
+    home::TLoadForm form(*dm, shell->loginHooks());
+    form.findChild<QLineEdit*>("code9")->setText(QString::fromUtf8(db::kAdminCode));
+    form.findChild<QRadioButton*>(QStringLiteral("RzRadioGroup1_%1").arg(role))->setChecked(true);
+    form.findChild<QPushButton*>("btnLogin")->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted) << dialogs.lastMessage().toStdString();
+    shell->StartRun();
+  }
+  QWidget* homeWindow() {
+    const auto subs = shell->window().MdiArea()->subWindowList();
+    return subs.isEmpty() ? nullptr : subs.first()->widget();
+  }
+  QString text(const QString& sql) { return testdata::text(*dm->connection(), sql); }
+  static void selectHouse(TfrmFw* w, const QString& code) {
+    auto* grid = child<QTableView>(w, "tvFw");
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->index(r, c).data().toString() == code) return grid->selectRow(r);
+    ADD_FAILURE() << "no row of " << code.toStdString();
+  }
+};
+
+TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
+  start(int(LoginRole::Administrator));
+  if (HasFatalFailure()) return;
+  QWidget* page = homeWindow();
+  ASSERT_NE(dynamic_cast<home::TfrmMain_tp*>(page), nullptr);
+
+  bool houseWindow = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* w = dynamic_cast<TfrmFw*>(form);
+    EXPECT_NE(w, nullptr);
+    if (!w) return 0;
+    houseWindow = true;
+    w->show();
+    click(w, "btnAll");
+    selectHouse(w, "A1#101");
+
+    // 客户入住: the tenant from the client picker, the parking space from lodgehome's picker.
+    dialogs.onModal([&](QObject* checkin) {
+      EXPECT_NE(dynamic_cast<TfrmRz*>(checkin), nullptr);
+      dialogs.onModal([&](QObject*) {
+        dm->state.CurClientId = QString::number(client);
+        dm->state.CurClientName = u("张三");
+        dm->state.CurClientPhone = QStringLiteral("13900000001");
+        dm->state.CurClientIdNo = QStringLiteral("320102198801011234");
+        return int(QDialog::Accepted);
+      });
+      click(checkin, "SpeedButton1");
+      dialogs.onModal([](QObject* picker) {
+        EXPECT_NE(dynamic_cast<TfrmSel_fw_cw*>(picker), nullptr);
+        click(picker, "btnVacant");
+        child<QTableView>(picker, "tvCw")->selectRow(0);
+        click(picker, "btnPick");
+        return int(QDialog::Accepted);
+      });
+      click(checkin, "btnSpace1");
+      click(checkin, "BitBtn2");  // 确定
+      return qobject_cast<QDialog*>(checkin)->result();
+    });
+    click(w, "btnCheckin");
+    EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#101'"), QString("True"))
+        << dialogs.messages().join('|').toStdString();
+
+    // January 31: 结算租金水电及收费 with 8 t of water and 120 units, paid at the cashier.
+    Clock::setFixed(QDateTime(QDate(2025, 1, 31), QTime(9, 0)));
+    dialogs.onModal([](QObject* entry) {
+      EXPECT_EQ(entry->objectName(), "frm_kd");
+      type(entry, "edt_ls", "8");
+      type(entry, "edt_df", "120");
+      click(entry, "btnOk");
+      return qobject_cast<QDialog*>(entry)->result();
+    });
+    dialogs.onModal([&](QObject* payment) {
+      EXPECT_NE(dynamic_cast<TfrmSf*>(payment), nullptr);
+      dialogs.onModal([](QObject* cashier) {
+        EXPECT_NE(dynamic_cast<TfrmSf_sub*>(cashier), nullptr);
+        type(cashier, "RzDBEdit26", "1160");
+        click(cashier, "btnOk");
+        return qobject_cast<QDialog*>(cashier)->result();
+      });
+      click(payment, "BitBtn7");  // 收费
+      return 0;
+    });
+    selectHouse(w, "A1#101");
+    click(w, "btnSettle");
+
+    // February 28: 退房处理 at the end of the paid month: 5 t and 100 units more.
+    Clock::setFixed(QDateTime(QDate(2025, 2, 28), QTime(9, 0)));
+    dialogs.onModal([](QObject* readings) {
+      type(readings, "edt_ls", "13");
+      type(readings, "edt_df", "220");
+      click(readings, "btnOk");
+      return qobject_cast<QDialog*>(readings)->result();
+    });
+    dialogs.onModal([](QObject* checkout) {
+      EXPECT_NE(dynamic_cast<TfrmSfTf*>(checkout), nullptr);
+      click(checkout, "BitBtn7");
+      return qobject_cast<QDialog*>(checkout)->result();
+    });
+    selectHouse(w, "A1#101");
+    click(w, "btnCheckout");
+    return 0;
+  });
+  click(page, "btn_client_fw");
+  EXPECT_TRUE(houseWindow);
+  EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
+
+  db::Connection& c = *dm->connection();
+  // The stay with its space, the bill paid in full, the refund of the deposit less the meters.
+  EXPECT_EQ(text("select cw_code from client_into where fw_code='A1#101'"), QString("A1#P1"));
+  EXPECT_EQ(text("select istrue from client_into where fw_code='A1#101'"), QString("False"));
+  db::Query bill(&c);
+  bill.open("select * from cb where fw_code='A1#101'");
+  ASSERT_EQ(bill.recordCount(), 1);
+  EXPECT_TRUE(bill.asBool("isover"));
+  EXPECT_EQ(bill.asMoney("ssje"), Money::fromYuan(1000 + 8 * 5 + 120));
+  EXPECT_EQ(bill.asString("dxze"), u("壹仟壹佰陆拾元整"));
+  EXPECT_EQ(text("select tfje from tf"), QString("875"));
+  EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#101'"), QString("False"));
+  EXPECT_EQ(text("select yskye from baseinfo where flag=4 and code='A1#101'"), QString("0"));
+  EXPECT_EQ(text("select expand10 from fw_cw"), QString("False"));
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);  // back on the home page
+}
+
+TEST_F(HomeWindowRoad, EmployeeAndLeaderWindowsRefuseWhatTheirRightsRefuse) {
+  for (int role : {int(LoginRole::Employee), int(LoginRole::Leader)}) {
+    SCOPED_TRACE(role);
+    start(role);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(dm->state.RightDataOperation);
+    EXPECT_FALSE(dm->state.RightSettleCharges);
+    EXPECT_FALSE(shell->window().ToolBar()->isVisibleTo(&shell->window()));
+    if (role == int(LoginRole::Leader)) {
+      EXPECT_NE(dynamic_cast<TfrmFw2*>(homeWindow()), nullptr);
+    }
+
+    // The house window opened as the role's commands open it: no check-in, no settling.
+    dialogs.onModal([&](QObject* form) {
+      auto* w = dynamic_cast<TfrmFw*>(form);
+      EXPECT_NE(w, nullptr);
+      if (!w) return 0;
+      w->show();
+      click(w, "btnAll");
+      // The check-in window opens, but its 确定 stores nothing.
+      selectHouse(w, "A1#101");
+      dialogs.onModal([&](QObject* checkin) {
+        dialogs.onModal([&](QObject*) {
+          dm->state.CurClientId = QString::number(client);
+          dm->state.CurClientName = u("张三");
+          return int(QDialog::Accepted);
+        });
+        click(checkin, "SpeedButton1");
+        dialogs.clear();
+        click(checkin, "BitBtn2");
+        EXPECT_EQ(dialogs.lastMessage(), u("你没数据操作权力，不能操作数据！"));
+        return qobject_cast<QDialog*>(checkin)->result();
+      });
+      click(w, "btnCheckin");
+      // Settling the let house is refused before any reading is asked for.
+      selectHouse(w, "A1#102");
+      dialogs.clear();
+      click(w, "btnSettle");
+      EXPECT_EQ(dialogs.lastMessage(), u("你没有每月抄表权力，不能进行操作！"));
+      return 0;
+    });
+    ctr.OpenForm(14, u("房屋信息"));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    EXPECT_EQ(text("select count(*) from client_into where fw_code='A1#101'"), QString("0"));
+    EXPECT_EQ(text("select count(*) from cb"), QString("0"));
+    EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#101'"), QString("False"));
+  }
+}
+
+}  // namespace
