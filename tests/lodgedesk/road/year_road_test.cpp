@@ -41,25 +41,17 @@
 #include "platform/office/workbook.h"
 #include "platform/devices/simulated_id_card_reader.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/road_steps.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
 
 using testdata::u;
 
-inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
-QT_END_NAMESPACE
 
 namespace {
 
-Money yuan(double y) { return Money::fromYuan(y); }
-
-// The base-data editor's form as the record controller switches it.
-struct EditorForm : BaseEditForm {
-  void ToggleEditControls(bool) override {}
-  void FocusControl(QObject*) override {}
-};
+using roadsteps::EditorForm;
+using roadsteps::yuan;
 
 // One money document of the year as the landlord knows it: its number, house, and the money it
 // brought in (refunds negative).
@@ -164,13 +156,7 @@ class LandlordYear : public ::testing::Test {
   // "结算租金水电及收费" on the house: the bill of the month its rent runs to, with the cold-water
   // and electricity readings typed into the reading entry.
   bill::SettleResult settle(const QString& house, double coldWater, double electricity) {
-    db::Query& bills = *dm->dataset(QStringLiteral("cdsCb"));
-    const bill::SettleStart s = bill::StartSettle(*dm, bills, houseId(house));
-    EXPECT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
-    if (s.next != bill::SettleStart::Next::EnterReadings) return {};
-    bills.setValue("ls", coldWater);
-    bills.setValue("df", electricity);
-    return bill::FinishSettle(*dm, bills, houseId(house), s.month);
+    return roadsteps::settle(*dm, house, coldWater, electricity);
   }
 
   // The monthly reading window ("每月抄表"): a new row for the house picked, the month of its
@@ -204,16 +190,8 @@ class LandlordYear : public ::testing::Test {
   }
 
   // The cashier's dialog on an open bill: the amount typed, paid today in cash.
-  bill::PaymentResult pay(qlonglong billId, Money paid) {
-    db::Query bills(&conn());
-    bills.open(QStringLiteral("select * from cb where id=%1").arg(billId));
-    const Money due = bills.asMoney("ssje");
-    bills.edit();
-    bills.setValue("ssje", paid.toYuan());
-    bills.setValue("cldate", Clock::today());
-    bills.setValue("sflx_type", u("现金"));
-    return bill::ConfirmPayment(*dm, bills, due);
-  }
+  bill::PaymentResult pay(qlonglong billId, Money paid) { return roadsteps::pay(*dm, billId, paid, u("现金")); }
+
 
   // The bill's money as the landlord works it out: rent, cold water and electricity at their
   // prices, and the balance brought in.
@@ -254,19 +232,8 @@ class LandlordYear : public ::testing::Test {
   }
 
   // The house window hands the selected house over to the window it opens.
-  void handOver(const QString& house) {
-    db::Query h(&conn());
-    h.open(QStringLiteral("select * from baseinfo where flag=4 and code='%1'").arg(house));
-    AppState& st = dm->state;
-    st.CurHouseId = h.asString("id");
-    st.CurHouseCode = h.asString("code");
-    st.CurHouseInnerCode = h.asString("dxze");
-    st.CurHouseBranch = h.asString("expand30");
-    st.CurHouseBalance = h.asString("yskye");
-    st.CurHouseWaterMeter = h.asString("expand6");
-    st.CurHouseElecMeter = h.asString("zdb");
-    st.CurHouseRentValidUntil = h.asDateTime("zjyxq");
-  }
+  void handOver(const QString& house) { roadsteps::handOver(*dm, house); }
+
   qlonglong billOf(const QString& house, const QString& month) {
     return conn().scalar(QStringLiteral("select id from cb where fw_code='%1' and thismonth='%2'").arg(house, month)).toLongLong();
   }
@@ -275,25 +242,10 @@ class LandlordYear : public ::testing::Test {
   // then the check-out record with the rent still owed typed in, saved. Returns the record's
   // number ("" when it was not saved).
   QString checkOut(const QString& house, const char* coldWater, const char* electricity, double rentOwed) {
-    handOver(house);
-    const checkout::Proposal p = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
-    EXPECT_TRUE(p.ok) << p.message.toStdString();
-    const std::array<QString, 4> finals{p.previous[0], QString::fromLatin1(coldWater), QString::fromLatin1(electricity),
-                                        p.previous[3]};
-    const checkout::MeterResult mr = checkout::ConfirmReadings(*dm, p, p.previous, finals);
-    EXPECT_TRUE(mr.ok) << mr.message.toStdString();
     db::Query record;
-    QString message;
-    if (!checkout::StartCheckout(*dm, record, &message)) {
-      ADD_FAILURE() << message.toStdString();
-      return QString();
-    }
-    record.setValue("thfz", rentOwed);
-    checkout::RecomputeRefund(record, false, false);
-    const checkout::Result r = checkout::FinishCheckout(*dm, record);
-    EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
-    return r.docNumber;
+    return roadsteps::checkOut(*dm, record, house, coldWater, electricity, rentOwed).docNumber;
   }
+
 
   // The check-in on its day, its document and what it leaves on the house.
   void checkInAndExpect(const CheckinCase& c) {

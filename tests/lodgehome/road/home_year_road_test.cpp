@@ -43,26 +43,19 @@
 #include "platform/remote/online_server.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "lodgehome/core/online_fixture.h"
+#include "support/road_steps.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
 
 using testdata::u;
 
-inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
-QT_END_NAMESPACE
 
 namespace {
 
-Money yuan(double y) { return Money::fromYuan(y); }
+using roadsteps::EditorForm;
+using roadsteps::yuan;
 QString month(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
 
-// The base-data editor's form as the record controller switches it.
-struct EditorForm : BaseEditForm {
-  void ToggleEditControls(bool) override {}
-  void FocusControl(QObject*) override {}
-};
 
 // One money document of the year as the landlord knows it: the ledger's kind and number (the
 // record's id; a booking's running number), its house, the money it brought in (refunds
@@ -177,17 +170,8 @@ class HomeLandlordYear : public ::testing::Test {
   }
 
   // The house window hands the selected house over to the window it opens.
-  void handOver(const QString& house) {
-    db::Query h(&conn());
-    h.open(QStringLiteral("select * from baseinfo where flag=4 and code='%1'").arg(house));
-    AppState& st = dm->state;
-    st.CurHouseId = h.asString("id");
-    st.CurHouseCode = h.asString("code");
-    st.CurHouseInnerCode = h.asString("dxze");
-    st.CurHouseBranch = h.asString("expand30");
-    st.CurHouseBalance = h.asString("yskye");
-    st.CurHouseRentValidUntil = h.asDateTime("zjyxq");
-  }
+  void handOver(const QString& house) { roadsteps::handOver(*dm, house); }
+
 
   struct Tenant {
     qlonglong id = 0;
@@ -286,25 +270,13 @@ class HomeLandlordYear : public ::testing::Test {
   // "结算租金水电及收费" on the house: the bill of the month its rent runs to, with the cold-water
   // and electricity readings typed into the reading entry.
   bill::SettleResult settle(const QString& house, double coldWater, double electricity) {
-    db::Query& bills = *dm->dataset(QStringLiteral("cdsCb"));
-    const bill::SettleStart s = bill::StartSettle(*dm, bills, houseId(house));
-    EXPECT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
-    if (s.next != bill::SettleStart::Next::EnterReadings) return {};
-    bills.setValue("ls", coldWater);
-    bills.setValue("df", electricity);
-    return bill::FinishSettle(*dm, bills, houseId(house), s.month);
+    return roadsteps::settle(*dm, house, coldWater, electricity);
   }
 
+
   // The cashier's dialog on an open bill: the amount typed, paid today.
-  bill::PaymentResult pay(qlonglong billId, Money paid) {
-    db::Query bills(&conn());
-    bills.open(QStringLiteral("select * from cb where id=%1").arg(billId));
-    const Money due = bills.asMoney("ssje");
-    bills.edit();
-    bills.setValue("ssje", paid.toYuan());
-    bills.setValue("cldate", Clock::today());
-    return bill::ConfirmPayment(*dm, bills, due);
-  }
+  bill::PaymentResult pay(qlonglong billId, Money paid) { return roadsteps::pay(*dm, billId, paid); }
+
 
   void expectBill(qlonglong billId, const BillFacts& f, const char* capitals, const QString& billMonth) {
     db::Query b(&conn());
@@ -354,27 +326,12 @@ class HomeLandlordYear : public ::testing::Test {
   // "退房" on the house: the reading dialog with the final readings, then the check-out record
   // with the rent still owed, saved. Returns the record's id ("" when it was not saved).
   QString checkOut(const QString& house, const char* coldWater, const char* electricity, double rentOwed) {
-    handOver(house);
-    checkout::ResetReadings(dm->state);
-    const checkout::Proposal p = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
-    EXPECT_TRUE(p.ok) << p.message.toStdString();
-    const std::array<QString, 4> finals{p.previous[0], QString::fromLatin1(coldWater), QString::fromLatin1(electricity),
-                                        p.previous[3]};
-    const checkout::MeterResult mr = checkout::ConfirmReadings(*dm, p, p.previous, finals);
-    EXPECT_TRUE(mr.ok) << mr.message.toStdString();
-    const auto policy = checkout::CheckoutPolicy::forProduct(ProductKind::Home);
     db::Query record;
-    QString message;
-    if (!checkout::StartCheckout(*dm, record, &message, policy)) {
-      ADD_FAILURE() << message.toStdString();
-      return QString();
-    }
-    record.setValue("thfz", rentOwed);
-    checkout::RecomputeRefund(record, false, false);
-    const checkout::Result r = checkout::FinishCheckout(*dm, record, policy);
-    EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+    const checkout::Result r = roadsteps::checkOut(*dm, record, house, coldWater, electricity, rentOwed,
+                                                   checkout::CheckoutPolicy::forProduct(ProductKind::Home));
     return r.status == checkout::Result::Status::Posted ? record.asString("id") : QString();
   }
+
 
   testsupport::TempInstall install;
   ui::ScriptedDialogs dialogs;
