@@ -137,6 +137,8 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
   if (HasFatalFailure()) return;
   QWidget* page = homeWindow();
   ASSERT_NE(dynamic_cast<home::TfrmMain_tp*>(page), nullptr);
+  shell->window().resize(1366, 768);
+  testsupport::screenshot(&shell->window(), "road_home_page");
 
   bool houseWindow = false;
   dialogs.onModal([&](QObject* form) {
@@ -147,6 +149,7 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
     w->show();
     click(w, "btnAll");
     selectHouse(w, "A1#101");
+    testsupport::screenshot(w, "road_house_window");
 
     // 客户入住: the tenant from the client picker, the parking space from lodgehome's picker.
     dialogs.onModal([&](QObject* checkin) {
@@ -163,10 +166,12 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
         EXPECT_NE(dynamic_cast<TfrmSel_fw_cw*>(picker), nullptr);
         click(picker, "btnVacant");
         child<QTableView>(picker, "tvCw")->selectRow(0);
+        testsupport::screenshot(qobject_cast<QWidget*>(picker), "road_space_picker");
         click(picker, "btnPick");
         return int(QDialog::Accepted);
       });
       click(checkin, "btnSpace1");
+      testsupport::screenshot(qobject_cast<QWidget*>(checkin), "road_checkin");
       click(checkin, "BitBtn2");  // 确定
       return qobject_cast<QDialog*>(checkin)->result();
     });
@@ -180,6 +185,7 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
       EXPECT_EQ(entry->objectName(), "frm_kd");
       type(entry, "edt_ls", "8");
       type(entry, "edt_df", "120");
+      testsupport::screenshot(qobject_cast<QWidget*>(entry), "road_reading");
       click(entry, "btnOk");
       return qobject_cast<QDialog*>(entry)->result();
     });
@@ -188,9 +194,11 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
       dialogs.onModal([](QObject* cashier) {
         EXPECT_NE(dynamic_cast<TfrmSf_sub*>(cashier), nullptr);
         type(cashier, "RzDBEdit26", "1160");
+        testsupport::screenshot(qobject_cast<QWidget*>(cashier), "road_cashier");
         click(cashier, "btnOk");
         return qobject_cast<QDialog*>(cashier)->result();
       });
+      testsupport::screenshot(qobject_cast<QWidget*>(payment), "road_payment");
       click(payment, "BitBtn7");  // 收费
       return 0;
     });
@@ -202,11 +210,13 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
     dialogs.onModal([](QObject* readings) {
       type(readings, "edt_ls", "13");
       type(readings, "edt_df", "220");
+      testsupport::screenshot(qobject_cast<QWidget*>(readings), "road_checkout_readings");
       click(readings, "btnOk");
       return qobject_cast<QDialog*>(readings)->result();
     });
     dialogs.onModal([](QObject* checkout) {
       EXPECT_NE(dynamic_cast<TfrmSfTf*>(checkout), nullptr);
+      testsupport::screenshot(qobject_cast<QWidget*>(checkout), "road_checkout");
       click(checkout, "BitBtn7");
       return qobject_cast<QDialog*>(checkout)->result();
     });
@@ -245,6 +255,8 @@ TEST_F(HomeWindowRoad, EmployeeAndLeaderWindowsRefuseWhatTheirRightsRefuse) {
     EXPECT_FALSE(shell->window().ToolBar()->isVisibleTo(&shell->window()));
     if (role == int(LoginRole::Leader)) {
       EXPECT_NE(dynamic_cast<TfrmFw2*>(homeWindow()), nullptr);
+      shell->window().resize(1366, 768);
+      testsupport::screenshot(&shell->window(), "road_leader_home");
     }
 
     // The house window opened as the role's commands open it: no check-in, no settling.
