@@ -60,6 +60,7 @@ struct HomeWindowRoad : ::testing::Test {
     auto file = db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"), &error);
     ASSERT_TRUE(file) << error.toStdString();
     ASSERT_TRUE(db::writeStarterData(file->handle(), &error)) << error.toStdString();
+    ASSERT_TRUE(InstallDefaultFieldNames(AppDir()));  // the display names, as the program's start writes them
     testdata::Building b;
     b.number = QStringLiteral("A1");
     testdata::addBuilding(*file, b);
