@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <array>
 
 #include "common/engine/dm_api.h"
+#include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/meter_reading.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
+#include "platform/office/workbook.h"
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
 QT_BEGIN_NAMESPACE
@@ -102,6 +106,82 @@ inline checkout::Result checkOut(DataModule& dm, db::Query& record, const QStrin
   const checkout::Result r = checkout::FinishCheckout(dm, record, policy);
   EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
   return r;
+}
+
+// The monthly reading window ("每月抄表"): a new row for the house picked, the month of its
+// rent, the readings typed, saved. Returns the bill's id (0 when not saved).
+inline qlonglong readSingle(DataModule& dm, const QString& house, int year, int month, double coldWater,
+                            double electricity) {
+  db::Connection& c = *dm.connection();
+  db::Query bills(&c);
+  bills.open(QStringLiteral("select * from cb where id=0"));
+  bills.insert();  // "增加": today's reading
+  bills.setValue("cb_year", QString::number(Clock::today().year()));
+  bills.setValue("cb_month", QString::number(Clock::today().month()));
+  bills.setValue("cbdatetime", Clock::today());
+  handOver(dm, house);  // the house picker
+  const AppState& st = dm.appState();
+  const QString id = st.CurHouseId;
+  bills.setValue("fw_id", id.toLongLong());
+  bills.setValue("fwcode", st.CurHouseInnerCode);
+  bills.setValue("fw_code", st.CurHouseCode);
+  bills.setValue("glc", st.CurHouseBranch);
+  bills.setValue("zsb", st.CurHouseWaterMeter);
+  bills.setValue("zdb", st.CurHouseElecMeter);
+  QString cycle, message;
+  dm.PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + id, cycle);
+  EXPECT_TRUE(bill::StartMeterReading(c, bill::BillSettings::of(dm), bills, id,
+                                      QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')), cycle,
+                                      &message))
+      << message.toStdString();
+  bills.setValue("ls", coldWater);
+  bills.setValue("df", electricity);
+  const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, QString::number(year), QString::number(month));
+  EXPECT_TRUE(o.posted) << o.message.toStdString();
+  return o.posted ? bills.asInt("id") : 0;
+}
+
+// "批量抄表" through a workbook: the listed houses exported to `dir`/readings.xlsx, this month's
+// cold-water and electricity readings (by house code) typed into the sheet as the landlord does,
+// the filled workbook imported. The list must hold `listed` houses.
+inline reading::ImportResult readThroughWorkbook(DataModule& dm, const QString& dir, int listed,
+                                                 const QMap<QString, std::pair<double, double>>& readings) {
+  db::Connection& c = *dm.connection();
+  const std::array<QString, 4>& names = dm.appSettings().MeterNames;
+  const QString sheet = dir + QStringLiteral("/readings.xlsx");
+  QString error;
+  reading::ImportResult failed;
+  if (!reading::ExportReadingSheet(c, sheet, names, &error)) {
+    failed.message = error;
+    return failed;
+  }
+  QList<office::Sheet> sheets;
+  if (!office::readWorkbook(sheet, &sheets, &error)) {
+    failed.message = error;
+    return failed;
+  }
+  QList<QVariantList> rows = sheets.first().rows;
+  const QStringList headers = reading::ReadingSheetHeaders(names);
+  const qsizetype codeColumn = headers.indexOf(QStringLiteral("房号"));
+  const qsizetype coldColumn = headers.indexOf(names[1] + QStringLiteral("现刻度"));
+  const qsizetype elecColumn = headers.indexOf(names[2] + QStringLiteral("现刻度"));
+  EXPECT_GE(coldColumn, 0);
+  EXPECT_GE(elecColumn, 0);
+  EXPECT_EQ(rows.size(), listed + 1);  // the captions and the houses
+  if (coldColumn < 0 || elecColumn < 0 || rows.isEmpty()) return failed;
+  rows.removeFirst();
+  for (QVariantList& row : rows) {
+    const auto typed = readings.constFind(row[codeColumn].toString());
+    if (typed == readings.constEnd()) continue;
+    row[coldColumn] = typed->first;
+    row[elecColumn] = typed->second;
+  }
+  const QString filled = dir + QStringLiteral("/readings-filled.xlsx");
+  if (!office::writeXlsx(filled, headers, rows, &error)) {
+    failed.message = error;
+    return failed;
+  }
+  return reading::ImportReadingSheet(c, filled);
 }
 
 }  // namespace roadsteps

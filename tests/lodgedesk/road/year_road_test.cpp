@@ -162,32 +162,9 @@ class LandlordYear : public ::testing::Test {
   // The monthly reading window ("每月抄表"): a new row for the house picked, the month of its
   // rent, the readings typed, saved. Returns the bill's id (0 when not saved).
   qlonglong readSingle(const QString& house, int year, int month, double coldWater, double electricity) {
-    db::Query bills(&conn());
-    bills.open(QStringLiteral("select * from cb where id=0"));
-    bills.insert();  // "增加": today's reading
-    bills.setValue("cb_year", QString::number(Clock::today().year()));
-    bills.setValue("cb_month", QString::number(Clock::today().month()));
-    bills.setValue("cbdatetime", Clock::today());
-    handOver(house);  // the house picker
-    const AppState& st = dm->state;
-    const QString id = st.CurHouseId;
-    bills.setValue("fw_id", id.toLongLong());
-    bills.setValue("fwcode", st.CurHouseInnerCode);
-    bills.setValue("fw_code", st.CurHouseCode);
-    bills.setValue("glc", st.CurHouseBranch);
-    bills.setValue("zsb", st.CurHouseWaterMeter);
-    bills.setValue("zdb", st.CurHouseElecMeter);
-    QString cycle, message;
-    dm->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + id, cycle);
-    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm->settings), bills, id,
-                                        QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')), cycle, &message))
-        << message.toStdString();
-    bills.setValue("ls", coldWater);
-    bills.setValue("df", electricity);
-    const reading::SaveOutcome o = reading::SaveReading(*dm, bills, true, QString::number(year), QString::number(month));
-    EXPECT_TRUE(o.posted) << o.message.toStdString();
-    return o.posted ? bills.asInt("id") : 0;
+    return roadsteps::readSingle(*dm, house, year, month, coldWater, electricity);
   }
+
 
   // The cashier's dialog on an open bill: the amount typed, paid today in cash.
   bill::PaymentResult pay(qlonglong billId, Money paid) { return roadsteps::pay(*dm, billId, paid, u("现金")); }
@@ -517,32 +494,9 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   {
     SCOPED_TRACE("March readings through a workbook");
     EXPECT_EQ(reading::FillReadingList(conn(), QStringLiteral("202503"), false), 4);
-    const QString sheet = install.file(QStringLiteral("readings.xlsx"));
-    QString error;
-    ASSERT_TRUE(reading::ExportReadingSheet(conn(), sheet, dm->settings.MeterNames, &error)) << error.toStdString();
-
-    // The landlord's workbook: the exported sheet with this month's readings typed in.
-    QList<office::Sheet> sheets;
-    ASSERT_TRUE(office::readWorkbook(sheet, &sheets, &error)) << error.toStdString();
-    QList<QVariantList> rows = sheets.first().rows;
-    const QStringList headers = reading::ReadingSheetHeaders(dm->settings.MeterNames);
-    const qsizetype codeColumn = headers.indexOf(u("房号"));
-    const qsizetype coldColumn = headers.indexOf(dm->settings.MeterNames[1] + u("现刻度"));
-    const qsizetype elecColumn = headers.indexOf(dm->settings.MeterNames[2] + u("现刻度"));
-    ASSERT_GE(coldColumn, 0);
-    ASSERT_GE(elecColumn, 0);
-    ASSERT_EQ(rows.size(), 5);  // the captions and four houses
-    rows.removeFirst();
-    for (QVariantList& row : rows)
-      for (const BatchCase& c : march)
-        if (row[codeColumn].toString() == QLatin1String(c.house)) {
-          row[coldColumn] = c.cold;
-          row[elecColumn] = c.elec;
-        }
-    const QString filled = install.file(QStringLiteral("readings-filled.xlsx"));
-    ASSERT_TRUE(office::writeXlsx(filled, headers, rows, &error)) << error.toStdString();
-
-    const reading::ImportResult imported = reading::ImportReadingSheet(conn(), filled);
+    QMap<QString, std::pair<double, double>> typed;
+    for (const BatchCase& c : march) typed[QLatin1String(c.house)] = {c.cold, c.elec};
+    const reading::ImportResult imported = roadsteps::readThroughWorkbook(*dm, install.path(), 4, typed);
     ASSERT_TRUE(imported.ok) << imported.message.toStdString();
     EXPECT_EQ(imported.rows, 4);
     const reading::BatchResult made = reading::MakeBatchBills(*dm, install.file(QStringLiteral("cb_error.txt")));

@@ -19,6 +19,8 @@
 
 #include "common/engine/settings.h"
 #include "cs_library/csFileBase.h"
+#include "lodgedesk/billing/batch_charge.h"
+#include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/payment.h"
@@ -306,10 +308,19 @@ class HomeLandlordYear : public ::testing::Test {
 
   // A month's bill of a house settled, checked, paid with `paid` (or all that is due) and checked
   // again; the house then owes the rest and is paid up to `paidTo`.
+  // By default the house window settles it; `byReadingWindow` reads it in the monthly reading
+  // window instead, for the month the rent runs to.
   qlonglong billAndPay(const QString& house, double cold, double elec, const BillFacts& f, const char* capitals,
-                       Money paid, const char* paidCapitals, const QDate& paidTo) {
+                       Money paid, const char* paidCapitals, const QDate& paidTo, bool byReadingWindow = false) {
     SCOPED_TRACE((house + QStringLiteral(" bill of ") + Clock::today().toString(Qt::ISODate)).toStdString());
-    const bill::SettleResult r = settle(house, cold, elec);
+    bill::SettleResult r;
+    if (byReadingWindow) {
+      const QDate runsTo = conn().scalar(QStringLiteral("select zjyxq from baseinfo where flag=4 and code='%1'").arg(house)).toDate();
+      r.billId = roadsteps::readSingle(*dm, house, runsTo.year(), runsTo.month(), cold, elec);
+      r.posted = r.billId > 0;
+    } else {
+      r = settle(house, cold, elec);
+    }
     EXPECT_TRUE(r.posted) << r.message.toStdString();
     if (!r.posted) return 0;
     const QString billMonth = text(QStringLiteral("select thismonth from cb where id=%1").arg(r.billId));
@@ -550,11 +561,52 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
   on(2025, 2, 28);
   billAndPay("A1#101", 15, 250, {yuan(1000), 7, 130}, "壹仟壹佰陆拾伍元整", yuan(1000), "壹仟元整", {2025, 3, 31});
   if (HasFatalFailure()) return;
+  // ---- March 31: the rents of A1#101 and A1#102 run out. The landlord lists them for reading,
+  // exports the sheet, types the readings into the workbook and imports it: one bill each. 张三
+  // pays 1400 at the cashier, 70 in advance; 王五's bill is taken by batch charging.
   on(2025, 3, 31);
-  billAndPay("A1#101", 22, 380, {yuan(1000), 7, 130, yuan(165)}, "壹仟叁佰叁拾元整", yuan(1400), "壹仟肆佰元整",
-             {2025, 4, 30});
-  billAndPay("A1#102", 20, 300, {yuan(3000), 20, 300}, "叁仟肆佰元整", yuan(3400), "叁仟肆佰元整", {2025, 6, 30});
-  if (HasFatalFailure()) return;
+  {
+    SCOPED_TRACE("March readings through a workbook, paid at the cashier and by batch charging");
+    const struct {
+      const char* house;
+      double cold, elec;
+      BillFacts facts;
+      const char* capitals;
+    } march[] = {
+        {"A1#101", 22, 380, {yuan(1000), 7, 130, yuan(165)}, "壹仟叁佰叁拾元整"},
+        {"A1#102", 20, 300, {yuan(3000), 20, 300}, "叁仟肆佰元整"},
+    };
+    EXPECT_EQ(reading::FillReadingList(conn(), QStringLiteral("202503"), false), 2);  // not A1#103, paid to June
+    QMap<QString, std::pair<double, double>> typed;
+    for (const auto& c : march) typed[QLatin1String(c.house)] = {c.cold, c.elec};
+    const reading::ImportResult imported = roadsteps::readThroughWorkbook(*dm, install.path(), 2, typed);
+    ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+    const reading::BatchResult made = reading::MakeBatchBills(*dm, install.file(QStringLiteral("cb_error.txt")));
+    EXPECT_EQ(made.errors, QStringList());
+    EXPECT_EQ(made.made, 2);
+    QMap<QString, qlonglong> ids;
+    for (const auto& c : march) {
+      SCOPED_TRACE(c.house);
+      ids[QLatin1String(c.house)] =
+          count(QStringLiteral("select id from cb where fw_code='%1' and thismonth='202503'").arg(QLatin1String(c.house)));
+      ASSERT_GT(ids[QLatin1String(c.house)], 0);
+      expectBill(ids[QLatin1String(c.house)], c.facts, c.capitals, "202503");
+    }
+    expectHouses();  // nothing moves before the money is taken
+
+    const bill::PaymentResult p = pay(ids["A1#101"], yuan(1400));
+    ASSERT_TRUE(p.paid) << p.message.toStdString();
+    expectPaid(ids["A1#101"], march[0].facts, yuan(1400), "壹仟肆佰元整");
+    expected["A1#101"] = {yuan(-70), {2025, 4, 30}};
+    docs.push_back({u("收租水电"), QString::number(ids["A1#101"]), "A1#101", yuan(1400), Clock::today(), "202503"});
+
+    const batch::ChargeResult charged = batch::ChargeBills(*dm, {ids["A1#102"]});
+    EXPECT_EQ(charged.charged, 1) << charged.summary().toStdString();
+    expectPaid(ids["A1#102"], march[1].facts, yuan(3400), march[1].capitals);
+    expected["A1#102"] = {Money(), {2025, 6, 30}};
+    docs.push_back({u("收租水电"), QString::number(ids["A1#102"]), "A1#102", yuan(3400), Clock::today(), "202503"});
+    expectHouses();
+  }
 
   // ---- April 30: 张三's April bill, paid on May 10, ten days after the reading: a late fee of
   // 1% of the rent a day.
@@ -580,7 +632,8 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
   }
 
   // ---- May to November: 张三 reads 5 t and 100 units at each month's end and pays in full;
-  // 王五 and 赵六 pay their periods when they run out (赵六's brings in the 500 he owed).
+  // 王五 and 赵六 pay their periods when they run out (赵六's brings in the 500 he owed); 王五's
+  // September quarter is read in the monthly reading window.
   {
     double cold = 30, elec = 500;
     for (int m = 5; m <= 11; ++m) {
@@ -596,9 +649,9 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
         billAndPay("A1#103", 30, 600, {yuan(6000), 30, 600, yuan(500)}, "柒仟贰佰伍拾元整", yuan(7250),
                    "柒仟贰佰伍拾元整", {2025, 12, 31});
       }
-      if (m == 9)
+      if (m == 9)  // through the monthly reading window
         billAndPay("A1#102", 50, 700, {yuan(3000), 15, 180}, "叁仟贰佰伍拾伍元整", yuan(3255), "叁仟贰佰伍拾伍元整",
-                   {2025, 12, 31});
+                   {2025, 12, 31}, true);
       if (HasFatalFailure()) return;
     }
   }
