@@ -23,6 +23,7 @@
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/extra_fee.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
 #include "lodgedesk/clients/client_records.h"
@@ -608,6 +609,35 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
     expectHouses();
   }
 
+  // ---- April 8: 王五 has a lock changed for 150 (other fee) and pays 100 of it now.
+  on(2025, 4, 8);
+  {
+    SCOPED_TRACE("extra fee, paid in part");
+    handOver("A1#102");
+    db::Query row;
+    extrafee::StartEntry(*dm, row, Clock::now());
+    extrafee::FillHouse(*dm, row);
+    row.setValue("swf", 150);
+    extrafee::ItemChanged(row);
+    row.setValue("hj", 100);
+    extrafee::ReceivedChanged(row);
+    const extrafee::SaveResult r = extrafee::Save(*dm, row);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+    db::Query fee(&conn());
+    fee.open(QStringLiteral("select * from bfy"));
+    ASSERT_EQ(fee.recordCount(), 1);
+    EXPECT_EQ(fee.asString("code"), QString("A1#102"));
+    EXPECT_EQ(fee.asString("glc"), u("一区"));
+    EXPECT_EQ(fee.asMoney("up_yskye"), Money());
+    EXPECT_EQ(fee.asMoney("hj"), yuan(100));
+    EXPECT_EQ(fee.asMoney("yskye"), yuan(50));
+    EXPECT_EQ(fee.asString("dxze"), u("壹佰元整"));
+    EXPECT_EQ(fee.asString("khname"), u("王五"));
+    expected["A1#102"].balance = yuan(50);
+    docs.push_back({u("中途补费"), fee.asString("id"), "A1#102", yuan(100), Clock::today(), month(Clock::today())});
+    expectHouses();
+  }
+
   // ---- April 30: 张三's April bill, paid on May 10, ten days after the reading: a late fee of
   // 1% of the rent a day.
   on(2025, 4, 30);
@@ -632,8 +662,9 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
   }
 
   // ---- May to November: 张三 reads 5 t and 100 units at each month's end and pays in full;
-  // 王五 and 赵六 pay their periods when they run out (赵六's brings in the 500 he owed); 王五's
-  // September quarter is read in the monthly reading window.
+  // 王五 and 赵六 pay their periods when they run out (王五's June bill brings in the 50 left of
+  // the extra fee, 赵六's the 500 he owed); 王五's September quarter is read in the monthly
+  // reading window.
   {
     double cold = 30, elec = 500;
     for (int m = 5; m <= 11; ++m) {
@@ -644,8 +675,8 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
       billAndPay("A1#101", cold, elec, {yuan(1000), 5, 100}, "壹仟壹佰贰拾伍元整", yuan(1125), "壹仟壹佰贰拾伍元整",
                  QDate(2025, m, 1).addMonths(2).addDays(-1));
       if (m == 6) {
-        billAndPay("A1#102", 35, 520, {yuan(3000), 15, 220}, "叁仟贰佰玖拾伍元整", yuan(3295), "叁仟贰佰玖拾伍元整",
-                   {2025, 9, 30});
+        billAndPay("A1#102", 35, 520, {yuan(3000), 15, 220, yuan(50)}, "叁仟叁佰肆拾伍元整", yuan(3345),
+                   "叁仟叁佰肆拾伍元整", {2025, 9, 30});
         billAndPay("A1#103", 30, 600, {yuan(6000), 30, 600, yuan(500)}, "柒仟贰佰伍拾元整", yuan(7250),
                    "柒仟贰佰伍拾元整", {2025, 12, 31});
       }
@@ -796,10 +827,10 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
       EXPECT_EQ(lines.value(key), byKindAndNumber.value(key));
       EXPECT_EQ(houses.value(key), d.house);
     }
-    // The year's money: check-ins, bills and the booking, less two refunds; the deposit taken
+    // The year's money: check-ins, bills, the extra fee and the booking, less two refunds; the deposit taken
     // and offset in December nets out.
     EXPECT_EQ(yearTotal, yuan(2000 + 4000 + 6500 + 1100 + 2000 + (1160 + 1000 + 1400 + 1190 + 7 * 1125) +
-                              (3400 + 3295 + 3255) + 7250 + 500 - 500 - 670 - 875));
+                              (3400 + 3345 + 3255) + 7250 + 100 + 500 - 500 - 670 - 875));
 
     // The daily report sums the same per day.
     QMap<QString, Money> expectedDays, days;
