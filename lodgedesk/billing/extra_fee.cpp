@@ -4,18 +4,29 @@
 #include "lodgedesk/billing/day_text.h"
 #include "lodgedesk/billing/money_text.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/settings.h"
 #include "platform/db/db.h"
 
 namespace extrafee {
 
-const QStringList& ItemColumns() {
-  static const QStringList columns = {
+const QStringList& ItemColumns(ProductKind product) {
+  static const QStringList desk = {
       QStringLiteral("yj"),     QStringLiteral("yj1"),    QStringLiteral("yj2"),    QStringLiteral("yj3"),
       QStringLiteral("fwzj"),   QStringLiteral("rsfy"),   QStringLiteral("lsfy"),   QStringLiteral("ydfy"),
       QStringLiteral("mqfy"),   QStringLiteral("dsf"),    QStringLiteral("swf"),    QStringLiteral("field1"),
       QStringLiteral("field2"), QStringLiteral("field3"), QStringLiteral("field4"), QStringLiteral("field5"),
       QStringLiteral("field6"), QStringLiteral("znj")};
-  return columns;
+  static const QStringList home = [] {
+    QStringList c = desk;
+    for (const char* further : {"yj1", "yj2", "yj3"}) c.removeOne(QLatin1String(further));
+    return c;
+  }();
+  return product == ProductKind::Home ? home : desk;
+}
+
+Policy Policy::forProduct(ProductKind product) {
+  if (product == ProductKind::Home) return {false, false, false};
+  return {};
 }
 
 Money Owed(const db::Query& row) {
@@ -37,7 +48,7 @@ void StartEntry(DataModule& dm, db::Query& row, const QDateTime& when) {
   row.setConnection(dm.connection());
   row.open(QStringLiteral("select * from bfy where id=0"));
   row.insert();
-  for (const QString& c : ItemColumns()) row.setValue(c, 0.0);
+  for (const QString& c : ItemColumns(dm.appState().Product)) row.setValue(c, 0.0);
   for (const char* c : {"hj", "up_yskye", "yskye"}) row.setValue(QString::fromLatin1(c), 0.0);
   row.setValue(QStringLiteral("sfr"), dm.appState().OperatorName);
   row.setValue(QStringLiteral("expand9"), when);
@@ -56,7 +67,8 @@ void FillHouse(DataModule& dm, db::Query& row) {
   tenancy.open(QStringLiteral("select zkhname,hth from client_into where istrue=true and fw_code=") +
                db::quote(s.CurHouseCode));
   row.setValue(QStringLiteral("khname"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("zkhname")));
-  row.setValue(QStringLiteral("hth"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("hth")));
+  if (Policy::forProduct(s.Product).contract)
+    row.setValue(QStringLiteral("hth"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("hth")));
 }
 
 SaveResult Save(DataModule& dm, db::Query& row) {
@@ -74,6 +86,8 @@ SaveResult Save(DataModule& dm, db::Query& row) {
   db::Connection& c = *dm.connection();
   try {
     db::Transaction guard(c);
+    // A correction only of the fee as this window read it.
+    if (!isNew) row.requireUnchanged();
     if (isNew) {
       // The house's balance moves by what this fee changes, so a balance moved meanwhile by
       // another document is kept.
@@ -89,6 +103,8 @@ SaveResult Save(DataModule& dm, db::Query& row) {
                                   row.asString(QStringLiteral("khname")));
     guard.commit();
     r.posted = true;
+  } catch (const db::RowChanged& e) {
+    r.message = e.message();
   } catch (const db::Error& e) {
     r.message = QStringLiteral("保存失败：") + e.message();
   }
@@ -103,11 +119,17 @@ bool Delete(DataModule& dm, db::Query& row, QString* message) {
   db::Connection& c = *dm.connection();
   try {
     db::Transaction guard(c);
-    bill::WriteAuditRow(c, kTitle, QStringLiteral("删除"), row.asString(QStringLiteral("code")),
-                        row.asString(QStringLiteral("khname")), dm.appState().OperatorName);
+    // The fee as this window read it: a fee another operator changed meanwhile is not deleted.
+    row.requireUnchanged();
+    if (Policy::forProduct(dm.appState().Product).auditDelete)
+      bill::WriteAuditRow(c, kTitle, QStringLiteral("删除"), row.asString(QStringLiteral("code")),
+                          row.asString(QStringLiteral("khname")), dm.appState().OperatorName);
     row.remove();
     guard.commit();
     return true;
+  } catch (const db::RowChanged& e) {
+    if (message) *message = e.message();
+    return false;
   } catch (const db::Error& e) {
     if (message) *message = QStringLiteral("删除失败：") + e.message();
     return false;
@@ -115,9 +137,12 @@ bool Delete(DataModule& dm, db::Query& row, QString* message) {
 }
 
 QString ListSql(const QDate& from, const QDate& to, const QString& houseCode, const QString& client,
-                const QString& docNo) {
-  if (!docNo.trimmed().isEmpty())
-    return QStringLiteral("select * from bfy where dj_h=") + db::quote(docNo.trimmed());
+                const QString& docNo, ProductKind product) {
+  const QString number = docNo.trimmed();
+  if (!number.isEmpty() && Policy::forProduct(product).numbered)
+    return QStringLiteral("select * from bfy where dj_h=") + db::quote(number);
+  if (!number.isEmpty())
+    return QStringLiteral("select * from bfy where id=") + (db::isNumber(number) ? number : QStringLiteral("0"));
   const QString f = from.toString(QStringLiteral("yyyyMMdd"));
   const QString t = to.toString(QStringLiteral("yyyyMMdd"));
   return QStringLiteral("select * from bfy where iif(isnull(code),'',code) like ") +
@@ -127,6 +152,31 @@ QString ListSql(const QDate& from, const QDate& to, const QString& houseCode, co
          QStringLiteral(" order by ") + bill::DayTextSql(QStringLiteral("expand9")) + QStringLiteral(",id");
 }
 
-QString VoucherSql(qlonglong id) { return QStringLiteral("select * from bfy where id = ") + QString::number(id); }
+QString VoucherSql(qlonglong id, ProductKind product) {
+  if (Policy::forProduct(product).numbered)
+    return QStringLiteral("select * from bfy where id = ") + QString::number(id);
+  return QStringLiteral("select id,id as dj_h,code,glc,khname,'' as hth,expand9,expand20,sfr,dxze,sflx_type,") +
+         ItemColumns(product).join(QLatin1Char(',')) +
+         QStringLiteral(",'' as yj1,'' as yj2,'' as yj3,up_yskye,hj,yskye,js_man,js_date from bfy where id = ") +
+         QString::number(id);
+}
+
+report::PrintJob VoucherJob(const Settings& settings, ProductKind product) {
+  report::PrintJob job;
+  job.templateName = QStringLiteral("bfy.frf");
+  job.noticeDialog = false;
+  job.noticeMemo = false;
+  // The voucher's meter lines are fees: "name费用：".
+  const char* meterMemos[] = {"Memo_rs", "Memo_ls", "Memo_db", "Memo_mq"};
+  for (int m = 0; m < 4; ++m)
+    job.memos.insert(QLatin1String(meterMemos[m]), settings.MeterNames[m] + QStringLiteral("费用："));
+  if (product == ProductKind::Home) {
+    job.memos.insert(QStringLiteral("Memo_glc"), QStringLiteral("管理处："));
+    job.memos.insert(QStringLiteral("Memo_hth"), QString());
+    job.memos.insert(QStringLiteral("Memo_yj1"), QStringLiteral("押金："));
+    for (int i = 2; i <= 4; ++i) job.memos.insert(QStringLiteral("Memo_yj%1").arg(i), QString());
+  }
+  return job;
+}
 
 }  // namespace extrafee

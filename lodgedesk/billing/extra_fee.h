@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/engine/app_state.h"
 #include "platform/core/money.h"
+#include "platform/report/printing.h"
 
+struct Settings;
 class DataModule;
 namespace db {
 class Query;
@@ -19,8 +22,18 @@ namespace extrafee {
 inline const QString kTitle = QStringLiteral("中途补交费用");
 inline constexpr int kDocKind = 6;  // "Bfd"
 
-// The eighteen item columns: four deposits, rent, four meter fees, TV, other, six custom, late fee.
-const QStringList& ItemColumns();
+// The item columns: lodgedesk's four deposits (lodgehome takes one, yj), rent, four meter fees,
+// TV, other, six custom fees and the late fee.
+const QStringList& ItemColumns(ProductKind product = ProductKind::Desk);
+
+// Where the programs differ: lodgehome keeps no document number and no contract on a fee (its
+// id is the number the ledger shows) and deletes a fee without an audit row.
+struct Policy {
+  bool numbered = true;     // dj_h from the document numbers
+  bool contract = true;     // hth of the house's tenancy
+  bool auditDelete = true;  // "删除" in log1
+  static Policy forProduct(ProductKind product);
+};
 
 // The items plus the balance brought in (up_yskye): what the tenant owes with this fee.
 Money Owed(const db::Query& row);
@@ -30,12 +43,12 @@ void ItemChanged(db::Query& row);
 // (positive still owed, negative credit).
 void ReceivedChanged(db::Query& row);
 
-// Opens "select * from bfy where id=0" on the data module's connection and inserts a new row:
-// amounts 0, operator, date `when`.
+// Opens an empty work set of bfy on the data module's connection and inserts a new row:
+// the program's amounts 0, operator, date `when`.
 void StartEntry(DataModule& dm, db::Query& row, const QDateTime& when);
 // Fills the row being entered with the handed-over house (CurHouseId, CurHouseCode,
 // CurHouseBranch, CurHouseBalance), proposes the balance as the amount received, and takes the
-// client and contract of the house's current check-in.
+// client (and in lodgedesk the contract) of the house's current check-in.
 void FillHouse(DataModule& dm, db::Query& row);
 
 struct SaveResult {
@@ -48,15 +61,21 @@ struct SaveResult {
 // is posted with its audit row and leaves the house alone.
 SaveResult Save(DataModule& dm, db::Query& row);
 
-// Deletes the current row with an audit row "删除" in one transaction; the house's balance is
-// left as the fee set it. False with *message when it could not.
+// Deletes the current row, as it was read, in one transaction (with an audit row "删除" where the
+// program writes one); the house's balance is left as the fee set it. False with *message when
+// it could not.
 bool Delete(DataModule& dm, db::Query& row, QString* message);
 
-// The register's list: by document number when docNo is given, else by date range, house code
-// and client name (both matched anywhere).
+// The register's list: by the ledger's number when docNo is given (the document number, in
+// lodgehome the id; whatever the dates), else by date range, house code and client name (both
+// matched anywhere).
 QString ListSql(const QDate& from, const QDate& to, const QString& houseCode, const QString& client,
-                const QString& docNo = QString());
-// The voucher's dataset of one fee.
-QString VoucherSql(qlonglong id);
+                const QString& docNo = QString(), ProductKind product = ProductKind::Desk);
+// The voucher's dataset of one fee. lodgehome's names the id as the number and leaves out what
+// it does not keep (contract, the further deposits), so the shared template prints blanks there.
+QString VoucherSql(qlonglong id, ProductKind product = ProductKind::Desk);
+// The voucher's print ("bfy.frf"): the fee and meter-fee captions by the configured names, the
+// deposits as the program keeps them, lodgehome's office caption 管理处 and no contract line.
+report::PrintJob VoucherJob(const Settings& settings, ProductKind product);
 
 }  // namespace extrafee

@@ -290,6 +290,17 @@ QString PaidBillOfDocSql(const QString& docNo) {
   return QStringLiteral("select * from cb where dj_h=") + db::quote(docNo);
 }
 
+PaidBillRules PaidBillRules::forProduct(ProductKind product) {
+  if (product == ProductKind::Home) return {true, false, false, false, false, false};
+  return {};
+}
+
+QString PaidBillOfNumberSql(const QString& number, ProductKind product) {
+  if (!PaidBillRules::forProduct(product).byId) return PaidBillOfDocSql(number);
+  const QString id = number.trimmed();
+  return QStringLiteral("select * from cb where id=") + (db::isNumber(id) ? id : QStringLiteral("0"));
+}
+
 void RecomputePaidBill(db::Query& row, bool roundToYuan) {
   const Money total = BillTotal(ChargesOfRow(row), roundToYuan);
   setMoney(row, QStringLiteral("zj"), total);
@@ -302,16 +313,20 @@ void DeletePaidBill(DataModule& dm, db::Query& bills) {
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   const QString month = bills.asString(QStringLiteral("thismonth"));
   const QDate reading = bills.asDate(QStringLiteral("cbdatetime"));
+  const PaidBillRules rules = PaidBillRules::forProduct(dm.appState().Product);
   db::Transaction transaction(c);
   bills.requireUnchanged();
   bool rollBack = false;
-  if (bills.asMoney(QStringLiteral("fwzj")) > Money()) {
+  if (rules.rollBackHouse && bills.asMoney(QStringLiteral("fwzj")) > Money()) {
     const QVariant latest = c.scalarNative(
         QStringLiteral("SELECT thismonth FROM cb WHERE fw_code=?1 AND lxr=?2 ORDER BY thismonth DESC LIMIT 1"),
         {houseCode, bills.asString(QStringLiteral("lxr"))});
     rollBack = !latest.isNull() && latest.toString() == month && reading.isValid();
   }
-  dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
+  if (rules.auditDelete)
+    dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
+  else
+    bills.remove();
   if (rollBack)
     c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
                     {reading.toString(kDateFormat), houseCode});

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/core/money.h"
+#include "common/engine/app_state.h"
 
 class DataModule;
 struct Settings;
@@ -95,18 +96,35 @@ QString ReadingLockMessage(const db::Query& row, const QString& operatorName);
 
 // ---- Paid bills ----
 
+// How the correction of paid bills differs: lodgehome names a bill by its id, keeps no reading
+// lock, recomputes nothing when a charge or the amount paid is corrected, and deletes a bill
+// without an audit row and without moving its house's paid-up-to date back (the house is
+// corrected by hand); it has no reading or period dialogs and no reprint.
+struct PaidBillRules {
+  bool byId = false;
+  bool readingLock = true;
+  bool recompute = true;
+  bool rollBackHouse = true;
+  bool auditDelete = true;
+  bool correctionDialogs = true;
+  static PaidBillRules forProduct(ProductKind product);
+};
+
 // The paid bills of a billing month (yyyymm) whose codes contain the texts, latest payment first.
 QString PaidBillsSql(const QString& houseText, const QString& innerText, const QString& month);
 QString PaidBillOfDocSql(const QString& docNo);
+// The ledger's bill by its number: the document number, in lodgehome the id.
+QString PaidBillOfNumberSql(const QString& number, ProductKind product);
 
 // Recomputes a paid bill after a charge edit: zj from every charge, ysje = zj and
 // the balance yskye = zj - ssje; the amount paid stays.
 void RecomputePaidBill(db::Query& row, bool roundToYuan);
 
-// Deletes the paid bill on the current row with its audit row ("删除"), in one transaction (the
-// window has asked). When
-// it holds rent and is the latest month of its house and tenant, the house's paid-up-to date goes
-// back to the bill's reading date. The house's balance and the tenancy stay. Throws db::Error.
+// Deletes the paid bill on the current row, as it was read, in one transaction (the window has
+// asked). lodgedesk writes an audit row ("删除") and, when the bill holds rent and is the latest
+// month of its house and tenant, moves the house's paid-up-to date back to the bill's reading
+// date; lodgehome does neither. The house's balance and the tenancy stay. Throws db::Error
+// (db::RowChanged when another operator changed the bill).
 void DeletePaidBill(DataModule& dm, db::Query& bills);
 
 }  // namespace bill

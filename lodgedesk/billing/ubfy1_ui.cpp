@@ -16,10 +16,13 @@
 
 namespace {
 
-// Captions of the item columns from the configured names.
-QString CaptionOf(const Settings& s, const QString& field) {
+// Captions of the item columns from the configured names; lodgehome's one deposit and its rent
+// have fixed captions.
+QString CaptionOf(const Settings& s, const QString& field, ProductKind product) {
   static const QHash<QString, QString> fixed = {
       {QStringLiteral("fwzj"), QStringLiteral("房屋租金：")}, {QStringLiteral("znj"), QStringLiteral("滞纳金：")}};
+  if (product == ProductKind::Home && field == QLatin1String("yj")) return QStringLiteral("押金：");
+  if (product == ProductKind::Home && field == QLatin1String("fwzj")) return QStringLiteral("租金：");
   if (fixed.contains(field)) return fixed.value(field);
   const QStringList deposits = {QStringLiteral("yj"), QStringLiteral("yj1"), QStringLiteral("yj2"), QStringLiteral("yj3")};
   const QStringList meters = {QStringLiteral("rsfy"), QStringLiteral("lsfy"), QStringLiteral("ydfy"), QStringLiteral("mqfy")};
@@ -44,13 +47,15 @@ BfyInputBox::BfyInputBox(DataModule& dm, db::Query& row, QWidget* parent) : QWid
     grid->addWidget(e, index / 4, (index % 4) * 2 + 1);
     return e;
   };
+  const ProductKind product = dm.appState().Product;
   int i = 0;
   add(QStringLiteral("code"), QStringLiteral("房号："), i++, true);
   add(QStringLiteral("khname"), QStringLiteral("客户名称："), i++, true);
-  add(QStringLiteral("dj_h"), QStringLiteral("单号："), i++, true);
+  if (extrafee::Policy::forProduct(product).numbered) add(QStringLiteral("dj_h"), QStringLiteral("单号："), i++, true);
   add(QStringLiteral("expand9"), QStringLiteral("收费日期："), i++, true);
-  for (const QString& f : extrafee::ItemColumns()) {
-    QLineEdit* e = add(f, CaptionOf(dm.appSettings(), f), i++, false);
+  add(QStringLiteral("js_man"), QStringLiteral("审核人："), i++, true);
+  for (const QString& f : extrafee::ItemColumns(product)) {
+    QLineEdit* e = add(f, CaptionOf(dm.appSettings(), f, product), i++, false);
     connect(e, &QLineEdit::editingFinished, this, [this, f] { itemLeft(f); });
   }
   add(QStringLiteral("up_yskye"), QStringLiteral("上次结余："), i++, true);
@@ -90,7 +95,7 @@ void BfyInputBox::Load() {
     if (!row_.isOpen() || row_.isEmpty() || !row_.hasField(f)) {
       it.value()->clear();
     } else if (f == QLatin1String("hj") || f == QLatin1String("yskye") || f == QLatin1String("up_yskye") ||
-               extrafee::ItemColumns().contains(f)) {
+               extrafee::ItemColumns(dm_.appState().Product).contains(f)) {
       it.value()->setText(row_.asMoney(f).toPlainText());
     } else if (f == QLatin1String("expand9")) {
       // The day of the fee; its time only when one was recorded.
@@ -172,20 +177,13 @@ void TfrmBfy1::btnSaveClick() {
 void PrintExtraFeeVoucher(DataModule& dm, qlonglong id) {
   if (id == 0) return;
   db::Query q(dm.connection());
+  const ProductKind product = dm.appState().Product;
   try {
-    q.open(extrafee::VoucherSql(id));
+    q.open(extrafee::VoucherSql(id, product));
   } catch (const db::Error& e) {
     return ui::info(e.message());
   }
-  report::PrintJob job;
-  job.templateName = QStringLiteral("bfy.frf");
-  job.noticeDialog = false;
-  job.noticeMemo = false;
-  // The voucher's meter lines are fees: "name费用：".
-  const char* meterMemos[] = {"Memo_rs", "Memo_ls", "Memo_db", "Memo_mq"};
-  for (int m = 0; m < 4; ++m)
-    job.memos.insert(QLatin1String(meterMemos[m]), dm.appSettings().MeterNames[m] + QStringLiteral("费用："));
-  report::printDocument(job, q);
+  report::printDocument(extrafee::VoucherJob(dm.appSettings(), product), q);
 }
 
 void OpenExtraFeeOfHouse(DataModule& dm, db::Query& houses) {

@@ -55,7 +55,8 @@ void PrintExtraFeeVoucher(DataModule& dm, qlonglong id);
 // The house window's "中途补交费用" on its current house row: right, let house, hand-over, the
 // entry dialog, then the list again.
 void OpenExtraFeeOfHouse(DataModule& dm, db::Query& houses);
-// Registers the entry dialog and the register with the dispatcher and plugs the entry into the
-// house window's command.
+// Registers the entry dialog and the register with the dispatcher.
 class Tclass_ctr_form;
+void RegisterExtraFeeWindows(Tclass_ctr_form& ctr, DataModule& dm);
+// The same and lodgedesk's batch notice window, which its reading window opens.
 void RegisterExtraFeeForms(Tclass_ctr_form& ctr, DataModule& dm);

@@ -1,6 +1,7 @@
 #include "lodgedesk/billing/usf1_ui.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,22 +68,32 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   find->addWidget(btnRefresh);
   find->addStretch();
 
-  std::vector<db::TableModel::Column> columns = {
-      {"thismonth", "抄表月份"}, {"fw_code", "房号"}, {"dj_h", "单号"}, {"fwcode", "编码"}, {"lxr", "联系人"},
-      {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"sflx_type", "收费方式"}, {"fwzj", "房租"},
-      {"ysje", "应收金额"},
-      {"ssje", "财务实收金额"}, {"yskye", "本次结余"}, {"jzlx", "收费类型"}, {"jfdate1", "结算时间"},
-      {"lxdh", "联系电话"}, {"cldate", "财务收费日期"}};
-  const char* meters[4][3] = {{"uprs", "rs", "rsyl"}, {"upls", "ls", "lsyl"}, {"upydl", "df", "ydl"},
-                              {"upmqyl", "mq", "mqyl"}};
-  for (int m = 0; m < 4; ++m) {
-    columns.push_back({meters[m][0], settings.MeterNames[m] + QStringLiteral("前刻度")});
-    columns.push_back({meters[m][1], settings.MeterNames[m] + QStringLiteral("现刻度")});
-    columns.push_back({meters[m][2], settings.MeterNames[m] + QStringLiteral("用量")});
+  rules_ = bill::PaidBillRules::forProduct(dm_.appState().Product);
+  const bool home = dm_.appState().Product == ProductKind::Home;
+  std::vector<db::TableModel::Column> columns;
+  if (home) {
+    columns = {{"thismonth", "抄表月份"}, {"fw_code", "房号"},        {"id", "单号"},           {"fwcode", "内部编码"},
+               {"lxr", "联系人"},         {"yskye", "本次结余"},      {"sflx_type", "收费方式"}, {"zjyxq", "租金有效期"},
+               {"upthismonth", "上次抄表月份"}, {"fwzj", "房租"},      {"jzlx", "收费类型"},     {"jfdate1", "结算时间"},
+               {"lxdh", "联系电话"},      {"cldate", "财务收费日期"}, {"istrue", "有效记录"},   {"js_man", "审核人"},
+               {"js_date", "审核时间"}};
+  } else {
+    columns = {{"thismonth", "抄表月份"}, {"fw_code", "房号"}, {"dj_h", "单号"}, {"fwcode", "编码"}, {"lxr", "联系人"},
+               {"cb_update", "收租开始日期"}, {"zjyxq", "收租结束日期"}, {"sflx_type", "收费方式"}, {"fwzj", "房租"},
+               {"ysje", "应收金额"},
+               {"ssje", "财务实收金额"}, {"yskye", "本次结余"}, {"jzlx", "收费类型"}, {"jfdate1", "结算时间"},
+               {"lxdh", "联系电话"}, {"cldate", "财务收费日期"}};
+    const char* meters[4][3] = {{"uprs", "rs", "rsyl"}, {"upls", "ls", "lsyl"}, {"upydl", "df", "ydl"},
+                                {"upmqyl", "mq", "mqyl"}};
+    for (int m = 0; m < 4; ++m) {
+      columns.push_back({meters[m][0], settings.MeterNames[m] + QStringLiteral("前刻度")});
+      columns.push_back({meters[m][1], settings.MeterNames[m] + QStringLiteral("现刻度")});
+      columns.push_back({meters[m][2], settings.MeterNames[m] + QStringLiteral("用量")});
+    }
+    for (const auto& c : std::vector<db::TableModel::Column>{
+             {"istrue", "有效记录"}, {"cb_jsr", "加锁人"}, {"js_man", "审核人"}, {"js_date", "审核时间"}})
+      columns.push_back(c);
   }
-  for (const auto& c : std::vector<db::TableModel::Column>{
-           {"istrue", "有效记录"}, {"cb_jsr", "加锁人"}, {"js_man", "审核人"}, {"js_date", "审核时间"}})
-    columns.push_back(c);
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
   // The rent period in the highlight colour, a row that no longer counts in the mark colour.
@@ -114,6 +125,24 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
     box->addWidget(edit, cell / 5, (cell % 5) * 2 + 1);
     ++cell;
   };
+  if (home) {
+    // The bill's own data, as typed; the house and month it belongs to are shown only.
+    const auto shown = [&](const char* column, const QString& caption, auto& list) {
+      QLineEdit* e = lineEdit(gbCharge, QStringLiteral("edt_") + QLatin1String(column));
+      place(caption, e);
+      list.emplace_back(e, QLatin1String(column));
+      return e;
+    };
+    shown("fw_code", QStringLiteral("房号："), shownEdits_)->setReadOnly(true);
+    shown("thismonth", QStringLiteral("抄表月份："), shownEdits_)->setReadOnly(true);
+    shown("lxr", QStringLiteral("联系人："), textEdits_);
+    shown("lxdh", QStringLiteral("联系电话："), textEdits_);
+    shown("jfdate1", QStringLiteral("结算时间（号）："), numberEdits_);
+    shown("js_man", QStringLiteral("审核人："), shownEdits_)->setReadOnly(true);
+    const char* usages[] = {"rsyl", "lsyl", "ydl", "mqyl"};
+    for (int m = 0; m < 4; ++m)
+      shown(usages[m], settings.MeterNames[m] + QStringLiteral("用量："), shownEdits_)->setReadOnly(true);
+  }
   edtSsje = lineEdit(gbCharge, QStringLiteral("edt_ssje"));
   edtCldate = lineEdit(gbCharge, QStringLiteral("edt_cldate"));
   edtZjyxq = lineEdit(gbCharge, QStringLiteral("edt_zjyxq"));
@@ -130,8 +159,12 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   box->addWidget(cmbSflx, cell / 5, (cell % 5) * 2 + 1);
   ++cell;
   edtHth = lineEdit(gbCharge, QStringLiteral("edt_hth"));
-  place(QStringLiteral("合同号："), edtHth);
+  if (home)
+    edtHth->hide();  // lodgehome keeps no contract number on a bill
+  else
+    place(QStringLiteral("合同号："), edtHth);
   std::vector<std::pair<QString, QString>> charges = {{"fwzj", "房租："}};
+  if (home) charges = {{"ysje", "应收金额："}, {"yskye", "本次结余："}, {"fwzj", "房租："}};
   const char* costs[] = {"rsfy", "lsfy", "ydfy", "mqfy"};
   for (int m = 0; m < 4; ++m) charges.push_back({costs[m], settings.MeterNames[m] + QStringLiteral("费用：")});
   charges.push_back({"dsf", settings.FeeNameTv + QStringLiteral("：")});
@@ -148,7 +181,13 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   }
   place(QStringLiteral("合同结束日期："), edtEnddate);
   place(QStringLiteral("新的每月租金："), edtFwzjNew);
-  place(QStringLiteral("备注："), edtMemo);
+  if (home)
+    edtMemo->hide();
+  else
+    place(QStringLiteral("备注："), edtMemo);
+  edtJzlx->setCompleter(new QCompleter({QStringLiteral("月交租"), QStringLiteral("双月交租"), QStringLiteral("季度交租"),
+                                        QStringLiteral("半年交租"), QStringLiteral("年交租"), QStringLiteral("按天交租")},
+                                       edtJzlx));
   lblStep = bill::NewRentStepLabel(gbCharge, settings);
   box->addWidget(lblStep, cell / 5 + 1, 0, 1, 10);
   connect(edtSsje, &QLineEdit::editingFinished, this, &TfrmSf1::RzDBEdit1Exit);
@@ -176,6 +215,8 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   connect(N4, &QPushButton::clicked, this, &TfrmSf1::N4Click);
   auto* commands = new QHBoxLayout;
   for (QPushButton* b : {btnEdit, btnSave, btnCancel, btnDel, BitBtn1, BitBtn16, BitBtn24, N2, N4}) commands->addWidget(b);
+  // lodgehome corrects readings and periods nowhere here and reprints no paid bill.
+  for (QPushButton* b : {BitBtn1, BitBtn16, BitBtn24}) b->setVisible(rules_.correctionDialogs);
   commands->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -204,7 +245,7 @@ void TfrmSf1::FormShow() {
 void TfrmSf1::BitBtn5Click() {
   cdsCb.setConnection(dm_.connection());
   if (dm_.appState().OpenByDocNo && !edt_dh->text().isEmpty())
-    cdsCb.open(bill::PaidBillOfDocSql(edt_dh->text()));
+    cdsCb.open(bill::PaidBillOfNumberSql(edt_dh->text(), dm_.appState().Product));
   else
     cdsCb.open(bill::PaidBillsSql(edtFh->text().trimmed(), edtBm->text().trimmed(),
                                   QStringLiteral("%1%2").arg(spYear->value()).arg(spMonth->value(), 2, 10, QLatin1Char('0'))));
@@ -230,6 +271,8 @@ void TfrmSf1::loadRow() {
   edtMemo->setText(text("memo"));
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
   edtHth->setText(text("hth"));
+  for (auto& list : {&textEdits_, &numberEdits_, &shownEdits_})
+    for (auto& [edit, column] : *list) edit->setText(has ? cdsCb.asString(column) : QString());
   if (has)
     SelectPaymentWay(cmbSflx, cdsCb);
   else
@@ -250,15 +293,28 @@ bool TfrmSf1::storeRow() {
       return false;
     }
   }
+  for (auto& [edit, column] : numberEdits_) {
+    bool whole = false;
+    const QString typed = edit->text().trimmed();
+    typed.toInt(&whole);
+    if (!typed.isEmpty() && !whole) {
+      ui::info(QStringLiteral("输入不正确,请输入数值型!"));
+      edit->setFocus();
+      return false;
+    }
+  }
   cdsCb.setValue(QStringLiteral("ssje"), Money::fromText(edtSsje->text()).toYuan());
+  for (auto& [edit, column] : textEdits_) cdsCb.setValue(column, edit->text().trimmed());
+  for (auto& [edit, column] : numberEdits_)
+    cdsCb.setValue(column, edit->text().trimmed().isEmpty() ? QVariant() : QVariant(edit->text().trimmed().toInt()));
   for (auto [edit, field] : dates) {
     const QDate d = QDate::fromString(edit->text().trimmed(), kDate);
     cdsCb.setValue(QLatin1String(field), d.isValid() ? QVariant(d) : QVariant());
   }
   cdsCb.setValue(QStringLiteral("jzlx"), edtJzlx->text().trimmed());
   cdsCb.setValue(QStringLiteral("fwzj_new"), Money::fromText(edtFwzjNew->text()).toYuan());
-  cdsCb.setValue(QStringLiteral("memo"), edtMemo->text());
-  cdsCb.setValue(QStringLiteral("hth"), edtHth->text().trimmed());
+  if (!edtMemo->isHidden()) cdsCb.setValue(QStringLiteral("memo"), edtMemo->text());
+  if (!edtHth->isHidden()) cdsCb.setValue(QStringLiteral("hth"), edtHth->text().trimmed());
   cdsCb.setValue(QStringLiteral("sflx_type"), cmbSflx->currentData());
   return true;
 }
@@ -277,7 +333,7 @@ bool TfrmSf1::mayChange(const QString& emptyMessage) {
     ui::info(emptyMessage);
     return false;
   }
-  const QString lock = bill::ReadingLockMessage(cdsCb, dm_.appState().OperatorName);
+  const QString lock = rules_.readingLock ? bill::ReadingLockMessage(cdsCb, dm_.appState().OperatorName) : QString();
   if (!lock.isEmpty()) {
     ui::info(lock);
     return false;
@@ -294,13 +350,14 @@ void TfrmSf1::btnEditClick() {
 
 void TfrmSf1::RzDBEdit32Exit(QLineEdit* edit) {
   if (!chargeLeft(edit)) return;
-  bill::RecomputePaidBill(cdsCb, dm_.appSettings().RoundToYuan);
+  if (rules_.recompute) bill::RecomputePaidBill(cdsCb, dm_.appSettings().RoundToYuan);
 }
 
 void TfrmSf1::RzDBEdit1Exit() {
   if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
   if (!bill::CheckNumberEdit(edtSsje)) return;
   cdsCb.setValue(QStringLiteral("ssje"), Money::fromText(edtSsje->text()).toYuan());
+  if (!rules_.recompute) return;  // lodgehome: the balance stays as the payment left it
   cdsCb.setValue(QStringLiteral("yskye"),
                  (cdsCb.asMoney(QStringLiteral("ysje")) - cdsCb.asMoney(QStringLiteral("ssje"))).toYuan());
 }
@@ -327,7 +384,12 @@ void TfrmSf1::btnDelClick() {
   if (!cdsCb.isOpen() || cdsCb.isEmpty()) return ui::info(QStringLiteral("没有可删除的数据!"));
   if (!dm_.appState().RightDataOperation) return ui::info(kNoDataRightMessage);
   if (!mayChange(QStringLiteral("没有可删除的数据!"))) return;
-  if (!ui::askDestructive(QStringLiteral("是否要删除该收费信息"))) return;
+  // lodgehome leaves the house as the payment left it; the operator corrects it by hand.
+  const QString question = rules_.rollBackHouse
+                               ? QStringLiteral("是否要删除该收费信息")
+                               : QStringLiteral("是否要删除该收费信息？\n删除后该房屋的租金有效期和结余不会退回，"
+                                                "请到【房屋信息强行变更】功能里手工纠正。");
+  if (!ui::askDestructive(question)) return;
   try {
     bill::DeletePaidBill(dm_, cdsCb);
   } catch (const db::RowChanged& e) {

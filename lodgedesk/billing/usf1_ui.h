@@ -1,11 +1,12 @@
 #pragma once
-// "收费数据纠正": paid bills, corrected, deleted with the paid-up-to date rolled back, reprinted,
-// approved.
+// "收费数据纠正": paid bills, corrected, deleted (in lodgedesk with the paid-up-to date rolled
+// back), reprinted, approved. lodgehome's finds a bill by its id and corrects as plain editing.
 #include <QDialog>
 #include <QHash>
 #include <vector>
 
 #include "lodgedesk/billing/bill_list_ui.h"
+#include "lodgedesk/billing/payment.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 
@@ -50,6 +51,9 @@ class TfrmSf1 : public bill::BillListWindow {
   void loadRow() override;
   void listChanged() override;
   QHash<qlonglong, QString> wayNames_;  // payment ways by id
+  bill::PaidBillRules rules_;
+  // lodgehome's further columns of the edit box: typed texts and whole numbers, and columns shown only.
+  std::vector<std::pair<QLineEdit*, QString>> textEdits_, numberEdits_, shownEdits_;
   // Takes the edits into the row; false (with the message shown) on a mistyped date.
   bool storeRow();
   void setEditing(bool editing) override;

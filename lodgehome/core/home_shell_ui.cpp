@@ -13,6 +13,8 @@
 #include "common/shell/ukzt.h"
 #include "common/shell/uwelcome.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/ubfy1_ui.h"
+#include "lodgedesk/billing/usf1_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
@@ -27,6 +29,7 @@
 #include "lodgehome/core/home_repair.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/online_session.h"
+#include "lodgehome/core/ubfy_cw_ui.h"
 #include "lodgehome/core/usel_fw_cw_ui.h"
 #include "lodgehome/core/ufw_web_ui.h"
 #include "lodgehome/core/usystem2_ui.h"
@@ -86,6 +89,10 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterPaymentForm(ctr_, dm_);
   RegisterCashierForm(ctr_, dm_);
   InstallPaymentWindowOpener(ctr_, dm_);
+  // 收费数据纠正 (112), the extra fees and the ledger's parking-fee records.
+  RegisterPaidBillsForm(ctr_, dm_);
+  RegisterExtraFeeWindows(ctr_, dm_);
+  RegisterParkingFeeForm(ctr_, dm_);
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
