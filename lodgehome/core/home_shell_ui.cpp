@@ -134,7 +134,7 @@ void HomeShell::createHomeWindow() {
 
 void HomeShell::SetOnlineSession(OnlineSession* session) {
   online_ = session;
-  ConnectDataModule(dm_, session);
+  AttachOnlineSession(dm_, session);
   window_.SetTimerHandler([this] {
     if (online_ && dm_.connection() && !online_->TimerTick(*dm_.connection())) window_.Timer1()->stop();
   });

@@ -22,7 +22,7 @@ bool OnlineSession::TimerTick(db::Connection& db) {
   return publisher_->PublishVacantHouses();
 }
 
-void ConnectDataModule(THomeDM& dm, OnlineSession* session) {
+void AttachOnlineSession(THomeDM& dm, OnlineSession* session) {
   dm.tenantReporter = [session](int kind, const QString& name, const QString& idNo, const QString& phone) {
     if (session) session->Upload({name, idNo, phone, static_cast<TenantUpload::Kind>(kind)});
   };

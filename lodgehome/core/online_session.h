@@ -49,7 +49,7 @@ class OnlineSession {
   db::Connection* publisherDb_ = nullptr;
 };
 
-// Hooks the data module's tenant reports and client-registration check to the session: every
-// saved check-in, check-out and booking is uploaded, and a new client is looked up in the
-// blacklist. No session: nothing is reported and every client is allowed.
-void ConnectDataModule(THomeDM& dm, OnlineSession* session);
+// The data module's hooks into the session: every tenant the commands report is uploaded in the
+// background, and a client save asks the blacklist (the session's refusal or unreachable service
+// stops it). A null session uploads nothing and lets every client be saved.
+void AttachOnlineSession(THomeDM& dm, OnlineSession* session);

@@ -38,6 +38,7 @@
 #include "lodgehome/core/home_ledger.h"
 #include "lodgehome/core/home_stats.h"
 #include "lodgehome/core/online_session.h"
+#include "lodgehome/core/parking_fee.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/db/schema.h"
@@ -128,7 +129,7 @@ class HomeLandlordYear : public ::testing::Test {
     dm->state.ServiceCompanyName = s.ServiceCompanyName;
     dm->state.ServicePhoto = s.ServicePhoto;
     dm->state.ServiceCity = s.ServiceCity;
-    ConnectDataModule(*dm, session.get());
+    AttachOnlineSession(*dm, session.get());
   }
 
   db::Connection& conn() { return *dm->connection(); }
@@ -661,6 +662,36 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
     expectHouses();
   }
 
+  // ---- May 20: 张三 pays 300 for his parking space in the parking-fee records; the space is
+  // taken from the picker as the window's "选" does.
+  on(2025, 5, 20);
+  {
+    SCOPED_TRACE("parking fee");
+    db::Query rows(&conn());
+    rows.open(parkingfee::ListSql(Clock::today(), Clock::today(), QString(), QString()));
+    EXPECT_EQ(rows.recordCount(), 0);
+    parkingfee::StartEntry(rows, Clock::today());
+    db::Query space(&conn());
+    space.open("select * from fw_cw where code='A1#P1'");
+    dm->state.CurSpaceId = space.asString("id");
+    dm->state.CurSpaceCode = space.asString("code");
+    dm->state.CurSpaceTenant = space.asString("zkhname");
+    ASSERT_TRUE(parkingfee::TakeSpace(dm->state, rows));
+    rows.setValue("hj", 300);
+    rows.setValue("memo", u("5月至7月车位费"));
+    ASSERT_EQ(parkingfee::Save(*dm, rows), QString());
+    db::Query fee(&conn());
+    fee.open("select * from cw_sf");
+    ASSERT_EQ(fee.recordCount(), 1);
+    EXPECT_EQ(fee.asString("cw_code"), QString("A1#P1"));
+    EXPECT_EQ(fee.asString("zkhname"), u("张三"));
+    EXPECT_EQ(fee.asMoney("hj"), yuan(300));
+    EXPECT_EQ(fee.asString("dxze"), u("叁佰元整"));
+    // The house's money is not touched; the statistics of a month leave parking fees out.
+    docs.push_back({u("车位费"), fee.asString("id"), "A1#P1", yuan(300), Clock::today(), QString()});
+    expectHouses();
+  }
+
   // ---- May to November: 张三 reads 5 t and 100 units at each month's end and pays in full;
   // 王五 and 赵六 pay their periods when they run out (王五's June bill brings in the 50 left of
   // the extra fee, 赵六's the 500 he owed); 王五's September quarter is read in the monthly
@@ -827,10 +858,10 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
       EXPECT_EQ(lines.value(key), byKindAndNumber.value(key));
       EXPECT_EQ(houses.value(key), d.house);
     }
-    // The year's money: check-ins, bills, the extra fee and the booking, less two refunds; the deposit taken
-    // and offset in December nets out.
+    // The year's money: check-ins, bills, the extra fee, the parking fee and the booking, less
+    // two refunds; the deposit taken and offset in December nets out.
     EXPECT_EQ(yearTotal, yuan(2000 + 4000 + 6500 + 1100 + 2000 + (1160 + 1000 + 1400 + 1190 + 7 * 1125) +
-                              (3400 + 3345 + 3255) + 7250 + 100 + 500 - 500 - 670 - 875));
+                              (3400 + 3345 + 3255) + 7250 + 100 + 300 + 500 - 500 - 670 - 875));
 
     // The daily report sums the same per day.
     QMap<QString, Money> expectedDays, days;
