@@ -870,6 +870,23 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
     daily.open(reports::DailyReportSql());
     for (daily.first(); !daily.eof(); daily.next()) days[daily.asString("thismonth")] += daily.asMoney("ssje");
     EXPECT_EQ(days, expectedDays);
+
+    // Chosen by the day the money fell due, the year holds the same documents on the same days;
+    // April 30 alone holds the bill read that day and paid on May 10, dated by its payment.
+    ASSERT_NO_THROW(homeledger::FillLedgerByPeriodDate(conn(), "20250101", "20251231"));
+    days.clear();
+    daily.open(reports::DailyReportSql());
+    for (daily.first(); !daily.eof(); daily.next()) days[daily.asString("thismonth")] += daily.asMoney("ssje");
+    EXPECT_EQ(days, expectedDays);
+    EXPECT_EQ(count("select count(*) from dzday"), qlonglong(docs.size()));
+    ASSERT_NO_THROW(homeledger::FillLedgerByPeriodDate(conn(), "20250430", "20250430"));
+    list.open("select * from dzday");
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_TRUE(list.asString("czy").startsWith(u("收租水电★正常结算时间"))) << list.asString("czy").toStdString();
+    EXPECT_EQ(list.asMoney("ssje"), yuan(1190));
+    EXPECT_EQ(list.asString("thismonth"), QString("20250510"));
+    ASSERT_NO_THROW(homeledger::FillLedgerByDocDate(conn(), "20250430", "20250430"));
+    EXPECT_EQ(count("select count(*) from dzday"), 0);
   }
 
   // ---- The monthly report: each house's money by the month it was received.
