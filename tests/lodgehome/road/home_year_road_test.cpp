@@ -60,7 +60,6 @@ using roadsteps::EditorForm;
 using roadsteps::yuan;
 QString month(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
 
-
 // One money document of the year as the landlord knows it: the ledger's kind and number (the
 // record's id; a booking's running number), its house, the money it brought in (refunds
 // negative), its day and the month the statistics count it in (a bill: the month it was read
