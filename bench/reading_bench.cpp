@@ -11,8 +11,8 @@
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
-#include "platform/office/workbook.h"
 #include "bench_dm.h"
+#include "reading_sheet.h"
 #include "sqlite_insert.h"
 
 namespace {
@@ -86,15 +86,7 @@ int main(int argc, char** argv) {
   }
   step("sheet written", t.elapsed());
 
-  // The clerk's part, done by the workbook library: every current reading one month on.
-  QList<office::Sheet> sheets;
-  office::readXlsx(sheet, &sheets);
-  QList<QVariantList> rows = sheets.first().rows;
-  QStringList headers;
-  for (const QVariant& v : rows.takeFirst()) headers << v.toString();
-  for (QVariantList& row : rows)
-    for (int col = 4; col <= 10; col += 2) row[col] = row[col - 1].toDouble() + col;
-  office::writeXlsx(sheet, headers, rows);
+  FillInReadingSheet(sheet);
 
   int progressReports = 0;
   const reading::Progress progress = [&](int, int) { ++progressReports; };

@@ -7,6 +7,7 @@
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
+#include "lodgedesk/houses/ufw_ui.h"
 #include "lodgehome/core/ufw2_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/umain_tp_ui.h"
@@ -42,8 +43,9 @@ int main(int argc, char** argv) {
   home::HomeShell shell(dataModule, *GetCtrForm());
   shell.SetOnlineSession(&online);
   shell.SetHomeWindowFactory([&](int role) -> QWidget* {
-    // The leader browses; the other roles' home windows come with their own work.
+    // The leader browses; the employee keeps houses and tenancies without the listing fields.
     if (role == 2) return MakeLeaderHomeWindow(*GetCtrForm(), dataModule);
+    if (role == 0) return MakeEmployeeHomeWindow(*GetCtrForm(), dataModule);
     return nullptr;
   });
   // The administrator's home page; the other roles go to the factory above.

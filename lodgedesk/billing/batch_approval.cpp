@@ -7,26 +7,19 @@
 
 namespace batch {
 
-namespace {
-
-struct Kind {
-  const char* table;
-  const char* condition;  // rows of the kind, before the date range
-  const char* dateColumn;
-  const char* label;
-};
-
-const Kind kKinds[] = {
-    {"client_into", "1=1", "kdrq", "入住登记"},
-    {"baseinfo", "flag=23", "expand9", "支出"},
-    {"baseinfo", "flag=8", "expand9", "其他收入"},
-    {"baseinfo", "flag=29", "expand9", "订金"},
-    {"tf", "1=1", "tfdate", "退房"},
-    {"cb", "isover=true", "cldate", "已收费单据"},
-    {"bfy", "1=1", "expand9", "中途补交费用"},
-};
-
-}  // namespace
+QList<ApprovalKind> ApprovalKindsOf(ProductKind product) {
+  QList<ApprovalKind> kinds{
+      {"client_into", "1=1", "kdrq", "入住登记"},
+      {"baseinfo", "flag=23", "expand9", "支出"},
+      {"baseinfo", "flag=8", "expand9", "其他收入"},
+      {"baseinfo", "flag=29", "expand9", "订金"},
+      {"tf", "1=1", "tfdate", "退房"},
+      {"cb", "isover=true", "cldate", "已收费单据"},
+      {"bfy", "1=1", "expand9", "中途补交费用"},
+  };
+  if (product == ProductKind::Home) kinds.insert(2, {"cw_sf", "1=1", "expand9", "车位费"});
+  return kinds;
+}
 
 QString ApprovalResult::summary() const {
   if (failures.isEmpty()) return QStringLiteral("批量审核成功！共审核 %1 条数据。").arg(approved);
@@ -35,6 +28,11 @@ QString ApprovalResult::summary() const {
 }
 
 ApprovalResult BatchApprove(DataModule& dm, const QDate& from, const QDate& to,
+                            const std::function<void(int, int)>& progress) {
+  return BatchApprove(dm, from, to, ApprovalKindsOf(dm.appState().Product), progress);
+}
+
+ApprovalResult BatchApprove(DataModule& dm, const QDate& from, const QDate& to, const QList<ApprovalKind>& kinds,
                             const std::function<void(int, int)>& progress) {
   ApprovalResult r;
   const QString f = from.toString(QStringLiteral("yyyyMMdd"));
@@ -47,9 +45,9 @@ ApprovalResult BatchApprove(DataModule& dm, const QDate& from, const QDate& to,
   db::Connection& c = *dm.connection();
   const QString stamp = QStringLiteral(" set js_man=") + db::quote(dm.appState().OperatorName) +
                         QStringLiteral(",js_date=") + db::quote(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
-  const int total = int(std::size(kKinds));
+  const int total = int(kinds.size());
   int done = 0;
-  for (const Kind& k : kKinds) {
+  for (const ApprovalKind& k : kinds) {
     // Rows approved already keep their approver; the upload's lock above all stays.
     const QString sql = QStringLiteral("update ") + QLatin1String(k.table) + stamp + QStringLiteral(" where ") +
                         QLatin1String(k.condition) + QStringLiteral(" and iif(isnull(js_man),'',js_man)=''") +

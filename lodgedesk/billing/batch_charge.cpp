@@ -81,13 +81,18 @@ void SelectMatching(db::Connection& c, const BillFilter& filter, Selection& sele
 }
 
 QString ChargeResult::summary() const {
-  QString text = QStringLiteral("批量收费处理完毕！共收费 %1 张单据。").arg(charged);
+  // "处理完毕" only when nothing failed; otherwise the count of what failed comes first.
+  QString text = failures.isEmpty() ? QStringLiteral("批量收费处理完毕！共收费 %1 张单据。").arg(charged)
+                                    : QStringLiteral("批量收费没有全部完成：共收费 %1 张单据，%2 项失败。")
+                                          .arg(charged)
+                                          .arg(failures.size());
   if (closedElsewhere > 0)
     text += QStringLiteral("\n%1 张单据已在别处收费或已不存在，未再收费。").arg(closedElsewhere);
   if (!failures.isEmpty()) {
     text += QStringLiteral("\n%1 张单据收费失败：").arg(failures.size());
     for (const ChargeFailure& f : failures)
-      text += QStringLiteral("\n房号 %1（单据 %2）：%3").arg(f.houseCode).arg(f.billId).arg(f.reason);
+      text += f.billId == 0 ? QStringLiteral("\n") + f.reason
+                            : QStringLiteral("\n房号 %1（单据 %2）：%3").arg(f.houseCode).arg(f.billId).arg(f.reason);
   }
   return text;
 }
@@ -101,8 +106,10 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   if (billIds.isEmpty()) return r;
 
   db::Query bills(&c);
-  bills.open(QStringLiteral("select id,fw_code,lxr,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") + IdList(billIds) +
-             QStringLiteral(") order by bm_id,id"));
+  const bool home = dm.appState().Product == ProductKind::Home;
+  // Two bills of one house are charged oldest first, so the house ends paid up to the newer one.
+  bills.open(QStringLiteral("select id,fw_id,fw_code,lxr,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") +
+             IdList(billIds) + QStringLiteral(") order by bm_id,thismonth,id"));
   r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
   int done = r.closedElsewhere;
   const int idField = bills.fieldIndex(QStringLiteral("id"));
@@ -134,7 +141,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
       if (!chunk) chunk.emplace(c);
       db::Transaction guard(c);
       c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
-                                     "where isover=0 and id=?4"),
+                                     "where isover=0 and istrue=1 and id=?4"),
                       {today, op, bill::Capitals(due), id});
       if (c.changes() == 1) {
         // The bill settled what it brought in: the house's balance moves by that, so a balance
@@ -143,17 +150,24 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
         // monthly rent the bill was made with (a rent step that has come).
         const QDate utilitiesUntil = bills.asDate(QStringLiteral("zjyxq_sd"));
         auto day = [](const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); };
+        // lodgedesk finds the house by its code, lodgehome by its id.
+        const auto house = [home](int parameter) {
+          return (home ? QStringLiteral("id=?%1") : QStringLiteral("code=?%1")).arg(parameter);
+        };
+        const QVariant houseKey = home ? bills.value(QStringLiteral("fw_id")) : QVariant(houseCode);
         c.executeNative(QStringLiteral("update baseinfo set zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
-                                       "yskye=coalesce(yskye,0)-?2 where flag=4 and code=?3"),
-                        {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseCode,
+                                       "yskye=coalesce(yskye,0)-?2 where flag=4 and ") + house(3),
+                        {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseKey,
                          day(utilitiesUntil)});
         const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
         if (!newRent.isZero())
-          c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and code=?2"),
-                          {newRent.toPlainText(), houseCode});
+          c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and ") + house(2),
+                          {newRent.toPlainText(), houseKey});
         // Each bill's audit row goes with it: a batch stopped half-way leaves none without.
-        bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), houseCode,
-                            bills.asString(QStringLiteral("lxr")), op);
+        // lodgehome writes one row for the run instead.
+        if (!home)
+          bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), houseCode,
+                              bills.asString(QStringLiteral("lxr")), op);
         ++r.charged;
         inChunk.push_back({id, houseCode, QString()});
       } else {
@@ -175,6 +189,14 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
     }
   }
   commitChunk();
+  if (home && r.charged > 0) {
+    try {
+      bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), QString(), QString(), op);
+    } catch (const db::Error& e) {
+      // The bills stay charged; the run says its audit row is missing.
+      r.failures.push_back({0, QString(), QStringLiteral("操作日志没有写入：") + e.message()});
+    }
+  }
   return r;
 }
 

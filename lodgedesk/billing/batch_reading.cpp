@@ -96,7 +96,12 @@ QString ReadingListSql() {
   return QStringLiteral("select * from plcb");
 }
 
-int FillReadingList(db::Connection& c, const QString& month, bool utilitiesMonthly, const Progress& progress) {
+bool ListsEveryLetHouse(const Settings& settings, ProductKind product) {
+  if (settings.UtilitiesMonthly == QLatin1String("1")) return true;
+  return product == ProductKind::Home && settings.BillIncludesRent == QLatin1String("0");
+}
+
+int FillReadingList(db::Connection& c, const QString& month, bool everyLetHouse, const Progress& progress) {
   db::Transaction transaction(c);
   c.execute(QStringLiteral("delete * from plcb"));
   db::Query due(&c);
@@ -110,12 +115,11 @@ int FillReadingList(db::Connection& c, const QString& month, bool utilitiesMonth
   const int total = due.recordCount();
   for (due.first(); !due.eof(); due.next()) {
     if (progress) progress(due.recNo(), total);
-    // Without monthly utilities a house is read in the month its rent runs to.
-    if (!utilitiesMonthly && due.asDate(QStringLiteral("zjyxq")).toString(QStringLiteral("yyyyMM")) != month) continue;
+    // Otherwise a house is read in the month its rent runs to.
+    if (!everyLetHouse && due.asDate(QStringLiteral("zjyxq")).toString(QStringLiteral("yyyyMM")) != month) continue;
     const QString houseId = due.asString(QStringLiteral("fw_id"));
-    last.open(QStringLiteral("select top 1 rs,ls,df,mq from cb where ") +
-              bill::StayBillsCondition(houseId, due.asString(QStringLiteral("hth")), due.asString(QStringLiteral("zkhname"))) +
-              QStringLiteral(" order by thismonth desc"));
+    last.open(bill::LastStayBillSql(QStringLiteral("rs,ls,df,mq"), houseId, due.asString(QStringLiteral("hth")),
+                                    due.asString(QStringLiteral("zkhname"))));
     const db::Query& from = last.isEmpty() ? due : last;
     QVariantList v{month,
                    due.value(QStringLiteral("fw_id")),
@@ -271,9 +275,12 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
       bills.open(QStringLiteral("select * from cb where id=0"));
       bills.insert();
       bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));
-      QString number;
-      dm.NextDocNumber(7, number);
-      bills.setValue(QStringLiteral("dj_h"), number);
+      // lodgehome's bills go by their id alone.
+      if (!bs.home) {
+        QString number;
+        dm.NextDocNumber(7, number);
+        bills.setValue(QStringLiteral("dj_h"), number);
+      }
       bills.setValue(QStringLiteral("thismonth"), ts);
       bills.setValue(QStringLiteral("cb_year"), ts.left(4));
       bills.setValue(QStringLiteral("cb_month"), QString::number(ts.mid(4, 2).toInt()));

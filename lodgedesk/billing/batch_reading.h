@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+#include "common/engine/app_state.h"
+
 class DataModule;
 namespace db {
 class Connection;
@@ -22,10 +24,14 @@ using Progress = std::function<void(int done, int total)>;
 QStringList ReadingSheetHeaders(const std::array<QString, 4>& meterNames);
 
 // Refills plcb with the let houses that have a current tenancy and no bill of the month (yyyymm),
-// only those whose rent runs to that month unless utilities are read monthly, each with its
-// previous readings (the tenant's latest bill in the house, else the check-in) as both previous
-// and current reading. One transaction; returns the number of rows.
-int FillReadingList(db::Connection& c, const QString& month, bool utilitiesMonthly, const Progress& progress = {});
+// every one of them or only those whose rent runs to that month, each with its previous readings
+// (the stay's latest bill, whatever its cycle, as the single reading takes them; else the check-in) as both
+// previous and current reading. One transaction; returns the number of rows.
+int FillReadingList(db::Connection& c, const QString& month, bool everyLetHouse, const Progress& progress = {});
+// Whether the reading list holds every let house: with utilities read monthly, and in lodgehome
+// also when bills carry no rent (BillIncludesRent "0"); otherwise the houses whose rent runs to
+// the month.
+bool ListsEveryLetHouse(const Settings& settings, ProductKind product);
 
 // The list as the window shows it and the sheet holds it, in list order (the houses' display
 // order after a query, the sheet's order after an import).

@@ -88,6 +88,10 @@ void carryBalanceChange(db::Connection& c, const db::Query& row) {
             QStringLiteral(") where flag=4 and id=") + rowKey(row, "fw_id"));
 }
 
+// The stored tenancy's spaces are released and cleared from its client and house; the corrected
+// slots are let again. False (nothing let) when a corrected slot names a space let to another.
+bool reletParkingSpaces(db::Connection& c, const db::Query& row);
+
 }  // namespace
 
 QString BuildingAddress(db::Connection& c, const QString& houseCode) {
@@ -144,6 +148,31 @@ void ReleaseParkingSpaces(db::Connection& c, const QString& houseId, const QStri
     if (db::isNumber(id) && id != QLatin1String("0"))
       c.execute(QStringLiteral("update fw_cw set expand10=false,kh_id=0,fw_id=0,zkhname='',fw_code='' where id=") + id);
 }
+
+namespace {
+
+bool reletParkingSpaces(db::Connection& c, const db::Query& row) {
+  const QString id = rowKey(row, "id");
+  db::Query stored(&c);
+  stored.open(QStringLiteral("select kh_id,fw_id,cw_id,cw_id1 from client_into where id=") + id);
+  if (stored.isEmpty()) return true;
+  const QString keptClient = rowKey(stored, "kh_id"), keptHouse = rowKey(stored, "fw_id");
+  const QString kept1 = rowKey(stored, "cw_id"), kept2 = rowKey(stored, "cw_id1");
+  for (const auto& [idCol, codeCol] : {std::pair{"cw_id", "cw_code"}, std::pair{"cw_id1", "cw_code1"}}) {
+    const QString space = rowKey(row, idCol);
+    if (space == QLatin1String("0") || row.asString(QString::fromLatin1(codeCol)).trimmed().isEmpty()) continue;
+    if (space == kept1 || space == kept2) continue;
+    if (c.scalar(QStringLiteral("select count(*) from fw_cw where expand10=true and id=") + space).toLongLong() > 0)
+      return false;
+  }
+  const QString clear = QStringLiteral("update baseinfo set cw_id=0,cw_id1=0,cw_code='',cw_code1=''");
+  c.execute(clear + QStringLiteral(" where flag=2 and id=") + keptClient);
+  ReleaseParkingSpaces(c, keptHouse, kept1, kept2);
+  LetParkingSpaces(c, row);
+  return true;
+}
+
+}  // namespace
 
 CheckinSettings CheckinSettings::from(const Settings& s) {
   CheckinSettings c;
@@ -379,10 +408,19 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
 
 // ---- Records ----
 
+QString RowByIdSql(const QString& table, const QString& id) {
+  bool ok = false;
+  const qlonglong n = id.trimmed().toLongLong(&ok);
+  return QStringLiteral("select * from ") + table + QStringLiteral(" where ") +
+         (ok ? QStringLiteral("id=") + QString::number(n) : QStringLiteral("1=0"));
+}
+
 QString RecordsSql(const QString& houseCode, const QString& innerCode, const QString& client, bool history,
-                   const QString& docNo) {
-  if (!docNo.trimmed().isEmpty())
+                   const QString& docNo, ProductKind product) {
+  if (!docNo.trimmed().isEmpty()) {
+    if (product == ProductKind::Home) return RowByIdSql(QStringLiteral("client_into"), docNo);
     return QStringLiteral("select * from client_into where dj_h=") + db::quote(docNo.trimmed());
+  }
   auto like = [](const char* column, const QString& text) {
     return QStringLiteral(" and iif(isnull(%1),'',%1) like ").arg(QLatin1String(column)) +
            db::quote(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
@@ -392,13 +430,15 @@ QString RecordsSql(const QString& houseCode, const QString& innerCode, const QSt
          like("fwcode", innerCode) + like("zkhname", client) + QStringLiteral(" order by bm_id");
 }
 
+void SumDeposits(db::Query& row) { sumDeposits(row); }
+
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan) {
   const Money due = rent::RoundAmount(chargesSum(row), roundToYuan);
   row.setValue(QStringLiteral("ysje"), due.toYuan());
   row.setValue(QStringLiteral("yskye"), (due - row.asMoney(QStringLiteral("hj"))).toYuan());
 }
 
-SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
+SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& policy) {
   SaveResult r;
   if (!dm.appState().RightDataOperation) {
     r.message = kNoDataRightMessage;
@@ -432,8 +472,13 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row) {
     if (current) {
       c.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and expand8=") + houseId);
       linkClients(c, row, BuildingAddress(c, houseCode));
-      c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +
-                QStringLiteral(" where flag=4 and id=") + houseId);
+      if (policy.houseFollowsContract)
+        c.execute(QStringLiteral("update baseinfo set ") + reminderAndDeposits(row) +
+                  QStringLiteral(" where flag=4 and id=") + houseId);
+      if (policy.parkingSpaces && !reletParkingSpaces(c, row)) {
+        r.message = QStringLiteral("车位已出租,请重新选择车位!");
+        return r;
+      }
       // What is owed on the tenancy is owed on the house.
       carryBalanceChange(c, row);
     }

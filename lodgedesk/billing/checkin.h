@@ -94,9 +94,14 @@ void LinkClientToHouse(db::Connection& c, const QString& clientId, const QString
                        const QDate& start, const QString& address);
 
 // The tenancy records: current tenancies (or ended ones with `history`) whose house code, inner
-// code and client name contain the texts; by document number when `docNo` is not empty.
+// code and client name contain the texts; by document number when `docNo` is not empty. lodgehome
+// keeps no document numbers: its drill-down hands over the row id, found exactly.
 QString RecordsSql(const QString& houseCode, const QString& innerCode, const QString& client, bool history,
-                   const QString& docNo = QString());
+                   const QString& docNo = QString(), ProductKind product = ProductKind::Desk);
+// The row of exactly this id (another number or a text finds nothing, never a substring match).
+QString RowByIdSql(const QString& table, const QString& id);
+// sbyj := yj1 + yj2 + yj3 + yj4.
+void SumDeposits(db::Query& row);
 // Totals of a correction: deposits and amount due from the charges; the received amount stays
 // and the balance follows it.
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
@@ -104,8 +109,10 @@ void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
 // relinks the house's clients, moves the house's reminder days and deposits and the house balance
 // by the change of the tenancy's balance; an ended tenancy is posted alone. Posts with an audit row.
 // Making an ended tenancy current (istrue) is refused while the house has another current one,
-// and a row another operator changed since it was loaded is refused.
-SaveResult SaveCorrection(DataModule& dm, db::Query& row);
+// and a row another operator changed since it was loaded is refused. By the policy (lodgehome) the
+// house keeps its reminder days and deposits, and the tenancy's parking spaces as stored are
+// released and its slots as corrected let again (a space let to someone else is refused).
+SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
 
 // Deletes the selected tenancy after the right, the review lock and (for the current tenancy)
 // the open-bill check and the question. Deleting the current tenancy sets the house vacant and

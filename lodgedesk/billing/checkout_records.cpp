@@ -1,5 +1,6 @@
 #include "lodgedesk/billing/checkout_records.h"
 
+#include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
 #include "lodgedesk/billing/money_text.h"
 #include "common/engine/dm_api.h"
@@ -14,7 +15,9 @@ QString latin(const char* text) { return QString::fromLatin1(text); }
 
 }  // namespace
 
-QString RecordsSql(bool byDocNumber, const QString& docNumber, const QString& houseCode) {
+QString RecordsSql(bool byDocNumber, const QString& docNumber, const QString& houseCode, ProductKind product) {
+  if (product == ProductKind::Home && !docNumber.trimmed().isEmpty())
+    return checkin::RowByIdSql(QStringLiteral("tf"), docNumber);
   if (byDocNumber) return QStringLiteral("select * from tf where dj_h=") + db::quote(docNumber.trimmed());
   const QString like = houseCode.trimmed();
   return QStringLiteral("select * from tf where iif(isnull(fw_code),'',fw_code) like ") +
@@ -41,11 +44,15 @@ QString SaveRecord(DataModule& dm, db::Query& records) {
   if (records.asString(latin("fw_code")).trimmed().isEmpty()) return QStringLiteral("请选择要退房的房号！");
   if (records.asString(latin("lxr")).trimmed().isEmpty()) return QStringLiteral("请输入联系人！");
   if (records.asString(latin("jzlx")).trimmed().isEmpty()) return QStringLiteral("请选择收费类型！");
-  RecomputeRefund(records, dm.appSettings().RoundToYuan, true);
+  const bool home = dm.appState().Product == ProductKind::Home;
+  if (!home) RecomputeRefund(records, dm.appSettings().RoundToYuan, true);
   records.setValue(latin("dxze"), bill::Capitals(records.asMoney(latin("tfje"))));
   try {
     db::Transaction transaction(*dm.connection());
-    if (state == db::Query::State::Insert) {
+    if (state == db::Query::State::Edit) records.requireUnchanged();
+    if (home) {
+      dm.PostWithLog(records, records.asString(latin("fw_code")), records.asString(latin("lxr")));
+    } else if (state == db::Query::State::Insert) {
       // A new record takes its document number like every check-out.
       dm.PostDocument(records, 5, records.asString(latin("fw_code")), records.asString(latin("lxr")),
                       QStringLiteral("新增退房数据"));
@@ -54,6 +61,8 @@ QString SaveRecord(DataModule& dm, db::Query& records) {
       records.post();
     }
     transaction.commit();
+  } catch (const db::RowChanged& e) {
+    return e.message();
   } catch (const db::Error& e) {
     return QStringLiteral("退房数据没有保存：") + e.message();
   }

@@ -54,6 +54,12 @@ QString StayBillsCondition(const QString& houseId, const QString& contract, cons
   return QStringLiteral("istrue=true and fw_id=") + houseId.trimmed() + QStringLiteral(" and ") + who;
 }
 
+QString LastStayBillSql(const QString& columns, const QString& houseId, const QString& contract,
+                        const QString& tenant) {
+  return QStringLiteral("select top 1 ") + columns + QStringLiteral(" from cb where ") +
+         StayBillsCondition(houseId, contract, tenant) + QStringLiteral(" order by thismonth desc,id desc");
+}
+
 QString HouseSql(const QString& houseId) {
   return QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(QLatin1String(kHouseColumns), houseId.trimmed());
 }
@@ -216,9 +222,8 @@ void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, con
                                    const QString& settleDay) {
   PreviousReadings previous;
   db::Query last(connection_);
-  last.open(QStringLiteral("select top 1 rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime from cb where ") +
-            bill::StayBillsCondition(houseId, h.tenancy.asString(QStringLiteral("hth")), tenantName) +
-            QStringLiteral(" order by thismonth desc"));
+  last.open(bill::LastStayBillSql(QStringLiteral("rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime"), houseId,
+                                  h.tenancy.asString(QStringLiteral("hth")), tenantName));
   if (last.isEmpty()) {
     // The tenant's first bill starts from the check-in readings.
     for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));

@@ -126,6 +126,12 @@ QString CurrentTenancySql(const QString& houseId);
 // from the former tenant's last one instead of from the check-in.
 QString StayBillsCondition(const QString& houseId, const QString& contract, const QString& tenant);
 
+// The stay's latest bill with the given columns: the readings a new reading goes on from, whatever
+// the cycle (a quarterly stay's bill three months back, or an earlier one when a period was
+// skipped). A new reading before it is refused as running backwards.
+QString LastStayBillSql(const QString& columns, const QString& houseId, const QString& contract,
+                        const QString& tenant);
+
 // The charges of a bill row as the total adds them (fwzj, meter costs, fees, shares, znj, up_yskye).
 Charges ChargesOfRow(const db::Query& row);
 

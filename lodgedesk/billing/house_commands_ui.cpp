@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/uhzh_ui.h"
 #include "common/engine/checkin_slip.h"
@@ -51,12 +52,22 @@ void handOver(DataModule& dm, const db::Query& h) {
 
 bool hasHouse(const db::Query& h) { return h.isOpen() && !h.isEmpty(); }
 
-// Opens a registered window with the current function code set for the time it is open.
-void openUnderCode(DataModule& dm, int code, const QString& caption, const std::function<void(QDialog*)>& prepare) {
+// Opens a registered window with the current function code set for the time it is open; the
+// house window's own code (14, or 68 for lodgehome's employee window) follows.
+void openUnderCode(DataModule& dm, const TfrmFw& houses, int code, const QString& caption,
+                   const std::function<void(QDialog*)>& prepare) {
   AppState& st = dm.appState();
   st.CurrentFunctionCode = code;
   GetCtrForm()->OpenForm(code, caption, prepare);
-  st.CurrentFunctionCode = houses::kHouseWindowCode;
+  st.CurrentFunctionCode = houses.WindowCode();
+}
+
+// lodgehome keeps no document numbers: its slips name the tenancy by its id, with its product line.
+void addProductMemos(DataModule& dm, report::PrintJob& job, const db::Query& print) {
+  const ProductKind product = dm.appState().Product;
+  bill::AddProductFooter(job, product);
+  if (product == ProductKind::Home && print.isOpen() && !print.isEmpty())
+    job.memos.insert(QStringLiteral("Memo_dh"), QStringLiteral("单号：") + print.asString(QStringLiteral("id")));
 }
 
 // The check-in receipt or the deposit note of the house's current stay.
@@ -70,6 +81,7 @@ void printCheckinSlip(DataModule& dm, const db::Query& h, bool receipt) {
   job.templateName = receipt ? QStringLiteral("receipt.frf") : QStringLiteral("yajin.frf");
   const QString amount = print.asString(receipt ? QStringLiteral("dxze1") : QStringLiteral("sbyj"));
   job.memos.insert(QStringLiteral("dxze1"), GetAllClass().FormBase.MoneyToChinese(amount.isEmpty() ? "0" : amount));
+  addProductMemos(dm, job, print);
   report::printDocument(job, print);
 }
 
@@ -96,7 +108,7 @@ report::MemoryRowSource contractRows(const db::Query& print, const Settings& set
   return rows;
 }
 
-void printContract(DataModule& dm, const db::Query& h) {
+void printContract(DataModule& dm, const TfrmFw& houses, const db::Query& h) {
   if (!hasHouse(h)) return;
   if (!h.asBool(QStringLiteral("expand10"))) return ui::info(kNotLetForPrint);
   QString sql;
@@ -107,6 +119,9 @@ void printContract(DataModule& dm, const db::Query& h) {
   report::PrintJob job;
   job.templateName = QStringLiteral("contract.frf");
   job.memos.insert(QStringLiteral("Memofh"), h.asString(QStringLiteral("code")));
+  bill::AddProductFooter(job, dm.appState().Product);
+  // The employee window prints the configured client company as the tenant's.
+  if (houses.WithoutListing()) job.memos.insert(QStringLiteral("Memocz"), dm.appSettings().DefaultClientCompany);
   report::printDocument(job, contractRows(print, dm.appSettings()));
 }
 
@@ -129,11 +144,11 @@ void AddHouseCommands(TfrmFw& houses, DataModule& dm) {
     if (!hasHouse(h)) return;
     OpenHouseLedger(h.asString(QStringLiteral("code")), houses.SelectedTenant());
   });
-  houses.SetCommand(QStringLiteral("mnuContract"), [&dm, &h] {
+  houses.SetCommand(QStringLiteral("mnuContract"), [&dm, &houses, &h] {
     if (!dm.appState().RightEditContract) return ui::info(QStringLiteral("你没有错误纠正权力，不能进行操作！"));
     if (!hasHouse(h)) return;
     const QString code = h.asString(QStringLiteral("code"));
-    openUnderCode(dm, 26, QStringLiteral("查看入住合同并纠正"), [&](QDialog* form) {
+    openUnderCode(dm, houses, 26, QStringLiteral("查看入住合同并纠正"), [&](QDialog* form) {
       if (auto* e = form->findChild<QLineEdit*>(QStringLiteral("edtCheck"))) e->setText(code);
     });
   });
@@ -143,7 +158,9 @@ void AddHouseCommands(TfrmFw& houses, DataModule& dm) {
     if (!hasHouse(h)) return;
     const QString code = h.asString(QStringLiteral("code"));
     OpenForcedChange(dm, &houses, code);
-    snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
+    // lodgehome keeps no reminder dates.
+    if (dm.appState().Product != ProductKind::Home)
+      snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
   });
   houses.SetCommand(QStringLiteral("btnBooking"), [&dm, &houses, &h] {
     if (!dm.appState().RightBooking) return ui::info(QStringLiteral("你没有订房权力，不能进行操作！"));
@@ -157,7 +174,7 @@ void AddHouseCommands(TfrmFw& houses, DataModule& dm) {
     if (!dm.appState().RightBooking) return ui::info(QStringLiteral("你没有订房权力，不能进行操作！"));
     if (!hasHouse(h)) return;
     const QString code = h.asString(QStringLiteral("code")), tenant = houses.SelectedTenant();
-    openUnderCode(dm, BaseinfoCode::Booking, QStringLiteral("订房订金对冲"), [&](QDialog* form) {
+    openUnderCode(dm, houses, BaseinfoCode::Booking, QStringLiteral("订房订金对冲"), [&](QDialog* form) {
       if (auto* editor = dynamic_cast<TfrmBaseinfo*>(form)) editor->PresetBookingSearch(code, tenant, QDate(2010, 1, 1));
     });
   });
@@ -170,7 +187,7 @@ void AddHouseCommands(TfrmFw& houses, DataModule& dm) {
     if (!hasHouse(h)) return;
     ChangeTenantOfHouse(dm, h.asString(QStringLiteral("id")), h.asString(QStringLiteral("code")));
   });
-  houses.SetCommand(QStringLiteral("btnPrintContract"), [&dm, &h] { printContract(dm, h); });
+  houses.SetCommand(QStringLiteral("btnPrintContract"), [&dm, &houses, &h] { printContract(dm, houses, h); });
   houses.SetCommand(QStringLiteral("btnPrintReceipt"), [&dm, &h] { printCheckinSlip(dm, h, true); });
   houses.SetCommand(QStringLiteral("btnPrintDeposit"), [&dm, &h] { printCheckinSlip(dm, h, false); });
 }

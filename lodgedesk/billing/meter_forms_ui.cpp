@@ -1,6 +1,9 @@
 #include "lodgedesk/billing/meter_forms_ui.h"
 
+#include "common/engine/form_codes.h"
+#include "common/shell/ctr_form.h"
 #include "lodgedesk/billing/u_ftsb_ui.h"
+#include "lodgedesk/billing/upl_dy_ui.h"
 #include "lodgedesk/billing/uoperation2_ui.h"
 #include "lodgedesk/billing/uoperation_ui.h"
 
@@ -8,4 +11,10 @@ void RegisterMeterReadingForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
   RegisterOperationForm(dispatcher, dm);
   RegisterOperation2Form(dispatcher, dm);
   RegisterSharedMeterForms(dispatcher, dm);
+}
+
+void RegisterHomeMeterReadingForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  RegisterOperationForm(dispatcher, dm);
+  RegisterOperation2Form(dispatcher, dm);
+  dispatcher.RegisterForm(formcode::kBatchNotices, [&dm] { return new TfrmPl_dytzd(dm); }, true);
 }

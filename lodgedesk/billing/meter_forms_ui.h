@@ -5,3 +5,7 @@ class DataModule;
 class Tclass_ctr_form;
 
 void RegisterMeterReadingForms(Tclass_ctr_form& dispatcher, DataModule& dm);
+
+// lodgehome's: the monthly reading (27), the batch reading (9) and the batch notice printing the
+// monthly reading opens; lodgehome has no shared meters.
+void RegisterHomeMeterReadingForms(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -69,9 +69,12 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     if (!ctr.ComputeBill(h, bills, month, &o.message)) return o;
     if (inserting && bills.isNull(QStringLiteral("id"))) {
       bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));
-      QString number;
-      dm.NextDocNumber(7, number);
-      bills.setValue(QStringLiteral("dj_h"), number);
+      // lodgehome's bills go by their id alone.
+      if (!bs.home) {
+        QString number;
+        dm.NextDocNumber(7, number);
+        bills.setValue(QStringLiteral("dj_h"), number);
+      }
     }
     bill::SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))),
                          h.house.asDate(QStringLiteral("zjyxq")), month, state.OperatorName,
@@ -114,18 +117,25 @@ QString LockAll(DataModule& dm, db::Query& bills) {
 }
 
 QList<QPair<QString, double>> UsagePerMonth(DataModule& dm, const db::Query& bill, const char* usageColumn) {
-  const int upTo = bill.asString(QStringLiteral("cb_month")).toInt();
+  const QString tenant = bill.asString(QStringLiteral("lxr"));
+  return HouseUsagePerMonth(dm, bill.asString(QStringLiteral("thismonth")).left(4), bill.asString(QStringLiteral("fw_code")),
+                            &tenant, bill.asString(QStringLiteral("cb_month")).toInt(),
+                            usageColumn);
+}
+
+QList<QPair<QString, double>> HouseUsagePerMonth(DataModule& dm, const QString& year, const QString& houseCode,
+                                                 const QString* tenant, int upToMonth, const char* usageColumn) {
   db::Query q(dm.connection());
-  q.open(QStringLiteral("select cb_month,sum(%1) as hj from cb where istrue=true and cb_year=")
-             .arg(QLatin1String(usageColumn)) +
-         db::quote(bill.asString(QStringLiteral("thismonth")).left(4)) + QStringLiteral(" and fw_code=") +
-         db::quote(bill.asString(QStringLiteral("fw_code"))) + QStringLiteral(" and lxr=") +
-         db::quote(bill.asString(QStringLiteral("lxr"))) + QStringLiteral(" group by cb_month"));
+  QString sql = QStringLiteral("select cb_month,sum(%1) as hj from cb where istrue=true and cb_year=")
+                    .arg(QLatin1String(usageColumn)) +
+                db::quote(year) + QStringLiteral(" and fw_code=") + db::quote(houseCode);
+  if (tenant) sql += QStringLiteral(" and lxr=") + db::quote(*tenant);
+  q.open(sql + QStringLiteral(" group by cb_month"));
   // Months are kept as "5" by the batch road and "05" by the others: count them as one.
   QMap<int, double> perMonth;
   for (q.first(); !q.eof(); q.next()) {
     const int m = q.asString(QStringLiteral("cb_month")).toInt();
-    if (m >= 1 && m <= upTo) perMonth[m] += q.asFloat(QStringLiteral("hj"));
+    if (m >= 1 && m <= upToMonth) perMonth[m] += q.asFloat(QStringLiteral("hj"));
   }
   QList<QPair<QString, double>> usage;
   for (auto it = perMonth.cbegin(); it != perMonth.cend(); ++it) usage.append({QString::number(it.key()), it.value()});

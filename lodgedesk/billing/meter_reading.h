@@ -33,5 +33,9 @@ QString LockAll(DataModule& dm, db::Query& bills);
 // Usage of one meter column (rsyl, lsyl, ydl, mqyl) per month of the bill's year up to its month,
 // for its house and client, paid bills included: (month, usage) in month order.
 QList<QPair<QString, double>> UsagePerMonth(DataModule& dm, const db::Query& bill, const char* usageColumn);
+// The same over a house code's bills of a year up to a month (1-12), of every tenant when tenant
+// is nullptr. Months stored as "5" and as "05" count as one month.
+QList<QPair<QString, double>> HouseUsagePerMonth(DataModule& dm, const QString& year, const QString& houseCode,
+                                                 const QString* tenant, int upToMonth, const char* usageColumn);
 
 }  // namespace reading

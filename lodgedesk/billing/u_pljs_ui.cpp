@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "lodgedesk/billing/batch_approval.h"
+#include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
@@ -34,7 +35,7 @@ Tfrm_pljs::Tfrm_pljs(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   note->setWordWrap(true);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setRange(0, 7);
+  ProgressBar1->setRange(0, int(batch::ApprovalKindsOf(dm.appState().Product).size()));
   ProgressBar1->setValue(0);
   auto* ok = new QPushButton(QStringLiteral("确定"), this);
   ok->setObjectName(QStringLiteral("btnOk"));

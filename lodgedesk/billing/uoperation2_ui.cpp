@@ -75,11 +75,17 @@ TfrmOperation2::TfrmOperation2(DataModule& dm, QWidget* parent)
   connect(make, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("抄表年月："), this));
+  auto* monthLabel = new QLabel(QStringLiteral("抄表年月："), this);
+  auto* yearUnit = new QLabel(QStringLiteral("年"), this);
+  auto* monthUnit = new QLabel(QStringLiteral("月"), this);
+  top->addWidget(monthLabel);
   top->addWidget(year_);
-  top->addWidget(new QLabel(QStringLiteral("年"), this));
+  top->addWidget(yearUnit);
   top->addWidget(monthSpin_);
-  top->addWidget(new QLabel(QStringLiteral("月"), this));
+  top->addWidget(monthUnit);
+  // lodgehome always reads the computer's current month.
+  if (dm.appState().Product == ProductKind::Home)
+    for (QWidget* w : std::initializer_list<QWidget*>{monthLabel, year_, yearUnit, monthSpin_, monthUnit}) w->hide();
   for (QPushButton* b : {query, excel, import, make, help}) top->addWidget(b);
   top->addStretch();
 
@@ -114,10 +120,17 @@ TfrmOperation2::TfrmOperation2(DataModule& dm, QWidget* parent)
                      "再点审核并计算费用(Excel格式不能变)。"),
       this);
   notes->setWordWrap(true);
+  auto* backupNote = new QLabel(
+      QStringLiteral("注意：批量抄表前请先进行数据备份，此功能可以导出当前windows系统月份要抄表的房间信息，导出后在Excel改好水电刻度，"
+                     "再进行导入。"),
+      this);
+  backupNote->setWordWrap(true);
+  backupNote->setVisible(dm.appState().Product == ProductKind::Home);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(notes);
+  layout->addWidget(backupNote);
   layout->addWidget(grid_, 1);
   layout->addWidget(new QLabel(QStringLiteral("处理结果"), this));
   layout->addWidget(result_);
@@ -128,6 +141,7 @@ TfrmOperation2::TfrmOperation2(DataModule& dm, QWidget* parent)
 TfrmOperation2::~TfrmOperation2() = default;
 
 QString TfrmOperation2::month() const {
+  if (dm_.appState().Product == ProductKind::Home) return Clock::today().toString(QStringLiteral("yyyyMM"));
   return QString::number(year_->value()) + QStringLiteral("%1").arg(monthSpin_->value(), 2, 10, QLatin1Char('0'));
 }
 
@@ -141,8 +155,8 @@ void TfrmOperation2::btnRefreshClick() {
   bar_->setValue(0);
   {
     ui::BusyWindow busy(this, bar_);
-    reading::FillReadingList(*dm_.connection(), month(), dm_.appSettings().UtilitiesMonthly == QStringLiteral("1"),
-                             busy.stepper());
+    reading::FillReadingList(*dm_.connection(), month(),
+                             reading::ListsEveryLetHouse(dm_.appSettings(), dm_.appState().Product), busy.stepper());
   }
   showList();
   ui::info(QStringLiteral("查询完毕！"));

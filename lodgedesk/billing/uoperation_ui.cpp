@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/bill_corrections.h"
 #include "lodgedesk/billing/ctr_cb.h"
 #include "lodgedesk/billing/meter_reading.h"
@@ -61,6 +62,46 @@ class HighlightDelegate : public QStyledItemDelegate {
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+using GridColumns = std::vector<db::TableModel::Column>;
+
+GridColumns DeskGridColumns(const std::array<QString, 4>& names, bool utilitiesMonthly) {
+  GridColumns columns = {
+      {QStringLiteral("thismonth"), QStringLiteral("抄表月份")},  {QStringLiteral("glc"), QStringLiteral("楼栋号")},
+      {QStringLiteral("fw_code"), QStringLiteral("房号")},        {QStringLiteral("fwcode"), QStringLiteral("编码")},
+      {QStringLiteral("lxr"), QStringLiteral("客户名称")},        {QStringLiteral("cb_update"), QStringLiteral("收租开始日期")},
+      {QStringLiteral("zjyxq"), QStringLiteral("收租结束日期")},  {QStringLiteral("jzlx"), QStringLiteral("收费类型")}};
+  if (utilitiesMonthly) {
+    columns.push_back({QStringLiteral("up_cbdatetime"), QStringLiteral("水电开始日期")});
+    columns.push_back({QStringLiteral("cbdatetime"), QStringLiteral("水电结束日期")});
+  }
+  columns.push_back({QStringLiteral("zfdate"), QStringLiteral("合同开始日期")});
+  columns.push_back({QStringLiteral("fwzj"), QStringLiteral("房屋租金")});
+  for (int m = 0; m < 4; ++m) {
+    const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
+    columns.push_back({QLatin1String(mc.previous), names[m] + QStringLiteral("前刻度")});
+    columns.push_back({QLatin1String(mc.reading), names[m] + QStringLiteral("现刻度")});
+    columns.push_back({QLatin1String(mc.cost), names[m] + QStringLiteral("费用")});
+  }
+  columns.push_back({QStringLiteral("cb_jsr"), QStringLiteral("加锁人")});
+  return columns;
+}
+
+// lodgehome's bills go by id and office; the grid holds the readings without costs or lock.
+GridColumns HomeGridColumns(const std::array<QString, 4>& names) {
+  GridColumns columns = {
+      {QStringLiteral("thismonth"), QStringLiteral("抄表月份")},   {QStringLiteral("glc"), QStringLiteral("管理处")},
+      {QStringLiteral("id"), QStringLiteral("单号")},              {QStringLiteral("fw_code"), QStringLiteral("房号")},
+      {QStringLiteral("fwcode"), QStringLiteral("内部编码")},      {QStringLiteral("zfdate"), QStringLiteral("合同开始日期")},
+      {QStringLiteral("upthismonth"), QStringLiteral("上次抄表月份")}, {QStringLiteral("jzlx"), QStringLiteral("收费类型")},
+      {QStringLiteral("jfdate1"), QStringLiteral("结算时间")},     {QStringLiteral("fwzj"), QStringLiteral("房屋租金")}};
+  for (int m = 0; m < 4; ++m) {
+    const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
+    columns.push_back({QLatin1String(mc.previous), names[m] + QStringLiteral("前刻度")});
+    columns.push_back({QLatin1String(mc.reading), names[m] + QStringLiteral("现刻度")});
+  }
+  return columns;
+}
+
 }  // namespace
 
 TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidget* parent)
@@ -74,9 +115,10 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   setWindowTitle(QStringLiteral("每月抄表"));
   const Settings& settings = dm.appSettings();
   const auto& names = settings.MeterNames;
+  home_ = dm.appState().Product == ProductKind::Home;
 
   // ---- Toolbar ----
-  QPushButton* add = bill::NamedButton(this, QStringLiteral("新增抄表"), "btnAdd");
+  QPushButton* add = bill::NamedButton(this, home_ ? QStringLiteral("单个抄表") : QStringLiteral("新增抄表"), "btnAdd");
   QPushButton* edit = bill::NamedButton(this, QStringLiteral("编辑"), "btnEdit");
   QPushButton* del = bill::NamedButton(this, QStringLiteral("删除"), "btnDel");
   QPushButton* save = bill::NamedButton(this, QStringLiteral("保存"), "btnSave");
@@ -110,6 +152,10 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   toolbar->addStretch();
   browseControls_ = {add, edit, del, lock, notice, notices, periods, batch, excel};
   editControls_ = {save, cancel};
+  // lodgehome locks no readings, keeps the rent periods as read and reaches the batch from its
+  // home page.
+  if (home_)
+    for (QPushButton* b : {lock, periods, batch}) b->hide();
 
   // ---- The reading being entered ----
   input_ = new QGroupBox(QStringLiteral("抄表信息"), this);
@@ -217,25 +263,8 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   find->addStretch();
   find->addWidget(chooseColumns);
 
-  std::vector<db::TableModel::Column> columns = {
-      {QStringLiteral("thismonth"), QStringLiteral("抄表月份")},  {QStringLiteral("glc"), QStringLiteral("楼栋号")},
-      {QStringLiteral("fw_code"), QStringLiteral("房号")},        {QStringLiteral("fwcode"), QStringLiteral("编码")},
-      {QStringLiteral("lxr"), QStringLiteral("客户名称")},        {QStringLiteral("cb_update"), QStringLiteral("收租开始日期")},
-      {QStringLiteral("zjyxq"), QStringLiteral("收租结束日期")},  {QStringLiteral("jzlx"), QStringLiteral("收费类型")}};
-  const bool utilitiesMonthly = settings.UtilitiesMonthly == QStringLiteral("1");
-  if (utilitiesMonthly) {
-    columns.push_back({QStringLiteral("up_cbdatetime"), QStringLiteral("水电开始日期")});
-    columns.push_back({QStringLiteral("cbdatetime"), QStringLiteral("水电结束日期")});
-  }
-  columns.push_back({QStringLiteral("zfdate"), QStringLiteral("合同开始日期")});
-  columns.push_back({QStringLiteral("fwzj"), QStringLiteral("房屋租金")});
-  for (int m = 0; m < 4; ++m) {
-    const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
-    columns.push_back({QLatin1String(mc.previous), names[m] + QStringLiteral("前刻度")});
-    columns.push_back({QLatin1String(mc.reading), names[m] + QStringLiteral("现刻度")});
-    columns.push_back({QLatin1String(mc.cost), names[m] + QStringLiteral("费用")});
-  }
-  columns.push_back({QStringLiteral("cb_jsr"), QStringLiteral("加锁人")});
+  const std::vector<db::TableModel::Column> columns =
+      home_ ? HomeGridColumns(names) : DeskGridColumns(names, settings.UtilitiesMonthly == QStringLiteral("1"));
   billModel_ = new db::TableModel(bills_.get(), columns, this);
   grid_ = new QTableView(byHouse);
   grid_->setObjectName(QStringLiteral("cxGrid1"));
@@ -291,6 +320,8 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   clientLayout->addLayout(clientButtons);
   clientLayout->addWidget(clientGrid_, 1);
   tabs_->addTab(byClient, QStringLiteral("按客户查看"));
+  // lodgehome prints no notice per tenant.
+  tabs_->setTabVisible(1, !home_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index == 0) BitBtn2Click();
     else loadPerClient();
@@ -405,7 +436,10 @@ void TfrmOperation::SpeedButton5Click(const QString& typed) {
     month_->setValue(state.CurHouseRentValidUntil.date().month());
   }
   PrepareReadingRow();
-  fillCharts();
+  if (home_)
+    fillHouseCharts();
+  else
+    fillCharts();
 }
 
 void TfrmOperation::PrepareReadingRow() {
@@ -471,7 +505,7 @@ void TfrmOperation::btnCancelClick() {
 void TfrmOperation::btnEditClick() {
   flag_ = 1;
   if (!bills_->isOpen() || bills_->isEmpty()) return;
-  const QString locked = bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
+  const QString locked = home_ ? QString() : bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
   if (!locked.isEmpty()) return ui::info(locked);
   bills_->edit();
   showRow();
@@ -481,7 +515,7 @@ void TfrmOperation::btnEditClick() {
 void TfrmOperation::btnDelClick() {
   if (!dm_.appState().RightDataOperation) return ui::info(QStringLiteral("你没数据操作权力，不能操作数据！"));
   if (!bills_->isOpen() || bills_->isEmpty()) return;
-  const QString locked = bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
+  const QString locked = home_ ? QString() : bill::ReadingLockMessage(*bills_, dm_.appState().OperatorName);
   if (!locked.isEmpty()) return ui::info(locked);
   if (!ui::askDestructive(QStringLiteral("是否要删除该抄表信息"))) return;
   // Only a reading still open and as listed: one paid or corrected meanwhile stays.
@@ -531,45 +565,67 @@ void TfrmOperation::CellClick() {
   fillCharts();
 }
 
+void TfrmOperation::drawChart(int meter, const QList<QPair<QString, double>>* usage) {
+  QChart* chart = charts_[meter];
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+  if (!usage) return;
+  auto* set = new QBarSet(dm_.appSettings().MeterNames[meter]);
+  set->setLabelColor(Qt::black);
+  QStringList months;
+  double top = 0;
+  for (const auto& [month, value] : *usage) {
+    months << month;
+    *set << value;
+    top = std::max(top, value);
+  }
+  auto* series = new QBarSeries;
+  series->append(set);
+  series->setLabelsVisible(true);
+  series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+  series->setLabelsFormat(QStringLiteral("@value"));
+  chart->addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(months);
+  chart->addAxis(x, Qt::AlignBottom);
+  series->attachAxis(x);
+  auto* y = new QValueAxis;
+  // Room above the highest bar for its value label; whole-number ticks.
+  y->setRange(0, std::max(5.0, top * 1.3));
+  y->applyNiceNumbers();
+  y->setTickCount(3);
+  y->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(y);
+}
+
 void TfrmOperation::fillCharts() {
   static const char* const usageColumns[4] = {"rsyl", "lsyl", "ydl", "mqyl"};
   const bool hasRow = bills_->isOpen() && !bills_->isEmpty();
   for (int m = 0; m < 4; ++m) {
-    QChart* chart = charts_[m];
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-      chart->removeAxis(axis);
-      delete axis;
+    if (!hasRow) {
+      drawChart(m, nullptr);
+      continue;
     }
-    if (!hasRow) continue;
     const auto usage = reading::UsagePerMonth(dm_, *bills_, usageColumns[m]);
-    auto* set = new QBarSet(dm_.appSettings().MeterNames[m]);
-    set->setLabelColor(Qt::black);
-    QStringList months;
-    double top = 0;
-    for (const auto& [month, value] : usage) {
-      months << month;
-      *set << value;
-      top = std::max(top, value);
+    drawChart(m, &usage);
+  }
+}
+
+void TfrmOperation::fillHouseCharts() {
+  // The picked house's cold water and electricity over this year, whoever lived there.
+  const QString year = QString::number(Clock::today().year());
+  const QString code = bills_->asString(QStringLiteral("fw_code"));
+  for (int m = 0; m < 4; ++m) {
+    if (m != 1 && m != 2) {
+      drawChart(m, nullptr);
+      continue;
     }
-    auto* series = new QBarSeries;
-    series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(months);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis;
-    // Room above the highest bar for its value label; whole-number ticks.
-    y->setRange(0, std::max(5.0, top * 1.3));
-    y->applyNiceNumbers();
-    y->setTickCount(3);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    const auto usage = reading::HouseUsagePerMonth(dm_, year, code, nullptr, 12, m == 1 ? "lsyl" : "ydl");
+    drawChart(m, &usage);
   }
 }
 
@@ -582,6 +638,9 @@ void TfrmOperation::BitBtn1Click() {
   if (notice_->isEmpty()) return;
   report::PrintJob job;
   job.templateName = QStringLiteral("bill2.frf");
+  // lodgehome's notice carries no fee or meter captions, and its product line at the foot.
+  job.captionMemos = !home_;
+  bill::AddProductFooter(job, dm_.appState().Product);
   report::printDocument(job, *notice_);
 }
 

@@ -3,6 +3,8 @@
 // month entered, saved, edited or deleted under the edit lock, the usage charts of the selected
 // bill's house, the payment notices and the way to the batch reading.
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <array>
 #include <memory>
 
@@ -58,6 +60,9 @@ class TfrmOperation : public QDialog {
   void loadPerClient();
   void showRow();
   void fillCharts();
+  void fillHouseCharts();  // lodgehome, after picking a house
+  // Draws one meter's usage per month; nullptr leaves the chart empty.
+  void drawChart(int meter, const QList<QPair<QString, double>>* usage);
 
   DataModule& dm_;
   Tclass_ctr_form* dispatcher_;
@@ -86,6 +91,7 @@ class TfrmOperation : public QDialog {
   std::vector<QWidget*> editControls_;
   bill::RowFields fields_;
   int flag_ = 0;  // 0 a new reading, 1 an edit
+  bool home_ = false;  // lodgehome: no lock, no per-tenant notice, its grid and charts
 };
 
 void RegisterOperationForm(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -220,6 +220,11 @@ TfrmPl_sf::TfrmPl_sf(DataModule& dm, QWidget* parent)
       QStringLiteral("备注：批量收费处理的房号1、必需不存在结余问题，实收等于应收，即不存在结余，2、收费类型不变化。"));
   lblNote->setVisible(true);
   ProgressBar1->setVisible(true);
+  // lodgehome's bills also go by their office (管理处).
+  if (dm.appState().Product == ProductKind::Home) {
+    ShowBranchBox(true);
+    model_->setBranchCaption(QStringLiteral("管理处"));
+  }
 }
 
 void TfrmPl_sf::BitBtn2Click() {

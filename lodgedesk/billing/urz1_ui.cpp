@@ -75,7 +75,8 @@ QPushButton* namedButton(const char* name, const QString& caption, QWidget* pare
 
 TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cds_(tenancies(dm)) {
   setObjectName(QStringLiteral("frmRz1"));
-  setWindowTitle(QStringLiteral("客户入住纠正"));
+  home_ = dm.appState().Product == ProductKind::Home;
+  setWindowTitle(home_ ? QStringLiteral("入住纠正") : QStringLiteral("客户入住纠正"));
   resize(1100, 720);
   const Captions cap(dm_.appSettings());
 
@@ -120,18 +121,32 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
 
   auto* view = new QTableView(this);
   view->setObjectName(QStringLiteral("cxGrid1"));
-  std::vector<db::TableModel::Column> columns = {
-      {"glc", "楼栋号"},       {"fw_code", "房号"},        {"dj_h", "单号"},         {"fwcode", "内部编码"},
-      {"zkhname", "主要客户"}, {"lxdh", "联系电话"},      {"fwzj", "每月租金"},     {"yskye", "本次结余"},
-      {"jzlx_old", "收费类型"}, {"jfdate", "结算时间"},   {"startdate", "合同开始日期"}, {"zjyxq_zx", "租金有效期"},
-      {"enddate", "合同结束日期"}, {"kdrq", "财务收费日期"}, {"ysje", "应收金额"},  {"hj", "财务实收金额"},
-      {"yjfy", "入住租金"},    {"bszj", "合同租金"},      {"sflx_type", "收费方式"}};
+  // lodgehome: 管理处, the row id as 单号, no phone or contract rent; deposit, residents and the
+  // co-tenants listed.
+  std::vector<db::TableModel::Column> columns =
+      home_ ? std::vector<db::TableModel::Column>{
+                  {"glc", "管理处"},          {"fw_code", "房号"},         {"id", "单号"},
+                  {"fwcode", "内部编码"},     {"zkhname", "主要客户"},     {"fwzj", "每月租金"},
+                  {"yskye", "本次结余"},      {"jzlx_old", "收费类型"},    {"jfdate", "结算时间"},
+                  {"zjdzrq", "租金递增日期"}, {"startdate", "合同开始日期"}, {"zjyxq_zx", "租金有效期"},
+                  {"enddate", "合同结束日期"}, {"kdrq", "财务收费日期"},   {"ysje", "应收金额"},
+                  {"hj", "财务实收金额"},     {"sbyj", "入住押金"},        {"yjfy", "入住租金"},
+                  {"jznum", "居住人数"},      {"sflx_type", "收费方式"}}
+            : std::vector<db::TableModel::Column>{
+                  {"glc", "楼栋号"},       {"fw_code", "房号"},        {"dj_h", "单号"},         {"fwcode", "内部编码"},
+                  {"zkhname", "主要客户"}, {"lxdh", "联系电话"},      {"fwzj", "每月租金"},     {"yskye", "本次结余"},
+                  {"jzlx_old", "收费类型"}, {"jfdate", "结算时间"},   {"startdate", "合同开始日期"}, {"zjyxq_zx", "租金有效期"},
+                  {"enddate", "合同结束日期"}, {"kdrq", "财务收费日期"}, {"ysje", "应收金额"},  {"hj", "财务实收金额"},
+                  {"yjfy", "入住租金"},    {"bszj", "合同租金"},      {"sflx_type", "收费方式"}};
+  const int payWayColumn = int(columns.size()) - 1;
   for (int m = 0; m < 4; ++m) columns.push_back({QLatin1String(kMeters[m]), cap.meters[m]});
   columns.push_back({"rzds", cap.tv});
   columns.push_back({"rzqt", cap.other});
   for (int i = 0; i < 6; ++i) columns.push_back({QStringLiteral("field%1").arg(i + 1), cap.custom[i]});
   for (int i = 0; i < 4; ++i) columns.push_back({QStringLiteral("yj%1").arg(i + 1), cap.deposits[i]});
   columns.push_back({"memo", "详细说明"});
+  if (home_)
+    for (int i = 1; i <= 5; ++i) columns.push_back({QStringLiteral("kh_id%1").arg(i), QStringLiteral("客户%1").arg(i)});
   columns.push_back({"js_man", "审核人"});
   columns.push_back({"js_date", "审核时间"});
   grid_ = new clients::DatasetGrid(view, &cds_, columns, this);
@@ -153,7 +168,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   db::Query w(dm_.connection());
   w.open(QStringLiteral("select id,code from baseinfo where flag=305"));
   for (w.first(); !w.eof(); w.next()) ways.insert(w.asString(QStringLiteral("id")), w.asString(QStringLiteral("code")));
-  view->setItemDelegateForColumn(18, new clients::LookupDelegate(ways, view));
+  view->setItemDelegateForColumn(payWayColumn, new clients::LookupDelegate(ways, view));
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("lblFooter"));
 
@@ -169,7 +184,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
     g->addWidget(field, cell / 5, (cell % 5) * 2 + 1);
     ++cell;
   };
-  place(QStringLiteral("合同号："), edit(editGroup_, "hth"));
+  if (!home_) place(QStringLiteral("合同号："), edit(editGroup_, "hth"));
   place(QStringLiteral("房号："), edit(editGroup_, "fw_code", true));
   auto* clientBox = new QWidget(editGroup_);
   auto* cl = new QHBoxLayout(clientBox);
@@ -184,20 +199,20 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   place(QStringLiteral("结算时间："), edit(editGroup_, "jfdate"));
   cycle_ = new QComboBox(editGroup_);
   cycle_->setObjectName(QStringLiteral("cmb_jzlx_old"));
-  cycle_->addItems(rent::PaymentTypeTexts());
+  cycle_->addItems(home_ ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts());
   place(QStringLiteral("入住时收费类型："), cycle_);
-  place(QStringLiteral("入住时租金有效期："), edit(editGroup_, "zjyxq_zx"));
-  place(QStringLiteral("提前收费天数："), edit(editGroup_, "tq_ts"));
+  place(home_ ? QStringLiteral("租金有效期：") : QStringLiteral("入住时租金有效期："), edit(editGroup_, "zjyxq_zx"));
+  if (!home_) place(QStringLiteral("提前收费天数："), edit(editGroup_, "tq_ts"));
   place(QStringLiteral("审核人："), edit(editGroup_, "js_man", true));
   place(QStringLiteral("每月租金："), edit(editGroup_, "fwzj"));
-  place(QStringLiteral("合同租金："), edit(editGroup_, "bszj"));
+  if (!home_) place(QStringLiteral("合同租金："), edit(editGroup_, "bszj"));
   QLineEdit* firstRent = edit(editGroup_, "yjfy");
   place(QStringLiteral("入住租金："), firstRent);
   QLineEdit* tv = edit(editGroup_, "rzds");
   QLineEdit* other = edit(editGroup_, "rzqt");
   place(cap.tv + QStringLiteral("："), tv);
   place(cap.other + QStringLiteral("："), other);
-  const bool perItem = isOn(dm_.appSettings().FeeValidityPerItem);
+  const bool perItem = !home_ && isOn(dm_.appSettings().FeeValidityPerItem);
   if (perItem) {
     place(QStringLiteral("有效期："), edit(editGroup_, "yxq1"));
     place(QStringLiteral("有效期："), edit(editGroup_, "yxq2"));
@@ -220,7 +235,8 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   place(QStringLiteral("收费方式："), payWay_);
   for (int m = 0; m < 4; ++m) place(cap.meters[m] + QStringLiteral("："), edit(editGroup_, QLatin1String(kMeters[m])));
   place(QStringLiteral("详细说明："), edit(editGroup_, "memo"));
-  if (isOn(dm_.appSettings().UseRentIncrease)) {
+  if (home_) place(QStringLiteral("租金递增日期："), edit(editGroup_, "zjdzrq"));
+  if (!home_ && isOn(dm_.appSettings().UseRentIncrease)) {
     // The rent-step split of the first period, as the check-in computed it.
     const std::pair<const char*, const char*> steps[] = {
         {"dz_month1", "递增前月："}, {"dz_day1", "递增前天："}, {"dz_month2", "递增后月："}, {"dz_day2", "递增后天："},
@@ -239,6 +255,16 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   layout->addWidget(view, 1);
   layout->addWidget(footer_);
   layout->addWidget(editGroup_);
+  if (home_) {
+    // The co-tenants and the parking spaces of the tenancy, corrected with it.
+    others_ = new TenancyOthersGroup(dm_, this);
+    others_->onPick = [this](int slot) {
+      if (cds_.state() != db::Query::State::Edit) return;
+      others_->store(cds_);
+      others_->pickSpace(cds_, slot);
+    };
+    layout->addWidget(others_);
+  }
   new bill::EnterMovesFocus(this);
   setEditing(false);
 }
@@ -248,7 +274,7 @@ QLineEdit* TfrmRz1::edit(QWidget* parent, const QString& field, bool readOnly) {
   e->setObjectName(QStringLiteral("edt_") + field);
   e->setReadOnly(readOnly);
   e->setMinimumWidth(90);
-  static const QStringList dates = {"startdate", "enddate", "zjyxq_zx", "yxq1", "yxq2", "kdrq", "dz_sjd"};
+  static const QStringList dates = {"startdate", "enddate", "zjyxq_zx", "yxq1", "yxq2", "kdrq", "dz_sjd", "zjdzrq"};
   static const QStringList texts = {"hth", "fw_code", "zkhname", "memo", "js_man", "jfdate", "tq_ts"};
   fields_.bind(e, field,
                dates.contains(field)   ? bill::RowFields::Kind::Date
@@ -279,7 +305,8 @@ void TfrmRz1::openList(const QString& sql) {
 
 void TfrmRz1::search(bool history) {
   const QString docNo = dm_.appState().OpenByDocNo ? edt_dh->text() : QString();
-  openList(checkin::RecordsSql(edtCheck->text(), innerCode_->text(), clientName_->text(), history, docNo));
+  openList(checkin::RecordsSql(edtCheck->text(), innerCode_->text(), clientName_->text(), history, docNo,
+                               dm_.appState().Product));
 }
 
 void TfrmRz1::BitBtn7Click() { search(false); }
@@ -294,6 +321,7 @@ void TfrmRz1::showRow() {
   fields_.load(cds_);
   cycle_->setCurrentText(cds_.asString(QStringLiteral("jzlx_old")));
   SelectPaymentWay(payWay_, cds_);
+  if (others_) others_->load(cds_);
 }
 
 void TfrmRz1::updateFooter() {
@@ -315,6 +343,7 @@ void TfrmRz1::updateFooter() {
 
 void TfrmRz1::setEditing(bool on) {
   editGroup_->setEnabled(on);
+  if (others_) others_->setEnabled(on);
   grid_->view()->setEnabled(!on);
   for (QPushButton* b : browseButtons_) b->setEnabled(!on);
   btnSave_->setEnabled(on);
@@ -338,7 +367,9 @@ void TfrmRz1::btnSaveClick() {
   fields_.store(cds_);
   cds_.setValue(QStringLiteral("jzlx_old"), cycle_->currentText());
   cds_.setValue(QStringLiteral("sflx_type"), payWay_->currentData());
-  const checkin::SaveResult r = checkin::SaveCorrection(dm_, cds_);
+  if (others_) others_->store(cds_);
+  const checkin::SaveResult r =
+      checkin::SaveCorrection(dm_, cds_, checkin::CheckinPolicy::forProduct(dm_.appState().Product));
   if (!r.saved) return ui::info(r.message);
   setEditing(false);
   grid_->refresh();
@@ -395,7 +426,9 @@ void TfrmRz1::SpeedButton1Click() {
 void TfrmRz1::totalsExit() {
   if (cds_.state() != db::Query::State::Edit || fields_.firstInvalid()) return;
   fields_.store(cds_);
-  checkin::ComputeCorrectionTotals(cds_, dm_.appSettings().RoundToYuan);
+  // lodgehome recomputes only the deposit total; the amounts stay as typed.
+  if (home_) checkin::SumDeposits(cds_);
+  else checkin::ComputeCorrectionTotals(cds_, dm_.appSettings().RoundToYuan);
   fields_.load(cds_);
 }
 

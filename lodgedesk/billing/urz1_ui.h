@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Tclass_ctr_form;
+class TenancyOthersGroup;
 namespace clients {
 class DatasetGrid;
 }
@@ -64,6 +65,8 @@ class TfrmRz1 : public QDialog {
   QLineEdit* innerCode_ = nullptr;
   QLineEdit* clientName_ = nullptr;
   QLabel* footer_ = nullptr;
+  TenancyOthersGroup* others_ = nullptr;  // lodgehome
+  bool home_ = false;
   std::vector<QPushButton*> browseButtons_;
   QPushButton* btnSave_ = nullptr;
   QPushButton* btnCancel_ = nullptr;

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/clients/usel_client_ui.h"
@@ -54,7 +56,11 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   QLineEdit* house = edit("fw_code");
   house->setReadOnly(true);
   addRow(hg, 0, 0, QStringLiteral("房号："), house);
-  addRow(hg, 0, 2, QStringLiteral("合同号："), edit("hth"));
+  const bool home = st.Product == ProductKind::Home;
+  // lodgehome keeps no contract number, contract rent or reminder days on a tenancy.
+  QLabel* contractLabel = nullptr;
+  QLineEdit* contract = edit("hth");
+  addRow(hg, 0, 2, QStringLiteral("合同号："), contract, &contractLabel);
   QLineEdit* client = edit("zkhname");
   client->setReadOnly(true);
   auto* pick = new QPushButton(QStringLiteral("选"), header);
@@ -98,11 +104,17 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   nl->setContentsMargins(0, 0, 0, 0);
   nl->addWidget(notice, 1);
   nl->addWidget(new QLabel(QStringLiteral("（天）"), noticeBox));
-  addRow(hg, 2, 4, QStringLiteral("提前收费天数："), noticeBox);
+  QLabel* noticeLabel = nullptr;
+  addRow(hg, 2, 4, QStringLiteral("提前收费天数："), noticeBox, &noticeLabel);
   QLineEdit* rent = edit("fwzj", Qt::AlignRight);
   addRow(hg, 3, 0, QStringLiteral("每月租金："), rent, &rentLabel_);
   QLineEdit* contractRent = edit("bszj", Qt::AlignRight);
-  addRow(hg, 3, 2, QStringLiteral("合同租金："), contractRent);
+  QLabel* contractRentLabel = nullptr;
+  addRow(hg, 3, 2, QStringLiteral("合同租金："), contractRent, &contractRentLabel);
+  if (home)
+    for (QWidget* w : std::initializer_list<QWidget*>{contractLabel, contract, noticeLabel, noticeBox,
+                                                      contractRentLabel, contractRent})
+      w->hide();
   auto* note = new QLabel(QStringLiteral("注：【租金有效期】即目前租户租金到什么时候有效！"), header);
   note->setStyleSheet(QStringLiteral("color: #b00000"));
   hg->addWidget(note, 4, 0, 1, 6);
@@ -210,41 +222,9 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   layout->addWidget(header);
   layout->addWidget(readings);
   if (st.Product == ProductKind::Home) {
-    // The co-tenants and the two parking spaces of a lodgehome tenancy.
-    auto* others = new QGroupBox(QStringLiteral("其他租房客户"), this);
-    others->setObjectName(QStringLiteral("grpOthers"));
-    auto* og = new QGridLayout(others);
-    residents_ = new QSpinBox(others);
-    residents_->setObjectName(QStringLiteral("edt_jznum"));
-    residents_->setRange(1, 6);
-    addRow(og, 0, 0, QStringLiteral("居住人数："), residents_);
-    db::Query names(dm.connection());
-    names.open(QStringLiteral("select id,name from baseinfo where flag=2 and istrue=true order by name"));
-    for (int i = 0; i < 5; ++i) {
-      auto* box = new QComboBox(others);
-      box->setObjectName(QStringLiteral("cmbClient%1").arg(i + 1));
-      box->addItem(QString(), 0);
-      for (int r = 0; r < names.recordCount(); ++r) {
-        names.moveTo(r);
-        box->addItem(names.asString(QStringLiteral("name")), names.asInt(QStringLiteral("id")));
-      }
-      coTenants_[i] = box;
-      addRow(og, 1 + i / 3, (i % 3) * 2, QStringLiteral("客户%1：").arg(i + 1), box);
-    }
-    connect(residents_, &QSpinBox::valueChanged, this, &TfrmRz::ResidentsChanged);
-    for (int slot = 0; slot < 2; ++slot) {
-      spaces_[slot] = new QLabel(others);
-      spaces_[slot]->setObjectName(QStringLiteral("lblSpace%1").arg(slot + 1));
-      spaces_[slot]->setMinimumWidth(80);
-      auto* pick = new QPushButton(QStringLiteral("选"), others);
-      pick->setObjectName(QStringLiteral("btnSpace%1").arg(slot + 1));
-      pick->setAutoDefault(false);
-      connect(pick, &QPushButton::clicked, this, [this, slot] { PickSpace(slot); });
-      addRow(og, 3, slot * 3, QStringLiteral("车位%1：").arg(slot + 1), spaces_[slot]);
-      og->addWidget(pick, 3, slot * 3 + 2);
-    }
-    ResidentsChanged(1);
-    layout->addWidget(others);
+    others_ = new TenancyOthersGroup(dm_, this);
+    others_->onPick = [this](int slot) { PickSpace(slot); };
+    layout->addWidget(others_);
   }
   layout->addWidget(pay);
   layout->addWidget(steps);
@@ -272,7 +252,8 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   } catch (const db::Error& e) {
     ui::info(e.message());
   }
-  findChild<QLineEdit*>(QStringLiteral("edt_hth"))->setFocus();
+  if (home) cycle_->setFocus();
+  else contract->setFocus();
 }
 
 TfrmRz::~TfrmRz() {
@@ -311,13 +292,7 @@ bool TfrmRz::pull() {
     return false;
   }
   fields_.store(row_);
-  if (residents_) {
-    // A slot beyond the residents, or without a client chosen, is none ("0").
-    row_.setValue(QStringLiteral("jznum"), residents_->value());
-    for (int i = 0; i < 5; ++i)
-      row_.setValue(QStringLiteral("kh_id%1").arg(i + 1),
-                    coTenants_[i]->isEnabled() ? coTenants_[i]->currentData().toLongLong() : 0);
-  }
+  if (others_) others_->store(row_);
   row_.setValue(QStringLiteral("jzlx"), cycle_->currentText());
   row_.setValue(QStringLiteral("sflx_type"), payWay_->currentData());
   return true;
@@ -334,6 +309,14 @@ void TfrmRz::push() {
 
 void TfrmRz::showRefusal(const QString& message) { ui::info(message); }
 
+void TfrmRz::PickSpace(int slot) {
+  if (others_ && pull()) others_->pickSpace(row_, slot);
+}
+
+void TfrmRz::ResidentsChanged(int residents) {
+  if (others_) others_->residentsChanged(residents);
+}
+
 namespace {
 std::function<void(DataModule&, QWidget*)>& spacePicker() {
   static std::function<void(DataModule&, QWidget*)> picker;
@@ -341,24 +324,125 @@ std::function<void(DataModule&, QWidget*)>& spacePicker() {
 }
 }  // namespace
 
-void TfrmRz::SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker) { spacePicker() = std::move(picker); }
+TenancyOthersGroup::TenancyOthersGroup(DataModule& dm, QWidget* parent)
+    : QGroupBox(QStringLiteral("其他租房客户"), parent), dm_(dm) {
+  setObjectName(QStringLiteral("grpOthers"));
+  auto* og = new QGridLayout(this);
+  auto addRow = [&](int row, int column, const QString& caption, QWidget* field) {
+    auto* l = new QLabel(caption, this);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    og->addWidget(l, row, column);
+    og->addWidget(field, row, column + 1);
+  };
+  residents_ = new QSpinBox(this);
+  residents_->setObjectName(QStringLiteral("edt_jznum"));
+  residents_->setRange(1, 6);
+  addRow(0, 0, QStringLiteral("居住人数："), residents_);
+  db::Query names(dm.connection());
+  names.open(QStringLiteral("select id,name from baseinfo where flag=2 and istrue=true order by name"));
+  for (int i = 0; i < 5; ++i) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QStringLiteral("cmbClient%1").arg(i + 1));
+    box->addItem(QString(), 0);
+    for (int r = 0; r < names.recordCount(); ++r) {
+      names.moveTo(r);
+      box->addItem(names.asString(QStringLiteral("name")), names.asInt(QStringLiteral("id")));
+    }
+    coTenants_[i] = box;
+    // Each slot's "选" picks its client from the client picker.
+    auto* slot = new QWidget(this);
+    auto* sl = new QHBoxLayout(slot);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(box, 1);
+    auto* pick = new QPushButton(QStringLiteral("选"), slot);
+    pick->setObjectName(QStringLiteral("btnClient%1").arg(i + 1));
+    pick->setAutoDefault(false);
+    pick->setMaximumWidth(36);
+    sl->addWidget(pick);
+    pickClients_[i] = pick;
+    connect(pick, &QPushButton::clicked, this, [this, i] { pickCoTenant(i); });
+    addRow(1 + i / 3, (i % 3) * 2, QStringLiteral("客户%1：").arg(i + 1), slot);
+  }
+  connect(residents_, &QSpinBox::valueChanged, this, &TenancyOthersGroup::residentsChanged);
+  for (int slot = 0; slot < 2; ++slot) {
+    spaces_[slot] = new QLabel(this);
+    spaces_[slot]->setObjectName(QStringLiteral("lblSpace%1").arg(slot + 1));
+    spaces_[slot]->setMinimumWidth(80);
+    auto* pick = new QPushButton(QStringLiteral("选"), this);
+    pick->setObjectName(QStringLiteral("btnSpace%1").arg(slot + 1));
+    pick->setAutoDefault(false);
+    connect(pick, &QPushButton::clicked, this, [this, slot] {
+      if (onPick) onPick(slot);
+    });
+    addRow(3, slot * 3, QStringLiteral("车位%1：").arg(slot + 1), spaces_[slot]);
+    og->addWidget(pick, 3, slot * 3 + 2);
+  }
+  residentsChanged(1);
+}
 
-void TfrmRz::PickSpace(int slot) {
+void TenancyOthersGroup::SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker) {
+  spacePicker() = std::move(picker);
+}
+
+void TenancyOthersGroup::load(const db::Query& row) {
+  const int n = std::clamp(static_cast<int>(row.asInt(QStringLiteral("jznum"))), 1, 6);
+  {
+    const QSignalBlocker block(residents_);
+    residents_->setValue(n);
+  }
+  residentsChanged(n);
+  for (int i = 0; i < 5; ++i) {
+    const int at = coTenants_[i]->findData(static_cast<int>(row.asInt(QStringLiteral("kh_id%1").arg(i + 1))));
+    coTenants_[i]->setCurrentIndex(at < 0 ? 0 : at);
+  }
+  spaces_[0]->setText(row.asString(QStringLiteral("cw_code")));
+  spaces_[1]->setText(row.asString(QStringLiteral("cw_code1")));
+}
+
+void TenancyOthersGroup::store(db::Query& row) const {
+  row.setValue(QStringLiteral("jznum"), residents_->value());
+  for (int i = 0; i < 5; ++i)
+    row.setValue(QStringLiteral("kh_id%1").arg(i + 1),
+                 coTenants_[i]->isEnabled() ? coTenants_[i]->currentData().toLongLong() : 0);
+}
+
+void TenancyOthersGroup::pickSpace(db::Query& row, int slot) {
   AppState& st = dm_.appState();
-  if (!spacePicker() || slot < 0 || slot > 1 || !pull()) return;
+  if (!spacePicker() || slot < 0 || slot > 1) return;
   st.CurSpaceId.clear();
   spacePicker()(dm_, this);
   if (st.CurSpaceId.trimmed().isEmpty()) return;
   const QString other = slot == 0 ? QStringLiteral("cw_id1") : QStringLiteral("cw_id");
-  if (row_.asString(other) == st.CurSpaceId.trimmed()) return ui::info(QStringLiteral("该车位已选择!"));
-  row_.setValue(slot == 0 ? QStringLiteral("cw_id") : QStringLiteral("cw_id1"), st.CurSpaceId.trimmed().toLongLong());
-  row_.setValue(slot == 0 ? QStringLiteral("cw_code") : QStringLiteral("cw_code1"), st.CurSpaceCode);
+  if (row.asString(other) == st.CurSpaceId.trimmed()) return ui::info(QStringLiteral("该车位已选择!"));
+  row.setValue(slot == 0 ? QStringLiteral("cw_id") : QStringLiteral("cw_id1"), st.CurSpaceId.trimmed().toLongLong());
+  row.setValue(slot == 0 ? QStringLiteral("cw_code") : QStringLiteral("cw_code1"), st.CurSpaceCode);
   spaces_[slot]->setText(st.CurSpaceCode);
 }
 
-void TfrmRz::ResidentsChanged(int residents) {
+void TenancyOthersGroup::residentsChanged(int residents) {
   if (residents < 1 || residents > 6) return;
-  for (int i = 0; i < 5; ++i) coTenants_[i]->setEnabled(i < residents - 1);
+  for (int i = 0; i < 5; ++i) {
+    coTenants_[i]->setEnabled(i < residents - 1);
+    pickClients_[i]->setEnabled(i < residents - 1);
+  }
+}
+
+void TenancyOthersGroup::pickCoTenant(int slot) {
+  AppState& st = dm_.appState();
+  st.CurClientId.clear();
+  {
+    TfrmSel_client picker(dm_, this);
+    ui::showModal(&picker);
+  }
+  const QString id = st.CurClientId.trimmed();
+  if (id.isEmpty()) return;
+  QComboBox* box = coTenants_[slot];
+  int at = box->findData(id.toInt());
+  if (at < 0) {
+    box->addItem(st.CurClientName, id.toInt());
+    at = box->count() - 1;
+  }
+  box->setCurrentIndex(at);
 }
 
 void TfrmRz::takePickedClient() {
@@ -472,8 +556,9 @@ void AddCheckinCommands(TfrmFw& houses, DataModule& dm) {
     st.CurHouseCode = code;
     st.CurHouseBranch = h.asString(QStringLiteral("expand30"));
     if (!OpenCheckin(dm, &houses)) return;
-    // The new stay's reminder date, then every house with this one selected.
-    snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
+    // The new stay's reminder date (lodgehome keeps none), then every house with this one selected.
+    if (st.Product != ProductKind::Home)
+      snapshot::UpdateReminderDate(*dm.connection(), code, isOn(dm.appSettings().UtilitiesMonthly));
     houses.ShowAll();
     h.locate(QStringLiteral("id"), st.CurHouseId.toLongLong());
   });

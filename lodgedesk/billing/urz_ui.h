@@ -2,6 +2,7 @@
 // The check-in window: a new tenancy of the handed-over vacant house, its contract, first
 // charges and deposits, saved as one command.
 #include <QDialog>
+#include <QGroupBox>
 #include <array>
 #include <functional>
 
@@ -20,6 +21,33 @@ class Tclass_ctr_form;
 namespace db {
 class Query;
 }
+
+// lodgehome's group "其他租房客户" of a tenancy: the residents, the co-tenant slots they open,
+// and the two parking spaces chosen through the program's picker. Shared by the check-in and
+// its correction.
+class TenancyOthersGroup : public QGroupBox {
+ public:
+  TenancyOthersGroup(DataModule& dm, QWidget* parent);
+  // The program's parking-space picker (it hands the space over in CurSpaceId and CurSpaceCode).
+  static void SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker);
+  void load(const db::Query& row);
+  // Residents and co-tenants into the row (a slot beyond the residents or without a client: 0).
+  void store(db::Query& row) const;
+  // Slot 0 or 1 of the row takes the picked space; the other slot may not hold it already.
+  void pickSpace(db::Query& row, int slot);
+  void residentsChanged(int residents);
+  // A co-tenant slot's "选": the client picker (it hands the client over in CurClientId).
+  void pickCoTenant(int slot);
+  // What a parking slot's "选" runs (the owner picks into its row).
+  std::function<void(int slot)> onPick;
+
+ private:
+  DataModule& dm_;
+  class QSpinBox* residents_ = nullptr;
+  std::array<QComboBox*, 5> coTenants_{};
+  std::array<QPushButton*, 5> pickClients_{};
+  std::array<QLabel*, 2> spaces_{};
+};
 
 class TfrmRz : public QDialog {
  public:
@@ -43,7 +71,9 @@ class TfrmRz : public QDialog {
 
   // lodgehome: the parking-space picker its program installs (it hands the space over in
   // CurSpaceId and CurSpaceCode); slot 0 or 1 of the tenancy takes the picked space.
-  static void SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker);
+  static void SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker) {
+    TenancyOthersGroup::SetSpacePicker(std::move(picker));
+  }
   void PickSpace(int slot);
   void ResidentsChanged(int residents);  // "居住人数": the first residents - 1 co-tenant slots
  private:
@@ -65,9 +95,7 @@ class TfrmRz : public QDialog {
   QComboBox* cycle_ = nullptr;
   QComboBox* payWay_ = nullptr;
   QLabel* rentLabel_ = nullptr;
-  std::array<QComboBox*, 5> coTenants_{};
-  class QSpinBox* residents_ = nullptr;
-  std::array<QLabel*, 2> spaces_{};
+  TenancyOthersGroup* others_ = nullptr;
   int previousCode_ = 0;
   bool saved_ = false;
 };

@@ -118,6 +118,8 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   records_ = dm.dataset(QStringLiteral("cdsTf"));
   if (!records_) records_ = &ownRecords_;
   const Settings& st = dm.appSettings();
+  // lodgehome: no new records and no reading correction; one deposit, the refund typed.
+  home_ = state.Product == ProductKind::Home;
 
   // Quick find.
   auto* find = new QGroupBox(QStringLiteral("快速定位"), this);
@@ -140,8 +142,10 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 
   // The list.
   std::vector<db::TableModel::Column> columns = {
-      {QStringLiteral("glc"), QStringLiteral("楼栋号")},     {QStringLiteral("fw_code"), QStringLiteral("房号")},
-      {QStringLiteral("dj_h"), QStringLiteral("单号")},      {QStringLiteral("lxr"), QStringLiteral("联系人")},
+      {QStringLiteral("glc"), home_ ? QStringLiteral("管理处") : QStringLiteral("楼栋号")},
+      {QStringLiteral("fw_code"), QStringLiteral("房号")},
+      {home_ ? QStringLiteral("id") : QStringLiteral("dj_h"), QStringLiteral("单号")},
+      {QStringLiteral("lxr"), QStringLiteral("联系人")},
       {QStringLiteral("jzlx"), QStringLiteral("收费类型")},  {QStringLiteral("fwzj"), QStringLiteral("每月租金")},
       {QStringLiteral("yskye"), QStringLiteral("上次结余")}, {QStringLiteral("tfje"), QStringLiteral("财务退还金额")},
       {QStringLiteral("tfdate"), QStringLiteral("退房日期")}, {QStringLiteral("yj"), QStringLiteral("应退押金")},
@@ -151,11 +155,13 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   columns.push_back({QStringLiteral("dsf"), st.FeeNameTv});
   columns.push_back({QStringLiteral("swf"), st.FeeNameOther});
   for (int f = 0; f < 6; ++f) columns.push_back({QStringLiteral("field%1").arg(f + 1), st.CustomFeeNames[f]});
-  const int cldateColumn = int(columns.size());
-  columns.push_back({QStringLiteral("cldate"), QStringLiteral("收费日期")});
-  for (int m = 0; m < 4; ++m) {
-    columns.push_back({QLatin1String(kPrev[m]), st.MeterNames[m] + QStringLiteral("前刻度")});
-    columns.push_back({QLatin1String(kNow[m]), st.MeterNames[m] + QStringLiteral("现刻度")});
+  const int cldateColumn = home_ ? -1 : int(columns.size());
+  if (!home_) {
+    columns.push_back({QStringLiteral("cldate"), QStringLiteral("收费日期")});
+    for (int m = 0; m < 4; ++m) {
+      columns.push_back({QLatin1String(kPrev[m]), st.MeterNames[m] + QStringLiteral("前刻度")});
+      columns.push_back({QLatin1String(kNow[m]), st.MeterNames[m] + QStringLiteral("现刻度")});
+    }
   }
   columns.push_back({QStringLiteral("js_man"), QStringLiteral("审核人")});
   columns.push_back({QStringLiteral("js_date"), QStringLiteral("审核时间")});
@@ -216,11 +222,14 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   hb->addWidget(house);
   hb->addWidget(pick);
   place(QStringLiteral("房号："), houseBox);
-  place(QStringLiteral("联系人："), boundEdit(group, fields_, "lxr", Kind::Text));
-  place(QStringLiteral("合同号："), boundEdit(group, fields_, "hth", Kind::Text));
+  QLineEdit* contact = boundEdit(group, fields_, "lxr", Kind::Text);
+  contact->setReadOnly(home_);
+  place(QStringLiteral("联系人："), contact);
+  if (!home_) place(QStringLiteral("合同号："), boundEdit(group, fields_, "hth", Kind::Text));
   cmbJzlx_ = new QComboBox(group);
   cmbJzlx_->setObjectName(QStringLiteral("cmb_jzlx"));
-  cmbJzlx_->addItems(rent::PaymentTypeTexts());
+  cmbJzlx_->addItems(home_ ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts());
+  cmbJzlx_->setEnabled(!home_);
   place(QStringLiteral("收费类型："), cmbJzlx_);
   place(QStringLiteral("退房日期："), boundEdit(group, fields_, "tfdate", Kind::Date));
   auto* rent = boundEdit(group, fields_, "fwzj", Kind::Number);
@@ -229,7 +238,7 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   auto* approver = boundEdit(group, fields_, "js_man", Kind::Text);
   approver->setReadOnly(true);
   place(QStringLiteral("审核人："), approver);
-  place(QStringLiteral("备注："), boundEdit(group, fields_, "memo", Kind::Text));
+  place(home_ ? QStringLiteral("详细说明：") : QStringLiteral("备注："), boundEdit(group, fields_, "memo", Kind::Text));
   cmbSflx_ = NewPaymentWayBox(dm_, group);
   place(QStringLiteral("收费方式："), cmbSflx_);
   auto amount = [&](const QString& caption, const char* column) {
@@ -245,11 +254,17 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     amount(st.CustomFeeNames[f] + QStringLiteral("："), QStringLiteral("field%1").arg(f + 1).toLatin1().constData());
   amount(QStringLiteral("应收房租："), "thfz");
   amount(QStringLiteral("违约金："), "wyj");
-  for (int d = 0; d < 4; ++d)
-    amount(st.DepositNames[d] + QStringLiteral("："), QStringLiteral("yj%1").arg(d + 1).toLatin1().constData());
   lblRefund_ = new QLabel(group);
   lblRefund_->setObjectName(QStringLiteral("lbl_tfje"));
-  place(QStringLiteral("财务退还金额："), lblRefund_);
+  if (home_) {
+    amount(QStringLiteral("应退押金："), "yj");
+    amount(QStringLiteral("财务退还金额："), "tfje");
+    lblRefund_->hide();
+  } else {
+    for (int d = 0; d < 4; ++d)
+      amount(st.DepositNames[d] + QStringLiteral("："), QStringLiteral("yj%1").arg(d + 1).toLatin1().constData());
+    place(QStringLiteral("财务退还金额："), lblRefund_);
+  }
 
   // Buttons.
   auto* add = recordsButton(this, "btnAdd", QStringLiteral("新增"));
@@ -270,6 +285,9 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   connect(reprint, &QPushButton::clicked, this, &TfrmSfTf1::BitBtn20Click);
   connect(readings, &QPushButton::clicked, this, &TfrmSfTf1::BitBtn2Click);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  if (home_) {
+    for (QWidget* w : std::initializer_list<QWidget*>{add, readings, pick}) w->hide();
+  }
   browseOnly_ = {find, grid_, add, edit, del, reprint, excel};
   editOnly_ = {group, save, cancel};
   auto* buttons = new QHBoxLayout;
@@ -286,7 +304,7 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   new bill::EnterMovesFocus(this);
   setEditing(false);
   resize(1000, 680);
-  grid_->setColumnHidden(cldateColumn, true);  // 收费日期 is kept off the list
+  if (cldateColumn >= 0) grid_->setColumnHidden(cldateColumn, true);  // 收费日期 is kept off the list
   gridcolumns::HideGridColumns(objectName(), grid_, *dm.connection(), state.OperatorName);
 }
 
@@ -336,7 +354,8 @@ void TfrmSfTf1::rowChanged() {
 void TfrmSfTf1::BitBtn5Click() {
   records_->setConnection(dm_.connection());
   if (records_->state() != db::Query::State::Browse && records_->isOpen()) records_->cancel();
-  records_->open(checkout::RecordsSql(dm_.appState().OpenByDocNo, edt_dh->text(), edtFind_->text()));
+  records_->open(checkout::RecordsSql(dm_.appState().OpenByDocNo, edt_dh->text(), edtFind_->text(),
+                                      dm_.appState().Product));
   listChanged();
 }
 
@@ -363,7 +382,7 @@ void TfrmSfTf1::btnEditClick() {
 
 void TfrmSfTf1::amountExit(QLineEdit* edit) {
   if (records_->state() == db::Query::State::Browse) return;
-  if (!bill::CheckNumberEdit(edit) || fields_.firstInvalid()) return;
+  if (!bill::CheckNumberEdit(edit) || fields_.firstInvalid() || home_) return;
   fields_.store(*records_);
   checkout::RecomputeRefund(*records_, dm_.appSettings().RoundToYuan, true);
   rowChanged();
@@ -375,7 +394,7 @@ void TfrmSfTf1::btnSaveClick() {
     return ui::info(QStringLiteral("输入不正确,请输入数值型!"));
   }
   fields_.store(*records_);
-  records_->setValue(QStringLiteral("jzlx"), cmbJzlx_->currentText().trimmed());
+  if (!home_) records_->setValue(QStringLiteral("jzlx"), cmbJzlx_->currentText().trimmed());
   records_->setValue(QStringLiteral("sflx_type"), cmbSflx_->currentData());
   const QString problem = checkout::SaveRecord(dm_, *records_);
   if (!problem.isEmpty()) return ui::info(problem);
@@ -414,7 +433,7 @@ void TfrmSfTf1::BitBtn20Click() {
   dm_.BuildSql(4, records_->asString(QStringLiteral("id")), QString(), true, sql);
   db::Query q(dm_.connection());
   q.open(sql);
-  report::printDocument(CheckoutPrintJob(), q);
+  report::printDocument(CheckoutPrintJob(dm_.appState().Product, records_->asString(QStringLiteral("id"))), q);
 }
 
 void TfrmSfTf1::BitBtn2Click() {

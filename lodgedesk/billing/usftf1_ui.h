@@ -77,6 +77,7 @@ class TfrmSfTf1 : public QDialog {
   QList<QWidget*> browseOnly_;
   QList<QWidget*> editOnly_;
   bool shown_ = false;
+  bool home_ = false;
   int restoreCode_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/clients/client_widgets_ui.h"
 #include "common/engine/dm_api.h"
@@ -264,9 +265,12 @@ bool TfrmSfTf::FormShow() {
   const QDate start = db::isNumber(stayId)
                           ? dm_.connection()->scalar(QStringLiteral("select startdate from client_into where id=") + stayId).toDate()
                           : QDate();
+  // The rows the record counted: lodgehome's by house and stay start, lodgedesk's also by contract.
+  const QString houseId = record_->asString(QStringLiteral("fw_id"));
   extraFees_.open(QStringLiteral("select * from bfy where ") +
-                  checkout::StayExtraFeeCondition(record_->asString(QStringLiteral("fw_id")),
-                                                  record_->asString(QStringLiteral("hth")), start) +
+                  (dm_.appState().Product == ProductKind::Home
+                       ? checkout::StayDepositCondition(houseId, start)
+                       : checkout::StayExtraFeeCondition(houseId, record_->asString(QStringLiteral("hth")), start)) +
                   QStringLiteral(" order by expand9"));
   extraModel_->refresh();
   Money sums[4];
@@ -331,12 +335,15 @@ void TfrmSfTf::print() {
   dm_.BuildSql(4, record_->asString(QStringLiteral("id")), QString(), true, sql);
   db::Query q(dm_.connection());
   q.open(sql);
-  report::printDocument(CheckoutPrintJob(), q);
+  report::printDocument(CheckoutPrintJob(dm_.appState().Product, record_->asString(QStringLiteral("id"))), q);
 }
 
-report::PrintJob CheckoutPrintJob() {
+report::PrintJob CheckoutPrintJob(ProductKind product, const QString& recordId) {
   report::PrintJob job;
   job.templateName = QStringLiteral("Check-out.frf");
+  bill::AddProductFooter(job, product);
+  if (product == ProductKind::Home && !recordId.isEmpty())
+    job.memos.insert(QStringLiteral("Memo_dh"), QStringLiteral("单号：") + recordId);
   return job;
 }
 

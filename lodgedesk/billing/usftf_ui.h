@@ -72,8 +72,9 @@ class TfrmSfTf : public QDialog {
   QPushButton* BitBtn7;
 };
 
-// The check-out sheet "Check-out.frf" over "select * from tf where id=..." .
-report::PrintJob CheckoutPrintJob();
+// The check-out sheet "Check-out.frf" over "select * from tf where id=..." (lodgehome's with
+// its product line and the record's id as its number).
+report::PrintJob CheckoutPrintJob(ProductKind product = ProductKind::Desk, const QString& recordId = QString());
 
 // The check-out of the house under the house window's cursor: hand-over set, a vacant house refused.
 void CheckoutSelectedHouse(DataModule& dm, TfrmFw& houses);

@@ -191,7 +191,7 @@ bool TitleTaken(db::Connection& c, const QString& title, bool newRow, const QStr
 }
 
 bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditMemory& memory,
-               const QString& houseTypeName, bool fromListTab) {
+               const QString& houseTypeName, bool fromListTab, bool listingFields) {
   AppState& state = dm.appState();
   if (!state.RightDataOperation) {
     ui::info(kNoDataRightMessage);
@@ -200,7 +200,13 @@ bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditM
   const QString typed = house.asString(QStringLiteral("code")).trimmed();
   const QString building = house.asString(QStringLiteral("expand7")).trimmed();
   const bool newRow = house.state() == db::Query::State::Insert;
-  if (state.Product == ProductKind::Home) {
+  if (state.Product == ProductKind::Home && !listingFields) {
+    const auto f = [&house](const char* c) { return house.asString(QLatin1String(c)).trimmed(); };
+    if (!CheckAllNotEmpty({typed, houseTypeName.trimmed(), f("expand18"), building, f("expand30")},
+                          {QStringLiteral("房号"), QStringLiteral("房屋类型"), QStringLiteral("出租类型"),
+                           QStringLiteral("房屋地址"), QStringLiteral("管理处")}))
+      return false;
+  } else if (state.Product == ProductKind::Home) {
     if (!CheckHomeRequiredFields(house, houseTypeName)) return false;
     if (TitleTaken(*dm.connection(), house.asString(QStringLiteral("title")), newRow, memory.title)) {
       ui::info(kTitleTakenMessage);

@@ -23,6 +23,7 @@ namespace houses {
 inline constexpr int kHouseFlag = 4;
 inline constexpr int kBuildingFlag = 16;
 inline constexpr int kHouseWindowCode = 14;
+inline constexpr int kEmployeeWindowCode = 68;  // lodgehome's employee home window
 inline const QString kHouseLabel = QStringLiteral("房屋信息");
 inline const QString kLeavingMark = QStringLiteral("准备退房");
 
@@ -115,9 +116,10 @@ QString ArrearsHousesSql(const QDate& today);
 // The save of the house row being added or edited, as "保存" runs it. The row holds the typed
 // values; houseTypeName is the chosen house type's text. The list tab's save carries a changed
 // code into the other tables in the same transaction; the 客户 tab's save does not. False when
-// refused (the message shown) or when the write failed (nothing written).
+// refused (the message shown) or when the write failed (nothing written). lodgehome's window
+// without listing fields (listingFields false) asks only for 房号, 房屋类型, 出租类型, 房屋地址 and 管理处.
 bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditMemory& memory,
-               const QString& houseTypeName, bool fromListTab);
+               const QString& houseTypeName, bool fromListTab, bool listingFields = true);
 
 // "删除": refuses a let house and one that is still referred to; otherwise the question.
 void DeleteHouse(DataModule& dm, db::Query& house);

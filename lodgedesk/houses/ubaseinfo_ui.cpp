@@ -178,6 +178,8 @@ void TfrmBaseinfo::buildBookingPage(BaseinfoPage* page) {
 }
 
 void TfrmBaseinfo::PresetBookingSearch(const QString& houseCode, const QString& booker, const QDate& from) {
+  // lodgehome's booking page has no search boxes: it lists every booking.
+  if (!queries_.count(K::Booking)) return;
   QueryBox& q = queries_[K::Booking];
   q.text->setText(houseCode);
   q.booker->setText(booker);

@@ -132,21 +132,26 @@ std::vector<Column> listColumns(const Names& n, bool clientTab) {
   return c;
 }
 
+// The first columns of lodgehome's lists: office, building, house, inner code, tenant, cycle,
+// balance, paid-until date and mark.
+std::vector<Column> homeHeadColumns(const QString& tenantCaption) {
+  const std::pair<QString, QString> head[] = {
+      {QStringLiteral("expand30"), QStringLiteral("管理处")}, {QStringLiteral("expand7"), QStringLiteral("楼栋号")},
+      {QStringLiteral("code"), QStringLiteral("房号")},       {QStringLiteral("dxze"), QStringLiteral("内部编码")},
+      {kTenantColumn, tenantCaption},                         {kPaymentTypeColumn, QStringLiteral("收费类型")},
+      {QStringLiteral("yskye"), QStringLiteral("结余")},      {QStringLiteral("zjyxq"), QStringLiteral("租金有效期")},
+      {QStringLiteral("tp"), QStringLiteral("特殊标志")}};
+  std::vector<Column> c;
+  for (const auto& [field, caption] : head) c.push_back({field, caption, false});
+  return c;
+}
+
 // lodgehome's list: 管理处 first, no reminder or monthly dates, the listing title last.
 std::vector<Column> homeListColumns(const Names& n) {
-  std::vector<Column> c;
+  std::vector<Column> c = homeHeadColumns(QStringLiteral("客户名称"));
   auto add = [&c](const QString& field, const QString& caption, bool check = false) {
     c.push_back({field, caption, check});
   };
-  add(QStringLiteral("expand30"), QStringLiteral("管理处"));
-  add(QStringLiteral("expand7"), QStringLiteral("楼栋号"));
-  add(QStringLiteral("code"), QStringLiteral("房号"));
-  add(QStringLiteral("dxze"), QStringLiteral("内部编码"));
-  add(kTenantColumn, QStringLiteral("客户名称"));
-  add(kPaymentTypeColumn, QStringLiteral("收费类型"));
-  add(QStringLiteral("yskye"), QStringLiteral("结余"));
-  add(QStringLiteral("zjyxq"), QStringLiteral("租金有效期"));
-  add(QStringLiteral("tp"), QStringLiteral("特殊标志"));
   add(kSettleDayColumn, QStringLiteral("结算时间"));
   add(QStringLiteral("fwlx"), QStringLiteral("房屋类型"));
   add(QStringLiteral("expand9"), QStringLiteral("退房日期"));
@@ -167,7 +172,23 @@ std::vector<Column> homeListColumns(const Names& n) {
   return c;
 }
 
-QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent) {
+// The employee window's list: no fees, prices or listing columns; the tenant's phone and the
+// house's lock.
+std::vector<Column> employeeListColumns() {
+  std::vector<Column> c = homeHeadColumns(QStringLiteral("客户"));
+  auto add = [&c](const QString& field, const QString& caption, bool check = false) {
+    c.push_back({field, caption, check});
+  };
+  add(kPhoneColumn, QStringLiteral("联系电话"));
+  add(kSettleDayColumn, QStringLiteral("结算时间"));
+  add(QStringLiteral("expand9"), QStringLiteral("退房日期"));
+  add(QStringLiteral("expand10"), QStringLiteral("已入住"), true);
+  add(QStringLiteral("js_man"), QStringLiteral("加锁人"));
+  add(QStringLiteral("js_date"), QStringLiteral("加锁/解锁时间"));
+  return c;
+}
+
+QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* parent, int code) {
   auto* grid = new QTableView(parent);
   grid->setObjectName(name);
   grid->horizontalHeader()->setObjectName(name);
@@ -178,7 +199,7 @@ QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* pa
   grid->verticalHeader()->setDefaultSectionSize(22);
   grid->verticalHeader()->setMinimumWidth(28);
   grid->horizontalHeader()->setDefaultSectionSize(86);
-  grid->setProperty("tag", kHouseWindowCode);
+  grid->setProperty("tag", code);
   return grid;
 }
 
@@ -210,6 +231,9 @@ void TfrmFw::RunCommand(const QString& buttonName, const QString& title) {
   const auto it = commands_.constFind(buttonName);
   if (it == commands_.constEnd()) return ShowNotAvailable(title);
   (*it)();
+  // A command may have opened a window under another function code; this window's editing
+  // controls answer to its own.
+  dm_.appState().CurrentFunctionCode = code_;
   // The command may have changed the house's balance, dates or tenancy: the rows are read
   // again, the same house stays selected and the totals follow.
   OpenCurrentStays();
@@ -225,19 +249,34 @@ void TfrmFw::RunCommand(const QString& buttonName, const QString& title) {
   listChanged();
 }
 
-TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
-    : QDialog(parent), cdsFw(dm.connection()), dm_(dm), form_(std::make_unique<WidgetEditForm>(this, dm)) {
-  setObjectName(QStringLiteral("frmFw"));
-  setWindowTitle(kHouseLabel);
-  AppState& state = dm_.appState();
-  // The edit controls are switched by this function's code while the window is open.
-  restoreCode_ = state.CurrentFunctionCode == kHouseWindowCode ? state.PreviousFunctionCode : state.CurrentFunctionCode;
-  state.CurrentFunctionCode = kHouseWindowCode;
+const std::vector<std::pair<const char*, const char*>>& TfrmFw::EmployeeMenuItems() {
+  static const std::vector<std::pair<const char*, const char*>> items = {
+      {"btnSettle", "结算租金水电及收费"}, {"", ""}, {"btnExtraFee", "中途补交费用"}, {"", ""},
+      {"mnuContract", "查看入住合同并纠正"}, {"", ""}, {"mnuForceChange", "房屋信息强行变更"}, {"", ""},
+      {"btnDetails", "查看该房号详细情况"}, {"", ""}, {"btnBooking", "订房登记"}, {"", ""},
+      {"mnuDepositOffset", "订房订金对冲"}, {"", ""}, {"N5", "退房标识开关"}, {"", ""},
+      {"btnCheckin", "客户入住登记"}, {"", ""}, {"btnCheckout", "客户退房处理"},
+  };
+  return items;
+}
 
+TfrmFw::TfrmFw(DataModule& dm, QWidget* parent, Variant variant)
+    : QDialog(parent), cdsFw(dm.connection()), dm_(dm), form_(std::make_unique<WidgetEditForm>(this, dm)) {
+  AppState& state = dm_.appState();
   home_ = state.Product == ProductKind::Home;
+  employee_ = home_ && variant == Variant::WithoutListing;
+  code_ = employee_ ? kEmployeeWindowCode : kHouseWindowCode;
+  setObjectName(employee_ ? QStringLiteral("frmFw1") : QStringLiteral("frmFw"));
+  setWindowTitle(kHouseLabel);
+  // The edit controls are switched by this function's code while the window is open.
+  restoreCode_ = state.CurrentFunctionCode == code_ ? state.PreviousFunctionCode : state.CurrentFunctionCode;
+  state.CurrentFunctionCode = code_;
+
   const Names names(dm_.appSettings());
   tabs_ = new FwExtraTabs(*this, dm_);
-  model_ = std::make_unique<HouseGridModel>(&cdsFw, home_ ? homeListColumns(names) : listColumns(names, false));
+  model_ = std::make_unique<HouseGridModel>(&cdsFw, employee_ ? employeeListColumns()
+                                                    : home_   ? homeListColumns(names)
+                                                              : listColumns(names, false));
   model_->setListingColouring(home_);
   clientModel_ = std::make_unique<HouseGridModel>(&cdsFw, listColumns(names, true));
 
@@ -275,13 +314,29 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent)
     a->setObjectName(QLatin1String(name));
     connect(a, &QAction::triggered, this, slot);
   };
-  item("N1", home_ ? "房屋数据审核,只许本人操作" : "房屋审核,只许本人操作", &TfrmFw::ReviewHouse);
-  item("N2", "取消审核,大家可修改数据", &TfrmFw::CancelReviewHouse);
-  item("N3", "用Excel导出数据", &TfrmFw::ExportToExcel);
-  item("N4", "自定义显示字段", &TfrmFw::ChooseColumns);
-  item("N5", "退房标识开关", &TfrmFw::ToggleLeaving);
-  popup_->addSeparator();
-  for (const auto& [name, caption] : CommandMenuItems()) {
+  if (employee_) {
+    // No review, export or column chooser here: the commands on the house, one after another.
+    for (const auto& [name, caption] : EmployeeMenuItems()) {
+      if (!*name) {
+        popup_->addSeparator();
+      } else if (QLatin1String(name) == QLatin1String("N5")) {
+        item("N5", caption, &TfrmFw::ToggleLeaving);
+      } else {
+        const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
+        QAction* a = popup_->addAction(title);
+        a->setObjectName(QStringLiteral("mi_") + buttonName);
+        connect(a, &QAction::triggered, this, [this, buttonName, title] { RunCommand(buttonName, title); });
+      }
+    }
+  } else {
+    item("N1", home_ ? "房屋数据审核,只许本人操作" : "房屋审核,只许本人操作", &TfrmFw::ReviewHouse);
+    item("N2", "取消审核,大家可修改数据", &TfrmFw::CancelReviewHouse);
+    item("N3", "用Excel导出数据", &TfrmFw::ExportToExcel);
+    item("N4", "自定义显示字段", &TfrmFw::ChooseColumns);
+    item("N5", "退房标识开关", &TfrmFw::ToggleLeaving);
+    popup_->addSeparator();
+  }
+  for (const auto& [name, caption] : employee_ ? std::vector<std::pair<const char*, const char*>>{} : CommandMenuItems()) {
     const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
     QAction* a = popup_->addAction(title);
     a->setObjectName(QStringLiteral("mi_") + buttonName);
@@ -305,7 +360,7 @@ QPushButton* TfrmFw::button(const QString& caption, const char* name, QWidget* p
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
   b->setAutoDefault(false);
-  if (tagged) b->setProperty("tag", kHouseWindowCode);
+  if (tagged) b->setProperty("tag", code_);
   return b;
 }
 
@@ -377,6 +432,13 @@ void TfrmFw::buildListTab(QWidget* page) {
   connect(later("房屋楼栋", "btnBuildings"), &QPushButton::clicked, this,
           [this] { RunCommand(QStringLiteral("btnBuildings"), QStringLiteral("房屋楼栋")); });
   connect(later("刷卡", "btnCard"), &QPushButton::clicked, this, [this] { tabs_->SwipeCard(); });
+  if (employee_)
+    // The employee's ways to the base data (function 5) and the clients (13), supplied like 房屋楼栋.
+    for (const auto& [name, caption] : {std::pair{"btnSettings", "基本设置"}, std::pair{"btnClients", "客户资料"}}) {
+      const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
+      connect(later(caption, name), &QPushButton::clicked, this,
+              [this, buttonName, title] { RunCommand(buttonName, title); });
+    }
   QPushButton* help = button(QStringLiteral("帮助"), "btnHelp", page);
   connect(help, &QPushButton::clicked, this, [] { ShowHelp(2); });
   commands->addWidget(help);
@@ -394,13 +456,19 @@ void TfrmFw::buildListTab(QWidget* page) {
   houseCommands->addStretch();
   layout->addLayout(houseCommands);
 
-  tvFw_ = makeGrid(kViewName, model_.get(), page);
+  if (employee_) {
+    auto* hint = new QLabel(QStringLiteral("点鼠标右键，操作更加方便"), page);
+    hint->setObjectName(QStringLiteral("lblLevel"));
+    hint->setStyleSheet(QStringLiteral("color:#800000"));
+    layout->addWidget(hint);
+  }
+  tvFw_ = makeGrid(kViewName, model_.get(), page, code_);
   layout->addWidget(tvFw_, 1);
   footer_ = new QLabel(page);
   footer_->setObjectName(QStringLiteral("lblFooter"));
   layout->addWidget(footer_);
   layout->addWidget(buildEditPanel(page));
-  if (home_) layout->addWidget(buildListingGroup(page));
+  if (home_ && !employee_) layout->addWidget(buildListingGroup(page));
 
   lstCodes_ = new SearchDropDown(
       edtCode_, [this](const QString& t) { QString r; return listutil::FilterListByText(houseCodes_, t, r); }, false,
@@ -412,7 +480,7 @@ void TfrmFw::buildListTab(QWidget* page) {
   lstClients_->setObjectName(QStringLiteral("lstClients"));
 
   connect(tvFw_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
-  if (home_)
+  if (home_ && !employee_)
     connect(tvFw_, &QTableView::clicked, this, [this](const QModelIndex& index) {
       if (editing() || !cdsFw.isOpen() || !index.isValid() || index.row() >= cdsFw.recordCount()) return;
       if (cdsFw.valueAt(index.row(), cdsFw.fieldIndex(QStringLiteral("title"))).toString().trimmed().isEmpty())
@@ -423,7 +491,7 @@ void TfrmFw::buildListTab(QWidget* page) {
 QGroupBox* TfrmFw::buildListingGroup(QWidget* parent) {
   auto* group = new QGroupBox(QStringLiteral("网站推广房源编辑"), parent);
   group->setObjectName(QStringLiteral("grpListing"));
-  group->setProperty("tag", kHouseWindowCode);
+  group->setProperty("tag", code_);
   group->setEnabled(false);
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(3);
@@ -475,7 +543,7 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   const Names names(dm_.appSettings());
   grpEdit_ = new QGroupBox(home_ ? QStringLiteral("房屋信息输入框") : QStringLiteral("房屋资料"), parent);
   grpEdit_->setObjectName(QStringLiteral("grpEdit"));
-  grpEdit_->setProperty("tag", kHouseWindowCode);
+  grpEdit_->setProperty("tag", code_);
   grpEdit_->setEnabled(false);
   auto* outer = new QHBoxLayout(grpEdit_);
   auto* grid = new QGridLayout;
@@ -602,12 +670,12 @@ void TfrmFw::buildClientTab(QWidget* page) {
   // The tree of tenants beside the grid of their houses.
   auto* split = new QHBoxLayout;
   split->addWidget(tabs_->tenantTree());
-  tvClient_ = makeGrid(kClientViewName, clientModel_.get(), page);
+  tvClient_ = makeGrid(kClientViewName, clientModel_.get(), page, code_);
   split->addWidget(tvClient_, 1);
   layout->addLayout(split, 1);
   auto* panel = new QGroupBox(QStringLiteral("房屋资料"), page);
   panel->setObjectName(QStringLiteral("grpEdit2"));
-  panel->setProperty("tag", kHouseWindowCode);
+  panel->setProperty("tag", code_);
   panel->setEnabled(false);
   auto* form = new QGridLayout(panel);
   form->addWidget(new QLabel(QStringLiteral("内部编码："), panel), 0, 0);
@@ -642,7 +710,23 @@ void TfrmFw::applySwitches() {
     pages_->tabBar()->hide();
     for (const char* name : {"btnDue", "btnOrder", "btnPictures", "btnHelp"})
       findChild<QWidget*>(QLatin1String(name))->hide();
-    findChild<QAction*>(QStringLiteral("N4"))->setVisible(false);
+    if (QAction* chooser = findChild<QAction*>(QStringLiteral("N4"))) chooser->setVisible(false);
+    // The house's details are its charge history here.
+    if (!employee_) {
+      findChild<QPushButton*>(QStringLiteral("btnDetails"))->setText(QStringLiteral("查看该房号收费情况"));
+      findChild<QAction*>(QStringLiteral("mi_btnDetails"))->setText(QStringLiteral("查看该房号收费情况"));
+    }
+    // No room change, tenant editing or change of tenant in lodgehome.
+    for (const char* name : {"btnRoomChange", "mi_btnRoomChange", "mi_mnuEditTenant", "mi_mnuChangeTenant"}) {
+      if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->hide();
+      if (QAction* a = findChild<QAction*>(QLatin1String(name))) a->setVisible(false);
+    }
+    if (employee_) {
+      // Editing, the two prints and the ways to other windows; the rest is in the right-click menu.
+      for (const char* name : {"btnBatch", "btnRentSteps", "btnCheckin", "btnSettle", "btnExtraFee", "btnCheckout",
+                               "btnBooking", "btnDetails", "btnPrintDeposit"})
+        if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->hide();
+    }
   } else {
     findChild<QWidget*>(QStringLiteral("btnLet"))->hide();
     findChild<QWidget*>(QStringLiteral("btnBuildings"))->hide();
@@ -898,10 +982,8 @@ void TfrmFw::AddHouse() {
   QString id;
   GetCtrBaseinfo().BaseAdd(dm_, cdsFw, edtHouseCode_, kHouseFlag, *form_, true, id);
   SetNewHouseDefaults(cdsFw, dm_.appSettings());
-  if (home_) {
-    cdsFw.setValue(QStringLiteral("expand30"), kDefaultOffice);
-    SetListingDefaults(cdsFw, dm_.appState(), dm_.appSettings().DeviceNames, false);
-  }
+  if (home_) cdsFw.setValue(QStringLiteral("expand30"), kDefaultOffice);
+  if (home_ && !employee_) SetListingDefaults(cdsFw, dm_.appState(), dm_.appSettings().DeviceNames, false);
   memory_ = {};
   model_->refresh();
   clientModel_->refresh();
@@ -920,7 +1002,7 @@ void TfrmFw::EditHouse() {
   memory_ = {cdsFw.asString(QStringLiteral("code")), cdsFw.asString(QStringLiteral("dxze")),
              cdsFw.asString(QStringLiteral("title"))};
   GetCtrBaseinfo().BaseEdit(dm_, cdsFw, edtHouseCode_, *form_, true);
-  if (home_ && editing()) {
+  if (home_ && !employee_ && editing()) {
     SetListingDefaults(cdsFw, dm_.appState(), dm_.appSettings().DeviceNames, true);
     pull();
   }
@@ -942,7 +1024,8 @@ void TfrmFw::SaveHouse() {
     }
   push();
   const qlonglong id = cdsFw.asInt(QStringLiteral("id"));
-  if (houses::SaveHouse(dm_, cdsFw, *form_, memory_, cmbHouseType_->currentText().trimmed(), true)) afterSave(id);
+  if (houses::SaveHouse(dm_, cdsFw, *form_, memory_, cmbHouseType_->currentText().trimmed(), true, !employee_))
+    afterSave(id);
 }
 
 void TfrmFw::CancelEdit() {
@@ -1003,6 +1086,9 @@ void TfrmFw::ChooseColumns() {
 
 void TfrmFw::ToggleLeaving() {
   if (editing()) return;
+  // lodgehome marks only a let house as leaving.
+  if (home_ && cdsFw.isOpen() && !cdsFw.isEmpty() && !cdsFw.asBool(QStringLiteral("expand10")))
+    return ui::info(cdsFw.asString(QStringLiteral("code")) + QStringLiteral("房号还没出租，不能做退房标志，请核对！"));
   try {
     houses::ToggleLeavingMark(cdsFw);
   } catch (const db::Error& e) {

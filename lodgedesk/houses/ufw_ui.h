@@ -33,8 +33,19 @@ class SearchDropDown;
 
 class TfrmFw : public QDialog {
  public:
-  explicit TfrmFw(DataModule& dm, QWidget* parent = nullptr);
+  // WithoutListing: lodgehome's employee window (function 68): no web-listing fields, its commands
+  // in the list's right-click menu.
+  enum class Variant { Standard, WithoutListing };
+  explicit TfrmFw(DataModule& dm, QWidget* parent = nullptr, Variant variant = Variant::Standard);
   ~TfrmFw() override;
+
+  // The function code the window's editing controls carry (14, or 68 without listing fields);
+  // a command that opens a window under another code puts this one back afterwards.
+  int WindowCode() const { return code_; }
+  bool WithoutListing() const { return employee_; }
+  // The employee window's right-click menu: command name and caption, in order (an empty name
+  // is a separator; "N5" is the leaving mark).
+  static const std::vector<std::pair<const char*, const char*>>& EmployeeMenuItems();
 
   // The window's house rows; the edit panels show its current row.
   db::Query cdsFw;
@@ -139,6 +150,8 @@ class TfrmFw : public QDialog {
   std::vector<ComboBinding> combos_;  // the listing's drop-downs (lodgehome)
   QPlainTextEdit* memBody_ = nullptr;  // 房源推广详细说明 (lodgehome)
   bool home_ = false;
+  bool employee_ = false;
+  int code_ = houses::kHouseWindowCode;
   std::vector<int> designHidden_;
   QStringList houseCodes_, clientNames_;
   bool shown_ = false;

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <memory>
 
+#include "lodgedesk/billing/house_commands_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
+#include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usftf_ui.h"
 #include "lodgedesk/houses/house_records.h"
@@ -20,19 +22,25 @@
 
 namespace {
 
-// Settling, check-in and check-out of the selected house. Each runs the shared window, whose
-// rules follow lodgehome as the running product, and leaves the house window's code current.
-void addTenancyCommands(TfrmFw& w, DataModule& dm) {
+// The commands on the selected house: the shared ones of the house window with lodgehome as the
+// running product (a let or vacant house refused as each needs), settling under 28, check-in,
+// check-out and extra fees. The window puts its own code (14, or 68 in the employee's window)
+// back after each.
+void addTenancyCommands(TfrmFw& w, Tclass_ctr_form& dispatcher, DataModule& dm) {
+  AddHouseCommands(w, dm);
   AddCheckinCommands(w, dm);  // a let house is refused; the check-in window carries 26 while open
   w.SetCommand(QStringLiteral("btnSettle"), [&dm, &w] {
     if (!w.cdsFw.isOpen() || w.cdsFw.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
     SettleHouseCharges(dm, w.cdsFw.asString(QStringLiteral("id")));  // refuses a vacant house
-    dm.appState().CurrentFunctionCode = houses::kHouseWindowCode;
   });
-  w.SetCommand(QStringLiteral("btnCheckout"), [&dm, &w] {
-    CheckoutSelectedHouse(dm, w);  // refuses a vacant house
-    dm.appState().CurrentFunctionCode = houses::kHouseWindowCode;
-  });
+  w.SetCommand(QStringLiteral("btnCheckout"), [&dm, &w] { CheckoutSelectedHouse(dm, w); });
+  w.SetCommand(QStringLiteral("btnExtraFee"), [&dm, &w] { OpenExtraFeeOfHouse(dm, w.cdsFw); });
+  w.SetCommand(QStringLiteral("btnBuildings"),
+               [&dispatcher, &dm] { OpenFunction(dispatcher, dm, 81, QStringLiteral("房屋楼栋")); });
+  w.SetCommand(QStringLiteral("btnSettings"),
+               [&dispatcher, &dm] { OpenFunction(dispatcher, dm, 5, QStringLiteral("基本设置")); });
+  w.SetCommand(QStringLiteral("btnClients"),
+               [&dispatcher, &dm] { OpenFunction(dispatcher, dm, 13, QStringLiteral("客户资料")); });
 }
 
 }  // namespace
@@ -42,14 +50,12 @@ void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm, std::
   auto batch = std::make_shared<QPointer<TfrmPlfh>>();
   QPointer<QWidget> owner(keeper);
   RegisterHouseWindow(dispatcher, dm, [&dispatcher, &dm, prepare, batch, owner](TfrmFw& w) {
-    addTenancyCommands(w, dm);
+    addTenancyCommands(w, dispatcher, dm);
     if (owner)
       w.SetCommand(QStringLiteral("btnBatch"), [&dm, batch, owner] {
         if (!*batch && owner) *batch = new TfrmPlfh(dm, owner);
         if (*batch) ui::showModal(batch->data());
       });
-    w.SetCommand(QStringLiteral("btnBuildings"),
-                 [&dispatcher, &dm] { OpenFunction(dispatcher, dm, 81, QStringLiteral("房屋楼栋")); });
     if (prepare) prepare(w);
   });
   RegisterBaseinfoForm(dispatcher, dm);
@@ -73,6 +79,12 @@ void openWith(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const QStri
 
 void OpenFunction(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const QString& title) {
   openWith(dispatcher, dm, code, title, {});
+}
+
+TfrmFw* MakeEmployeeHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  auto* w = new TfrmFw(dm, nullptr, TfrmFw::Variant::WithoutListing);
+  addTenancyCommands(*w, dispatcher, dm);
+  return w;
 }
 
 TfrmFw2* MakeLeaderHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm) {

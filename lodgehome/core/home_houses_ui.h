@@ -23,6 +23,10 @@ void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm,
 // open (its editing controls carry that code) and the opener's code follows.
 void OpenFunction(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const QString& title);
 
+// The employee's home window (function 68): the house window without listing fields, its
+// commands in the list's right-click menu, restoring 68 after each.
+TfrmFw* MakeEmployeeHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm);
+
 // The leader's list, its report buttons bound to their functions (13, 115, 119, 10, 201) and
 // "查看入住合同" to the check-in correction (26) of the selected house.
 TfrmFw2* MakeLeaderHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm);

@@ -12,11 +12,15 @@
 #include "common/shell/u_dx.h"
 #include "common/shell/ukzt.h"
 #include "common/shell/uwelcome.h"
+#include "lodgedesk/billing/meter_forms_ui.h"
 #include "lodgedesk/billing/settle_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/usf1_ui.h"
+#include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ucwjz_ui.h"
+#include "lodgedesk/billing/urz1_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
+#include "lodgedesk/billing/usftf1_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/clients/ascidnum.h"
@@ -85,6 +89,9 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
     ui::showModal(&stats);
   });
   RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
+  // 入住纠正 (26) and 退房信息纠正 (87) of the shared windows, as lodgehome's variants.
+  RegisterCheckinRecordForms(ctr_, dm_);
+  RegisterCheckoutRecordsForm(ctr_, dm_);
   // 租户交钱 (28), the cashier on the open bill, and the payment window after settling a house.
   RegisterPaymentForm(ctr_, dm_);
   RegisterCashierForm(ctr_, dm_);
@@ -93,6 +100,9 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
   RegisterPaidBillsForm(ctr_, dm_);
   RegisterExtraFeeWindows(ctr_, dm_);
   RegisterParkingFeeForm(ctr_, dm_);
+  // 每月抄表 (27), 批量抄表 (9), and the ledger's batch approval.
+  RegisterHomeMeterReadingForms(ctr_, dm_);
+  RegisterBatchApprovalForm(ctr_, dm_);
   ctr_.RegisterCommand(41, [this] {
     const auto children = window_.MdiArea()->subWindowList();
     for (QMdiSubWindow* child : children) child->close();
@@ -102,6 +112,8 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
     // Until the role's home window is built the main window stays as it is, without a message at
     // every login.
     if (!home_) return;
+    // The home window's editing controls answer to this code.
+    dm_.state.CurrentFunctionCode = 68;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(home_->parentWidget())) {
       sub->showMaximized();
       window_.MdiArea()->setActiveSubWindow(sub);

@@ -22,6 +22,7 @@
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/report/render.h"
+#include "support/preview_support.h"
 #include "support/window_support.h"
 
 using namespace billrows;
@@ -48,18 +49,8 @@ class HomeRoad : public BillingDm {
   }
   // The next modal window is the preview of a print: its first page's text, and the document as
   // a PDF kept where LODGE_REPORT_SAMPLES says.
-  void expectPrint(const char* file, QString* text) {
-    dialogs.onModal([this, file, text](QObject* form) {
-      auto* preview = dynamic_cast<report::TFrmPreView*>(form);
-      EXPECT_NE(preview, nullptr) << file;
-      if (!preview) return 0;
-      *text = preview->report().pageText(0);
-      QString error;
-      const QString pdf = install.file(QString::fromLatin1(file));
-      EXPECT_TRUE(report::exportPdf(preview->report(), pdf, &error)) << error.toStdString();
-      KeepReportSample(pdf);
-      return 0;
-    });
+  void expectPrint(const char* file, QString* page) {
+    testsupport::expectPreview(dialogs, install.file(QString::fromLatin1(file)), page);
   }
   static void expectOnPage(const QString& page, std::initializer_list<QString> texts) {
     for (const QString& t : texts) EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();

@@ -17,6 +17,8 @@
 #include "cs_library/csAllClass.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
+#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "platform/remote/online_server.h"
@@ -142,6 +144,24 @@ TEST_F(HomeStart, EachRoleLogsInWithItsRightsToolBarAndStatusBar) {
       KeepScreenshot(&w, "lodgehome_main", true);
     }
   }
+}
+
+// The employee's login leaves the house window without listing fields as the home window, under
+// its code 68, which the home command shows again.
+TEST_F(HomeStart, TheEmployeeWorksInTheHouseWindowWithoutListingFields) {
+  shell->SetHomeWindowFactory([&](int role) -> QWidget* {
+    return role == 0 ? MakeEmployeeHomeWindow(ctr, *dm) : nullptr;
+  });
+  ASSERT_TRUE(login("ann", "pw", 0));
+  shell->StartRun();
+  ASSERT_NE(shell->homeWindow(), nullptr);
+  EXPECT_EQ(shell->homeWindow()->objectName(), "frmFw1");
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
+  dm->state.CurrentFunctionCode = 2;
+  shell->window().Action("act_base_maintp")->trigger();
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
+  EXPECT_EQ(shell->window().MdiArea()->subWindowList().size(), 1);
+  KeepScreenshot(&shell->window(), "lodgehome_employee_main", true);
 }
 
 TEST_F(HomeStart, AWrongOrQuotedPasswordIsRefusedAndTheRightOneThenLogsIn) {

@@ -8,6 +8,7 @@
 
 #include "lodgedesk/billing/checkin.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/checkout_records.h"
 #include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/houses/u_df.h"
 #include "lodgehome/core/dm_home.h"
@@ -231,6 +232,96 @@ TEST_F(HomeTenancy, CorrectionsOfEndedAndStaleRows) {
   EXPECT_FALSE(r.saved);
   EXPECT_EQ(r.message, db::kRowChangedMessage);
   EXPECT_EQ(text("select memo from client_into where istrue=true"), QString("other"));
+}
+
+// A correction of the current tenancy re-lets its parking spaces as corrected and relinks its
+// tenants; the house keeps its deposits and reminder days. A space let to someone else meanwhile
+// is refused and nothing changes.
+TEST_F(HomeTenancy, CorrectionReletsParkingSpacesAndRelinksTenants) {
+  checkIn();
+  testdata::insertRow(other(), "fw_cw", {{"id", 54}, {"code", QStringLiteral("P54")}, {"expand10", false}});
+  db::Query current(dm.connection());
+  current.open(checkin::RecordsSql("1#101", "", "", false, QString(), ProductKind::Home));
+  ASSERT_EQ(current.recordCount(), 1);
+  current.edit();
+  current.setValue("kh_id1", 0);  // 李四 moved out
+  current.setValue("cw_id", 54);
+  current.setValue("cw_code", QStringLiteral("P54"));
+  current.setValue("cw_id1", 0);
+  current.setValue("cw_code1", QString());
+  current.setValue("yj1", 2000);
+  current.setValue("tq_ts", 3);
+  checkin::SaveResult r = checkin::SaveCorrection(dm, current, home());
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(testdata::column(*dm.connection(), "select id from fw_cw where expand10=true order by id", "id"),
+            (QStringList{"53", "54"}));
+  EXPECT_EQ(text("select kh_id+fw_id from fw_cw where id=54"), QString("28"));
+  EXPECT_EQ(count("select count(*) from fw_cw where id in (51,52) and (kh_id<>0 or fw_id<>0)"), 0);
+  EXPECT_EQ(text("select cw_code+'/'+cw_code1 from baseinfo where id=7"), QString("P54/"));
+  EXPECT_EQ(text("select cw_code+'/'+cw_code1 from baseinfo where id=21"), QString("P54/"));
+  EXPECT_EQ(text("select expand8+'/'+js_man from baseinfo where id=22"), QString("0/"));
+  EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("7"));
+  EXPECT_EQ(text("select yj1 from baseinfo where id=7"), QString("1500"));
+  EXPECT_EQ(text("select tq_ts from baseinfo where id=7"), QString("9"));
+  EXPECT_EQ(text("select dz from log1 order by id desc"), u("修改"));
+
+  current.edit();
+  current.setValue("cw_id1", 53);
+  current.setValue("cw_code1", QStringLiteral("P53"));
+  r = checkin::SaveCorrection(dm, current, home());
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.message, u("车位已出租,请重新选择车位!"));
+  current.cancel();
+  EXPECT_EQ(count("select count(*) from fw_cw where id=53 and (kh_id=21 or fw_id=7)"), 0);
+  EXPECT_EQ(text("select kh_id from fw_cw where id=54"), QString("21"));
+  EXPECT_EQ(text("select cw_code1 from client_into where istrue=true"), QString());
+}
+
+// The ledger hands over a row id: exactly that row, current or ended, never one whose id merely
+// contains it; a text finds nothing.
+TEST_F(HomeTenancy, DrillDownsFindTheRowOfExactlyThatId) {
+  for (int id : {12, 112, 120})
+    testdata::insertRow(other(), "client_into", {{"id", id}, {"fw_id", 7}, {"fw_code", QStringLiteral("1#101")},
+                                                 {"istrue", id != 12}});
+  for (int id : {12, 112, 120}) testdata::insertRow(other(), "tf", {{"id", id}, {"fw_code", QStringLiteral("1#101")}});
+  const struct {
+    const char* handedOver;
+    QStringList rows;
+  } cases[] = {{"12", {"12"}}, {" 120 ", {"120"}}, {"2", {}}, {"1'2", {}}, {"abc", {}}};
+  for (const auto& c : cases) {
+    const QString given = QString::fromLatin1(c.handedOver);
+    EXPECT_EQ(testdata::column(*dm.connection(), checkin::RecordsSql("", "", "", false, given, ProductKind::Home), "id"),
+              c.rows)
+        << c.handedOver;
+    EXPECT_EQ(testdata::column(*dm.connection(), checkout::RecordsSql(true, given, "", ProductKind::Home), "id"), c.rows)
+        << c.handedOver;
+    // Also when the window was opened without the ledger's flag, as lodgehome's check-out list is.
+    EXPECT_EQ(testdata::column(*dm.connection(), checkout::RecordsSql(false, given, "", ProductKind::Home), "id"),
+              c.rows)
+        << c.handedOver;
+  }
+}
+
+// lodgehome's check-out correction keeps the refund as typed (with its capitals) and writes its
+// audit row through the post; a record another operator changed meanwhile is not overwritten.
+TEST_F(HomeTenancy, CheckoutCorrectionKeepsTheTypedRefund) {
+  testdata::insertRow(other(), "tf", {{"id", 31}, {"fw_id", 7}, {"fw_code", QStringLiteral("1#101")}, {"lxr", u("李四")},
+                                      {"jzlx", u("月交租")}, {"yj", 1000}, {"tfje", 900}, {"wyj", 0}});
+  db::Query records(dm.connection());
+  records.open(checkout::RecordsSql(false, QString(), "1#101", ProductKind::Home));
+  records.edit();
+  records.setValue("wyj", 50);
+  records.setValue("tfje", 123.45);
+  EXPECT_EQ(checkout::SaveRecord(dm, records), QString());
+  EXPECT_EQ(text("select tfje from tf where id=31"), QString("123.45"));
+  EXPECT_EQ(text("select dxze from tf where id=31"), u("壹佰贰拾叁元肆角伍分"));
+  EXPECT_EQ(text("select dz+'/'+fw_code+'/'+zkhname from log1"), u("修改/1#101/李四"));
+
+  other().execute("update tf set tfje=1 where id=31");
+  records.edit();
+  records.setValue("tfje", 2);
+  EXPECT_EQ(checkout::SaveRecord(dm, records), db::kRowChangedMessage);
+  EXPECT_EQ(text("select tfje from tf where id=31"), QString("1"));
 }
 
 TEST_F(HomeTenancy, DeletingTheCurrentTenancyReleasesItsParkingSpaces) {
