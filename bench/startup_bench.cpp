@@ -2,8 +2,8 @@
 // of the program to the login window on the screen, and from 确定 on the login window to the home
 // page on the screen, for each interface mode (财务界面: the home page; 业务界面: the year
 // dashboard), and for lodgehome from the start to its login window and from 确定 to the home window
-// of each role (管理员 the home page with its counters, 领导 the browse-only house list, 员工 the
-// main window until its house window comes). Each start is a new process over the same data
+// of each role (管理员 the home page with its counters, 员工 the house window, 领导 the
+// browse-only house list). Each start is a new process over the same data
 // file, as the program starts.
 //
 //   startup_bench [houses] [runs]
@@ -30,10 +30,8 @@
 
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
-#include "lodgehome/core/ufw2_ui.h"
-#include "lodgehome/core/umain_tp_ui.h"
+#include "lodgehome/core/home_windows_ui.h"
 #include "common/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/settings.h"
@@ -160,10 +158,7 @@ int homeChild(int argc, char** argv) {
   THomeDM dataModule;
   dataModule.state.Product = ProductKind::Home;
   home::HomeShell shell(dataModule, *GetCtrForm());
-  shell.SetHomeWindowFactory([&](int r) -> QWidget* {
-    return r == 2 ? MakeLeaderHomeWindow(*GetCtrForm(), dataModule) : nullptr;
-  });
-  home::InstallAdministratorHome(shell, dataModule, [] { return QString(); });
+  home::InstallRoleHomeWindows(shell, dataModule, {});
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -185,7 +180,7 @@ int homeChild(int argc, char** argv) {
   settle();
   const qint64 home = t.elapsed();
   const int homeWindows = shell.window().MdiArea()->subWindowList().size();
-  const bool shown = accepted && (role == 0 || homeWindows == 1) && (role != 1 || !shell.alarms().vacant.isEmpty());
+  const bool shown = accepted && homeWindows == 1 && (role != 1 || !shell.alarms().vacant.isEmpty());
   std::printf("home %lld\n", shown ? home : -1);
   std::fflush(stdout);
   return shown ? 0 : 1;

@@ -25,6 +25,7 @@
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/home_windows_ui.h"
 #include "lodgehome/core/ufw2_ui.h"
 #include "lodgehome/core/umain_tp_ui.h"
 #include "lodgehome/core/usel_fw_cw_ui.h"
@@ -78,22 +79,12 @@ struct HomeWindowRoad : ::testing::Test {
     c.phone = QStringLiteral("13900000001");
     c.idNumber = QStringLiteral("320102198801011234");
     client = testdata::addClient(*file, c);
-    // A1#102 is let to 李四 since December, paid up to January 31.
+    // A1#102 is let to 李四 (the builder gives it his tenancy), paid up to January 31.
     h.room = QStringLiteral("102");
     h.state = testdata::HouseState::Let;
     h.rentPaidTo = QDate(2025, 1, 31);
     h.tenant = u("李四");
-    const qlonglong let = testdata::addHouse(*file, h, {{"expand30", u("一区")}, {"z2", 5}, {"z3", 1}});
-    c.name = u("李四");
-    c.idNumber.clear();
-    testdata::Tenancy t;
-    t.houseId = let;
-    t.houseCode = QStringLiteral("A1#102");
-    t.clientId = testdata::addClient(*file, c);
-    t.tenant = u("李四");
-    t.rent = 1000;
-    t.start = QDate(2024, 12, 1);
-    testdata::addTenancy(*file, t);
+    testdata::addHouse(*file, h, {{"expand30", u("一区")}, {"z2", 5}, {"z3", 1}});
   }
   void TearDown() override {
     shell.reset();
@@ -108,10 +99,8 @@ struct HomeWindowRoad : ::testing::Test {
     dm = std::make_unique<THomeDM>();
     dm->state.Product = ProductKind::Home;
     shell = std::make_unique<home::HomeShell>(*dm, ctr);
-    shell->SetHomeWindowFactory([this](int r) -> QWidget* {
-      return r == int(LoginRole::Leader) ? MakeLeaderHomeWindow(ctr, *dm) : nullptr;
-    });
-    home::InstallAdministratorHome(*shell, *dm, [] { return QString(); });
+    home::InstallRoleHomeWindows(*shell, *dm, {});
+    shell->window().showMaximized();  // the main window shows before the login, as in the program
     home::TLoadForm form(*dm, shell->loginHooks());
     form.findChild<QLineEdit*>("code9")->setText(QString::fromUtf8(db::kAdminCode));
     form.findChild<QRadioButton*>(QStringLiteral("RzRadioGroup1_%1").arg(role))->setChecked(true);
@@ -247,54 +236,75 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
 }
 
 TEST_F(HomeWindowRoad, EmployeeAndLeaderWindowsRefuseWhatTheirRightsRefuse) {
-  for (int role : {int(LoginRole::Employee), int(LoginRole::Leader)}) {
-    SCOPED_TRACE(role);
-    start(role);
-    if (HasFatalFailure()) return;
-    EXPECT_FALSE(dm->state.RightDataOperation);
-    EXPECT_FALSE(dm->state.RightSettleCharges);
-    EXPECT_FALSE(shell->window().ToolBar()->isVisibleTo(&shell->window()));
-    if (role == int(LoginRole::Leader)) {
-      EXPECT_NE(dynamic_cast<TfrmFw2*>(homeWindow()), nullptr);
-      shell->window().resize(1366, 768);
-      testsupport::screenshot(&shell->window(), "road_leader_home");
-    }
+  const auto trigger = [](QWidget* w, const char* action) {
+    auto* a = w->findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(a, nullptr) << action;
+    a->trigger();
+  };
+  const auto refused = [this](const char* message) {
+    EXPECT_TRUE(dialogs.messages().contains(u(message))) << dialogs.messages().join('|').toStdString();
+    dialogs.clear();
+  };
 
-    // The house window opened as the role's commands open it: no check-in, no settling.
-    dialogs.onModal([&](QObject* form) {
-      auto* w = dynamic_cast<TfrmFw*>(form);
-      EXPECT_NE(w, nullptr);
-      if (!w) return 0;
-      w->show();
-      click(w, "btnAll");
-      // The check-in window opens, but its 确定 stores nothing.
-      selectHouse(w, "A1#101");
-      dialogs.onModal([&](QObject* checkin) {
-        dialogs.onModal([&](QObject*) {
-          dm->state.CurClientId = QString::number(client);
-          dm->state.CurClientName = u("张三");
-          return int(QDialog::Accepted);
-        });
-        click(checkin, "SpeedButton1");
-        dialogs.clear();
-        click(checkin, "BitBtn2");
-        EXPECT_EQ(dialogs.lastMessage(), u("你没数据操作权力，不能操作数据！"));
-        return qobject_cast<QDialog*>(checkin)->result();
-      });
-      click(w, "btnCheckin");
-      // Settling the let house is refused before any reading is asked for.
-      selectHouse(w, "A1#102");
-      dialogs.clear();
-      click(w, "btnSettle");
-      EXPECT_EQ(dialogs.lastMessage(), u("你没有每月抄表权力，不能进行操作！"));
-      return 0;
+  // The employee's house window: the check-in window opens but its 确定 stores nothing; settling
+  // and booking are refused at once.
+  start(int(LoginRole::Employee));
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(dm->state.RightDataOperation);
+  EXPECT_FALSE(shell->window().ToolBar()->isVisibleTo(&shell->window()));
+  auto* houses = dynamic_cast<TfrmFw*>(homeWindow());
+  ASSERT_NE(houses, nullptr);
+  shell->window().resize(1366, 768);
+  testsupport::screenshot(&shell->window(), "road_employee_home");
+  selectHouse(houses, "A1#101");
+  dialogs.onModal([&](QObject* checkin) {
+    EXPECT_NE(dynamic_cast<TfrmRz*>(checkin), nullptr);
+    dialogs.onModal([&](QObject*) {
+      dm->state.CurClientId = QString::number(client);
+      dm->state.CurClientName = u("张三");
+      return int(QDialog::Accepted);
     });
-    ctr.OpenForm(14, u("房屋信息"));
-    EXPECT_TRUE(dialogs.allAnswersUsed());
-    EXPECT_EQ(text("select count(*) from client_into where fw_code='A1#101'"), QString("0"));
-    EXPECT_EQ(text("select count(*) from cb"), QString("0"));
-    EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#101'"), QString("False"));
-  }
+    click(checkin, "SpeedButton1");
+    dialogs.clear();
+    click(checkin, "BitBtn2");
+    refused("你没数据操作权力，不能操作数据！");
+    return qobject_cast<QDialog*>(checkin)->result();
+  });
+  trigger(houses, "mi_btnCheckin");
+  selectHouse(houses, "A1#102");
+  trigger(houses, "mi_btnSettle");
+  refused("你没有每月抄表权力，不能进行操作！");
+  trigger(houses, "mi_btnBooking");
+  refused("你没有订房权力，不能进行操作！");
+  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+
+  // The leader's list shows the houses; the tenancy it opens from 查看入住合同 cannot be changed.
+  start(int(LoginRole::Leader));
+  if (HasFatalFailure()) return;
+  auto* list = dynamic_cast<TfrmFw2*>(homeWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->cdsFw.recordCount(), 2);
+  shell->window().resize(1366, 768);
+  testsupport::screenshot(&shell->window(), "road_leader_home");
+  ASSERT_TRUE(list->cdsFw.locate("code", "A1#102"));
+  dialogs.onModal([&](QObject* records) {
+    EXPECT_EQ(records->objectName(), "frmRz1");
+    qobject_cast<QWidget*>(records)->show();
+    EXPECT_EQ(child<QTableView>(records, "cxGrid1")->model()->rowCount(), 1);  // the house's stay
+    dialogs.clear();
+    click(records, "btnEdit");
+    click(records, "btnSave");
+    refused("你没数据操作权力，不能操作数据！");
+    return 0;
+  });
+  trigger(list, "mnuContract");
+  EXPECT_TRUE(dialogs.allAnswersUsed());
+
+  EXPECT_EQ(text("select count(*) from client_into where fw_code='A1#101'"), QString("0"));
+  EXPECT_EQ(text("select count(*) from cb"), QString("0"));
+  EXPECT_EQ(text("select count(*) from baseinfo where flag=29"), QString("0"));
+  EXPECT_EQ(text("select count(*) from log1"), QString("0"));
 }
 
 }  // namespace
