@@ -1,9 +1,10 @@
 // A lodgehome landlord's first year on a new installation, through the engine's own commands (the
 // ones the windows call) and against our online-service server: settings, a building of ten
 // houses with their listing, parking spaces, clients looked up in the landlords' blacklist,
-// check-ins of every kind of cycle, bills and payments, a late fee, a booking and its offset,
-// check-outs, the vacant houses published, then the ledger, the daily and monthly reports, the
-// received/unreceived statistics and the monthly roll.
+// check-ins of several cycles with a parking space, readings single and through a workbook,
+// bills paid in full, in part, in advance and by batch charging, a late fee, an extra fee and a
+// parking fee, a booking and its offset, check-outs, the vacant houses published, then the
+// ledger, the daily and monthly reports, the received/unreceived statistics and the monthly roll.
 // The expected money is worked out here from the business facts of each step (rent x months,
 // usage x price, what was paid), never by asking the code under test, and checked to the fen.
 #include <gtest/gtest.h>
