@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
 
   time("ledger fill and list of 2025", "< 1 s", [&] {
     homeledger::FillLedgerByDocDate(*c, QStringLiteral("20250101"), QStringLiteral("20251231"));
-    return opened(*c, ledger::LedgerListSql({QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, {}, {}, {}}));
+    return opened(*c, ledger::LedgerListSql({QDate(2025, 1, 1), QDate(2025, 12, 31), {}, {}, {}, {}, {}},
+                                             ProductKind::Home));
   });
   time("monthly report of 2025", "< 2 s", [&] {
     const QStringList failures = reports::BuildMonthlyReport(*c, QStringLiteral("2025"), {}, true);

@@ -641,7 +641,7 @@ void TfrmOperation::BitBtn1Click() {
   // lodgehome's notice carries no fee or meter captions, and its product line at the foot.
   job.captionMemos = !home_;
   bill::AddProductFooter(job, dm_.appState().Product);
-  report::printDocument(job, *notice_);
+  report::printDocument(job, *bill::BillPrintRows(*notice_, dm_.appState().Product));
 }
 
 void TfrmOperation::BitBtn7Click() {

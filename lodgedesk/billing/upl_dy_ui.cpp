@@ -32,7 +32,7 @@ void TfrmPl_dy::BitBtn2Click() {
   }
   report::PrintJob job = batch::BatchPrintJob(notices_);
   bill::AddProductFooter(job, dm_.appState().Product);
-  report::printDocument(job, q);
+  report::printDocument(job, *bill::BillPrintRows(q, dm_.appState().Product));
 }
 
 void OpenBatchBillPrint(DataModule& dm) {

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/bill_list_ui.h"
 #include "lodgedesk/billing/money_text.h"
 #include "lodgedesk/billing/payment.h"
@@ -428,7 +429,7 @@ void TfrmSf1::BitBtn24Click() {
   if (!print.isOpen() || print.isEmpty()) return ui::info(report::kNoDataMessage);
   report::PrintJob job;
   job.templateName = QStringLiteral("bill3.frf");
-  report::printDocument(job, print);
+  report::printDocument(job, *bill::BillPrintRows(print, dm_.appState().Product));
 }
 
 void TfrmSf1::N2Click() {

@@ -194,7 +194,7 @@ void TfrmSf_sub::Button1Click() {
     if (!print.isEmpty())
       job.memos.insert(QStringLiteral("Memo_ts1"), bill::SelectedFeesInCapitals(print, dm_.appSettings().SpecialPrint2));
   }
-  report::printDocument(job, print);
+  report::printDocument(job, *bill::BillPrintRows(print, dm_.appState().Product));
 }
 
 bool CollectBill(DataModule& dm, db::Query& bills) {

@@ -462,7 +462,7 @@ void TfrmSf::printBill(const QString& templateName, const QString& selectionMemo
     job.captionMemos = false;
     job.memos.insert(selectionMemo, bill::SelectedFeesInCapitals(print, dm_.appSettings().SpecialPrint2));
   }
-  report::printDocument(job, print);
+  report::printDocument(job, *bill::BillPrintRows(print, dm_.appState().Product));
 }
 
 void TfrmSf::BitBtn24Click() {

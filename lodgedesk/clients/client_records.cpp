@@ -202,9 +202,10 @@ QString StayClientSql(qlonglong clientId) {
   return QStringLiteral("select * from baseinfo where flag=2 and id=") + QString::number(clientId);
 }
 
-QString StayBillsSql(qlonglong houseId, const QString& tenant) {
+QString StayBillsSql(qlonglong houseId, const QString& tenant, bool byMonth) {
   return QStringLiteral("select * from cb where istrue=true and fw_id=") + QString::number(houseId) +
-         QStringLiteral(" and lxr=") + db::quote(tenant) + QStringLiteral(" order by cb_update desc");
+         QStringLiteral(" and lxr=") + db::quote(tenant) +
+         (byMonth ? QStringLiteral(" order by thismonth") : QStringLiteral(" order by cb_update desc"));
 }
 
 }  // namespace clients

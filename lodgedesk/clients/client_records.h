@@ -115,6 +115,7 @@ QString StaysSql();
 QString StaysQuerySql(const QString& houseCode, const QString& tenant);
 QString StayHouseSql(qlonglong houseId);
 QString StayClientSql(qlonglong clientId);
-QString StayBillsSql(qlonglong houseId, const QString& tenant);
+// lodgehome lists a stay's bills by month, lodgedesk the latest period first.
+QString StayBillsSql(qlonglong houseId, const QString& tenant, bool byMonth = false);
 
 }  // namespace clients

@@ -217,7 +217,8 @@ void TfrmClient1::LoadStayDetails() {
   const qlonglong houseId = has ? cdsRz_.asInt(QStringLiteral("fw_id")) : 0;
   cdsHouse_.open(clients::StayHouseSql(houseId));
   cdsClient_.open(clients::StayClientSql(has ? cdsRz_.asInt(QStringLiteral("kh_id")) : 0));
-  cdsCb_.open(clients::StayBillsSql(houseId, has ? cdsRz_.asString(QStringLiteral("zkhname")) : QString()));
+  cdsCb_.open(clients::StayBillsSql(houseId, has ? cdsRz_.asString(QStringLiteral("zkhname")) : QString(),
+                                    dm_.appState().Product == ProductKind::Home));
   house_.load(cdsHouse_);
   client_.load(cdsClient_);
   if (has)

@@ -107,6 +107,7 @@ TfrmClient::TfrmClient(DataModule& dm, QWidget* parent)
   for (QPushButton* b : {btnAdd_, btnEdit_, btnDel_, btnSave_, btnCancel_}) commands->addWidget(b);
   commands->addSpacing(16);
   for (QPushButton* b : {bCard, bImport, bHistory, bDeclare, bTypes}) commands->addWidget(b);
+  bHistory->setVisible(dm.appState().Product != ProductKind::Home);  // lodgehome keeps no rental history
   commands->addStretch();
 
   // The list.

@@ -21,11 +21,12 @@ struct MonthFill {
   const char* head;    // insert ... select ... from ... where [condition and]
   const char* column;  // the date column
   const char* group;   // key columns of the group, each followed by a comma
+  const char* dueColumn = nullptr;  // the date column by due date, when another
 };
 
 const MonthFill kFills[] = {
     {"入住", "insert into dzday(glc,fw_code,ssje) select glc,fw_code,sum(hj) from client_into where ", "kdrq",
-     "glc,fw_code,"},
+     "glc,fw_code,", "startdate"},
     {"其他支出", "insert into dzday(fw_code,ssje)select '其他支出',-sum(expand12) from baseinfo  where flag=23  and ",
      "expand9", "flag,"},  // one row for the month
     {"其他收入", "insert into dzday(glc,fw_code,ssje)select expand30,code,sum(expand12) from baseinfo  where flag=8  and ",
@@ -34,7 +35,7 @@ const MonthFill kFills[] = {
      "expand9", "expand30,code,"},
     {"退房", "insert into dzday(glc,fw_code,ssje) select glc,fw_code,-sum(tfje) from tf where ", "tfdate", "glc,fw_code,"},
     {"收租水电", "insert into dzday(glc,fw_code,ssje) select glc,fw_code,sum(ssje) from cb where isover=true and ",
-     "cldate", "glc,fw_code,"},
+     "cldate", "glc,fw_code,", "cbdatetime"},
     {"中途补费", "insert into dzday(glc,fw_code,ssje) select glc,code,sum(hj) from bfy where ", "expand9", "glc,code,"},
 };
 
@@ -56,8 +57,10 @@ QString DailyReportSql() {
            "sum(yj4) as yj4,sum(gz-wsfy) as cy from dzday  group by glc,thismonth order by thismonth");
 }
 
-void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month, QStringList* failures,
-                              bool parking) {
+namespace {
+
+void fillMonthIncome(db::Connection& c, const QString& year, const QString& month, QStringList* failures, bool parking,
+                     bool byDueDate) {
   const QString period = year + month;
   run(c, s("delete * from dzday"), s("清空对帐表"), failures);
   // The month as a range of the date column, so that the indexes on the dates serve.
@@ -74,19 +77,35 @@ void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QStr
               s(" group by cw_code"),
           s("车位费 ") + period, failures);
     }
-    const QString sql = s(f.head) + inMonth(QString::fromLatin1(f.column)) + QStringLiteral(" group by ") +
+    const char* column = byDueDate && f.dueColumn ? f.dueColumn : f.column;
+    const QString sql = s(f.head) + inMonth(QString::fromLatin1(column)) + QStringLiteral(" group by ") +
                         QString::fromLatin1(f.group).chopped(1);
     run(c, sql, s(f.name) + QLatin1Char(' ') + period, failures);
   }
 }
 
+}  // namespace
+
+void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month, QStringList* failures,
+                              bool parking) {
+  fillMonthIncome(c, year, month, failures, parking, false);
+}
+
+void FillMonthIncomeByDueDate(db::Connection& c, const QString& year, const QString& month, QStringList* failures,
+                              bool parking) {
+  fillMonthIncome(c, year, month, failures, parking, true);
+}
+
 QStringList BuildMonthlyReport(db::Connection& c, const QString& year, const std::function<void(int)>& progress,
-                               bool parking) {
+                               bool parking, bool byDueDate) {
   QStringList failures;
   run(c, s("delete * from start_month"), s("清空月报表"), &failures);
   for (int n = 1; n <= 12; ++n) {
     const QString month = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    FillMonthIncomeByPayDate(c, year, month, &failures, parking);
+    if (byDueDate)
+      FillMonthIncomeByDueDate(c, year, month, &failures, parking);
+    else
+      FillMonthIncomeByPayDate(c, year, month, &failures, parking);
     run(c,
         QStringLiteral("insert into start_month(glc,fw_code,month%1) select glc,fw_code,sum(ssje) from dzday group by "
                        "glc,fw_code")

@@ -23,11 +23,17 @@ QString DailyReportSql();
 // code in the house column, no office, the fees received.
 void FillMonthIncomeByPayDate(db::Connection& c, const QString& year, const QString& month,
                               QStringList* failures, bool parking = false);
+// The same month by due date: check-ins by their contract start, paid bills by the end of their
+// reading period; the other documents (parking fees included) keep their own dates.
+void FillMonthIncomeByDueDate(db::Connection& c, const QString& year, const QString& month,
+                              QStringList* failures, bool parking = false);
 
-// Rebuilds start_month for the year: one set of rows per month. progress(month) after each
-// month. Returns the names of the statements that failed (empty when all ran).
+// Rebuilds start_month for the year: one set of rows per month, by payment or by due date.
+// progress(month) after each month. Returns the names of the statements that failed (empty
+// when all ran).
 QStringList BuildMonthlyReport(db::Connection& c, const QString& year,
-                               const std::function<void(int)>& progress = {}, bool parking = false);
+                               const std::function<void(int)>& progress = {}, bool parking = false,
+                               bool byDueDate = false);
 
 // The monthly report's list: start_month folded per office and house with the year's total,
 // narrowed to house codes containing the filter (quoted as typed).

@@ -1,5 +1,8 @@
 #include "lodgedesk/reports/stat_mx.h"
 
+#include <QStringList>
+#include <string_view>
+
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/engine/ledger_fill.h"
@@ -109,12 +112,23 @@ bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* 
                    [&](const QString& from, const QString& to) { dm.FillChargeLedger(byDueDate, from, to, f.house); });
 }
 
-QString LedgerListSql(const LedgerFilter& f) {
-  return QStringLiteral("select * from dzday  where ") + containsOrNull(QStringLiteral("fw_code"), f.house) +
-         QStringLiteral(" and ") + containsOrNull(QStringLiteral("khname"), f.client) + QStringLiteral(" and ") +
-         containsOrNull(QStringLiteral("czy"), f.item) + QStringLiteral(" and ") +
-         containsOrNull(QStringLiteral("dh"), f.docNo, "0") + QStringLiteral(" and ") +
-         containsOrNull(QStringLiteral("memo1"), f.memo) + QStringLiteral(" order by thismonth,fw_code");
+QString LedgerListSql(const LedgerFilter& f, ProductKind product) {
+  // An empty filter matches every line: leaving it out spares a year's list a scan of each.
+  QStringList where;
+  const std::pair<const char*, const QString*> filters[] = {
+      {"fw_code", &f.house}, {"khname", &f.client}, {"czy", &f.item}, {"dh", &f.docNo}, {"memo1", &f.memo}};
+  for (const auto& [column, text] : filters)
+    if (!text->isEmpty())
+      where << containsOrNull(QLatin1String(column), *text, column == std::string_view("dh") ? "0" : "''");
+  const QString columns =
+      product == ProductKind::Home
+          ? QStringLiteral("thismonth,glc,dh,fw_code,khname,czy,memo1,wsfy,ysje,ssje,gz,fw_id,zjyxq,enddate,jzlx,"
+                           "fwzj_new,zj,cqgf,dj,wyj,rsf,lsf,df,mqf,dsf,qtf,field1,field2,field3,field4,field5,field6,"
+                           "znj,pcf,wh,js_man,js_date,(ysje-wsfy) as hj1")
+          : QStringLiteral("*");
+  return QStringLiteral("select ") + columns + QStringLiteral(" from dzday ") +
+         (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
+         QStringLiteral(" order by thismonth,fw_code");
 }
 
 QString SourceRowSql(const QString& kind, const QString& docNo) {

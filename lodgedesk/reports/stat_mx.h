@@ -30,8 +30,10 @@ struct LedgerFilter {
 bool FillLedger(db::Connection& c, const LedgerFilter& f, bool byDueDate, QString* message);
 // The same through the program's data module (lodgehome fills every house and its parking fees).
 bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* message);
-// The list of dzday with every filter; typed texts are quoted, so a quote only narrows the list.
-QString LedgerListSql(const LedgerFilter& f);
+// The list of dzday with every filter; typed texts are quoted, so a quote only narrows the list,
+// and an empty filter adds no condition. lodgehome's list holds the columns its grid shows and
+// hj1, the amount due less the previous balance.
+QString LedgerListSql(const LedgerFilter& f, ProductKind product = ProductKind::Desk);
 
 // The statement that opens the source row of a line's document, empty for an unknown kind.
 QString SourceRowSql(const QString& kind, const QString& docNo);

@@ -165,13 +165,15 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   connect(grid_, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
     QMenu menu(this);
     menu.addAction(QStringLiteral("查看明细"), this, [this] { DetailClick(); });
-    menu.addAction(QStringLiteral("自定义显示字段"), this, [this] {
-      TfrmFields chooser(dm_);
-      chooser.FormName = objectName();
-      chooser.TargetView = grid_;
-      ui::showModal(&chooser);
-      gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
-    });
+    // lodgehome's report has no column chooser.
+    if (dm_.appState().Product != ProductKind::Home)
+      menu.addAction(QStringLiteral("自定义显示字段"), this, [this] {
+        TfrmFields chooser(dm_);
+        chooser.FormName = objectName();
+        chooser.TargetView = grid_;
+        ui::showModal(&chooser);
+        gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
+      });
     menu.exec(grid_->viewport()->mapToGlobal(p));
   });
   root->addWidget(grid_, 1);
@@ -190,7 +192,9 @@ void TfrmStat_mx1::showEvent(QShowEvent* e) {
   dtStart->setDate(QDate(today.year(), today.month(), 1));
   dtEnd->setDate(today);
   BitBtn1Click();
-  gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
+  // lodgehome hides no columns per operator.
+  if (dm_.appState().Product != ProductKind::Home)
+    gridcolumns::HideGridColumns(objectName(), grid_, *dm_.connection(), dm_.appState().OperatorName);
 }
 
 void TfrmStat_mx1::BitBtn1Click() { query(false); }
@@ -243,6 +247,9 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   h->addWidget(year);
   h->addWidget(new QLabel(QStringLiteral("年"), box));
   addButton(this, h, "BitBtn1", "根据财务收费日期查询", [this] { BitBtn1Click(); });
+  // lodgehome's report can also be built by the month the money fell due.
+  addButton(this, h, "BitBtn2", "根据应收日期查询", [this] { BitBtn2Click(); })
+      ->setVisible(dm.appState().Product == ProductKind::Home);
   h->addStretch();
 
   std::vector<db::TableModel::Column> cols = {{"glc", officeCaption(dm)},         {"fw_code", "房号"},      {"rent", "每月租金"},
@@ -273,7 +280,11 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   resize(1100, 600);
 }
 
-void TfrmStat_mx2::BitBtn1Click() {
+void TfrmStat_mx2::BitBtn1Click() { query(false); }
+
+void TfrmStat_mx2::BitBtn2Click() { query(true); }
+
+void TfrmStat_mx2::query(bool byDueDate) {
   grid_->setFocus();
   db::Connection& c = *dm_.connection();
   progress_->setValue(0);
@@ -282,7 +293,7 @@ void TfrmStat_mx2::BitBtn1Click() {
   {
     ui::BusyWindow busy(this, progress_);
     failures = reports::BuildMonthlyReport(c, QString::number(year->value()), [&busy](int n) { busy.step(n, 12); },
-                                           dm_.appState().Product == ProductKind::Home);
+                                           dm_.appState().Product == ProductKind::Home, byDueDate);
   }
   try {
     // The lookups by house code: the house's rent, the current tenancy's figures.

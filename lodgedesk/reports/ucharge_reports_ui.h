@@ -52,12 +52,15 @@ class TfrmStat_mx2 : public QDialog {
   QLineEdit* edtCheck;
   QSpinBox* year;
   void BitBtn1Click();  // 根据财务收费日期查询
+  void BitBtn2Click();  // 根据应收日期查询 (lodgehome)
   void DetailClick();   // 查看明细
   db::Query& Bill() { return cdsBill; }
   QTableView* Grid() const { return grid_; }
   QLabel* Footer() const { return footer_; }
 
  private:
+  void query(bool byDueDate);
+
   DataModule& dm_;
   Tclass_ctr_form& dispatcher_;
   db::Query cdsBill;

@@ -1,6 +1,8 @@
 #include "lodgedesk/reports/uqry_ui.h"
 #include "lodgedesk/reports/report_text.h"
 
+#include <algorithm>
+
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +19,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/reports/grid_paint_ui.h"
 #include "lodgedesk/reports/ucharge_reports_ui.h"
 #include "common/shell/ctr_form.h"
@@ -138,7 +141,9 @@ TfrmQry_list::TfrmQry_list(DataModule& dm_, QryKind kind, QWidget* parent) : Tfr
       auto* b = new QPushButton(s(prints[i].second), this);
       b->setObjectName(QString::fromLatin1(prints[i].first));
       connect(b, &QPushButton::clicked, this, [this, i] { Reprint(i); });
-      toolBar->addWidget(b)->setVisible(i < 2 || dm.appSettings().SpecialPrint1 == QLatin1String("1"));
+      // lodgehome has no selector prints.
+      const bool home = dm.appState().Product == ProductKind::Home;
+      toolBar->addWidget(b)->setVisible(i < 2 || (!home && dm.appSettings().SpecialPrint1 == QLatin1String("1")));
     }
   }
   if (kind == QryKind::MeterReadings || kind == QryKind::Devices) {
@@ -184,6 +189,10 @@ void TfrmQry_list::setColumns() {
       meterColumns(c, st, {"rsfy", "lsfy", "ydfy", "mqfy"}, "费用");
       feeColumns(c, st, "dsf", "swf");
       c.push_back({s("znj"), s("滞纳金")});
+      // lodgehome's bills keep no contract rent.
+      if (dm.appState().Product == ProductKind::Home)
+        c.erase(std::remove_if(c.begin(), c.end(), [](const Col& col) { return col.field == QLatin1String("bszj"); }),
+                c.end());
       break;
     case QryKind::Checkouts:
       c = cols({{"glc", "楼栋号"}, {"fw_code", "房号"}, {"lxr", "联系人"}, {"jzlx", "收费类型"}, {"tfje", "退还金额"},
@@ -275,6 +284,7 @@ void TfrmQry_list::Reprint(int which) {
   if (!cdsBill.isOpen() || cdsBill.isEmpty() || cdsBill.valueAt(row, cdsBill.fieldIndex(s("fw_id"))).isNull())
     return ui::info(s("没有数据打印"));
   cdsBill.moveTo(row);
+  if (dm.appState().Product == ProductKind::Home) return reprintHome(which);
   const QString sql = qry::ReprintSql(dm, cdsBill.asInt(s("id")));
   db::Query print(dm.connection());
   if (!sql.isEmpty()) print.open(sql);
@@ -288,6 +298,20 @@ void TfrmQry_list::Reprint(int which) {
     job.memos.insert(which == 1 ? s("Memo_ts1") : s("Memo_ts2"), qry::SpacedCapitals(cdsBill, st.SpecialPrint2));
   }
   report::printDocument(job, print);
+}
+
+void TfrmQry_list::reprintHome(int which) {
+  // The notice by the bill alone (kind 20), the receipt with the house's current tenancy (kind 24).
+  QString sql;
+  dm.BuildSql(which == 0 ? 20 : 24, cdsBill.asString(s("id")), QString(), true, sql);
+  db::Query print(dm.connection());
+  if (!sql.isEmpty()) print.open(sql);
+  if (sql.isEmpty() || print.isEmpty()) return ui::info(s("没有数据打印"));
+  report::PrintJob job;
+  job.templateName = which == 0 ? s("bill.frf") : s("bill3.frf");
+  job.captionMemos = false;
+  bill::AddProductFooter(job, ProductKind::Home);
+  report::printDocument(job, *bill::BillPrintRows(print, ProductKind::Home));
 }
 
 TfrmTscl::TfrmTscl(DataModule& dm, bool tasks, QWidget* parent)

@@ -39,6 +39,7 @@ class TfrmQry_list : public TfrmBase_Qry {
 
  private:
   void setColumns();
+  void reprintHome(int which);  // lodgehome: 补通知单 and 补收费单 with its footer
   QryKind kind_;
   QHash<qlonglong, QString> clientNames_;  // the readings' clients by id
 };

@@ -64,6 +64,35 @@ std::vector<db::TableModel::Column> ledgerColumns(const Settings& s) {
   return cols;
 }
 
+// lodgehome's ledger: its own order, the hidden 合计金额, the charge type by name, and the house's
+// type and the current contract's start looked up by house code.
+std::vector<db::TableModel::Column> homeLedgerColumns(const Settings& s) {
+  std::vector<db::TableModel::Column> cols = {
+      {"thismonth", "收费日期"}, {"glc", "管理处"},         {"dh", "单号"},          {"fw_code", "房号"},
+      {"khname", "客户名称"},    {"czy", "费用项目"},       {"hj1", "合计金额"},     {"memo1", "详细说明"},
+      {"wsfy", "上次结余"},      {"ssje", "财务实收金额"},  {"gz", "本次结余"},      {"sffs", "收费方式"},
+      {"zjyxq", "租金有效期"},   {"enddate", "合同结束日期"}, {"jzlx", "收费类型"}, {"fwzj_new", "每月租金"},
+      {"fwlx", "房型"},          {"startdate", "合同开始日期"}, {"zj", "租金"},     {"cqgf", "押金"},
+      {"dj", "定金"},            {"wyj", "违约金"}};
+  const char* meters[] = {"rsf", "lsf", "df", "mqf"};
+  for (int i = 0; i < 4; ++i) cols.push_back({meters[i], s.MeterNames[i] + QStringLiteral("费用")});
+  cols.push_back({"dsf", s.FeeNameTv});
+  cols.push_back({"qtf", s.FeeNameOther});
+  for (int i = 0; i < 6; ++i) cols.push_back({QStringLiteral("field%1").arg(i + 1), s.CustomFeeNames[i]});
+  for (const auto& [f, c] : {std::pair{"znj", "滞纳金"}, {"pcf", "其他收入"}, {"wh", "其他支出"}, {"js_man", "审核人"},
+                             {"js_date", "审核时间"}})
+    cols.push_back({QString::fromUtf8(f), QString::fromUtf8(c)});
+  return cols;
+}
+
+// The money columns summed under lodgehome's ledger.
+bool homeSummed(const QString& field) {
+  static const QStringList money = {"hj1", "wsfy", "ssje", "gz", "fwzj_new", "zj", "cqgf", "dj", "wyj", "rsf",
+                                    "lsf", "df", "mqf", "dsf", "qtf", "field1", "field2", "field3", "field4",
+                                    "field5", "field6", "znj", "pcf", "wh"};
+  return money.contains(field);
+}
+
 QToolButton* toolButton(QToolBar* bar, const char* name, const char* caption, std::function<void()> slot) {
   auto* b = new QToolButton(bar);
   b->setObjectName(QString::fromLatin1(name));
@@ -158,7 +187,8 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
     l->setWindowFlags(Qt::ToolTip);
     l->hide();
   }
-  if (db::Connection* c = dm.connection()) {
+  // lodgehome's boxes are plain filters: with no source lists nothing pops up under them.
+  if (db::Connection* c = dm.connection(); c && !home_) {
     SourceList_fh_ = listutil::HouseCodeList(*c);
     SourceList_ = listutil::ActiveClientNames(*c);
   }
@@ -192,17 +222,23 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->setObjectName(QStringLiteral("Grid1"));
-  auto columns = ledgerColumns(settings);
-  if (home_)
-    for (auto& c : columns)
-      if (c.field == QLatin1String("glc")) c.caption = QStringLiteral("管理处");
-  model_ = new db::TableModel(&cdsBill, columns, this);
+  model_ = new db::TableModel(&cdsBill, home_ ? homeLedgerColumns(settings) : ledgerColumns(settings), this);
   ShowChargeLedgerTexts(model_);
+  if (home_) model_->setMoney(QStringLiteral("hj1"), true);
   grid_->setModel(model_);
   // 详细说明 holds a rent period and a note: room for them.
-  grid_->setColumnWidth(6, 260);
+  grid_->setColumnWidth(home_ ? 7 : 6, 260);
+  if (home_) grid_->setColumnHidden(6, true);  // 合计金额
   painter_ = new CellColourDelegate(
       [this](const QModelIndex& index) {
+        if (home_) {
+          // Due and received light yellow, the balances before and after light green.
+          switch (index.column()) {
+            case 6: case 9: return QColor(255, 255, 128);
+            case 8: case 10: return kMarkColumn;
+            default: return QColor();
+          }
+        }
         const int lock = cdsBill.fieldIndex(QStringLiteral("js_man"));
         if (lock < 0 || index.row() >= cdsBill.recordCount()) return QColor();
         return db::displayText(cdsBill.valueAt(index.row(), lock)).isEmpty() ? QColor() : kMarkColumn;
@@ -231,9 +267,27 @@ void TfrmStat_mx::showEvent(QShowEvent* e) {
   shown_ = true;
   ResultList_->hide();
   ResultList_fh_->hide();
+  if (home_) loadHomeLookups();
   query(false);
   if (db::Connection* c = dm_.connection())
     gridcolumns::HideBandedGridColumns(objectName(), grid_->horizontalHeader(), *c, dm_.appState().OperatorName);
+}
+
+void TfrmStat_mx::loadHomeLookups() {
+  db::Connection* c = dm_.connection();
+  if (!c) return;
+  QHash<QString, QString> ways, types, starts;
+  db::Query q(c);
+  q.open(QStringLiteral("select id,code from baseinfo where flag=305"));
+  for (q.first(); !q.eof(); q.next()) ways.insert(q.asString(QStringLiteral("id")), q.asString(QStringLiteral("code")));
+  q.open(QStringLiteral("select id,code,fwlx,zjyxq from baseinfo where flag=4"));
+  for (q.first(); !q.eof(); q.next()) types.insert(q.asString(QStringLiteral("code")), q.asString(QStringLiteral("fwlx")));
+  q.open(QStringLiteral("select fw_id,fw_code,startdate,enddate,jzlx from client_into where istrue=true"));
+  for (q.first(); !q.eof(); q.next())
+    starts.insert(q.asString(QStringLiteral("fw_code")), db::displayText(q.value(QStringLiteral("startdate"))));
+  model_->setLookup(QStringLiteral("sffs"), QStringLiteral("fw_id"), std::move(ways));
+  model_->setLookup(QStringLiteral("fwlx"), QStringLiteral("fw_code"), std::move(types));
+  model_->setLookup(QStringLiteral("startdate"), QStringLiteral("fw_code"), std::move(starts));
 }
 
 void TfrmStat_mx::done(int r) {
@@ -252,7 +306,7 @@ bool TfrmStat_mx::query(bool byDueDate) {
       ui::info(message);
       return false;
     }
-    cdsBill.open(ledger::LedgerListSql(f));
+    cdsBill.open(ledger::LedgerListSql(f, home_ ? ProductKind::Home : ProductKind::Desk));
   } catch (const db::Error& e) {
     cdsBill.close();
     ui::info(e.message());
@@ -278,6 +332,12 @@ void TfrmStat_mx::updateFooter() {
                                      "field3", "field4", "field5", "field6", "znj",    "pcf", "wh",
                                      "ysje",   "ssje",   "srxm",   "zcxm"};
   std::vector<db::TableModel::Column> sums;
+  if (home_) {
+    for (const db::TableModel::Column& c : homeLedgerColumns(dm_.appSettings()))
+      if (homeSummed(c.field)) sums.push_back(c);
+    footer_->setText(bill::FooterLine(cdsBill, sums));
+    return;
+  }
   QString penalty;
   for (const db::TableModel::Column& c : ledgerColumns(dm_.appSettings())) {
     if (summed.contains(c.field)) sums.push_back(c);

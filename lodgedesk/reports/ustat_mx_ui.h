@@ -58,6 +58,7 @@ class TfrmStat_mx : public QDialog {
   void requeryOn(const QString& docNo);
   std::unique_ptr<ledger::LedgerLine> currentLine() const;
   void updateFooter();
+  void loadHomeLookups();  // lodgehome: charge types, house types, contract starts
 
   DataModule& dm_;
   const Settings& settings_;

@@ -1,7 +1,8 @@
 #pragma once
 // lodgehome's charge ledger: dzday rebuilt from its money tables for a range of days, one row per
 // document. Its fw_id holds the document's charge type and dh the document's id (the serial
-// number expand24 for other income, expenses and bookings); parking fees are kind "车位费".
+// number expand24 for other income, expenses and bookings); parking fees are kind "车位费". A
+// balance a document left empty reads 0, so that due less previous balance adds up.
 #include <QString>
 #include <QStringList>
 

@@ -24,6 +24,8 @@
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
 #include "lodgedesk/clients/ascidnum.h"
+#include "lodgedesk/clients/clients_forms_ui.h"
+#include "lodgedesk/clients/uga_ui.h"
 #include "lodgedesk/houses/ubaseinfo1_ui.h"
 #include "lodgedesk/reports/uqry_ui.h"
 #include "lodgedesk/reports/ustat_mx_ui.h"
@@ -89,6 +91,8 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
     ui::showModal(&stats);
   });
   RegisterHomeHouseWindows(ctr_, dm_, {}, &window_);
+  // 客户资料 (13) and 信息综合查询 (1).
+  RegisterClientForms(ctr_, dm_);
   // 入住纠正 (26) and 退房信息纠正 (87) of the shared windows, as lodgehome's variants.
   RegisterCheckinRecordForms(ctr_, dm_);
   RegisterCheckoutRecordsForm(ctr_, dm_);
@@ -119,12 +123,15 @@ HomeShell::HomeShell(THomeDM& dm, Tclass_ctr_form& dispatcher)
       window_.MdiArea()->setActiveSubWindow(sub);
     }
   });
-  for (const char* name : {"ToolButton18", "ToolButton15"}) {
-    const QString button = QLatin1String(name);
-    window_.SetDirectCommand(button, [this, button] {
-      if (QToolButton* b = window_.Button(button)) ShowNotAvailable(b->text());
-    });
-  }
+  // 公安局专用: the police query window.
+  window_.SetDirectCommand(QStringLiteral("ToolButton18"), [this] {
+    TfrmGa police(dm_);
+    ui::showModal(&police);
+  });
+  // 闲置房推广 needs the online service; SetOnlineSession binds it.
+  window_.SetDirectCommand(QStringLiteral("ToolButton15"), [this] {
+    if (QToolButton* b = window_.Button(QStringLiteral("ToolButton15"))) ShowNotAvailable(b->text());
+  });
 }
 
 HomeShell::~HomeShell() {

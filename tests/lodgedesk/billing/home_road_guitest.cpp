@@ -123,7 +123,10 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
   EXPECT_EQ(testdata::text(conn(), "select zjyxq from baseinfo where id=7"), "2024-06-20");
   EXPECT_EQ(conn().scalar("select count(*) from log1 where gn='租户交钱' and dz='收费'").toInt(), 1);
   EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
-  expectOnPage(billPage, {"1#101", u("张三"), "1106", bill::kHomeFooter});
+  // lodgehome keeps no document numbers: its bills print their id as 单号.
+  const QString number = u("单号：") + bill.asString("id");
+  expectOnPage(billPage, {"1#101", u("张三"), "1106", bill::kHomeFooter, number});
+  expectOnPage(paidPage, {number});
   expectOnPage(paidPage, {"1#101", u("张三"), u("壹仟元整"), bill::kHomeFooter});
   // lodgehome's rent period runs to the end of the charged period.
   expectOnPage(billPage, {"2024-05-20至2024-06-20"});
@@ -157,7 +160,7 @@ TEST_F(HomeRoad, BatchPrintsTheTicksOfThisWindowWithTheOffice) {
     else
       OpenBatchBillPrint(dm);
     ASSERT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
-    expectOnPage(page, {"1#101", "1106", bill::kHomeFooter});
+    expectOnPage(page, {"1#101", "1106", bill::kHomeFooter, u("单号：") + QString::number(id)});
     EXPECT_FALSE(page.contains("900"));
   }
 }

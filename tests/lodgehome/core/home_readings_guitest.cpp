@@ -165,6 +165,8 @@ TEST_F(HomeReadingWindows, SingleReadingOpensByItsCodeAndSavesWithoutDocumentNum
     });
     testsupport::click(f, "BitBtn1");
     EXPECT_TRUE(page.contains(bill::kHomeFooter)) << page.toStdString();
+    // lodgehome keeps no document numbers: the notice is numbered by the bill's id.
+    EXPECT_TRUE(page.contains(u("单号：") + f->bills().asString("id"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("1#11"))) << page.toStdString();
     return 0;
   });

@@ -300,4 +300,38 @@ TEST_F(HomeStart, EveryFunctionDispatches) {
   EXPECT_GE(opened, 20);
 }
 
+// Every function code of lodgehome opens its window through the dispatcher, not the "not available"
+// message. 41 closes the program and 68 shows the role's home window; neither opens a window of
+// its own.
+TEST_F(HomeStart, EveryFunctionCodeOpensItsWindow) {
+  ASSERT_TRUE(login("ann", "pw", 1));
+  home::TfrmMain& w = shell->window();
+  QStringList missing;
+  for (const FunctionEntry& e : home::Functions()) {
+    if (e.code == 41 || e.code == 68) continue;
+    ui::ScriptedDialogs scoped;
+    QString opened;
+    scoped.onModal([&](QObject* form) {
+      opened = form->objectName().isEmpty() ? QStringLiteral("?") : form->objectName();
+      return 0;
+    });
+    w.Action(QLatin1String(e.action))->trigger();
+    const bool refused = !scoped.messages().isEmpty() && scoped.messages().first().contains(u("暂不可用"));
+    if (opened.isEmpty() || refused)
+      missing << QStringLiteral("%1 %2 %3").arg(e.code).arg(QLatin1String(e.action), scoped.messages().join('|'));
+  }
+  // The tool bar's own buttons: 实收未收 and 公安局专用.
+  for (const char* button : {"toolbtn_hmd", "ToolButton18"}) {
+    ui::ScriptedDialogs scoped;
+    QString opened;
+    scoped.onModal([&](QObject* form) {
+      opened = form->objectName();
+      return 0;
+    });
+    w.Button(QLatin1String(button))->click();
+    if (opened.isEmpty()) missing << QLatin1String(button) + QLatin1Char(' ') + scoped.messages().join('|');
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
+}
+
 }  // namespace
