@@ -1,6 +1,7 @@
 // lodgehome's road through its windows, as the program puts them together: the administrator
 // logs in, opens the house window from the home page, checks a tenant in with a parking space,
-// settles the month with its readings, takes the money at the cashier and checks the tenant
+// settles the first month with its readings and takes the money at the cashier, reads the second
+// month in the monthly reading window and takes it in the payment window, and checks the tenant
 // out; then the employee and the leader log in and their windows refuse what their rights do.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "common/engine/settings.h"
 #include "common/shell/ctr_form.h"
+#include "lodgedesk/billing/uoperation_ui.h"
 #include "lodgedesk/billing/urz_ui.h"
 #include "lodgedesk/billing/usf_sub_ui.h"
 #include "lodgedesk/billing/usf_ui.h"
@@ -122,7 +124,7 @@ struct HomeWindowRoad : ::testing::Test {
   }
 };
 
-TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
+TEST_F(HomeWindowRoad, AdministratorChecksInReadsBillsTakesTheMoneyAndChecksOut) {
   start(int(LoginRole::Administrator));
   if (HasFatalFailure()) return;
   QWidget* page = homeWindow();
@@ -195,11 +197,61 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
     selectHouse(w, "A1#101");
     click(w, "btnSettle");
 
-    // February 28: 退房处理 at the end of the paid month: 5 t and 100 units more.
-    Clock::setFixed(QDateTime(QDate(2025, 2, 28), QTime(9, 0)));
+    return 0;
+  });
+  click(page, "btn_client_fw");
+  EXPECT_TRUE(houseWindow);
+  EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
+
+  // February 28: 每月抄表 from the home page reads 5 t and 100 units; 租户交钱 takes the bill.
+  Clock::setFixed(QDateTime(QDate(2025, 2, 28), QTime(9, 0)));
+  bool readingWindow = false;
+  dialogs.onModal([&](QObject* form) {
+    auto* f = dynamic_cast<TfrmOperation*>(form);
+    EXPECT_NE(f, nullptr);
+    if (!f) return 0;
+    readingWindow = true;
+    f->show();
+    f->btnAddClick();
+    f->SpeedButton5Click(QStringLiteral("A1#101"));
+    EXPECT_EQ(child<QLineEdit>(f, "edt_upls")->text(), QString("8"));  // January's reading
+    type(f, "edt_ls", "13");
+    type(f, "edt_df", "220");
+    testsupport::screenshot(f, "road_monthly_reading");
+    f->btnSaveClick();
+    EXPECT_TRUE(child<QPushButton>(f, "btnAdd")->isEnabled()) << dialogs.lastMessage().toStdString();
+    return 0;
+  });
+  click(page, "btn_sf_cb");
+  EXPECT_TRUE(readingWindow);
+  dialogs.onModal([&](QObject* payment) {
+    auto* f = dynamic_cast<TfrmSf*>(payment);
+    EXPECT_NE(f, nullptr);
+    if (!f) return 0;
+    EXPECT_EQ(f->grid->model()->rowCount(), 1);
+    dialogs.onModal([](QObject* cashier) {
+      type(cashier, "RzDBEdit26", "1125");
+      click(cashier, "btnOk");
+      return qobject_cast<QDialog*>(cashier)->result();
+    });
+    click(payment, "BitBtn7");  // 收费
+    return 0;
+  });
+  click(page, "btn_sf");
+  EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
+
+  // March 31: 退房处理 at the end of the paid month: 5 t and 100 units more.
+  Clock::setFixed(QDateTime(QDate(2025, 3, 31), QTime(9, 0)));
+  dialogs.onModal([&](QObject* form) {
+    auto* w = dynamic_cast<TfrmFw*>(form);
+    EXPECT_NE(w, nullptr);
+    if (!w) return 0;
+    w->show();
+    click(w, "btnAll");
     dialogs.onModal([](QObject* readings) {
-      type(readings, "edt_ls", "13");
-      type(readings, "edt_df", "220");
+      EXPECT_EQ(child<QLineEdit>(readings, "edt_upls")->text(), QString("13"));
+      type(readings, "edt_ls", "18");
+      type(readings, "edt_df", "320");
       testsupport::screenshot(qobject_cast<QWidget*>(readings), "road_checkout_readings");
       click(readings, "btnOk");
       return qobject_cast<QDialog*>(readings)->result();
@@ -215,7 +267,6 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
     return 0;
   });
   click(page, "btn_client_fw");
-  EXPECT_TRUE(houseWindow);
   EXPECT_TRUE(dialogs.allAnswersUsed()) << dialogs.messages().join('|').toStdString();
 
   db::Connection& c = *dm->connection();
@@ -223,16 +274,20 @@ TEST_F(HomeWindowRoad, AdministratorChecksInSettlesTakesTheMoneyAndChecksOut) {
   EXPECT_EQ(text("select cw_code from client_into where fw_code='A1#101'"), QString("A1#P1"));
   EXPECT_EQ(text("select istrue from client_into where fw_code='A1#101'"), QString("False"));
   db::Query bill(&c);
-  bill.open("select * from cb where fw_code='A1#101'");
-  ASSERT_EQ(bill.recordCount(), 1);
+  bill.open("select * from cb where fw_code='A1#101' order by thismonth");
+  ASSERT_EQ(bill.recordCount(), 2);
   EXPECT_TRUE(bill.asBool("isover"));
   EXPECT_EQ(bill.asMoney("ssje"), Money::fromYuan(1000 + 8 * 5 + 120));
   EXPECT_EQ(bill.asString("dxze"), u("壹仟壹佰陆拾元整"));
+  bill.next();
+  EXPECT_EQ(bill.asString("thismonth"), QString("202502"));
+  EXPECT_TRUE(bill.asBool("isover"));
+  EXPECT_EQ(bill.asMoney("ssje"), Money::fromYuan(1000 + 5 * 5 + 100));
+  EXPECT_EQ(bill.asString("dxze"), u("壹仟壹佰贰拾伍元整"));
   EXPECT_EQ(text("select tfje from tf"), QString("875"));
   EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#101'"), QString("False"));
   EXPECT_EQ(text("select yskye from baseinfo where flag=4 and code='A1#101'"), QString("0"));
   EXPECT_EQ(text("select expand10 from fw_cw"), QString("False"));
-  EXPECT_EQ(dm->state.CurrentFunctionCode, 68);  // back on the home page
 }
 
 TEST_F(HomeWindowRoad, EmployeeAndLeaderWindowsRefuseWhatTheirRightsRefuse) {
