@@ -31,6 +31,7 @@
 #include "lodgehome/core/ufw2_ui.h"
 #include "lodgehome/core/umain_tp_ui.h"
 #include "lodgehome/core/usel_fw_cw_ui.h"
+#include "lodgehome/core/usystem2_ui.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
@@ -142,6 +143,17 @@ TEST_F(HomeWindowRoad, AdministratorChecksInReadsBillsTakesTheMoneyAndChecksOut)
     click(w, "btnAll");
     selectHouse(w, "A1#101");
     testsupport::screenshot(w, "road_house_window");
+
+    // The settings open from the list's right-click menu, the administrator's way to them.
+    bool settings = false;
+    dialogs.onModal([&](QObject* form) {
+      settings = dynamic_cast<home::TfrmSystem2*>(form) != nullptr;
+      return 0;
+    });
+    auto* menuItem = w->findChild<QAction*>(QStringLiteral("mi_btnSettings"));
+    EXPECT_NE(menuItem, nullptr);
+    if (menuItem) menuItem->trigger();
+    EXPECT_TRUE(settings);
 
     // 客户入住: the tenant from the client picker, the parking space from lodgehome's picker.
     dialogs.onModal([&](QObject* checkin) {
