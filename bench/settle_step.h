@@ -18,7 +18,7 @@ inline void settleHouse(DataModule& dm, db::Query& bills, const QString& houseId
   bills.setValue(QStringLiteral("ls"), 10 * n);
   bills.setValue(QStringLiteral("df"), 100 * n);
   bills.setValue(QStringLiteral("mq"), n);
-  const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, s.month);
+  const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, s.month, &s);
   if (!r.posted) {
     std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(r.message));
     std::exit(1);

@@ -1,7 +1,7 @@
 #include "common/engine/records.h"
 
-#include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 #include "common/engine/app_state.h"
@@ -11,40 +11,62 @@
 #include "platform/ui/dialogs.h"
 
 bool IsSqlName(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return re.match(name).hasMatch();
+  // [A-Za-z_][A-Za-z0-9_]*, checked by hand: ids are taken by the thousand.
+  if (name.isEmpty() || name.front().isDigit()) return false;
+  for (QChar ch : name) {
+    const char16_t c = ch.unicode();
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
 }
 
 namespace records {
 
 int NextId(db::Connection& connection, const QString& table) {
   const QString name = table.trimmed();
-  db::Transaction guard(connection);
-  qlonglong next = connection.scalar(QStringLiteral("select max(id) from maxvalue where tablename = ") + db::quote(name))
-                       .toLongLong();
+  // The look-ups and the counter row go together: inside the caller's transaction they do
+  // already, else in a transaction of their own.
+  std::optional<db::Transaction> guard;
+  if (!connection.inTransaction()) guard.emplace(connection);
+  const QString counter = QStringLiteral("SELECT max(id) FROM maxvalue WHERE tablename = ?1");
   // The table's own keys count too: rows that came from a download or survived a data clearing
-  // must not be handed out again.
+  // must not be handed out again. Both in one look-up.
+  std::optional<qlonglong> highest;
   if (IsSqlName(name)) {
     try {
-      next = std::max(next, connection.scalar(QStringLiteral("select max(id) from ") + name).toLongLong());
+      highest = connection
+                    .scalarNative(QStringLiteral("SELECT max(ifnull((") + counter + QStringLiteral("), 0), "
+                                                                                 "ifnull((SELECT max(id) FROM ") +
+                                      name + QStringLiteral("), 0))"),
+                                  {name})
+                    .toLongLong();
     } catch (const db::Error&) {
       // A name without a table of its own counts by its counter rows alone.
     }
   }
-  ++next;
-  connection.execute(QStringLiteral("insert into maxvalue(tablename, id) values(") + db::quote(name) +
-                     QLatin1Char(',') + QString::number(next) + QLatin1Char(')'));
-  guard.commit();
+  const qlonglong next = 1 + (highest ? *highest : connection.scalarNative(counter, {name}).toLongLong());
+  connection.executeNative(QStringLiteral("INSERT INTO maxvalue(tablename, id) VALUES(?1, ?2)"), {name, next});
+  if (guard) guard->commit();
   return int(next);
+}
+
+void InsertAuditRow(db::Connection& connection, const QString& function, const QString& action, const QString& key,
+                    const QString& tenantName, const QString& operatorName) {
+  const QString sql =
+      QStringLiteral("INSERT INTO log1(gn, dz, fw_code, zkhname, czr, czdate) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  // Empty texts are written as empty texts, never as NULL; a text with a NUL character, which no
+  // statement text can hold, is refused as a pasted one would be.
+  const auto text = [&sql](const QString& s) {
+    if (s.contains(QChar(0))) throw db::Error(QStringLiteral("日志文字中有空字符，不能保存"), sql);
+    return s.isNull() ? QString(QLatin1String("")) : s;
+  };
+  connection.executeNative(sql, {text(function), text(action), text(key), text(tenantName), text(operatorName),
+                                 Clock::nowText()});
 }
 
 void WriteAuditRow(db::Connection& connection, const AppState& state, const QString& action, const QString& key,
                    const QString& tenantName) {
-  const QString now = Clock::nowText();
-  connection.execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
-                     db::quote(state.CurrentFunctionTitle) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
-                     db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
-                     db::quote(state.OperatorName) + QLatin1Char(',') + db::quote(now) + QLatin1Char(')'));
+  InsertAuditRow(connection, state.CurrentFunctionTitle, action, key, tenantName, state.OperatorName);
 }
 
 void PostWithLog(db::Connection& connection, const AppState& state, db::Query& dataset, const QString& key,

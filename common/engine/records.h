@@ -20,6 +20,11 @@ namespace records {
 // one transaction that joins the caller's; throws db::Error when it cannot be recorded.
 int NextId(db::Connection& connection, const QString& table);
 
+// Writes one log1 row of the function and action, with the key and tenant, the operator and now;
+// throws db::Error when it cannot.
+void InsertAuditRow(db::Connection& connection, const QString& function, const QString& action, const QString& key,
+                    const QString& tenantName, const QString& operatorName);
+
 // Writes one log1 row: the current function's title, the action, the key and tenant, the
 // operator and now; throws db::Error when it cannot.
 void WriteAuditRow(db::Connection& connection, const AppState& state, const QString& action, const QString& key,

@@ -91,12 +91,17 @@ QDate SettleDateInMonth(int year, int month, const QString& settleDay) {
   return QDate(year, month, day);
 }
 
-QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base) {
+QDate NextRentValidityDate(const QString& cycle, const QString& settleDay, const QDate& base) {
   const int months = rent::PaymentTypeMonths(cycle);
-  if (months == 0 || !base.isValid()) return QString();
+  if (months == 0 || !base.isValid()) return QDate();
   // Year cycles step whole years: only the year and month reached count, as with months.
   const QDate reached = base.addMonths(months);
-  return SettleDateInMonth(reached.year(), reached.month(), settleDay).toString(QStringLiteral("yyyy-MM-dd"));
+  return SettleDateInMonth(reached.year(), reached.month(), settleDay);
+}
+
+QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base) {
+  const QDate next = NextRentValidityDate(cycle, settleDay, base);
+  return next.isValid() ? next.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 PreparedReading PrepareReading(const QString& month, const QString& cycle, const QString& settleDay,

@@ -71,6 +71,8 @@ void SplitMonth(const QString& month, int& year, int& monthNumber);
 // of the month reached (its last day for day 0 or a day beyond it). "yyyy-mm-dd"; empty for
 // "按天交租" and any text that is no cycle.
 QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base);
+// The same as a date; invalid where the text is empty.
+QDate NextRentValidityDate(const QString& cycle, const QString& settleDay, const QDate& base);
 
 // ---- Starting a bill ----
 

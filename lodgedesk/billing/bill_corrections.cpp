@@ -1,6 +1,7 @@
 #include "lodgedesk/billing/bill_corrections.h"
 
 #include "common/engine/dm_api.h"
+#include "common/engine/records.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 
@@ -32,11 +33,7 @@ QString ApplyPeriodCorrection(db::Query& row) {
 
 void WriteAuditRow(DataModule& dm, const QString& function, const QString& action, const QString& key,
                    const QString& tenantName) {
-  dm.connection()->execute(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values(") +
-                           db::quote(function) + QLatin1Char(',') + db::quote(action) + QLatin1Char(',') +
-                           db::quote(key) + QLatin1Char(',') + db::quote(tenantName) + QLatin1Char(',') +
-                           db::quote(dm.appState().OperatorName) + QLatin1Char(',') +
-                           db::quote(Clock::nowText()) + QLatin1Char(')'));
+  records::InsertAuditRow(*dm.connection(), function, action, key, tenantName, dm.appState().OperatorName);
 }
 
 void PostBillWithAudit(DataModule& dm, db::Query& row) {

@@ -167,22 +167,6 @@ QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Colu
   return text;
 }
 
-void CellColours::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-  QStyledItemDelegate::initStyleOption(option, index);
-  const QColor c = colour_(index);
-  if (c.isValid()) option->backgroundBrush = c;
-  if (text_) {
-    const QString t = text_(index);
-    if (!t.isNull()) option->text = t;
-  }
-}
-
-CellColours* ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour) {
-  auto* delegate = new CellColours(view, std::move(colour));
-  view->setItemDelegate(delegate);
-  return delegate;
-}
-
 QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings) {
   auto* label = new QLabel(parent);
   label->setObjectName(QStringLiteral("lblStep"));

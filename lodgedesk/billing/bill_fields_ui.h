@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QColor>
 #include <QObject>
-#include <QStyledItemDelegate>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -89,24 +88,6 @@ QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Colu
 // The sums part of it alone, each sum after four blanks.
 QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums);
 
-// The background of a grid's cells: `colour` gives it for a cell, an invalid colour for none.
-class CellColours : public QStyledItemDelegate {
- public:
-  CellColours(QObject* parent, std::function<QColor(const QModelIndex&)> colour)
-      : QStyledItemDelegate(parent), colour_(std::move(colour)) {}
-  QColor colourOf(const QModelIndex& index) const { return colour_(index); }
-  // The text shown in a cell in place of its value (a look-up); a null text keeps the value.
-  void setTextOf(std::function<QString(const QModelIndex&)> text) { text_ = std::move(text); }
-  QString textOf(const QModelIndex& index) const { return text_ ? text_(index) : QString(); }
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
- private:
-  std::function<QColor(const QModelIndex&)> colour_;
-  std::function<QString(const QModelIndex&)> text_;
-};
-CellColours* ColourCells(QTableView* view, std::function<QColor(const QModelIndex&)> colour);
 
 // The rent-step result of a bill row in one line: months and days before and after the step,
 // its date and the two rents.

@@ -1,5 +1,7 @@
 #include "lodgedesk/billing/ctr_cb.h"
 
+#include <unordered_map>
+
 #include "common/engine/rent_increase.h"
 #include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
@@ -30,7 +32,20 @@ const RateColumns kRateColumns[4] = {
     {"z4", "z41", "zd4", "mqsh", "bl4"},
 };
 
-QString col(const char* name) { return QString::fromLatin1(name); }
+// The column names above as QStrings, made once each: a bill reads and writes some sixty.
+const QString& col(const char* name) {
+  static std::unordered_map<const char*, QString> names;  // nodes stay put: references hold
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name, QString::fromLatin1(name)).first;
+  return it->second;
+}
+
+// field1 .. field6.
+const QString& customFeeColumn(int i) {
+  static const QString names[6] = {QStringLiteral("field1"), QStringLiteral("field2"), QStringLiteral("field3"),
+                                   QStringLiteral("field4"), QStringLiteral("field5"), QStringLiteral("field6")};
+  return names[i];
+}
 
 // The columns a bill reads, named so that a house's look-up stays small: the tables are wide.
 const char* const kHouseColumns =
@@ -85,7 +100,7 @@ Charges ChargesOfRow(const db::Query& row) {
   c.rent = row.asMoney(QStringLiteral("fwzj"));
   c.tv = row.asMoney(QStringLiteral("dsf"));
   c.other = row.asMoney(QStringLiteral("swf"));
-  for (int i = 0; i < 6; ++i) c.custom[i] = row.asMoney(QStringLiteral("field%1").arg(i + 1));
+  for (int i = 0; i < 6; ++i) c.custom[i] = row.asMoney(customFeeColumn(i));
   for (int m = 0; m < 4; ++m) c.meterCosts[m] = row.asFloat(col(kMeterColumns[m].cost));
   c.sharedWaterShare = row.asMoney(QStringLiteral("ft_sf"));
   c.sharedElecShare = row.asMoney(QStringLiteral("ft_df"));
@@ -100,9 +115,26 @@ using namespace bill;
 
 namespace {
 
+// A column of the house stored as a number: true with the number. The house's rates and amounts
+// are read for every bill; a number needs no round trip through its text.
+bool storedNumber(const QVariant& v, double* number) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      *number = v.toDouble();
+      return !v.isNull();
+    default:
+      return false;
+  }
+}
+
 // An amount column of the house: empty counts 0, other text that is no number is refused.
 Money amount(const db::Query& house, const char* column, const QString& caption) {
-  const QString text = house.asString(col(column)).trimmed();
+  const QVariant v = house.value(col(column));
+  double number = 0;
+  if (storedNumber(v, &number) && Money::holds(number)) return Money::fromYuan(number);
+  const QString text = db::displayText(v).trimmed();
   if (text.isEmpty()) return Money();
   bool ok = false;
   const Money m = Money::fromText(text, &ok);
@@ -114,13 +146,16 @@ Money amount(const db::Query& house, const char* column, const QString& caption)
 
 // A rate the computation cannot do without: empty or non-numeric text is refused, naming it.
 double rate(const db::Query& house, const char* column, const QString& caption) {
-  const QString text = house.asString(col(column)).trimmed();
+  const QVariant v = house.value(col(column));
+  double number = 0;
+  if (storedNumber(v, &number)) return number;
+  const QString text = db::displayText(v).trimmed();
   bool ok = false;
-  const double v = text.toDouble(&ok);
+  const double parsed = text.toDouble(&ok);
   if (text.isEmpty() || !ok)
     throw Refusal(QStringLiteral("房屋%1的%2(%3)为空或不是数值，不能计算费用！请先在房屋信息中填写。")
                       .arg(house.asString(QStringLiteral("code")), caption, col(column)));
-  return v;
+  return parsed;
 }
 
 std::array<bool, 4> meterOff(const db::Query& tenancy) {
@@ -279,10 +314,9 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.house.rentValidUntil = house.asDate(QStringLiteral("zjyxq"));
   in.house.tvFee = amount(house, "expand13", QStringLiteral("电视费"));
   in.house.otherFee = amount(house, "expand14", QStringLiteral("其他费"));
-  for (int i = 0; i < 6; ++i) {
-    const QByteArray name = QByteArray("field") + QByteArray::number(i + 1);
-    in.house.customFees[i] = amount(house, name.constData(), QStringLiteral("自定义费用%1").arg(i + 1));
-  }
+  static const char* const kCustomFees[6] = {"field1", "field2", "field3", "field4", "field5", "field6"};
+  for (int i = 0; i < 6; ++i)
+    in.house.customFees[i] = amount(house, kCustomFees[i], QStringLiteral("自定义费用%1").arg(i + 1));
   in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
   in.house.perPersonWater = amount(house, "expand12", QStringLiteral("每人水费"));
   in.house.balance = house.asMoney(QStringLiteral("yskye"));
@@ -316,7 +350,7 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   row.setValue(QStringLiteral("jfdate1"), QDate(year, monthNumber, 1).daysInMonth());
   setBillMoney(row, QStringLiteral("dsf"), v.tv);
   setBillMoney(row, QStringLiteral("swf"), v.other);
-  for (int i = 0; i < 6; ++i) setBillMoney(row, QStringLiteral("field%1").arg(i + 1), v.custom[i]);
+  for (int i = 0; i < 6; ++i) setBillMoney(row, customFeeColumn(i), v.custom[i]);
   setBillMoney(row, QStringLiteral("dsf1"), v.tv);
   setBillMoney(row, QStringLiteral("swf1"), v.other);
   FillClientContact(row, t.asString(QStringLiteral("kh_id")));

@@ -203,15 +203,20 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan) {
   setTotals(row, BillTotal(ChargesOfRow(row), roundToYuan));
 }
 
-void ChangePaymentType(db::Query& row, bool roundToYuan) {
+int TypeChangeMonths(const QString& cycle, bool home) {
+  if (home && cycle == QStringLiteral("四月交租")) return 0;
+  return home ? HomeCycleMonths(cycle) : rent::PaymentTypeMonths(cycle);
+}
+
+void ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const Money monthly = row.asMoney(QStringLiteral("fwzj_new"));
   const QDate reading = row.asDate(QStringLiteral("cbdatetime"));
   if (cycle == rent::DailyPaymentType()) {
     const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
     if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
-  } else if (const int months = rent::PaymentTypeMonths(cycle); months > 0) {
-    setMoney(row, QStringLiteral("fwzj"), monthly * months);
+  } else if (home ? HomeCycleMonths(cycle) > 0 : rent::PaymentTypeMonths(cycle) > 0) {
+    if (const int months = TypeChangeMonths(cycle, home); months > 0) setMoney(row, QStringLiteral("fwzj"), monthly * months);
     const QDate next = QDate::fromString(
         rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading), kDateFormat);
     if (next.isValid()) row.setValue(QStringLiteral("zjyxq"), next);

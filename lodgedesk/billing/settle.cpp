@@ -28,6 +28,18 @@ QDate dayOf(const QDate& d, int days) { return d.isValid() ? d.addDays(days) : d
 
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
+// While one lives, the dataset's posts leave the row as written instead of reading it back.
+class PostWithoutReadBack {
+ public:
+  explicit PostWithoutReadBack(db::Query& q) : q_(q) { q_.setReadBackOnPost(false); }
+  ~PostWithoutReadBack() { q_.setReadBackOnPost(true); }
+  PostWithoutReadBack(const PostWithoutReadBack&) = delete;
+  PostWithoutReadBack& operator=(const PostWithoutReadBack&) = delete;
+
+ private:
+  db::Query& q_;
+};
+
 }  // namespace
 
 QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate& nextDue, const QString& month) {
@@ -98,7 +110,7 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleText = QString::number(settleDay);
-  const QDate next = QDate::fromString(NextRentValidity(cycle, settleText, readingDate), QStringLiteral("yyyy-MM-dd"));
+  const QDate next = NextRentValidityDate(cycle, settleText, readingDate);
   const QDate paidTo = BillRentValidUntil(rule, houseRentValidUntil, next, month);
   if (!paidTo.isValid())
     throw Refusal(QStringLiteral("房屋的租金有效期没有设置，账单没有租金有效期，不能保存！请先设置房屋的租金有效期。"));
@@ -186,8 +198,11 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
     return s;
   }
   db::Connection& c = *dm.connection();
+  // Taken before anything is read: whatever is written afterwards makes the second half read again.
+  const db::ChangeMark mark = db::CurrentChangeMark(c);
   // The house as the bill reads it, so that the readings below need not read it again.
-  HouseAndTenancy h(c);
+  auto read = std::make_shared<HouseAndTenancy>(c);
+  HouseAndTenancy& h = *read;
   const db::Query& house = h.house;
   if (db::isNumber(houseId.trimmed())) h.house.open(HouseSql(houseId));
   if (!house.isOpen() || house.isEmpty()) {
@@ -230,11 +245,13 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
     return s;
   }
   s.next = SettleStart::Next::EnterReadings;
+  s.read = std::move(read);
+  s.mark = mark;
   return s;
 }
 
 SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
-                          const QString& month) {
+                          const QString& month, const SettleStart* start) {
   SettleResult r;
   const Clock::Held moment;  // the bill, its audit row and its dates read the local time once
   db::Connection& c = *dm.connection();
@@ -242,7 +259,12 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   try {
     db::Transaction transaction(c);
-    if (billExists(c, month, houseCode)) {
+    // What the first half read still holds when nothing was written since: no bill of the month
+    // then, and the same house and tenancy.
+    const bool unchanged = start && start->read && start->month == month &&
+                           start->read->house.asString(QStringLiteral("id")) == houseId.trimmed() &&
+                           start->mark == db::CurrentChangeMark(c);
+    if (!unchanged && billExists(c, month, houseCode)) {
       r.existingBill = true;
       CancelSettle(bills);
       return r;
@@ -257,8 +279,9 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
 
     Tclass_ctr_CB ctr(c, bs);
     // Read once: nothing between here and the post writes to the house or the tenancy.
-    HouseAndTenancy h(c);
-    LoadHouseAndTenancy(houseId, h);
+    HouseAndTenancy reread(c);
+    if (!unchanged) LoadHouseAndTenancy(houseId, reread);
+    const HouseAndTenancy& h = unchanged ? *start->read : reread;
     if (!ctr.ComputeBill(h, bills, month, &r.message)) {
       // The row stays in the dataset so that the clerk can correct the readings.
       r.readingRefused = true;
@@ -270,7 +293,15 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
     r.due = bills.asMoney(QStringLiteral("ysje"));
 
-    PostBillWithAudit(dm, bills);
+    {
+      // The window drops the row once posted: no need to read it back. The bill and its audit
+      // row are written in this command's transaction, which a failure of either rolls back.
+      const PostWithoutReadBack quick(bills);
+      const QString action =
+          bills.state() == db::Query::State::Insert ? QStringLiteral("新增") : QStringLiteral("修改");
+      bills.post();
+      WriteAuditRow(dm, dm.appState().CurrentFunctionTitle, action, houseCode, bills.asString(QStringLiteral("lxr")));
+    }
     if (!bs.home && !snapshot::UpdateReminderDate(c, houseCode, bs.utilitiesMonthly))
       throw db::Error(QStringLiteral("房屋的提醒日期不能更新"), QString());
     transaction.commit();

@@ -3,8 +3,10 @@
 // it starts from, the computation, the paid-up-to dates, and the post with its audit row and the
 // house's reminder date, all in one transaction. The window in between asks for the readings.
 #include <QString>
+#include <memory>
 
 #include "lodgedesk/billing/bill_compute.h"
+#include "platform/db/change_mark.h"
 
 class DataModule;
 class Tclass_ctr_CB;
@@ -29,6 +31,10 @@ struct SettleStart {
   QString message;
   QString month;      // the billing month yyyymm
   QString houseCode;
+  // The house and tenancy the new row was made from, and what had been written to the file when
+  // they were read: the second half reads them again only when something was written since.
+  std::shared_ptr<const HouseAndTenancy> read;
+  db::ChangeMark mark;
 };
 
 // Checks the right and the house, finds the billing month (the month of the house's paid-up-to
@@ -63,8 +69,10 @@ struct SettleResult {
 // number, computes, sets the periods and paid-up-to dates, posts with an audit row and moves the
 // house's reminder date, in one transaction. On any refusal or failure nothing stays written; the
 // row is dropped from the dataset, except after a refused reading, when it stays in insert state.
+// `start`, when given, is what StartSettle returned for this row: the second half then decides on
+// the house and tenancy read there when nothing was written to the file since.
 SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& houseId,
-                          const QString& month);
+                          const QString& month, const SettleStart* start = nullptr);
 
 // How a new bill's rent paid-up-to date (zjyxq) follows from the house's date and the next due
 // date computed from the reading date. Without a next due date ("按天交租") the house's date.

@@ -49,7 +49,7 @@ void SettleHouseCharges(DataModule& dm, const QString& houseId) {
           ui::info(QStringLiteral("没有输入水电刻度，账单没有生成。"));
           break;
         }
-        const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, start.month);
+        const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, start.month, &start);
         if (r.readingRefused) {
           ui::info(r.message);  // the clerk corrects the readings and confirms again
           continue;

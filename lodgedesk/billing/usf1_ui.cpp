@@ -24,6 +24,7 @@
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/report/printing_ui.h"
+#include "platform/ui/cell_colours.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
@@ -98,7 +99,7 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
   // The rent period in the highlight colour, a row that no longer counts in the mark colour.
-  bill::CellColours* cells = bill::ColourCells(grid, [this](const QModelIndex& index) {
+  ui::CellColourDelegate* cells = ui::ColourCells(grid, [this](const QModelIndex& index) {
     const QString caption = model_.headerData(index.column(), Qt::Horizontal).toString();
     if (caption == QStringLiteral("收租开始日期") || caption == QStringLiteral("收租结束日期"))
       return QColor(0xFF, 0xFF, 0x80);
@@ -110,7 +111,7 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   db::Query ways(dm_.connection());
   ways.open(QStringLiteral("select id,code from baseinfo where flag=305"));
   for (ways.first(); !ways.eof(); ways.next()) wayNames_.insert(ways.asInt(QStringLiteral("id")), ways.asString(QStringLiteral("code")));
-  cells->setTextOf([this](const QModelIndex& index) {
+  cells->setTextRule([this](const QModelIndex& index) {
     if (model_.headerData(index.column(), Qt::Horizontal).toString() != QStringLiteral("收费方式")) return QString();
     const int way = cdsCb.fieldIndex(QStringLiteral("sflx_type"));
     return way < 0 ? QString() : wayNames_.value(cdsCb.valueAt(index.row(), way).toLongLong(), QStringLiteral(""));

@@ -33,6 +33,7 @@
 #include "platform/core/clock.h"
 #include "platform/devices/card_reader.h"
 #include "platform/report/printing_ui.h"
+#include "platform/ui/cell_colours.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
@@ -108,7 +109,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   model_.setColumns(columns);
   model_.setQuery(&cdsCb);
   // The rent period in the highlight colour; a bill past its due date in the alert colour.
-  bill::ColourCells(grid, [this](const QModelIndex& index) {
+  ui::ColourCells(grid, [this](const QModelIndex& index) {
     const QString caption = model_.headerData(index.column(), Qt::Horizontal).toString();
     if (caption == QStringLiteral("收租开始日期") || caption == QStringLiteral("收租结束日期"))
       return QColor(0xFF, 0xFF, 0x80);
@@ -379,11 +380,15 @@ void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {
   lblZj->setText(cdsCb.asMoney(QStringLiteral("ysje")).toText());
 }
 
+void TfrmSf::changePaymentType() {
+  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan, dm_.appState().Product == ProductKind::Home);
+}
+
 void TfrmSf::RzDBComboBox1Exit() {
   if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
   if (RzDBComboBox1->currentText() == cdsCb.asString(QStringLiteral("jzlx"))) return;
   cdsCb.setValue(QStringLiteral("jzlx"), RzDBComboBox1->currentText());
-  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
+  changePaymentType();
   loadRow();
 }
 
@@ -406,7 +411,8 @@ void TfrmSf::RenewalExit(QLineEdit* edit) {
     }
     cdsCb.setValue(edit == edtZjyxq ? QStringLiteral("zjyxq") : QStringLiteral("enddate"), date);
   }
-  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan);
+  // The contract end reaches the tenancy on payment; it changes neither rent nor dates.
+  if (edit != edtEnddate) changePaymentType();
   loadRow();
 }
 

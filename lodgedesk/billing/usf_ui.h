@@ -38,7 +38,8 @@ class TfrmSf : public bill::BillListWindow {
   void btnDelClick();
   void RzDBEdit34Exit(QLineEdit* edit);  // a charge edit left
   void RzDBComboBox1Exit();              // 收费类型 left
-  // lodgehome's 租金有效期, 合同结束日期 or 新的每月租金 left: stored, then the type change.
+  // lodgehome's 租金有效期, 合同结束日期 or 新的每月租金 left: stored, then (but for the contract
+  // end) the type change.
   void RenewalExit(QLineEdit* edit);
   void BitBtn7Click();                   // 收费
   void BitBtn6Click();                   // 单个计算滞纳金
@@ -67,6 +68,8 @@ class TfrmSf : public bill::BillListWindow {
       *BitBtn24, *BitBtn12, *BitBtn20, *BitBtn10, *BitBtn16, *btnExcel, *BitBtn13, *BitBtn14;
 
  private:
+  // Rent, paid-up-to date and total of the current bill after a type or renewal change.
+  void changePaymentType();
   void FormShow();
   void setEditing(bool editing) override;
   void loadRow() override;

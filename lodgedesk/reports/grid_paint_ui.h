@@ -1,5 +1,5 @@
 #pragma once
-// Cell backgrounds of the report grids: a delegate asks a rule for the colour of each cell.
+// Helpers of the report grids: cell colours, ledger texts, current fields and footer sums.
 #include <QColor>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -8,33 +8,9 @@
 #include <vector>
 
 #include "platform/db/table_model.h"
+#include "platform/ui/cell_colours.h"
 
-class CellColourDelegate : public QStyledItemDelegate {
- public:
-  // The rule gets the cell and returns the background, or an invalid colour for none.
-  using Rule = std::function<QColor(const QModelIndex&)>;
-  CellColourDelegate(Rule rule, QObject* parent) : QStyledItemDelegate(parent), rule_(std::move(rule)) {}
-  // The colour the rule gives a cell (tests read it without painting).
-  QColor colourOf(const QModelIndex& index) const { return rule_(index); }
-  // The text shown in place of a cell's value (a look-up); a null text keeps the value.
-  void setTextRule(std::function<QString(const QModelIndex&)> text) { text_ = std::move(text); }
-  QString textOf(const QModelIndex& index) const { return text_ ? text_(index) : QString(); }
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    const QColor c = rule_(index);
-    if (c.isValid()) option->backgroundBrush = c;
-    if (text_) {
-      const QString t = text_(index);
-      if (!t.isNull()) option->text = t;
-    }
-  }
-
- private:
-  Rule rule_;
-  std::function<QString(const QModelIndex&)> text_;
-};
+using ui::CellColourDelegate;
 
 // Grids over the charge ledger work table: its day is yyyymmdd text, and besides the fields
 // that are money everywhere its deposit on a booking, electricity fee, balance, expense and

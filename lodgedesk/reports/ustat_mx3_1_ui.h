@@ -16,7 +16,9 @@ class QSpinBox;
 class QTableView;
 class Tclass_ctr_form;
 class BandStrip;
+namespace ui {
 class CellColourDelegate;
+}
 namespace db {
 class TableModel;
 }
@@ -57,7 +59,7 @@ class TfrmStat_mx3_1 : public QDialog {
   db::Query cdsBill;
   db::TableModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
-  CellColourDelegate* painter_ = nullptr;
+  ui::CellColourDelegate* painter_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* band_ = nullptr;
   BandStrip* bands_ = nullptr;  // 基础资料, 年度收租情况, 其他情况, 详细信息, 费用详细情况

@@ -17,7 +17,9 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class Tclass_ctr_form;
+namespace ui {
 class CellColourDelegate;
+}
 namespace db {
 class TableModel;
 }
@@ -69,7 +71,7 @@ class TfrmStat_mx3 : public QWidget {
   db::Query cdsBill;
   db::TableModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
-  CellColourDelegate* painter_ = nullptr;
+  ui::CellColourDelegate* painter_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton *btn_kf_, *btn_df_, *btn_qf_, *btn_ys_, *btn_ht_;
   QString listSql_;

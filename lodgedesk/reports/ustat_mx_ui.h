@@ -22,7 +22,9 @@ class Connection;
 namespace db {
 class TableModel;
 }
+namespace ui {
 class CellColourDelegate;
+}
 
 class TfrmStat_mx : public QDialog {
  public:
@@ -47,7 +49,7 @@ class TfrmStat_mx : public QDialog {
   void ExportClick();
 
   db::Query& Bill() { return cdsBill; }
-  const CellColourDelegate* Painter() const { return painter_; }
+  const ui::CellColourDelegate* Painter() const { return painter_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -68,7 +70,7 @@ class TfrmStat_mx : public QDialog {
   db::Query cdsBill;
   db::TableModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
-  CellColourDelegate* painter_ = nullptr;
+  ui::CellColourDelegate* painter_ = nullptr;
   QLineEdit *Edit2_, *Edit3_, *Edit4_;
   QListWidget *ResultList_, *ResultList_fh_;
   QStringList SourceList_, SourceList_fh_;

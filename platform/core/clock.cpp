@@ -1,5 +1,6 @@
 #include "platform/core/clock.h"
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -10,8 +11,9 @@ std::optional<QDateTime>& fixedMoment() {
 
 // The moment of the outermost Clock::Held, with its date and text worked out once.
 struct HeldMoment {
-  QDateTime moment;
+  std::optional<QDateTime> moment;  // made when first asked for
   QDate date;
+  QTime time;
   QString text;
 };
 std::optional<HeldMoment>& heldMoment() {
@@ -51,23 +53,53 @@ QDate Clock::today() {
 QDateTime Clock::now() {
   const auto& m = fixedMoment();
   if (m) return *m;
-  if (heldMoment()) return heldMoment()->moment;
+  if (auto& held = heldMoment()) {
+    if (!held->moment) held->moment = QDateTime(held->date, held->time);
+    return *held->moment;
+  }
   return QDateTime::currentDateTime();
 }
 
+static void localNow(QDate& date, QTime& time);
+
 QString Clock::nowText() {
-  if (!fixedMoment() && heldMoment()) return heldMoment()->text;
-  return stampText(now());
+  if (fixedMoment()) return stampText(*fixedMoment());
+  if (heldMoment()) return heldMoment()->text;
+  QDate date;
+  QTime time;
+  localNow(date, time);
+  return stampText(QDateTime(date, time, Qt::UTC));  // only for its text: no time zone look-up
 }
 
 void Clock::setFixed(const QDateTime& moment) { fixedMoment() = moment; }
 void Clock::reset() { fixedMoment().reset(); }
 
+// The local date and time now. Working out the time zone's offset is the dear part of reading
+// the clock, and offsets change on whole minutes only: it is worked out again when the minute
+// has changed.
+static void localNow(QDate& date, QTime& time) {
+  static qint64 offsetMinute = std::numeric_limits<qint64>::min();
+  static qint64 offsetMs = 0;
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  const qint64 minute = ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
+  if (minute != offsetMinute) {
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ms);
+    offsetMs = now.offsetFromUtc() * qint64(1000);
+    offsetMinute = minute;
+  }
+  const QDateTime wall = QDateTime::fromMSecsSinceEpoch(ms + offsetMs, Qt::UTC);
+  date = wall.date();
+  time = wall.time();
+}
+
 Clock::Held::Held() {
   if (heldMoment()) return;
   owner_ = true;
-  const QDateTime moment = QDateTime::currentDateTime();
-  heldMoment() = HeldMoment{moment, moment.date(), stampText(moment)};
+  QDate date;
+  QTime time;
+  localNow(date, time);
+  const QDateTime wall(date, time, Qt::UTC);  // only for its text: no time zone look-up
+  heldMoment() = HeldMoment{std::nullopt, date, time, stampText(wall)};
 }
 
 Clock::Held::~Held() {

@@ -224,6 +224,9 @@ class Query {
   void setValue(const QString& field, const QVariant& value);
   // Writes the row back with bound parameters; throws db::Error and keeps the edit on failure.
   void post();
+  // Whether post() reads the written row back, so that it shows the table's defaults and dates as
+  // stored (on by default). A command that drops its row after posting spares the read.
+  void setReadBackOnPost(bool on);
   void cancel();
   // Deletes the current row from the table and the dataset.
   void remove();

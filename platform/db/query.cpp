@@ -15,6 +15,7 @@ struct Query::Impl {
   Connection* c = nullptr;
   QString sql;
   State state = State::Inactive;
+  bool readBack = true;
   std::shared_ptr<const Translation> tr;
   std::shared_ptr<const ResultColumns> cols;
   const std::vector<QString>& names() const { return cols->names; }
@@ -720,11 +721,13 @@ void Query::post() {
   // so the row shows defaults and the stored form of dates.
   for (int i = 0; i < d->ncols; ++i)
     if (d->modified[i]) d->cell(d->cur, i) = d->buffer[i];
-  d->rereadRow(w, d->cur);
+  if (d->readBack) d->rereadRow(w, d->cur);
   d->buffer.clear();
   d->modified.clear();
   d->state = State::Browse;
 }
+
+void Query::setReadBackOnPost(bool on) { d->readBack = on; }
 
 void Query::cancel() {
   if (d->state == State::Insert) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "platform/core/clock.h"
@@ -102,4 +103,32 @@ TEST(Clock, CanBeFixedAndReleased) {
   EXPECT_EQ(Clock::now().time(), QTime(8, 30));
   Clock::reset();
   EXPECT_EQ(Clock::today(), QDate::currentDate());
+}
+
+// The system clock read through the cached zone offset gives the local time the system gives,
+// held or not; a fixed clock stays fixed inside a hold.
+TEST(Clock, LocalTimeAsTheSystemGivesIt) {
+  const auto agrees = [](const std::function<QString()>& read) {
+    // Read between two system readings: a second boundary in between is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+      const QString ours = read();
+      const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+      if (before == after) return ours == before;
+    }
+    return false;
+  };
+  EXPECT_TRUE(agrees([] { return Clock::nowText(); }));
+  EXPECT_TRUE(agrees([] { return Clock::nowText(); }));  // the offset as cached
+  EXPECT_TRUE(agrees([] {
+    const Clock::Held held;
+    EXPECT_EQ(Clock::today(), QDate::currentDate());
+    return Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  }));
+  Clock::setFixed(QDateTime(QDate(2024, 2, 29), QTime(8, 30, 5)));
+  {
+    const Clock::Held held;
+    EXPECT_EQ(Clock::nowText(), QStringLiteral("2024-02-29 08:30:05"));
+  }
+  Clock::reset();
 }

@@ -93,6 +93,11 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
     renewal->setText("1200");
     Q_EMIT renewal->editingFinished();
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1306.00");
+    // A type typed in that lodgehome's list leaves out ("四月交租") keeps the bill's rent.
+    window->RzDBComboBox1->setCurrentText(u("四月交租"));
+    window->RzDBComboBox1Exit();
+    EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1306.00");
+    EXPECT_EQ(child<QLineEdit>(form, "edtZjyxq")->text(), "2024-09-20");
     screenshot(qobject_cast<QWidget*>(form), "home_payment");
     click(form, "btnCancel");
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1106.00");

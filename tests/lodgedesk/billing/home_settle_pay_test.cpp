@@ -135,6 +135,81 @@ TEST_F(HomeBills, SettlementDaysAndCycles) {
   }
 }
 
+// Settling bills the month of the house's paid-up-to date, so its rent falls due whatever
+// BillIncludesRent says; the switch decides only when the house's date has moved out of that
+// month meanwhile (another operator took a payment between the two halves of the command).
+TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
+  struct Case {
+    const char* what;
+    const char* cycle;
+    const char* billIncludesRent;
+    bool paidMeanwhile;
+    double rent;  // fwzj of the bill; the TV fee of 20 a month is charged for the period always
+    int months;
+  };
+  const Case cases[] = {
+      {"monthly, rent with readings", "月交租", "1", false, 1000, 1},
+      {"monthly, rent on every bill", "月交租", "0", false, 1000, 1},
+      {"quarterly, rent with readings", "季度交租", "1", false, 3000, 3},
+      {"quarterly, rent on every bill", "季度交租", "0", false, 3000, 3},
+      {"four-monthly", "四月交租", "1", false, 4000, 4},
+      {"yearly, rent on every bill", "年交租", "0", false, 12000, 12},
+      {"paid meanwhile, rent with readings", "季度交租", "1", true, 0, 3},
+      {"paid meanwhile, rent on every bill", "季度交租", "0", true, 3000, 3},
+  };
+  houseSet("expand13", "20");
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    houseSet("zjyxq", "2024-05-20");
+    tenancySet("jzlx", u(c.cycle));
+    dm.settings.BillIncludesRent = c.billIncludesRent;
+    const SettleStart s = bill::StartSettle(dm, bills, "7");
+    ASSERT_EQ(s.next, SettleStart::Next::EnterReadings) << c.what << " " << s.message.toStdString();
+    EXPECT_EQ(s.month, QString("202405")) << c.what;
+    if (c.paidMeanwhile) houseSet("zjyxq", "2024-08-20");
+    const bill::SettleResult r = bill::FinishSettle(dm, bills, "7", s.month);
+    ASSERT_TRUE(r.posted) << c.what << " " << r.message.toStdString();
+    db::Query b(&conn());
+    b.open(QStringLiteral("select * from cb where id=%1").arg(r.billId));
+    EXPECT_EQ(b.asMoney("fwzj"), yuan(c.rent)) << c.what;
+    EXPECT_EQ(b.asMoney("dsf"), yuan(20 * c.months)) << c.what;
+    EXPECT_EQ(b.asMoney("ysje"), yuan(c.rent + 20 * c.months)) << c.what;
+  }
+}
+
+// The type change of the payment window: lodgehome recomputes the rent for the five types of its
+// list and keeps it for "四月交租" and texts that are none of its types; lodgedesk recomputes for
+// every type it knows.
+TEST_F(HomeBills, PaymentTypeChange) {
+  struct Case {
+    const char* cycle;
+    bool home;
+    double rent;         // fwzj after the change (the bill had 1000)
+    const char* paidTo;  // zjyxq after the change (the bill had 2024-05-30)
+  };
+  const Case cases[] = {
+      {"月交租", true, 1200, "2024-06-20"},    {"双月交租", true, 2400, "2024-07-20"},
+      {"季度交租", true, 3600, "2024-08-20"},  {"半年交租", true, 7200, "2024-11-20"},
+      {"年交租", true, 14400, "2025-05-20"},   {"四月交租", true, 1000, "2024-09-20"},
+      {"按天交租", true, 12000, "2024-05-30"},  // ten days of 1200
+      {"五月交租", true, 1000, "2024-05-30"},  // no type of lodgehome: rent and date stay
+      {"四月交租", false, 4800, "2024-09-20"},  {"五月交租", false, 6000, "2024-10-20"},
+  };
+  for (const Case& c : cases) {
+    conn().execute("delete from cb");
+    const qlonglong id = payableBill(conn(), 1000, {{"fwzj_new", 1200}, {"zjyxq", "2024-05-30"}, {"zj", 1000}});
+    db::Query row(&conn());
+    row.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    row.edit();
+    row.setValue("jzlx", u(c.cycle));
+    bill::ChangePaymentType(row, false, c.home);
+    const std::string what = std::string(c.cycle) + (c.home ? " home" : " desk");
+    EXPECT_EQ(row.asMoney("fwzj"), yuan(c.rent)) << what;
+    EXPECT_EQ(row.asDate("zjyxq"), QDate::fromString(c.paidTo, Qt::ISODate)) << what;
+    EXPECT_EQ(row.asMoney("ysje"), yuan(c.rent)) << what;
+  }
+}
+
 TEST_F(HomeBills, ABillWithoutPaidUpToDateIsRefused) {
   const QDate none;
   EXPECT_EQ(bill::BillRentValidUntil(bill::ValidityRule::SingleReading, QDate(2024, 4, 20), none, "202405"),

@@ -27,6 +27,7 @@
 #include "platform/devices/camera.h"
 #include "platform/devices/jpeg.h"
 #include "platform/devices/simulated_card_reader.h"
+#include "platform/ui/cell_colours.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,7 +158,7 @@ TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
   window.pages->setCurrentIndex(0);
 
   // Colours: the rent period yellow, the overdue bill's other cells pink, the other bill plain.
-  auto* colours = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
+  auto* colours = dynamic_cast<ui::CellColourDelegate*>(window.grid->itemDelegate());
   ASSERT_NE(colours, nullptr);
   auto colour = [&](int row, const QString& caption) {
     for (int c = 0; c < window.grid->model()->columnCount(); ++c)
@@ -293,7 +294,7 @@ TEST_F(PaymentWindow, PaidBillsGridPiecesAndPaymentWayAndContractEdits) {
   gridchecks::expectColumnChooser(dialogs, window, window.grid, "N6");
   EXPECT_EQ(child<QLabel>(&window, "lblFooter")->text(), u("记录数：2"));
 
-  auto* cells = dynamic_cast<bill::CellColours*>(window.grid->itemDelegate());
+  auto* cells = dynamic_cast<ui::CellColourDelegate*>(window.grid->itemDelegate());
   ASSERT_NE(cells, nullptr);
   auto column = [&](const QString& caption) {
     for (int c = 0; c < window.grid->model()->columnCount(); ++c)

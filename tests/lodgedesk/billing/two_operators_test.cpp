@@ -294,4 +294,36 @@ TEST_F(TwoOperators, OneReadingPerHouseAndMonthWhenTwoEnterItAtOnce) {
   EXPECT_EQ(count("select count(*) from cb"), 1);
 }
 
+// The settle's second half decides on the house and tenancy its first half read only while
+// nothing was written to the file since; whatever another operator wrote in between (on the
+// tenancy, the house or the month's bill), it reads them again.
+TEST_F(TwoOperators, SettlingReadsAgainWhatAnotherOperatorWroteMeanwhile) {
+  struct Case {
+    const char* what;
+    std::function<void(db::Connection&)> meanwhile;
+    bool posted;
+    double due;
+  };
+  const Case cases[] = {
+      {"nothing", [](db::Connection&) {}, true, 1000},
+      {"rent raised", [](db::Connection& c) { c.execute("update baseinfo set expand5='1200' where id=7"); }, true,
+       1200},
+      {"balance moved", [](db::Connection& c) { c.execute("update baseinfo set yskye=30 where id=7"); }, true, 1030},
+      {"bill made", [](db::Connection& c) { payableBill(c, 500); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    data().execute("delete from cb");
+    data().execute("update baseinfo set expand5='1000', yskye=0 where id=7");
+    db::Query bills;
+    const bill::SettleStart s = bill::StartSettle(a, bills, "7");
+    ASSERT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << c.what << " " << s.message.toStdString();
+    c.meanwhile(*b.connection());
+    const bill::SettleResult r = bill::FinishSettle(a, bills, "7", s.month, &s);
+    EXPECT_EQ(r.posted, c.posted) << c.what << " " << r.message.toStdString();
+    EXPECT_EQ(r.existingBill, !c.posted) << c.what;
+    if (c.posted) EXPECT_EQ(r.due, Money::fromYuan(c.due)) << c.what;
+    EXPECT_EQ(count("select count(*) from cb"), 1) << c.what;
+  }
+}
+
 }  // namespace
