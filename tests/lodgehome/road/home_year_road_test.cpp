@@ -122,13 +122,7 @@ class HomeLandlordYear : public ::testing::Test {
     dm->state.OperatorName = name;
     dm->state.CurrentFunctionTitle = u("房屋信息");
     session = std::make_unique<OnlineSession>(AppDir());
-    ASSERT_TRUE(session->Login(QStringLiteral("landlord1"), QStringLiteral("pw1")));
-    const OnlineState& s = session->state();
-    dm->state.ServiceCompany = s.ServiceCompany;
-    dm->state.ServicePhone = s.ServicePhone;
-    dm->state.ServiceCompanyName = s.ServiceCompanyName;
-    dm->state.ServicePhoto = s.ServicePhoto;
-    dm->state.ServiceCity = s.ServiceCity;
+    LoginToService(*dm, *session, QStringLiteral("landlord1"), QStringLiteral("pw1"));
     AttachOnlineSession(*dm, session.get());
   }
 
