@@ -87,6 +87,12 @@ QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Colu
                    const QString& countCaption = QStringLiteral("记录数："));
 // The sums part of it alone, each sum after four blanks.
 QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums);
+// Puts the cursor in the first box of the group that can be typed in, in Tab order: where an
+// edit that was just started continues.
+void FocusFirstBox(QWidget* group);
+// Shows a footer line in a label that wraps it between its items (at the four blanks), never
+// inside a caption, and wraps it again when the label's width changes.
+void SetWrappedFooter(QLabel* footer, const QString& line);
 
 
 // The rent-step result of a bill row in one line: months and days before and after the step,

@@ -1,6 +1,7 @@
 #include "lodgedesk/billing/extra_fee.h"
 
 #include "lodgedesk/billing/audit_rows.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/day_text.h"
 #include "lodgedesk/billing/money_text.h"
 #include "common/engine/dm_api.h"
@@ -176,6 +177,7 @@ report::PrintJob VoucherJob(const Settings& settings, ProductKind product) {
     job.memos.insert(QStringLiteral("Memo_yj1"), QStringLiteral("押金："));
     for (int i = 2; i <= 4; ++i) job.memos.insert(QStringLiteral("Memo_yj%1").arg(i), QString());
   }
+  bill::AddProductFooter(job, product);
   return job;
 }
 

@@ -405,6 +405,8 @@ void TfrmOperation::btnAddClick() {
   bills_->setValue(QStringLiteral("cbdatetime"), today);
   showRow();
   setEditing(true);
+  // The reading starts with its house: typed or picked with 选.
+  houseCode_->setFocus();
 }
 
 void TfrmOperation::houseTyped() {

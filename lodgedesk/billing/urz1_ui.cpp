@@ -107,10 +107,16 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
                           {"btnSave", "保存", &TfrmRz1::btnSaveClick},         {"btnCancel", "取消", &TfrmRz1::btnCancelClick},
                           {"btnDel", "删除", &TfrmRz1::btnDelClick},           {"btnExcel", "导出", &TfrmRz1::btnExcelClick},
                           {"N3", "数据审核", &TfrmRz1::N3Click},               {"N5", "取消审核", &TfrmRz1::N5Click}};
+  // The query boxes with their three query buttons, and the editing commands on a row of their
+  // own, so that the window fits a 1366-pixel screen.
+  auto* commandRow = new QHBoxLayout;
   for (const Cmd& c : commands) {
     QPushButton* b = namedButton(c.name, QString::fromUtf8(c.caption), this);
     connect(b, &QPushButton::clicked, this, c.handler);
-    top->addWidget(b);
+    const bool query = QLatin1String(c.name) == QLatin1String("BitBtn7") ||
+                       QLatin1String(c.name) == QLatin1String("BitBtn3") ||
+                       QLatin1String(c.name) == QLatin1String("btnRefresh");
+    (query ? top : commandRow)->addWidget(b);
     if (QLatin1String(c.name) == QLatin1String("btnSave")) btnSave_ = b;
     else if (QLatin1String(c.name) == QLatin1String("btnCancel")) btnCancel_ = b;
     else browseButtons_.push_back(b);
@@ -118,6 +124,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   findChild<QPushButton*>(QStringLiteral("N3"))->setToolTip(QStringLiteral("数据审核,只许本人操作"));
   findChild<QPushButton*>(QStringLiteral("N5"))->setToolTip(QStringLiteral("取消审核,大家可修改数据"));
   top->addStretch();
+  commandRow->addStretch();
 
   auto* view = new QTableView(this);
   view->setObjectName(QStringLiteral("cxGrid1"));
@@ -252,6 +259,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addLayout(commandRow);
   layout->addWidget(view, 1);
   layout->addWidget(footer_);
   layout->addWidget(editGroup_);
@@ -356,6 +364,7 @@ void TfrmRz1::btnEditClick() {
   cds_.edit();
   showRow();
   setEditing(true);
+  bill::FocusFirstBox(editGroup_);
 }
 
 void TfrmRz1::btnSaveClick() {

@@ -164,6 +164,8 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   QLineEdit* due = edit("ysje", Qt::AlignRight);
   due->setReadOnly(true);
   addRow(pg, 5, 4, QStringLiteral("入住应收金额："), due);
+  // Tab and Enter go row by row: the first rent stands beside the second deposit.
+  QWidget::setTabOrder(deposits[1], firstRent);
   QLabel* receivedLabel = nullptr;
   QLabel* balanceLabel = nullptr;
   QLineEdit* received = edit("hj", Qt::AlignRight);
@@ -225,6 +227,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
     others_ = new TenancyOthersGroup(dm_, this);
     others_->onPick = [this](int slot) { PickSpace(slot); };
     layout->addWidget(others_);
+    others_->placeInTabOrder(readingEdits[3], tv);
   }
   layout->addWidget(pay);
   layout->addWidget(steps);
@@ -364,20 +367,42 @@ TenancyOthersGroup::TenancyOthersGroup(DataModule& dm, QWidget* parent)
     addRow(1 + i / 3, (i % 3) * 2, QStringLiteral("客户%1：").arg(i + 1), slot);
   }
   connect(residents_, &QSpinBox::valueChanged, this, &TenancyOthersGroup::residentsChanged);
+  // Each parking space with its "选" beside it, like the co-tenant slots above.
   for (int slot = 0; slot < 2; ++slot) {
-    spaces_[slot] = new QLabel(this);
+    auto* holder = new QWidget(this);
+    auto* hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    spaces_[slot] = new QLabel(holder);
     spaces_[slot]->setObjectName(QStringLiteral("lblSpace%1").arg(slot + 1));
     spaces_[slot]->setMinimumWidth(80);
-    auto* pick = new QPushButton(QStringLiteral("选"), this);
+    hl->addWidget(spaces_[slot], 1);
+    auto* pick = new QPushButton(QStringLiteral("选"), holder);
     pick->setObjectName(QStringLiteral("btnSpace%1").arg(slot + 1));
     pick->setAutoDefault(false);
+    pick->setMaximumWidth(36);
+    hl->addWidget(pick);
+    pickSpaces_[slot] = pick;
     connect(pick, &QPushButton::clicked, this, [this, slot] {
       if (onPick) onPick(slot);
     });
-    addRow(3, slot * 3, QStringLiteral("车位%1：").arg(slot + 1), spaces_[slot]);
-    og->addWidget(pick, 3, slot * 3 + 2);
+    addRow(3, slot * 2, QStringLiteral("车位%1：").arg(slot + 1), holder);
   }
   residentsChanged(1);
+}
+
+void TenancyOthersGroup::placeInTabOrder(QWidget* before, QWidget* after) {
+  QWidget* previous = before;
+  auto next = [&previous](QWidget* w) {
+    QWidget::setTabOrder(previous, w);
+    previous = w;
+  };
+  next(residents_);
+  for (int i = 0; i < 5; ++i) {
+    next(coTenants_[i]);
+    next(pickClients_[i]);
+  }
+  for (QPushButton* pick : pickSpaces_) next(pick);
+  QWidget::setTabOrder(previous, after);
 }
 
 void TenancyOthersGroup::SetSpacePicker(std::function<void(DataModule&, QWidget*)> picker) {

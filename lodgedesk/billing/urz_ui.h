@@ -40,6 +40,9 @@ class TenancyOthersGroup : public QGroupBox {
   void pickCoTenant(int slot);
   // What a parking slot's "选" runs (the owner picks into its row).
   std::function<void(int slot)> onPick;
+  // Puts the group's boxes and buttons into the window's Tab and Enter order between before
+  // and after, as they stand on the screen.
+  void placeInTabOrder(QWidget* before, QWidget* after);
 
  private:
   DataModule& dm_;
@@ -47,6 +50,7 @@ class TenancyOthersGroup : public QGroupBox {
   std::array<QComboBox*, 5> coTenants_{};
   std::array<QPushButton*, 5> pickClients_{};
   std::array<QLabel*, 2> spaces_{};
+  std::array<QPushButton*, 2> pickSpaces_{};
 };
 
 class TfrmRz : public QDialog {

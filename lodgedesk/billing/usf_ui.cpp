@@ -372,6 +372,7 @@ void TfrmSf::btnEditClick() {
   cdsCb.edit();
   setEditing(true);
   loadRow();
+  bill::FocusFirstBox(gbCharge);
 }
 
 void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {

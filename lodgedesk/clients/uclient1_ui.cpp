@@ -76,8 +76,9 @@ TfrmClient1::TfrmClient1(DataModule& dm, QWidget* parent)
   for (QPushButton* b : {bQuery, bAll, bExcel}) top->addWidget(b);
   top->addStretch();
 
-  // The current check-ins.
-  std::vector<Column> stayColumns = {{QStringLiteral("glc"), QStringLiteral("楼栋号")},
+  // The current check-ins; lodgehome keeps the office (管理处) where lodgedesk keeps the building.
+  const bool home = dm_.appState().Product == ProductKind::Home;
+  std::vector<Column> stayColumns = {{QStringLiteral("glc"), home ? QStringLiteral("管理处") : QStringLiteral("楼栋号")},
                                      {QStringLiteral("fw_code"), QStringLiteral("房号")},
                                      {QStringLiteral("fwcode"), QStringLiteral("内部编码")},
                                      {QStringLiteral("zkhname"), QStringLiteral("客户名称")},

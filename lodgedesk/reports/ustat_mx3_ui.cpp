@@ -261,7 +261,7 @@ void TfrmStat_mx3::reopen(const QString& keepHouse) {
   std::vector<db::TableModel::Column> sums;
   for (const db::TableModel::Column& c : dashboardColumns())
     if (summed.contains(c.field)) sums.push_back(c);
-  footer_->setText(bill::FooterLine(cdsBill, sums, QStringLiteral("房间数：")));
+  bill::SetWrappedFooter(footer_, bill::FooterLine(cdsBill, sums, QStringLiteral("房间数：")));
   if (!keepHouse.isEmpty()) selectHouse(keepHouse);
 }
 

@@ -256,6 +256,8 @@ TfrmStat_mx::TfrmStat_mx(DataModule& dm, const Settings& settings, Tclass_ctr_fo
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
+  // The sums of every money column run longer than a screen is wide: they wrap.
+  bill::SetWrappedFooter(footer_, QString());
   root->addWidget(footer_);
 }
 
@@ -335,7 +337,7 @@ void TfrmStat_mx::updateFooter() {
   if (home_) {
     for (const db::TableModel::Column& c : homeLedgerColumns(dm_.appSettings()))
       if (homeSummed(c.field)) sums.push_back(c);
-    footer_->setText(bill::FooterLine(cdsBill, sums));
+    bill::SetWrappedFooter(footer_, bill::FooterLine(cdsBill, sums));
     return;
   }
   QString penalty;
@@ -346,8 +348,8 @@ void TfrmStat_mx::updateFooter() {
   Money penalties;
   const int wyj = cdsBill.isOpen() ? cdsBill.fieldIndex(QStringLiteral("wyj")) : -1;
   for (int r = 0; wyj >= 0 && r < cdsBill.recordCount(); ++r) penalties += Money::fromVariant(cdsBill.valueAt(r, wyj));
-  footer_->setText(bill::FooterLine(cdsBill, sums) + QStringLiteral("    ") + penalty + QStringLiteral("：") +
-                   penalties.toPlainText());
+  bill::SetWrappedFooter(footer_, bill::FooterLine(cdsBill, sums) + QStringLiteral("    ") + penalty +
+                                      QStringLiteral("：") + penalties.toPlainText());
 }
 
 void TfrmStat_mx::N2Click() {

@@ -1,6 +1,7 @@
 #include "lodgehome/core/parking_fee.h"
 
 #include "common/engine/dm_api.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/day_text.h"
 #include "lodgedesk/billing/money_text.h"
 #include "platform/db/db.h"
@@ -87,6 +88,7 @@ report::PrintJob ReceiptJob() {
   job.noticeDialog = false;
   job.captionMemos = false;
   job.noticeMemo = false;
+  bill::AddProductFooter(job, ProductKind::Home);
   return job;
 }
 

@@ -1,6 +1,7 @@
 #include "lodgehome/core/umain_ui.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -46,7 +47,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   addActionButton("ToolButton1", "act_qry1", QStyle::SP_DirOpenIcon);
   addActionButton("ToolButton8", "act_cwjz", QStyle::SP_BrowserReload);
   addDirectButton("ToolButton18", "公安局专用", QStyle::SP_MessageBoxInformation);
-  addDirectButton("ToolButton15", "闲置房推广", QStyle::SP_DriveNetIcon);
+  // The style's network drive comes at 16 pixels only: the theme's network icon matches the others.
+  QToolButton* promotion = addDirectButton("ToolButton15", "闲置房推广", QStyle::SP_DriveNetIcon);
+  promotion->setIcon(QIcon::fromTheme(QStringLiteral("network-workgroup"), promotion->icon()));
   toolBar_->addSeparator();
   addActionButton("ToolButton14", "act_close", QStyle::SP_DialogCloseButton);
   // The web promotion shows once the login is done.

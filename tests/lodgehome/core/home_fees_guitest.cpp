@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "common/engine/form_codes.h"
+#include "lodgedesk/billing/batch_print.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/ubfy_ui.h"
 #include "lodgedesk/billing/usf1_ui.h"
@@ -189,7 +190,7 @@ TEST_F(HomeFeeWindows, ExtraFeeIsTakenAtTheHouseAndCorrectedInTheRegisterByItsId
   ctr.OpenForm(formcode::kExtraFeeEntry, u("中途补交费用"));
   const QString id = q("select id from bfy");
   EXPECT_EQ(q("select yskye from baseinfo where id=7"), "20");
-  for (const QString& expected : {u("单号：") + id, u("管理处："), u("押金："), u("陆佰元整"), QString("A#101")})
+  for (const QString& expected : {u("单号：") + id, u("管理处："), u("押金："), u("陆佰元整"), QString("A#101"), bill::kHomeFooter})
     EXPECT_TRUE(receipt.contains(expected)) << expected.toStdString() << "\n" << receipt.toStdString();
   for (const QString& absent : {u("门卡押金"), u("合同号"), u("楼栋号")})
     EXPECT_FALSE(receipt.contains(absent)) << absent.toStdString();
@@ -293,7 +294,8 @@ TEST_F(HomeFeeWindows, TheLedgersParkingFeeOpensItsRecordWhereFeesAreTakenAndPri
   ledger.ToolButton5Click();
   ASSERT_TRUE(opened);
   EXPECT_TRUE(dialogs.allAnswersUsed());
-  for (const QString& expected : {QString("A#1"), u("张三"), u("贰佰元整"), u("五月车位费"), QString("2025-05-18")})
+  for (const QString& expected :
+       {QString("A#1"), u("张三"), u("贰佰元整"), u("五月车位费"), QString("2025-05-18"), bill::kHomeFooter})
     EXPECT_TRUE(receipt.contains(expected)) << expected.toStdString() << "\n" << receipt.toStdString();
   EXPECT_EQ(testdata::column(c(), "select id from cw_sf order by id", "id"), QStringList({"5", "15"}));
   EXPECT_EQ(testdata::rowText(c(), "select gn,dz,fw_code from log1"), u("车位费用管理/新增/A#1"));
