@@ -13,13 +13,18 @@
 #include "common/engine/dm_api.h"
 #include "lodgedesk/billing/batch_reading.h"
 #include "lodgedesk/billing/checkout.h"
+#include "lodgedesk/billing/extra_fee.h"
 #include "lodgedesk/billing/meter_reading.h"
 #include "lodgedesk/billing/payment.h"
 #include "lodgedesk/billing/settle.h"
+#include "lodgedesk/clients/client_records.h"
 #include "lodgedesk/houses/ctr_baseinfo.h"
+#include "lodgedesk/houses/u_df.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
+#include "platform/devices/id_card_reader.h"
+#include "platform/devices/simulated_id_card_reader.h"
 #include "platform/office/workbook.h"
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
@@ -106,6 +111,50 @@ inline checkout::Result checkOut(DataModule& dm, db::Query& record, const QStrin
   const checkout::Result r = checkout::FinishCheckout(dm, record, policy);
   EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
   return r;
+}
+
+// The tenant's card put on the simulated reader and read by the ID-card window: what it fills in
+// (the birth from the ID number). Empty when the card could not be read.
+inline clients::CardEntry readCard(devices::SimulatedIdCardReader& reader, const QString& name, const QString& address,
+                                   const QString& idNumber) {
+  devices::IdCardData card;
+  card.name = name;
+  card.sex = QStringLiteral("男");
+  card.birth = idNumber.mid(6, 8);
+  card.address = address;
+  card.idNumber = idNumber;
+  devices::IdCardData read;
+  if (!reader.putCard(card) || !clients::ReadIdCard(devices::idCardReader(), &read)) return {};
+  return clients::EntryOfCard(read);
+}
+
+// "中途补交费用" on the house: one fee item typed (its column and amount) and the money received.
+inline extrafee::SaveResult takeExtraFee(DataModule& dm, const QString& house, const char* item, double amount,
+                                         double received) {
+  handOver(dm, house);
+  db::Query row;
+  extrafee::StartEntry(dm, row, Clock::now());
+  extrafee::FillHouse(dm, row);
+  row.setValue(item, amount);
+  extrafee::ItemChanged(row);
+  row.setValue("hj", received);
+  extrafee::ReceivedChanged(row);
+  return extrafee::Save(dm, row);
+}
+
+// "定房" on the house: the booker, phone and deposit typed, booked today. True when stored.
+inline bool book(DataModule& dm, const QString& booker, const QString& phone, const QString& deposit,
+                 const QString& house) {
+  handOver(dm, house);
+  BookingEntry b;
+  b.booker = booker;
+  b.phone = phone;
+  b.deposit = deposit;
+  b.date = Clock::today();
+  b.houseId = dm.appState().CurHouseId;
+  b.houseCode = house;
+  b.houseBranch = dm.appState().CurHouseBranch;
+  return SaveBooking(dm, b);
 }
 
 // The monthly reading window ("每月抄表"): a new row for the house picked, the month of its

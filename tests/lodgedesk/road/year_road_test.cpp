@@ -337,22 +337,15 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   // ---- Clients: 张三 from his ID card, the others typed into the ID-card window.
   {
     SCOPED_TRACE("clients");
-    devices::IdCardData card;
-    card.name = u("张三");
-    card.sex = u("男");
-    card.birth = QStringLiteral("19880101");
-    card.address = u("江苏省南京市玄武区中山路1号");
-    card.idNumber = QStringLiteral("320102198801011234");
-    ASSERT_TRUE(reader.putCard(card));
-    devices::IdCardData read;
-    ASSERT_TRUE(clients::ReadIdCard(devices::idCardReader(), &read));
-    clients::CardEntry entry = clients::EntryOfCard(read);
+    clients::CardEntry entry =
+        roadsteps::readCard(reader, u("张三"), u("江苏省南京市玄武区中山路1号"), QStringLiteral("320102198801011234"));
+    ASSERT_EQ(entry.name, u("张三"));
     EXPECT_EQ(entry.birth, QString("1988-01-01"));
     EXPECT_EQ(entry.nativePlace, u("江苏"));
     entry.phone = QStringLiteral("13900000001");
     const qlonglong zhang = addClient(entry);
-    EXPECT_EQ(text(QStringLiteral("select expand2 from baseinfo where id=%1").arg(zhang)), card.idNumber);
-    tenants[u("张三")] = {zhang, u("张三"), entry.phone, card.idNumber};
+    EXPECT_EQ(text(QStringLiteral("select expand2 from baseinfo where id=%1").arg(zhang)), QString("320102198801011234"));
+    tenants[u("张三")] = {zhang, u("张三"), entry.phone, entry.idNumber};
 
     const char* people[][3] = {{"李四", "13900000002", "320102198502021236"},
                                {"王芳", "13900000003", "320102199003031232"},
@@ -538,15 +531,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   on(2025, 4, 8);
   {
     SCOPED_TRACE("extra fee, paid in part");
-    handOver("A1#102");
-    db::Query row;
-    extrafee::StartEntry(*dm, row, Clock::now());
-    extrafee::FillHouse(*dm, row);
-    row.setValue("swf", 150);
-    extrafee::ItemChanged(row);
-    row.setValue("hj", 100);
-    extrafee::ReceivedChanged(row);
-    const extrafee::SaveResult r = extrafee::Save(*dm, row);
+    const extrafee::SaveResult r = roadsteps::takeExtraFee(*dm, "A1#102", "swf", 150, 100);
     ASSERT_TRUE(r.posted) << r.message.toStdString();
     EXPECT_EQ(r.docNumber, QString("Bfd0000001"));
     db::Query fee(&conn());
@@ -740,15 +725,8 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   auto booking = [&] {
     on(2025, 11, 20);
     SCOPED_TRACE("booking with a deposit");
-    BookingEntry b;
-    b.booker = u("吴十");
-    b.phone = QStringLiteral("13900000010");
-    b.deposit = QStringLiteral("500");
-    b.date = Clock::today();
-    b.houseId = houseId("A1#108");
-    b.houseCode = QStringLiteral("A1#108");
-    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
-    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
+    ASSERT_TRUE(roadsteps::book(*dm, u("吴十"), QStringLiteral("13900000010"), QStringLiteral("500"), "A1#108"))
+        << dialogs.lastMessage().toStdString();
     db::Query row(&conn());
     row.open(QStringLiteral("select * from baseinfo where flag=29"));
     ASSERT_EQ(row.recordCount(), 1);

@@ -467,16 +467,9 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
   // landlord refuses 李四 and takes 王五 all the same; the others typed.
   {
     SCOPED_TRACE("clients");
-    devices::IdCardData card;
-    card.name = u("张三");
-    card.sex = u("男");
-    card.birth = QStringLiteral("19880101");
-    card.address = u("广东省深圳市福田区福华路1号");
-    card.idNumber = QStringLiteral("320102198801011234");
-    ASSERT_TRUE(reader.putCard(card));
-    devices::IdCardData read;
-    ASSERT_TRUE(clients::ReadIdCard(devices::idCardReader(), &read));
-    clients::CardEntry entry = clients::EntryOfCard(read);
+    clients::CardEntry entry =
+        roadsteps::readCard(reader, u("张三"), u("广东省深圳市福田区福华路1号"), QStringLiteral("320102198801011234"));
+    ASSERT_EQ(entry.name, u("张三"));
     EXPECT_EQ(entry.nativePlace, u("广东"));
     entry.phone = QStringLiteral("13900000001");
     EXPECT_GT(addClient(entry), 0);
@@ -608,15 +601,7 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
   on(2025, 4, 8);
   {
     SCOPED_TRACE("extra fee, paid in part");
-    handOver("A1#102");
-    db::Query row;
-    extrafee::StartEntry(*dm, row, Clock::now());
-    extrafee::FillHouse(*dm, row);
-    row.setValue("swf", 150);
-    extrafee::ItemChanged(row);
-    row.setValue("hj", 100);
-    extrafee::ReceivedChanged(row);
-    const extrafee::SaveResult r = extrafee::Save(*dm, row);
+    const extrafee::SaveResult r = roadsteps::takeExtraFee(*dm, "A1#102", "swf", 150, 100);
     ASSERT_TRUE(r.posted) << r.message.toStdString();
     db::Query fee(&conn());
     fee.open(QStringLiteral("select * from bfy"));
@@ -716,15 +701,8 @@ TEST_F(HomeLandlordYear, FromANewInstallationThroughTheYear) {
   on(2025, 11, 20);
   {
     SCOPED_TRACE("booking");
-    BookingEntry b;
-    b.booker = u("吴十");
-    b.phone = QStringLiteral("13900000006");
-    b.deposit = QStringLiteral("500");
-    b.date = Clock::today();
-    b.houseId = houseId("A1#108");
-    b.houseCode = QStringLiteral("A1#108");
-    b.houseBranch = u("一区");
-    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
+    ASSERT_TRUE(roadsteps::book(*dm, u("吴十"), QStringLiteral("13900000006"), QStringLiteral("500"), "A1#108"))
+        << dialogs.lastMessage().toStdString();
     db::Query row(&conn());
     row.open(QStringLiteral("select * from baseinfo where flag=29"));
     ASSERT_EQ(row.recordCount(), 1);
