@@ -71,7 +71,8 @@ int settleRound(TDM& dm, int round) {
   int made = 0;
   for (int i = 0; i < kHouses; ++i) {
     const QString houseId = QString::number(kFirstHouseId + i);
-    settleHouse(dm, bills, houseId, kMonths + round + 1);
+    if (i > 0 || round > 0 || !traceOneBill(dm, bills, houseId, kMonths + round + 1))
+      settleHouse(dm, bills, houseId, kMonths + round + 1);
     ++made;
   }
   return made;

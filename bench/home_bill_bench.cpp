@@ -71,7 +71,8 @@ double settleOne(TDM& dm, db::Query& bills, int i, int round) {
   QElapsedTimer t;
   t.start();
   const QString houseId = QString::number(kFirstHouseId + i);
-  settleHouse(dm, bills, houseId, kMonths + round + 1);
+  if (i > 0 || round > 0 || !traceOneBill(dm, bills, houseId, kMonths + round + 1))
+    settleHouse(dm, bills, houseId, kMonths + round + 1);
   return t.nsecsElapsed() / 1e6;
 }
 

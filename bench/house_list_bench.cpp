@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <string_view>
 
 #include "lodgedesk/houses/house_grid_ui.h"
 #include "lodgedesk/houses/house_records.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "raw_replay.h"
 
 namespace {
 
@@ -70,8 +72,11 @@ int main(int argc, char** argv) {
   for (const char* when : {"first open", "reopen"}) {
     timer.restart();
     const int coloured = showList(*c, houses, model, houses::AllHousesSql());
+    const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("house list, %s (%d houses, %d tenancies, %d coloured rows): %.3f s\n", when, houses.recordCount(),
-                kTenancies, coloured, timer.nsecsElapsed() / 1e9);
+                kTenancies, coloured, ms / 1e3);
+    if (std::string_view(when) == "reopen")
+      bench::printRaw(ms, bench::rawFigureMs(c->handle(), [&] { showList(*c, houses, model, houses::AllHousesSql()); }));
   }
 
   timer.restart();
@@ -79,6 +84,10 @@ int main(int argc, char** argv) {
   showList(*c, houses, model, houses::DueHousesSql(Clock::today()));
   const double dueSeconds = timer.nsecsElapsed() / 1e9;
   std::printf("应收房 (reminder dates recomputed, %d houses due): %.3f s\n", houses.recordCount(), dueSeconds);
+  bench::printRaw(dueSeconds * 1e3, bench::rawFigureMs(c->handle(), [&] {
+                    c->execute(houses::RecomputeReminderSql(false));
+                    showList(*c, houses, model, houses::DueHousesSql(Clock::today()));
+                  }));
   std::printf("target: each under 0.300 s\n");
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 #include "bench_dm.h"
+#include "raw_replay.h"
 #include "sqlite_insert.h"
 
 namespace {
@@ -87,6 +88,17 @@ int main(int argc, char** argv) {
     std::printf(" %lld ms", static_cast<long long>(t.elapsed()));
   }
   std::printf(" (%d rows)\n", bills.recordCount());
+  {
+    auto openList = [&] {
+      bills.open(bill::OpenBillsSql(QString(), QString()));
+      model.refresh();
+      for (int c = 0; c < model.columnCount(); ++c) model.data(model.index(0, c));
+    };
+    t.restart();
+    openList();
+    const double layerMs = t.nsecsElapsed() / 1e6;
+    bench::printRaw(layerMs, bench::rawFigureMs(dm.connection()->handle(), openList));
+  }
   t.restart();
   bills.open(bill::OpenBillsSql(QStringLiteral("12#1"), QString()));
   std::printf("open-bill list by house code: %d rows in %lld ms\n", bills.recordCount(),
@@ -126,5 +138,26 @@ int main(int argc, char** argv) {
   }
   std::printf("confirm a payment: %d payments, mean %.2f ms, slowest %.2f ms (target < 20 ms)\n", kPayments,
               total / 1e6 / kPayments, slowest / 1e6);
+  // The raw figure of one more payment's confirmation, against its own time.
+  bills.open(QStringLiteral("select * from cb where isover=false and istrue=true and fw_id=") +
+             QString::number(kFirstHouseId + 1));
+  auto confirmOne = [&] {
+    bills.reopen();
+    const Money due = bills.asMoney(QStringLiteral("ssje"));
+    bills.edit();
+    bills.setValue(QStringLiteral("ssje"), due.toYuan());
+    bill::ConfirmPayment(dm, bills, due);
+  };
+  const double rawPayment = bench::rawFigureMs(dm.connection()->handle(), confirmOne);
+  bills.reopen();
+  {
+    const Money due = bills.asMoney(QStringLiteral("ssje"));
+    bills.edit();
+    bills.setValue(QStringLiteral("ssje"), due.toYuan());
+    one.start();
+    bill::ConfirmPayment(dm, bills, due);
+    const double layerMs = one.nsecsElapsed() / 1e6;
+    bench::printRaw(layerMs, rawPayment);
+  }
   return 0;
 }

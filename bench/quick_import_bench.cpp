@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "bench_dm.h"
+#include "raw_replay.h"
 #include "lodgedesk/billing/quick_import.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgedesk/engine/dm.h"
@@ -83,18 +84,30 @@ int main(int argc, char** argv) {
   int reports = 0;
   quickimport::ReadResult read;
   QString error;
+  // The raw figures of both steps (their statements only: reading the sheet is not SQL).
+  sqlite3* h = dm.connection()->handle();
+  const double rawRead = bench::rawFigureMs(h, [&] {
+    quickimport::ReadResult scratch;
+    QString why;
+    quickimport::ReadSheet(*dm.connection(), path, &scratch, &why, {});
+  });
+  t.restart();
   if (!quickimport::ReadSheet(*dm.connection(), path, &read, &error, [&](int, int) { ++reports; })) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }
-  const qint64 readMs = t.restart();
+  const qint64 readMs = t.elapsed();
+  const double rawSave = bench::rawFigureMs(h, [&] { quickimport::SaveStaged(dm, read.rows, {}); });
+  t.restart();
   const quickimport::SaveResult saved = quickimport::SaveStaged(dm, read.rows, [&](int, int) { ++reports; });
   const qint64 saveMs = t.elapsed();
 
   std::printf("quick import of %d sheet rows\n", kRows);
   std::printf("  sheet written by the workbook library: %lld ms (not part of the import)\n", (long long)writeMs);
   std::printf("  read into drb:                         %lld ms\n", (long long)readMs);
+  bench::printRaw(readMs, rawRead);
   std::printf("  checked and saved:                     %lld ms\n", (long long)saveMs);
+  bench::printRaw(saveMs, rawSave);
   std::printf("  created: %d buildings, %d houses, %d clients, %d tenancies; %d lines, %d refused\n", saved.buildings,
               saved.houses, saved.clients, saved.checkins, int(saved.lines.size()), saved.refused);
   std::printf("  progress reports: %d\n", reports);

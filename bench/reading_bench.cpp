@@ -12,6 +12,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "bench_dm.h"
+#include "raw_replay.h"
 #include "reading_sheet.h"
 #include "sqlite_insert.h"
 
@@ -90,21 +91,26 @@ int main(int argc, char** argv) {
 
   int progressReports = 0;
   const reading::Progress progress = [&](int, int) { ++progressReports; };
-  QElapsedTimer total;
-  total.start();
+  // The raw figures of both steps (their statements only: reading the sheet is not SQL).
+  const double rawImport = bench::rawFigureMs(c.handle(), [&] { reading::ImportReadingSheet(c, sheet, {}); });
   t.restart();
   const reading::ImportResult imported = reading::ImportReadingSheet(c, sheet, progress);
   if (!imported.ok) {
     std::fprintf(stderr, "%s\n", qPrintable(imported.message));
     return 1;
   }
-  step(qPrintable(QStringLiteral("sheet imported (%1 rows)").arg(imported.rows)), t.elapsed());
+  const qint64 importMs = t.elapsed();
+  step(qPrintable(QStringLiteral("sheet imported (%1 rows)").arg(imported.rows)), importMs);
+  bench::printRaw(importMs, rawImport);
+  const double rawBills = bench::rawFigureMs(
+      c.handle(), [&] { reading::MakeBatchBills(dm, dir.filePath(QStringLiteral("cb_error_raw.txt")), {}); });
   t.restart();
   const reading::BatchResult made = reading::MakeBatchBills(dm, dir.filePath(QStringLiteral("cb_error.txt")), progress);
-  step(qPrintable(QStringLiteral("bills made (%1 made, %2 rejected)").arg(made.made).arg(made.errors.size())),
-       t.elapsed());
+  const qint64 billsMs = t.elapsed();
+  step(qPrintable(QStringLiteral("bills made (%1 made, %2 rejected)").arg(made.made).arg(made.errors.size())), billsMs);
+  bench::printRaw(billsMs, rawBills);
   for (int i = 0; i < std::min<int>(3, made.errors.size()); ++i) std::printf("  %s\n", qPrintable(made.errors[i]));
-  const qint64 ms = total.elapsed();
+  const qint64 ms = importMs + billsMs;
   std::printf("import and bills: %lld ms (target < 5000 ms), %.0f bills/s, %d progress reports\n",
               static_cast<long long>(ms), ms > 0 ? made.made * 1000.0 / ms : 0.0, progressReports);
   return made.made == kHouses && ms < 5000 ? 0 : 2;

@@ -3,10 +3,13 @@
 // One house settled as the house window settles it, with each meter read n units on from the
 // generated history; a bench that cannot settle stops with the reason.
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "lodgedesk/billing/settle.h"
+#include "platform/db/db.h"
 
 inline void settleHouse(DataModule& dm, db::Query& bills, const QString& houseId, double n) {
   const bill::SettleStart s = bill::StartSettle(dm, bills, houseId);
@@ -23,4 +26,25 @@ inline void settleHouse(DataModule& dm, db::Query& bills, const QString& houseId
     std::fprintf(stderr, "house %s: %s\n", qPrintable(houseId), qPrintable(r.message));
     std::exit(1);
   }
+}
+
+// With LODGE_TRACE_BILL set, prints the text of every statement SQLite runs for the house's bill
+// (a text with ? binds its values), so that the statements of one bill can be read and counted; false when unset.
+inline bool traceOneBill(DataModule& dm, db::Query& bills, const QString& houseId, double n) {
+  if (qEnvironmentVariableIsEmpty("LODGE_TRACE_BILL")) return false;
+  sqlite3* h = dm.connection()->handle();
+  static int statements = 0;
+  statements = 0;
+  sqlite3_trace_v2(
+      h, SQLITE_TRACE_STMT,
+      [](unsigned, void*, void* p, void*) -> int {
+        const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+        std::printf("  %3d %s\n", ++statements, text ? text : "?");
+        return 0;
+      },
+      nullptr);
+  std::printf("statements of one bill, house %s:\n", qPrintable(houseId));
+  settleHouse(dm, bills, houseId, n);
+  sqlite3_trace_v2(h, 0, nullptr, nullptr);
+  return true;
 }

@@ -96,10 +96,17 @@ std::optional<DailyFigures> SaveDailySnapshot(db::Connection& connection) {
 }
 
 bool UpdateReminderDate(db::Connection& connection, const QString& houseCode, bool utilitiesMonthly) {
-  const QString paidUntil = utilitiesMonthly ? QStringLiteral("zjyxq_sd") : QStringLiteral("zjyxq");
-  return connection.tryExecute(
-      QStringLiteral("update baseinfo set zjyxq_ys=%1-tq_ts where flag=4 and expand10=true and code=%2")
-          .arg(paidUntil, db::quote(houseCode)));
+  // Fixed texts with the house bound, run after every bill: one prepared statement each.
+  static const QString fromRent = QStringLiteral(
+      "UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq, -(tq_ts)) WHERE flag = 4 AND expand10 = 1 AND code = ?1");
+  static const QString fromUtilities = QStringLiteral(
+      "UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq_sd, -(tq_ts)) WHERE flag = 4 AND expand10 = 1 AND code = ?1");
+  try {
+    connection.executeNative(utilitiesMonthly ? fromUtilities : fromRent, {houseCode});
+    return true;
+  } catch (const db::Error&) {
+    return false;
+  }
 }
 
 }  // namespace snapshot

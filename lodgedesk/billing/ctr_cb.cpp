@@ -129,8 +129,16 @@ bool storedNumber(const QVariant& v, double* number) {
   }
 }
 
+// What a refusal calls a column of the house, put together only when one is refused: the house's
+// amounts and rates are read for every bill.
+struct Caption {
+  QString head;
+  QString tail;
+  QString text() const { return head + tail; }
+};
+
 // An amount column of the house: empty counts 0, other text that is no number is refused.
-Money amount(const db::Query& house, const char* column, const QString& caption) {
+Money amount(const db::Query& house, const char* column, const Caption& caption) {
   const QVariant v = house.value(col(column));
   double number = 0;
   if (storedNumber(v, &number) && Money::holds(number)) return Money::fromYuan(number);
@@ -140,12 +148,12 @@ Money amount(const db::Query& house, const char* column, const QString& caption)
   const Money m = Money::fromText(text, &ok);
   if (!ok)
     throw Refusal(QStringLiteral("房屋%1的%2(%3)不是数值，不能计算费用！")
-                      .arg(house.asString(QStringLiteral("code")), caption, col(column)));
+                      .arg(house.asString(QStringLiteral("code")), caption.text(), col(column)));
   return m;
 }
 
 // A rate the computation cannot do without: empty or non-numeric text is refused, naming it.
-double rate(const db::Query& house, const char* column, const QString& caption) {
+double rate(const db::Query& house, const char* column, const Caption& caption) {
   const QVariant v = house.value(col(column));
   double number = 0;
   if (storedNumber(v, &number)) return number;
@@ -154,7 +162,7 @@ double rate(const db::Query& house, const char* column, const QString& caption) 
   const double parsed = text.toDouble(&ok);
   if (text.isEmpty() || !ok)
     throw Refusal(QStringLiteral("房屋%1的%2(%3)为空或不是数值，不能计算费用！请先在房屋信息中填写。")
-                      .arg(house.asString(QStringLiteral("code")), caption, col(column)));
+                      .arg(house.asString(QStringLiteral("code")), caption.text(), col(column)));
   return parsed;
 }
 
@@ -181,10 +189,10 @@ std::array<MeterRates, 4> meterRates(const HouseAndTenancy& h, const BillSetting
     r.minimum = static_cast<int>(h.house.asInt(col(rc.minimum)));
     if (m == ColdWater && !flatWater.isZero() && sharedWaterApplies(h.house, h.tenancy)) continue;
     const QString name = s.meterNames[m];
-    r.price = rate(h.house, rc.price, name + QStringLiteral("单价"));
+    r.price = rate(h.house, rc.price, {name, QStringLiteral("单价")});
     // lodgehome's houses have no loss rates.
-    if (!s.home) r.lossRate = rate(h.house, rc.loss, name + QStringLiteral("损耗率"));
-    if (s.useMeterMultiplier) r.multiplier = rate(h.house, rc.multiplier, name + QStringLiteral("倍率"));
+    if (!s.home) r.lossRate = rate(h.house, rc.loss, {name, QStringLiteral("损耗率")});
+    if (s.useMeterMultiplier) r.multiplier = rate(h.house, rc.multiplier, {name, QStringLiteral("倍率")});
   }
   return rates;
 }
@@ -310,15 +318,17 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.tenancy.meterOff = meterOff(t);
   in.tenancy.tvValidUntil = t.asDate(QStringLiteral("yxq1"));
   in.tenancy.otherValidUntil = t.asDate(QStringLiteral("yxq2"));
-  in.house.monthlyRent = amount(house, "expand5", QStringLiteral("每月租金"));
+  in.house.monthlyRent = amount(house, "expand5", {QStringLiteral("每月租金")});
   in.house.rentValidUntil = house.asDate(QStringLiteral("zjyxq"));
-  in.house.tvFee = amount(house, "expand13", QStringLiteral("电视费"));
-  in.house.otherFee = amount(house, "expand14", QStringLiteral("其他费"));
+  in.house.tvFee = amount(house, "expand13", {QStringLiteral("电视费")});
+  in.house.otherFee = amount(house, "expand14", {QStringLiteral("其他费")});
   static const char* const kCustomFees[6] = {"field1", "field2", "field3", "field4", "field5", "field6"};
+  static const QString kCustomNumbers[6] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
   for (int i = 0; i < 6; ++i)
-    in.house.customFees[i] = amount(house, kCustomFees[i], QStringLiteral("自定义费用%1").arg(i + 1));
+    in.house.customFees[i] = amount(house, kCustomFees[i], {QStringLiteral("自定义费用"), kCustomNumbers[i]});
   in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
-  in.house.perPersonWater = amount(house, "expand12", QStringLiteral("每人水费"));
+  in.house.perPersonWater = amount(house, "expand12", {QStringLiteral("每人水费")});
   in.house.balance = house.asMoney(QStringLiteral("yskye"));
   const Money flatWater = bill::FlatWaterFee(in.house.sharedWater, in.tenancy.meterOff[ColdWater], in.tenancy.cycle,
                                              in.house.perPersonWater * in.tenancy.persons, settings_.readMetersMonthly);
@@ -364,7 +374,7 @@ Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, 
 }
 
 Money Tclass_ctr_CB::RentForMonth(const HouseAndTenancy& h, const QString& month, const QString& cycle) {
-  const Money monthly = amount(h.house, "expand5", QStringLiteral("每月租金"));
+  const Money monthly = amount(h.house, "expand5", {QStringLiteral("每月租金")});
   const QDate paidTo = h.house.asDate(QStringLiteral("zjyxq"));
   const RentResult r = settings_.home ? bill::HomeRentForMonth(monthly, paidTo, month, cycle, settings_.rentOnEveryBill)
                                       : bill::RentForMonth(monthly, paidTo, month, cycle);

@@ -17,11 +17,12 @@ namespace {
 
 const QString kEmptyBills = QStringLiteral("select * from cb where id=-1");
 
+// One fixed text with the month and the house bound: every house reuses its prepared statement.
 bool billExists(db::Connection& c, const QString& month, const QString& houseCode) {
-  db::Query q(&c);
-  q.open(QStringLiteral("select top 1 id from cb where thismonth=") + month + QStringLiteral(" and fw_code=") +
-         db::quote(houseCode));
-  return !q.isEmpty();
+  return c
+      .scalarNative(QStringLiteral("SELECT 1 FROM cb WHERE thismonth = ?1 AND fw_code = ?2 LIMIT 1"),
+                    {month, houseCode})
+      .isValid();
 }
 
 QDate dayOf(const QDate& d, int days) { return d.isValid() ? d.addDays(days) : d; }

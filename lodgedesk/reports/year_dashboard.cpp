@@ -1,6 +1,8 @@
 #include "lodgedesk/reports/year_dashboard.h"
 
 #include <QHash>
+#include <algorithm>
+#include <array>
 
 #include "common/engine/rent_periods.h"
 #include "platform/core/clock.h"
@@ -43,21 +45,29 @@ int MonthsBetween(const QDate& a, const QDate& b) {
 void MarkRentMonths(YearLine& line, const QString& from, const QString& to, Money amount, const QString& year,
                     MonthCode code) {
   if (from.isEmpty() || to.isEmpty() || to.toInt() < from.toInt()) return;
-  const QString fromYear = from.left(4), toYear = to.left(4);
-  const int fromMonth = from.mid(4, 2).toInt(), toMonth = to.mid(4, 2).toInt();
-  if (fromYear == year && toYear == year) return markRange(line, fromMonth, toMonth, amount, code);
-  if (fromYear == year && toYear > year) return markRange(line, fromMonth, 12, amount, code);
-  if (fromYear != year && toYear == year) return markRange(line, 1, toMonth, amount, code);
+  // Read in place: this runs for every bill of every line.
+  const QStringView fromYear = QStringView(from).left(4), toYear = QStringView(to).left(4);
+  const int fromMonth = QStringView(from).mid(4, 2).toInt(), toMonth = QStringView(to).mid(4, 2).toInt();
+  const int fromVsYear = fromYear.compare(year), toVsYear = toYear.compare(year);
+  if (fromVsYear == 0 && toVsYear == 0) return markRange(line, fromMonth, toMonth, amount, code);
+  if (fromVsYear == 0 && toVsYear > 0) return markRange(line, fromMonth, 12, amount, code);
+  if (fromVsYear != 0 && toVsYear == 0) return markRange(line, 1, toMonth, amount, code);
   // A period from before the year to after it covers all twelve months, whatever marked them.
   // Its rent is counted once, with the contract's total, not here.
-  if (fromYear < year && toYear > year) line.month.fill(code);
+  if (fromVsYear < 0 && toVsYear > 0) line.month.fill(code);
 }
 
 void MarkCoveredMonths(YearLine& line, const QString& year, const QString& paidUntilMonth) {
   if (paidUntilMonth.isEmpty()) return;
+  const int until = paidUntilMonth.toInt();
+  // A year of four digits followed by the month reads as year * 100 + month.
+  const bool fourDigits = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar ch) {
+                            return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+                          });
   for (int k = 1; k <= 12; ++k) {
-    const QString month = year + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-    if (month.toInt() <= paidUntilMonth.toInt() && line.month[k - 1] == kNone) line.month[k - 1] = kCovered;
+    const int month = fourDigits ? year.toInt() * 100 + k
+                                 : (year + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'))).toInt();
+    if (month <= until && line.month[k - 1] == kNone) line.month[k - 1] = kCovered;
   }
 }
 
@@ -196,7 +206,17 @@ void computeLines(db::Connection& c, const Options& o, const QString& houseCode,
          (houseCode.isEmpty() ? QString() : QStringLiteral(" where fw_code=") + db::quote(houseCode)));
   const int total = q.recordCount();
   int done = 0;
-  static const QString kMonth = QStringLiteral("month%1"), kRent = QStringLiteral("zj%1");
+  // The names of the twelve month columns, made once rather than for every line.
+  static const auto kMonth = [] {
+    std::array<QString, 12> names;
+    for (int k = 1; k <= 12; ++k) names[k - 1] = QStringLiteral("month%1").arg(k);
+    return names;
+  }();
+  static const auto kRent = [] {
+    std::array<QString, 12> names;
+    for (int k = 1; k <= 12; ++k) names[k - 1] = QStringLiteral("zj%1").arg(k);
+    return names;
+  }();
   for (q.first(); !q.eof(); q.next()) {
     YearLine line;
     line.houseCode = q.asString(QStringLiteral("fw_code"));
@@ -211,8 +231,8 @@ void computeLines(db::Connection& c, const Options& o, const QString& houseCode,
 
     q.edit();
     for (int k = 1; k <= 12; ++k) {
-      q.setValue(kMonth.arg(k), line.month[k - 1]);
-      setMoney(q, kRent.arg(k), line.monthRent[k - 1]);
+      q.setValue(kMonth[k - 1], line.month[k - 1]);
+      setMoney(q, kRent[k - 1], line.monthRent[k - 1]);
     }
     setMoney(q, QStringLiteral("hj"), line.collected);
     q.setValue(QStringLiteral("cjts"), line.lateDays);

@@ -224,6 +224,7 @@ std::shared_ptr<const BoundTranslation> Connection::Impl::translate(const QStrin
   QString key;
   QStringList literals;
   auto out = std::make_shared<BoundTranslation>();
+  out->serial = ++boundSerials;
   if (statementShape(jetSql, &key, &literals)) {
     std::vector<std::shared_ptr<const Translation>>& variants = shapes[key];
     for (const auto& v : variants) {
@@ -297,6 +298,20 @@ void Connection::Impl::release(const QByteArray& sql, sqlite3_stmt* stmt) {
   statements.insert(sql, stmt);
 }
 
+sqlite3_stmt* Connection::Impl::acquire(KeptStatement& kept, const QByteArray& sql, const QString& callerSql) {
+  if (kept.busy) return acquire(sql, callerSql);
+  if (!kept.stmt) kept.stmt = acquire(sql, callerSql);
+  kept.busy = true;
+  return kept.stmt;
+}
+
+void Connection::Impl::release(KeptStatement& kept, const QByteArray& sql, sqlite3_stmt* stmt) {
+  if (stmt != kept.stmt) return release(sql, stmt);
+  sqlite3_reset(stmt);
+  if (sqlite3_bind_parameter_count(stmt) > 0) sqlite3_clear_bindings(stmt);
+  kept.busy = false;
+}
+
 sqlite3_stmt* Connection::Impl::acquire(const BoundTranslation& b, const QString& callerSql) {
   const Translation& t = *b.tr;
   sqlite3_stmt* s = nullptr;
@@ -310,7 +325,12 @@ sqlite3_stmt* Connection::Impl::acquire(const BoundTranslation& b, const QString
       t.busy = true;
     }
   }
-  // The values live in the bound translation, which the caller holds while the statement runs.
+  // The values live in the bound translation, which the caller holds while the statement runs;
+  // the kept statement still holds them when the same bound translation ran on it last.
+  if (s == t.stmt) {
+    if (t.boundSerial == b.serial) return s;
+    t.boundSerial = b.serial;
+  }
   for (size_t i = 0; i < b.values.size(); ++i) {
     const BoundValue& v = b.values[i];
     const int at = static_cast<int>(i) + 1;
@@ -464,6 +484,16 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     }
   }
   registerFunctions(c->d->h);
+  // Datasets learn from the count whether the transaction they were read in is still open.
+  sqlite3_commit_hook(
+      c->d->h,
+      [](void* impl) {
+        ++static_cast<Connection::Impl*>(impl)->transactionEnds;
+        return 0;
+      },
+      c->d.get());
+  sqlite3_rollback_hook(
+      c->d->h, [](void* impl) { ++static_cast<Connection::Impl*>(impl)->transactionEnds; }, c->d.get());
   if (!create) {
     // An existing file is brought up to this program's schema.
     QString why;
@@ -628,6 +658,10 @@ QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
   }
 }
 
+namespace {
+constexpr qint64 kJulianDayOf1970 = 2440588;
+}  // namespace
+
 QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, ColumnKind kind) {
   switch (type) {
     case SQLITE_NULL:
@@ -644,7 +678,8 @@ QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, Colu
       if (kind == ColumnKind::Date) {
         datetext::Stamp s;
         if (datetext::parse(p, n, &s)) {
-          const QDate date(s.year, s.month, s.day);
+          // A parsed date is valid: its day number is worked out here, not by the calendar.
+          const QDate date = QDate::fromJulianDay(datetext::daysFromCivil(s.year, s.month, s.day) + kJulianDayOf1970);
           if (!s.hasTime) return QVariant(date);
           return QVariant(QDateTime(date, QTime(s.hour, s.minute, s.second)));
         }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/db/db.h"
@@ -55,6 +56,23 @@ struct Lifted {
   LiftedAs as;
 };
 
+// A prepared statement kept with what it was made for, so that running it again costs no look-up
+// of its text; while it runs (busy), a second user of the same text prepares its own.
+struct KeptStatement {
+  KeptStatement() = default;
+  KeptStatement(KeptStatement&& o) noexcept : stmt(std::exchange(o.stmt, nullptr)), busy(o.busy) {}
+  KeptStatement& operator=(KeptStatement&& o) noexcept {
+    std::swap(stmt, o.stmt);
+    std::swap(busy, o.busy);
+    return *this;
+  }
+  ~KeptStatement() {
+    if (stmt) sqlite3_finalize(stmt);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  bool busy = false;
+};
+
 // What writing a dataset's rows back to its table needs, worked out on the first post and kept
 // with the translation: datasets opened again on the same text reuse the statement texts.
 struct WriteStatements {
@@ -63,6 +81,7 @@ struct WriteStatements {
   std::vector<int> tableColumn;                     // result column -> column of the table, or -1
   // The written row read back by rowid: its text, the result columns it reads and their kinds.
   QByteArray reread;
+  KeptStatement rereadStatement;
   std::vector<int> rereadCols;
   std::vector<ColumnKind> rereadKinds;
   // Insert and update texts by the set of fields written, the most recently used last.
@@ -70,6 +89,12 @@ struct WriteStatements {
     int how;                   // 0 insert, 1 update by id, 2 update by rowid
     std::vector<char> fields;  // per result column: written
     QByteArray sql;
+    KeptStatement statement;
+    // The written table columns read back alone (an update nothing else can have touched).
+    QByteArray rereadSql;
+    KeptStatement rereadStatement;
+    std::vector<int> rereadCols;
+    std::vector<ColumnKind> rereadKinds;
   };
   std::vector<Write> writes;
 };
@@ -82,6 +107,9 @@ struct Translation {
   // The prepared statement of this text, kept while the translation is cached.
   mutable sqlite3_stmt* stmt = nullptr;
   mutable bool busy = false;
+  // The bound translation whose values the kept statement holds (its serial): the same text run
+  // again keeps them bound.
+  mutable quint64 boundSerial = 0;
   QByteArray sql;                   // SQLite text, UTF-8
   bool isSelect = false;
   QString table;                    // the one table of a single-table select, else empty
@@ -107,6 +135,7 @@ struct BoundValue {
 struct BoundTranslation {
   std::shared_ptr<const Translation> tr;
   std::vector<BoundValue> values;
+  quint64 serial = 0;  // tells bound translations apart, also one made where another one was
 };
 
 // Looks tables up for the translator.
@@ -134,12 +163,15 @@ struct Connection::Impl : SchemaSource {
   // Translations with their bound values by text, and by shape for texts that differ only in
   // their literals.
   QHash<QString, std::shared_ptr<const BoundTranslation>> translations;
+  quint64 boundSerials = 0;
   QHash<QString, std::vector<std::shared_ptr<const Translation>>> shapes;
   // SQLite texts with their values written in, by Jet text (translated()).
   QHash<QString, QString> writtenTexts;
   QHash<QByteArray, sqlite3_stmt*> statements;
   QHash<QString, std::shared_ptr<TableInfo>> tables;
   int savepointDepth = 0;
+  // Counts the ends of transactions (commits and rollbacks, however they were asked for).
+  quint64 transactionEnds = 0;
   // Counts forgetSchema() calls: what was worked out from an older schema is not used again.
   quint64 schemaGeneration = 0;
   QStringList upgradeNotes;
@@ -154,6 +186,9 @@ struct Connection::Impl : SchemaSource {
   // back with release() when done. Throws db::Error with the caller's text on failure.
   sqlite3_stmt* acquire(const QByteArray& sql, const QString& callerSql);
   void release(const QByteArray& sql, sqlite3_stmt* stmt);
+  // The same for a statement kept by its user.
+  sqlite3_stmt* acquire(KeptStatement& kept, const QByteArray& sql, const QString& callerSql);
+  void release(KeptStatement& kept, const QByteArray& sql, sqlite3_stmt* stmt);
   // The same for a translated text, whose statement is kept with its translation; its
   // parameters are bound.
   sqlite3_stmt* acquire(const BoundTranslation& t, const QString& callerSql);

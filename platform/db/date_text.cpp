@@ -75,6 +75,21 @@ bool parseTime(const char*& p, const char* end, Stamp* s) {
 }  // namespace
 
 bool parse(const char* text, int length, Stamp* out) {
+  // The stored form of a date, by far the most frequent, read at once.
+  if (length == 10 && text[4] == '-' && text[7] == '-') {
+    auto digit = [&](int i) { return static_cast<unsigned>(text[i] - '0'); };
+    bool all = true;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) all = all && digit(i) <= 9;
+    if (all) {
+      Stamp s;
+      s.year = static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+      s.month = static_cast<int>(digit(5) * 10 + digit(6));
+      s.day = static_cast<int>(digit(8) * 10 + digit(9));
+      if (!valid(s.year, s.month, s.day)) return false;
+      *out = s;
+      return true;
+    }
+  }
   const char* p = text;
   const char* end = text + length;
   while (p < end && *p == ' ') ++p;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/db/connection_impl.h"
 #include "platform/db/date_text.h"
@@ -114,6 +115,20 @@ QByteArray lowerText(sqlite3_value* v) {
   return QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)).trimmed().toLower();
 }
 
+// The interval text of DateDiff and DateAdd ("d", "m", "yyyy"...) trimmed and in lower case,
+// read into buf without an allocation (it is read on every row); "?" when it is longer than
+// any interval.
+std::string_view intervalOf(sqlite3_value* v, char (&buf)[8]) {
+  const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  int n = sqlite3_value_bytes(v);
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  while (n > 0 && blank(*p)) ++p, --n;
+  while (n > 0 && blank(p[n - 1])) --n;
+  if (n >= static_cast<int>(sizeof buf)) return "?";
+  for (int k = 0; k < n; ++k) buf[k] = p[k] >= 'A' && p[k] <= 'Z' ? static_cast<char>(p[k] - 'A' + 'a') : p[k];
+  return std::string_view(buf, static_cast<size_t>(n));
+}
+
 // ---------------------------------------------------------------- functions
 
 void fnPart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -175,7 +190,8 @@ void fnDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnDatediff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Stamp a, b;
   if (anyNull(argc, argv) || !stampOf(argv[1], &a) || !stampOf(argv[2], &b)) return sqlite3_result_null(ctx);
-  const QByteArray i = lowerText(argv[0]);
+  char buf[8];
+  const std::string_view i = intervalOf(argv[0], buf);
   const std::int64_t da = datetext::daysFromCivil(a.year, a.month, a.day);
   const std::int64_t dbb = datetext::daysFromCivil(b.year, b.month, b.day);
   std::int64_t r;
@@ -204,7 +220,8 @@ void fnDateadd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Stamp s;
   double n;
   if (anyNull(argc, argv) || !numberOf(argv[1], &n) || !stampOf(argv[2], &s)) return sqlite3_result_null(ctx);
-  const QByteArray i = lowerText(argv[0]);
+  char buf[8];
+  const std::string_view i = intervalOf(argv[0], buf);
   const auto whole = static_cast<std::int64_t>(std::trunc(n));
   if (i == "d" || i == "y" || i == "w")
     s = plusDays(s, static_cast<double>(whole));

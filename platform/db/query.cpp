@@ -1,9 +1,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/db/connection_impl.h"
 #include "platform/db/date_text.h"
@@ -23,8 +26,8 @@ struct Query::Impl {
   int ncols = 0;
   // Rows as read: numbers in place, text and blobs in a byte store, both in blocks that never
   // move once written, so reading a large result copies nothing twice. A cell becomes a
-  // QVariant only when it is first read, kept per column, so wide rows cost little for the
-  // fields not used.
+  // QVariant only when it is first read (kept in `shown`, which the cell points to), so the
+  // fields not used cost nothing, and the typed getters read most cells without one.
   struct RawCell {
     union {
       qint64 i;
@@ -33,9 +36,22 @@ struct Query::Impl {
     };
     quint32 len;
     quint8 type;
+    quint8 slot[3];  // 1 + index of the cell's value in `shown`; 0 when it has none
   };
+  // A cell's value as the layer presents it.
+  static QVariant present(const RawCell& r, ColumnKind kind) {
+    return presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
+                        static_cast<int>(r.len), kind);
+  }
+  static constexpr quint32 kSpilled = 0xffffff;  // the value lives in `spill`
+  static quint32 slotOf(const RawCell& c) { return c.slot[0] | quint32(c.slot[1]) << 8 | quint32(c.slot[2]) << 16; }
+  static void setSlot(RawCell& c, quint32 s) {
+    c.slot[0] = static_cast<quint8>(s);
+    c.slot[1] = static_cast<quint8>(s >> 8);
+    c.slot[2] = static_cast<quint8>(s >> 16);
+  }
   // A block of cells or bytes. Blocks grow from small (a one-row result costs little) to the
-  // standard size; blocks of the standard size are kept from the last open for the next one.
+  // standard size; blocks are kept from the last open for the next one.
   template <class T>
   struct Block {
     std::unique_ptr<T[]> data;
@@ -45,14 +61,14 @@ struct Query::Impl {
   template <class T>
   struct Store {
     std::vector<Block<T>> blocks;
-    std::vector<Block<T>> spare;
+    std::vector<Block<T>> spare;  // the largest last
     // Room for n items in one piece.
     T* take(size_t n, size_t first, size_t standard) {
       if (blocks.empty() || blocks.back().used + n > blocks.back().capacity) {
         size_t want = blocks.empty() ? first : std::min(blocks.back().capacity * 2, standard);
         want = std::max(want, n);
         Block<T> b;
-        if (want <= standard && !spare.empty()) {
+        if (!spare.empty() && spare.back().capacity >= want && want <= standard) {
           b = std::move(spare.back());
           spare.pop_back();
         } else {
@@ -67,12 +83,14 @@ struct Query::Impl {
       return at;
     }
     void clear(size_t standard) {
+      if (blocks.empty()) return;
       for (Block<T>& b : blocks) {
-        if (b.capacity < standard) continue;
+        if (b.capacity > standard) continue;  // made for one oversized item
         b.used = 0;
         spare.push_back(std::move(b));
       }
       blocks.clear();
+      std::sort(spare.begin(), spare.end(), [](const Block<T>& a, const Block<T>& b) { return a.capacity < b.capacity; });
     }
   };
   static constexpr size_t kBlockCells = 16384;
@@ -82,19 +100,38 @@ struct Query::Impl {
   std::vector<RawCell*> rowAt;  // stored row -> its cells
   int stored = 0;               // rows in the store
   std::vector<int> order;  // row number -> stored row
-  // Values as presented, per column in chunks of rows made on first use: a grid that shows a
-  // screenful of a wide result of thousands of rows converts and holds only that screenful.
-  // A chunk holds no more rows than the result had when it was made, so a one-row result
-  // costs one value per field read.
-  static constexpr int kChunkRows = 128;
-  struct Chunk {
-    std::vector<QVariant> values;
-    std::vector<quint8> ready;
+  // Values of the cells read so far, in the order they were first read, in chunks that never
+  // move; more than the slots can number (a huge result read whole) go to `spill`.
+  class Values {
+   public:
+    ~Values() { clear(); }
+    quint32 size() const { return n_; }
+    QVariant& operator[](quint32 i) const { return *at(i); }
+    QVariant& add(const RawCell& r, ColumnKind kind) {
+      if (n_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+      QVariant* v = at(n_);
+      new (v) QVariant(present(r, kind));
+      ++n_;
+      return *v;
+    }
+    // Drops every value; the first chunks are kept for the next result.
+    void clear() {
+      for (quint32 i = 0; i < n_; ++i) at(i)->~QVariant();
+      n_ = 0;
+      if (chunks_.size() > 2) chunks_.resize(2);
+    }
+
+   private:
+    static constexpr quint32 kChunk = 64;
+    struct alignas(QVariant) Slot {
+      unsigned char bytes[sizeof(QVariant)];
+    };
+    QVariant* at(quint32 i) const { return std::launder(reinterpret_cast<QVariant*>(&chunks_[i / kChunk][i % kChunk])); }
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    quint32 n_ = 0;
   };
-  struct Column {
-    std::vector<Chunk> chunks;
-  };
-  mutable std::vector<Column> columns;
+  mutable Values shown;
+  mutable std::unordered_map<const RawCell*, QVariant> spill;
   std::vector<qlonglong> rowids;
   int nrows = 0;
   int cur = -1;
@@ -102,9 +139,23 @@ struct Query::Impl {
   // The fields set on the row being edited or inserted (the others read from the row).
   std::vector<QVariant> buffer;
   std::vector<char> modified;
+  // Whether the rows were read inside a transaction, which one (by the connection's count of
+  // transaction ends) and the connection's count of changed rows since then.
+  bool readInTransaction = false;
+  quint64 readTransactionEnds = 0;
+  sqlite3_int64 seenChanges = 0;
+  // True when nothing but this dataset's own posts can have changed its rows since they were
+  // read: they were read in the transaction that is still open (no other connection can commit
+  // into it) and this connection has changed no row since.
+  bool untouchedSinceRead() const {
+    sqlite3* h = c->handle();
+    return readInTransaction && !sqlite3_get_autocommit(h) && readTransactionEnds == c->d->transactionEnds &&
+           sqlite3_total_changes64(h) == seenChanges;
+  }
 
   void clear() {
     state = State::Inactive;
+    ++generation;
     tr.reset();
     cols = emptyColumns();
     ncols = 0;
@@ -113,13 +164,8 @@ struct Query::Impl {
     rowAt.clear();
     stored = 0;
     order.clear();
-    // The first chunk of each column keeps its room for the next open of a similar result.
-    for (Column& c : columns) {
-      if (c.chunks.size() > 1) c.chunks.resize(1);
-      if (c.chunks.empty()) continue;
-      c.chunks[0].values.clear();
-      c.chunks[0].ready.clear();
-    }
+    shown.clear();
+    spill.clear();
     rowids.clear();
     nrows = 0;
     cur = -1;
@@ -136,9 +182,28 @@ struct Query::Impl {
     return empty;
   }
   // Names are kept in lower case, as callers mostly write them: those are found without a copy.
-  int find(const QString& field) const {
+  int lookUp(const QString& field) const {
     const auto it = cols->index.constFind(field);
     return it != cols->index.constEnd() ? *it : cols->index.value(field.toLower(), -1);
+  }
+  // Names looked up since the last open, by where their text lives: a name the caller keeps
+  // (a literal, a constant) is found again without hashing it. A hit holds its name, so the
+  // text it points to cannot change or be freed while it is in the table.
+  struct NameHit {
+    QString name;
+    quint64 generation = 0;
+    int index = -1;
+  };
+  static constexpr size_t kNameHits = 32;
+  mutable std::array<NameHit, kNameHits> nameHits;
+  quint64 generation = 1;  // counts opens
+  int find(const QString& field) const {
+    NameHit& hit = nameHits[(reinterpret_cast<quintptr>(field.constData()) >> 4) % kNameHits];
+    if (hit.generation == generation && hit.name.constData() == field.constData() && hit.name.size() == field.size())
+      return hit.index;
+    const int index = lookUp(field);
+    hit = {field, generation, index};
+    return index;
   }
   int need(const QString& field) const {
     const int i = find(field);
@@ -159,58 +224,68 @@ struct Query::Impl {
     memcpy(at, p, n);
     return at;
   }
+  RawCell& rawCell(int row, int col) const { return rowAt[order[row]][col]; }
+  // The value of a field as the layer presents it, made when first read.
   QVariant& cell(int row, int col) const {
-    const int k = order[row];
-    Column& c = columns[col];
-    const size_t at = static_cast<size_t>(k / kChunkRows);
-    if (c.chunks.size() <= at) c.chunks.resize(at + 1);
-    Chunk& chunk = c.chunks[at];
-    const size_t slot = static_cast<size_t>(k % kChunkRows);
-    if (chunk.values.size() <= slot) {
-      const size_t rows = std::min<size_t>(kChunkRows, std::max<size_t>(slot + 1, stored - at * kChunkRows));
-      chunk.values.resize(rows);
-      chunk.ready.resize(rows, 0);
+    RawCell& r = rawCell(row, col);
+    const quint32 s = slotOf(r);
+    if (s && s != kSpilled) return shown[s - 1];
+    return make(r, col);
+  }
+  QVariant& make(RawCell& r, int col) const {
+    if (slotOf(r) == kSpilled) return spill[&r];
+    const ColumnKind kind = cols->kinds[col];
+    if (shown.size() + 1 >= kSpilled) {
+      setSlot(r, kSpilled);
+      return spill[&r] = present(r, kind);
     }
-    QVariant& v = chunk.values[slot];
-    if (!chunk.ready[slot]) {
-      const RawCell& r = storedRow(k)[col];
-      v = presentValue(r.type, r.i, r.d, r.type == SQLITE_TEXT || r.type == SQLITE_BLOB ? r.p : nullptr,
-                       static_cast<int>(r.len), cols->kinds[col]);
-      chunk.ready[slot] = 1;
-    }
+    QVariant& v = shown.add(r, kind);
+    setSlot(r, shown.size());
     return v;
   }
-  // Keeps column i of the statement's current row in c.
+  // The stored cell of a field of the current row when the field is read from it as stored:
+  // nullptr when there is no current row, the field is being edited or its value was made
+  // (a posted value lives only there).
+  const RawCell* plainCell(int col) const {
+    if (cur < 0) return nullptr;
+    if ((state == State::Edit || state == State::Insert) && modified[col]) return nullptr;
+    const RawCell& r = rawCell(cur, col);
+    return slotOf(r) ? nullptr : &r;
+  }
+  // Drops the value made of a cell, so it is made from the stored cell when next read.
+  void forgetCell(RawCell& r) {
+    const quint32 s = slotOf(r);
+    if (s == kSpilled)
+      spill.erase(&r);
+    else if (s)
+      shown[s - 1] = QVariant();
+    setSlot(r, 0);
+  }
+  // Keeps column i of the statement's current row in c. The column is read as one value:
+  // the statement belongs to this thread alone, so its unprotected value may be read.
   void storeColumn(sqlite3_stmt* st, int i, RawCell& c) {
-    c.type = static_cast<quint8>(sqlite3_column_type(st, i));
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    c.type = static_cast<quint8>(sqlite3_value_type(v));
     c.len = 0;
+    setSlot(c, 0);
     switch (c.type) {
       case SQLITE_INTEGER:
-        c.i = sqlite3_column_int64(st, i);
+        c.i = sqlite3_value_int64(v);
         break;
       case SQLITE_FLOAT:
-        c.d = sqlite3_column_double(st, i);
+        c.d = sqlite3_value_double(v);
         break;
       case SQLITE_TEXT:
       case SQLITE_BLOB: {
-        const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(st, i))
-                                              : static_cast<const char*>(sqlite3_column_blob(st, i));
-        c.len = static_cast<quint32>(sqlite3_column_bytes(st, i));
+        const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                              : static_cast<const char*>(sqlite3_value_blob(v));
+        c.len = static_cast<quint32>(sqlite3_value_bytes(v));
         c.p = keepBytes(p, c.len);
         break;
       }
       default:
         c.i = 0;
     }
-  }
-  // The value of a field made from the stored row again when it is next read.
-  void forget(int row, int col) {
-    const int k = order[row];
-    Column& c = columns[col];
-    const size_t at = static_cast<size_t>(k / kChunkRows), slot = static_cast<size_t>(k % kChunkRows);
-    if (at >= c.chunks.size() || slot >= c.chunks[at].values.size()) return;
-    c.chunks[at].ready[slot] = 0;
-    c.chunks[at].values[slot] = QVariant();
   }
   // A new row of NULLs at the end.
   void appendRow() {
@@ -219,22 +294,18 @@ struct Query::Impl {
       r[i].i = 0;
       r[i].len = 0;
       r[i].type = SQLITE_NULL;
+      setSlot(r[i], 0);
     }
     order.push_back(stored - 1);
   }
-  // Drops the row appendRow() added last.
+  // Drops the row appendRow() added last; the next row appended takes its place.
   void dropLastRow() {
+    RawCell* r = rowAt.back();
+    for (int i = 0; i < ncols; ++i) forgetCell(r[i]);
     order.pop_back();
     rowAt.pop_back();
     cellStore.blocks.back().used -= ncols;
     --stored;
-    // The next row appended takes the dropped row's place: nothing of it may stay.
-    const size_t at = static_cast<size_t>(stored / kChunkRows), slot = static_cast<size_t>(stored % kChunkRows);
-    for (Column& c : columns) {
-      if (at >= c.chunks.size() || slot >= c.chunks[at].values.size()) continue;
-      c.chunks[at].ready[slot] = 0;
-      c.chunks[at].values[slot] = QVariant();
-    }
   }
   void eraseRow(int row) { order.erase(order.begin() + row); }
   const TableInfo* writableTable() const {
@@ -245,8 +316,15 @@ struct Query::Impl {
     return t;
   }
   WriteStatements& writer(const TableInfo* t);
-  QByteArray writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields);
-  void rereadRow(const WriteStatements& w, int row);
+  WriteStatements::Write& writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields);
+  // Reads a written row back into the dataset; false when it was not found.
+  bool rereadRow(WriteStatements& w, int row) {
+    return rereadColumns(w.rereadStatement, w.reread, w.rereadCols, w.rereadKinds, row);
+  }
+  // Reads the columns an update wrote back into the dataset.
+  bool rereadWritten(const TableInfo* t, WriteStatements& w, WriteStatements::Write& write, int row);
+  bool rereadColumns(KeptStatement& kept, const QByteArray& sql, const std::vector<int>& columns,
+                     const std::vector<ColumnKind>& kinds, int row);
 };
 
 Query::Query(Connection* connection) : d(std::make_unique<Impl>()) {
@@ -276,7 +354,6 @@ void Query::open() {
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
   d->ncols = n;
-  d->columns.resize(n);
   if (!tr->columns || static_cast<int>(tr->columns->names.size()) != n) {
     auto cols = std::make_shared<ResultColumns>();
     cols->names.reserve(n);
@@ -312,6 +389,9 @@ void Query::open() {
   d->order.resize(d->nrows);
   for (int r = 0; r < d->nrows; ++r) d->order[r] = r;
   d->tr = tr;
+  d->readInTransaction = !sqlite3_get_autocommit(c.handle());
+  d->readTransactionEnds = c.d->transactionEnds;
+  d->seenChanges = sqlite3_total_changes64(c.handle());
   d->state = State::Browse;
   d->cur = d->nrows ? 0 : -1;
   d->bof = true;
@@ -436,7 +516,11 @@ QVariant Query::valueAt(int row, int index) const {
   return d->cell(row, index);
 }
 
-bool Query::isNull(const QString& field) const { return value(field).isNull(); }
+bool Query::isNull(const QString& field) const {
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col)) return r->type == SQLITE_NULL;
+  return value(col).isNull();
+}
 
 QString displayText(const QVariant& v) {
   if (v.isNull()) return QString();
@@ -454,10 +538,59 @@ QString displayText(const QVariant& v) {
   }
 }
 
-QString Query::asString(const QString& field) const { return displayText(value(field)); }
+// The typed getters read a stored number or text straight from its cell, giving what they give
+// for the value presentValue() makes of it; the rarer cases (text read as a number, dates of
+// columns without a date kind, blobs) go through that value.
+namespace {
+// A stored real as presentValue() presents it: a whole number in an integer column as an integer.
+bool wholeInIntegerColumn(double dv, ColumnKind kind) {
+  return kind == ColumnKind::Integer && dv == static_cast<double>(static_cast<qlonglong>(dv));
+}
+}  // namespace
+
+QString Query::asString(const QString& field) const {
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col)) {
+    const ColumnKind kind = d->kinds()[col];
+    switch (r->type) {
+      case SQLITE_NULL:
+        return QString();
+      case SQLITE_INTEGER:
+        if (kind == ColumnKind::Bool) return r->i != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return QString::number(r->i);
+      case SQLITE_FLOAT:
+        if (kind == ColumnKind::Bool) return r->d != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        if (wholeInIntegerColumn(r->d, kind)) return QString::number(static_cast<qlonglong>(r->d));
+        return QString::number(r->d, 'g', 15);
+      case SQLITE_TEXT:
+        if (kind != ColumnKind::Date && kind != ColumnKind::Bool) return QString::fromUtf8(r->p, r->len);
+        break;
+      default:
+        break;
+    }
+  }
+  return displayText(value(col));
+}
 
 qlonglong Query::asInt(const QString& field) const {
-  const QVariant v = value(field);
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col)) {
+    const ColumnKind kind = d->kinds()[col];
+    switch (r->type) {
+      case SQLITE_NULL:
+        return 0;
+      case SQLITE_INTEGER:
+        if (kind == ColumnKind::Bool) return r->i != 0 ? 1 : 0;
+        return r->i;
+      case SQLITE_FLOAT:
+        if (kind == ColumnKind::Bool) return r->d != 0 ? 1 : 0;
+        if (wholeInIntegerColumn(r->d, kind)) return static_cast<qlonglong>(r->d);
+        return static_cast<qlonglong>(std::nearbyint(r->d));
+      default:
+        break;
+    }
+  }
+  const QVariant v = value(col);
   if (v.isNull()) return 0;
   switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -478,14 +611,35 @@ qlonglong Query::asInt(const QString& field) const {
 }
 
 double Query::asFloat(const QString& field) const {
-  const QVariant v = value(field);
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col)) {
+    const ColumnKind kind = d->kinds()[col];
+    switch (r->type) {
+      case SQLITE_NULL:
+        return 0;
+      case SQLITE_INTEGER:
+        if (kind == ColumnKind::Bool) return r->i != 0 ? 1 : 0;
+        return static_cast<double>(r->i);
+      case SQLITE_FLOAT:
+        if (kind == ColumnKind::Bool) return r->d != 0 ? 1 : 0;
+        return r->d;
+      default:
+        break;
+    }
+  }
+  const QVariant v = value(col);
   if (v.isNull()) return 0;
   if (v.typeId() == QMetaType::QString) return v.toString().trimmed().toDouble();
   return v.toDouble();
 }
 
 bool Query::asBool(const QString& field) const {
-  const QVariant v = value(field);
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col)) {
+    if (r->type == SQLITE_NULL) return false;
+    if (r->type == SQLITE_INTEGER) return r->i != 0;
+  }
+  const QVariant v = value(col);
   if (v.isNull()) return false;
   if (v.typeId() == QMetaType::QString) {
     const QString t = v.toString().trimmed().toLower();
@@ -495,7 +649,15 @@ bool Query::asBool(const QString& field) const {
 }
 
 QDate Query::asDate(const QString& field) const {
-  const QVariant v = value(field);
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col)) {
+    if (r->type == SQLITE_NULL) return QDate();
+    datetext::Stamp s;
+    // A date column's text that reads as a date is that date (with or without its time).
+    if (r->type == SQLITE_TEXT && d->kinds()[col] == ColumnKind::Date && datetext::parse(r->p, r->len, &s))
+      return QDate(s.year, s.month, s.day);
+  }
+  const QVariant v = value(col);
   if (v.typeId() == QMetaType::QDate) return v.toDate();
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
   if (v.typeId() == QMetaType::QString) {
@@ -506,7 +668,9 @@ QDate Query::asDate(const QString& field) const {
 }
 
 QDateTime Query::asDateTime(const QString& field) const {
-  const QVariant v = value(field);
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col); r && r->type == SQLITE_NULL) return QDateTime();
+  const QVariant v = value(col);
   if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
   if (v.typeId() == QMetaType::QString) {
@@ -517,7 +681,28 @@ QDateTime Query::asDateTime(const QString& field) const {
   return QDateTime();
 }
 
-Money Query::asMoney(const QString& field) const { return Money::fromVariant(value(field)); }
+Money Query::asMoney(const QString& field) const {
+  const int col = d->need(field);
+  if (const Impl::RawCell* r = d->plainCell(col)) {
+    const ColumnKind kind = d->kinds()[col];
+    switch (r->type) {
+      case SQLITE_NULL:
+        return Money();
+      case SQLITE_INTEGER:
+        if (kind == ColumnKind::Bool) return Money::fromYuan(r->i != 0 ? 1 : 0);
+        return Money::fromYuan(static_cast<double>(r->i));
+      case SQLITE_FLOAT:
+        if (kind == ColumnKind::Bool) return Money::fromYuan(r->d != 0 ? 1 : 0);
+        return Money::fromYuan(r->d);
+      case SQLITE_TEXT:
+        if (kind != ColumnKind::Date && kind != ColumnKind::Bool) return Money::fromText(QString::fromUtf8(r->p, r->len));
+        break;
+      default:
+        break;
+    }
+  }
+  return Money::fromVariant(value(col));
+}
 
 // ---------------------------------------------------------------- editing
 
@@ -612,13 +797,14 @@ WriteStatements& Query::Impl::writer(const TableInfo* t) {
   return *w;
 }
 
-QByteArray Query::Impl::writeSql(WriteStatements& w, const TableInfo* t, int how, const std::vector<int>& fields) {
+WriteStatements::Write& Query::Impl::writeSql(WriteStatements& w, const TableInfo* t, int how,
+                                              const std::vector<int>& fields) {
   std::vector<char> written(ncols, 0);
   for (int i : fields) written[i] = 1;
   for (auto it = w.writes.begin(); it != w.writes.end(); ++it) {
     if (it->how != how || it->fields != written) continue;
     std::rotate(it, it + 1, w.writes.end());
-    return w.writes.back().sql;
+    return w.writes.back();
   }
   const QByteArray table = '"' + t->name.toUtf8() + '"';
   QByteArray sql;
@@ -646,30 +832,49 @@ QByteArray Query::Impl::writeSql(WriteStatements& w, const TableInfo* t, int how
   }
   // A dataset writes few sets of fields; the oldest gives way.
   if (w.writes.size() >= 8) w.writes.erase(w.writes.begin());
-  w.writes.push_back({how, std::move(written), sql});
-  return sql;
+  w.writes.push_back({how, std::move(written), sql, {}});
+  return w.writes.back();
 }
 
-void Query::Impl::rereadRow(const WriteStatements& w, int row) {
-  if (w.rereadCols.empty()) return;
-  sqlite3_stmt* st = c->d->acquire(w.reread, sql);
+bool Query::Impl::rereadWritten(const TableInfo* t, WriteStatements& w, WriteStatements::Write& write, int row) {
+  if (write.rereadSql.isEmpty()) {
+    QByteArray sel = "SELECT ";
+    for (size_t i = 0; i < write.fields.size(); ++i) {
+      if (!write.fields[i]) continue;
+      if (!write.rereadCols.empty()) sel += ',';
+      sel += '"' + names()[i].toUtf8() + '"';
+      const int col = static_cast<int>(i);
+      write.rereadCols.push_back(col);
+      write.rereadKinds.push_back(kinds()[col] != ColumnKind::Unknown ? kinds()[col] : t->kinds[w.tableColumn[col]]);
+    }
+    write.rereadSql = sel + " FROM \"" + t->name.toUtf8() + "\" WHERE rowid=?1";
+  }
+  return rereadColumns(write.rereadStatement, write.rereadSql, write.rereadCols, write.rereadKinds, row);
+}
+
+bool Query::Impl::rereadColumns(KeptStatement& kept, const QByteArray& text, const std::vector<int>& columns,
+                                const std::vector<ColumnKind>& readKinds, int row) {
+  if (columns.empty()) return false;
+  sqlite3_stmt* st = c->d->acquire(kept, text, sql);
   sqlite3_bind_int64(st, 1, rowids[row]);
-  if (sqlite3_step(st) == SQLITE_ROW) {
+  const bool found = sqlite3_step(st) == SQLITE_ROW;
+  if (found) {
     // The row is stored as read, like the rows of an open: a field becomes a value when it is
     // first read, so a wide row written back costs little for the fields nobody reads.
     RawCell* cells = storedRow(order[row]);
-    for (size_t k = 0; k < w.rereadCols.size(); ++k) {
-      const int col = w.rereadCols[k];
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const int col = columns[k];
       const int i = static_cast<int>(k);
-      if (w.rereadKinds[k] != cols->kinds[col]) {
-        cell(row, col) = readColumn(st, i, w.rereadKinds[k]);
+      if (readKinds[k] != cols->kinds[col]) {
+        cell(row, col) = readColumn(st, i, readKinds[k]);
         continue;
       }
+      forgetCell(cells[col]);
       storeColumn(st, i, cells[col]);
-      forget(row, col);
     }
   }
-  c->d->release(w.reread, st);
+  c->d->release(kept, text, st);
+  return found;
 }
 
 void Query::post() {
@@ -681,26 +886,29 @@ void Query::post() {
   for (int i = 0; i < d->ncols; ++i)
     if (d->modified[i] && w.tableColumn[i] >= 0) cols.push_back(i);
   auto kindOf = [&](int i) { return t->kinds[w.tableColumn[i]]; };
+  // An update of a row nothing else can have touched reads back only what it wrote.
+  WriteStatements::Write* updated = nullptr;
   if (d->state == State::Insert) {
-    const QByteArray sql = d->writeSql(w, t, 0, cols);
-    sqlite3_stmt* st = c.d->acquire(sql, d->sql);
+    WriteStatements::Write& write = d->writeSql(w, t, 0, cols);
+    sqlite3_stmt* st = c.d->acquire(write.statement, write.sql, d->sql);
     for (size_t k = 0; k < cols.size(); ++k)
       bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
     if (sqlite3_step(st) != SQLITE_DONE) {
       const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
       const int code = sqlite3_extended_errcode(c.handle());
-      c.d->release(sql, st);
+      c.d->release(write.statement, write.sql, st);
       throw Error(msg, d->sql, code);
     }
-    c.d->release(sql, st);
+    c.d->release(write.statement, write.sql, st);
     d->rowids[d->cur] = sqlite3_last_insert_rowid(c.handle());
   } else {
     if (!cols.empty()) {
+      const bool untouched = d->untouchedSinceRead();
       const int idCol = t->hasId ? fieldIndex(QStringLiteral("id")) : -1;
       const QVariant idValue = idCol >= 0 ? d->cell(d->cur, idCol) : QVariant();
       const bool byId = idCol >= 0 && !idValue.isNull();
-      const QByteArray sql = d->writeSql(w, t, byId ? 1 : 2, cols);
-      sqlite3_stmt* st = c.d->acquire(sql, d->sql);
+      WriteStatements::Write& write = d->writeSql(w, t, byId ? 1 : 2, cols);
+      sqlite3_stmt* st = c.d->acquire(write.statement, write.sql, d->sql);
       for (size_t k = 0; k < cols.size(); ++k)
         bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
       if (byId)
@@ -710,18 +918,22 @@ void Query::post() {
       if (sqlite3_step(st) != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
         const int code = sqlite3_extended_errcode(c.handle());
-        c.d->release(sql, st);
+        c.d->release(write.statement, write.sql, st);
         throw Error(msg, d->sql, code);
       }
-      c.d->release(sql, st);
+      c.d->release(write.statement, write.sql, st);
       if (sqlite3_changes(c.handle()) == 0) throw Error(QStringLiteral("要修改的记录已不存在"), d->sql);
+      if (untouched) updated = &write;
     }
   }
-  // Unwritten fields (aliases, expressions) keep the edited value; table columns are read back
-  // so the row shows defaults and the stored form of dates.
+  // Table columns are read back so the row shows defaults and the stored form of dates;
+  // unwritten fields (aliases, expressions) keep the edited value, as all do when the row
+  // cannot be read back.
+  const bool reread =
+      !d->readBack ? false : updated ? d->rereadWritten(t, w, *updated, d->cur) : d->rereadRow(w, d->cur);
+  d->seenChanges = sqlite3_total_changes64(c.handle());
   for (int i = 0; i < d->ncols; ++i)
-    if (d->modified[i]) d->cell(d->cur, i) = d->buffer[i];
-  if (d->readBack) d->rereadRow(w, d->cur);
+    if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = d->buffer[i];
   d->buffer.clear();
   d->modified.clear();
   d->state = State::Browse;
@@ -768,15 +980,15 @@ void Query::requireUnchanged() {
   if (d->state == State::Inactive || d->state == State::Insert || d->cur < 0) return;
   const TableInfo* t = d->writableTable();
   Connection& c = d->conn();
-  const WriteStatements& w = d->writer(t);
+  WriteStatements& w = d->writer(t);
   if (w.rereadCols.empty()) return;
-  sqlite3_stmt* st = c.d->acquire(w.reread, d->sql);
+  sqlite3_stmt* st = c.d->acquire(w.rereadStatement, w.reread, d->sql);
   sqlite3_bind_int64(st, 1, d->rowids[d->cur]);
   bool same = sqlite3_step(st) == SQLITE_ROW;
   for (size_t k = 0; same && k < w.rereadCols.size(); ++k)
     same = comparable(readColumn(st, static_cast<int>(k), w.rereadKinds[k])) ==
            comparable(d->cell(d->cur, w.rereadCols[k]));
-  c.d->release(w.reread, st);
+  c.d->release(w.rereadStatement, w.reread, st);
   if (!same) throw RowChanged(d->sql);
 }
 

@@ -153,11 +153,25 @@ TEST_F(Settle, AFailureAfterThePostLeavesNothing) {
 }
 
 TEST_F(Settle, RatesThatAreNoNumbersRefuseAtTheComputation) {
-  houseSet("z3", "");
-  const bill::SettleResult r = settle({6, 110, 1100, 1});
-  EXPECT_FALSE(r.posted);
-  EXPECT_TRUE(r.message.contains(u("电表单价"))) << r.message.toStdString();
-  expectNothingWritten("empty price");
+  // Each refusal names what the column holds and the column.
+  struct Case { const char* column; const char* value; const char* named; };
+  const Case cases[] = {
+      {"z3", "", "电表单价(z3)"},
+      {"dbsh", "x", "电表损耗率(dbsh)"},
+      {"field3", "abc", "自定义费用3(field3)"},
+      {"expand5", "1,000", "每月租金(expand5)"},
+  };
+  for (const Case& c : cases) {
+    conn().execute("delete from baseinfo");
+    conn().execute("delete from client_into");
+    letHouse(conn());
+    tenant(conn());
+    houseSet(c.column, c.value);
+    const bill::SettleResult r = settle({6, 110, 1100, 1});
+    EXPECT_FALSE(r.posted) << c.column;
+    EXPECT_TRUE(r.message.contains(u(c.named))) << c.column << ": " << r.message.toStdString();
+    expectNothingWritten(c.column);
+  }
 }
 
 TEST_F(Settle, SettlementDaysAtTheMonthsEnd) {

@@ -195,6 +195,25 @@ TEST_F(HouseOverviewDb, ByRentCollectedTheMonthsReceiptIsTheBillPaidUntilIntoIt)
   EXPECT_EQ(field("A#101", "ydfy"), "30");
 }
 
+TEST_F(HouseOverviewDb, AVacantHouseShowsTheBillsPaidUntilIntoTheMonth) {
+  // A#102 (vacant) has a bill paid until March; the same kind of bill of the let A#101 stays on
+  // A#101's own line.
+  testdata::Bill vacant;
+  vacant.houseCode = "A#102";
+  vacant.month = "202402";
+  vacant.paid = 150;
+  vacant.closed = true;
+  testdata::addBill(*c, vacant, {{"zjyxq", QDate(2024, 3, 12)}, {"fwzj", 100}, {"dsf", 20}});
+  testdata::Bill let = vacant;
+  let.houseCode = "A#101";
+  testdata::addBill(*c, let, {{"zjyxq", QDate(2024, 3, 12)}, {"fwzj", 100}, {"dsf", 20}});
+  overview::BuildHouseOverview(*c, options(false));
+  EXPECT_EQ(line("A#102"), u("空房|收租水电|150|0|0|0|300|000000000000"));
+  EXPECT_EQ(field("A#102", "fwzj"), "100");
+  EXPECT_EQ(field("A#102", "dsf"), "20");
+  EXPECT_EQ(line("A#105"), u("空房|收租水电|-500|0|0|0|0|000000000000"));
+}
+
 TEST_F(HouseOverviewDb, TheBuildingBoxNarrowsTheHouses) {
   const struct {
     const char* building;

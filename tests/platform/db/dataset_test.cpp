@@ -589,3 +589,51 @@ TEST_F(Dataset, WritesThroughOneTextStoreEachRowsOwnFields) {
   EXPECT_EQ(q.asString("memo"), "m");
   EXPECT_EQ(rows("select * from tf where id in (2,7) order by id"), "2|z||9|;7|e|||m");
 }
+
+TEST_F(Dataset, APostInsideATransactionShowsTheStoredRowWhateverChangedItMeanwhile) {
+  // Rows read inside the open transaction: a post shows what it wrote in its stored form, and
+  // also columns that another statement of the connection changed after the read.
+  db::Transaction t(*conn);
+  db::Query q(conn.get());
+  q.open("select * from client_into where id=2");
+  q.setValue("enddate", QStringLiteral("2025-3-9"));
+  q.setValue("jfdate", 12.0);
+  q.post();
+  EXPECT_EQ(q.value("enddate"), QVariant(QDate(2025, 3, 9)));
+  EXPECT_EQ(q.value("jfdate"), QVariant(12LL));
+  conn->execute("update client_into set zkhname='改名' where id=2");
+  q.setValue("jfdate", 15);
+  q.post();
+  EXPECT_EQ(q.asString("zkhname"), QStringLiteral("改名"));
+  EXPECT_EQ(q.asInt("jfdate"), 15);
+  // Another dataset's post on the same row counts as such a change too.
+  db::Query other(conn.get());
+  other.open("select * from client_into where id=2");
+  other.setValue("zkhname", QStringLiteral("再改"));
+  other.post();
+  q.setValue("jfdate", 16);
+  q.post();
+  EXPECT_EQ(q.asString("zkhname"), QStringLiteral("再改"));
+  t.commit();
+  // Read outside a transaction, a row another connection changed is shown as stored after a post.
+  q.open("select * from client_into where id=2");
+  conn->execute("update client_into set zkhname='三改' where id=2");
+  q.setValue("jfdate", 17);
+  q.post();
+  EXPECT_EQ(q.asString("zkhname"), QStringLiteral("三改"));
+}
+
+TEST_F(Dataset, TextsOfOneShapeRunInTurnEachReadTheirOwnValues) {
+  // Texts that differ only in a pasted value share one prepared statement; run in turn, and the
+  // same text twice in a row, each reads its own rows.
+  const char* const texts[] = {"select count(*) from client_into where id=2", "select count(*) from client_into where id=999",
+                               "select count(*) from client_into where id=999", "select count(*) from client_into where id=2",
+                               "select count(*) from client_into where id=2"};
+  const int expected[] = {1, 0, 0, 1, 1};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(conn->scalar(texts[i]).toInt(), expected[i]) << texts[i];
+  db::Query q(conn.get());
+  for (int i = 0; i < 5; ++i) {
+    q.open(texts[i]);
+    EXPECT_EQ(q.value(0).toInt(), expected[i]) << texts[i];
+  }
+}

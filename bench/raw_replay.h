@@ -1,0 +1,99 @@
+#pragma once
+// The raw SQLite figure of a piece of work: the statements the work runs on a connection are
+// recorded as SQLite ran them (with their values written in), and run again on the raw API the
+// way a hand-written program keeps its statements: each text prepared once, every row stepped
+// and every column read as its own type. Both runs happen inside a transaction that is rolled
+// back, so the data stays as it was for the timed run of the work itself.
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+// Runs the work and returns the statements it ran, in order, leaving the data unchanged.
+inline std::vector<QByteArray> recordStatements(sqlite3* h, const std::function<void()>& work) {
+  std::vector<QByteArray> statements;
+  auto record = [](unsigned, void* context, void* stmt, void* text) -> int {
+    // Statements of triggers are reported as comments: they run inside their statement.
+    if (QByteArray::fromRawData(static_cast<const char*>(text), 2) == "--") return 0;
+    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (!expanded) return 0;
+    const QByteArray sql(expanded);
+    sqlite3_free(expanded);
+    // The transaction around the recording is the replay's own.
+    const QByteArray word = sql.trimmed().left(8).toUpper();
+    if (word.startsWith("BEGIN") || word.startsWith("COMMIT") || word.startsWith("ROLLBACK") || word.startsWith("END"))
+      return 0;
+    static_cast<std::vector<QByteArray>*>(context)->push_back(sql);
+    return 0;
+  };
+  sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_trace_v2(h, SQLITE_TRACE_STMT, record, &statements);
+  work();
+  sqlite3_trace_v2(h, 0, nullptr, nullptr);
+  sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  return statements;
+}
+
+// Milliseconds raw SQLite takes to run the statements in one transaction, rolled back after.
+// Every text is prepared before the clock starts, as a program that keeps its statements has
+// them ready when the work comes round again.
+inline double rawReplayMs(sqlite3* h, const std::vector<QByteArray>& statements) {
+  QHash<QByteArray, sqlite3_stmt*> kept;
+  std::vector<sqlite3_stmt*> run;
+  run.reserve(statements.size());
+  for (const QByteArray& sql : statements) {
+    sqlite3_stmt*& st = kept[sql];
+    if (!st && sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+      std::fprintf(stderr, "raw replay: %s\n%s\n", sqlite3_errmsg(h), sql.constData());
+    if (st) run.push_back(st);
+  }
+  long long sink = 0;
+  QElapsedTimer t;
+  t.start();
+  sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+  for (sqlite3_stmt* st : run) {
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_INTEGER:
+            sink += sqlite3_column_int64(st, i);
+            break;
+          case SQLITE_FLOAT:
+            sink += static_cast<long long>(sqlite3_column_double(st, i));
+            break;
+          case SQLITE_TEXT:
+            sink += reinterpret_cast<const char*>(sqlite3_column_text(st, i))[0];
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    sqlite3_reset(st);
+  }
+  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
+  if (sink == 42) std::fprintf(stderr, " ");
+  return ms;
+}
+
+// The raw figure of the work: its statements recorded, then run raw.
+inline double rawFigureMs(sqlite3* h, const std::function<void()>& work) {
+  return rawReplayMs(h, recordStatements(h, work));
+}
+
+// "(raw SQLite 12.3 ms, layer/raw 1.4)" after a figure of the layer.
+inline void printRaw(double layerMs, double rawMs) {
+  std::printf("    raw SQLite running the same statements %.1f ms, layer/raw %.2f\n", rawMs,
+              rawMs > 0 ? layerMs / rawMs : 0.0);
+}
+
+}  // namespace bench
