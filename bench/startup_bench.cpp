@@ -216,20 +216,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
 
   QTemporaryDir dir;
-  QString error;
-  {
-    auto c = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
-    if (!c) {
-      std::fprintf(stderr, "%s\n", qPrintable(error));
-      return 1;
-    }
-    QElapsedTimer t;
-    t.start();
-    bench::populateRentFixture(*c, houses);
-    c->execute(QStringLiteral("update cs set iszc=1"));  // settings done: no settings window at start
-    std::printf("fixture: %d houses, %s bills, %lld ms\n", houses,
-                qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
-  }
+  if (!bench::writeSettledRentFile(dir.path(), houses)) return 1;
 
   bool fast = true;
   // 1 and 2: lodgedesk's two interface modes; 3, 4, 5: lodgehome as 管理员, 员工, 领导.
