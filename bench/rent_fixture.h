@@ -55,6 +55,24 @@ inline auto openRentFixture(int argc, char** argv) {
   return c;
 }
 
+// The window benchmarks' start: the data file fw.mdb in `dir` holding the rent fixture with the
+// settings done (no settings window at start); prints its size. False, with the error printed,
+// when the file cannot be made.
+inline bool writeSettledRentFile(const QString& dir, int houses) {
+  QString error;
+  auto c = db::Connection::openOrCreate(dir + QStringLiteral("/fw.mdb"), &error);
+  if (!c) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return false;
+  }
+  QElapsedTimer t;
+  t.start();
+  populateRentFixture(*c, houses);
+  c->execute(QStringLiteral("update cs set iszc=1"));
+  std::printf("fixture: %d houses, %s bills, %lld ms\n", houses,
+              qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
+  return true;
+}
 
 // The reads both report rebuilds start with: the lines of the houses and their contracts' history.
 inline std::vector<const char*> rawLineStatements() {

@@ -1,8 +1,9 @@
 // Start-up of lodgedesk and lodgehome on 5,000 houses with five years of monthly bills: the time from the start
 // of the program to the login window on the screen, and from 确定 on the login window to the home
 // page on the screen, for each interface mode (财务界面: the home page; 业务界面: the year
-// dashboard), and for lodgehome from the start to its login window and from 确定 as 管理员 to the
-// main window with the administrator's counters. Each start is a new process over the same data
+// dashboard), and for lodgehome from the start to its login window and from 确定 to the home window
+// of each role (管理员 the home page with its counters, 员工 the house window, 领导 the
+// browse-only house list). Each start is a new process over the same data
 // file, as the program starts.
 //
 //   startup_bench [houses] [runs]
@@ -30,6 +31,7 @@
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/core/home_windows_ui.h"
 #include "common/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/settings.h"
@@ -144,16 +146,19 @@ int child(int argc, char** argv) {
   return shown ? 0 : 1;
 }
 
-// lodgehome up to the administrator's main window with its counters, as its main does.
+// lodgehome up to the home window of the role (mode 3 管理员, 4 员工, 5 领导), as its main does.
 int homeChild(int argc, char** argv) {
   const qint64 launched = QByteArray(argv[4]).toLongLong();
+  const int role = QByteArray(argv[3]) == "4" ? 0 : QByteArray(argv[3]) == "5" ? 2 : 1;
   qputenv("LODGE_HOME", argv[2]);
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
   THomeDM dataModule;
+  dataModule.state.Product = ProductKind::Home;
   home::HomeShell shell(dataModule, *GetCtrForm());
+  home::InstallRoleHomeWindows(shell, dataModule, {});
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
@@ -168,13 +173,14 @@ int homeChild(int argc, char** argv) {
   QElapsedTimer t;
   t.start();
   login.findChild<QLineEdit*>(QStringLiteral("code9"))->setText(QString::fromUtf8(db::kAdminCode));
-  login.findChild<QRadioButton*>(QStringLiteral("RzRadioGroup1_1"))->setChecked(true);
+  login.findChild<QRadioButton*>(QStringLiteral("RzRadioGroup1_%1").arg(role))->setChecked(true);
   login.findChild<QPushButton*>(QStringLiteral("btnLogin"))->click();
   const bool accepted = login.isHidden() && login.result() == QDialog::Accepted;
   if (accepted) shell.StartRun();
   settle();
   const qint64 home = t.elapsed();
-  const bool shown = accepted && !shell.alarms().vacant.isEmpty();
+  const int homeWindows = shell.window().MdiArea()->subWindowList().size();
+  const bool shown = accepted && homeWindows == 1 && (role != 1 || !shell.alarms().vacant.isEmpty());
   std::printf("home %lld\n", shown ? home : -1);
   std::fflush(stdout);
   return shown ? 0 : 1;
@@ -204,30 +210,19 @@ bool runOnce(const QString& dir, int mode, qint64& loginMs, qint64& homeMs) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && QByteArray(argv[1]) == "--child")
-    return QByteArray(argv[3]) == "3" ? homeChild(argc, argv) : child(argc, argv);
+    return QByteArray(argv[3]).toInt() >= 3 ? homeChild(argc, argv) : child(argc, argv);
   QCoreApplication app(argc, argv);
   const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
 
   QTemporaryDir dir;
-  QString error;
-  {
-    auto c = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
-    if (!c) {
-      std::fprintf(stderr, "%s\n", qPrintable(error));
-      return 1;
-    }
-    QElapsedTimer t;
-    t.start();
-    bench::populateRentFixture(*c, houses);
-    c->execute(QStringLiteral("update cs set iszc=1"));  // settings done: no settings window at start
-    std::printf("fixture: %d houses, %s bills, %lld ms\n", houses,
-                qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
-  }
+  if (!bench::writeSettledRentFile(dir.path(), houses)) return 1;
 
   bool fast = true;
-  // 1 and 2: lodgedesk's two interface modes; 3: lodgehome as administrator.
-  for (int mode : {1, 2, 3}) {
+  // 1 and 2: lodgedesk's two interface modes; 3, 4, 5: lodgehome as 管理员, 员工, 领导.
+  static const char* const names[] = {"", "lodgedesk 财务界面", "lodgedesk 业务界面", "lodgehome 管理员", "lodgehome 员工",
+                                      "lodgehome 领导"};
+  for (int mode : {1, 2, 3, 4, 5}) {
     std::vector<qint64> login, home;
     for (int i = 0; i < runs; ++i) {
       qint64 l = 0, h = 0;
@@ -244,7 +239,7 @@ int main(int argc, char** argv) {
     fast = fast && loginMedian < 500 && homeMedian < 1000;
     std::printf("%s: start to login window %lld ms (fastest %lld, slowest %lld), target < 500 ms; "
                 "login to home page %lld ms (fastest %lld, slowest %lld), target < 1000 ms; median of %d starts\n",
-                mode == 1 ? "lodgedesk 财务界面" : mode == 2 ? "lodgedesk 业务界面" : "lodgehome 管理员", loginMedian, login.front(), login.back(), homeMedian,
+                names[mode], loginMedian, login.front(), login.back(), homeMedian,
                 home.front(), home.back(), runs);
   }
   return fast ? 0 : 1;

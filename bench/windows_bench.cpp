@@ -177,20 +177,7 @@ int main(int argc, char** argv) {
   const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
   QTemporaryDir dir;
   paths::setInstallDir(dir.path());
-  QString error;
-  {
-    auto c = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
-    if (!c) {
-      std::fprintf(stderr, "%s\n", qPrintable(error));
-      return 1;
-    }
-    QElapsedTimer t;
-    t.start();
-    bench::populateRentFixture(*c, houses);
-    c->execute(QStringLiteral("update cs set iszc=1"));
-    std::printf("portfolio: %d houses, %s bills, %lld ms\n", houses,
-                qPrintable(c->scalar("select count(*) from cb").toString()), t.elapsed());
-  }
+  if (!bench::writeSettledRentFile(dir.path(), houses)) return 1;
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
   InstallRegionCodeFile();

@@ -5,10 +5,8 @@
 #include "common/shell/print_environment.h"
 #include "lodgedesk/clients/ascidnum.h"
 #include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
-#include "lodgehome/core/ufw2_ui.h"
+#include "lodgehome/core/home_windows_ui.h"
 #include "lodgehome/core/online_session.h"
 #include "lodgehome/core/umain_tp_ui.h"
 #include "platform/db/db.h"
@@ -42,14 +40,7 @@ int main(int argc, char** argv) {
   OnlineSession online(AppDir());
   home::HomeShell shell(dataModule, *GetCtrForm());
   shell.SetOnlineSession(&online);
-  shell.SetHomeWindowFactory([&](int role) -> QWidget* {
-    // The leader browses; the employee keeps houses and tenancies without the listing fields.
-    if (role == 2) return MakeLeaderHomeWindow(*GetCtrForm(), dataModule);
-    if (role == 0) return MakeEmployeeHomeWindow(*GetCtrForm(), dataModule);
-    return nullptr;
-  });
-  // The administrator's home page; the other roles go to the factory above.
-  home::InstallAdministratorHome(shell, dataModule, [&online] { return online.state().ServiceCitySite; });
+  home::InstallRoleHomeWindows(shell, dataModule, [&online] { return online.state().ServiceCitySite; });
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();

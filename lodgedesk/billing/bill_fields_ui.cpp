@@ -209,6 +209,10 @@ class FooterWrapper : public QObject {
 
 }  // namespace
 
+void SilenceBoxes(QWidget* window) {
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) box->blockSignals(true);
+}
+
 void FocusFirstBox(QWidget* group) {
   for (QWidget* w = group->nextInFocusChain(); w && w != group; w = w->nextInFocusChain()) {
     if (!group->isAncestorOf(w)) continue;

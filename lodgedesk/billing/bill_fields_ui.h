@@ -90,6 +90,9 @@ QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Colu
 // Puts the cursor in the first box of the group that can be typed in, in Tab order: where an
 // edit that was just started continues.
 void FocusFirstBox(QWidget* group);
+// Silences the text boxes of `window`: called by a window's destructor, so that the box holding the
+// cursor does not run its exit code while the window is taken apart.
+void SilenceBoxes(QWidget* window);
 // Shows a footer line in a label that wraps it between its items (at the four blanks), never
 // inside a caption, and wraps it again when the label's width changes.
 void SetWrappedFooter(QLabel* footer, const QString& line);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "lodgedesk/billing/bill_fields_ui.h"
 #include "lodgedesk/billing/extra_fee.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
@@ -134,6 +135,8 @@ void BfyInputBox::receivedLeft() {
   if (recompute_) extrafee::ReceivedChanged(row_);
   Load();
 }
+
+TfrmBfy1::~TfrmBfy1() { bill::SilenceBoxes(this); }
 
 TfrmBfy1::TfrmBfy1(DataModule& dm, QWidget* parent) : QDialog(parent), cdsBill(dm.connection()), dm_(dm) {
   setObjectName(QStringLiteral("frmBfy1"));

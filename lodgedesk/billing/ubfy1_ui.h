@@ -38,6 +38,7 @@ class BfyInputBox : public QWidget {
 class TfrmBfy1 : public QDialog {
  public:
   explicit TfrmBfy1(DataModule& dm, QWidget* parent = nullptr);
+  ~TfrmBfy1() override;
   db::Query cdsBill;
   void btnAddClick();   // a new row of the handed-over house
   void btnSaveClick();  // posts, prints the voucher, closes

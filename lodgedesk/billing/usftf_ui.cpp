@@ -114,6 +114,8 @@ void TfrmTf_sub::btnOkClick() {
 
 // ---------------------------------------------------------------------------------------------
 
+TfrmSfTf::~TfrmSfTf() { bill::SilenceBoxes(this); }
+
 TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
     : QDialog(parent), dm_(dm), ownRecord_(dm.connection()), extraFees_(dm.connection()) {
   setObjectName(QStringLiteral("frmSfTf"));

@@ -48,6 +48,7 @@ class TfrmTf_sub : public QDialog {
 class TfrmSfTf : public QDialog {
  public:
   explicit TfrmSfTf(DataModule& dm, QWidget* parent = nullptr);
+  ~TfrmSfTf() override;
   // Runs the reading dialog and prepares the record; false (after telling why) when the house
   // cannot be checked out.
   bool FormShow();

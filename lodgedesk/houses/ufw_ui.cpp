@@ -329,6 +329,13 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent, Variant variant)
       }
     }
   } else {
+    if (home_) {
+      // lodgehome's settings (function 5) open from here only, supplied by the program like 房屋楼栋.
+      QAction* a = popup_->addAction(QStringLiteral("基本设置"));
+      a->setObjectName(QStringLiteral("mi_btnSettings"));
+      connect(a, &QAction::triggered, this,
+              [this] { RunCommand(QStringLiteral("btnSettings"), QStringLiteral("基本设置")); });
+    }
     item("N1", home_ ? "房屋数据审核,只许本人操作" : "房屋审核,只许本人操作", &TfrmFw::ReviewHouse);
     item("N2", "取消审核,大家可修改数据", &TfrmFw::CancelReviewHouse);
     item("N3", "用Excel导出数据", &TfrmFw::ExportToExcel);

@@ -174,15 +174,7 @@ TLoadForm::Hooks HomeShell::loginHooks() {
   h.createHomeWindow = [this] { createHomeWindow(); };
   h.setStatus = [this](int panel, const QString& text) { window_.SetStatusText(panel, text); };
   h.fetchServiceSettings = [this](const QString& account, const QString& password) {
-    if (!online_) return;
-    online_->Login(account, password);
-    // The account's defaults for the listing fields of the house windows and batch creation.
-    const OnlineState& s = online_->state();
-    dm_.state.ServiceCompany = s.ServiceCompany;
-    dm_.state.ServicePhone = s.ServicePhone;
-    dm_.state.ServiceCompanyName = s.ServiceCompanyName;
-    dm_.state.ServicePhoto = s.ServicePhoto;
-    dm_.state.ServiceCity = s.ServiceCity;
+    if (online_) LoginToService(dm_, *online_, account, password);
   };
   return h;
 }

@@ -30,3 +30,13 @@ void AttachOnlineSession(THomeDM& dm, OnlineSession* session) {
     return !session || BlacklistAllowsRegistration(session->service(), name, idNo);
   };
 }
+
+void LoginToService(THomeDM& dm, OnlineSession& session, const QString& account, const QString& password) {
+  session.Login(account, password);
+  const OnlineState& s = session.state();
+  dm.state.ServiceCompany = s.ServiceCompany;
+  dm.state.ServicePhone = s.ServicePhone;
+  dm.state.ServiceCompanyName = s.ServiceCompanyName;
+  dm.state.ServicePhoto = s.ServicePhoto;
+  dm.state.ServiceCity = s.ServiceCity;
+}

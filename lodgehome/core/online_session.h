@@ -53,3 +53,7 @@ class OnlineSession {
 // background, and a client save asks the blacklist (the session's refusal or unreachable service
 // stops it). A null session uploads nothing and lets every client be saved.
 void AttachOnlineSession(THomeDM& dm, OnlineSession* session);
+
+// The login's fetches for the typed account, then the account's defaults for the listing fields
+// of the house windows and batch creation copied into the data module's state.
+void LoginToService(THomeDM& dm, OnlineSession& session, const QString& account, const QString& password);

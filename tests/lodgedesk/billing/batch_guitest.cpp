@@ -23,6 +23,7 @@
 #include "lodgedesk/billing/u_pljs_ui.h"
 #include "lodgedesk/billing/ubfy1_ui.h"
 #include "lodgedesk/billing/ubfy_ui.h"
+#include "lodgedesk/billing/usftf_ui.h"
 #include "common/engine/form_codes.h"
 #include "common/shell/ctr_form.h"
 #include "platform/report/preview_ui.h"
@@ -344,3 +345,29 @@ TEST_F(BatchWindows, TheNoticeCodeOpensTheBatchNoticeWindow) {
 }
 
 }  // namespace
+
+// Closing a shown entry window while the cursor is in an amount box must not run the box's exit
+// code on a window already half gone.
+TEST_F(BatchWindows, EntryWindowsFreedWithTheCursorInAnAmountBox) {
+  const qlonglong h = house("101", 150);
+  dm.state.CurHouseId = QString::number(h);
+  dm.state.CurHouseCode = "A#101";
+  dm.state.CurHouseBalance = "150";
+  const auto freeWhileTyping = [](QWidget* w, const char* box) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QLineEdit* e = child<QLineEdit>(*w, box);
+    e->setFocus();
+    e->setText("12");
+    EXPECT_TRUE(e->hasFocus());
+    delete w;
+  };
+  freeWhileTyping(new TfrmBfy1(dm), "hj");
+  auto* checkout = new TfrmSfTf(dm);
+  dialogs.onModal([](QObject* form) {
+    click(*qobject_cast<QWidget*>(form), "btnOk");
+    return qobject_cast<QDialog*>(form)->result();
+  });
+  checkout->FormShow();
+  freeWhileTyping(checkout, "edt_yj1");
+}

@@ -41,25 +41,17 @@
 #include "platform/office/workbook.h"
 #include "platform/devices/simulated_id_card_reader.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/road_steps.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
 
 using testdata::u;
 
-inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
-QT_END_NAMESPACE
 
 namespace {
 
-Money yuan(double y) { return Money::fromYuan(y); }
-
-// The base-data editor's form as the record controller switches it.
-struct EditorForm : BaseEditForm {
-  void ToggleEditControls(bool) override {}
-  void FocusControl(QObject*) override {}
-};
+using roadsteps::EditorForm;
+using roadsteps::yuan;
 
 // One money document of the year as the landlord knows it: its number, house, and the money it
 // brought in (refunds negative).
@@ -164,56 +156,19 @@ class LandlordYear : public ::testing::Test {
   // "结算租金水电及收费" on the house: the bill of the month its rent runs to, with the cold-water
   // and electricity readings typed into the reading entry.
   bill::SettleResult settle(const QString& house, double coldWater, double electricity) {
-    db::Query& bills = *dm->dataset(QStringLiteral("cdsCb"));
-    const bill::SettleStart s = bill::StartSettle(*dm, bills, houseId(house));
-    EXPECT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
-    if (s.next != bill::SettleStart::Next::EnterReadings) return {};
-    bills.setValue("ls", coldWater);
-    bills.setValue("df", electricity);
-    return bill::FinishSettle(*dm, bills, houseId(house), s.month);
+    return roadsteps::settle(*dm, house, coldWater, electricity);
   }
 
   // The monthly reading window ("每月抄表"): a new row for the house picked, the month of its
   // rent, the readings typed, saved. Returns the bill's id (0 when not saved).
   qlonglong readSingle(const QString& house, int year, int month, double coldWater, double electricity) {
-    db::Query bills(&conn());
-    bills.open(QStringLiteral("select * from cb where id=0"));
-    bills.insert();  // "增加": today's reading
-    bills.setValue("cb_year", QString::number(Clock::today().year()));
-    bills.setValue("cb_month", QString::number(Clock::today().month()));
-    bills.setValue("cbdatetime", Clock::today());
-    handOver(house);  // the house picker
-    const AppState& st = dm->state;
-    const QString id = st.CurHouseId;
-    bills.setValue("fw_id", id.toLongLong());
-    bills.setValue("fwcode", st.CurHouseInnerCode);
-    bills.setValue("fw_code", st.CurHouseCode);
-    bills.setValue("glc", st.CurHouseBranch);
-    bills.setValue("zsb", st.CurHouseWaterMeter);
-    bills.setValue("zdb", st.CurHouseElecMeter);
-    QString cycle, message;
-    dm->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + id, cycle);
-    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm->settings), bills, id,
-                                        QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')), cycle, &message))
-        << message.toStdString();
-    bills.setValue("ls", coldWater);
-    bills.setValue("df", electricity);
-    const reading::SaveOutcome o = reading::SaveReading(*dm, bills, true, QString::number(year), QString::number(month));
-    EXPECT_TRUE(o.posted) << o.message.toStdString();
-    return o.posted ? bills.asInt("id") : 0;
+    return roadsteps::readSingle(*dm, house, year, month, coldWater, electricity);
   }
 
+
   // The cashier's dialog on an open bill: the amount typed, paid today in cash.
-  bill::PaymentResult pay(qlonglong billId, Money paid) {
-    db::Query bills(&conn());
-    bills.open(QStringLiteral("select * from cb where id=%1").arg(billId));
-    const Money due = bills.asMoney("ssje");
-    bills.edit();
-    bills.setValue("ssje", paid.toYuan());
-    bills.setValue("cldate", Clock::today());
-    bills.setValue("sflx_type", u("现金"));
-    return bill::ConfirmPayment(*dm, bills, due);
-  }
+  bill::PaymentResult pay(qlonglong billId, Money paid) { return roadsteps::pay(*dm, billId, paid, u("现金")); }
+
 
   // The bill's money as the landlord works it out: rent, cold water and electricity at their
   // prices, and the balance brought in.
@@ -254,19 +209,8 @@ class LandlordYear : public ::testing::Test {
   }
 
   // The house window hands the selected house over to the window it opens.
-  void handOver(const QString& house) {
-    db::Query h(&conn());
-    h.open(QStringLiteral("select * from baseinfo where flag=4 and code='%1'").arg(house));
-    AppState& st = dm->state;
-    st.CurHouseId = h.asString("id");
-    st.CurHouseCode = h.asString("code");
-    st.CurHouseInnerCode = h.asString("dxze");
-    st.CurHouseBranch = h.asString("expand30");
-    st.CurHouseBalance = h.asString("yskye");
-    st.CurHouseWaterMeter = h.asString("expand6");
-    st.CurHouseElecMeter = h.asString("zdb");
-    st.CurHouseRentValidUntil = h.asDateTime("zjyxq");
-  }
+  void handOver(const QString& house) { roadsteps::handOver(*dm, house); }
+
   qlonglong billOf(const QString& house, const QString& month) {
     return conn().scalar(QStringLiteral("select id from cb where fw_code='%1' and thismonth='%2'").arg(house, month)).toLongLong();
   }
@@ -275,25 +219,10 @@ class LandlordYear : public ::testing::Test {
   // then the check-out record with the rent still owed typed in, saved. Returns the record's
   // number ("" when it was not saved).
   QString checkOut(const QString& house, const char* coldWater, const char* electricity, double rentOwed) {
-    handOver(house);
-    const checkout::Proposal p = checkout::ProposeReadings(conn(), dm->state.CurHouseId);
-    EXPECT_TRUE(p.ok) << p.message.toStdString();
-    const std::array<QString, 4> finals{p.previous[0], QString::fromLatin1(coldWater), QString::fromLatin1(electricity),
-                                        p.previous[3]};
-    const checkout::MeterResult mr = checkout::ConfirmReadings(*dm, p, p.previous, finals);
-    EXPECT_TRUE(mr.ok) << mr.message.toStdString();
     db::Query record;
-    QString message;
-    if (!checkout::StartCheckout(*dm, record, &message)) {
-      ADD_FAILURE() << message.toStdString();
-      return QString();
-    }
-    record.setValue("thfz", rentOwed);
-    checkout::RecomputeRefund(record, false, false);
-    const checkout::Result r = checkout::FinishCheckout(*dm, record);
-    EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
-    return r.docNumber;
+    return roadsteps::checkOut(*dm, record, house, coldWater, electricity, rentOwed).docNumber;
   }
+
 
   // The check-in on its day, its document and what it leaves on the house.
   void checkInAndExpect(const CheckinCase& c) {
@@ -408,22 +337,15 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   // ---- Clients: 张三 from his ID card, the others typed into the ID-card window.
   {
     SCOPED_TRACE("clients");
-    devices::IdCardData card;
-    card.name = u("张三");
-    card.sex = u("男");
-    card.birth = QStringLiteral("19880101");
-    card.address = u("江苏省南京市玄武区中山路1号");
-    card.idNumber = QStringLiteral("320102198801011234");
-    ASSERT_TRUE(reader.putCard(card));
-    devices::IdCardData read;
-    ASSERT_TRUE(clients::ReadIdCard(devices::idCardReader(), &read));
-    clients::CardEntry entry = clients::EntryOfCard(read);
+    clients::CardEntry entry =
+        roadsteps::readCard(reader, u("张三"), u("江苏省南京市玄武区中山路1号"), QStringLiteral("320102198801011234"));
+    ASSERT_EQ(entry.name, u("张三"));
     EXPECT_EQ(entry.birth, QString("1988-01-01"));
     EXPECT_EQ(entry.nativePlace, u("江苏"));
     entry.phone = QStringLiteral("13900000001");
     const qlonglong zhang = addClient(entry);
-    EXPECT_EQ(text(QStringLiteral("select expand2 from baseinfo where id=%1").arg(zhang)), card.idNumber);
-    tenants[u("张三")] = {zhang, u("张三"), entry.phone, card.idNumber};
+    EXPECT_EQ(text(QStringLiteral("select expand2 from baseinfo where id=%1").arg(zhang)), QString("320102198801011234"));
+    tenants[u("张三")] = {zhang, u("张三"), entry.phone, entry.idNumber};
 
     const char* people[][3] = {{"李四", "13900000002", "320102198502021236"},
                                {"王芳", "13900000003", "320102199003031232"},
@@ -565,32 +487,9 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   {
     SCOPED_TRACE("March readings through a workbook");
     EXPECT_EQ(reading::FillReadingList(conn(), QStringLiteral("202503"), false), 4);
-    const QString sheet = install.file(QStringLiteral("readings.xlsx"));
-    QString error;
-    ASSERT_TRUE(reading::ExportReadingSheet(conn(), sheet, dm->settings.MeterNames, &error)) << error.toStdString();
-
-    // The landlord's workbook: the exported sheet with this month's readings typed in.
-    QList<office::Sheet> sheets;
-    ASSERT_TRUE(office::readWorkbook(sheet, &sheets, &error)) << error.toStdString();
-    QList<QVariantList> rows = sheets.first().rows;
-    const QStringList headers = reading::ReadingSheetHeaders(dm->settings.MeterNames);
-    const qsizetype codeColumn = headers.indexOf(u("房号"));
-    const qsizetype coldColumn = headers.indexOf(dm->settings.MeterNames[1] + u("现刻度"));
-    const qsizetype elecColumn = headers.indexOf(dm->settings.MeterNames[2] + u("现刻度"));
-    ASSERT_GE(coldColumn, 0);
-    ASSERT_GE(elecColumn, 0);
-    ASSERT_EQ(rows.size(), 5);  // the captions and four houses
-    rows.removeFirst();
-    for (QVariantList& row : rows)
-      for (const BatchCase& c : march)
-        if (row[codeColumn].toString() == QLatin1String(c.house)) {
-          row[coldColumn] = c.cold;
-          row[elecColumn] = c.elec;
-        }
-    const QString filled = install.file(QStringLiteral("readings-filled.xlsx"));
-    ASSERT_TRUE(office::writeXlsx(filled, headers, rows, &error)) << error.toStdString();
-
-    const reading::ImportResult imported = reading::ImportReadingSheet(conn(), filled);
+    QMap<QString, std::pair<double, double>> typed;
+    for (const BatchCase& c : march) typed[QLatin1String(c.house)] = {c.cold, c.elec};
+    const reading::ImportResult imported = roadsteps::readThroughWorkbook(*dm, install.path(), 4, typed);
     ASSERT_TRUE(imported.ok) << imported.message.toStdString();
     EXPECT_EQ(imported.rows, 4);
     const reading::BatchResult made = reading::MakeBatchBills(*dm, install.file(QStringLiteral("cb_error.txt")));
@@ -632,15 +531,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   on(2025, 4, 8);
   {
     SCOPED_TRACE("extra fee, paid in part");
-    handOver("A1#102");
-    db::Query row;
-    extrafee::StartEntry(*dm, row, Clock::now());
-    extrafee::FillHouse(*dm, row);
-    row.setValue("swf", 150);
-    extrafee::ItemChanged(row);
-    row.setValue("hj", 100);
-    extrafee::ReceivedChanged(row);
-    const extrafee::SaveResult r = extrafee::Save(*dm, row);
+    const extrafee::SaveResult r = roadsteps::takeExtraFee(*dm, "A1#102", "swf", 150, 100);
     ASSERT_TRUE(r.posted) << r.message.toStdString();
     EXPECT_EQ(r.docNumber, QString("Bfd0000001"));
     db::Query fee(&conn());
@@ -834,15 +725,8 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   auto booking = [&] {
     on(2025, 11, 20);
     SCOPED_TRACE("booking with a deposit");
-    BookingEntry b;
-    b.booker = u("吴十");
-    b.phone = QStringLiteral("13900000010");
-    b.deposit = QStringLiteral("500");
-    b.date = Clock::today();
-    b.houseId = houseId("A1#108");
-    b.houseCode = QStringLiteral("A1#108");
-    b.houseBranch = text("select expand30 from baseinfo where flag=4 and code='A1#108'");
-    ASSERT_TRUE(SaveBooking(*dm, b)) << dialogs.lastMessage().toStdString();
+    ASSERT_TRUE(roadsteps::book(*dm, u("吴十"), QStringLiteral("13900000010"), QStringLiteral("500"), "A1#108"))
+        << dialogs.lastMessage().toStdString();
     db::Query row(&conn());
     row.open(QStringLiteral("select * from baseinfo where flag=29"));
     ASSERT_EQ(row.recordCount(), 1);
