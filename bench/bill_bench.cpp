@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "lodgedesk/billing/settle.h"
@@ -145,6 +147,34 @@ void report(const char* what, int bills, qint64 ms, double rawMs, double targetM
               bills, rawMs, rawMs > 0 ? ms / rawMs : 0.0);
 }
 
+// With LODGE_PROFILE_BILL set, SQLite's own time for each statement text is summed from here
+// on and printed by printStatementTimes(): what is left of a figure is the layer's work.
+std::map<std::string, std::pair<qint64, int>> statementTimes;
+void timeStatements(sqlite3* h) {
+  if (qEnvironmentVariableIsEmpty("LODGE_PROFILE_BILL")) return;
+  sqlite3_trace_v2(
+      h, SQLITE_TRACE_PROFILE,
+      [](unsigned, void*, void* p, void* ns) -> int {
+        const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+        auto& e = statementTimes[std::string(text ? text : "?").substr(0, 100)];
+        e.first += *static_cast<qint64*>(ns);
+        ++e.second;
+        return 0;
+      },
+      nullptr);
+}
+void printStatementTimes(sqlite3* h) {
+  if (statementTimes.empty()) return;
+  sqlite3_trace_v2(h, 0, nullptr, nullptr);
+  qint64 total = 0;
+  for (const auto& [text, e] : statementTimes) {
+    total += e.first;
+    std::printf("  %8.1f ms %6d x  %s\n", e.first / 1e6, e.second, text.c_str());
+  }
+  std::printf("  %8.1f ms in SQLite for the bills above\n", total / 1e6);
+  statementTimes.clear();
+}
+
 qlonglong maxBillId(db::Connection& c) { return c.scalarNative(QStringLiteral("SELECT max(id) FROM cb")).toLongLong(); }
 
 }  // namespace
@@ -189,10 +219,12 @@ int main(int argc, char** argv) {
   const qlonglong between = maxBillId(c);
   for (int round = 2; round < 4; ++round) {
     t.restart();
+    timeStatements(c.handle());
     db::Transaction all(c, db::Transaction::Nested::Joined);
     made += settleRound(dm, round);
     all.commit();
     ms += t.elapsed();
+    printStatementTimes(c.handle());
     payRound(c);
   }
   {

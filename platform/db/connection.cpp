@@ -1,5 +1,9 @@
 #include <sqlite3.h>
 
+#include <array>
+#include <limits>
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -825,6 +829,24 @@ namespace {
 constexpr qint64 kJulianDayOf1970 = 2440588;
 }  // namespace
 
+QDateTime localDateTime(const QDate& date, int hour, int minute, int second) {
+  if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    return QDateTime(date, QTime(hour, minute, second));
+  struct Kept {
+    qint64 key = std::numeric_limits<qint64>::min();
+    QDateTime moment;
+  };
+  constexpr int kSlots = 512;
+  thread_local std::array<Kept, kSlots> kept;
+  const qint64 key = date.toJulianDay() * 86400 + hour * 3600 + minute * 60 + second;
+  Kept& k = kept[static_cast<quint64>(key) % kSlots];
+  if (k.key != key) {
+    k.moment = QDateTime(date, QTime(hour, minute, second));
+    k.key = key;
+  }
+  return k.moment;
+}
+
 QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, ColumnKind kind) {
   switch (type) {
     case SQLITE_NULL:
@@ -844,7 +866,7 @@ QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, Colu
           // A parsed date is valid: its day number is worked out here, not by the calendar.
           const QDate date = QDate::fromJulianDay(datetext::daysFromCivil(s.year, s.month, s.day) + kJulianDayOf1970);
           if (!s.hasTime) return QVariant(date);
-          return QVariant(QDateTime(date, QTime(s.hour, s.minute, s.second)));
+          return QVariant(localDateTime(date, s.hour, s.minute, s.second));
         }
       } else if (kind == ColumnKind::Bool) {
         const QByteArray t = QByteArray(p, n).trimmed().toLower();

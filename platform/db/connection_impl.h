@@ -228,4 +228,7 @@ namespace db {
 QVariant readColumn(sqlite3_stmt* stmt, int index, ColumnKind kind);
 // A value of the given storage class (SQLITE_INTEGER...) as the layer presents it.
 QVariant presentValue(int type, qint64 i, double d, const char* text, int length, ColumnKind kind);
+// The local date-time of a day and a time of day. Working out the local time is the costly part
+// of reading a date-time, so the moments read lately are kept (per thread) and handed out again.
+QDateTime localDateTime(const QDate& date, int hour, int minute, int second);
 }  // namespace db

@@ -690,7 +690,7 @@ QDateTime Query::asDateTime(const QString& field) const {
   if (v.typeId() == QMetaType::QString) {
     datetext::Stamp s;
     if (datetext::parse(v.toString(), &s))
-      return QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second));
+      return localDateTime(QDate(s.year, s.month, s.day), s.hour, s.minute, s.second);
   }
   return QDateTime();
 }

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/db/schema.h"
 #include "support/test_data.h"
 #include "tests/platform/db/jet_fixture.h"
@@ -308,6 +310,32 @@ TEST_F(Dataset, FieldsArePresentedByTheirDeclaredKind) {
   EXPECT_EQ(q.asMoney("ysje"), Money::fromFen(20000));
   EXPECT_DOUBLE_EQ(q.asFloat("expand5"), 1200.0);
   EXPECT_EQ(q.asInt("expand5"), 1200);
+}
+
+// Date-times read lately are handed out again: every moment must still come back as itself,
+// also moments read in turn that are kept in the same place (512 s apart) and a day apart.
+TEST_F(Dataset, EveryDateTimeReadComesBackAsItsOwnMoment) {
+  ASSERT_EQ(sqlite3_exec(conn->handle(), "CREATE TABLE moments (id INTEGER PRIMARY KEY, at DATETIME)", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  const QDateTime first(QDate(2024, 3, 30), QTime(23, 50, 1));
+  std::vector<QDateTime> expected;
+  for (int i = 0; i < 1200; ++i) {
+    const qint64 step = i % 3 == 0 ? 512 : (i % 3 == 1 ? 86400 : 1);
+    const QDateTime at = (expected.empty() ? first : expected.back()).addSecs(step);
+    expected.push_back(at);
+    conn->execute(QString("insert into moments(id,at) values(%1,'%2')").arg(i).arg(at.toString("yyyy-MM-dd hh:mm:ss")));
+  }
+  db::Query q(conn.get());
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first one kept
+    q.open("select id, at, at as again from moments order by id");
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i, q.next()) {
+      ASSERT_FALSE(q.eof());
+      EXPECT_EQ(q.value("at"), QVariant(expected[i])) << i;
+      EXPECT_EQ(q.asDateTime("again"), expected[i]) << i;
+      EXPECT_EQ(q.asString("at"), expected[i].toString("yyyy-MM-dd hh:mm:ss")) << i;
+    }
+  }
 }
 
 TEST_F(Dataset, LocateIgnoresCaseAndKeepsTheCursorWhenNothingMatches) {
