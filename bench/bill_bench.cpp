@@ -147,18 +147,29 @@ void report(const char* what, int bills, qint64 ms, double rawMs, double targetM
               bills, rawMs, rawMs > 0 ? ms / rawMs : 0.0);
 }
 
-// With LODGE_PROFILE_BILL set, SQLite's own time for each statement text is summed from here
-// on and printed by printStatementTimes(): what is left of a figure is the layer's work.
+// With LODGE_PROFILE_BILL set, SQLite's own time for each statement text (from its first step
+// to its reset) is summed from here on and printed by printStatementTimes(): what is left of a
+// figure is the layer's work. SQLite's own profile times have whole milliseconds only.
 std::map<std::string, std::pair<qint64, int>> statementTimes;
+std::map<void*, qint64> statementStarts;
+QElapsedTimer statementClock;
 void timeStatements(sqlite3* h) {
   if (qEnvironmentVariableIsEmpty("LODGE_PROFILE_BILL")) return;
+  statementClock.start();
   sqlite3_trace_v2(
-      h, SQLITE_TRACE_PROFILE,
-      [](unsigned, void*, void* p, void* ns) -> int {
+      h, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+      [](unsigned what, void*, void* p, void*) -> int {
+        if (what == SQLITE_TRACE_STMT) {
+          statementStarts[p] = statementClock.nsecsElapsed();
+          return 0;
+        }
+        const auto start = statementStarts.find(p);
+        if (start == statementStarts.end()) return 0;
         const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
         auto& e = statementTimes[std::string(text ? text : "?").substr(0, 100)];
-        e.first += *static_cast<qint64*>(ns);
+        e.first += statementClock.nsecsElapsed() - start->second;
         ++e.second;
+        statementStarts.erase(start);
         return 0;
       },
       nullptr);
