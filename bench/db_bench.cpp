@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -335,6 +336,35 @@ int main(int argc, char** argv) {
     });
     std::printf("    a text seen before, its translation found: %.2f microseconds per statement (one hash look-up)\n",
                 s / n * 1e6);
+  }
+
+  // Date-time fields read whole: moments that repeat (audit rows written in the same second) and
+  // moments that are all different, against the raw route reading the stored text.
+  for (const int sameMoment : {20, 1}) {
+    rawExec(raw, "DROP TABLE IF EXISTS temp.moments; CREATE TEMP TABLE moments (at DATETIME)");
+    rawExec(raw, "BEGIN");
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(raw, "INSERT INTO temp.moments(at) VALUES(?1)", -1, &put, nullptr);
+    const QDateTime from(QDate(2024, 1, 1), QTime(8, 0, 1));
+    const int n = 20000;
+    for (int k = 0; k < n; ++k) {
+      const QByteArray at = from.addSecs(k / sameMoment * 7).toString("yyyy-MM-dd hh:mm:ss").toUtf8();
+      sqlite3_bind_text(put, 1, at.constData(), at.size(), SQLITE_TRANSIENT);
+      sqlite3_step(put);
+      sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    rawExec(raw, "COMMIT");
+    double layerD = 1e9, rawD = 1e9;
+    for (int rep = 0; rep < 3; ++rep) {
+      layerD = std::min(layerD, seconds([&] {
+        q.open("select at from moments");
+        for (int r = 0; r < q.recordCount(); ++r) sink += q.valueAt(r, 0).toDateTime().time().second();
+      }));
+      rawD = std::min(rawD, seconds([&] { sink += rawRun(raw, "SELECT at FROM moments"); }));
+    }
+    std::printf("    %d date-time fields, %s: layer %.2f us per field, raw %.2f us\n", n,
+                sameMoment > 1 ? "each moment 20 times" : "every moment different", layerD / n * 1e6, rawD / n * 1e6);
   }
 
   // ---- (b) one report rebuild: grouped insert-select over every bill
