@@ -7,6 +7,7 @@
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/rent_periods.h"
+#include "platform/db/date_text.h"
 
 namespace bill {
 
@@ -55,7 +56,7 @@ int CycleMonthsOf(const QString& cycle, const BillSettings& settings) {
 
 namespace {
 
-QString monthText(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
+QString monthText(const QDate& d) { return db::datetext::yearMonthText(d); }
 
 }  // namespace
 
@@ -101,7 +102,7 @@ QDate NextRentValidityDate(const QString& cycle, const QString& settleDay, const
 
 QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base) {
   const QDate next = NextRentValidityDate(cycle, settleDay, base);
-  return next.isValid() ? next.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+  return next.isValid() ? db::datetext::dateText(next) : QString();
 }
 
 PreparedReading PrepareReading(const QString& month, const QString& cycle, const QString& settleDay,

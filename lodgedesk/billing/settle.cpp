@@ -9,6 +9,7 @@
 #include "common/engine/rent_periods.h"
 #include "common/engine/snapshot.h"
 #include "platform/core/clock.h"
+#include "platform/db/date_text.h"
 #include "platform/db/db.h"
 
 namespace bill {
@@ -46,7 +47,7 @@ class PostWithoutReadBack {
 QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate& nextDue, const QString& month) {
   const auto later = [](const QDate& a, const QDate& b) { return a.isValid() && (!b.isValid() || a > b) ? a : b; };
   if (rule == ValidityRule::LaterOfBoth) return later(nextDue, houseDate);
-  const QString houseMonth = houseDate.isValid() ? houseDate.toString(QStringLiteral("yyyyMM")) : QString();
+  const QString houseMonth = db::datetext::yearMonthText(houseDate);
   if (houseMonth > month) return houseDate;
   // A cycle without a next due date ("按天交租") keeps the house's date: a bill never goes
   // without its paid-up-to date.
@@ -95,7 +96,7 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   // would run backwards.
   if (inserting) {
     const QDate start = row.asDate(QStringLiteral("zfdate"));
-    const QString day = readingDate.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = db::datetext::dateText(readingDate);
     if (start.isValid() && readingDate < start)
       throw Refusal(QStringLiteral("抄表日期%1早于入住开始日期%2，请选择以后的抄表月份!")
                         .arg(day, start.toString(QStringLiteral("yyyy-MM-dd"))));
@@ -222,7 +223,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
     return s;
   }
   state.CurrentFunctionCode = 28;
-  s.month = paidTo.toString(QStringLiteral("yyyyMM"));
+  s.month = db::datetext::yearMonthText(paidTo);
 
   bills.setConnection(&c);
   bills.open(kEmptyBills);
