@@ -156,7 +156,6 @@ struct Query::Impl {
 
   void clear() {
     state = State::Inactive;
-    ++generation;
     tr.reset();
     cols = emptyColumns();
     ncols = 0;
@@ -187,19 +186,28 @@ struct Query::Impl {
     const auto it = cols->index.constFind(field);
     return it != cols->index.constEnd() ? *it : cols->index.value(field.toLower(), -1);
   }
-  // Names looked up since the last open, by where their text lives: a name the caller keeps
-  // (a literal, a constant) is found again without hashing it. A hit holds its name, so the
-  // text it points to cannot change or be freed while it is in the table.
+  // Names looked up in the same result columns, by where their text lives: a name the caller
+  // keeps (a literal, a constant) is found again without hashing it, also after the same
+  // statement is opened again. A hit holds its name, so the text it points to cannot change or
+  // be freed while it is in the table.
   struct NameHit {
     QString name;
     quint64 generation = 0;
     int index = -1;
   };
-  static constexpr size_t kNameHits = 32;
+  static constexpr size_t kNameHits = 64;
   mutable std::array<NameHit, kNameHits> nameHits;
-  quint64 generation = 1;  // counts opens
+  mutable quint64 generation = 1;  // counts the result columns the hits were found in
+  // The columns the hits belong to, held so that no other columns can take their address.
+  mutable std::shared_ptr<const ResultColumns> hitColumns;
   int find(const QString& field) const {
-    NameHit& hit = nameHits[(reinterpret_cast<quintptr>(field.constData()) >> 4) % kNameHits];
+    if (hitColumns != cols) {
+      hitColumns = cols;
+      ++generation;
+    }
+    // Literals lie close together: the address is mixed so that neighbours take other slots.
+    const quint64 mixed = static_cast<quint64>(reinterpret_cast<quintptr>(field.constData())) * 0x9E3779B97F4A7C15ull;
+    NameHit& hit = nameHits[mixed >> 58];
     if (hit.generation == generation && hit.name.constData() == field.constData() && hit.name.size() == field.size())
       return hit.index;
     const int index = lookUp(field);

@@ -312,6 +312,38 @@ TEST_F(Dataset, FieldsArePresentedByTheirDeclaredKind) {
   EXPECT_EQ(q.asInt("expand5"), 1200);
 }
 
+// A name the caller keeps is found again without a look-up: reopening the same text keeps what
+// was found, another text with the columns elsewhere (or without them) must not.
+TEST_F(Dataset, KeptNamesFollowTheColumnsOfEachOpen) {
+  static const QString zkhname = QStringLiteral("zkhname");
+  static const QString jfdate = QStringLiteral("jfdate");
+  struct Case {
+    const char* sql;
+    int nameColumn;  // -1: not in the result
+    int dayColumn;
+  };
+  const Case cases[] = {
+      {"select zkhname, jfdate from client_into where id=1", 0, 1},
+      {"select jfdate, id, zkhname from client_into where id=1", 2, 0},
+      {"select zkhname, jfdate from client_into where id=1", 0, 1},
+      {"select id from client_into where id=1", -1, -1},
+      {"select jfdate, id, zkhname from client_into where id=1", 2, 0},
+  };
+  db::Query q(conn.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    q.open(QString::fromLatin1(c.sql));
+    EXPECT_EQ(q.fieldIndex(zkhname), c.nameColumn);
+    EXPECT_EQ(q.fieldIndex(jfdate), c.dayColumn);
+    if (c.nameColumn < 0) {
+      EXPECT_THROW((void)q.asString(zkhname), db::Error);
+      continue;
+    }
+    EXPECT_EQ(q.asString(zkhname), QStringLiteral("张三"));
+    EXPECT_EQ(q.asInt(jfdate), 15);
+  }
+}
+
 // Date-times read lately are handed out again: every moment must still come back as itself,
 // also moments read in turn that are kept in the same place (512 s apart) and a day apart.
 TEST_F(Dataset, EveryDateTimeReadComesBackAsItsOwnMoment) {
