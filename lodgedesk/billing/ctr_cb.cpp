@@ -1,3 +1,4 @@
+#include <array>
 #include "lodgedesk/billing/ctr_cb.h"
 
 #include <unordered_map>
@@ -33,10 +34,28 @@ const RateColumns kRateColumns[4] = {
 };
 
 // The column names above as QStrings, made once each: a bill reads and writes some sixty.
+// Kept by the literal's address in a fixed table, probed from a slot the mixed address picks: no
+// hashing of the text and no node to follow. Slots are never moved, so references hold.
 const QString& col(const char* name) {
-  static std::unordered_map<const char*, QString> names;  // nodes stay put: references hold
-  auto it = names.find(name);
-  if (it == names.end()) it = names.emplace(name, QString::fromLatin1(name)).first;
+  struct Slot {
+    const char* name = nullptr;
+    QString text;
+  };
+  static constexpr size_t kSlots = 256;  // well above the columns named in this file
+  static std::array<Slot, kSlots> slots;
+  size_t i = static_cast<size_t>((reinterpret_cast<quint64>(name) * 0x9E3779B97F4A7C15ull) >> 56);
+  for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+    Slot& s = slots[i];
+    if (s.name == name) return s.text;
+    if (!s.name) {
+      s.text = QString::fromLatin1(name);
+      s.name = name;
+      return s.text;
+    }
+  }
+  static std::unordered_map<const char*, QString> overflow;  // nodes stay put: references hold
+  auto it = overflow.find(name);
+  if (it == overflow.end()) it = overflow.emplace(name, QString::fromLatin1(name)).first;
   return it->second;
 }
 
