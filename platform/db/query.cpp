@@ -785,6 +785,17 @@ QVariant storedValue(const QVariant& v, ColumnKind kind) {
       return v;
   }
 }
+
+// Binds a value as it is written to a column of the given kind; values that go in as they are
+// are bound without a copy.
+void bindStored(sqlite3_stmt* st, int index, const QVariant& v, ColumnKind kind) {
+  if (kind == ColumnKind::Bool || kind == ColumnKind::Date ||
+      ((kind == ColumnKind::Integer || kind == ColumnKind::Real) && v.typeId() == QMetaType::QString)) {
+    bindValue(st, index, storedValue(v, kind));
+    return;
+  }
+  bindValue(st, index, v);
+}
 }  // namespace
 
 void Query::setValue(const QString& field, const QVariant& value) {
@@ -914,7 +925,7 @@ void Query::post() {
     WriteStatements::Write& write = d->writeSql(w, t, 0, cols);
     sqlite3_stmt* st = c.d->acquire(write.statement, write.sql, d->sql);
     for (size_t k = 0; k < cols.size(); ++k)
-      bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
+      bindStored(st, static_cast<int>(k) + 1, d->buffer[cols[k]], kindOf(cols[k]));
     if (sqlite3_step(st) != SQLITE_DONE) {
       const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
       const int code = sqlite3_extended_errcode(c.handle());
@@ -932,7 +943,7 @@ void Query::post() {
       WriteStatements::Write& write = d->writeSql(w, t, byId ? 1 : 2, cols);
       sqlite3_stmt* st = c.d->acquire(write.statement, write.sql, d->sql);
       for (size_t k = 0; k < cols.size(); ++k)
-        bindValue(st, static_cast<int>(k) + 1, storedValue(d->buffer[cols[k]], kindOf(cols[k])));
+        bindStored(st, static_cast<int>(k) + 1, d->buffer[cols[k]], kindOf(cols[k]));
       if (byId)
         bindValue(st, static_cast<int>(cols.size()) + 1, idValue);
       else
