@@ -195,6 +195,7 @@ bool storedNumber(const QVariant& v, double* number) {
 // What a refusal calls a column of the house, put together only when one is refused: the house's
 // amounts and rates are read for every bill.
 struct Caption {
+  Caption(QString h, QString t = {}) : head(std::move(h)), tail(std::move(t)) {}
   QString head;
   QString tail;
   QString text() const { return head + tail; }
