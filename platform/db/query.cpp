@@ -568,6 +568,25 @@ namespace {
 bool wholeInIntegerColumn(double dv, ColumnKind kind) {
   return kind == ColumnKind::Integer && dv == static_cast<double>(static_cast<qlonglong>(dv));
 }
+
+// A stored NULL, whole or real number as the number asFloat and asMoney read (0 for NULL, 0 or 1
+// in a Bool column); false for text and blobs, which go their own ways.
+template <typename Cell>
+bool storedNumber(const Cell& r, ColumnKind kind, double* out) {
+  switch (r.type) {
+    case SQLITE_NULL:
+      *out = 0;
+      return true;
+    case SQLITE_INTEGER:
+      *out = kind == ColumnKind::Bool ? (r.i != 0 ? 1 : 0) : static_cast<double>(r.i);
+      return true;
+    case SQLITE_FLOAT:
+      *out = kind == ColumnKind::Bool ? (r.d != 0 ? 1 : 0) : r.d;
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 QString Query::asString(const QString& field) const {
@@ -634,21 +653,8 @@ qlonglong Query::asInt(const QString& field) const {
 
 double Query::asFloat(const QString& field) const {
   const int col = d->need(field);
-  if (const Impl::RawCell* r = d->plainCell(col)) {
-    const ColumnKind kind = d->kinds()[col];
-    switch (r->type) {
-      case SQLITE_NULL:
-        return 0;
-      case SQLITE_INTEGER:
-        if (kind == ColumnKind::Bool) return r->i != 0 ? 1 : 0;
-        return static_cast<double>(r->i);
-      case SQLITE_FLOAT:
-        if (kind == ColumnKind::Bool) return r->d != 0 ? 1 : 0;
-        return r->d;
-      default:
-        break;
-    }
-  }
+  double n = 0;
+  if (const Impl::RawCell* r = d->plainCell(col); r && storedNumber(*r, d->kinds()[col], &n)) return n;
   const QVariant v = value(col);
   if (v.isNull()) return 0;
   if (v.typeId() == QMetaType::QString) return v.toString().trimmed().toDouble();
@@ -707,21 +713,10 @@ Money Query::asMoney(const QString& field) const {
   const int col = d->need(field);
   if (const Impl::RawCell* r = d->plainCell(col)) {
     const ColumnKind kind = d->kinds()[col];
-    switch (r->type) {
-      case SQLITE_NULL:
-        return Money();
-      case SQLITE_INTEGER:
-        if (kind == ColumnKind::Bool) return Money::fromYuan(r->i != 0 ? 1 : 0);
-        return Money::fromYuan(static_cast<double>(r->i));
-      case SQLITE_FLOAT:
-        if (kind == ColumnKind::Bool) return Money::fromYuan(r->d != 0 ? 1 : 0);
-        return Money::fromYuan(r->d);
-      case SQLITE_TEXT:
-        if (kind != ColumnKind::Date && kind != ColumnKind::Bool) return Money::fromText(QString::fromUtf8(r->p, r->len));
-        break;
-      default:
-        break;
-    }
+    double n = 0;
+    if (storedNumber(*r, kind, &n)) return Money::fromYuan(n);
+    if (r->type == SQLITE_TEXT && kind != ColumnKind::Date && kind != ColumnKind::Bool)
+      return Money::fromText(QString::fromUtf8(r->p, r->len));
   }
   return Money::fromVariant(value(col));
 }
@@ -865,8 +860,11 @@ WriteStatements::Write& Query::Impl::writeSql(WriteStatements& w, const TableInf
   }
   // A dataset writes few sets of fields; the oldest gives way.
   if (w.writes.size() >= 8) w.writes.erase(w.writes.begin());
-  w.writes.push_back({how, std::move(written), sql, {}});
-  return w.writes.back();
+  WriteStatements::Write& added = w.writes.emplace_back();
+  added.how = how;
+  added.fields = std::move(written);
+  added.sql = sql;
+  return added;
 }
 
 bool Query::Impl::rereadWritten(const TableInfo* t, WriteStatements& w, WriteStatements::Write& write, int row) {
