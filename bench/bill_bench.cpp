@@ -211,8 +211,10 @@ int main(int argc, char** argv) {
   const qlonglong before = maxBillId(c);
   for (int round = 0; round < 2; ++round) {
     t.restart();
+    timeStatements(c.handle());
     made += settleRound(dm, round);
     ms += t.elapsed();
+    printStatementTimes(c.handle());
     payRound(c);
   }
   double rawMs = 0;
