@@ -312,6 +312,40 @@ TEST_F(Dataset, FieldsArePresentedByTheirDeclaredKind) {
   EXPECT_EQ(q.asInt("expand5"), 1200);
 }
 
+// Fields are presented afresh or from a kept value depending on how often they were read: every
+// read, by value or by a typed getter, before and after an edit of the row, gives the same.
+TEST_F(Dataset, AFieldReadAgainGivesTheSameValueBeforeAndAfterAPost) {
+  const QStringList fields = {"zkhname", "startdate", "kdrq", "jfdate", "zjdzrq", "istrue"};
+  db::Query q(conn.get());
+  q.open("select * from client_into where id=1");
+  std::vector<QVariant> first;
+  for (const QString& f : fields) {
+    first.push_back(q.value(f));
+    EXPECT_EQ(q.value(f), first.back()) << f.toStdString();
+    EXPECT_EQ(q.valueAt(0, q.fieldIndex(f)), first.back()) << f.toStdString();
+    EXPECT_EQ(q.asString(f), db::displayText(first.back())) << f.toStdString();
+    EXPECT_EQ(q.isNull(f), first.back().isNull()) << f.toStdString();
+  }
+  EXPECT_EQ(first[0], QVariant(QStringLiteral("张三")));
+  EXPECT_EQ(first[1], QVariant(QDate(2024, 6, 1)));
+  EXPECT_TRUE(first[4].isNull());
+
+  // One text field read once is written; the other read once stays as it was.
+  q.open("select * from client_into where id=1");
+  EXPECT_EQ(q.value("zkhname"), first[0]);
+  EXPECT_EQ(q.value("kdrq"), first[2]);
+  q.setValue("zkhname", QStringLiteral("李四"));
+  EXPECT_EQ(q.value("zkhname"), QVariant(QStringLiteral("李四")));
+  q.post();
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_EQ(q.value("zkhname"), QVariant(QStringLiteral("李四")));
+    EXPECT_EQ(q.asString("zkhname"), QStringLiteral("李四"));
+    EXPECT_EQ(q.value("kdrq"), first[2]);
+    EXPECT_EQ(q.asString("kdrq"), "2024-06-01 09:30:00");
+  }
+  EXPECT_EQ(conn->scalar("select zkhname from client_into where id=1").toString(), QStringLiteral("李四"));
+}
+
 // A name the caller keeps is found again without a look-up: reopening the same text keeps what
 // was found, another text with the columns elsewhere (or without them) must not.
 TEST_F(Dataset, KeptNamesFollowTheColumnsOfEachOpen) {
