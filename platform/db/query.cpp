@@ -625,7 +625,7 @@ QString Query::asString(const QString& field) const {
         if (wholeInIntegerColumn(r->d, kind)) return QString::number(static_cast<qlonglong>(r->d));
         return QString::number(r->d, 'g', 15);
       case SQLITE_TEXT:
-        if (kind != ColumnKind::Date && kind != ColumnKind::Bool) return QString::fromUtf8(r->p, r->len);
+        if (kind != ColumnKind::Date && kind != ColumnKind::Bool) return textOf(r->p, r->len);
         break;
       default:
         break;

@@ -346,6 +346,48 @@ TEST_F(Dataset, AFieldReadAgainGivesTheSameValueBeforeAndAfterAPost) {
   EXPECT_EQ(conn->scalar("select zkhname from client_into where id=1").toString(), QStringLiteral("李四"));
 }
 
+// Short texts read lately are shared rather than made again: texts that differ only at their end
+// or in length, long and empty ones, read in turn and again, each give their own; changing a text
+// a reader was given changes nothing for the next reader.
+TEST_F(Dataset, TextsReadAgainAreEachTheirOwn) {
+  const QStringList texts = {"1#001", "1#002", "1#00", "", QString(32, 'a'), QString(33, 'a'), "租客1", "租客2",
+                             QString(11, QChar(u'长'))};
+  {
+    db::Transaction t(*conn);
+    for (int i = 0; i < texts.size(); ++i)
+      conn->executeNative("insert into log1(id,gn) values(?1,?2)", {1000 + i, texts[i]});
+    t.commit();
+  }
+  db::Query q(conn.get());
+  for (int round = 0; round < 2; ++round) {
+    q.open("select id, gn from log1 where id>=1000 order by id");
+    ASSERT_EQ(q.recordCount(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+      q.moveTo(i);
+      QString given = q.asString("gn");
+      EXPECT_EQ(given, texts[i]) << i;
+      EXPECT_EQ(q.valueAt(i, 1).toString(), texts[i]) << i;
+      given += "x";
+    }
+    EXPECT_EQ(conn->scalar("select gn from log1 where id=1000").toString(), texts[0]);
+  }
+
+  // More texts than are kept: each read, in one order and then the other, is the text stored.
+  const int many = 10000;
+  {
+    db::Transaction t(*conn);
+    for (int i = 0; i < many; ++i) conn->executeNative("insert into log1(id,gn) values(?1,?2)", {5000 + i, QString("码%1").arg(i)});
+    t.commit();
+  }
+  for (const char* order : {"asc", "desc"}) {
+    q.open(QString("select id, gn from log1 where id>=5000 order by id %1").arg(order));
+    ASSERT_EQ(q.recordCount(), many);
+    int wrong = 0;
+    for (int r = 0; r < many; ++r) wrong += q.valueAt(r, 1).toString() != QString("码%1").arg(q.valueAt(r, 0).toInt() - 5000);
+    EXPECT_EQ(wrong, 0) << order;
+  }
+}
+
 // A name the caller keeps is found again without a look-up: reopening the same text keeps what
 // was found, another text with the columns elsewhere (or without them) must not.
 TEST_F(Dataset, KeptNamesFollowTheColumnsOfEachOpen) {
