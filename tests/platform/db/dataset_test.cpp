@@ -344,6 +344,30 @@ TEST_F(Dataset, KeptNamesFollowTheColumnsOfEachOpen) {
   }
 }
 
+// Names found once are found again by every dataset on the same text: each name must give its own
+// column, also names made afresh whose text may take the place a freed one had, names in other
+// letter case, and more names than fit in the table together.
+TEST_F(Dataset, EveryDatasetOnATextFindsEachNameItsColumn) {
+  QString columns;
+  for (int i = 0; i < 300; ++i) columns += QStringLiteral("%1c%2 INTEGER").arg(i ? "," : "").arg(i);
+  conn->executeNative(QStringLiteral("CREATE TABLE wide (%1)").arg(columns));
+  const QString sql = QStringLiteral("select * from wide");
+  db::Query first(conn.get()), second(conn.get());
+  first.open(sql);
+  const QStringList names = first.fieldNames();
+  ASSERT_EQ(names.size(), 300);
+  for (int round = 0; round < 3; ++round) {
+    db::Query& q = round == 1 ? second : first;
+    if (round == 1) q.open(sql);
+    for (int i = 0; i < names.size(); ++i) {
+      // A fresh copy each time: freed at the end of the step, its place free for the next name.
+      const QString name = round == 2 ? names[i].toUpper() : QString(names[i].data(), names[i].size());
+      ASSERT_EQ(q.fieldIndex(name), names.indexOf(names[i])) << qPrintable(name) << " round " << round;
+    }
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("nosuch")), -1);
+  }
+}
+
 // Date-times read lately are handed out again: every moment must still come back as itself,
 // also moments read in turn that are kept in the same place (512 s apart) and a day apart.
 TEST_F(Dataset, EveryDateTimeReadComesBackAsItsOwnMoment) {
