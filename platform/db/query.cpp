@@ -960,8 +960,9 @@ void Query::post() {
   const bool reread =
       !d->readBack ? false : updated ? d->rereadWritten(t, w, *updated, d->cur) : d->rereadRow(w, d->cur);
   d->seenChanges = sqlite3_total_changes64(c.handle());
+  // The edit buffer is dropped below: its values move into the row.
   for (int i = 0; i < d->ncols; ++i)
-    if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = d->buffer[i];
+    if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = std::move(d->buffer[i]);
   d->buffer.clear();
   d->modified.clear();
   d->state = State::Browse;
