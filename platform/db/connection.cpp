@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "platform/db/connection_impl.h"
 #include "platform/db/date_text.h"
@@ -102,6 +103,22 @@ ColumnKind kindFromDeclType(const char* decl) {
   return ColumnKind::Unknown;
 }
 
+namespace {
+// Text converted on the stack when it fits, so that SQLite's own copy is the only one made.
+void bindText(sqlite3_stmt* stmt, int index, QStringView text) {
+  constexpr qsizetype kStack = 768;
+  if (text.size() * 3 <= kStack) {  // a UTF-16 unit takes at most three bytes of UTF-8
+    char buf[kStack];
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const char* end = utf8.appendToBuffer(buf, text);
+    sqlite3_bind_text(stmt, index, buf, static_cast<int>(end - buf), SQLITE_TRANSIENT);
+    return;
+  }
+  const QByteArray t = text.toUtf8();
+  sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+}
+}  // namespace
+
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
   if (!value.isValid() || value.isNull()) {
     sqlite3_bind_null(stmt, index);
@@ -124,8 +141,12 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
       sqlite3_bind_double(stmt, index, value.toDouble());
       return;
     case QMetaType::QDate: {
-      const QByteArray t = datetext::dateText(value.toDate()).toLatin1();
-      sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+      const QDate date = value.toDate();
+      datetext::Stamp s;
+      date.getDate(&s.year, &s.month, &s.day);
+      if (s.year < 1000 || s.year > 9999) return bindText(stmt, index, datetext::dateText(date));
+      char buf[24];
+      sqlite3_bind_text(stmt, index, buf, datetext::format(s, buf), SQLITE_TRANSIENT);
       return;
     }
     case QMetaType::QDateTime: {
@@ -148,11 +169,12 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
       sqlite3_bind_blob(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
       return;
     }
-    default: {
-      const QByteArray t = value.toString().toUtf8();
-      sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+    case QMetaType::QString:
+      bindText(stmt, index, *static_cast<const QString*>(value.constData()));
       return;
-    }
+    default:
+      bindText(stmt, index, value.toString());
+      return;
   }
 }
 

@@ -415,10 +415,16 @@ TEST_F(Dataset, EditPostRoundTripsEveryColumnKind) {
     const char* field;
     QVariant value;
     QVariant shown;       // the dataset's value after post
-    const char* stored;   // typeof:value in the table
+    QString stored;       // typeof:value in the table
   };
+  // Texts of every width, short and long, and characters beyond the basic plane.
+  const QString longest = QString(256, QChar(0x6237));  // three bytes each: 768 in all
+  const QString longer = longest + QStringLiteral("😀a");
   const Case cases[] = {
       {"zkhname", QStringLiteral("李四 O'Brien #1"), QStringLiteral("李四 O'Brien #1"), "text:李四 O'Brien #1"},
+      {"zkhname", longest, longest, "text:" + longest},
+      {"zkhname", longer, longer, "text:" + longer},
+      {"zkhname", QStringLiteral("𠀀😀"), QStringLiteral("𠀀😀"), QStringLiteral("text:𠀀😀")},
       {"memo", QString(""), QString(""), "text:"},
       {"jfdate", 28, 28LL, "integer:28"},
       {"istrue", false, false, "integer:0"},
@@ -439,7 +445,7 @@ TEST_F(Dataset, EditPostRoundTripsEveryColumnKind) {
     EXPECT_EQ(q.value(c.field), c.shown) << c.field;
     q.reopen();
     EXPECT_EQ(q.value(c.field), c.shown) << c.field;
-    EXPECT_EQ(stored(QStringLiteral("select %1 as x from client_into where id=2").arg(c.field)), QString::fromUtf8(c.stored))
+    EXPECT_EQ(stored(QStringLiteral("select %1 as x from client_into where id=2").arg(c.field)), c.stored)
         << c.field;
   }
   // A yes/no column set to NULL takes its default.
