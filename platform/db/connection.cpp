@@ -185,6 +185,8 @@ Translation::~Translation() {
 }
 
 Connection::Impl::~Impl() {
+  // The thread's connection goes first, so that closing this last one copies the log back whole.
+  checkpointer.reset();
   translations.clear();
   for (sqlite3_stmt* s : std::as_const(statements)) sqlite3_finalize(s);
   statements.clear();
@@ -655,6 +657,11 @@ std::unique_ptr<Connection> Connection::openFile(const QString& file, bool creat
     if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // A page cache of 32 MB keeps the bill table of a large portfolio in memory.
     if (rc == SQLITE_OK) rc = sqlite3_exec(c->d->h, "PRAGMA cache_size=-32000", nullptr, nullptr, nullptr);
+    // A save leaves copying the log back to the checkpointer's thread.
+    if (rc == SQLITE_OK && !memory) {
+      c->d->checkpointer = std::make_unique<Checkpointer>(file.toUtf8());
+      c->d->checkpointer->install(c->d->h);
+    }
   }
   if (rc != SQLITE_OK) {
     const QString detail = c->d->h ? utf8(sqlite3_errmsg(c->d->h)) : QString();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/checkpointer.h"
 #include "platform/db/db.h"
 
 namespace db {
@@ -200,6 +201,8 @@ struct Connection::Impl : SchemaSource {
   // Counts forgetSchema() calls: what was worked out from an older schema is not used again.
   quint64 schemaGeneration = 0;
   QStringList upgradeNotes;
+  // Copies the log back into a file on a thread of its own (not for a database in memory).
+  std::unique_ptr<Checkpointer> checkpointer;
 
   ~Impl() override;
   const TableInfo* table(const QString& name) override;
