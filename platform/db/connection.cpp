@@ -785,6 +785,17 @@ int Connection::changes() const { return sqlite3_changes(d->h); }
 qlonglong Connection::lastInsertId() const { return sqlite3_last_insert_rowid(d->h); }
 bool Connection::inTransaction() const { return !sqlite3_get_autocommit(d->h); }
 
+qlonglong Connection::dataVersion() {
+  const bool writing = sqlite3_txn_state(d->h, "main") == SQLITE_TXN_WRITE;
+  if (writing && d->writeDataVersion >= 0 && d->writeDataVersionEnds == d->transactionEnds) return d->writeDataVersion;
+  const qlonglong version = scalarNative(QStringLiteral("PRAGMA data_version")).toLongLong();
+  if (writing) {
+    d->writeDataVersion = version;
+    d->writeDataVersionEnds = d->transactionEnds;
+  }
+  return version;
+}
+
 namespace {
 void bindAll(sqlite3_stmt* st, const QVariantList& params) {
   for (int i = 0; i < params.size(); ++i) bindValue(st, i + 1, params[i]);

@@ -198,6 +198,9 @@ struct Connection::Impl : SchemaSource {
   bool joinedRolledBack = false;
   // Counts the ends of transactions (commits and rollbacks, however they were asked for).
   quint64 transactionEnds = 0;
+  // data_version as read in the write transaction before transactionEnds last moved (-1: none).
+  qlonglong writeDataVersion = -1;
+  quint64 writeDataVersionEnds = 0;
   // Counts forgetSchema() calls: what was worked out from an older schema is not used again.
   quint64 schemaGeneration = 0;
   QStringList upgradeNotes;

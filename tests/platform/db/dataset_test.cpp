@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/db/change_mark.h"
 #include "platform/db/schema.h"
 #include "support/test_data.h"
 #include "tests/platform/db/jet_fixture.h"
@@ -206,6 +207,48 @@ TEST(DbRowCheck, ARowChangedByAnotherConnectionIsFoundInsideTheTransaction) {
       EXPECT_EQ(e.message(), QString::fromUtf8("该记录已被其他操作员修改，请刷新后再试!"));
     }
   }
+}
+
+// The data version moves with every commit of another connection, also one that came between two
+// of this connection's transactions, and stands still inside a transaction that holds the write lock.
+TEST(DbChangeMark, AnotherConnectionsCommitMovesTheMarkWhereverItIsTaken) {
+  testdata::SharedFile file;
+  file.setup();
+  auto mine = file.connect(), theirs = file.connect();
+  const auto commitByThem = [&] { theirs->execute("insert into log1(gn) values('x')"); };
+  // Two marks taken in one write transaction (no other connection can commit meanwhile).
+  const auto inWriteTransaction = [&] {
+    db::Transaction t(*mine);
+    mine->execute("insert into log1(gn) values('mine')");
+    const db::ChangeMark first = db::CurrentChangeMark(*mine);
+    const db::ChangeMark second = db::CurrentChangeMark(*mine);
+    t.commit();
+    return std::pair{first, second};
+  };
+
+  const db::ChangeMark before = db::CurrentChangeMark(*mine);
+  EXPECT_EQ(db::CurrentChangeMark(*mine), before);
+  commitByThem();
+  const db::ChangeMark afterTheirs = db::CurrentChangeMark(*mine);
+  EXPECT_NE(afterTheirs.others, before.others);
+
+  const auto [first, second] = inWriteTransaction();
+  EXPECT_EQ(first.others, second.others);
+  EXPECT_NE(first.own, afterTheirs.own);  // this connection's own write
+  commitByThem();
+  // The next write transaction reads the version again: it must see their commit.
+  const auto [next, nextSecond] = inWriteTransaction();
+  EXPECT_NE(next.others, first.others);
+  EXPECT_EQ(next.others, nextSecond.others);
+  // Nor may a rolled-back transaction's version be taken for the next one's.
+  {
+    db::Transaction t(*mine);
+    mine->execute("insert into log1(gn) values('lost')");
+    (void)db::CurrentChangeMark(*mine);
+  }
+  commitByThem();
+  const db::ChangeMark afterRollback = inWriteTransaction().first;
+  EXPECT_NE(afterRollback.others, next.others);
 }
 
 // A new installation's data file gets the common house types and payment ways once, with ids
