@@ -15,6 +15,29 @@
 
 namespace bench {
 
+// Reads every column of the statement's current row as a hand-written program uses it: a number
+// as a number, text as its characters.
+inline long long readRow(sqlite3_stmt* st) {
+  long long sink = 0;
+  const int n = sqlite3_column_count(st);
+  for (int i = 0; i < n; ++i) {
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER:
+        sink += sqlite3_column_int64(st, i);
+        break;
+      case SQLITE_FLOAT:
+        sink += static_cast<long long>(sqlite3_column_double(st, i));
+        break;
+      case SQLITE_TEXT:
+        sink += sqlite3_column_bytes(st, i) + reinterpret_cast<const char*>(sqlite3_column_text(st, i))[0];
+        break;
+      default:
+        break;
+    }
+  }
+  return sink;
+}
+
 // Runs the work and returns the statements it ran, in order, leaving the data unchanged.
 inline std::vector<QByteArray> recordStatements(sqlite3* h, const std::function<void()>& work) {
   std::vector<QByteArray> statements;
@@ -58,24 +81,7 @@ inline double rawReplayMs(sqlite3* h, const std::vector<QByteArray>& statements)
   t.start();
   sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
   for (sqlite3_stmt* st : run) {
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-          case SQLITE_INTEGER:
-            sink += sqlite3_column_int64(st, i);
-            break;
-          case SQLITE_FLOAT:
-            sink += static_cast<long long>(sqlite3_column_double(st, i));
-            break;
-          case SQLITE_TEXT:
-            sink += reinterpret_cast<const char*>(sqlite3_column_text(st, i))[0];
-            break;
-          default:
-            break;
-        }
-      }
-    }
+    while (sqlite3_step(st) == SQLITE_ROW) sink += readRow(st);
     sqlite3_reset(st);
   }
   const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;

@@ -1,7 +1,9 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include <QDateTime>
 #include <QFile>
@@ -887,6 +889,26 @@ QDateTime localDateTime(const QDate& date, int hour, int minute, int second) {
   return k.moment;
 }
 
+QString textOf(const char* bytes, qsizetype length) {
+  constexpr qsizetype kLongest = 32;
+  if (length == 0 || length > kLongest) return QString::fromUtf8(bytes, length);
+  struct Kept {
+    qsizetype length = -1;
+    char bytes[kLongest];
+    QString text;
+  };
+  constexpr size_t kSlots = 4096;
+  thread_local std::unique_ptr<Kept[]> kept;
+  if (!kept) kept = std::make_unique<Kept[]>(kSlots);
+  Kept& k = kept[qHashBits(bytes, static_cast<size_t>(length)) % kSlots];
+  if (k.length != length || std::memcmp(k.bytes, bytes, static_cast<size_t>(length)) != 0) {
+    k.text = QString::fromUtf8(bytes, length);
+    std::memcpy(k.bytes, bytes, static_cast<size_t>(length));
+    k.length = length;
+  }
+  return k.text;
+}
+
 QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, ColumnKind kind) {
   switch (type) {
     case SQLITE_NULL:
@@ -913,7 +935,7 @@ QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, Colu
         if (t == "true" || t == "1" || t == "-1") return QVariant(true);
         if (t == "false" || t == "0") return QVariant(false);
       }
-      return QVariant(QString::fromUtf8(p, n));
+      return QVariant(textOf(p, n));
     }
     default:
       return QVariant(QByteArray(p, n));

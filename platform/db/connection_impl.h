@@ -247,4 +247,7 @@ QVariant presentValue(int type, qint64 i, double d, const char* text, int length
 // The local date-time of a day and a time of day. Working out the local time is the costly part
 // of reading a date-time, so the moments read lately are kept (per thread) and handed out again.
 QDateTime localDateTime(const QDate& date, int hour, int minute, int second);
+// The text of UTF-8 bytes. Short texts repeat (codes, names, months) and making a string is the
+// costly part of reading them, so the short texts read lately are kept (per thread) and shared.
+QString textOf(const char* bytes, qsizetype length);
 }  // namespace db

@@ -46,6 +46,7 @@ struct Query::Impl {
                         static_cast<int>(r.len), kind);
   }
   static constexpr quint32 kSpilled = 0xffffff;  // the value lives in `spill`
+  static constexpr quint32 kReadOnce = 0xfffffe;  // read once, no value kept yet
   static quint32 slotOf(const RawCell& c) { return c.slot[0] | quint32(c.slot[1]) << 8 | quint32(c.slot[2]) << 16; }
   static void setSlot(RawCell& c, quint32 s) {
     c.slot[0] = static_cast<quint8>(s);
@@ -86,6 +87,10 @@ struct Query::Impl {
     }
     void clear(size_t standard) {
       if (blocks.empty()) return;
+      if (blocks.size() == 1 && blocks[0].capacity <= standard) {  // one small result: kept in place
+        blocks[0].used = 0;
+        return;
+      }
       for (Block<T>& b : blocks) {
         if (b.capacity > standard) continue;  // made for one oversized item
         b.used = 0;
@@ -155,7 +160,10 @@ struct Query::Impl {
            sqlite3_total_changes64(h) == seenChanges;
   }
 
+  bool holding = false;  // rows or columns of an open are held (clear() has work to do)
   void clear() {
+    if (!holding) return;
+    holding = false;
     state = State::Inactive;
     tr.reset();
     cols = emptyColumns();
@@ -235,13 +243,24 @@ struct Query::Impl {
   QVariant& cell(int row, int col) const {
     RawCell& r = rawCell(row, col);
     const quint32 s = slotOf(r);
-    if (s && s != kSpilled) return shown[s - 1];
+    if (s && s < kReadOnce) return shown[s - 1];
     return make(r, col);
+  }
+  // The value of a field for a reader. NULL and numbers cost nothing to present, so they are
+  // handed out from the stored cell each time; text and dates are made afresh on their first
+  // read (most fields are read once) and kept from the second on (a grid reads them often).
+  QVariant read(int row, int col) const {
+    RawCell& r = rawCell(row, col);
+    const quint32 s = slotOf(r);
+    if (s && s < kReadOnce) return shown[s - 1];
+    if (s) return make(r, col);
+    if (r.type == SQLITE_TEXT || r.type == SQLITE_BLOB) setSlot(r, kReadOnce);
+    return present(r, cols->kinds[col]);
   }
   QVariant& make(RawCell& r, int col) const {
     if (slotOf(r) == kSpilled) return spill[&r];
     const ColumnKind kind = cols->kinds[col];
-    if (shown.size() + 1 >= kSpilled) {
+    if (shown.size() + 1 >= kReadOnce) {
       setSlot(r, kSpilled);
       return spill[&r] = present(r, kind);
     }
@@ -256,14 +275,15 @@ struct Query::Impl {
     if (cur < 0) return nullptr;
     if ((state == State::Edit || state == State::Insert) && modified[col]) return nullptr;
     const RawCell& r = rawCell(cur, col);
-    return slotOf(r) ? nullptr : &r;
+    const quint32 s = slotOf(r);
+    return s && s != kReadOnce ? nullptr : &r;
   }
   // Drops the value made of a cell, so it is made from the stored cell when next read.
   void forgetCell(RawCell& r) {
     const quint32 s = slotOf(r);
     if (s == kSpilled)
       spill.erase(&r);
-    else if (s)
+    else if (s && s != kReadOnce)
       shown[s - 1] = QVariant();
     setSlot(r, 0);
   }
@@ -367,6 +387,7 @@ void Query::open() {
   sqlite3_stmt* st = c.d->acquire(*bound, d->sql);
   const int total = sqlite3_column_count(st);
   const int n = tr->rowidColumn ? total - 1 : total;
+  d->holding = true;
   d->ncols = n;
   if (!tr->columns || static_cast<int>(tr->columns->names.size()) != n) {
     auto cols = std::make_shared<ResultColumns>();
@@ -525,14 +546,14 @@ QVariant Query::value(int index) const {
   if (index < 0 || index >= d->ncols) throw Error(QStringLiteral("字段序号超出范围：%1").arg(index), d->sql);
   if ((d->state == State::Edit || d->state == State::Insert) && d->modified[index]) return d->buffer[index];
   if (d->cur < 0) return QVariant();
-  return d->cell(d->cur, index);
+  return d->read(d->cur, index);
 }
 
 QVariant Query::valueAt(int row, int index) const {
   if (row < 0 || row >= d->nrows || index < 0 || index >= d->ncols) return QVariant();
   if ((d->state == State::Edit || d->state == State::Insert) && row == d->cur && d->modified[index])
     return d->buffer[index];
-  return d->cell(row, index);
+  return d->read(row, index);
 }
 
 bool Query::isNull(const QString& field) const {
@@ -601,7 +622,7 @@ QString Query::asString(const QString& field) const {
         if (wholeInIntegerColumn(r->d, kind)) return QString::number(static_cast<qlonglong>(r->d));
         return QString::number(r->d, 'g', 15);
       case SQLITE_TEXT:
-        if (kind != ColumnKind::Date && kind != ColumnKind::Bool) return QString::fromUtf8(r->p, r->len);
+        if (kind != ColumnKind::Date && kind != ColumnKind::Bool) return textOf(r->p, r->len);
         break;
       default:
         break;

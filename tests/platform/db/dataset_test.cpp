@@ -355,6 +355,82 @@ TEST_F(Dataset, FieldsArePresentedByTheirDeclaredKind) {
   EXPECT_EQ(q.asInt("expand5"), 1200);
 }
 
+// Fields are presented afresh or from a kept value depending on how often they were read: every
+// read, by value or by a typed getter, before and after an edit of the row, gives the same.
+TEST_F(Dataset, AFieldReadAgainGivesTheSameValueBeforeAndAfterAPost) {
+  const QStringList fields = {"zkhname", "startdate", "kdrq", "jfdate", "zjdzrq", "istrue"};
+  db::Query q(conn.get());
+  q.open("select * from client_into where id=1");
+  std::vector<QVariant> first;
+  for (const QString& f : fields) {
+    first.push_back(q.value(f));
+    EXPECT_EQ(q.value(f), first.back()) << f.toStdString();
+    EXPECT_EQ(q.valueAt(0, q.fieldIndex(f)), first.back()) << f.toStdString();
+    EXPECT_EQ(q.asString(f), db::displayText(first.back())) << f.toStdString();
+    EXPECT_EQ(q.isNull(f), first.back().isNull()) << f.toStdString();
+  }
+  EXPECT_EQ(first[0], QVariant(QStringLiteral("张三")));
+  EXPECT_EQ(first[1], QVariant(QDate(2024, 6, 1)));
+  EXPECT_TRUE(first[4].isNull());
+
+  // One text field read once is written; the other read once stays as it was.
+  q.open("select * from client_into where id=1");
+  EXPECT_EQ(q.value("zkhname"), first[0]);
+  EXPECT_EQ(q.value("kdrq"), first[2]);
+  q.setValue("zkhname", QStringLiteral("李四"));
+  EXPECT_EQ(q.value("zkhname"), QVariant(QStringLiteral("李四")));
+  q.post();
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_EQ(q.value("zkhname"), QVariant(QStringLiteral("李四")));
+    EXPECT_EQ(q.asString("zkhname"), QStringLiteral("李四"));
+    EXPECT_EQ(q.value("kdrq"), first[2]);
+    EXPECT_EQ(q.asString("kdrq"), "2024-06-01 09:30:00");
+  }
+  EXPECT_EQ(conn->scalar("select zkhname from client_into where id=1").toString(), QStringLiteral("李四"));
+}
+
+// Short texts read lately are shared rather than made again: texts that differ only at their end
+// or in length, long and empty ones, read in turn and again, each give their own; changing a text
+// a reader was given changes nothing for the next reader.
+TEST_F(Dataset, TextsReadAgainAreEachTheirOwn) {
+  const QStringList texts = {"1#001", "1#002", "1#00", "", QString(32, 'a'), QString(33, 'a'), "租客1", "租客2",
+                             QString(11, QChar(u'长'))};
+  {
+    db::Transaction t(*conn);
+    for (int i = 0; i < texts.size(); ++i)
+      conn->executeNative("insert into log1(id,gn) values(?1,?2)", {1000 + i, texts[i]});
+    t.commit();
+  }
+  db::Query q(conn.get());
+  for (int round = 0; round < 2; ++round) {
+    q.open("select id, gn from log1 where id>=1000 order by id");
+    ASSERT_EQ(q.recordCount(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+      q.moveTo(i);
+      QString given = q.asString("gn");
+      EXPECT_EQ(given, texts[i]) << i;
+      EXPECT_EQ(q.valueAt(i, 1).toString(), texts[i]) << i;
+      given += "x";
+    }
+    EXPECT_EQ(conn->scalar("select gn from log1 where id=1000").toString(), texts[0]);
+  }
+
+  // More texts than are kept: each read, in one order and then the other, is the text stored.
+  const int many = 10000;
+  {
+    db::Transaction t(*conn);
+    for (int i = 0; i < many; ++i) conn->executeNative("insert into log1(id,gn) values(?1,?2)", {5000 + i, QString("码%1").arg(i)});
+    t.commit();
+  }
+  for (const char* order : {"asc", "desc"}) {
+    q.open(QString("select id, gn from log1 where id>=5000 order by id %1").arg(order));
+    ASSERT_EQ(q.recordCount(), many);
+    int wrong = 0;
+    for (int r = 0; r < many; ++r) wrong += q.valueAt(r, 1).toString() != QString("码%1").arg(q.valueAt(r, 0).toInt() - 5000);
+    EXPECT_EQ(wrong, 0) << order;
+  }
+}
+
 // A name the caller keeps is found again without a look-up: reopening the same text keeps what
 // was found, another text with the columns elsewhere (or without them) must not.
 TEST_F(Dataset, KeptNamesFollowTheColumnsOfEachOpen) {
