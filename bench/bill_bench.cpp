@@ -1,7 +1,8 @@
 // Times the monthly bill on a generated portfolio (5,000 let houses, five years of bills): the
 // house window's whole command (new row, previous readings, computation, post with audit row and
-// reminder date) for 10,000 bills, first with one transaction per bill as the window runs it,
-// then all inside one transaction, and prints bills per second. Beside each figure: the time raw
+// reminder date) for 10,000 bills, each house paid up between its bills, first with one
+// transaction per bill as the window runs it, then all inside one transaction, and prints bills
+// per second. Beside each figure: the time raw
 // SQLite takes to insert the same bill rows into the same table with the same indexes (one
 // prepared statement, the same transactions), and the ratio.
 #include <QCoreApplication>
@@ -80,12 +81,19 @@ int settleRound(TDM& dm, int round) {
   return made;
 }
 
+// The reminder dates as the program keeps them: set for every let house at login and again for a
+// house after its payment moved its paid-up-to date.
+void setReminderDates(db::Connection& c) {
+  c.executeNative("UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq, -(tq_ts)) WHERE flag = 4 AND expand10 = 1");
+}
+
 // The payment of every round's bill, outside the timing: the paid-up-to dates move on a month.
 void payRound(db::Connection& c) {
   c.executeNative(
       "UPDATE baseinfo SET zjyxq = (SELECT cb.zjyxq FROM cb WHERE cb.fw_id = baseinfo.id ORDER BY cb.id DESC LIMIT 1) "
       "WHERE flag = 4");
   c.executeNative("UPDATE cb SET isover = 1 WHERE isover = 0");
+  setReminderDates(c);
 }
 
 // The bill rows made after a given id, as SQLite holds them, to be inserted again raw.
@@ -206,6 +214,7 @@ int main(int argc, char** argv) {
 
   // One transaction per bill, as the house window runs the command.
   db::Connection& c = *dm.connection();
+  setReminderDates(c);
   int made = 0;
   qint64 ms = 0;
   const qlonglong before = maxBillId(c);

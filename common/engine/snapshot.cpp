@@ -96,11 +96,15 @@ std::optional<DailyFigures> SaveDailySnapshot(db::Connection& connection) {
 }
 
 bool UpdateReminderDate(db::Connection& connection, const QString& houseCode, bool utilitiesMonthly) {
-  // Fixed texts with the house bound, run after every bill: one prepared statement each.
+  // Fixed texts with the house bound, run after every bill: one prepared statement each. A date
+  // already right is left alone, so the house row is not written again (the date is stored in
+  // the form the date function gives).
   static const QString fromRent = QStringLiteral(
-      "UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq, -(tq_ts)) WHERE flag = 4 AND expand10 = 1 AND code = ?1");
+      "UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq, -(tq_ts)) WHERE flag = 4 AND expand10 = 1 AND code = ?1 "
+      "AND zjyxq_ys IS NOT jet_dateplus(zjyxq, -(tq_ts))");
   static const QString fromUtilities = QStringLiteral(
-      "UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq_sd, -(tq_ts)) WHERE flag = 4 AND expand10 = 1 AND code = ?1");
+      "UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq_sd, -(tq_ts)) WHERE flag = 4 AND expand10 = 1 AND code = ?1 "
+      "AND zjyxq_ys IS NOT jet_dateplus(zjyxq_sd, -(tq_ts))");
   try {
     connection.executeNative(utilitiesMonthly ? fromUtilities : fromRent, {houseCode});
     return true;

@@ -108,17 +108,19 @@ bool wholeId(const QString& houseId, qlonglong* id) {
 }  // namespace
 
 void OpenHouse(db::Query& house, const QString& houseId) {
+  static const QString bound = HouseSql(QStringLiteral("?"));  // read for every bill: made once
   qlonglong id = 0;
   if (wholeId(houseId, &id))
-    house.open(HouseSql(QStringLiteral("?")), {id});
+    house.open(bound, {id});
   else
     house.open(HouseSql(houseId));
 }
 
 void OpenCurrentTenancy(db::Query& tenancy, const QString& houseId) {
+  static const QString bound = CurrentTenancySql(QStringLiteral("?"));
   qlonglong id = 0;
   if (wholeId(houseId, &id))
-    tenancy.open(CurrentTenancySql(QStringLiteral("?")), {id});
+    tenancy.open(bound, {id});
   else
     tenancy.open(CurrentTenancySql(houseId));
 }

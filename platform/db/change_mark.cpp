@@ -10,7 +10,7 @@ ChangeMark CurrentChangeMark(Connection& connection) {
   ChangeMark m;
   // data_version moves whenever another connection commits to the file; this connection's own
   // writes (rolled back ones included) count in its total of changed rows.
-  m.others = connection.scalarNative(QStringLiteral("PRAGMA data_version")).toLongLong();
+  m.others = connection.dataVersion();
   m.own = sqlite3_total_changes64(connection.handle());
   return m;
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "platform/db/connection_impl.h"
 #include "platform/db/date_text.h"
@@ -104,6 +105,22 @@ ColumnKind kindFromDeclType(const char* decl) {
   return ColumnKind::Unknown;
 }
 
+namespace {
+// Text converted on the stack when it fits, so that SQLite's own copy is the only one made.
+void bindText(sqlite3_stmt* stmt, int index, QStringView text) {
+  constexpr qsizetype kStack = 768;
+  if (text.size() * 3 <= kStack) {  // a UTF-16 unit takes at most three bytes of UTF-8
+    char buf[kStack];
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const char* end = utf8.appendToBuffer(buf, text);
+    sqlite3_bind_text(stmt, index, buf, static_cast<int>(end - buf), SQLITE_TRANSIENT);
+    return;
+  }
+  const QByteArray t = text.toUtf8();
+  sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+}
+}  // namespace
+
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
   if (!value.isValid() || value.isNull()) {
     sqlite3_bind_null(stmt, index);
@@ -126,8 +143,12 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
       sqlite3_bind_double(stmt, index, value.toDouble());
       return;
     case QMetaType::QDate: {
-      const QByteArray t = datetext::dateText(value.toDate()).toLatin1();
-      sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+      const QDate date = value.toDate();
+      datetext::Stamp s;
+      date.getDate(&s.year, &s.month, &s.day);
+      if (s.year < 1000 || s.year > 9999) return bindText(stmt, index, datetext::dateText(date));
+      char buf[24];
+      sqlite3_bind_text(stmt, index, buf, datetext::format(s, buf), SQLITE_TRANSIENT);
       return;
     }
     case QMetaType::QDateTime: {
@@ -150,11 +171,12 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
       sqlite3_bind_blob(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
       return;
     }
-    default: {
-      const QByteArray t = value.toString().toUtf8();
-      sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+    case QMetaType::QString:
+      bindText(stmt, index, *static_cast<const QString*>(value.constData()));
       return;
-    }
+    default:
+      bindText(stmt, index, value.toString());
+      return;
   }
 }
 
@@ -764,6 +786,17 @@ QVariant Connection::scalar(const QString& jetSql) {
 int Connection::changes() const { return sqlite3_changes(d->h); }
 qlonglong Connection::lastInsertId() const { return sqlite3_last_insert_rowid(d->h); }
 bool Connection::inTransaction() const { return !sqlite3_get_autocommit(d->h); }
+
+qlonglong Connection::dataVersion() {
+  const bool writing = sqlite3_txn_state(d->h, "main") == SQLITE_TXN_WRITE;
+  if (writing && d->writeDataVersion >= 0 && d->writeDataVersionEnds == d->transactionEnds) return d->writeDataVersion;
+  const qlonglong version = scalarNative(QStringLiteral("PRAGMA data_version")).toLongLong();
+  if (writing) {
+    d->writeDataVersion = version;
+    d->writeDataVersionEnds = d->transactionEnds;
+  }
+  return version;
+}
 
 namespace {
 void bindAll(sqlite3_stmt* st, const QVariantList& params) {

@@ -41,6 +41,16 @@ struct ResultColumns {
   std::vector<QString> names;
   QHash<QString, int> index;  // lower-case name -> first column of that name
   std::vector<ColumnKind> kinds;
+  // Names found in these columns, by where their text lives: a name a caller keeps (a literal, a
+  // constant) is found again without hashing it by every dataset opened on the statement, also a
+  // new one for each command. A hit holds its name, so the text it points to cannot change or be
+  // freed while it is in the table. Made on the first look-up; used by the connection's thread.
+  struct NameHit {
+    QString name;
+    int index = -1;
+  };
+  mutable std::unique_ptr<NameHit[]> hits;
+  mutable int hitBits = 0;  // the table has 2^hitBits slots
 };
 
 // How a literal written as a parameter becomes its bound value.
@@ -188,6 +198,9 @@ struct Connection::Impl : SchemaSource {
   bool joinedRolledBack = false;
   // Counts the ends of transactions (commits and rollbacks, however they were asked for).
   quint64 transactionEnds = 0;
+  // data_version as read in the write transaction before transactionEnds last moved (-1: none).
+  qlonglong writeDataVersion = -1;
+  quint64 writeDataVersionEnds = 0;
   // Counts forgetSchema() calls: what was worked out from an older schema is not used again.
   quint64 schemaGeneration = 0;
   QStringList upgradeNotes;

@@ -151,11 +151,9 @@ int format(const Stamp& s, char* buf) {
 }
 
 QString dateText(const QDate& date) {
-  if (!date.isValid() || date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
   Stamp s;
-  s.year = date.year();
-  s.month = date.month();
-  s.day = date.day();
+  date.getDate(&s.year, &s.month, &s.day);  // one calendar conversion for the three parts
+  if (!date.isValid() || s.year < 1000 || s.year > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
   char buf[24];
   return QString::fromLatin1(buf, format(s, buf));
 }

@@ -111,6 +111,9 @@ class Connection {
   qlonglong lastInsertId() const;
   // True while a transaction is open.
   bool inTransaction() const;
+  // The file's data_version, which moves whenever another connection commits to the file. Read
+  // once in each write transaction: while this connection holds the write lock it cannot move.
+  qlonglong dataVersion();
 
   // Statements in SQLite's own dialect with bound values (?1, ?2...), for the few places that
   // must not paste values (login and password checks) and for the layer itself.

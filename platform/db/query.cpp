@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -194,32 +195,28 @@ struct Query::Impl {
     const auto it = cols->index.constFind(field);
     return it != cols->index.constEnd() ? *it : cols->index.value(field.toLower(), -1);
   }
-  // Names looked up in the same result columns, by where their text lives: a name the caller
-  // keeps (a literal, a constant) is found again without hashing it, also after the same
-  // statement is opened again. A hit holds its name, so the text it points to cannot change or
-  // be freed while it is in the table.
-  struct NameHit {
-    QString name;
-    quint64 generation = 0;
-    int index = -1;
-  };
-  static constexpr size_t kNameHits = 64;
-  mutable std::array<NameHit, kNameHits> nameHits;
-  mutable quint64 generation = 1;  // counts the result columns the hits were found in
-  // The columns the hits belong to, held so that no other columns can take their address.
-  mutable std::shared_ptr<const ResultColumns> hitColumns;
+  // A name found through the hit table of the result columns (see ResultColumns::hits): two
+  // slots are probed, so the few names that meet in a slot do not keep driving each other out.
   int find(const QString& field) const {
-    if (hitColumns != cols) {
-      hitColumns = cols;
-      ++generation;
+    const ResultColumns& rc = *cols;
+    if (rc.names.empty()) return -1;  // also keeps the shared empty columns untouched
+    if (!rc.hits) {
+      // About four slots for each column: the table stays sparse.
+      rc.hitBits = std::clamp(static_cast<int>(std::bit_width(4 * rc.names.size() - 1)), 4, 10);
+      rc.hits = std::make_unique<ResultColumns::NameHit[]>(size_t(1) << rc.hitBits);
     }
+    const size_t mask = (size_t(1) << rc.hitBits) - 1;
     // Literals lie close together: the address is mixed so that neighbours take other slots.
     const quint64 mixed = static_cast<quint64>(reinterpret_cast<quintptr>(field.constData())) * 0x9E3779B97F4A7C15ull;
-    NameHit& hit = nameHits[mixed >> 58];
-    if (hit.generation == generation && hit.name.constData() == field.constData() && hit.name.size() == field.size())
-      return hit.index;
+    const size_t first = static_cast<size_t>(mixed >> (64 - rc.hitBits));
+    ResultColumns::NameHit* const slots[2] = {&rc.hits[first], &rc.hits[(first + 1) & mask]};
+    for (ResultColumns::NameHit* hit : slots)
+      if (hit->name.constData() == field.constData() && hit->name.size() == field.size() && !hit->name.isNull())
+        return hit->index;
     const int index = lookUp(field);
-    hit = {field, generation, index};
+    // The newest name takes the first slot; a name there moves on to the second.
+    if (!slots[0]->name.isNull()) *slots[1] = std::move(*slots[0]);
+    *slots[0] = {field, index};
     return index;
   }
   int need(const QString& field) const {
@@ -984,8 +981,9 @@ void Query::post() {
   const bool reread =
       !d->readBack ? false : updated ? d->rereadWritten(t, w, *updated, d->cur) : d->rereadRow(w, d->cur);
   d->seenChanges = sqlite3_total_changes64(c.handle());
+  // The edit buffer is dropped below: its values move into the row.
   for (int i = 0; i < d->ncols; ++i)
-    if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = d->buffer[i];
+    if (d->modified[i] && !(reread && w.tableColumn[i] >= 0)) d->cell(d->cur, i) = std::move(d->buffer[i]);
   d->buffer.clear();
   d->modified.clear();
   d->state = State::Browse;

@@ -82,6 +82,36 @@ TEST(ReminderDate, PaidUntilLessTheReminderDaysOfARentedHouse) {
   EXPECT_TRUE(snapshot::UpdateReminderDate(*c, u("1#1'01"), false));
 }
 
+TEST(ReminderDate, TheHouseRowIsWrittenOnlyWhenTheDateChanges) {
+  auto c = freshDb();
+  rented(*c, 101, "1#101", "1000", d(2024, 5, 20), 0);
+  const QString sql = QStringLiteral("select zjyxq_ys from baseinfo where id=101");
+  struct Step {
+    const char* change;  // run before the update; empty for none
+    bool utilities;
+    const char* expected;
+    int rowsWritten;
+  };
+  const Step steps[] = {
+      {"", false, "2024-05-15", 1},                                               // none yet
+      {"", false, "2024-05-15", 0},                                               // already right
+      {"update baseinfo set zjyxq='2024-06-20' where id=101", false, "2024-06-15", 1},  // paid on
+      {"update baseinfo set tq_ts=3 where id=101", false, "2024-06-17", 1},       // other reminder days
+      {"", true, "2024-05-28", 1},                                                // the utilities date
+      {"", true, "2024-05-28", 0},
+      {"update baseinfo set zjyxq_ys='2024-05-28 08:30:00' where id=101", true, "2024-05-28", 1},  // another spelling
+      {"update baseinfo set zjyxq_sd=null where id=101", true, "", 1},           // no date to count from
+      {"", true, "", 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.expected);
+    if (*s.change) c->executeNative(QString::fromLatin1(s.change));
+    ASSERT_TRUE(snapshot::UpdateReminderDate(*c, u("1#101"), s.utilities));
+    EXPECT_EQ(c->changes(), s.rowsWritten);
+    EXPECT_EQ(column(*c, sql, "zjyxq_ys").first(), u(s.expected));
+  }
+}
+
 TEST(Lists, HouseCodesAndCurrentClientNames) {
   auto c = freshDb();
   insertHouse(*c, 101, "1#101", "1000");

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/db/change_mark.h"
 #include "platform/db/schema.h"
 #include "support/test_data.h"
 #include "tests/platform/db/jet_fixture.h"
@@ -206,6 +207,48 @@ TEST(DbRowCheck, ARowChangedByAnotherConnectionIsFoundInsideTheTransaction) {
       EXPECT_EQ(e.message(), QString::fromUtf8("该记录已被其他操作员修改，请刷新后再试!"));
     }
   }
+}
+
+// The data version moves with every commit of another connection, also one that came between two
+// of this connection's transactions, and stands still inside a transaction that holds the write lock.
+TEST(DbChangeMark, AnotherConnectionsCommitMovesTheMarkWhereverItIsTaken) {
+  testdata::SharedFile file;
+  file.setup();
+  auto mine = file.connect(), theirs = file.connect();
+  const auto commitByThem = [&] { theirs->execute("insert into log1(gn) values('x')"); };
+  // Two marks taken in one write transaction (no other connection can commit meanwhile).
+  const auto inWriteTransaction = [&] {
+    db::Transaction t(*mine);
+    mine->execute("insert into log1(gn) values('mine')");
+    const db::ChangeMark first = db::CurrentChangeMark(*mine);
+    const db::ChangeMark second = db::CurrentChangeMark(*mine);
+    t.commit();
+    return std::pair{first, second};
+  };
+
+  const db::ChangeMark before = db::CurrentChangeMark(*mine);
+  EXPECT_EQ(db::CurrentChangeMark(*mine), before);
+  commitByThem();
+  const db::ChangeMark afterTheirs = db::CurrentChangeMark(*mine);
+  EXPECT_NE(afterTheirs.others, before.others);
+
+  const auto [first, second] = inWriteTransaction();
+  EXPECT_EQ(first.others, second.others);
+  EXPECT_NE(first.own, afterTheirs.own);  // this connection's own write
+  commitByThem();
+  // The next write transaction reads the version again: it must see their commit.
+  const auto [next, nextSecond] = inWriteTransaction();
+  EXPECT_NE(next.others, first.others);
+  EXPECT_EQ(next.others, nextSecond.others);
+  // Nor may a rolled-back transaction's version be taken for the next one's.
+  {
+    db::Transaction t(*mine);
+    mine->execute("insert into log1(gn) values('lost')");
+    (void)db::CurrentChangeMark(*mine);
+  }
+  commitByThem();
+  const db::ChangeMark afterRollback = inWriteTransaction().first;
+  EXPECT_NE(afterRollback.others, next.others);
 }
 
 // A new installation's data file gets the common house types and payment ways once, with ids
@@ -420,6 +463,30 @@ TEST_F(Dataset, KeptNamesFollowTheColumnsOfEachOpen) {
   }
 }
 
+// Names found once are found again by every dataset on the same text: each name must give its own
+// column, also names made afresh whose text may take the place a freed one had, names in other
+// letter case, and more names than fit in the table together.
+TEST_F(Dataset, EveryDatasetOnATextFindsEachNameItsColumn) {
+  QString columns;
+  for (int i = 0; i < 300; ++i) columns += QStringLiteral("%1c%2 INTEGER").arg(i ? "," : "").arg(i);
+  conn->executeNative(QStringLiteral("CREATE TABLE wide (%1)").arg(columns));
+  const QString sql = QStringLiteral("select * from wide");
+  db::Query first(conn.get()), second(conn.get());
+  first.open(sql);
+  const QStringList names = first.fieldNames();
+  ASSERT_EQ(names.size(), 300);
+  for (int round = 0; round < 3; ++round) {
+    db::Query& q = round == 1 ? second : first;
+    if (round == 1) q.open(sql);
+    for (int i = 0; i < names.size(); ++i) {
+      // A fresh copy each time: freed at the end of the step, its place free for the next name.
+      const QString name = round == 2 ? names[i].toUpper() : QString(names[i].data(), names[i].size());
+      ASSERT_EQ(q.fieldIndex(name), names.indexOf(names[i])) << qPrintable(name) << " round " << round;
+    }
+    EXPECT_EQ(q.fieldIndex(QStringLiteral("nosuch")), -1);
+  }
+}
+
 // Date-times read lately are handed out again: every moment must still come back as itself,
 // also moments read in turn that are kept in the same place (512 s apart) and a day apart.
 TEST_F(Dataset, EveryDateTimeReadComesBackAsItsOwnMoment) {
@@ -467,10 +534,16 @@ TEST_F(Dataset, EditPostRoundTripsEveryColumnKind) {
     const char* field;
     QVariant value;
     QVariant shown;       // the dataset's value after post
-    const char* stored;   // typeof:value in the table
+    QString stored;       // typeof:value in the table
   };
+  // Texts of every width, short and long, and characters beyond the basic plane.
+  const QString longest = QString(256, QChar(0x6237));  // three bytes each: 768 in all
+  const QString longer = longest + QStringLiteral("😀a");
   const Case cases[] = {
       {"zkhname", QStringLiteral("李四 O'Brien #1"), QStringLiteral("李四 O'Brien #1"), "text:李四 O'Brien #1"},
+      {"zkhname", longest, longest, "text:" + longest},
+      {"zkhname", longer, longer, "text:" + longer},
+      {"zkhname", QStringLiteral("𠀀😀"), QStringLiteral("𠀀😀"), QStringLiteral("text:𠀀😀")},
       {"memo", QString(""), QString(""), "text:"},
       {"jfdate", 28, 28LL, "integer:28"},
       {"istrue", false, false, "integer:0"},
@@ -491,7 +564,7 @@ TEST_F(Dataset, EditPostRoundTripsEveryColumnKind) {
     EXPECT_EQ(q.value(c.field), c.shown) << c.field;
     q.reopen();
     EXPECT_EQ(q.value(c.field), c.shown) << c.field;
-    EXPECT_EQ(stored(QStringLiteral("select %1 as x from client_into where id=2").arg(c.field)), QString::fromUtf8(c.stored))
+    EXPECT_EQ(stored(QStringLiteral("select %1 as x from client_into where id=2").arg(c.field)), c.stored)
         << c.field;
   }
   // A yes/no column set to NULL takes its default.
