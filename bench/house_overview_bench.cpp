@@ -15,20 +15,52 @@
 namespace {
 
 // The overview's reads and writes as raw statements: the lines, the contract histories, the
-// month's bills, check-ins and check-outs, one update per line and the state updates.
+// month's bills with the fees a line shows, check-ins and check-outs, arrears and prepaid rent in
+// money, one update per line and the state updates.
 double rawOverview(sqlite3* h) {
   std::vector<const char*> statements = bench::rawLineStatements();
   statements.insert(statements.end(), {
       "select fw_code,lxdh from client_into where istrue=1",
       "select rowid,* from start_month_yw",
-      "select fw_code,lxr,sum(ysje),sum(fwzj),sum(rsfy) from cb where isover=0 and thismonth='202407' group by fw_code,lxr",
-      "select fw_code,lxr,sum(ssje),sum(fwzj),sum(rsfy) from cb where isover=1 and thismonth='202407' group by fw_code,lxr",
-      "select fw_code,sum(hj),sum(yjfy) from client_into where istrue=1 and startdate>='2024-07-01' and "
-      "startdate<'2024-08-01' group by fw_code",
-      "select fw_code,lxr,sum(tfje) from tf where tfdate>='2024-07-01' and tfdate<'2024-08-01' group by fw_code,lxr",
+      "select fw_code,lxr,sum(coalesce(ysje,0)),sum(fwzj),sum(rsfy),sum(lsfy),sum(ydfy),sum(mqfy),sum(dsf),sum(swf),"
+      "sum(field1),sum(field2),sum(field3),sum(field4),sum(field5),sum(field6),sum(ft_sf),sum(ft_df),sum(znj) from cb "
+      "where isover=0 and thismonth='202407' group by fw_code,lxr order by fw_code,lxr",
+      "update start_month_yw set dqqf=dqqf*zj where expand10=1 and dqqf<>0",
+      "update start_month_yw set dqqf=dqqf+coalesce(yskye,0) where expand10=1 and coalesce(yskye,0)<>0",
+      "update start_month_yw set dqys=0 where dqys<0",
+      "update start_month_yw set dqys=dqys*zj where expand10=1 and dqys>0",
+      "select fw_code,lxr,sum(coalesce(ssje,0)),sum(coalesce(fwzj,0)),sum(coalesce(rsfy,0)),sum(coalesce(lsfy,0)),"
+      "sum(coalesce(ydfy,0)),sum(coalesce(mqfy,0)),sum(coalesce(dsf,0)),sum(coalesce(swf,0)),sum(coalesce(field1,0)),"
+      "sum(coalesce(field2,0)),sum(coalesce(field3,0)),sum(coalesce(field4,0)),sum(coalesce(field5,0)),"
+      "sum(coalesce(field6,0)),sum(coalesce(ft_sf,0)),sum(coalesce(ft_df,0)),sum(coalesce(znj,0)) from cb where "
+      "isover=1 and thismonth='202407' group by fw_code,lxr order by fw_code,lxr",
+      "select fw_code,sum(coalesce(hj,0)),sum(coalesce(yjfy,0)),sum(coalesce(yj1,0)),sum(coalesce(yj2,0)),"
+      "sum(coalesce(yj3,0)),sum(coalesce(yj4,0)),sum(coalesce(rzds,0)),sum(coalesce(rzqt,0)),sum(coalesce(field1,0)),"
+      "sum(coalesce(field2,0)),sum(coalesce(field3,0)),sum(coalesce(field4,0)),sum(coalesce(field5,0)),"
+      "sum(coalesce(field6,0)) from client_into where istrue=1 and startdate>='2024-07-01' and startdate<'2024-08-01' "
+      "group by fw_code order by fw_code",
+      "select fw_code,zjyxq_zx,sum(coalesce(hj,0)),sum(coalesce(yjfy,0)),sum(coalesce(yj1,0)),sum(coalesce(yj2,0)),"
+      "sum(coalesce(yj3,0)),sum(coalesce(yj4,0)),sum(coalesce(rzds,0)),sum(coalesce(rzqt,0)),sum(coalesce(field1,0)),"
+      "sum(coalesce(field2,0)),sum(coalesce(field3,0)),sum(coalesce(field4,0)),sum(coalesce(field5,0)),"
+      "sum(coalesce(field6,0)) from client_into where istrue=1 and startdate>='2024-07-01' and startdate<'2024-08-01' "
+      "group by fw_code,zjyxq_zx order by fw_code,zjyxq_zx",
+      "select fw_code,lxr,lxdh,tfdate,-sum(coalesce(tfje,0)),sum(coalesce(thfz,0)),-sum(coalesce(yj1,0)),"
+      "-sum(coalesce(yj2,0)),-sum(coalesce(yj3,0)),-sum(coalesce(yj4,0)),sum(coalesce(dsf,0)),sum(coalesce(swf,0)),"
+      "sum(coalesce(field1,0)),sum(coalesce(field2,0)),sum(coalesce(field3,0)),sum(coalesce(field4,0)),"
+      "sum(coalesce(field5,0)),sum(coalesce(field6,0)),sum(coalesce(rsfy,0)),sum(coalesce(lsfy,0)),"
+      "sum(coalesce(ydfy,0)),sum(coalesce(mqfy,0)) from tf where tfdate>='2024-07-01' and tfdate<'2024-08-01' "
+      "group by fw_code,lxr,lxdh,tfdate order by fw_code,lxr,lxdh,tfdate",
+      "select fw_code,sum(coalesce(ssje,0)),sum(coalesce(fwzj,0)),sum(coalesce(dsf,0)),sum(coalesce(swf,0)),"
+      "sum(coalesce(field1,0)),sum(coalesce(field2,0)),sum(coalesce(field3,0)),sum(coalesce(field4,0)),"
+      "sum(coalesce(field5,0)),sum(coalesce(field6,0)),sum(coalesce(rsfy,0)),sum(coalesce(lsfy,0)),"
+      "sum(coalesce(ydfy,0)),sum(coalesce(mqfy,0)) from cb where zjyxq>='2024-07-01' and zjyxq<'2024-08-01' and "
+      "fw_code in (select fw_code from start_month_yw where expand10=0) group by fw_code order by fw_code",
       "update start_month_yw set nbbm='空房' where expand10=0",
-      "update start_month_yw set nbbm='已收' where expand10=1 and bysf>0",
-      "update start_month_yw set nbbm='未收' where expand10=1 and byws>0"});
+      "update start_month_yw set nbbm='已收' where expand10=1 and coalesce(sflx,'')<>'退房' and bysf>0",
+      "update start_month_yw set nbbm='未收' where expand10=1 and byws>0",
+      "update start_month_yw set nbbm='已收' where coalesce(nbbm,'')=''",
+      "update start_month_yw set nbbm='欠费',sflx='' where expand10=1 and coalesce(sflx,'')<>'退房' and "
+      "fw_code not like '%(入)' and zjyxq<'2024-07-15'"});
   return bench::runRaw(h, statements,
                        "update start_month_yw set month1=?1,zj1=?2,cjts=?3,dqqf=?4,dqys=?5,mj1=?6 where rowid=?7", 2);
 }

@@ -74,19 +74,27 @@ inline bool writeSettledRentFile(const QString& dir, int houses) {
   return true;
 }
 
-// The reads both report rebuilds start with: the lines of the houses and their contracts' history.
+// The reads and writes both report rebuilds start with: the reminder dates, the lines of the
+// houses (the columns the rebuilds insert), their contracts' history and the booking deposits.
 inline std::vector<const char*> rawLineStatements() {
   return {
       "delete from start_month_yw",
-      "insert into start_month_yw(fw_id,fw_code,glc,bm_id,expand10,zj,yskye,zjyxq,hth,jzlx,hj,htze) select a.id,a.code,"
-      "a.expand30,a.bm_id,a.expand10,a.expand5,a.yskye,a.zjyxq,b.hth,b.jzlx,b.yjfy,b.bszj from baseinfo a join "
-      "client_into b on a.code=b.fw_code and b.istrue=1 where a.flag=4",
-      "insert into start_month_yw(fw_id,fw_code,glc,bm_id,expand10) select id,code,expand30,bm_id,expand10 from "
-      "baseinfo where flag=4 and expand10=0",
+      "update baseinfo set zjyxq_ys=date(zjyxq,'-'||tq_ts||' days') where flag=4 and expand10=1",
+      "insert into start_month_yw(tfdate,mj,jfdate,hth,hj,fw_id,nbbm,fw_code,glc,yskye,zjyxq,bm_id,startdate,enddate,"
+      "jzlx,yj,khname,zj,zlq,htze,expand10,tp,zjyxq_ys,month1,month2,month3,month4,month5,month6,month7,month8,"
+      "month9,month10,month11,month12) select a.expand9,coalesce(a.expand1,0),b.jfdate,b.hth,b.yjfy,a.id,a.dxze,"
+      "a.code,a.expand30,coalesce(a.yskye,0),a.zjyxq,a.bm_id,b.startdate,b.enddate,b.jzlx,b.sbyj,b.zkhname,a.expand5,"
+      "(strftime('%Y',b.enddate)-strftime('%Y',b.startdate))*12+strftime('%m',b.enddate)-strftime('%m',b.startdate),"
+      "b.bszj,a.expand10,a.tp,a.zjyxq_ys,0,0,0,0,0,0,0,0,0,0,0,0 from baseinfo a join client_into b on "
+      "a.code=b.fw_code and b.istrue=1 where a.flag=4 order by a.bm_id",
+      "insert into start_month_yw(tfdate,mj,fw_id,nbbm,fw_code,glc,bm_id,expand10,tp,month1,month2,month3,month4,"
+      "month5,month6,month7,month8,month9,month10,month11,month12) select expand9,coalesce(expand1,0),id,dxze,code,"
+      "expand30,bm_id,expand10,tp,0,0,0,0,0,0,0,0,0,0,0,0 from baseinfo where flag=4 and expand10=0",
       "select fw_code,hth,sum(fwzj),sum(julianday(cldate)-julianday(cb_update)) from cb where isover=1 group by fw_code,hth",
       "select fw_code,hth,fwzj,cb_update,zjyxq from cb where isover=1 and zjyxq>='2024-01-01' and cb_update<'2025-01-01' "
       "order by thismonth,id",
-      "select fw_code,hth,yjfy,startdate,zjyxq_zx from client_into order by id",
+      "select fw_code,hth,yjfy,startdate,zjyxq_zx from client_into where hth is not null order by id",
+      "select code,sum(expand12) from baseinfo where flag=29 group by code",
   };
 }
 

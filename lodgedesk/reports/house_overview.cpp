@@ -189,6 +189,7 @@ void AddMonthReceipts(db::Connection& c, const QString& month, bool byPaidUntil,
   const QHash<QString, Group> checkouts = checkoutsOfMonth(c, month);
 
   db::Query lines(&c);
+  lines.setReadBackOnPost(false);
   // Vacant lines carry no balance and are never visited.
   lines.open(s("select * from start_month_yw where expand10=true and (iif(isnull(byws),0,byws)+"
                "iif(isnull(dqqf),0,dqqf)+iif(isnull(dqys),0,dqys)-yskye=0 or dqys>0)"));
@@ -256,6 +257,8 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
     q.open(QStringLiteral("select fw_code,lxdh from client_into where istrue=true"));
     for (q.first(); !q.eof(); q.next()) phones.insert(key(q.value(QStringLiteral("fw_code"))), q.value(QStringLiteral("lxdh")));
 
+    // Each line is written once and not read again: its posts spare the read-back.
+    q.setReadBackOnPost(false);
     q.open(QStringLiteral("select * from start_month_yw"));
     const int total = q.recordCount();
     int done = 0;
@@ -316,6 +319,7 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
                            // found by house code instead of reading every bill.
                            QStringLiteral(" and fw_code in (select fw_code from start_month_yw where expand10=false)") +
                            QStringLiteral(" group by fw_code order by fw_code"));
+    q.setReadBackOnPost(false);
     q.open(QStringLiteral("select * from start_month_yw where expand10=false"));
     for (q.first(); !q.eof(); q.next()) {
       const QString house = key(q.value(QStringLiteral("fw_code")));

@@ -323,6 +323,7 @@ void AddMonthReceivables(db::Connection& c, const QString& month, bool byPaidUnt
              (byPaidUntil ? InMonth(QStringLiteral("zjyxq"), month) : QStringLiteral("thismonth=") + db::quote(month)) +
              QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
   db::Query lines(&c);
+  lines.setReadBackOnPost(false);  // each line is written once and not read again
   lines.open(QStringLiteral("select * from start_month_yw where expand10=true"));
   for (lines.first(); !lines.eof(); lines.next()) {
     if (monthText(lines.asDate(QStringLiteral("zjyxq"))) != month) continue;
