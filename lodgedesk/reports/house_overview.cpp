@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QVariantMap>
+#include <memory>
 #include <vector>
 
 #include "lodgedesk/reports/year_dashboard.h"
@@ -53,11 +54,16 @@ QString sums(const QStringList& columns) {
   return out.join(QLatin1Char(','));
 }
 
-// One row of a grouped select, by field name.
+// One row of a grouped select, by field name; the names are shared by the rows of the select.
 struct Group {
-  QVariantMap v;
-  Money m(const QString& f) const { return Money::fromYuan(v.value(f).toDouble()); }
-  QVariant operator[](const QString& f) const { return v.value(f); }
+  std::shared_ptr<const QHash<QString, int>> names;
+  std::vector<QVariant> values;
+  Money m(const QString& f) const { return Money::fromYuan((*this)[f].toDouble()); }
+  QVariant operator[](const QString& f) const {
+    if (!names) return {};
+    const auto i = names->constFind(f);
+    return i == names->cend() ? QVariant() : values[static_cast<size_t>(*i)];
+  }
 };
 
 // The first group of each house of a select ordered by house code and then the group's key.
@@ -65,13 +71,19 @@ QHash<QString, Group> firstGroups(db::Connection& c, const QString& sql) {
   QHash<QString, Group> out;
   db::Query q(&c);
   q.open(sql);
-  const QStringList names = q.fieldNames();
+  const QStringList fieldNames = q.fieldNames();
+  auto names = std::make_shared<QHash<QString, int>>();
+  // A name given twice reads as its first column.
+  for (int i = fieldNames.size() - 1; i >= 0; --i) names->insert(fieldNames[i], i);
+  const int code = q.fieldIndex(QStringLiteral("fw_code"));
   for (q.first(); !q.eof(); q.next()) {
-    const QString k = key(q.value(QStringLiteral("fw_code")));
+    const QString k = key(q.value(code));
     if (out.contains(k)) continue;
     Group g;
-    for (const QString& n : names) g.v.insert(n, q.value(n));
-    out.insert(k, g);
+    g.names = names;
+    g.values.reserve(static_cast<size_t>(fieldNames.size()));
+    for (int i = 0; i < fieldNames.size(); ++i) g.values.push_back(q.value(i));
+    out.insert(k, std::move(g));
   }
   return out;
 }
