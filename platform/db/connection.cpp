@@ -869,6 +869,7 @@ QVariant readColumn(sqlite3_stmt* st, int i, ColumnKind kind) {
 
 namespace {
 constexpr qint64 kJulianDayOf1970 = 2440588;
+constexpr qsizetype kKeptTextLongest = 32;  // longer texts seldom repeat
 }  // namespace
 
 QDateTime localDateTime(const QDate& date, int hour, int minute, int second) {
@@ -889,12 +890,13 @@ QDateTime localDateTime(const QDate& date, int hour, int minute, int second) {
   return k.moment;
 }
 
-QString textOf(const char* bytes, qsizetype length) {
-  constexpr qsizetype kLongest = 32;
-  if (length == 0 || length > kLongest) return QString::fromUtf8(bytes, length);
+namespace {
+// The kept string of short UTF-8 bytes, made when they are not the bytes kept in their slot;
+// valid until the next call on this thread.
+const QString& keptText(const char* bytes, qsizetype length) {
   struct Kept {
     qsizetype length = -1;
-    char bytes[kLongest];
+    char bytes[kKeptTextLongest];
     QString text;
   };
   constexpr size_t kSlots = 4096;
@@ -907,6 +909,12 @@ QString textOf(const char* bytes, qsizetype length) {
     k.length = length;
   }
   return k.text;
+}
+}  // namespace
+
+QString textOf(const char* bytes, qsizetype length) {
+  if (length == 0 || length > kKeptTextLongest) return QString::fromUtf8(bytes, length);
+  return keptText(bytes, length);
 }
 
 QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, ColumnKind kind) {
@@ -935,7 +943,8 @@ QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, Colu
         if (t == "true" || t == "1" || t == "-1") return QVariant(true);
         if (t == "false" || t == "0") return QVariant(false);
       }
-      return QVariant(textOf(p, n));
+      if (n == 0 || n > kKeptTextLongest) return QVariant(QString::fromUtf8(p, n));
+      return QVariant(keptText(p, n));
     }
     default:
       return QVariant(QByteArray(p, n));
