@@ -82,8 +82,9 @@ int settleRound(TDM& dm, int round) {
   return made;
 }
 
-// The reminder dates as the program keeps them: set for every let house at login and again for a
-// house after its payment moved its paid-up-to date.
+// The reminder dates as the program keeps them: set for every let house at each login. A house's
+// next bill comes about a month after its payment, with logins in between, so its reminder date
+// has followed the payment by then (a bill made on the day of its house's payment rewrites it).
 void setReminderDates(db::Connection& c) {
   c.executeNative("UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq, -(tq_ts)) WHERE flag = 4 AND expand10 = 1");
 }
