@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,8 +82,9 @@ int settleRound(TDM& dm, int round) {
   return made;
 }
 
-// The reminder dates as the program keeps them: set for every let house at login and again for a
-// house after its payment moved its paid-up-to date.
+// The reminder dates as the program keeps them: set for every let house at each login. A house's
+// next bill comes about a month after its payment, with logins in between, so its reminder date
+// has followed the payment by then (a bill made on the day of its house's payment rewrites it).
 void setReminderDates(db::Connection& c) {
   c.executeNative("UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq, -(tq_ts)) WHERE flag = 4 AND expand10 = 1");
 }
@@ -148,9 +150,14 @@ double rawInsertMs(sqlite3* h, const BillRows& rows, bool perRow) {
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-void report(const char* what, int bills, qint64 ms, double rawMs, double targetMs) {
+// The process's processor time in milliseconds: on a busy machine the wall clock also counts
+// other programs' turns.
+double cpuMs() { return std::clock() * 1000.0 / CLOCKS_PER_SEC; }
+
+void report(const char* what, int bills, qint64 ms, double cpu, double rawMs, double targetMs) {
   std::printf("%-26s %6d bills %7lld ms %7.0f bills/s  target < %.0f ms: %s\n", what, bills,
               static_cast<long long>(ms), ms > 0 ? bills * 1000.0 / ms : 0.0, targetMs, ms < targetMs ? "met" : "NOT MET");
+  std::printf("%-26s %.0f ms of processor time\n", "", cpu);
   std::printf("%-26s raw SQLite inserting the same %d bill rows with the same indexes %.0f ms, layer/raw %.1f\n", "",
               bills, rawMs, rawMs > 0 ? ms / rawMs : 0.0);
 }
@@ -217,12 +224,15 @@ int main(int argc, char** argv) {
   setReminderDates(c);
   int made = 0;
   qint64 ms = 0;
+  double cpu = 0;
   const qlonglong before = maxBillId(c);
   for (int round = 0; round < 2; ++round) {
     t.restart();
+    const double cpuStart = cpuMs();
     timeStatements(c.handle());
     made += settleRound(dm, round);
     ms += t.elapsed();
+    cpu += cpuMs() - cpuStart;
     printStatementTimes(c.handle());
     payRound(c);
   }
@@ -233,19 +243,22 @@ int main(int argc, char** argv) {
     deleteBillRows(c.handle(), before);
     rawMs = rawInsertMs(c.handle(), rows, true);
   }
-  report("one transaction per bill", made, ms, rawMs, 4000);
+  report("one transaction per bill", made, ms, cpu, rawMs, 4000);
 
   // The same 10,000 bills as one command kept whole: each bill writes straight into its transaction.
   made = 0;
   ms = 0;
+  cpu = 0;
   const qlonglong between = maxBillId(c);
   for (int round = 2; round < 4; ++round) {
     t.restart();
+    const double cpuStart = cpuMs();
     timeStatements(c.handle());
     db::Transaction all(c, db::Transaction::Nested::Joined);
     made += settleRound(dm, round);
     all.commit();
     ms += t.elapsed();
+    cpu += cpuMs() - cpuStart;
     printStatementTimes(c.handle());
     payRound(c);
   }
@@ -255,6 +268,6 @@ int main(int argc, char** argv) {
     deleteBillRows(c.handle(), between);
     rawMs = rawInsertMs(c.handle(), rows, false);
   }
-  report("all in one transaction", made, ms, rawMs, 2000);
+  report("all in one transaction", made, ms, cpu, rawMs, 2000);
   return 0;
 }

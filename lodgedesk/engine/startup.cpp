@@ -68,7 +68,6 @@ void TDM::runRepairs() {
 
 void TDM::StartupMaintenance() {
   if (state.StartupMaintenanceDone) return;
-  db::Query& q = cdsPublic;
 
   // Repairs, in one transaction. When another operator holds the file longer than one busy
   // wait, they are left for the next login and the counters follow at once. Inside, a

@@ -1053,7 +1053,7 @@ void TfrmFw::DeleteHouse() {
 void TfrmFw::EditHouse2() {
   if (!cdsFw.isOpen() || cdsFw.isEmpty()) return ui::info(QStringLiteral("没有需要编辑的房屋信息!"));
   if (!dm_.CheckReviewLock(cdsFw)) return;
-  memory_ = {QString(), cdsFw.asString(QStringLiteral("dxze"))};
+  memory_ = {QString(), cdsFw.asString(QStringLiteral("dxze")), QString()};
   GetCtrBaseinfo().BaseEdit(dm_, cdsFw, edtDxze2_, *form_, true);
 }
 

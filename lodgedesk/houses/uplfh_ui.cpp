@@ -56,7 +56,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   fillBaseLists();
   ui::refillOnActivation(this, [this] { return dm_.appState().BaseDataChanges; }, [this] { fillBaseLists(); });
 
-  auto box = [&](const QString& title, const char* name, int columns) {
+  auto box = [&](const QString& title, const char* name) {
     auto* g = new QGroupBox(title, this);
     g->setObjectName(QLatin1String(name));
     auto* grid = new QGridLayout(g);
@@ -77,7 +77,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     return e;
   };
 
-  auto [prices, pg] = box(QStringLiteral("房屋价格"), "grpPrices", 4);
+  auto [prices, pg] = box(QStringLiteral("房屋价格"), "grpPrices");
   int i = 0;
   QLineEdit* area = place(pg, i, 4, QStringLiteral("expand1"), QStringLiteral("面积："));
   QLineEdit* price = place(pg, i, 4, QStringLiteral("expand2"), QStringLiteral("租金单价："));
@@ -104,7 +104,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   pg->addWidget(new QLabel(QStringLiteral("押金合计："), prices), i / 4, (i % 4) * 2, Qt::AlignRight);
   pg->addWidget(edtDepositTotal_, i / 4, (i % 4) * 2 + 1);
 
-  auto [fees, fg] = box(QStringLiteral("房屋费用"), "grpFees", 4);
+  auto [fees, fg] = box(QStringLiteral("房屋费用"), "grpFees");
   i = 0;
   place(fg, i, 4, QStringLiteral("expand13"), nameOrDefault(s.FeeNameTv, "电视费") + QStringLiteral("："));
   place(fg, i, 4, QStringLiteral("expand14"), nameOrDefault(s.FeeNameOther, "其他费") + QStringLiteral("："));
@@ -124,7 +124,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     place(fg, i, 4, QStringLiteral("zd%1").arg(m + 1),
           nameOrDefault(s.MeterNames[size_t(m)], meterFallback[m]) + QStringLiteral("最低用量："));
 
-  auto [devices, dg] = box(QStringLiteral("设备信息"), "grpDevices", 5);
+  auto [devices, dg] = box(QStringLiteral("设备信息"), "grpDevices");
   i = 0;
   for (int d = 1; d <= 20; ++d)
     place(dg, i, 5, QStringLiteral("sbsl%1").arg(d),
@@ -132,7 +132,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
               QStringLiteral("(个)："));
 
   if (home_) {
-    auto [listing, lg] = box(QStringLiteral("房源网络推广信息"), "grpListing", 4);
+    auto [listing, lg] = box(QStringLiteral("房源网络推广信息"), "grpListing");
     int k = 0;
     auto choice = [&, lg = lg, listing = listing](const char* column, const char* caption, const QStringList& items,
                                                   const char* initial) {

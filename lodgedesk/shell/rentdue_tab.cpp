@@ -181,7 +181,8 @@ void RentDueTab::SendReminders() {
                     progress_->setValue(0);
                   },
                   [this](int done) { progress_->setValue(done); },
-                  [this](const QString& line) { log_->appendPlainText(line); }};
+                  [this](const QString& line) { log_->appendPlainText(line); },
+                  {}};
   SendRentDueReminders(*unread_, account, dx2, DM->state.OperatorName, Clock::now(), sink);
   setBusy(false);
   ui::info(rentDueText("未抄表数据短信,群发通知缴费发送完毕！"));

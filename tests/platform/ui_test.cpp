@@ -316,7 +316,9 @@ TEST(QtDialogs, AWindowIsShownAtItsOwnSizeWithinTheScreen) {
     EXPECT_EQ(window.size(), c.shown);
     EXPECT_GE(window.x(), 0);
     EXPECT_GE(window.y(), 0);
-    if (c.shown.height() + frame.height() <= 768) EXPECT_LE(window.y() + c.shown.height() + frame.height(), 768);
+    if (c.shown.height() + frame.height() <= 768) {
+      EXPECT_LE(window.y() + c.shown.height() + frame.height(), 768);
+    }
   }
   // A window without a size of its own gets its layout's, not a shrunken one.
   QDialog plain;

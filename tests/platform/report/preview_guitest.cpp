@@ -49,6 +49,8 @@ void writeList(const QString& name) {
   ASSERT_TRUE(saveTemplate(t, templatePath(name), nullptr));
 }
 
+}  // namespace
+
 class PrintingWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,8 +69,6 @@ class PrintingWindows : public ::testing::Test {
   SimplePrintEnvironment env;
   ui::ScriptedDialogs dialogs;
 };
-
-}  // namespace
 
 TEST_F(PrintingWindows, PreviewOpensAtRealSizeOnPageOneAndPages) {
   const auto rows = reportfixture::numberedRows(25);  // 10 + 10 + 5
