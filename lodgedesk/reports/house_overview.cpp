@@ -183,10 +183,15 @@ void AddMonthReceipts(db::Connection& c, const QString& month, bool byPaidUntil,
                       const std::function<void(int, int)>& progress) {
   db::Transaction t(c);
   const QString billMonth = byPaidUntil ? dash::InMonth(QStringLiteral("zjyxq"), month) : QStringLiteral("thismonth=") + db::quote(month);
+  // By bill month the paid bills are found through the month's index: on isover's own index
+  // SQLite would read every paid bill of every year. By paid-up-to date the (isover, zjyxq) index
+  // serves both conditions.
+  const QString paidBill = byPaidUntil ? QStringLiteral("isover=true") : QStringLiteral("isover+0=true");
   const QString checkinMonth = dash::InMonth(byPaidUntil ? QStringLiteral("zjyxq_zx") : QStringLiteral("startdate"), month);
   const QHash<QString, Group> paid = firstGroups(
       c, QStringLiteral("select fw_code,lxr,sum(iif(isnull(ssje),0,ssje)) as got,") + sums(billFees()) +
-             QStringLiteral(" from cb where isover=true and ") + billMonth + QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
+             QStringLiteral(" from cb where ") + paidBill + QStringLiteral(" and ") + billMonth +
+             QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
   const QString checkinSums = s("sum(iif(isnull(hj),0,hj)) as hj,sum(iif(isnull(yjfy),0,yjfy)) as yjfy,"
                                 "sum(iif(isnull(yj1),0,yj1)) as yj1,sum(iif(isnull(yj2),0,yj2)) as yj2,"
                                 "sum(iif(isnull(yj3),0,yj3)) as yj3,sum(iif(isnull(yj4),0,yj4)) as yj4,"
