@@ -20,10 +20,13 @@ Checkpointer::~Checkpointer() {
 
 void Checkpointer::install(sqlite3* h) { sqlite3_wal_hook(h, &Checkpointer::onCommit, this); }
 
-int Checkpointer::copiesDone() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return copiesDone_;
+namespace {
+// Copies what it can without waiting for readers or the writer; what is left waits for the next
+// copy.
+void copyBack(sqlite3* h, const char* database) {
+  sqlite3_wal_checkpoint_v2(h, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
+}  // namespace
 
 int Checkpointer::onCommit(void* self, sqlite3* h, const char* database, int pages) {
   auto* c = static_cast<Checkpointer*>(self);
@@ -35,7 +38,7 @@ int Checkpointer::onCommit(void* self, sqlite3* h, const char* database, int pag
     failed = c->failed_;
   }
   if (!main || failed) {
-    if (pages >= kBackgroundPages) sqlite3_wal_checkpoint_v2(h, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (pages >= kBackgroundPages) copyBack(h, database);
   } else if (pages >= kForegroundPages) {
     // The thread's copy in progress is waited for, and the thread waits for this one.
     {
@@ -43,7 +46,7 @@ int Checkpointer::onCommit(void* self, sqlite3* h, const char* database, int pag
       c->copied_.wait(lock, [c] { return !c->copying_; });
       c->foreground_ = true;
     }
-    sqlite3_wal_checkpoint_v2(h, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    copyBack(h, database);
     {
       std::lock_guard<std::mutex> lock(c->mutex_);
       c->foreground_ = false;
@@ -84,13 +87,10 @@ void Checkpointer::run() {
       pending_ = false;
       copying_ = true;
     }
-    // Copies what it can without waiting for readers or the writer; what is left waits for the
-    // next wake.
-    const int rc = sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    copyBack(h, "main");
     {
       std::lock_guard<std::mutex> lock(mutex_);
       copying_ = false;
-      if (rc == SQLITE_OK) ++copiesDone_;
     }
     copied_.notify_all();
   }

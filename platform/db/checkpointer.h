@@ -28,8 +28,6 @@ class Checkpointer {
 
   // Takes over the automatic checkpoints of the saving connection h.
   void install(sqlite3* h);
-  // Copies finished by the thread so far.
-  int copiesDone() const;
 
  private:
   static int onCommit(void* self, sqlite3* h, const char* database, int pages);
@@ -47,7 +45,6 @@ class Checkpointer {
   std::condition_variable copied_;
   // The thread could not open the file: the saving connection copies back at the usual bound.
   bool failed_ = false;
-  int copiesDone_ = 0;
   std::thread thread_;
 };
 
