@@ -82,20 +82,16 @@ int settleRound(TDM& dm, int round) {
   return made;
 }
 
-// The reminder dates as the program keeps them: set for every let house at each login. A house's
-// next bill comes about a month after its payment, with logins in between, so its reminder date
-// has followed the payment by then (a bill made on the day of its house's payment rewrites it).
-void setReminderDates(db::Connection& c) {
-  c.executeNative("UPDATE baseinfo SET zjyxq_ys = jet_dateplus(zjyxq, -(tq_ts)) WHERE flag = 4 AND expand10 = 1");
-}
-
 // The payment of every round's bill, outside the timing: the paid-up-to dates move on a month.
-void payRound(db::Connection& c) {
+// Then the reminder dates as the login sets them: a house's next bill comes about a month after
+// its payment, with logins in between (a bill made on the day of its payment rewrites the date).
+void payRound(TDM& dm) {
+  db::Connection& c = *dm.connection();
   c.executeNative(
       "UPDATE baseinfo SET zjyxq = (SELECT cb.zjyxq FROM cb WHERE cb.fw_id = baseinfo.id ORDER BY cb.id DESC LIMIT 1) "
       "WHERE flag = 4");
   c.executeNative("UPDATE cb SET isover = 1 WHERE isover = 0");
-  setReminderDates(c);
+  dm.UpdateReminderDates();
 }
 
 // The bill rows made after a given id, as SQLite holds them, to be inserted again raw.
@@ -221,7 +217,7 @@ int main(int argc, char** argv) {
 
   // One transaction per bill, as the house window runs the command.
   db::Connection& c = *dm.connection();
-  setReminderDates(c);
+  dm.UpdateReminderDates();  // as at login
   int made = 0;
   qint64 ms = 0;
   double cpu = 0;
@@ -234,7 +230,7 @@ int main(int argc, char** argv) {
     ms += t.elapsed();
     cpu += cpuMs() - cpuStart;
     printStatementTimes(c.handle());
-    payRound(c);
+    payRound(dm);
   }
   double rawMs = 0;
   {
@@ -260,7 +256,7 @@ int main(int argc, char** argv) {
     ms += t.elapsed();
     cpu += cpuMs() - cpuStart;
     printStatementTimes(c.handle());
-    payRound(c);
+    payRound(dm);
   }
   {
     BillRows rows;
