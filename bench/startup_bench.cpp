@@ -28,14 +28,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "lodgedesk/clients/ascidnum.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_shell_ui.h"
-#include "lodgehome/core/home_windows_ui.h"
+#include "common/clients/ascidnum.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/shell/home_shell_ui.h"
+#include "lodgehome/shell/home_windows_ui.h"
 #include "common/engine/backup.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/settings.h"
-#include "lodgedesk/reports/ustat_mx3_ui.h"
+#include "common/reports/ustat_mx3_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/print_environment.h"
 #include "lodgedesk/shell/rentdue_tab.h"

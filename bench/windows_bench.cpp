@@ -12,14 +12,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "lodgedesk/clients/ascidnum.h"
+#include "common/clients/ascidnum.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/settings.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/print_environment.h"
 #include "lodgedesk/windows.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_shell_ui.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/shell/home_shell_ui.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"

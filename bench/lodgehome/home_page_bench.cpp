@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "lodgehome/core/home_alarms.h"
-#include "lodgehome/core/home_reminders.h"
-#include "lodgehome/core/home_repair.h"
+#include "lodgehome/engine/home_alarms.h"
+#include "lodgehome/engine/home_reminders.h"
+#include "lodgehome/engine/home_repair.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "sqlite_insert.h"

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "lodgedesk/reports/charge_reports.h"
-#include "lodgedesk/reports/stat_mx.h"
-#include "lodgehome/core/home_ledger.h"
-#include "lodgehome/core/home_stats.h"
+#include "common/reports/charge_reports.h"
+#include "common/reports/stat_mx.h"
+#include "lodgehome/stats/home_ledger.h"
+#include "lodgehome/stats/home_stats.h"
 #include "platform/db/db.h"
 #include "sqlite_insert.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "cs_library/csFileBase.h"
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/checkout.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/online_session.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/checkout.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/online/online_session.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"

@@ -7,10 +7,10 @@
 #include <QThread>
 #include <cstdio>
 
-#include "lodgehome/core/online_service.h"
-#include "lodgehome/core/service_worker.h"
-#include "lodgehome/core/vacant_publisher.h"
-#include "lodgehome/core/web_promotion.h"
+#include "lodgehome/online/online_service.h"
+#include "lodgehome/online/service_worker.h"
+#include "lodgehome/online/vacant_publisher.h"
+#include "lodgehome/online/web_promotion.h"
 #include "platform/db/db.h"
 #include "platform/remote/online_server.h"
 

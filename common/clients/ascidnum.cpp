@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/ascidnum.h"
+#include "common/clients/ascidnum.h"
 
 #include <QDir>
 #include <QFile>

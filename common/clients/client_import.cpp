@@ -1,8 +1,8 @@
-#include "lodgedesk/clients/client_import.h"
+#include "common/clients/client_import.h"
 
 #include <QRegularExpression>
 
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

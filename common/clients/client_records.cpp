@@ -1,10 +1,10 @@
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "lodgedesk/clients/ascidnum.h"
+#include "common/clients/ascidnum.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/clients/client_widgets_ui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 #include "common/engine/listutil.h"
 #include "platform/db/db.h"
 

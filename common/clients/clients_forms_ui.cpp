@@ -1,7 +1,7 @@
-#include "lodgedesk/clients/clients_forms_ui.h"
+#include "common/clients/clients_forms_ui.h"
 
-#include "lodgedesk/clients/uclient1_ui.h"
-#include "lodgedesk/clients/uclient_ui.h"
+#include "common/clients/uclient1_ui.h"
+#include "common/clients/uclient_ui.h"
 #include "common/shell/ctr_form.h"
 
 void RegisterClientForms(Tclass_ctr_form& dispatcher, DataModule& dm) {

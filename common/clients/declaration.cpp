@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/declaration.h"
+#include "common/clients/declaration.h"
 
 #include "cs_library/csAllClass.h"
 #include "platform/db/db.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/uclient1_ui.h"
+#include "common/clients/uclient1_ui.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -11,7 +11,7 @@
 #include <QTableView>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 #include "common/engine/dm_api.h"
 
 namespace {

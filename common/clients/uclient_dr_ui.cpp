@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/uclient_dr_ui.h"
+#include "common/clients/uclient_dr_ui.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>

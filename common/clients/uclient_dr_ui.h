@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "lodgedesk/clients/client_import.h"
+#include "common/clients/client_import.h"
 
 class DataModule;
 class QLabel;

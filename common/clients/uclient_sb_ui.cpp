@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/uclient_sb_ui.h"
+#include "common/clients/uclient_sb_ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/clients/declaration.h"
+#include "common/clients/declaration.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"

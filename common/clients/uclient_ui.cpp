@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/uclient_ui.h"
+#include "common/clients/uclient_ui.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -15,19 +15,19 @@
 #include <QTableView>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/clients/uclient_dr_ui.h"
-#include "lodgedesk/clients/uclient_sb_ui.h"
-#include "lodgedesk/clients/uga_ui.h"
-#include "lodgedesk/clients/upz_ui.h"
-#include "lodgedesk/clients/usfz_ui.h"
+#include "common/clients/client_records.h"
+#include "common/clients/uclient_dr_ui.h"
+#include "common/clients/uclient_sb_ui.h"
+#include "common/clients/uga_ui.h"
+#include "common/clients/upz_ui.h"
+#include "common/clients/usfz_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/listutil.h"
 #include "common/engine/settings.h"
 #include "common/engine/lookup_checks.h"
 #include "common/engine/widget_controls_ui.h"
-#include "lodgedesk/houses/ctr_baseinfo.h"
-#include "lodgedesk/houses/ufields_ui.h"
+#include "common/houses/ctr_baseinfo.h"
+#include "common/houses/ufields_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/grid_columns.h"
 #include "platform/db/db.h"

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/clients/client_widgets_ui.h"
 
 class DataModule;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/uga_ui.h"
+#include "common/clients/uga_ui.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -12,7 +12,7 @@
 #include <QTableView>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 #include "common/engine/dm_api.h"
 #include "platform/ui/dialogs.h"
 

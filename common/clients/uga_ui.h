@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/clients/client_widgets_ui.h"
 #include "platform/db/db.h"
 
 class DataModule;

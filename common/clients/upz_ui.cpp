@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/upz_ui.h"
+#include "common/clients/upz_ui.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/devices/camera.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/clients/client_widgets_ui.h"
 #include <QDateTime>
 #include <QImage>
 #include <memory>

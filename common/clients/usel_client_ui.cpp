@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/usel_client_ui.h"
+#include "common/clients/usel_client_ui.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/listutil.h"
 #include "common/shell/uhelp.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/usfz_ui.h"
+#include "common/clients/usfz_ui.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/clients/client_records.h"
+#include "common/clients/client_widgets_ui.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 #include "platform/devices/id_card_reader.h"

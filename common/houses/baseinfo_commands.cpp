@@ -1,8 +1,8 @@
-#include "lodgedesk/houses/baseinfo_commands.h"
+#include "common/houses/baseinfo_commands.h"
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/ubaseinfo.h"
-#include "lodgedesk/houses/ubaseinfo1.h"
+#include "common/houses/ubaseinfo.h"
+#include "common/houses/ubaseinfo1.h"
 #include "platform/db/db.h"
 
 bool IsBaseinfo1Kind(const RecordKind& kind) {

@@ -2,8 +2,8 @@
 // The commands of both base-data editors on the kind's dataset, without widgets: add, edit,
 // save, delete and cancel, each switching the form through the record controller's form
 // interface. A window calls them after it has written its inputs into the row.
-#include "lodgedesk/houses/baseinfo_pages.h"
-#include "lodgedesk/houses/ctr_baseinfo.h"
+#include "common/houses/baseinfo_pages.h"
+#include "common/houses/ctr_baseinfo.h"
 
 class QObject;
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/baseinfo_editor_ui.h"
+#include "common/houses/baseinfo_editor_ui.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,8 +11,8 @@
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/widget_controls_ui.h"
-#include "lodgedesk/houses/baseinfo_page_ui.h"
-#include "lodgedesk/houses/ubaseinfo.h"
+#include "common/houses/baseinfo_page_ui.h"
+#include "common/houses/ubaseinfo.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 

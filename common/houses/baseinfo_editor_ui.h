@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "lodgedesk/houses/baseinfo_commands.h"
-#include "lodgedesk/houses/edit_form_ui.h"
+#include "common/houses/baseinfo_commands.h"
+#include "common/houses/edit_form_ui.h"
 
 class BaseinfoPage;
 class DataModule;

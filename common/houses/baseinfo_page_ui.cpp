@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/baseinfo_page_ui.h"
+#include "common/houses/baseinfo_page_ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
-#include "lodgedesk/houses/usel_fw_ui.h"
+#include "common/houses/usel_fw_ui.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "lodgedesk/houses/baseinfo_pages.h"
+#include "common/houses/baseinfo_pages.h"
 
 class DataModule;
 class QGroupBox;

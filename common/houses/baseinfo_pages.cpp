@@ -1,6 +1,6 @@
-#include "lodgedesk/houses/baseinfo_pages.h"
+#include "common/houses/baseinfo_pages.h"
 
-#include "lodgedesk/houses/ubaseinfo.h"
+#include "common/houses/ubaseinfo.h"
 
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"

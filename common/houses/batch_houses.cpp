@@ -1,5 +1,5 @@
-#include "lodgedesk/houses/batch_houses.h"
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/batch_houses.h"
+#include "common/houses/house_records.h"
 
 #include <QLocale>
 #include <QRegularExpression>

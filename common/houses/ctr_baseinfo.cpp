@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/ctr_baseinfo.h"
+#include "common/houses/ctr_baseinfo.h"
 
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/edit_form_ui.h"
+#include "common/houses/edit_form_ui.h"
 
 #include <QWidget>
 

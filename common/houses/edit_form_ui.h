@@ -1,5 +1,5 @@
 #pragma once
-#include "lodgedesk/houses/ctr_baseinfo.h"
+#include "common/houses/ctr_baseinfo.h"
 
 class DataModule;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/grid_fields.h"
+#include "common/houses/grid_fields.h"
 
 #include "platform/db/db.h"
 

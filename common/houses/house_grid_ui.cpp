@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/house_grid_ui.h"
+#include "common/houses/house_grid_ui.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_records.h"
 #include "platform/db/table_model.h"
 
 class QLineEdit;

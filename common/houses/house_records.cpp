@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_records.h"
 
 #include <QDir>
 
@@ -6,7 +6,7 @@
 #include "common/engine/dm_api.h"
 #include "common/engine/listing.h"
 #include "common/engine/lookup_checks.h"
-#include "lodgedesk/houses/ctr_baseinfo.h"
+#include "common/houses/ctr_baseinfo.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 

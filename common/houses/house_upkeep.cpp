@@ -1,5 +1,5 @@
-#include "lodgedesk/houses/house_upkeep.h"
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_upkeep.h"
+#include "common/houses/house_records.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/let_house_editor_ui.h"
+#include "common/houses/let_house_editor_ui.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>

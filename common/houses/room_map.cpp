@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/room_map.h"
+#include "common/houses/room_map.h"
 
 #include "common/engine/doorcard.h"
 #include "platform/db/db.h"

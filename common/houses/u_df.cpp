@@ -1,12 +1,12 @@
-#include "lodgedesk/houses/u_df.h"
+#include "common/houses/u_df.h"
 
 #include <QLocale>
 #include <functional>
 
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/baseinfo_pages.h"
-#include "lodgedesk/houses/ubaseinfo.h"
+#include "common/houses/baseinfo_pages.h"
+#include "common/houses/ubaseinfo.h"
 #include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

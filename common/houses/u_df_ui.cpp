@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/u_df_ui.h"
+#include "common/houses/u_df_ui.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -11,8 +11,8 @@
 
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
-#include "lodgedesk/houses/baseinfo_page_ui.h"
-#include "lodgedesk/houses/u_df.h"
+#include "common/houses/baseinfo_page_ui.h"
+#include "common/houses/u_df.h"
 #include "platform/core/clock.h"
 
 Tfrm_df::Tfrm_df(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {

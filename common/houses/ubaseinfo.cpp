@@ -1,10 +1,10 @@
-#include "lodgedesk/houses/ubaseinfo.h"
+#include "common/houses/ubaseinfo.h"
 
 #include <QStringEncoder>
 
 #include "common/engine/dm_api.h"
 #include "common/engine/startup.h"
-#include "lodgedesk/houses/u_df.h"
+#include "common/houses/u_df.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/engine/app_state.h"
-#include "lodgedesk/houses/baseinfo_pages.h"
+#include "common/houses/baseinfo_pages.h"
 #include "platform/report/printing.h"
 
 // Function codes of the editor's kinds.

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/ubaseinfo1.h"
+#include "common/houses/ubaseinfo1.h"
 
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"

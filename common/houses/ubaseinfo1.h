@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "lodgedesk/houses/baseinfo_pages.h"
+#include "common/houses/baseinfo_pages.h"
 
 namespace Baseinfo1Code {
 inline constexpr int Principal = 190;

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/ubaseinfo1_ui.h"
+#include "common/houses/ubaseinfo1_ui.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/baseinfo_page_ui.h"
-#include "lodgedesk/houses/ubaseinfo1.h"
+#include "common/houses/baseinfo_page_ui.h"
+#include "common/houses/ubaseinfo1.h"
 #include "common/shell/ctr_form.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

@@ -3,7 +3,7 @@
 // function code (principals, safety inspections, renovation deposits, client changes,
 // announcements, work requests, weekly reports and their view, leader tasks, contact sheets,
 // service companies).
-#include "lodgedesk/houses/baseinfo_editor_ui.h"
+#include "common/houses/baseinfo_editor_ui.h"
 
 class QPlainTextEdit;
 class Tclass_ctr_form;

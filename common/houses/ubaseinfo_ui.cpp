@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "common/houses/ubaseinfo_ui.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -15,9 +15,9 @@
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/widget_controls_ui.h"
-#include "lodgedesk/houses/baseinfo_page_ui.h"
-#include "lodgedesk/houses/u_df.h"
-#include "lodgedesk/houses/ubaseinfo.h"
+#include "common/houses/baseinfo_page_ui.h"
+#include "common/houses/u_df.h"
+#include "common/houses/ubaseinfo.h"
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

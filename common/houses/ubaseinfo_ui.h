@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "lodgedesk/houses/baseinfo_editor_ui.h"
+#include "common/houses/baseinfo_editor_ui.h"
 
 class BaseinfoPage;
 class DataModule;

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/ubaseqry_ui.h"
+#include "common/houses/ubaseqry_ui.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>

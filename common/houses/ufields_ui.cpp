@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/ufields_ui.h"
+#include "common/houses/ufields_ui.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QTableView>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/grid_fields.h"
+#include "common/houses/grid_fields.h"
 #include "platform/ui/dialogs.h"
 
 TfrmFieldsBase::TfrmFieldsBase(DataModule& dm, QWidget* parent)

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/ufw_tabs_ui.h"
+#include "common/houses/ufw_tabs_ui.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -16,7 +16,7 @@
 
 #include "common/engine/dm_api.h"
 #include "common/engine/doorcard.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "common/houses/ufw_ui.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/devices/card_reader.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "lodgedesk/houses/room_map.h"
+#include "common/houses/room_map.h"
 
 class DataModule;
 class QLabel;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_records.h"
 #include "platform/db/db.h"
 
 class DataModule;

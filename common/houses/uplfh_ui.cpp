@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/uplfh_ui.h"
+#include "common/houses/uplfh_ui.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

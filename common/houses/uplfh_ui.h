@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "lodgedesk/houses/batch_houses.h"
+#include "common/houses/batch_houses.h"
 
 class DataModule;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/usel_fw_ui.h"
+#include "common/houses/usel_fw_ui.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -12,7 +12,7 @@
 #include "common/engine/dm_api.h"
 #include "common/engine/doorcard.h"
 #include "common/engine/listutil.h"
-#include "lodgedesk/houses/house_grid_ui.h"
+#include "common/houses/house_grid_ui.h"
 #include "platform/ui/dialogs.h"
 
 using namespace houses;

@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/uyskbg_ui.h"
+#include "common/houses/uyskbg_ui.h"
 
 #include <QBoxLayout>
 #include <QColor>
@@ -12,7 +12,7 @@
 #include <QTableView>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/house_upkeep.h"
+#include "common/houses/house_upkeep.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
 

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "lodgedesk/houses/let_house_editor_ui.h"
+#include "common/houses/let_house_editor_ui.h"
 
 class DataModule;
 class QComboBox;

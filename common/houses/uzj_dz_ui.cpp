@@ -1,4 +1,4 @@
-#include "lodgedesk/houses/uzj_dz_ui.h"
+#include "common/houses/uzj_dz_ui.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -12,7 +12,7 @@
 
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
-#include "lodgedesk/houses/house_upkeep.h"
+#include "common/houses/house_upkeep.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
 #include "platform/db/table_model.h"

@@ -4,7 +4,7 @@
 // their steps and saves edits of its own.
 #include <QDialog>
 
-#include "lodgedesk/houses/let_house_editor_ui.h"
+#include "common/houses/let_house_editor_ui.h"
 #include "platform/db/db.h"
 
 class DataModule;

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/analysis_chart_ui.h"
+#include "common/reports/analysis_chart_ui.h"
 
 #include <QApplication>
 #include <QBoxLayout>

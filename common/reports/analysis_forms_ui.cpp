@@ -1,13 +1,13 @@
-#include "lodgedesk/reports/analysis_forms_ui.h"
+#include "common/reports/analysis_forms_ui.h"
 
 #include "common/engine/form_codes.h"
-#include "lodgedesk/reports/u_mlfx_ui.h"
-#include "lodgedesk/reports/u_qffx_ui.h"
-#include "lodgedesk/reports/u_sfwcl_ui.h"
-#include "lodgedesk/reports/u_srzcfx_ui.h"
-#include "lodgedesk/reports/u_ysf_ui.h"
-#include "lodgedesk/reports/ucjts_ui.h"
-#include "lodgedesk/reports/uxzfx_ui.h"
+#include "common/reports/u_mlfx_ui.h"
+#include "common/reports/u_qffx_ui.h"
+#include "common/reports/u_sfwcl_ui.h"
+#include "common/reports/u_srzcfx_ui.h"
+#include "common/reports/u_ysf_ui.h"
+#include "common/reports/ucjts_ui.h"
+#include "common/reports/uxzfx_ui.h"
 #include "common/shell/ctr_form.h"
 
 void RegisterAnalysisForms(Tclass_ctr_form& dispatcher, DataModule& dm) {

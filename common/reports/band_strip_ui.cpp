@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/band_strip_ui.h"
+#include "common/reports/band_strip_ui.h"
 
 #include <QHeaderView>
 #include <QPainter>

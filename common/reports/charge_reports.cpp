@@ -1,7 +1,7 @@
-#include "lodgedesk/reports/charge_reports.h"
+#include "common/reports/charge_reports.h"
 
 #include <QDate>
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/report_text.h"
 
 #include "platform/db/db.h"
 

@@ -1,6 +1,6 @@
-#include "lodgedesk/reports/client_quality.h"
+#include "common/reports/client_quality.h"
 
-#include "lodgedesk/reports/house_overview.h"
+#include "common/reports/house_overview.h"
 #include "platform/db/db.h"
 
 namespace quality {

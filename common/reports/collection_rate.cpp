@@ -1,6 +1,6 @@
-#include "lodgedesk/reports/collection_rate.h"
+#include "common/reports/collection_rate.h"
 
-#include "lodgedesk/reports/year_dashboard.h"
+#include "common/reports/year_dashboard.h"
 
 namespace collection {
 

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/gross_profit.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/gross_profit.h"
+#include "common/reports/report_text.h"
 
 #include <QStringList>
 

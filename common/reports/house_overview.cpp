@@ -1,12 +1,12 @@
-#include "lodgedesk/reports/house_overview.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/house_overview.h"
+#include "common/reports/report_text.h"
 
 #include <QHash>
 #include <QVariantMap>
 #include <memory>
 #include <vector>
 
-#include "lodgedesk/reports/year_dashboard.h"
+#include "common/reports/year_dashboard.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
 #include "platform/db/date_text.h"

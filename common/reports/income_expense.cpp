@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/income_expense.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/income_expense.h"
+#include "common/reports/report_text.h"
 
 #include <QDate>
 

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/query_lists.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/query_lists.h"
+#include "common/reports/report_text.h"
 
 #include "common/engine/dm_api.h"
 #include "common/engine/listutil.h"

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/rent_falling_due.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/rent_falling_due.h"
+#include "common/reports/report_text.h"
 
 #include "platform/db/db.h"
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/stat_mx.h"
+#include "common/reports/stat_mx.h"
 
 #include <QStringList>
 #include <string_view>

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/u_mlfx_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/u_mlfx_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/gross_profit.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/gross_profit.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/busy_window.h"

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/u_qffx_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/u_qffx_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -16,8 +16,8 @@
 
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/client_quality.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/client_quality.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/busy_window.h"

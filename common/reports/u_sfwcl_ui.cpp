@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/u_sfwcl_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/u_sfwcl_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QChart>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/collection_rate.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/collection_rate.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

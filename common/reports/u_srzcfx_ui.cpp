@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/u_srzcfx_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/u_srzcfx_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QChart>
 #include <QChartView>
@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/income_expense.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/income_expense.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 

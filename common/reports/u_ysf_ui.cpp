@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/u_ysf_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/u_ysf_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/rent_falling_due.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/rent_falling_due.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/ucharge_reports_ui.h"
+#include "common/reports/ucharge_reports_ui.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -18,10 +18,10 @@
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/ledger_fill.h"
-#include "lodgedesk/houses/ufields_ui.h"
-#include "lodgedesk/reports/charge_reports.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgedesk/reports/ustat_mx_ui.h"
+#include "common/houses/ufields_ui.h"
+#include "common/reports/charge_reports.h"
+#include "common/reports/grid_paint_ui.h"
+#include "common/reports/ustat_mx_ui.h"
 #include "common/shell/grid_columns.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/ucjts_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/ucjts_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/client_quality.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/client_quality.h"
 #include "platform/db/table_model.h"
 
 namespace {

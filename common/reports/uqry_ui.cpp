@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/uqry_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/uqry_ui.h"
+#include "common/reports/report_text.h"
 
 #include <algorithm>
 
@@ -19,9 +19,9 @@
 
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgedesk/reports/ucharge_reports_ui.h"
+#include "common/billing/fees/batch_print.h"
+#include "common/reports/grid_paint_ui.h"
+#include "common/reports/ucharge_reports_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/ukzt.h"
 #include "platform/core/clock.h"

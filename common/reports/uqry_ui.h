@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QHash>
 
-#include "lodgedesk/houses/ubaseqry_ui.h"
-#include "lodgedesk/reports/query_lists.h"
+#include "common/houses/ubaseqry_ui.h"
+#include "common/reports/query_lists.h"
 
 class DataModule;
 class QLineEdit;

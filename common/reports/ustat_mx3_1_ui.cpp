@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/ustat_mx3_1_ui.h"
+#include "common/reports/ustat_mx3_1_ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,14 +16,14 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/settle_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/payment/settle_ui.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/ufields_ui.h"
-#include "lodgedesk/reports/band_strip_ui.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgedesk/reports/ustat_mx_ui.h"
-#include "lodgedesk/reports/year_dashboard.h"
+#include "common/houses/ufields_ui.h"
+#include "common/reports/band_strip_ui.h"
+#include "common/reports/grid_paint_ui.h"
+#include "common/reports/ustat_mx_ui.h"
+#include "common/reports/year_dashboard.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/grid_columns.h"
 #include "platform/core/clock.h"

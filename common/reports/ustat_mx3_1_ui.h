@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QDialog>
 
-#include "lodgedesk/reports/house_overview.h"
+#include "common/reports/house_overview.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/ustat_mx3_ui.h"
+#include "common/reports/ustat_mx3_ui.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -22,9 +22,9 @@
 #include "common/engine/checkin_slip.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgedesk/reports/ustat_mx_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/reports/grid_paint_ui.h"
+#include "common/reports/ustat_mx_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/u_data_updown.h"
 #include "platform/core/clock.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "common/engine/app_state.h"
-#include "lodgedesk/reports/year_dashboard.h"
+#include "common/reports/year_dashboard.h"
 #include "platform/db/db.h"
 
 class DataModule;

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/ustat_mx_ui.h"
+#include "common/reports/ustat_mx_ui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +21,9 @@
 #include "common/engine/form_codes.h"
 #include "common/engine/listutil.h"
 #include "common/engine/upload.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/houses/ufields_ui.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/houses/ufields_ui.h"
+#include "common/reports/grid_paint_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/grid_columns.h"
 #include "common/shell/uhelp.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "common/engine/app_state.h"
-#include "lodgedesk/reports/stat_mx.h"
+#include "common/reports/stat_mx.h"
 #include "platform/db/db.h"
 
 class DataModule;

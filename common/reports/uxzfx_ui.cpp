@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/uxzfx_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/uxzfx_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgedesk/reports/vacancy.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/grid_paint_ui.h"
+#include "common/reports/vacancy.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/uylfx_ui.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/uylfx_ui.h"
+#include "common/reports/report_text.h"
 
 #include <QBarCategoryAxis>
 #include <cmath>
@@ -25,9 +25,9 @@
 
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/reports/analysis_chart_ui.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgedesk/reports/vacancy.h"
+#include "common/reports/analysis_chart_ui.h"
+#include "common/reports/grid_paint_ui.h"
+#include "common/reports/vacancy.h"
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "lodgedesk/reports/ylfx.h"
+#include "common/reports/ylfx.h"
 
 class DataModule;
 class QAbstractSeries;

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/vacancy.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/vacancy.h"
+#include "common/reports/report_text.h"
 
 #include <QHash>
 

@@ -1,5 +1,5 @@
-#include "lodgedesk/reports/ylfx.h"
-#include "lodgedesk/reports/report_text.h"
+#include "common/reports/ylfx.h"
+#include "common/reports/report_text.h"
 
 #include "common/engine/startup.h"
 #include "platform/db/db.h"

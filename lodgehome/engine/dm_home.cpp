@@ -1,7 +1,7 @@
-#include "lodgehome/core/dm_home.h"
+#include "lodgehome/engine/dm_home.h"
 
 #include "common/engine/shared_datasets.h"
-#include "lodgehome/core/home_ledger.h"
+#include "lodgehome/stats/home_ledger.h"
 
 #include "common/engine/dm_sql.h"
 #include "common/engine/records.h"

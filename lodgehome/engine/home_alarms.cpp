@@ -1,8 +1,8 @@
-#include "lodgehome/core/home_alarms.h"
+#include "lodgehome/engine/home_alarms.h"
 
 #include "common/engine/sqlbuilder.h"
 #include "common/engine/startup.h"
-#include "lodgehome/core/home_reminders.h"
+#include "lodgehome/engine/home_reminders.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

@@ -1,4 +1,4 @@
-#include "lodgehome/core/home_functions.h"
+#include "lodgehome/engine/home_functions.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "lodgehome/core/home_reminders.h"
+#include "lodgehome/engine/home_reminders.h"
 
 #include "common/engine/startup.h"
-#include "lodgehome/core/home_rent.h"
+#include "lodgehome/engine/home_rent.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

@@ -1,4 +1,4 @@
-#include "lodgehome/core/home_rent.h"
+#include "lodgehome/engine/home_rent.h"
 
 #include "common/engine/rent_periods.h"
 #include "platform/db/db.h"

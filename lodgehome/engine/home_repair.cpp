@@ -1,4 +1,4 @@
-#include "lodgehome/core/home_repair.h"
+#include "lodgehome/engine/home_repair.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "lodgehome/core/location_page.h"
+#include "lodgehome/online/location_page.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

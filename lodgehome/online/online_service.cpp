@@ -1,4 +1,4 @@
-#include "lodgehome/core/online_service.h"
+#include "lodgehome/online/online_service.h"
 
 #include <QDir>
 

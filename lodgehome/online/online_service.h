@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "lodgehome/core/online_state.h"
+#include "lodgehome/online/online_state.h"
 #include "platform/remote/connection.h"
 
 // Connects the link to the endpoint unless it is already connected to it; false (*error says why)

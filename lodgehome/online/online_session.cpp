@@ -1,6 +1,6 @@
-#include "lodgehome/core/online_session.h"
+#include "lodgehome/online/online_session.h"
 
-#include "lodgehome/core/dm_home.h"
+#include "lodgehome/engine/dm_home.h"
 
 OnlineSession::OnlineSession(const QString& appDir) : appDir_(appDir), service_(state_) {
   LoadOnlineSettings(appDir, state_);

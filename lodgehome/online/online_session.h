@@ -12,11 +12,11 @@
 #include <QString>
 #include <memory>
 
-#include "lodgehome/core/online_service.h"
-#include "lodgehome/core/online_state.h"
-#include "lodgehome/core/service_worker.h"
-#include "lodgehome/core/tenant_upload.h"
-#include "lodgehome/core/vacant_publisher.h"
+#include "lodgehome/online/online_service.h"
+#include "lodgehome/online/online_state.h"
+#include "lodgehome/online/service_worker.h"
+#include "lodgehome/online/tenant_upload.h"
+#include "lodgehome/online/vacant_publisher.h"
 
 class THomeDM;
 

@@ -1,10 +1,10 @@
-#include "lodgehome/core/service_worker.h"
+#include "lodgehome/online/service_worker.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "lodgehome/core/online_service.h"
+#include "lodgehome/online/online_service.h"
 #include "platform/remote/connection.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "lodgehome/core/online_state.h"
+#include "lodgehome/online/online_state.h"
 
 class QThread;
 

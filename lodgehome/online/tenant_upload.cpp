@@ -1,8 +1,8 @@
-#include "lodgehome/core/tenant_upload.h"
+#include "lodgehome/online/tenant_upload.h"
 
-#include "lodgehome/core/location_page.h"
-#include "lodgehome/core/online_state.h"
-#include "lodgehome/core/service_worker.h"
+#include "lodgehome/online/location_page.h"
+#include "lodgehome/online/online_state.h"
+#include "lodgehome/online/service_worker.h"
 #include "platform/remote/connection.h"
 
 bool UploadTenant(ServiceWorker& worker, const OnlineState& state, const TenantUpload& upload) {

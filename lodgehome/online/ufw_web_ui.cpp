@@ -1,4 +1,4 @@
-#include "lodgehome/core/ufw_web_ui.h"
+#include "lodgehome/online/ufw_web_ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,9 +14,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "lodgedesk/houses/house_grid_ui.h"
-#include "lodgehome/core/online_service.h"
-#include "lodgehome/core/web_promotion.h"
+#include "common/houses/house_grid_ui.h"
+#include "lodgehome/online/online_service.h"
+#include "lodgehome/online/web_promotion.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"

@@ -1,10 +1,10 @@
-#include "lodgehome/core/vacant_publisher.h"
+#include "lodgehome/online/vacant_publisher.h"
 
 #include <QMutex>
 
-#include "lodgehome/core/online_service.h"
-#include "lodgehome/core/service_worker.h"
-#include "lodgehome/core/web_promotion.h"
+#include "lodgehome/online/online_service.h"
+#include "lodgehome/online/service_worker.h"
+#include "lodgehome/online/web_promotion.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

@@ -1,4 +1,4 @@
-#include "lodgehome/core/web_promotion.h"
+#include "lodgehome/online/web_promotion.h"
 
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

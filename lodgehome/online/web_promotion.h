@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "common/engine/listing.h"
-#include "lodgehome/core/online_service.h"
+#include "lodgehome/online/online_service.h"
 
 namespace db {
 class Connection;

@@ -1,23 +1,23 @@
-#include "lodgehome/core/home_houses_ui.h"
+#include "lodgehome/shell/home_houses_ui.h"
 
 #include "common/engine/dm_api.h"
 #include "common/shell/ctr_form.h"
-#include "lodgedesk/houses/ubaseinfo_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
-#include "lodgehome/core/ufw2_ui.h"
+#include "common/houses/ubaseinfo_ui.h"
+#include "common/houses/ufw_ui.h"
+#include "lodgehome/windows/ufw2_ui.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <memory>
 
-#include "lodgedesk/billing/house_commands_ui.h"
-#include "lodgedesk/billing/settle_ui.h"
-#include "lodgedesk/billing/ubfy1_ui.h"
-#include "lodgedesk/billing/urz_ui.h"
-#include "lodgedesk/billing/usftf_ui.h"
-#include "lodgedesk/houses/house_records.h"
-#include "lodgedesk/houses/uplfh_ui.h"
+#include "common/billing/commands/house_commands_ui.h"
+#include "common/billing/payment/settle_ui.h"
+#include "common/billing/fees/ubfy1_ui.h"
+#include "common/billing/checkin/urz_ui.h"
+#include "common/billing/checkout/usftf_ui.h"
+#include "common/houses/house_records.h"
+#include "common/houses/uplfh_ui.h"
 #include "platform/ui/dialogs.h"
 
 namespace {

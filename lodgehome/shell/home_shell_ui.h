@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "common/shell/ctr_form.h"
-#include "lodgehome/core/home_alarms.h"
-#include "lodgehome/core/uload_ui.h"
-#include "lodgehome/core/umain_ui.h"
+#include "lodgehome/engine/home_alarms.h"
+#include "lodgehome/shell/uload_ui.h"
+#include "lodgehome/shell/umain_ui.h"
 
 class THomeDM;
 class OnlineSession;

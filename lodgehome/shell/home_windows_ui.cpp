@@ -1,11 +1,11 @@
-#include "lodgehome/core/home_windows_ui.h"
+#include "lodgehome/shell/home_windows_ui.h"
 
-#include "lodgedesk/houses/ufw_ui.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_houses_ui.h"
-#include "lodgehome/core/home_shell_ui.h"
-#include "lodgehome/core/ufw2_ui.h"
-#include "lodgehome/core/umain_tp_ui.h"
+#include "common/houses/ufw_ui.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/shell/home_houses_ui.h"
+#include "lodgehome/shell/home_shell_ui.h"
+#include "lodgehome/windows/ufw2_ui.h"
+#include "lodgehome/shell/umain_tp_ui.h"
 
 namespace home {
 

@@ -1,4 +1,4 @@
-#include "lodgehome/core/uload_ui.h"
+#include "lodgehome/shell/uload_ui.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgehome/core/dm_home.h"
+#include "lodgehome/engine/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "lodgehome/core/umain_ui.h"
+#include "lodgehome/shell/umain_ui.h"
 
 #include <QAction>
 #include <QIcon>
@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "lodgehome/core/home_functions.h"
+#include "lodgehome/engine/home_functions.h"
 
 namespace home {
 

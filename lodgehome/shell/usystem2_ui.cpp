@@ -1,4 +1,4 @@
-#include "lodgehome/core/usystem2_ui.h"
+#include "lodgehome/shell/usystem2_ui.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,7 +15,7 @@
 #include "common/engine/lookup_checks.h"
 #include "common/engine/settings.h"
 #include "common/shell/ctr_form.h"
-#include "lodgehome/core/dm_home.h"
+#include "lodgehome/engine/dm_home.h"
 #include "platform/ui/dialogs.h"
 
 namespace home {

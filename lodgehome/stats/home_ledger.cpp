@@ -1,4 +1,4 @@
-#include "lodgehome/core/home_ledger.h"
+#include "lodgehome/stats/home_ledger.h"
 
 #include <QDate>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "lodgehome/core/home_stats.h"
+#include "lodgehome/stats/home_stats.h"
 
 #include "platform/db/db.h"
 

@@ -1,4 +1,4 @@
-#include "lodgehome/core/ustat_ysss_ui.h"
+#include "lodgehome/stats/ustat_ysss_ui.h"
 
 #include <QBoxLayout>
 #include <QDate>
@@ -14,8 +14,8 @@
 
 #include "common/engine/dm_api.h"
 #include "common/shell/ctr_form.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgehome/core/home_stats.h"
+#include "common/reports/grid_paint_ui.h"
+#include "lodgehome/stats/home_stats.h"
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/busy_window.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "lodgedesk/houses/ubaseqry_ui.h"
+#include "common/houses/ubaseqry_ui.h"
 #include "platform/db/db.h"
 
 class DataModule;

@@ -1,9 +1,9 @@
-#include "lodgehome/core/parking_fee.h"
+#include "lodgehome/windows/parking_fee.h"
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/billing/day_text.h"
-#include "lodgedesk/billing/money_text.h"
+#include "common/billing/fees/batch_print.h"
+#include "common/billing/bills/day_text.h"
+#include "common/billing/bills/money_text.h"
 #include "platform/db/db.h"
 
 namespace parkingfee {

@@ -1,4 +1,4 @@
-#include "lodgehome/core/ubfy_cw_ui.h"
+#include "lodgehome/windows/ubfy_cw_ui.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -12,9 +12,9 @@
 #include "common/engine/form_codes.h"
 #include "common/engine/lookup_checks.h"
 #include "common/shell/ctr_form.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgehome/core/parking_fee.h"
-#include "lodgehome/core/usel_fw_cw_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "lodgehome/windows/parking_fee.h"
+#include "lodgehome/windows/usel_fw_cw_ui.h"
 #include "platform/core/clock.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"

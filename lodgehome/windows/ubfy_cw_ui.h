@@ -1,7 +1,7 @@
 #pragma once
 // "车位费用管理": the parking-fee records by date, space, tenant or receipt number; fees entered
 // for a space from the parking-space picker, corrected, deleted, reviewed and printed.
-#include "lodgedesk/billing/record_window_ui.h"
+#include "common/billing/bills/record_window_ui.h"
 
 class QPushButton;
 class Tclass_ctr_form;

@@ -1,4 +1,4 @@
-#include "lodgehome/core/ufw2_ui.h"
+#include "lodgehome/windows/ufw2_ui.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -12,8 +12,8 @@
 #include "cs_library/csAllClass.h"
 #include "common/engine/dm_api.h"
 #include "common/shell/ctr_form.h"
-#include "lodgedesk/houses/house_grid_ui.h"
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_grid_ui.h"
+#include "common/houses/house_records.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "lodgehome/core/usel_fw_cw_ui.h"
+#include "lodgehome/windows/usel_fw_cw_ui.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "lodgedesk/billing/batch_charge.h"
-#include "lodgedesk/billing/batch_print.h"
+#include "common/billing/fees/batch_charge.h"
+#include "common/billing/fees/batch_print.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"

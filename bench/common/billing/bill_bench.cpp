@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/payment/settle.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "bench_dm.h"

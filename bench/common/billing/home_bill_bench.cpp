@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"

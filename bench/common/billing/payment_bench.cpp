@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/payment/payment.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"

@@ -11,8 +11,8 @@
 
 #include "bench_dm.h"
 #include "raw_replay.h"
-#include "lodgedesk/billing/quick_import.h"
-#include "lodgedesk/clients/ascidnum.h"
+#include "common/billing/fees/quick_import.h"
+#include "common/clients/ascidnum.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"

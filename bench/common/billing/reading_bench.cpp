@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "lodgedesk/billing/batch_reading.h"
+#include "common/billing/readings/batch_reading.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "bench_dm.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/payment/settle.h"
 #include "platform/db/db.h"
 
 inline void settleHouse(DataModule& dm, db::Query& bills, const QString& houseId, double n) {

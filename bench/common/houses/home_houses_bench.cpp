@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/houses/batch_houses.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "common/houses/batch_houses.h"
+#include "common/houses/ufw_ui.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "lodgedesk/houses/house_grid_ui.h"
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_grid_ui.h"
+#include "common/houses/house_records.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "raw_replay.h"

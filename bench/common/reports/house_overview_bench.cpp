@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "lodgedesk/reports/house_overview.h"
-#include "lodgedesk/reports/year_dashboard.h"
+#include "common/reports/house_overview.h"
+#include "common/reports/year_dashboard.h"
 #include "platform/db/db.h"
 #include "rent_fixture.h"
 

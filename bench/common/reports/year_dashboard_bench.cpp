@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "lodgedesk/reports/stat_mx.h"
-#include "lodgedesk/reports/year_dashboard.h"
+#include "common/reports/stat_mx.h"
+#include "common/reports/year_dashboard.h"
 #include "platform/db/db.h"
 #include "rent_fixture.h"
 

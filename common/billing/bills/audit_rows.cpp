@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/audit_rows.h"
+#include "common/billing/bills/audit_rows.h"
 
 #include "common/engine/records.h"
 

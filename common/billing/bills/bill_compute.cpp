@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/bill_compute.h"
+#include "common/billing/bills/bill_compute.h"
 
 #include <QHash>
 #include <algorithm>

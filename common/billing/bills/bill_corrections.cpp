@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/bill_corrections.h"
+#include "common/billing/bills/bill_corrections.h"
 
 #include "common/engine/dm_api.h"
 #include "common/engine/records.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 
 #include <QAction>
 #include <QAbstractSpinBox>
@@ -15,10 +15,10 @@
 #include <QWidget>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/bill_corrections.h"
+#include "common/billing/bills/bill_corrections.h"
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/ufields_ui.h"
+#include "common/houses/ufields_ui.h"
 #include "common/shell/grid_columns.h"
 #include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"

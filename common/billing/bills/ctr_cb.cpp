@@ -1,5 +1,5 @@
 #include <array>
-#include "lodgedesk/billing/ctr_cb.h"
+#include "common/billing/bills/ctr_cb.h"
 
 #include <unordered_map>
 

@@ -6,7 +6,7 @@
 // row's columns.
 #include <QString>
 
-#include "lodgedesk/billing/bill_compute.h"
+#include "common/billing/bills/bill_compute.h"
 #include "platform/db/db.h"
 
 namespace bill {

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/day_text.h"
+#include "common/billing/bills/day_text.h"
 
 #include "platform/db/db.h"
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/record_window_ui.h"
+#include "common/billing/bills/record_window_ui.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -14,7 +14,7 @@
 
 #include "common/engine/dm_api.h"
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
 

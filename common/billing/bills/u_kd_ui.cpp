@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/u_kd_ui.h"
+#include "common/billing/bills/u_kd_ui.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/ctr_cb.h"
+#include "common/billing/bills/ctr_cb.h"
 #include "common/engine/app_state.h"
 #include "platform/db/db.h"
 

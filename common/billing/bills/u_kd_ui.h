@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <array>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 
 class QCheckBox;
 class QLabel;

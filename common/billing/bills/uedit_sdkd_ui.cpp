@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/uedit_sdkd_ui.h"
+#include "common/billing/bills/uedit_sdkd_ui.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/ctr_cb.h"
+#include "common/billing/bills/ctr_cb.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 

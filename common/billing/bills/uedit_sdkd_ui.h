@@ -2,7 +2,7 @@
 // Correction of an existing bill's readings and usages; its amounts stay as they are.
 #include <array>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 
 class DataModule;
 class QLineEdit;

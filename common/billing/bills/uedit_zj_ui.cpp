@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/uedit_zj_ui.h"
+#include "common/billing/bills/uedit_zj_ui.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/bill_corrections.h"
+#include "common/billing/bills/bill_corrections.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"

@@ -2,7 +2,7 @@
 // Correction of a bill's rent period and utility period; the bill moves to the month of its
 // rent period. Amounts are not recomputed.
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 
 class DataModule;
 class QLabel;

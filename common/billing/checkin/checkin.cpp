@@ -1,6 +1,6 @@
-#include "lodgedesk/billing/checkin.h"
+#include "common/billing/checkin/checkin.h"
 
-#include "lodgedesk/billing/money_text.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/app_state.h"
 #include "common/engine/charges_checkin.h"
 #include "common/engine/dm_api.h"

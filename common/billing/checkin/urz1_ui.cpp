@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/urz1_ui.h"
+#include "common/billing/checkin/urz1_ui.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/urz_ui.h"
-#include "lodgedesk/clients/client_widgets_ui.h"
-#include "lodgedesk/clients/usel_client_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkin/urz_ui.h"
+#include "common/clients/client_widgets_ui.h"
+#include "common/clients/usel_client_ui.h"
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/rent_periods.h"

@@ -3,8 +3,8 @@
 // list of check-ins whose money finance has still to take, and the dialog that takes it.
 #include <QDialog>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/houses/ubaseqry_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/houses/ubaseqry_ui.h"
 
 class DataModule;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/urz_ui.h"
+#include "common/billing/checkin/urz_ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,16 +12,16 @@
 
 #include <algorithm>
 
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/urz1_ui.h"
-#include "lodgedesk/clients/usel_client_ui.h"
-#include "lodgedesk/clients/usfz_ui.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkin/urz1_ui.h"
+#include "common/clients/usel_client_ui.h"
+#include "common/clients/usfz_ui.h"
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/engine/rent_periods.h"
 #include "common/engine/snapshot.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "common/houses/ufw_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/uhelp.h"
 #include "platform/db/db.h"

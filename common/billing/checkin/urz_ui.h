@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "common/engine/dm_api.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/checkin.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/checkin/checkin.h"
 
 class DataModule;
 class QComboBox;

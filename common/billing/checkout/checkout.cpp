@@ -1,11 +1,11 @@
-#include "lodgedesk/billing/checkout.h"
+#include "common/billing/checkout/checkout.h"
 
 #include <algorithm>
 
-#include "lodgedesk/billing/bill_compute.h"
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/billing/money_text.h"
+#include "common/billing/bills/bill_compute.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

@@ -1,8 +1,8 @@
-#include "lodgedesk/billing/checkout_records.h"
+#include "common/billing/checkout/checkout_records.h"
 
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/checkout.h"
-#include "lodgedesk/billing/money_text.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

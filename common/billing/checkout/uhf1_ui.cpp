@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/uhf1_ui.h"
+#include "common/billing/checkout/uhf1_ui.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/room_change.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/checkout/room_change.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/baseinfo_page_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "common/houses/baseinfo_page_ui.h"
+#include "common/houses/ufw_ui.h"
 #include "platform/ui/dialogs.h"
 
 namespace {

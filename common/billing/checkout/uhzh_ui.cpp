@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/uhzh_ui.h"
+#include "common/billing/checkout/uhzh_ui.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/room_change.h"
-#include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/clients/upz_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/checkout/room_change.h"
+#include "common/clients/client_records.h"
+#include "common/clients/upz_ui.h"
 #include "common/engine/dm_api.h"
 #include "platform/devices/id_card_reader.h"
 #include "platform/ui/dialogs.h"

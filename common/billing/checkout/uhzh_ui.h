@@ -4,7 +4,7 @@
 // main tenant of the house's active stay. Neither touches the stay's money.
 #include <QDialog>
 
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/clients/client_widgets_ui.h"
 #include "platform/db/db.h"
 
 class DataModule;

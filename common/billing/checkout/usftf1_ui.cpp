@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/usftf1_ui.h"
+#include "common/billing/checkout/usftf1_ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,16 +13,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/checkout.h"
-#include "lodgedesk/billing/checkout_records.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/billing/checkout/checkout_records.h"
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/urz_ui.h"
-#include "lodgedesk/billing/usftf_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/checkin/urz_ui.h"
+#include "common/billing/checkout/usftf_ui.h"
 #include "common/engine/rent_periods.h"
 #include "common/shell/grid_columns.h"
 #include "common/engine/dm_api.h"
-#include "lodgedesk/houses/baseinfo_page_ui.h"
+#include "common/houses/baseinfo_page_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/db/table_model.h"
 #include "platform/report/printing_ui.h"

@@ -4,7 +4,7 @@
 // corrects a record's readings without touching any amount.
 #include <QDialog>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 #include "platform/db/db.h"
 
 class DataModule;

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/usftf_ui.h"
+#include "common/billing/checkout/usftf_ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/billing/settle_ui.h"
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/billing/fees/batch_print.h"
+#include "common/billing/payment/settle_ui.h"
+#include "common/clients/client_widgets_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "common/houses/ufw_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/db/table_model.h"
 #include "platform/report/printing_ui.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <memory>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/checkout.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/checkout/checkout.h"
 #include "platform/db/db.h"
 #include "platform/report/printing.h"
 

@@ -1,9 +1,9 @@
-#include "lodgedesk/billing/data_checks.h"
+#include "common/billing/commands/data_checks.h"
 
 #include <functional>
 #include <vector>
 
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/payment/payment.h"
 #include "common/engine/app_state.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/ucwfx_ui.h"
+#include "common/billing/commands/ucwfx_ui.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "lodgedesk/billing/house_commands_ui.h"
+#include "common/billing/commands/house_commands_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/shell/uhelp.h"
 #include "platform/core/clock.h"

@@ -3,7 +3,7 @@
 #include <QList>
 #include <array>
 
-#include "lodgedesk/billing/data_checks.h"
+#include "common/billing/commands/data_checks.h"
 
 class DataModule;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/ucwjz_ui.h"
+#include "common/billing/commands/ucwjz_ui.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "lodgedesk/billing/batch_approval.h"
+#include "common/billing/fees/batch_approval.h"
 
-#include "lodgedesk/billing/day_text.h"
+#include "common/billing/bills/day_text.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

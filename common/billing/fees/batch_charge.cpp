@@ -1,11 +1,11 @@
-#include "lodgedesk/billing/batch_charge.h"
+#include "common/billing/fees/batch_charge.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "lodgedesk/billing/audit_rows.h"
-#include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/bills/audit_rows.h"
+#include "common/billing/bills/money_text.h"
+#include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"

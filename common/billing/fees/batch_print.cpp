@@ -1,6 +1,6 @@
-#include "lodgedesk/billing/batch_print.h"
+#include "common/billing/fees/batch_print.h"
 
-#include "lodgedesk/billing/batch_charge.h"
+#include "common/billing/fees/batch_charge.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/report/query_source.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/quick_import.h"
+#include "common/billing/fees/quick_import.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -6,9 +6,9 @@
 #include <QSet>
 #include <cmath>
 
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/clients/ascidnum.h"
-#include "lodgedesk/clients/client_import.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/clients/ascidnum.h"
+#include "common/clients/client_import.h"
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
 #include "platform/core/clock.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/u_pljs_ui.h"
+#include "common/billing/fees/u_pljs_ui.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/batch_approval.h"
+#include "common/billing/fees/batch_approval.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/shell/ctr_form.h"

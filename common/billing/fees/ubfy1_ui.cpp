@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/ubfy1_ui.h"
+#include "common/billing/fees/ubfy1_ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/extra_fee.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/fees/extra_fee.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"

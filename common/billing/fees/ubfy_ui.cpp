@@ -1,19 +1,19 @@
-#include "lodgedesk/billing/ubfy_ui.h"
+#include "common/billing/fees/ubfy_ui.h"
 
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/upl_dy_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/fees/upl_dy_ui.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
 
-#include "lodgedesk/billing/extra_fee.h"
-#include "lodgedesk/billing/ubfy1_ui.h"
-#include "lodgedesk/clients/client_widgets_ui.h"
+#include "common/billing/fees/extra_fee.h"
+#include "common/billing/fees/ubfy1_ui.h"
+#include "common/clients/client_widgets_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
-#include "lodgedesk/houses/usel_fw_ui.h"
+#include "common/houses/usel_fw_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"

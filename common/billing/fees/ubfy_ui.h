@@ -1,7 +1,7 @@
 #pragma once
 // The register of extra fees: list by date range, house and client (or by number when opened
 // from the ledger), new fees, corrections, deletion, approval, export and the voucher.
-#include "lodgedesk/billing/record_window_ui.h"
+#include "common/billing/bills/record_window_ui.h"
 
 class BfyInputBox;
 

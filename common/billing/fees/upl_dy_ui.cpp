@@ -1,6 +1,6 @@
-#include "lodgedesk/billing/upl_dy_ui.h"
+#include "common/billing/fees/upl_dy_ui.h"
 
-#include "lodgedesk/billing/batch_print.h"
+#include "common/billing/fees/batch_print.h"
 #include "common/engine/dm_api.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The two batch print windows: bills ("bill.frf") and payment notices ("bill2.frf") of the
 // bills this window ticked, all into one report.
-#include "lodgedesk/billing/upl_sf_ui.h"
+#include "common/billing/fees/upl_sf_ui.h"
 
 class TfrmPl_dy : public TfrmPl_base {
  public:

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/upl_sf_ui.h"
+#include "common/billing/fees/upl_sf_ui.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/busy_window.h"

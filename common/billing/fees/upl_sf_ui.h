@@ -7,7 +7,7 @@
 #include <QHash>
 #include <memory>
 
-#include "lodgedesk/billing/batch_charge.h"
+#include "common/billing/fees/batch_charge.h"
 #include "platform/db/db.h"
 
 class DataModule;

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/upldr_ui.h"
+#include "common/billing/fees/upldr_ui.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "lodgedesk/billing/quick_import.h"
+#include "common/billing/fees/quick_import.h"
 
 class DataModule;
 class QLabel;

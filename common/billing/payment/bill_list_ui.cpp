@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/bill_list_ui.h"
+#include "common/billing/payment/bill_list_ui.h"
 
 #include <QGroupBox>
 #include <QTableView>

@@ -3,7 +3,7 @@
 // current row's edit box with its charge edits, and browse and edit mode.
 #include <QDialog>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 

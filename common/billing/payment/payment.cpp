@@ -1,12 +1,12 @@
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/payment/payment.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "lodgedesk/billing/audit_rows.h"
-#include "lodgedesk/billing/bill_compute.h"
-#include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/billing/money_text.h"
+#include "common/billing/bills/audit_rows.h"
+#include "common/billing/bills/bill_compute.h"
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/listutil.h"
 #include "common/engine/rent_periods.h"

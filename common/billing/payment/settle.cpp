@@ -1,10 +1,10 @@
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/payment/settle.h"
 
 #include <algorithm>
 
-#include "lodgedesk/billing/bill_corrections.h"
-#include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/billing/money_text.h"
+#include "common/billing/bills/bill_corrections.h"
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/rent_periods.h"
 #include "common/engine/snapshot.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "lodgedesk/billing/bill_compute.h"
+#include "common/billing/bills/bill_compute.h"
 #include "platform/db/change_mark.h"
 
 class DataModule;

@@ -1,9 +1,9 @@
-#include "lodgedesk/billing/settle_ui.h"
+#include "common/billing/payment/settle_ui.h"
 
 #include <QDialog>
 
-#include "lodgedesk/billing/settle.h"
-#include "lodgedesk/billing/u_kd_ui.h"
+#include "common/billing/payment/settle.h"
+#include "common/billing/bills/u_kd_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/snapshot.h"
 #include "platform/db/db.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/u_mx_tp_ui.h"
+#include "common/billing/payment/u_mx_tp_ui.h"
 
 #include <QDir>
 #include <QFileInfo>

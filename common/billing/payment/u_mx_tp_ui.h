@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "lodgedesk/clients/upz_ui.h"
+#include "common/clients/upz_ui.h"
 
 class DataModule;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/usf1_ui.h"
+#include "common/billing/payment/usf1_ui.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -12,13 +12,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/billing/bill_list_ui.h"
-#include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/uedit_sdkd_ui.h"
-#include "lodgedesk/billing/uedit_zj_ui.h"
-#include "lodgedesk/billing/urz_ui.h"
+#include "common/billing/fees/batch_print.h"
+#include "common/billing/payment/bill_list_ui.h"
+#include "common/billing/bills/money_text.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/bills/uedit_sdkd_ui.h"
+#include "common/billing/bills/uedit_zj_ui.h"
+#include "common/billing/checkin/urz_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
 #include "common/shell/ctr_form.h"

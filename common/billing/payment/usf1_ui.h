@@ -5,8 +5,8 @@
 #include <QHash>
 #include <vector>
 
-#include "lodgedesk/billing/bill_list_ui.h"
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/payment/bill_list_ui.h"
+#include "common/billing/payment/payment.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 

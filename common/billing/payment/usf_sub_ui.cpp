@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/usf_sub_ui.h"
+#include "common/billing/payment/usf_sub_ui.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/fees/batch_print.h"
+#include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/shell/ctr_form.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/usf_ui.h"
+#include "common/billing/payment/usf_ui.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,17 +13,17 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/batch_charge.h"
-#include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/billing/bill_list_ui.h"
-#include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle_ui.h"
-#include "lodgedesk/billing/u_mx_tp_ui.h"
-#include "lodgedesk/billing/usf1_ui.h"
-#include "lodgedesk/billing/uedit_zj_ui.h"
-#include "lodgedesk/billing/upl_sf_ui.h"
-#include "lodgedesk/billing/usf_sub_ui.h"
+#include "common/billing/fees/batch_charge.h"
+#include "common/billing/fees/batch_print.h"
+#include "common/billing/payment/bill_list_ui.h"
+#include "common/billing/bills/money_text.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle_ui.h"
+#include "common/billing/payment/u_mx_tp_ui.h"
+#include "common/billing/payment/usf1_ui.h"
+#include "common/billing/bills/uedit_zj_ui.h"
+#include "common/billing/fees/upl_sf_ui.h"
+#include "common/billing/payment/usf_sub_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/doorcard.h"
 #include "common/engine/lookup_checks.h"

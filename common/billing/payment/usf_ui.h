@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "lodgedesk/billing/bill_list_ui.h"
+#include "common/billing/payment/bill_list_ui.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 

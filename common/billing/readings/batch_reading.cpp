@@ -1,12 +1,12 @@
-#include "lodgedesk/billing/batch_reading.h"
+#include "common/billing/readings/batch_reading.h"
 
 #include <QFile>
 #include <QTextStream>
 #include <cmath>
 
-#include "lodgedesk/billing/bill_corrections.h"
-#include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/bills/bill_corrections.h"
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/payment/settle.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/ctr_operation.h"
+#include "common/billing/readings/ctr_operation.h"
 
 #include "platform/db/db.h"
 

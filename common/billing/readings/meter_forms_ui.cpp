@@ -1,11 +1,11 @@
-#include "lodgedesk/billing/meter_forms_ui.h"
+#include "common/billing/readings/meter_forms_ui.h"
 
 #include "common/engine/form_codes.h"
 #include "common/shell/ctr_form.h"
-#include "lodgedesk/billing/u_ftsb_ui.h"
-#include "lodgedesk/billing/upl_dy_ui.h"
-#include "lodgedesk/billing/uoperation2_ui.h"
-#include "lodgedesk/billing/uoperation_ui.h"
+#include "common/billing/readings/u_ftsb_ui.h"
+#include "common/billing/fees/upl_dy_ui.h"
+#include "common/billing/readings/uoperation2_ui.h"
+#include "common/billing/readings/uoperation_ui.h"
 
 void RegisterMeterReadingForms(Tclass_ctr_form& dispatcher, DataModule& dm) {
   RegisterOperationForm(dispatcher, dm);

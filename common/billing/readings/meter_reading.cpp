@@ -1,11 +1,11 @@
-#include "lodgedesk/billing/meter_reading.h"
+#include "common/billing/readings/meter_reading.h"
 
 #include <QMap>
 
-#include "lodgedesk/billing/bill_corrections.h"
-#include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/bills/bill_corrections.h"
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 

@@ -1,12 +1,12 @@
-#include "lodgedesk/billing/shared_meters.h"
+#include "common/billing/readings/shared_meters.h"
 
 #include <algorithm>
 
-#include "lodgedesk/billing/bill_compute.h"
-#include "lodgedesk/billing/bill_corrections.h"
-#include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/billing/money_text.h"
-#include "lodgedesk/billing/payment.h"
+#include "common/billing/bills/bill_compute.h"
+#include "common/billing/bills/bill_corrections.h"
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/money_text.h"
+#include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 

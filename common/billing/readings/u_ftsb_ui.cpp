@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/u_ftsb_ui.h"
+#include "common/billing/readings/u_ftsb_ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/shell/ctr_form.h"

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "lodgedesk/billing/shared_meters.h"
+#include "common/billing/readings/shared_meters.h"
 
 class DataModule;
 class QComboBox;

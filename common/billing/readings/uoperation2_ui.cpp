@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/uoperation2_ui.h"
+#include "common/billing/readings/uoperation2_ui.h"
 
 #include <QApplication>
 #include <QDate>
@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/batch_reading.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/readings/batch_reading.h"
+#include "common/billing/bills/bill_fields_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/settings.h"
 #include "common/shell/ctr_form.h"

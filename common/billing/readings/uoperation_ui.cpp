@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/uoperation_ui.h"
+#include "common/billing/readings/uoperation_ui.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -24,18 +24,18 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
-#include "lodgedesk/billing/batch_print.h"
-#include "lodgedesk/billing/bill_corrections.h"
-#include "lodgedesk/billing/ctr_cb.h"
-#include "lodgedesk/billing/meter_reading.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle.h"
-#include "lodgedesk/billing/uedit_zj_ui.h"
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/fees/batch_print.h"
+#include "common/billing/bills/bill_corrections.h"
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/readings/meter_reading.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
+#include "common/billing/bills/uedit_zj_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
-#include "lodgedesk/houses/ufields_ui.h"
-#include "lodgedesk/houses/usel_fw_ui.h"
+#include "common/houses/ufields_ui.h"
+#include "common/houses/usel_fw_ui.h"
 #include "common/shell/grid_columns.h"
 #include "common/shell/uhelp.h"
 #include "common/shell/ctr_form.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 
 class DataModule;
 class QChart;

@@ -7,7 +7,7 @@
 #include <QTableView>
 
 #include "lodgedesk/engine/dm.h"
-#include "lodgedesk/houses/ufields_ui.h"
+#include "common/houses/ufields_ui.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
 

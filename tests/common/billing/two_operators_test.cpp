@@ -7,12 +7,12 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/batch_charge.h"
-#include "lodgedesk/billing/checkout.h"
-#include "lodgedesk/billing/meter_reading.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle.h"
-#include "lodgedesk/billing/shared_meters.h"
+#include "common/billing/fees/batch_charge.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/billing/readings/meter_reading.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
+#include "common/billing/readings/shared_meters.h"
 
 using namespace billrows;
 

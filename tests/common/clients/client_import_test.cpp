@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/client_import.h"
+#include "common/clients/client_import.h"
 
 #include "clients_fixture.h"
 #include "platform/office/workbook.h"

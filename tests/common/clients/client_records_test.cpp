@@ -1,10 +1,10 @@
-#include "lodgedesk/clients/client_records.h"
+#include "common/clients/client_records.h"
 
 #include <QFile>
 #include <QImage>
 
 #include "clients_fixture.h"
-#include "lodgedesk/clients/ascidnum.h"
+#include "common/clients/ascidnum.h"
 #include "platform/devices/id_card_reader.h"
 
 namespace {

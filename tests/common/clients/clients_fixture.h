@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "../engine/dm_fixture.h"
-#include "lodgedesk/clients/ascidnum.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
+#include "common/clients/ascidnum.h"
 #include "platform/devices/camera.h"
 #include "platform/devices/simulated_id_card_reader.h"
 #include "support/test_data.h"

@@ -7,21 +7,21 @@
 #include <QTemporaryDir>
 
 #include "clients_fixture.h"
-#include "lodgedesk/clients/clients_forms_ui.h"
-#include "lodgedesk/clients/uclient_dr_ui.h"
+#include "common/clients/clients_forms_ui.h"
+#include "common/clients/uclient_dr_ui.h"
 #include "platform/office/workbook.h"
 #include <QPlainTextEdit>
 #include <QTableWidget>
-#include "lodgedesk/clients/uclient1_ui.h"
-#include "lodgedesk/clients/uclient_sb_ui.h"
-#include "lodgedesk/clients/uclient_ui.h"
+#include "common/clients/uclient1_ui.h"
+#include "common/clients/uclient_sb_ui.h"
+#include "common/clients/uclient_ui.h"
 #include "common/shell/ctr_form.h"
-#include "lodgedesk/clients/uga_ui.h"
-#include "lodgedesk/clients/upz_ui.h"
-#include "lodgedesk/clients/usel_client_ui.h"
-#include "lodgedesk/clients/usfz_ui.h"
+#include "common/clients/uga_ui.h"
+#include "common/clients/upz_ui.h"
+#include "common/clients/usel_client_ui.h"
+#include "common/clients/usfz_ui.h"
 #include "platform/devices/jpeg.h"
-#include "lodgedesk/clients/declaration.h"
+#include "common/clients/declaration.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/declaration_server.h"
 

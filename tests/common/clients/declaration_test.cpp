@@ -1,4 +1,4 @@
-#include "lodgedesk/clients/declaration.h"
+#include "common/clients/declaration.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "baseinfo_fixture.h"
-#include "lodgedesk/houses/baseinfo_commands.h"
-#include "lodgedesk/houses/u_df.h"
-#include "lodgedesk/houses/ubaseinfo.h"
+#include "common/houses/baseinfo_commands.h"
+#include "common/houses/u_df.h"
+#include "common/houses/ubaseinfo.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "baseinfo_fixture.h"
 #include "support/test_data.h"
-#include "lodgedesk/houses/baseinfo_commands.h"
-#include "lodgedesk/houses/ubaseinfo.h"
-#include "lodgedesk/houses/ubaseinfo1.h"
+#include "common/houses/baseinfo_commands.h"
+#include "common/houses/ubaseinfo.h"
+#include "common/houses/ubaseinfo1.h"
 
 namespace {
 

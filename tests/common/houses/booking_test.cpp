@@ -1,6 +1,6 @@
 #include "baseinfo_fixture.h"
-#include "lodgedesk/houses/u_df.h"
-#include "lodgedesk/houses/ubaseinfo.h"
+#include "common/houses/u_df.h"
+#include "common/houses/ubaseinfo.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "../engine/dm_fixture.h"
-#include "lodgedesk/houses/ubaseqry_ui.h"
-#include "lodgedesk/houses/ufields_ui.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
+#include "common/houses/ubaseqry_ui.h"
+#include "common/houses/ufields_ui.h"
 #include "common/shell/grid_columns.h"
 #include "support/test_data.h"
 

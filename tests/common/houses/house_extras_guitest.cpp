@@ -14,12 +14,12 @@
 #include <QTreeWidget>
 
 #include "houses_fixture.h"
-#include "lodgedesk/houses/ufw_tabs_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
-#include "lodgedesk/houses/ufwsx_ui.h"
-#include "lodgedesk/houses/uyskbg_ui.h"
-#include "lodgedesk/houses/uplfh_ui.h"
-#include "lodgedesk/houses/uzj_dz_ui.h"
+#include "common/houses/ufw_tabs_ui.h"
+#include "common/houses/ufw_ui.h"
+#include "common/houses/ufwsx_ui.h"
+#include "common/houses/uyskbg_ui.h"
+#include "common/houses/uplfh_ui.h"
+#include "common/houses/uzj_dz_ui.h"
 #include "platform/devices/simulated_card_reader.h"
 #include "support/test_data.h"
 #include "support/window_support.h"

@@ -3,9 +3,9 @@
 #include "houses_fixture.h"
 #include "common/engine/doorcard.h"
 #include "common/engine/rent_increase.h"
-#include "lodgedesk/houses/batch_houses.h"
-#include "lodgedesk/houses/house_upkeep.h"
-#include "lodgedesk/houses/room_map.h"
+#include "common/houses/batch_houses.h"
+#include "common/houses/house_upkeep.h"
+#include "common/houses/room_map.h"
 #include "platform/devices/simulated_card_reader.h"
 #include "support/test_data.h"
 

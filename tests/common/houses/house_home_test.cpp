@@ -1,7 +1,7 @@
 // lodgehome's house rules: the listing's required fields, the unique title, the listing
 // defaults, the arrears and let filters, and the rename that lodgehome shares with lodgedesk.
 #include "houses_fixture.h"
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_records.h"
 #include "support/test_data.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <QTemporaryDir>
 
 #include "houses_fixture.h"
-#include "lodgedesk/houses/house_records.h"
+#include "common/houses/house_records.h"
 #include "support/test_data.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "../engine/dm_fixture.h"
-#include "lodgedesk/houses/ctr_baseinfo.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
+#include "common/houses/ctr_baseinfo.h"
 
 // A form that counts its switches between browsing and editing and remembers the focus.
 class RecordingForm : public BaseEditForm {

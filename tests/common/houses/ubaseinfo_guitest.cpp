@@ -13,12 +13,12 @@
 #include <QTableView>
 
 #include "baseinfo_fixture.h"
-#include "lodgedesk/houses/baseinfo_page_ui.h"
-#include "lodgedesk/houses/ubaseinfo.h"
-#include "lodgedesk/houses/u_df_ui.h"
-#include "lodgedesk/houses/ubaseinfo1.h"
-#include "lodgedesk/houses/ubaseinfo1_ui.h"
-#include "lodgedesk/houses/ubaseinfo_ui.h"
+#include "common/houses/baseinfo_page_ui.h"
+#include "common/houses/ubaseinfo.h"
+#include "common/houses/u_df_ui.h"
+#include "common/houses/ubaseinfo1.h"
+#include "common/houses/ubaseinfo1_ui.h"
+#include "common/houses/ubaseinfo_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"

@@ -11,8 +11,8 @@
 #include <QTabWidget>
 
 #include "houses_fixture.h"
-#include "lodgedesk/houses/ubaseinfo_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "common/houses/ubaseinfo_ui.h"
+#include "common/houses/ufw_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/office/opener.h"
 #include "support/test_data.h"

@@ -4,7 +4,7 @@
 #include <QTableView>
 
 #include "houses_fixture.h"
-#include "lodgedesk/houses/usel_fw_ui.h"
+#include "common/houses/usel_fw_ui.h"
 #include "support/test_data.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/charge_reports.h"
+#include "common/reports/charge_reports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "lodgedesk/reports/client_quality.h"
+#include "common/reports/client_quality.h"
 
 #include <gtest/gtest.h>
 
-#include "lodgedesk/reports/collection_rate.h"
+#include "common/reports/collection_rate.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/gross_profit.h"
+#include "common/reports/gross_profit.h"
 
 #include <gtest/gtest.h>
 

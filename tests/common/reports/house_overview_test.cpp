@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/house_overview.h"
+#include "common/reports/house_overview.h"
 
 #include <gtest/gtest.h>
 

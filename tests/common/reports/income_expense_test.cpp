@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/income_expense.h"
+#include "common/reports/income_expense.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 
 #include "lodgedesk/engine/dm_fixture.h"
 #include "common/engine/form_codes.h"
-#include "lodgedesk/reports/analysis_forms_ui.h"
-#include "lodgedesk/reports/u_qffx_ui.h"
-#include "lodgedesk/reports/u_sfwcl_ui.h"
+#include "common/reports/analysis_forms_ui.h"
+#include "common/reports/u_qffx_ui.h"
+#include "common/reports/u_sfwcl_ui.h"
 #include "common/shell/ctr_form.h"
 #include "support/test_data.h"
 #include "support/window_support.h"

@@ -1,8 +1,8 @@
-#include "lodgedesk/reports/query_lists.h"
+#include "common/reports/query_lists.h"
 
 #include <gtest/gtest.h>
 
-#include "../engine/dm_fixture.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
 #include "support/test_data.h"
 
 using testdata::u;

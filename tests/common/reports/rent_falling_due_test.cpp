@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/rent_falling_due.h"
+#include "common/reports/rent_falling_due.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/stat_mx.h"
+#include "common/reports/stat_mx.h"
 #include "support/short_names.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/vacancy.h"
+#include "common/reports/vacancy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/year_dashboard.h"
+#include "common/reports/year_dashboard.h"
 #include "support/short_names.h"
 
 #include <gtest/gtest.h>

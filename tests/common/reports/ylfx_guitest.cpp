@@ -15,8 +15,8 @@
 #include <QTableView>
 
 #include "lodgedesk/engine/dm_fixture.h"
-#include "lodgedesk/reports/grid_paint_ui.h"
-#include "lodgedesk/reports/uylfx_ui.h"
+#include "common/reports/grid_paint_ui.h"
+#include "common/reports/uylfx_ui.h"
 #include "common/shell/ctr_form.h"
 #include "support/test_data.h"
 #include "support/window_support.h"

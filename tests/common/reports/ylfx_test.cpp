@@ -1,4 +1,4 @@
-#include "lodgedesk/reports/ylfx.h"
+#include "common/reports/ylfx.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/sqlbuilder.h"
-#include "lodgehome/core/dm_home.h"
+#include "lodgehome/engine/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -1,7 +1,7 @@
 // The rent-due table and the administrator's alarm counts.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/home_alarms.h"
+#include "lodgehome/engine/home_alarms.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"

@@ -3,9 +3,9 @@
 // carried to the next bill).
 #include <gtest/gtest.h>
 
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle.h"
-#include "lodgehome/core/dm_home.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
+#include "lodgehome/engine/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -5,12 +5,12 @@
 
 #include <QFile>
 
-#include "lodgedesk/billing/batch_approval.h"
-#include "lodgedesk/billing/batch_charge.h"
-#include "lodgedesk/billing/batch_reading.h"
-#include "lodgedesk/billing/meter_reading.h"
-#include "lodgedesk/billing/settle.h"
-#include "lodgehome/core/dm_home.h"
+#include "common/billing/fees/batch_approval.h"
+#include "common/billing/fees/batch_charge.h"
+#include "common/billing/readings/batch_reading.h"
+#include "common/billing/readings/meter_reading.h"
+#include "common/billing/payment/settle.h"
+#include "lodgehome/engine/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"

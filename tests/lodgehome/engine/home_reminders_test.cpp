@@ -2,7 +2,7 @@
 // readings, and a failing step that leaves the previous tables.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/home_reminders.h"
+#include "lodgehome/engine/home_reminders.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"

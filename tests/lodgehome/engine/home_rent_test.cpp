@@ -1,7 +1,7 @@
 // lodgehome's payment periods and first-period charges, case by case.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/home_rent.h"
+#include "lodgehome/engine/home_rent.h"
 #include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"

@@ -2,7 +2,7 @@
 // not run, and stored names kept when the client row is gone.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/home_repair.h"
+#include "lodgehome/engine/home_repair.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"
 

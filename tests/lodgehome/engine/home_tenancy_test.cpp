@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/checkout.h"
-#include "lodgedesk/billing/checkout_records.h"
-#include "lodgedesk/clients/client_records.h"
-#include "lodgedesk/houses/u_df.h"
-#include "lodgehome/core/dm_home.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/billing/checkout/checkout_records.h"
+#include "common/clients/client_records.h"
+#include "common/houses/u_df.h"
+#include "lodgehome/engine/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -4,11 +4,11 @@
 // time-out has passed.
 #include <gtest/gtest.h>
 
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/checkout.h"
-#include "lodgedesk/houses/u_df.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/online_session.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/houses/u_df.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/online/online_session.h"
 #include "online_fixture.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -3,7 +3,7 @@
 
 #include <QStringEncoder>
 
-#include "lodgehome/core/location_page.h"
+#include "lodgehome/online/location_page.h"
 #include "support/short_names.h"
 #include "lodgepatch/http_server_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "cs_library/csFileBase.h"
-#include "lodgehome/core/online_state.h"
+#include "lodgehome/online/online_state.h"
 #include "platform/remote/online_server.h"
 
 namespace onlinetest {

@@ -1,7 +1,7 @@
 // The login-time fetches, the address rewrite and the blacklist look-up against our service.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/online_service.h"
+#include "lodgehome/online/online_service.h"
 #include "online_fixture.h"
 #include "platform/ui/scripted_dialogs.h"
 

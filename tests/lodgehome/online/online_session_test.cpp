@@ -1,7 +1,7 @@
 // The session object that lodgehome's login, main window and forms use.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/online_session.h"
+#include "lodgehome/online/online_session.h"
 #include "publishing_fixture.h"
 
 using namespace onlinetest;

@@ -1,8 +1,8 @@
 // Tenant uploads: typed fields in the background, dropped silently when anything fails.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/service_worker.h"
-#include "lodgehome/core/tenant_upload.h"
+#include "lodgehome/online/service_worker.h"
+#include "lodgehome/online/tenant_upload.h"
 #include "lodgepatch/http_server_fixture.h"
 #include "online_fixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <QThread>
 
-#include "lodgehome/core/service_worker.h"
-#include "lodgehome/core/vacant_publisher.h"
+#include "lodgehome/online/service_worker.h"
+#include "lodgehome/online/vacant_publisher.h"
 #include "publishing_fixture.h"
 
 using namespace onlinetest;

@@ -7,8 +7,8 @@
 #include <QTableView>
 
 #include "lodgedesk/engine/dm.h"
-#include "lodgehome/core/online_service.h"
-#include "lodgehome/core/ufw_web_ui.h"
+#include "lodgehome/online/online_service.h"
+#include "lodgehome/online/ufw_web_ui.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "publishing_fixture.h"
 #include "support/test_support.h"

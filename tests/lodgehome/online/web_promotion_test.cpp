@@ -1,7 +1,7 @@
 // The listing helpers and the promotion window's publishing of ticked houses.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/web_promotion.h"
+#include "lodgehome/online/web_promotion.h"
 #include "publishing_fixture.h"
 
 using namespace onlinetest;

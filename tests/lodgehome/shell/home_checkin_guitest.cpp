@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "lodgedesk/billing/urz_ui.h"
-#include "lodgehome/core/dm_home.h"
+#include "common/billing/checkin/urz_ui.h"
+#include "lodgehome/engine/dm_home.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"

@@ -12,17 +12,17 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "../../lodgedesk/engine/dm_fixture.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
 #include "common/shell/ctr_form.h"
-#include "lodgedesk/billing/settle_ui.h"
-#include "lodgedesk/billing/urz_ui.h"
-#include "lodgedesk/billing/usf_ui.h"
-#include "lodgedesk/houses/ubaseinfo_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
-#include "lodgedesk/houses/uplfh_ui.h"
-#include "lodgehome/core/home_houses_ui.h"
-#include "lodgehome/core/ufw2_ui.h"
-#include "lodgehome/core/usel_fw_cw_ui.h"
+#include "common/billing/payment/settle_ui.h"
+#include "common/billing/checkin/urz_ui.h"
+#include "common/billing/payment/usf_ui.h"
+#include "common/houses/ubaseinfo_ui.h"
+#include "common/houses/ufw_ui.h"
+#include "common/houses/uplfh_ui.h"
+#include "lodgehome/shell/home_houses_ui.h"
+#include "lodgehome/windows/ufw2_ui.h"
+#include "lodgehome/windows/usel_fw_cw_ui.h"
 #include "support/test_data.h"
 #include "support/window_support.h"
 

@@ -9,9 +9,9 @@
 
 #include "common/engine/settings.h"
 #include "common/shell/ctr_form.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_shell_ui.h"
-#include "lodgehome/core/usystem2_ui.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/shell/home_shell_ui.h"
+#include "lodgehome/shell/usystem2_ui.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"

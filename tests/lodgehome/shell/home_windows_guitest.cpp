@@ -16,9 +16,9 @@
 #include <algorithm>
 
 #include "common/engine/settings.h"
-#include "lodgedesk/billing/urz_ui.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_shell_ui.h"
+#include "common/billing/checkin/urz_ui.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/shell/home_shell_ui.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/report/default_templates.h"

@@ -1,7 +1,7 @@
 // lodgehome's charge ledger: one row per document of every source, by document or period date.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/home_ledger.h"
+#include "lodgehome/stats/home_ledger.h"
 #include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"

@@ -11,11 +11,11 @@
 #include <QLineEdit>
 
 #include "common/engine/settings.h"
-#include "lodgedesk/reports/uylfx_ui.h"
-#include "lodgedesk/reports/ylfx.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/home_shell_ui.h"
-#include "lodgehome/core/ustat_ysss_ui.h"
+#include "common/reports/uylfx_ui.h"
+#include "common/reports/ylfx.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/shell/home_shell_ui.h"
+#include "lodgehome/stats/ustat_ysss_ui.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "stats_fixture.h"

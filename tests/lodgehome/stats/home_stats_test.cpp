@@ -1,7 +1,7 @@
 // lodgehome's monthly statistics and monthly roll against a small year of documents summed by hand.
 #include <gtest/gtest.h>
 
-#include "lodgehome/core/home_stats.h"
+#include "lodgehome/stats/home_stats.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"
 #include "stats_fixture.h"

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "lodgedesk/billing/extra_fee.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgehome/core/dm_home.h"
-#include "lodgehome/core/parking_fee.h"
+#include "common/billing/fees/extra_fee.h"
+#include "common/billing/payment/payment.h"
+#include "lodgehome/engine/dm_home.h"
+#include "lodgehome/windows/parking_fee.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"

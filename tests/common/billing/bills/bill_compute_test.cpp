@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lodgedesk/billing/bill_compute.h"
+#include "common/billing/bills/bill_compute.h"
 #include "support/short_names.h"
 #include "billing_support.h"
 #include "support/test_support.h"

@@ -2,7 +2,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/ctr_cb.h"
+#include "common/billing/bills/ctr_cb.h"
 #include "support/test_support.h"
 
 using namespace billrows;

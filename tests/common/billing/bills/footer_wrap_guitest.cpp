@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "lodgedesk/billing/bill_fields_ui.h"
+#include "common/billing/bills/bill_fields_ui.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
 

@@ -5,8 +5,8 @@
 #include "bill_rows.h"
 #include "support/short_names.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/bill_compute.h"
-#include "lodgedesk/billing/ctr_cb.h"
+#include "common/billing/bills/bill_compute.h"
+#include "common/billing/bills/ctr_cb.h"
 #include "support/test_support.h"
 
 using namespace billrows;

@@ -8,10 +8,10 @@
 #include <QPushButton>
 
 #include "checkin_rows.h"
-#include "lodgedesk/billing/checkin.h"
-#include "lodgedesk/billing/urz1_ui.h"
-#include "lodgedesk/billing/urz_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkin/urz1_ui.h"
+#include "common/billing/checkin/urz_ui.h"
+#include "common/houses/ufw_ui.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_support.h"

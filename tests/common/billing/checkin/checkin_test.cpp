@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "billing_support.h"
-#include "lodgedesk/billing/checkin.h"
+#include "common/billing/checkin/checkin.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -3,8 +3,8 @@
 #include "bill_rows.h"
 #include "support/short_names.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/checkout.h"
-#include "lodgedesk/billing/checkout_records.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/billing/checkout/checkout_records.h"
 
 using namespace billrows;
 using checkout::Result;

@@ -2,8 +2,8 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/checkout.h"
-#include "lodgedesk/billing/room_change.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/billing/checkout/room_change.h"
 #include "common/engine/ledger_fill.h"
 
 using namespace billrows;

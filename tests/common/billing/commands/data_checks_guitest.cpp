@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "../engine/dm_fixture.h"
-#include "lodgedesk/billing/ucwfx_ui.h"
-#include "lodgedesk/billing/ucwjz_ui.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
+#include "common/billing/commands/ucwfx_ui.h"
+#include "common/billing/commands/ucwjz_ui.h"
 #include "common/shell/ctr_form.h"
 #include "support/test_data.h"
 

@@ -1,4 +1,4 @@
-#include "lodgedesk/billing/data_checks.h"
+#include "common/billing/commands/data_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "../billing/bill_rows.h"
-#include "lodgedesk/billing/house_commands_ui.h"
-#include "lodgedesk/billing/urz1_ui.h"
-#include "lodgedesk/houses/u_df_ui.h"
-#include "lodgedesk/houses/ubaseinfo_ui.h"
-#include "lodgedesk/houses/ufw_tabs_ui.h"
-#include "lodgedesk/houses/ufw_ui.h"
-#include "lodgedesk/reports/ustat_mx_ui.h"
+#include "tests/common/billing/bill_rows.h"
+#include "common/billing/commands/house_commands_ui.h"
+#include "common/billing/checkin/urz1_ui.h"
+#include "common/houses/u_df_ui.h"
+#include "common/houses/ubaseinfo_ui.h"
+#include "common/houses/ufw_tabs_ui.h"
+#include "common/houses/ufw_ui.h"
+#include "common/reports/ustat_mx_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"

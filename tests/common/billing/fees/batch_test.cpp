@@ -2,9 +2,9 @@
 
 #include "batch_fixture.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/batch_approval.h"
-#include "lodgedesk/billing/batch_charge.h"
-#include "lodgedesk/billing/extra_fee.h"
+#include "common/billing/fees/batch_approval.h"
+#include "common/billing/fees/batch_charge.h"
+#include "common/billing/fees/extra_fee.h"
 
 using namespace batchtest;
 

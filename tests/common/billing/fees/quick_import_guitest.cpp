@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "../engine/dm_fixture.h"
-#include "lodgedesk/billing/upldr_ui.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
+#include "common/billing/fees/upldr_ui.h"
 #include "common/engine/form_codes.h"
 #include "common/shell/ctr_form.h"
 #include "platform/office/opener.h"

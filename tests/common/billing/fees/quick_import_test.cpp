@@ -1,11 +1,11 @@
-#include "lodgedesk/billing/quick_import.h"
+#include "common/billing/fees/quick_import.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <map>
 
-#include "../engine/dm_fixture.h"
-#include "lodgedesk/clients/ascidnum.h"
+#include "tests/lodgedesk/engine/dm_fixture.h"
+#include "common/clients/ascidnum.h"
 #include "platform/office/workbook.h"
 #include "support/crafted_xlsx.h"
 #include "support/test_data.h"

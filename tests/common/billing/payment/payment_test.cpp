@@ -4,8 +4,8 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
 
 using namespace billrows;
 

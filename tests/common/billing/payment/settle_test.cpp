@@ -2,7 +2,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/settle.h"
+#include "common/billing/payment/settle.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"

@@ -14,9 +14,9 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/u_ftsb_ui.h"
-#include "lodgedesk/billing/uoperation2_ui.h"
-#include "lodgedesk/billing/uoperation_ui.h"
+#include "common/billing/readings/u_ftsb_ui.h"
+#include "common/billing/readings/uoperation2_ui.h"
+#include "common/billing/readings/uoperation_ui.h"
 #include "platform/office/workbook.h"
 #include "platform/ui/qt_dialogs.h"
 #include "support/window_support.h"

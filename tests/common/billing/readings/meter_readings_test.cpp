@@ -4,11 +4,11 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
-#include "lodgedesk/billing/batch_reading.h"
-#include "lodgedesk/billing/meter_reading.h"
-#include "lodgedesk/billing/payment.h"
-#include "lodgedesk/billing/settle.h"
-#include "lodgedesk/billing/shared_meters.h"
+#include "common/billing/readings/batch_reading.h"
+#include "common/billing/readings/meter_reading.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
+#include "common/billing/readings/shared_meters.h"
 #include "platform/office/workbook.h"
 #include "support/crafted_xlsx.h"
 
