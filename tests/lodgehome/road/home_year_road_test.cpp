@@ -47,7 +47,7 @@
 #include "platform/devices/simulated_id_card_reader.h"
 #include "platform/remote/online_server.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "lodgehome/core/online_fixture.h"
+#include "lodgehome/online/online_fixture.h"
 #include "support/road_steps.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
