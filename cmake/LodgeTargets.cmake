@@ -61,14 +61,29 @@ function(lodge_program name)
   lodge_target_defaults(${name})
 endfunction()
 
-# lodge_folder_library(name [WIDGETS] LINKS ... [UI_LINKS ...])
+# lodge_folder_library(name [WIDGETS] [SUBDIRS ...] LINKS ... [UI_LINKS ...])
 # A library of every .cpp (and .qrc) of this folder except those ending in "_ui.cpp". When the
 # folder has "_ui.cpp" files, they form a second library "<name>_ui" with widgets that links the
 # first. Several pieces of work can then add files to one folder without touching this file.
+# SUBDIRS: the two libraries are built of these subfolders (rooms of one family) in place of the
+# folder itself, so splitting a folder into rooms adds no compile batches and no libraries to link.
 function(lodge_folder_library name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LINKS;UI_LINKS" ${ARGN})
-  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_ui.cpp)
+  cmake_parse_arguments(ARG "WIDGETS" "" "LINKS;UI_LINKS;SUBDIRS" ${ARGN})
+  set(all_sources "")
+  set(ui_sources "")
+  set(dirs "")
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  if(NOT dirs)
+    set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  foreach(dir IN LISTS dirs)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.qrc)
+    list(APPEND all_sources ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*_ui.cpp)
+    list(APPEND ui_sources ${found})
+  endforeach()
   set(core_sources ${all_sources})
   if(ui_sources)
     list(REMOVE_ITEM core_sources ${ui_sources})
