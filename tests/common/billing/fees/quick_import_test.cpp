@@ -25,7 +25,7 @@ QString idNumber(const char* first17) {
 QString fixtureFile(const QString& name) {
   const QString here = QFileInfo(QStringLiteral(__FILE__)).path();
   for (QDir dir = QDir::current();; ) {
-    for (const QString& candidate : {dir.filePath(here + u("/../../fixtures/") + name),
+    for (const QString& candidate : {dir.filePath(here + u("/../../../../fixtures/") + name),
                                      dir.filePath(u("tests/fixtures/") + name)})
       if (QFileInfo::exists(candidate)) return QFileInfo(candidate).canonicalFilePath();
     if (!dir.cdUp()) return name;
