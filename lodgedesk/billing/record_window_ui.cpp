@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
+#include "common/engine/widget_controls_ui.h"
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "platform/core/clock.h"
@@ -175,7 +176,8 @@ void RecordWindow::btnEditClick() {
 }
 
 void RecordWindow::btnSaveClick() {
-  commitBox();
+  // An amount box holding no number stops the save before anything is taken from the box.
+  if (!CheckAmountBoxes(this) || !commitBox()) return;
   const QString message = saveRow();
   if (!message.isEmpty()) return ui::info(message);
   SetEditMode(false);

@@ -27,6 +27,7 @@
 #include "common/engine/dm_api.h"
 #include "common/engine/doorcard.h"
 #include "common/engine/lookup_checks.h"
+#include "common/engine/widget_controls_ui.h"
 #include "common/engine/rent_periods.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/uhelp.h"
@@ -170,6 +171,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
     charge->addWidget(new QLabel(caption, gbCharge), 1 + cell / 4, (cell % 4) * 2);
     charge->addWidget(edit, 1 + cell / 4, (cell % 4) * 2 + 1);
     chargeEdits.emplace_back(edit, column);
+    MarkAmountBox(edit, caption);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { RzDBEdit34Exit(edit); });
     ++cell;
   }
@@ -202,6 +204,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
     edtZjyxq = renewalEdit("edtZjyxq", "租金有效期：", 0);
     edtEnddate = renewalEdit("edtEnddate", "合同结束日期：", 2);
     edtFwzjNew = renewalEdit("edtFwzjNew", "新的每月租金：", 4);
+    MarkAmountBox(edtFwzjNew, QStringLiteral("新的每月租金"));
     auto* note = new QLabel(
         QStringLiteral("说明：续租修改项目里如果改合同结束日期则入住里的合同结束日期跟随变化，如改新的每月租金则房屋信息里的租金跟随变化【点收费后才变化】。"),
         gbRenewal);
@@ -418,7 +421,7 @@ void TfrmSf::RenewalExit(QLineEdit* edit) {
 }
 
 void TfrmSf::btnSaveClick() {
-  if (!checkRight()) return;
+  if (!checkRight() || !CheckAmountBoxes(this)) return;
   const QString refused = bill::SaveOpenBill(dm_, cdsCb);
   if (!refused.isEmpty()) return ui::info(refused);
   backToBrowse();

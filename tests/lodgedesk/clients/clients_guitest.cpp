@@ -374,6 +374,26 @@ TEST_F(ClientPicker, QuickAddStoresThenHandsOver) {
   EXPECT_EQ(count("select count(*) from log1"), 0);
 }
 
+// lodgehome registers new clients only where the alliance blacklist is asked: its picker has no
+// quick add, neither shown nor run.
+TEST_F(ClientPicker, LodgehomesPickerOnlyChooses) {
+  dm.state.Product = ProductKind::Home;
+  TfrmSel_client home{dm};
+  home.show();
+  for (const char* name : {"GroupBox1", "btnAdd", "btnSave", "btnCancel"})
+    EXPECT_FALSE(child<QWidget>(&home, name)->isVisible()) << name;
+  const qlonglong before = count("select count(*) from baseinfo where flag=2");
+  home.btnAddClick();
+  child<QLineEdit>(&home, "edtName")->setText(u("王五"));
+  home.btnSaveClick();
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=2"), before);
+  EXPECT_TRUE(dm.state.CurClientId.isEmpty());
+  EXPECT_NE(home.result(), QDialog::Accepted);
+  click(&home, "btnOk");
+  EXPECT_EQ(home.result(), QDialog::Accepted);
+  EXPECT_FALSE(dm.state.CurClientId.isEmpty());
+}
+
 TEST_F(ClientPicker, CancelledQuickAddStoresNothing) {
   click(&w, "btnAdd");
   type(&w, "edtName", u("临时"));

@@ -1,9 +1,12 @@
 // lodgehome starts: the login by each role, the main window it leaves, and the dispatcher.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -244,6 +247,44 @@ TEST_F(HomeStart, TheLoginFetchesTheAccountsServiceSettingsOnlyForATypedAccount)
   EXPECT_EQ(opened, "frmFw_web");
   shell->window().Timer1()->stop();
   shell->SetOnlineSession(nullptr);  // the sessions end before the shell
+}
+
+// A service that cannot be reached, or answers too slowly, costs the login its limit at most;
+// the run goes on without it and the status bar says so once, until a login reaches it.
+TEST_F(HomeStart, AnUnreachableOrSlowServiceIsNotedOnceInTheStatusBar) {
+  remote::OnlineServer server;
+  remote::OnlineServer::Account account;
+  account.account = "landlord1";
+  account.password = "pw1";
+  account.city = u("深圳");
+  server.addAccount(account);
+  ASSERT_TRUE(server.start());
+  TclassFileBase files;
+  for (const auto& [key, value] : {std::pair<const char*, QString>{"server1", server.address()},
+                                   {"dk", QString::number(server.port())},
+                                   {"zjc", remote::OnlineServer::serverName()}})
+    files.WriteIniString(install.file("login.ini"), "login1", QLatin1String(key), value);
+  OnlineSession session(AppDir());
+  session.state().endpoint.loginTimeoutMs = 800;
+  shell->SetOnlineSession(&session);
+
+  server.setReplyDelay(300);
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(login("ann", "pw", 1, nullptr, "landlord1"));
+  EXPECT_LT(clock.elapsed(), 2500);
+  auto* note = shell->window().findChild<QLabel*>("StatusOnline");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(shell->window().ServiceNote(), kServiceUnreachableNote);
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_TRUE(session.state().ServiceCity.isEmpty());
+
+  server.setReplyDelay(0);
+  ASSERT_TRUE(login("ann", "pw", 1, nullptr, "landlord1"));
+  EXPECT_EQ(session.state().ServiceCity, u("深圳"));
+  EXPECT_TRUE(note->isHidden());
+  shell->SetOnlineSession(nullptr);
 }
 
 TEST_F(HomeStart, TheToolBarHasItsButtonsInOrder) {
