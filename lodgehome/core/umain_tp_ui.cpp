@@ -570,6 +570,11 @@ void InstallAdministratorHome(HomeShell& shell, THomeDM& dm, const std::function
 
 bool WebViewAllowed() { return geteuid() != 0; }
 
+namespace {
+const QString kNoPagesAsRoot =
+    QStringLiteral("以 root 身份运行时不显示网页（网页浏览需要的安全沙箱不能以 root 运行），请以普通用户身份运行本程序。");
+}
+
 QWidget* CreateBrowser(QWidget* parent) {
   auto* browser = new QWidget(parent);
   auto* layout = new QVBoxLayout(browser);
@@ -586,7 +591,7 @@ QWidget* CreateBrowser(QWidget* parent) {
     layout->addWidget(view, 1);
     note->hide();
   } else {
-    note->setText(QStringLiteral("以 root 身份运行时不显示网页（网页浏览需要的安全沙箱不能以 root 运行），请以普通用户身份运行本程序。"));
+    note->setText(kNoPagesAsRoot);
     layout->addStretch(1);
   }
   return browser;
@@ -603,7 +608,10 @@ void BrowserLoad(QWidget* browser, const QString& url) {
     note->show();
     return;
   }
-  if (!view) return;  // the note already says why nothing is shown
+  if (!view) {
+    note->setText(kNoPagesAsRoot);
+    return;
+  }
   note->clear();
   note->hide();
   view->load(address);
