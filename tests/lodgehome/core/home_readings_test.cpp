@@ -111,7 +111,8 @@ TEST_F(HomeReadings, BatchQueryFindsThePreviousReadingsOfEveryCycle) {
   qlonglong id = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cycle);
-    stay(++id, QString::number(id), u(c.cycle));
+    ++id;
+    stay(id, QString::number(id), u(c.cycle));
     if (!c.billMonth) continue;
     const QStringList r = QString::fromLatin1(c.expected).split('/');
     bill(id, c.billMonth, {r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble()});
