@@ -85,7 +85,8 @@ std::vector<Source> sources(DateBasis basis) {
        join({{{"fw_id", "sflx_type"}, {"fw_code", "code"}, {"memo1", "expand20"}, {"dh", "id"}, {"khname", "khname"},
               {"glc", "glc"}},
              kFees,
-             {{"ssje", "hj"}, {"ysje", "hj"}},
+             // Due is what was received and what the fee left owing, as on a bill.
+             {{"ssje", "hj"}, {"ysje", "hj+iif(isnull(yskye),0,yskye)"}},
              kMeters,
              {{"zj", "fwzj"}, {"cqgf", "yj"}, {"dsf", "dsf"}, {"qtf", "swf"}, {"znj", "znj"},
               {"wsfy", "iif(isnull(up_yskye),0,up_yskye)"}, {"gz", "iif(isnull(yskye),0,yskye)"}, {"js_man", "js_man"}, {"js_date", "js_date"}}})},

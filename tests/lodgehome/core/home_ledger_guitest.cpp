@@ -207,8 +207,8 @@ TEST_F(HomeLedgerWindow, TheDailyReportQueriesByPaymentOrDueDate) {
   EXPECT_DOUBLE_EQ(received(), 4830);
 }
 
-// A month of check-ins with deposits, a bill paid in part, a bill paid in full, an extra fee
-// with a deposit, a check-out, other expense and income and a parking fee: each day's columns
+// A month of check-ins with deposits, one paid in part, a bill paid in part, a bill paid in
+// full, an extra fee with a deposit paid in part, a check-out, other expense and income and a parking fee: each day's columns
 // add up to its 合计金额, and the deposits show in the report's one deposit column as in the
 // ledger behind it.
 TEST_F(HomeLedgerWindow, EveryColumnOfTheDailyReportShowsItsMoneyAndTheyAddUp) {
@@ -226,8 +226,9 @@ TEST_F(HomeLedgerWindow, EveryColumnOfTheDailyReportShowsItsMoneyAndTheyAddUp) {
                                 {"ysje", 1220}, {"ssje", 1000}, {"yskye", 220}, {"cldate", july5}});
   testdata::insertRow(c, "cb", {{"fw_code", "A#105"}, {"glc", u("一处")}, {"thismonth", "202507"}, {"isover", true},
                                 {"fwzj", 700}, {"znj", 7}, {"ysje", 707}, {"ssje", 707}, {"yskye", 0}, {"cldate", july5}});
-  testdata::insertRow(c, "bfy", {{"code", "A#101"}, {"glc", u("一处")}, {"yj", 300}, {"fwzj", 200}, {"hj", 500},
-                                 {"up_yskye", 0}, {"yskye", 0}, {"expand9", july7}});
+  // An extra fee of 500 with 40 brought in, 400 of the 540 paid.
+  testdata::insertRow(c, "bfy", {{"code", "A#101"}, {"glc", u("一处")}, {"yj", 300}, {"fwzj", 200}, {"hj", 400},
+                                 {"up_yskye", 40}, {"yskye", 140}, {"expand9", july7}});
   // Deposit 1000 back less rent 300, a penalty of 100 and electricity 50.
   testdata::insertRow(c, "tf", {{"fw_code", "A#103"}, {"glc", u("一处")}, {"yj", 1000}, {"thfz", 300}, {"wyj", 100},
                                 {"ydfy", 50}, {"yskye", 0}, {"tfje", 550}, {"tfdate", july7}, {"cldate", july7}});
@@ -235,6 +236,10 @@ TEST_F(HomeLedgerWindow, EveryColumnOfTheDailyReportShowsItsMoneyAndTheyAddUp) {
   testdata::insertRow(c, "baseinfo", {{"flag", 8}, {"code", "A#101"}, {"expand12", 60}, {"expand9", july7}});
   testdata::insertRow(c, "cw_sf", {{"cw_code", "P1"}, {"hj", 150}, {"expand9", july7}});
 
+  dm->settings.MeterNames = {u("热水"), u("冷水"), u("电"), u("燃气")};
+  dm->settings.FeeNameTv = u("电视费");
+  dm->settings.FeeNameOther = u("卫生费");
+  dm->settings.CustomFeeNames = {u("网费"), u("管理费"), u("停车费"), u("空调费"), u("垃圾费"), u("杂费")};
   Tclass_ctr_form ctr;
   TfrmStat_mx1 report(*dm, ctr);
   report.show();
@@ -242,16 +247,21 @@ TEST_F(HomeLedgerWindow, EveryColumnOfTheDailyReportShowsItsMoneyAndTheyAddUp) {
   report.dtEnd->setDate(QDate(2025, 7, 31));
   report.BitBtn1Click();
   auto* grid = report.findChild<QTableView*>();
-  auto* model = static_cast<db::TableModel*>(grid->model());
   db::Query& q = report.Bill();
-  // The money columns that make up the amount due, other expense counted against it.
+  // The money columns that make up the amount due, other expense counted against it, each shown.
   const QStringList parts = {"zj",     "cqgf",   "dj",     "wyj",    "rsf", "lsf", "df",  "mqf", "dsf", "qtf",
                              "field1", "field2", "field3", "field4", "field5", "field6", "znj", "pcf", "wh"};
+  const Settings& st = dm->appSettings();
+  QStringList captions = {u("租金"), u("押金"), u("定金"), u("违约金")};
+  for (const QString& meter : st.MeterNames) captions << meter + u("费");
+  captions << st.FeeNameTv << st.FeeNameOther;
+  for (const QString& fee : st.CustomFeeNames) captions << fee;
+  captions << u("滞纳金") << u("其他收入") << u("其他支出");
   QStringList shown;
-  for (int col = 0; col < model->columnCount(); ++col)
-    if (!grid->isColumnHidden(col) && model->fieldOf(col) >= 0) shown << q.fieldName(model->fieldOf(col)).toLower();
-  for (const QString& part : parts) EXPECT_TRUE(shown.contains(part)) << part.toStdString();
-  ASSERT_EQ(q.recordCount(), 3);  // July 2nd, 5th and 7th
+  for (int col = 0; col < grid->model()->columnCount(); ++col)
+    if (!grid->isColumnHidden(col)) shown << grid->model()->headerData(col, Qt::Horizontal).toString();
+  for (const QString& caption : captions) EXPECT_EQ(shown.count(caption), 1) << caption.toStdString();
+  ASSERT_EQ(q.recordCount(), 4);  // July 2nd, 5th and 7th, and the 7th of the money without office
   Money allDue, deposits;
   for (int r = 0; r < q.recordCount(); ++r) {
     Money sum;

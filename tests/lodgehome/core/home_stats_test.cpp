@@ -73,7 +73,7 @@ TEST_F(HomeStats, AFailingStatementRollsTheRebuildBackAndIsNamed) {
 
   ASSERT_TRUE(home::BuildMonthlyRoll(c, may).ok());
   c.executeNative("drop table tf");
-  EXPECT_TRUE(home::BuildMonthlyRoll(c, "202504").failed.startsWith(u("退房")));
+  EXPECT_TRUE(home::BuildMonthlyRoll(c, "202504").failed.startsWith(u("本月退房")));
   EXPECT_EQ(testdata::text(c, "select count(*) from cb1 where thismonth='202505'"), "6");
 }
 
