@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -52,11 +53,15 @@ namespace {
 // frame that the desktop adds around it.
 QSize roomOn(const QRect& available) { return (available.size() - kFrameAllowance).expandedTo(QSize(100, 100)); }
 
-// A minimum or fixed size that the screen cannot hold is lowered to the room there is.
+// A minimum or fixed size that the screen cannot hold is lowered to the room there is, never
+// below what the window's layout needs.
 void boundSizeLimits(QWidget* window, const QSize& room) {
-  if (window->testAttribute(Qt::WA_SetMinimumSize)) window->setMinimumSize(window->minimumSize().boundedTo(room));
-  if (window->testAttribute(Qt::WA_SetMaximumSize))
-    window->setMaximumSize(window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
+  const QSize least = window->layout() ? window->layout()->totalMinimumSize() : QSize(0, 0);
+  const QSize minimum = window->minimumSize().boundedTo(room.expandedTo(least));
+  if (minimum != window->minimumSize()) window->setMinimumSize(minimum);
+  const QSize maximum = window->maximumSize();
+  if (maximum.width() < QWIDGETSIZE_MAX || maximum.height() < QWIDGETSIZE_MAX)
+    window->setMaximumSize(maximum.boundedTo(room).expandedTo(minimum));
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ namespace {
 
 const char* const kFooterLine = "footerLine";
 
-// The width the label's text is laid out in: its own once laid out, else its window's less the
-// window's margins.
+// The width the label's text is laid out in: its own once its layout gave it one, else (a label
+// not laid out yet, also one just shown) its window's less the window's margins.
 qreal textWidth(const QLabel* footer) {
   const int own = footer->contentsRect().width() - 2 * footer->margin() - qMax(footer->indent(), 0);
-  if (footer->isVisible() || own >= 200) return own;
+  if (own >= 200) return own;
   return qMax(200, footer->window()->width() - 40);
 }
 
