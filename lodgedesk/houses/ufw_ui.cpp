@@ -40,6 +40,7 @@
 #include "platform/core/paths.h"
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 #include "platform/ui/refill.h"
 
 using namespace houses;
@@ -851,7 +852,7 @@ void TfrmFw::updateFooter() {
   const Names names(dm_.appSettings());
   QString text = QStringLiteral("房间数：%1    结余：%2").arg(cdsFw.isOpen() ? cdsFw.recordCount() : 0).arg(balance, 0, 'f', 2);
   for (int i = 0; i < 8; ++i) text += QStringLiteral("    %1：%2").arg(names.fees[i]).arg(fees[i], 0, 'f', 2);
-  footer_->setText(text);
+  ui::SetWrappedFooter(footer_, text);
 }
 
 void TfrmFw::SetCodeFilter(const QString& code) { edtCode_->setText(code); }

@@ -26,6 +26,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 #include "platform/ui/busy_window.h"
 
 namespace {
@@ -181,7 +182,6 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
-  footer_->setWordWrap(true);
   root->addWidget(footer_);
   resize(1100, 600);
 }
@@ -215,7 +215,7 @@ void TfrmStat_mx1::query(bool byPeriod) {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));
   }
   model_->refresh();
-  footer_->setText(SumsText(cdsBill, footerSums_, QStringLiteral("合计")));
+  ui::SetWrappedFooter(footer_, SumsText(cdsBill, footerSums_, QStringLiteral("合计")));
 }
 
 void TfrmStat_mx1::DetailClick() {
@@ -277,7 +277,6 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   root->addWidget(progress_);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
-  footer_->setWordWrap(true);
   root->addWidget(footer_);
   resize(1100, 600);
 }
@@ -319,7 +318,7 @@ void TfrmStat_mx2::query(bool byDueDate) {
   model_->refresh();
   std::vector<std::pair<QString, QString>> sums{{QStringLiteral("hj"), QStringLiteral("合计")}};
   for (int k = 1; k <= 12; ++k) sums.push_back({QStringLiteral("month%1").arg(k), QStringLiteral("%1月").arg(k)});
-  footer_->setText(SumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
+  ui::SetWrappedFooter(footer_, SumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
   if (!failures.isEmpty()) ui::info(reports::FailureWarning(failures));
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -52,6 +54,24 @@ inline QStringList unreachableButtons(QWidget* window) {
       if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(b, 0, 0);
     QApplication::processEvents();
     if (b->visibleRegion().boundingRect() != b->rect()) out << b->objectName() + QLatin1Char('/') + b->text();
+  }
+  return out;
+}
+
+// The rows of a shown footer of sums that are cut or broken inside an item: each row must fit the
+// label, and each of its items (four blanks apart) be a whole "caption：value"; only the first
+// item may be a head of its own ("合计").
+inline QStringList brokenFooterRows(const QLabel* footer) {
+  QStringList out;
+  const QFontMetricsF metrics(footer->font());
+  bool head = true;
+  for (const QString& row : footer->text().split(QLatin1Char('\n'))) {
+    bool whole = metrics.horizontalAdvance(row) <= footer->contentsRect().width();
+    for (const QString& item : row.split(QStringLiteral("    "))) {
+      whole = whole && (head || (item.contains(QChar(0xFF1A)) && !item.endsWith(QChar(0xFF1A))));
+      head = false;
+    }
+    if (!whole) out << row;
   }
   return out;
 }
