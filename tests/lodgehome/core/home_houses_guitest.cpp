@@ -407,6 +407,7 @@ TEST_F(HomeHouseWindows, HouseWindowSettlesALetHouseAndChecksInAVacantOne) {
     dialogs.onModal([&](QObject* entry) {
       EXPECT_EQ(entry->objectName(), "frm_kd");
       EXPECT_TRUE(busy->isVisible());
+      testsupport::screenshot(w, "home_house_window_settling");
       click(entry, "btnOk");
       return qobject_cast<QDialog*>(entry)->result();
     });
