@@ -4,6 +4,7 @@
 // LODGE_SCREENSHOTS, when it is set, so that it can be looked at.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -32,6 +33,11 @@ inline void type(QObject* form, const char* name, const QString& text) {
 
 inline void click(QObject* form, const char* name) {
   if (auto* b = child<QPushButton>(form, name)) b->click();
+}
+
+// Chooses a menu item of a window by its object name.
+inline void trigger(QObject* form, const char* name) {
+  if (auto* a = child<QAction>(form, name)) a->trigger();
 }
 
 inline void screenshot(QWidget* w, const QString& name) {
