@@ -446,6 +446,7 @@ TEST_F(HomeTenancyWindows, CheckoutKeepsTheDepositsTakenDuringTheStayThroughEver
     ASSERT_TRUE(checkout.FormShow()) << dialogs.lastMessage().toStdString();
     for (const char* four : {"edt_yj1", "edt_yj2", "edt_yj3", "edt_yj4"})
       EXPECT_EQ(checkout.findChild<QLineEdit*>(QString::fromLatin1(four)), nullptr) << four;
+    ASSERT_NE(checkout.findChild<QLineEdit*>(QStringLiteral("edt_yj")), nullptr);  // the one deposit box
     if (c.box) {
       const QString text = c.text ? u(c.text) : child<QLineEdit>(&checkout, c.box)->text();
       testsupport::type(&checkout, c.box, text);
