@@ -217,8 +217,8 @@ void ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
     if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
   } else if (home ? HomeCycleMonths(cycle) > 0 : rent::PaymentTypeMonths(cycle) > 0) {
     if (const int months = TypeChangeMonths(cycle, home); months > 0) setMoney(row, QStringLiteral("fwzj"), monthly * months);
-    const QDate next = QDate::fromString(
-        rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading), kDateFormat);
+    // The engine writes the day unpadded ("2013-12-5"): read it with the engine's own reader.
+    const QDate next = rent::DueDateFromText(rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading));
     if (next.isValid()) row.setValue(QStringLiteral("zjyxq"), next);
   }
   // The shares of shared meters are part of what the tenant owes whatever his payment type.

@@ -128,6 +128,44 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
   EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
+// A change of payment type moves the bill's paid-until date to the engine's date, whatever the
+// settlement day: days 1 to 9 come from the engine unpadded.
+TEST_F(PaymentWindow, APaymentTypeChangeMovesThePaidUntilDateForEverySettlementDay) {
+  struct Case {
+    ProductKind product;
+    const char* from;
+    const char* to;
+    int settleDay;
+    QDate billDate, paidUntil, expected;
+  };
+  const Case cases[] = {
+      {ProductKind::Desk, "季度交租", "月交租", 5, QDate(2013, 11, 30), QDate(2014, 2, 9), QDate(2013, 12, 5)},
+      {ProductKind::Home, "季度交租", "月交租", 5, QDate(2013, 11, 30), QDate(2014, 2, 9), QDate(2013, 12, 5)},
+      {ProductKind::Desk, "月交租", "季度交租", 9, QDate(2024, 5, 10), QDate(2024, 6, 9), QDate(2024, 8, 9)},
+      {ProductKind::Home, "月交租", "双月交租", 1, QDate(2024, 1, 31), QDate(2024, 2, 1), QDate(2024, 3, 1)},
+      {ProductKind::Desk, "季度交租", "月交租", 20, QDate(2024, 5, 10), QDate(2024, 8, 20), QDate(2024, 5, 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.to) + " day " + std::to_string(c.settleDay));
+    dm.state.Product = c.product;
+    conn().execute(QStringLiteral("update cb set jzlx='%1',jfdate=%2,cbdatetime='%3',zjyxq='%4' where id=%5")
+                       .arg(u(c.from))
+                       .arg(c.settleDay)
+                       .arg(c.billDate.toString(Qt::ISODate), c.paidUntil.toString(Qt::ISODate))
+                       .arg(billId));
+    TfrmSf window(dm, bills);
+    typeAndLeave(&window, "edtFh", "1#1");
+    click(&window, "BitBtn5");
+    click(&window, "btnEdit");
+    window.RzDBComboBox1->setCurrentText(u(c.to));
+    Q_EMIT window.RzDBComboBox1->lineEdit()->editingFinished();
+    EXPECT_EQ(bills.asDate("zjyxq"), c.expected);
+    if (window.edtZjyxq) EXPECT_EQ(window.edtZjyxq->text(), c.expected.toString(Qt::ISODate));  // lodgehome shows it
+    click(&window, "btnSave");
+    EXPECT_EQ(billValue("zjyxq"), c.expected.toString(Qt::ISODate));
+  }
+}
+
 // The open bills' grid: the operator's hidden columns and the column chooser, the footer sums,
 // the rent period in yellow and an overdue bill in the alert colour, the rent-step panel.
 TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {

@@ -411,6 +411,71 @@ TEST_F(HomeTenancyWindows, CheckinWithParkingAndCheckoutLookRight) {
   checkout.hide();  // as its modal run ends, before the window goes
 }
 
+// lodgehome's check-out refunds one deposit total, the stay's deposit with those taken during the
+// stay: every edit of a box, the deposit box itself included, runs the refund rule on that total.
+TEST_F(HomeTenancyWindows, CheckoutKeepsTheDepositsTakenDuringTheStayThroughEveryEdit) {
+  Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(9, 0)));
+  exec(QStringLiteral("update client_into set sbyj=1000,yj1=1000,startdate='2024-01-05' where id=%1").arg(stay));
+  exec(QStringLiteral("update baseinfo set yskye=30,expand13=20,expand18='房屋出租',z1='5' where id=%1").arg(let));
+  testdata::addExtraFee(conn(), let, "A#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 3, 1)}, {"yj", 200}});
+  dm.state.CurHouseId = QString::number(let);
+  dm.state.CurHouseCode = "A#101";
+  struct Case {
+    const char* box;   // the box left, nullptr for none
+    const char* text;  // nullptr: left as it shows
+    double deposit, refund;
+  };
+  // Deposit 1000 + 200 less TV fee 20, balance 30 and hot water 50 (10 units at 5).
+  const Case cases[] = {
+      {nullptr, nullptr, 1200, 1100},   // as the window opens
+      {"edt_yj", nullptr, 1200, 1100},  // Enter in the deposit box, unchanged
+      {"edt_yj", "1300", 1300, 1200},
+      {"edt_thfz", "100", 1200, 1000},
+      {"edt_rsfy", "60", 1200, 1090},
+      {"edt_dsf", "0", 1200, 1120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box ? c.box : "open");
+    TfrmSfTf checkout(dm);
+    dialogs.onModal([](QObject* readings) {
+      auto* previous = child<QLineEdit>(readings, "edt_uprs");
+      testsupport::type(readings, "edt_rs", QString::number(previous->text().toDouble() + 10));
+      click(readings, "btnOk");
+      return qobject_cast<QDialog*>(readings)->result();
+    });
+    ASSERT_TRUE(checkout.FormShow()) << dialogs.lastMessage().toStdString();
+    for (const char* four : {"edt_yj1", "edt_yj2", "edt_yj3", "edt_yj4"})
+      EXPECT_EQ(checkout.findChild<QLineEdit*>(QString::fromLatin1(four)), nullptr) << four;
+    ASSERT_NE(checkout.findChild<QLineEdit*>(QStringLiteral("edt_yj")), nullptr);  // the one deposit box
+    if (c.box) {
+      const QString text = c.text ? u(c.text) : child<QLineEdit>(&checkout, c.box)->text();
+      testsupport::type(&checkout, c.box, text);
+    }
+    EXPECT_EQ(child<QLineEdit>(&checkout, "edt_yj")->text(), QString::number(c.deposit));
+    EXPECT_EQ(child<QLabel>(&checkout, "lbl_tfje")->text(), QString::number(c.refund, 'f', 2));
+    checkout.hide();
+  }
+
+  // Saved after an Enter in the deposit box: the whole deposit and its refund with their capitals.
+  TfrmSfTf checkout(dm);
+  dialogs.onModal([](QObject* readings) {
+    auto* previous = child<QLineEdit>(readings, "edt_uprs");
+    testsupport::type(readings, "edt_rs", QString::number(previous->text().toDouble() + 10));
+    click(readings, "btnOk");
+    return qobject_cast<QDialog*>(readings)->result();
+  });
+  ASSERT_TRUE(checkout.FormShow());
+  testsupport::type(&checkout, "edt_yj", child<QLineEdit>(&checkout, "edt_yj")->text());
+  testsupport::screenshot(&checkout, "home_checkout_deposit");
+  click(&checkout, "BitBtn7");
+  db::Query tf(&conn());
+  tf.open("select yj,tfje,dxze from tf");
+  ASSERT_EQ(tf.recordCount(), 1);
+  EXPECT_EQ(tf.asMoney("yj"), Money::fromYuan(1200));
+  EXPECT_EQ(tf.asMoney("tfje"), Money::fromYuan(1100));
+  EXPECT_EQ(tf.asString("dxze"), u("壹仟壹佰元整"));
+}
+
 }  // namespace
 
 namespace {
