@@ -113,7 +113,7 @@ QString TDM::DueThisMonthSql(const QDate& today) {
 
 bool TDM::RefreshHomeCounters() {
   if (!ADO || !homeCounters.computed) return false;
-  if (db::CurrentChangeMark(*ADO) == homeCounters.mark && homeCounters.day == Clock::today()) return false;
+  if (db::CommittedFileMark(*ADO) == homeCounters.mark && homeCounters.day == Clock::today()) return false;
   UpdateReminderDates();  // houses let since the login have none yet
   ComputeHomeCounters();
   return true;
@@ -124,7 +124,7 @@ void TDM::ComputeHomeCounters() {
   const QDate today = Clock::today();
   // Taken before anything is read: a write while the figures are read makes the next refresh
   // read them again.
-  const db::ChangeMark mark = db::CurrentChangeMark(*ADO);
+  const db::ChangeMark mark = db::CommittedFileMark(*ADO);
   const QString today8 = quoted(today.toString(QStringLiteral("yyyyMMdd")));
   const QString today6 = today.toString(QStringLiteral("yyyyMM"));
   const QString today10 = quoted(today.toString(QStringLiteral("yyyy-MM-dd")));

@@ -15,4 +15,15 @@ ChangeMark CurrentChangeMark(Connection& connection) {
   return m;
 }
 
+ChangeMark CommittedFileMark(Connection& connection) {
+  ChangeMark m;
+  m.others = connection.dataVersion();
+  // The main file's pager counts every transaction committed to it, this connection's included;
+  // the temporary tables have a pager of their own.
+  unsigned int version = 0;
+  if (sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK)
+    m.own = version;
+  return m;
+}
+
 }  // namespace db

@@ -154,6 +154,10 @@ TEST_F(Maintenance, CountersAreComputedAgainOnlyAfterAWrite) {
   EXPECT_EQ(dm.homeCounters.vacantHouses, QStringLiteral("空房数：1"));
 
   EXPECT_FALSE(dm.RefreshHomeCounters());
+  // A report's private work table is no write to the file.
+  conn().executeNative("create temp table work_rows(a)");
+  conn().executeNative("insert into work_rows values(1)");
+  conn().executeNative("delete from work_rows");
   EXPECT_FALSE(dm.RefreshHomeCounters());
 
   exec("insert into baseinfo(id, flag, code, expand10) values(8, 4, 'H8', 0)");
