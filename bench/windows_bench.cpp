@@ -5,7 +5,8 @@
 // again (lodgedesk's home counters); the slowest of each named. Message boxes a window raises on
 // the way are answered "no" and named beside its time.
 //
-//   windows_bench [houses] [desk|home]     (both programs when neither is named)
+//   windows_bench [houses] [desk|home|both] [code]   (both programs when neither is named; every
+//                                                    window unless one code is named)
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "platform/core/paths.h"
+#include "platform/db/change_mark.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
@@ -35,6 +37,8 @@
 namespace {
 
 constexpr qint64 kTargetMs = 300;
+int onlyCode = 0;  // one window's code, 0 for all
+QStringList closeNotes;  // what closing the current window did beyond closing it
 
 // Shows each form without a modal loop: the form is shown, painted and closed at once; every
 // other dialog is answered "no" or cancelled and remembered.
@@ -91,12 +95,14 @@ std::vector<Timing> TimeWindows(Tclass_ctr_form& ctr, AppState& state, const std
   ui::setBackend(&backend);
   std::vector<Timing> timings;
   for (int code : ctr.FormCodes()) {
+    if (onlyCode != 0 && code != onlyCode) continue;
     Timing t;
     t.code = code;
     for (int pass = 0; pass < 2; ++pass) {
       backend.shownMs = backend.closedAt = -1;
       backend.title.clear();
       backend.messages.clear();
+      closeNotes.clear();
       state.CurrentFunctionCode = code;
       backend.clock.start();
       try {
@@ -110,7 +116,7 @@ std::vector<Timing> TimeWindows(Tclass_ctr_form& ctr, AppState& state, const std
       (pass == 0 ? t.firstMs : t.againMs) = shown;
       t.closeMs = std::max(t.closeMs, backend.closedAt >= 0 ? end - backend.closedAt : 0);
       t.title = backend.title;
-      t.messages = backend.messages;
+      t.messages = backend.messages + closeNotes;
     }
     timings.push_back(t);
   }
@@ -173,7 +179,11 @@ bool TimeDeskWindows() {
   // brings them up to date as the page does when it is uncovered.
   dataModule.ComputeHomeCounters();
   TfrmMain_tp homePage(dataModule, ctr);
-  PrintTimings("lodgedesk", TimeWindows(ctr, state, [&homePage] { homePage.RefreshCounters(); }));
+  PrintTimings("lodgedesk", TimeWindows(ctr, state, [&homePage, &dataModule] {
+                 const db::ChangeMark before = dataModule.homeCounters.mark;
+                 homePage.RefreshCounters();
+                 if (!(dataModule.homeCounters.mark == before)) closeNotes << QStringLiteral("counters computed again");
+               }));
   report::setPrintEnvironment(nullptr);
   ctr.SetState(nullptr);
   DM = nullptr;
@@ -212,6 +222,7 @@ int main(int argc, char** argv) {
     options.vacant = options.houses / 10;
   }
   const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+  if (argc > 3) onlyCode = QByteArray(argv[3]).toInt();
   QTemporaryDir dir;
   bench::MakeLargeLandlordFile(dir.filePath(QStringLiteral("fw.mdb")), options);
   paths::setInstallDir(dir.path());

@@ -18,11 +18,9 @@ ChangeMark CurrentChangeMark(Connection& connection) {
 ChangeMark CommittedFileMark(Connection& connection) {
   ChangeMark m;
   m.others = connection.dataVersion();
-  // The main file's pager counts every transaction committed to it, this connection's included;
-  // the temporary tables have a pager of their own.
-  unsigned int version = 0;
-  if (sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK)
-    m.own = version;
+  // An in-memory database has no log to count commits by: every changed row counts.
+  const qlonglong commits = connection.fileCommits();
+  m.own = commits >= 0 ? commits : sqlite3_total_changes64(connection.handle());
   return m;
 }
 

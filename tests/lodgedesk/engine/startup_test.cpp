@@ -158,6 +158,12 @@ TEST_F(Maintenance, CountersAreComputedAgainOnlyAfterAWrite) {
   conn().executeNative("create temp table work_rows(a)");
   conn().executeNative("insert into work_rows values(1)");
   conn().executeNative("delete from work_rows");
+  {
+    db::Transaction t(conn());  // a transaction that writes the work table alone
+    conn().executeNative("insert into work_rows values(2)");
+    t.commit();
+  }
+  exec("update baseinfo set expand10=false where id=7 and expand10=true");  // changes no row
   EXPECT_FALSE(dm.RefreshHomeCounters());
 
   exec("insert into baseinfo(id, flag, code, expand10) values(8, 4, 'H8', 0)");
