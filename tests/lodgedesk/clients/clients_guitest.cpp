@@ -188,7 +188,7 @@ TEST_F(ClientsTest, InitialsInTheNameBoxListTheClientsTheyBegin) {
   QStringList shown;
   for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
   shown.sort();
-  EXPECT_EQ(shown, (QStringList{u("吴伟"), u("王伟"), u("王伟"), u("王五")}));
+  EXPECT_EQ(shown, (QStringList{u("吴伟"), u("王五"), u("王伟"), u("王伟")}));
   QTest::keyClicks(child<QLineEdit>(&w, "Edit3"), QStringLiteral("w"));  // "www": no name that long
   EXPECT_EQ(list->count(), 0);
 }
