@@ -19,6 +19,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/wrapped_footer.h"
 #include "platform/ui/busy_window.h"
+#include "platform/ui/grid_fit.h"
 
 namespace {
 using reports_text::s;
@@ -63,7 +64,7 @@ void Tfrm_ysf::Analyse() {
   list_.close();
   list_.open(rentdue_year::RentFallingDueListSql());
   model_->refresh();
-  for (int col = 0; col < model_->columnCount(); ++col) grid_->resizeColumnToContents(col);
+  ui::FitColumns(grid_);
 
   db::Query q(&c);
   q.open(rentdue_year::RentFallingDueChartSql());

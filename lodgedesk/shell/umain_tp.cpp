@@ -39,6 +39,7 @@
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/refill.h"
+#include "platform/ui/grid_fit.h"
 #include "platform/ui/wrapped_footer.h"
 
 namespace {
@@ -547,10 +548,8 @@ void TfrmMain_tp::ShowCounters() {
 }
 
 void TfrmMain_tp::RefreshCounters() {
-  if (!dm_.homeCounters.computed || !dm_.connection()) return;
   try {
-    dm_.UpdateReminderDates();  // houses let since the login have none yet
-    dm_.ComputeHomeCounters();
+    if (!dm_.RefreshHomeCounters()) return;  // nothing they count was written
   } catch (const db::Error&) {
     return;  // another operator holds the file: the figures follow next time
   }
@@ -685,7 +684,7 @@ void TfrmMain_tp::showGrid(Grid& grid) {
       grid.view->setItemDelegateForColumn(logical, highlight_);
     }
   }
-  grid.view->resizeColumnsToContents();
+  ui::FitColumns(grid.view);
 }
 
 void TfrmMain_tp::FillVacant() {

@@ -45,6 +45,7 @@
 #include "platform/core/clock.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid_fit.h"
 
 namespace home {
 namespace {
@@ -445,7 +446,7 @@ void TfrmMain_tp::fill(const QString& name, const QString& sql) {
     return;
   }
   g.model->refresh();
-  g.view->resizeColumnsToContents();
+  ui::FitColumns(g.view);
   g.footer->setText(QStringLiteral("记录数：") + QString::number(g.query->recordCount()));
 }
 

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -168,6 +170,27 @@ TEST_F(ClientWindow, QueryByNameAndIdNumber) {
   EXPECT_EQ(names(), QStringList{u("O'Neil")});
   click(&w, "BitBtn2");
   EXPECT_EQ(names().size(), 3);
+}
+
+// The name box's lookup: typed pinyin initials list the current clients whose names begin with
+// them, taken from the window's own list of clients.
+TEST_F(ClientsTest, InitialsInTheNameBoxListTheClientsTheyBegin) {
+  client(u("王伟"), u("1"), QString());
+  client(u("王伟"), u("2"), QString());
+  client(u("吴伟"), u("3"), QString());
+  client(u("王五"), u("4"), QString());
+  client(u("王伟"), u("5"), QString(), QString(), false);  // no longer a client
+  TfrmClient w(dm);
+  w.show();
+  auto* list = child<QListWidget>(&w, "ResultList");
+  QTest::keyClicks(child<QLineEdit>(&w, "Edit3"), QStringLiteral("ww"));
+  ASSERT_TRUE(list->isVisible());
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{u("吴伟"), u("王五"), u("王伟"), u("王伟")}));
+  QTest::keyClicks(child<QLineEdit>(&w, "Edit3"), QStringLiteral("w"));  // "www": no name that long
+  EXPECT_EQ(list->count(), 0);
 }
 
 TEST_F(ClientWindow, PhotoFromTheCameraIsAJpegThatDecodes) {
