@@ -1,0 +1,45 @@
+#pragma once
+// The large landlord's file opened for a benchmark: made once (or taken from the cache), copied
+// into the benchmark's folder and opened as the program opens it (brought up to this program's
+// schema). A house count as the first argument makes a smaller file for a quick run.
+#include <QByteArray>
+#include <QDate>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "large_landlord.h"
+#include "platform/db/db.h"
+
+namespace bench {
+
+inline LargeLandlordOptions LandlordOptions(int argc, char** argv) {
+  LargeLandlordOptions o;
+  if (argc > 1 && QByteArray(argv[1]).toInt() > 0) {
+    o.houses = QByteArray(argv[1]).toInt();
+    o.vacant = o.houses / 10;
+  }
+  return o;
+}
+
+// The file copied into dir and opened; prints what it holds. Ends the program when it cannot.
+inline std::unique_ptr<db::Connection> OpenLandlordFile(const QTemporaryDir& dir, const LargeLandlordOptions& o) {
+  const QString path = dir.filePath(QStringLiteral("fw.mdb"));
+  MakeLargeLandlordFile(path, o);
+  QString error;
+  auto c = db::Connection::open(path, &error);
+  if (!c) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::exit(1);
+  }
+  std::printf("large landlord file: %s houses (%s let), %s bills (%s open), today %s\n",
+              qPrintable(c->scalar(QStringLiteral("select count(*) from baseinfo where flag=4")).toString()),
+              qPrintable(c->scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and expand10=true")).toString()),
+              qPrintable(c->scalar(QStringLiteral("select count(*) from cb")).toString()),
+              qPrintable(c->scalar(QStringLiteral("select count(*) from cb where isover=false")).toString()),
+              qPrintable(o.today.toString(Qt::ISODate)));
+  return c;
+}
+
+}  // namespace bench
