@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     bench::startStatementProfile(c->handle());
     const bench::Runs runs = bench::timeRuns(3, build);
     bench::printStatementProfile(c->handle());
-    const double raw = bench::rawFigureMs(c->handle(), build);
+    const double raw = bench::rawFigureMs(c->handle(), build, bench::RawEnd::Committed);
     fast = fast && runs.median < 1000;
     std::printf("%s: min %.0f ms, median %.0f ms, processor %.0f ms, %d progress steps (raw SQLite running the same statements %.0f ms, "
                 "ratio %.1f), target < 1000 ms: %s\n",

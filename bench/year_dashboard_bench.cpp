@@ -1,6 +1,6 @@
 // The year's reports on the large landlord's file, min and median of three runs each: the year
 // dashboard's "分析数据" (rebuild of start_month_yw for this year) against the same statements on
-// raw SQLite, the charge ledger of the last twelve months (fill and list) by payment and by due
+// raw SQLite (committed as the work commits), the charge ledger of the last twelve months (fill and list) by payment and by due
 // date, and the monthly charge report (月收费报表) of this year by payment and by due date, as
 // lodgedesk and as lodgehome (parking fees) build it.
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   o.year = year;
   const auto dashboard = [&] { dash::BuildYearDashboard(*c, o); };
   const bench::Runs build = bench::timeRuns(3, dashboard);
-  const double raw = bench::rawFigureMs(c->handle(), dashboard);
+  const double raw = bench::rawFigureMs(c->handle(), dashboard, bench::RawEnd::Committed);
   std::printf("dashboard 分析数据: min %.0f ms, median %.0f ms, processor %.0f ms (raw SQLite running the same statements %.0f ms, "
               "ratio %.1f), target < 1000 ms: %s\n",
               build.min, build.median, build.cpu, raw, raw > 0 ? build.median / raw : 0.0, verdict(build.median, 1000));
