@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "landlord_file.h"
 #include "lodgedesk/billing/batch_charge.h"
@@ -46,6 +47,10 @@ void reopen(sqlite3* h, const QList<qlonglong>& ids) {
   exec(h, QByteArray("UPDATE cb SET isover=0,ssje=0,cldate=NULL,oprman_sf=NULL,dxze=NULL WHERE id IN (" + idList(ids) +
                      ")").constData());
 }
+
+// The process's processor time in milliseconds: on a busy machine the wall clock also counts
+// other programs' turns and the disk's queue.
+double cpuMs() { return std::clock() * 1000.0 / CLOCKS_PER_SEC; }
 
 qint64 charge(TDM& dm, const QList<qlonglong>& ids, const std::function<void(int, int)>& progress) {
   QElapsedTimer t;
@@ -152,16 +157,21 @@ int main(int argc, char** argv) {
 
   // Batch charging: best of three runs each way, the raw runs between the layer's.
   qint64 plain = 1 << 30, withBar = 1 << 30, raw = 1 << 30;
+  double plainCpu = 1e9, rawCpu = 1e9;
   QProgressBar bar;
   bar.resize(600, 24);
   bar.show();
   for (int run = 0; run < 3; ++run) {
     reopen(h, ticked);
     if (run == 0) bench::startStatementProfile(h);
+    double cpu = cpuMs();
     plain = std::min(plain, charge(dm, ticked, {}));
+    plainCpu = std::min(plainCpu, cpuMs() - cpu);
     bench::printStatementProfile(h);
     reopen(h, ticked);
+    cpu = cpuMs();
     raw = std::min(raw, rawCharge(h, ticked, dm.state.OperatorName));
+    rawCpu = std::min(rawCpu, cpuMs() - cpu);
     reopen(h, ticked);
     bar.setRange(0, int(ticked.size()));
     QElapsedTimer sinceRepaint;
@@ -179,6 +189,8 @@ int main(int argc, char** argv) {
               int(ticked.size()), static_cast<long long>(plain), plain < 1500 ? "met" : "NOT MET",
               static_cast<long long>(raw), raw > 0 ? double(plain) / raw : 0.0,
               raw > 0 && double(plain) / raw <= 1.2 ? "met" : "NOT MET");
+  std::printf("  processor time: %.0f ms, raw %.0f ms, layer/raw %.2f\n", plainCpu, rawCpu,
+              rawCpu > 0 ? plainCpu / rawCpu : 0.0);
   std::printf("  with the progress bar repainting          %6lld ms (%+.1f %%, target < +10 %%)\n",
               static_cast<long long>(withBar), plain > 0 ? 100.0 * (withBar - plain) / plain : 0.0);
 
