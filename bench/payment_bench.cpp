@@ -108,22 +108,32 @@ int main(int argc, char** argv) {
               total / 1e6 / payments, slowest / 1e6, slowest < 20'000'000 ? "met" : "NOT MET");
   std::printf("    processor time of a payment: median %.2f ms, slowest %.2f ms\n", cpuMs[cpuMs.size() / 2],
               cpuMs.back());
-  // The raw figure of one more payment's confirmation, committed, against the layer's time on the
-  // next house's bill.
+  // The raw figure of a payment's confirmation, committed, against the layer's time on the next
+  // house's bill: the medians of ten such pairs.
   const auto confirm = [&] {
     const Money due = bills.asMoney(QStringLiteral("ssje"));
     bills.edit();
     bills.setValue(QStringLiteral("ssje"), due.toYuan());
     return bill::ConfirmPayment(dm, bills, due);
   };
-  openBill(houses[payments]);
-  const double rawPayment = bench::rawFigureMs(dm.connection()->handle(), [&] {
+  std::vector<double> rawMs, layerMs;
+  for (int k = payments; k + 1 < int(houses.size()) && rawMs.size() < 10; k += 2) {
+    openBill(houses[k]);
+    rawMs.push_back(bench::rawFigureMs(dm.connection()->handle(), [&] {
+      bills.reopen();
+      confirm();
+    }, bench::RawEnd::Committed));
+    openBill(houses[k + 1]);
+    one.start();
     bills.reopen();
     confirm();
-  }, bench::RawEnd::Committed);
-  openBill(houses[payments + 1]);
-  one.start();
-  confirm();
-  bench::printRaw(one.nsecsElapsed() / 1e6, rawPayment);
+    layerMs.push_back(one.nsecsElapsed() / 1e6);
+  }
+  std::sort(rawMs.begin(), rawMs.end());
+  std::sort(layerMs.begin(), layerMs.end());
+  if (!rawMs.empty()) {
+    std::printf("  the median of %d payments: %.2f ms\n", int(layerMs.size()), layerMs[layerMs.size() / 2]);
+    bench::printRaw(layerMs[layerMs.size() / 2], rawMs[rawMs.size() / 2]);
+  }
   return 0;
 }
