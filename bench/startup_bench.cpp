@@ -48,6 +48,7 @@
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/ui/program.h"
+#include "platform/ui/qt_dialogs.h"
 #include "rent_fixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ int child(int argc, char** argv) {
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
   part("preview");
-  window.showMaximized();
+  ui::showMainWindow(&window);
   settle();
   part("main window shown");
 
@@ -153,7 +154,7 @@ int homeChild(int argc, char** argv) {
   qputenv("LODGE_HOME", argv[2]);
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
-  report::installDefaultTemplates();
+  report::installDefaultTemplates(nullptr, report::kHomeTemplates);
   InstallDefaultFieldNames(AppDir());
   THomeDM dataModule;
   dataModule.state.Product = ProductKind::Home;
@@ -162,7 +163,7 @@ int homeChild(int argc, char** argv) {
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
-  shell.window().showMaximized();
+  ui::showMainWindow(&shell.window());
   settle();
   home::TLoadForm login(dataModule, shell.loginHooks());
   login.setWindowModality(Qt::ApplicationModal);

@@ -193,8 +193,9 @@ Kind extraFees(bool received) {
                       {s("khname"), s("khname")},
                       {s("glc"), s("glc")}} +
               fees() +
+              // Due is what was received and what the fee left owing, as on a bill.
               Columns{{s("ssje"), s("hj")},
-                      {s("ysje"), s("hj")},
+                      {s("ysje"), s("hj+iif(isnull(yskye),0,yskye)")},
                       {s("lsf"), s("lsfy")},
                       {s("rsf"), s("rsfy")},
                       {s("df"), s("ydfy")},

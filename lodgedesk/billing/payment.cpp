@@ -252,6 +252,10 @@ LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& sett
 
 void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings) {
   if (!row.isOpen() || row.isEmpty()) return;
+  // Decided on the bill as it is now: another cashier may have paid or corrected it since the
+  // window read it, and a paid bill keeps its amounts.
+  db::Transaction transaction(*row.connection());
+  requireOpenAsRead(row);
   const LateFee f = LateFeeOf(row, today, settings);
   if (row.state() == db::Query::State::Browse) row.edit();
   row.setValue(QStringLiteral("qfday"), f.overdueDays);
@@ -262,6 +266,7 @@ void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings
   setMoney(row, QStringLiteral("ssje"), f.due);
   row.setValue(QStringLiteral("dxze"), bill::Capitals(f.due));
   row.post();
+  transaction.commit();
 }
 
 QString SelectedFeesInCapitals(const db::Query& row, const QString& selection) {

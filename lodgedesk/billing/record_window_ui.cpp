@@ -17,6 +17,7 @@
 #include "lodgedesk/billing/bill_fields_ui.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 
 RecordWindow::RecordWindow(DataModule& dm, QWidget* parent) : QDialog(parent), records(dm.connection()), dm_(dm) {}
 
@@ -139,7 +140,7 @@ void RecordWindow::RowChanged() {
 void RecordWindow::refresh() {
   model_->refresh();
   const QString footer = footerText();
-  lblFooter_->setText(footer);
+  ui::SetWrappedFooter(lblFooter_, footer);
   lblFooter_->setVisible(!footer.isEmpty());
   loadBox();
 }

@@ -316,7 +316,8 @@ void TfrmSfTf::BitBtn7Click() {
   record_->setValue(QStringLiteral("sflx_type"), db::isNumber(payWay) ? QVariant(payWay.toLongLong()) : QVariant());
   checkout::RecomputeRefund(*record_, dm_.appSettings().RoundToYuan, false);
   showAmounts();
-  const checkout::Result r = checkout::FinishCheckout(dm_, *record_, checkout::CheckoutPolicy::forProduct(dm_.appState().Product));
+  const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(dm_.appState().Product);
+  const checkout::Result r = checkout::FinishCheckout(dm_, *record_, policy);
   switch (r.status) {
     case checkout::Result::Status::Posted:
       if (dm_.appSettings().PrintCheckoutAtOnce == QStringLiteral("1")) print();
@@ -324,6 +325,7 @@ void TfrmSfTf::BitBtn7Click() {
       return;
     case checkout::Result::Status::UnpaidBill:
       ui::info(r.message);
+      if (!policy.paymentAfterUnpaidBill) return;
       dm_.appState().CurrentFunctionCode = 28;
       OpenPaymentWindow(record_->asString(QStringLiteral("fw_code")), QString());
       return;

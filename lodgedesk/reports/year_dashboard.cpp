@@ -43,8 +43,8 @@ int MonthsBetween(const QDate& a, const QDate& b) {
   return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
 }
 
-void MarkRentMonths(YearLine& line, const QString& from, const QString& to, Money amount, const QString& year,
-                    MonthCode code) {
+void MarkRentMonthsRow(YearLine& line, const QString& from, const QString& to, Money amount, const QString& year,
+                       MonthCode code) {
   if (from.isEmpty() || to.isEmpty() || to.toInt() < from.toInt()) return;
   // Read in place: this runs for every bill of every line.
   const QStringView fromYear = QStringView(from).left(4), toYear = QStringView(to).left(4);
@@ -58,7 +58,7 @@ void MarkRentMonths(YearLine& line, const QString& from, const QString& to, Mone
   if (fromVsYear < 0 && toVsYear > 0) line.month.fill(code);
 }
 
-void MarkCoveredMonths(YearLine& line, const QString& year, const QString& paidUntilMonth) {
+void MarkCoveredMonthsRow(YearLine& line, const QString& year, const QString& paidUntilMonth) {
   if (paidUntilMonth.isEmpty()) return;
   const int until = paidUntilMonth.toInt();
   // A year of four digits followed by the month reads as year * 100 + month.
@@ -72,24 +72,25 @@ void MarkCoveredMonths(YearLine& line, const QString& year, const QString& paidU
   }
 }
 
-void CalcDueThisMonth(YearLine& line, const QDate& today) {
+void CalcDueThisMonthRow(YearLine& line, const QDate& today) {
   const int months = rent::PaymentTypeMonths(line.paymentType);
   if (line.let && months > 0 && line.paidUntil.isValid() && monthText(line.paidUntil) == monthText(today))
     line.dueThisMonth = line.rent * months;
 }
 
-void CalcPaidThisMonth(YearLine& line) {
+void CalcPaidThisMonthRow(YearLine& line) {
   const int months = rent::PaymentTypeMonths(line.paymentType);
   if (line.let && months > 0 && line.dueThisMonth + line.arrears + line.prepaid - line.balance == Money())
     line.paidThisMonth = line.rent * months;
 }
 
 void MarkMonths(YearLine& line, const LineHistory& history, const QString& year) {
-  for (const RentPeriod& bill : history.bills) MarkRentMonths(line, bill.from, bill.to, bill.amount, year, kBillPaid);
+  for (const RentPeriod& bill : history.bills)
+    MarkRentMonthsRow(line, bill.from, bill.to, bill.amount, year, kBillPaid);
   if (line.let) line.lateDays = history.lateDays;
   for (const RentPeriod& stay : history.checkins)
-    MarkRentMonths(line, stay.from, stay.to, stay.amount, year, kPaidAtCheckin);
-  MarkCoveredMonths(line, year, monthText(line.paidUntil));
+    MarkRentMonthsRow(line, stay.from, stay.to, stay.amount, year, kPaidAtCheckin);
+  MarkCoveredMonthsRow(line, year, monthText(line.paidUntil));
 }
 
 void ComputeLine(YearLine& line, const LineHistory& history, const QString& year, const QDate& today) {
@@ -104,7 +105,7 @@ void ComputeLine(YearLine& line, const LineHistory& history, const QString& year
 
   if (line.let && line.contractRent != Money())
     line.completion = line.collected.toYuan() / line.contractRent.toYuan();
-  CalcDueThisMonth(line, today);
+  CalcDueThisMonthRow(line, today);
   int overdueMonths = 0, prepaidMonths = 0;
   if (line.let && line.paidUntil.isValid()) {
     if (monthText(line.paidUntil) != monthText(today) && line.paidUntil < today)
@@ -117,7 +118,7 @@ void ComputeLine(YearLine& line, const LineHistory& history, const QString& year
     line.arrears += line.balance;
     if (prepaidMonths > 0) line.prepaid = line.rent * prepaidMonths;
   }
-  CalcPaidThisMonth(line);
+  CalcPaidThisMonthRow(line);
   if (line.paidThisMonth == Money() && line.prepaid > Money()) line.paidThisMonth = line.rent;
   if (!line.let && history.bookings > Money()) line.bookingDeposit = history.bookings;
 }

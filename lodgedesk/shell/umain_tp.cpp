@@ -39,6 +39,7 @@
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/refill.h"
+#include "platform/ui/wrapped_footer.h"
 
 namespace {
 
@@ -621,9 +622,9 @@ void TfrmMain_tp::checkinFooters() {
     received += cdsRz.asMoney(QStringLiteral("hj"));
   }
   if (cdsRz.recordCount() > 0) cdsRz.first();
-  rz_.footer->setText(QStringLiteral("记录数：%1    收取押金：%2    收取租金：%3    应收金额：%4    财务实收金额：%5")
-                          .arg(cdsRz.recordCount())
-                          .arg(deposit.toText(), rent.toText(), due.toText(), received.toText()));
+  ui::SetWrappedFooter(rz_.footer, QStringLiteral("记录数：%1    收取押金：%2    收取租金：%3    应收金额：%4    财务实收金额：%5")
+                                       .arg(cdsRz.recordCount())
+                                       .arg(deposit.toText(), rent.toText(), due.toText(), received.toText()));
 }
 
 void TfrmMain_tp::updateClock() {

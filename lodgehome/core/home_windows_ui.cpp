@@ -1,6 +1,6 @@
 #include "lodgehome/core/home_windows_ui.h"
 
-#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgehome/core/ufw1_ui.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"

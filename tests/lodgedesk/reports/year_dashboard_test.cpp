@@ -57,7 +57,7 @@ TEST(YearDashboardMonths, MarkRentMonthsCoversThePartOfThePeriodInTheYear) {
     YearLine line;
     for (int k = 0; k < 12; ++k) line.month[k] = QChar(QLatin1Char(c.before[k])).digitValue();
     line.collected = yuan(500);
-    dash::MarkRentMonths(line, c.from, c.to, yuan(2400), QStringLiteral("2024"), c.code);
+    dash::MarkRentMonthsRow(line, c.from, c.to, yuan(2400), QStringLiteral("2024"), c.code);
     EXPECT_EQ(codes(line), QString::fromLatin1(c.after));
     if (c.rentMonth) {
       EXPECT_EQ(line.monthRent[c.rentMonth - 1], yuan(c.rent));
@@ -81,7 +81,7 @@ TEST(YearDashboardMonths, MarkCoveredMonthsFillsUnmarkedMonthsUpToThePaidUntilMo
     SCOPED_TRACE(c.paidUntil);
     YearLine line;
     line.month[1] = dash::kBillPaid;
-    dash::MarkCoveredMonths(line, QStringLiteral("2024"), QString::fromLatin1(c.paidUntil));
+    dash::MarkCoveredMonthsRow(line, QStringLiteral("2024"), QString::fromLatin1(c.paidUntil));
     EXPECT_EQ(codes(line), QString::fromLatin1(c.after));
   }
 }

@@ -17,7 +17,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_functions.h"
-#include "lodgedesk/houses/ufw_ui.h"
+#include "lodgehome/core/ufw1_ui.h"
 #include "lodgehome/core/home_houses_ui.h"
 #include "lodgehome/core/home_shell_ui.h"
 #include "lodgehome/core/online_session.h"
@@ -155,7 +155,7 @@ TEST_F(HomeStart, TheEmployeeWorksInTheHouseWindowWithoutListingFields) {
   ASSERT_TRUE(login("ann", "pw", 0));
   shell->StartRun();
   ASSERT_NE(shell->homeWindow(), nullptr);
-  EXPECT_EQ(shell->homeWindow()->objectName(), "frmFw1");
+  EXPECT_NE(dynamic_cast<TfrmFw1*>(shell->homeWindow()), nullptr);
   EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
   dm->state.CurrentFunctionCode = 2;
   shell->window().Action("act_base_maintp")->trigger();

@@ -29,6 +29,7 @@
 #include "common/engine/settings.h"
 #include "lodgehome/core/dm_home.h"
 #include "lodgehome/core/home_houses_ui.h"
+#include "lodgehome/core/ufw1_ui.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "common/shell/print_environment.h"
@@ -43,6 +44,7 @@ namespace {
 using testdata::u;
 using testsupport::child;
 using testsupport::click;
+using testsupport::trigger;
 
 // Let house A#101 (张三, deposit 500, paid 1300 at check-in, parking space P1) and vacant A#102.
 class HomeTenancyWindows : public DataModuleTest {
@@ -100,11 +102,6 @@ class HomeTenancyWindows : public DataModuleTest {
       if (grid->model()->index(r, 2).data().toString() == code) grid->selectRow(r);
     ASSERT_EQ(w->cdsFw.asString("code"), code);
   }
-  static void trigger(QWidget* w, const char* action) {
-    auto* a = w->findChild<QAction*>(QString::fromLatin1(action));
-    ASSERT_NE(a, nullptr) << action;
-    a->trigger();
-  }
 
   DmPrintEnvironment printEnvironment{dm};
   qlonglong let = 0, vacant = 0, stay = 0;
@@ -121,9 +118,8 @@ TEST_F(HomeTenancyWindows, HouseWindowCommandsOpenTheirWindowsAndComeBackTo14) {
     w->show();
     click(w, "btnAll");
     // lodgehome has no room change, tenant editing or change of tenant.
-    EXPECT_FALSE(child<QPushButton>(w, "btnRoomChange")->isVisible());
-    for (const char* hidden : {"mi_mnuEditTenant", "mi_mnuChangeTenant", "mi_btnRoomChange"})
-      EXPECT_FALSE(w->findChild<QAction*>(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    for (const char* gone : {"btnRoomChange", "mi_mnuEditTenant", "mi_mnuChangeTenant", "mi_btnRoomChange"})
+      EXPECT_EQ(w->findChild<QObject*>(QString::fromLatin1(gone)), nullptr) << gone;
 
     selectCode(w, "A#101");
     dialogs.onModal([&](QObject* booking) {
@@ -181,15 +177,15 @@ TEST_F(HomeTenancyWindows, HouseWindowCommandsOpenTheirWindowsAndComeBackTo14) {
     // The three prints of the stay, named by its id and with the product line.
     QString page;
     expectPrint("home_receipt.pdf", &page);
-    click(w, "btnPrintReceipt");
+    trigger(w, "mi_btnPrintReceipt");
     for (const QString& t : {u("单号：") + QString::number(stay), u("张三"), u("捌佰元整"), u("1300.00"), u("云栖宝(安居版)")})
       EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
     expectPrint("home_yajin.pdf", &page);
-    click(w, "btnPrintDeposit");
+    trigger(w, "mi_btnPrintDeposit");
     for (const QString& t : {u("单号：") + QString::number(stay), u("伍佰元整"), u("云栖宝(安居版)")})
       EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
     expectPrint("home_contract.pdf", &page);
-    click(w, "btnPrintContract");
+    trigger(w, "mi_btnPrintContract");
     for (const QString& t : {u("房屋租赁合同"), u("A#101"), u("云栖宝(安居版)")})
       EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
     EXPECT_FALSE(page.contains(u("禾川科技")));  // the house window prints no client company
@@ -198,7 +194,7 @@ TEST_F(HomeTenancyWindows, HouseWindowCommandsOpenTheirWindowsAndComeBackTo14) {
     selectCode(w, "A#102");
     trigger(w, "mi_btnExtraFee");
     EXPECT_EQ(dialogs.lastMessage(), u("A#102房号还没出租，不能补交费用，请核对！"));
-    click(w, "btnPrintReceipt");
+    trigger(w, "mi_btnPrintReceipt");
     EXPECT_EQ(dialogs.lastMessage(), u("没有数据打印"));
     trigger(w, "N5");
     EXPECT_EQ(dialogs.lastMessage(), u("A#102房号还没出租，不能做退房标志，请核对！"));
@@ -217,10 +213,14 @@ TEST_F(HomeTenancyWindows, EmployeeWindowWorksFromItsMenuUnderCode68) {
   for (bool* right : {&dm.state.RightDataOperation, &dm.state.RightBooking, &dm.state.RightExtraFees,
                       &dm.state.RightForceHouseChange, &dm.state.RightSettleCharges})
     *right = false;
-  std::unique_ptr<TfrmFw> w(MakeEmployeeHomeWindow(*GetCtrForm(), dm));
+  std::unique_ptr<TfrmFw1> w(MakeEmployeeHomeWindow(*GetCtrForm(), dm));
   EXPECT_EQ(dm.state.CurrentFunctionCode, 68);
   w->show();
   EXPECT_EQ(w->findChild<QGroupBox*>("grpListing"), nullptr);
+  // The caption over the list, the legend of its colours under it.
+  EXPECT_EQ(child<QLabel>(w.get(), "lblLevel")->text(), u("点鼠标右键，操作更加方便"));
+  EXPECT_TRUE(child<QLabel>(w.get(), "lblLegend")->isVisible());
+  EXPECT_EQ(w->findChild<QPushButton*>("mbCharges"), nullptr);  // no menu buttons here
   for (const char* shown : {"btnAdd", "btnPrintContract", "btnPrintReceipt", "btnSettings", "btnBuildings", "btnClients"})
     EXPECT_TRUE(child<QPushButton>(w.get(), shown)->isVisible()) << shown;
   for (const char* hidden : {"btnCheckin", "btnCheckout", "btnPrintDeposit", "btnBatch"})
