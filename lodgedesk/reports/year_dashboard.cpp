@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/engine/rent_periods.h"
+#include "lodgedesk/reports/grouped_rows.h"
 #include "platform/core/clock.h"
 #include "platform/db/date_text.h"
 #include "platform/db/db.h"
@@ -318,8 +319,10 @@ void AddMonthReceivables(db::Connection& c, const QString& month, bool byPaidUnt
   QStringList sums;
   for (const QString& fee : kFees) sums << QStringLiteral("sum(%1) as %1").arg(fee);
   db::Transaction t(c);
-  db::Query bills(&c);
-  bills.open(QStringLiteral("select fw_code,lxr,sum(iif(isnull(ysje),0,ysje)) as due,") + sums.join(QLatin1Char(',')) +
+  // Each line finds its house's first group by key: a search of the bills per line would grow
+  // with the square of the houses.
+  const QHash<QString, reports::Group> bills = reports::FirstGroups(
+      c, QStringLiteral("select fw_code,lxr,sum(iif(isnull(ysje),0,ysje)) as due,") + sums.join(QLatin1Char(',')) +
              QStringLiteral(" from cb where isover=false and ") +
              (byPaidUntil ? InMonth(QStringLiteral("zjyxq"), month) : QStringLiteral("thismonth=") + db::quote(month)) +
              QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
@@ -329,11 +332,12 @@ void AddMonthReceivables(db::Connection& c, const QString& month, bool byPaidUnt
   for (lines.first(); !lines.eof(); lines.next()) {
     if (monthText(lines.asDate(QStringLiteral("zjyxq"))) != month) continue;
     lines.edit();
-    if (bills.locate(QStringLiteral("fw_code"), lines.value(QStringLiteral("fw_code")))) {
-      lines.setValue(QStringLiteral("byws"), bills.asMoney(QStringLiteral("due")).toYuan());
+    const auto bill = bills.constFind(reports::HouseKey(lines.value(QStringLiteral("fw_code"))));
+    if (bill != bills.cend()) {
+      lines.setValue(QStringLiteral("byws"), bill->m(QStringLiteral("due")).toYuan());
       lines.setValue(QStringLiteral("sflx"), QStringLiteral("收租水电"));
-      for (const QString& fee : kFees) lines.setValue(fee, bills.asMoney(fee).toYuan());
-      lines.setValue(QStringLiteral("khname"), bills.value(QStringLiteral("lxr")));
+      for (const QString& fee : kFees) lines.setValue(fee, bill->m(fee).toYuan());
+      lines.setValue(QStringLiteral("khname"), (*bill)[QStringLiteral("lxr")]);
     } else {
       lines.setValue(QStringLiteral("byws"), lines.asMoney(QStringLiteral("zj")).toYuan());
       lines.setValue(QStringLiteral("sflx"), lines.asMoney(QStringLiteral("dqys")) > Money()

@@ -350,8 +350,17 @@ TEST_F(YearDashboardDb, ReceivablesOfTheMonthComeFromTheOpenBills) {
   b.month = "202407";
   b.tenant = u("赵六");
   testdata::addBill(*c, b, {{"ysje", 1230}, {"fwzj", 1000}, {"ydfy", 230}});
+  // A house's bills under its code in other letters, of two tenants: the first tenant's sums.
+  b.houseId = letHouse("104", QDate(2024, 7, 25));
+  b.houseCode = "a#104";
+  b.tenant = u("甲");
+  testdata::addBill(*c, b, {{"ysje", 500}});
+  b.tenant = u("乙");
+  testdata::addBill(*c, b, {{"ysje", 700}});
   dash::BuildYearDashboard(*c, options);
   dash::AddMonthReceivables(*c, "202407");
+  EXPECT_EQ(field("A#104", "byws"), "700");
+  EXPECT_EQ(field("A#104", "khname"), u("乙"));
   EXPECT_EQ(field("A#101", "byws"), "1230");
   EXPECT_EQ(field("A#101", "ydfy"), "230");
   EXPECT_EQ(field("A#101", "khname"), u("赵六"));
