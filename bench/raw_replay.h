@@ -2,8 +2,9 @@
 // The raw SQLite figure of a piece of work: the statements the work runs on a connection are
 // recorded as SQLite ran them (with their values written in), and run again on the raw API the
 // way a hand-written program keeps its statements: each text prepared once, every row stepped
-// and every column read as its own type. Both runs happen inside a transaction that is rolled
-// back, so the data stays as it was for the timed run of the work itself.
+// and every column read as its own type. The recording happens inside a transaction that is
+// rolled back; the raw run is rolled back too, so the data stays as it was for the timed run of
+// the work itself, or committed inside the timing as the work commits what it writes.
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -63,10 +64,12 @@ inline std::vector<QByteArray> recordStatements(sqlite3* h, const std::function<
   return statements;
 }
 
-// Milliseconds raw SQLite takes to run the statements in one transaction, rolled back after.
-// Every text is prepared before the clock starts, as a program that keeps its statements has
-// them ready when the work comes round again.
-inline double rawReplayMs(sqlite3* h, const std::vector<QByteArray>& statements) {
+enum class RawEnd { RolledBack, Committed };
+
+// Milliseconds raw SQLite takes to run the statements in one transaction, rolled back after or
+// committed (the commit timed). Every text is prepared before the clock starts, as a program that
+// keeps its statements has them ready when the work comes round again.
+inline double rawReplayMs(sqlite3* h, const std::vector<QByteArray>& statements, RawEnd end = RawEnd::RolledBack) {
   QHash<QByteArray, sqlite3_stmt*> kept;
   std::vector<sqlite3_stmt*> run;
   run.reserve(statements.size());
@@ -84,16 +87,17 @@ inline double rawReplayMs(sqlite3* h, const std::vector<QByteArray>& statements)
     while (sqlite3_step(st) == SQLITE_ROW) sink += readRow(st);
     sqlite3_reset(st);
   }
+  if (end == RawEnd::Committed) sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
   const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-  sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (end == RawEnd::RolledBack) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
   for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
   if (sink == 42) std::fprintf(stderr, " ");
   return ms;
 }
 
 // The raw figure of the work: its statements recorded, then run raw.
-inline double rawFigureMs(sqlite3* h, const std::function<void()>& work) {
-  return rawReplayMs(h, recordStatements(h, work));
+inline double rawFigureMs(sqlite3* h, const std::function<void()>& work, RawEnd end = RawEnd::RolledBack) {
+  return rawReplayMs(h, recordStatements(h, work), end);
 }
 
 // "(raw SQLite 12.3 ms, layer/raw 1.4)" after a figure of the layer.

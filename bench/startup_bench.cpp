@@ -1,4 +1,4 @@
-// Start-up of lodgedesk and lodgehome on 5,000 houses with five years of monthly bills: the time from the start
+// Start-up of lodgedesk and lodgehome on a large landlord's file (5,000 houses, two years of bills up to this month): the time from the start
 // of the program to the login window on the screen, and from 确定 on the login window to the home
 // page on the screen, for each interface mode (财务界面: the home page; 业务界面: the year
 // dashboard), and for lodgehome from the start to its login window and from 确定 to the home window
@@ -48,7 +48,8 @@
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/ui/program.h"
-#include "rent_fixture.h"
+#include "platform/ui/qt_dialogs.h"
+#include "large_landlord.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int child(int argc, char** argv) {
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
   part("preview");
-  window.showMaximized();
+  ui::showMainWindow(&window);
   settle();
   part("main window shown");
 
@@ -153,7 +154,7 @@ int homeChild(int argc, char** argv) {
   qputenv("LODGE_HOME", argv[2]);
   ui::Application app(argc, argv);
   ui::startProgram(app, QStringLiteral("lodgehome"), QStringLiteral("云栖宝(安居版)"));
-  report::installDefaultTemplates();
+  report::installDefaultTemplates(nullptr, report::kHomeTemplates);
   InstallDefaultFieldNames(AppDir());
   THomeDM dataModule;
   dataModule.state.Product = ProductKind::Home;
@@ -162,7 +163,7 @@ int homeChild(int argc, char** argv) {
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
   report::TFrmPreView::instance();
-  shell.window().showMaximized();
+  ui::showMainWindow(&shell.window());
   settle();
   home::TLoadForm login(dataModule, shell.loginHooks());
   login.setWindowModality(Qt::ApplicationModal);
@@ -212,11 +213,15 @@ int main(int argc, char** argv) {
   if (argc == 5 && QByteArray(argv[1]) == "--child")
     return QByteArray(argv[3]).toInt() >= 3 ? homeChild(argc, argv) : child(argc, argv);
   QCoreApplication app(argc, argv);
-  const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+  bench::LargeLandlordOptions options;
+  if (argc > 1) {
+    options.houses = QByteArray(argv[1]).toInt();
+    options.vacant = options.houses / 10;
+  }
   const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
 
   QTemporaryDir dir;
-  if (!bench::writeSettledRentFile(dir.path(), houses)) return 1;
+  bench::MakeLargeLandlordFile(dir.filePath(QStringLiteral("fw.mdb")), options);
 
   bool fast = true;
   // 1 and 2: lodgedesk's two interface modes; 3, 4, 5: lodgehome as 管理员, 员工, 领导.

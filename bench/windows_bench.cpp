@@ -1,14 +1,19 @@
-// Every window the dispatchers of lodgedesk and lodgehome open, on 5,000 houses with five years of
-// bills, offscreen: the time from the command (the dispatcher asked for the window's code) to the
-// window shown and painted, for each one, and the slowest named. Message boxes a window raises on
+// Every window the dispatchers of lodgedesk and lodgehome open, offscreen on a large landlord's file
+// (5,000 houses, two years of bills up to this month): for each one the time from the command
+// (the dispatcher asked for the window's code) to the window shown and painted, at its first
+// opening and when opened again, and the time from the window closed to the home page current
+// again (lodgedesk's home counters); the slowest of each named. Message boxes a window raises on
 // the way are answered "no" and named beside its time.
 //
-//   windows_bench [houses] [desk|home]     (both programs when neither is named)
+//   windows_bench [houses] [desk|home|both] [code]   (both programs when neither is named; every
+//                                                    window unless one code is named)
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -21,15 +26,19 @@
 #include "lodgehome/engine/dm_home.h"
 #include "lodgehome/shell/home_shell_ui.h"
 #include "platform/core/paths.h"
+#include "platform/db/change_mark.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/ui/dialogs.h"
-#include "rent_fixture.h"
+#include "large_landlord.h"
+#include "lodgedesk/shell/umain_tp.h"
 
 namespace {
 
 constexpr qint64 kTargetMs = 300;
+int onlyCode = 0;  // one window's code, 0 for all
+QStringList closeNotes;  // what closing the current window did beyond closing it
 
 // Shows each form without a modal loop: the form is shown, painted and closed at once; every
 // other dialog is answered "no" or cancelled and remembered.
@@ -37,6 +46,7 @@ class ShowAndClose : public ui::DialogBackend {
  public:
   QElapsedTimer clock;
   qint64 shownMs = -1;
+  qint64 closedAt = -1;  // the moment the window was closed, on the same clock
   QString title;
   QStringList messages;
 
@@ -62,59 +72,84 @@ class ShowAndClose : public ui::DialogBackend {
       title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
     }
     w->hide();
+    closedAt = clock.elapsed();
     return QDialog::Rejected;
   }
 };
 
+constexpr qint64 kCloseTargetMs = 30;
+
 struct Timing {
   int code;
-  qint64 ms;
+  qint64 firstMs = 0, againMs = 0, closeMs = 0;
   QString title;
   QStringList messages;
 };
 
-// Opens every window code of the dispatcher twice (the first opening pays for what the program
-// loads once: fonts, styles) and returns the second round's times.
-std::vector<Timing> TimeWindows(Tclass_ctr_form& ctr, AppState& state) {
+// Opens every window code of the dispatcher twice: the first opening pays for what the window
+// loads once, the second is the reopening. Closing runs from the window closed until the
+// dispatcher is back and afterClose (the home page brought up to date) has run; the slower of
+// the two closings counts.
+std::vector<Timing> TimeWindows(Tclass_ctr_form& ctr, AppState& state, const std::function<void()>& afterClose) {
   ShowAndClose backend;
   ui::setBackend(&backend);
   std::vector<Timing> timings;
-  for (int pass = 0; pass < 2; ++pass) {
-    timings.clear();
-    for (int code : ctr.FormCodes()) {
-      backend.shownMs = -1;
+  for (int code : ctr.FormCodes()) {
+    if (onlyCode != 0 && code != onlyCode) continue;
+    Timing t;
+    t.code = code;
+    for (int pass = 0; pass < 2; ++pass) {
+      backend.shownMs = backend.closedAt = -1;
       backend.title.clear();
       backend.messages.clear();
+      closeNotes.clear();
       state.CurrentFunctionCode = code;
       backend.clock.start();
       try {
         ctr.OpenForm(code, QString());
+        if (afterClose) afterClose();
       } catch (const std::exception& e) {
         backend.messages << QString::fromUtf8(e.what());
       }
-      const qint64 ms = backend.shownMs >= 0 ? backend.shownMs : backend.clock.elapsed();
-      timings.push_back({code, ms, backend.title, backend.messages});
+      const qint64 end = backend.clock.elapsed();
+      const qint64 shown = backend.shownMs >= 0 ? backend.shownMs : end;
+      (pass == 0 ? t.firstMs : t.againMs) = shown;
+      t.closeMs = std::max(t.closeMs, backend.closedAt >= 0 ? end - backend.closedAt : 0);
+      t.title = backend.title;
+      t.messages = backend.messages + closeNotes;
     }
+    timings.push_back(t);
   }
   ui::setBackend(nullptr);
   return timings;
 }
 
 void PrintTimings(const char* program, const std::vector<Timing>& timings) {
-  std::printf("%s\n", program);
+  std::printf("%s%*s first   again   close\n", program, 24 - int(std::strlen(program)), "");
   int slow = 0;
   for (const Timing& t : timings) {
-    if (t.ms >= kTargetMs) ++slow;
-    std::printf("%4d %-24s %6lld ms%s%s\n", t.code, qPrintable(t.title.isEmpty() ? QStringLiteral("-") : t.title),
-                static_cast<long long>(t.ms), t.ms >= kTargetMs ? "  SLOW" : "",
+    const bool over = t.firstMs >= kTargetMs || t.againMs >= kTargetMs || t.closeMs >= kCloseTargetMs;
+    if (over) ++slow;
+    std::printf("%4d %-20s %6lld %7lld %7lld ms%s%s\n", t.code,
+                qPrintable(t.title.isEmpty() ? QStringLiteral("-") : t.title), static_cast<long long>(t.firstMs),
+                static_cast<long long>(t.againMs), static_cast<long long>(t.closeMs), over ? "  SLOW" : "",
                 t.messages.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + t.messages.join(QStringLiteral(" / ")).left(80) + ")"));
   }
-  const auto slowest = std::max_element(timings.begin(), timings.end(),
-                                        [](const Timing& a, const Timing& b) { return a.ms < b.ms; });
-  if (slowest != timings.end())
-    std::printf("%s: %zu windows; slowest: %d %s %lld ms; target: every window < %lld ms: %s (%d over)\n", program,
-                timings.size(), slowest->code, qPrintable(slowest->title), static_cast<long long>(slowest->ms),
-                static_cast<long long>(kTargetMs), slow == 0 ? "met" : "NOT MET", slow);
+  auto slowestBy = [&](qint64 Timing::*field) {
+    return *std::max_element(timings.begin(), timings.end(),
+                             [field](const Timing& a, const Timing& b) { return a.*field < b.*field; });
+  };
+  if (timings.empty()) return;
+  const Timing& first = slowestBy(&Timing::firstMs);
+  const Timing& again = slowestBy(&Timing::againMs);
+  const Timing& close = slowestBy(&Timing::closeMs);
+  std::printf("%s: %zu windows; slowest first opening: %d %s %lld ms; reopening: %d %s %lld ms; closing: %d %s %lld ms\n",
+              program, timings.size(), first.code, qPrintable(first.title), static_cast<long long>(first.firstMs),
+              again.code, qPrintable(again.title), static_cast<long long>(again.againMs), close.code,
+              qPrintable(close.title), static_cast<long long>(close.closeMs));
+  std::printf("%s: target: opening and reopening < %lld ms, closing < %lld ms: %s (%d over)\n", program,
+              static_cast<long long>(kTargetMs), static_cast<long long>(kCloseTargetMs), slow == 0 ? "met" : "NOT MET",
+              slow);
 }
 
 // The operator of both programs' runs: every right the windows ask for.
@@ -140,7 +175,15 @@ bool TimeDeskWindows() {
   RegisterWindows(ctr, dataModule, &functions);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
-  PrintTimings("lodgedesk", TimeWindows(ctr, state));
+  // The home page behind the windows: the login computed its counters, and every window closed
+  // brings them up to date as the page does when it is uncovered.
+  dataModule.ComputeHomeCounters();
+  TfrmMain_tp homePage(dataModule, ctr);
+  PrintTimings("lodgedesk", TimeWindows(ctr, state, [&homePage, &dataModule] {
+                 const db::ChangeMark before = dataModule.homeCounters.mark;
+                 homePage.RefreshCounters();
+                 if (!(dataModule.homeCounters.mark == before)) closeNotes << QStringLiteral("counters computed again");
+               }));
   report::setPrintEnvironment(nullptr);
   ctr.SetState(nullptr);
   DM = nullptr;
@@ -163,7 +206,7 @@ bool TimeHomeWindows() {
   home::HomeShell shell(dataModule, ctr);
   DmPrintEnvironment printEnvironment(dataModule);
   report::setPrintEnvironment(&printEnvironment);
-  PrintTimings("lodgehome", TimeWindows(ctr, state));
+  PrintTimings("lodgehome", TimeWindows(ctr, state, {}));
   report::setPrintEnvironment(nullptr);
   return true;
 }
@@ -173,11 +216,16 @@ bool TimeHomeWindows() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int houses = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+  bench::LargeLandlordOptions options;
+  if (argc > 1) {
+    options.houses = QByteArray(argv[1]).toInt();
+    options.vacant = options.houses / 10;
+  }
   const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+  if (argc > 3) onlyCode = QByteArray(argv[3]).toInt();
   QTemporaryDir dir;
+  bench::MakeLargeLandlordFile(dir.filePath(QStringLiteral("fw.mdb")), options);
   paths::setInstallDir(dir.path());
-  if (!bench::writeSettledRentFile(dir.path(), houses)) return 1;
   report::installDefaultTemplates();
   InstallDefaultFieldNames(AppDir());
   InstallRegionCodeFile();

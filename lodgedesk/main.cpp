@@ -64,6 +64,7 @@
 #include "platform/report/template_editor_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
+#include "platform/ui/qt_dialogs.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     if (db::Connection* c = dataModule.connection()) snapshot::SaveDailySnapshot(*c);
   });
 
-  window.showMaximized();
+  ui::showMainWindow(&window);
   // The updater asks running copies to close before it replaces the program file.
   ui::closeOnTerminateRequest(&window);
 

@@ -15,6 +15,7 @@
 #include "platform/report/preview_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
+#include "platform/ui/qt_dialogs.h"
 
 int main(int argc, char** argv) {
   home::SetUpWebEngine();
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     const auto data = db::Connection::openOrCreate(dataFile, &error);
     if (!data || (newDataFile && !db::writeStarterData(data->handle(), &error))) ui::info(error);
   }
-  report::installDefaultTemplates();
+  report::installDefaultTemplates(nullptr, report::kHomeTemplates);
   InstallDefaultFieldNames(AppDir());
   InstallRegionCodeFile();
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   report::TFrmPreView::instance();
 
   home::TfrmMain& window = shell.window();
-  window.showMaximized();
+  ui::showMainWindow(&window);
   ui::closeOnTerminateRequest(&window);
   {
     home::TLoadForm login(dataModule, shell.loginHooks());

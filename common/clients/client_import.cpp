@@ -125,6 +125,13 @@ ImportResult SaveImportedClients(DataModule& dm, const QList<ImportRow>& rows) {
       result.refused.append(QStringLiteral("第%1条数据，%2").arg(i + 1).arg(reason));
   }
   if (accepted.isEmpty()) return result;
+  // Every new client passes the program's registration check (lodgehome: the alliance blacklist)
+  // before anything is written; the first one it refuses stops the import.
+  for (const ImportRow* row : accepted) {
+    if (!dm.AllowsClientRegistration(row->name.trimmed(), row->idNumber.trimmed()))
+      throw db::Error(QStringLiteral("第%1条数据（%2）没有通过客户登记核对").arg(row - rows.constData() + 1).arg(row->name.trimmed()),
+                      QString());
+  }
   db::Query clients(connection);
   clients.open(QStringLiteral("select * from baseinfo where flag=2 and id=0"));
   db::Transaction transaction(*connection);

@@ -44,8 +44,10 @@ struct ImportResult {
 
 // Checks every staged row, then writes the accepted ones as clients (flag 2, id from NextId,
 // registration date today, name, phone and ID number as read) in one transaction. Needs the
-// data right (the refusal text as db::Error otherwise); on a database failure nothing is written
-// and db::Error says why. Clients already on file are not looked for.
+// data right (the refusal text as db::Error otherwise); every accepted row must pass the data
+// module's AllowsClientRegistration first (the first refused one: db::Error naming it, nothing
+// written); on a database failure nothing is written and db::Error says why. Clients already on
+// file are not looked for.
 ImportResult SaveImportedClients(DataModule& dm, const QList<ImportRow>& rows);
 
 inline const QString kNoDataRight = QStringLiteral("你没数据操作权力，不能操作数据！");

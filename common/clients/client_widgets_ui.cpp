@@ -15,6 +15,7 @@
 #include "common/clients/client_records.h"
 #include "common/engine/listutil.h"
 #include "platform/db/db.h"
+#include "platform/ui/grid_fit.h"
 
 namespace clients {
 
@@ -60,7 +61,7 @@ DatasetGrid::DatasetGrid(QTableView* view, db::Query* query, std::vector<db::Tab
 
 void DatasetGrid::refresh() {
   model_->refresh();
-  view_->resizeColumnsToContents();
+  ui::FitColumns(view_);
   if (query_->isOpen() && !query_->isEmpty() && query_->recNo() >= 0 && query_->recNo() < model_->rowCount())
     view_->setCurrentIndex(model_->index(query_->recNo(), 0));
 }

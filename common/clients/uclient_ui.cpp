@@ -280,7 +280,8 @@ void TfrmClient::FormShow() {
                                       grid_->view()));
   BitBtn2Click();
   applyHiddenColumns();
-  lookup_->setSource(listutil::ActiveClientNames(*c));
+  // The lookup's names are those of the list just opened: every current client.
+  lookup_->setSource(listutil::ColumnTexts(cds_, QStringLiteral("name")));
 }
 
 void TfrmClient::openList(const QString& sql) {

@@ -104,7 +104,13 @@ TfrmSel_client::TfrmSel_client(DataModule& dm, QWidget* parent) : clients::Shown
   connect(idNumber_, &QLineEdit::editingFinished, this, &TfrmSel_client::RzDBEdit3Exit);
 
   for (QWidget* w : std::initializer_list<QWidget*>{quickAdd_, btnSave_, btnCancel_}) w->setEnabled(false);
+  // lodgehome's picker only chooses: a new client is registered in the client window or from
+  // the ID card, where the alliance blacklist is asked.
+  if (!quickAddOffered())
+    for (QWidget* w : std::initializer_list<QWidget*>{quickAdd_, btnAdd_, btnSave_, btnCancel_}) w->hide();
 }
+
+bool TfrmSel_client::quickAddOffered() const { return dm_.appState().Product != ProductKind::Home; }
 
 void TfrmSel_client::FormShow() {
   db::Connection* c = dm_.connection();
@@ -148,6 +154,7 @@ void TfrmSel_client::ToggleQuickAddControls() {
 }
 
 void TfrmSel_client::btnAddClick() {
+  if (!quickAddOffered()) return;
   qlonglong id = 0;
   try {
     id = dm_.NextId(QStringLiteral("baseinfo"));
@@ -167,6 +174,7 @@ void TfrmSel_client::btnAddClick() {
 }
 
 void TfrmSel_client::btnSaveClick() {
+  if (!quickAddOffered() || clients_.state() != db::Query::State::Insert) return;
   if (!dm_.appState().RightDataOperation) {
     ui::info(kNoDataRightMessage);
     return;
@@ -180,6 +188,8 @@ void TfrmSel_client::btnSaveClick() {
     ui::info(error);
     return;
   }
+  // The same question as every registration of a new client asks, where the program has one.
+  if (!dm_.AllowsClientRegistration(name_->text().trimmed(), idNumber_->text().trimmed())) return;
   try {
     clients_.post();
   } catch (const db::Error& e) {

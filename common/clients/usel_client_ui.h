@@ -29,6 +29,8 @@ class TfrmSel_client : public clients::ShownOnceDialog {
   void RzDBEdit3Exit();    // leaving the quick add's ID number
   void Image1Click();      // help
   void ToggleQuickAddControls();
+  // The quick-add panel (lodgedesk only).
+  bool quickAddOffered() const;
 
  private:
   void openList(const QString& sql);

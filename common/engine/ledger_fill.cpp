@@ -24,6 +24,8 @@ struct Kind {
   QString groupBy;
   bool groupByDate;       // the date text ends the group
   Columns columns;
+  // The date of a row whose dateColumn is empty; empty when every row has its date.
+  QString undatedColumn = QString();
 };
 
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -154,9 +156,8 @@ Kind checkouts(bool rentOwed) {
 
 Kind bills(DateBasis basis) {
   // A paid bill without a payment date is dated by its reading date; cb itself is not changed.
-  const QString date = basis == DateBasis::Document ? s("iif(isnull(cldate),cbdatetime,cldate)")
-                                                    : s("cbdatetime");
-  return {s("收租水电"), s("cb"), s("isover=true"), date, s("fw_code"),
+  const bool byPayment = basis == DateBasis::Document;
+  return {s("收租水电"), s("cb"), s("isover=true"), byPayment ? s("cldate") : s("cbdatetime"), s("fw_code"),
           QString(), false,
           Columns{{s("fw_id"), s("sflx_type")},
                   {s("fw_code"), s("fw_code")},
@@ -181,7 +182,8 @@ Kind bills(DateBasis basis) {
                       {s("jzlx"), s("jzlx")},
                       {s("fwzj_new"), s("fwzj_new")},
                       {s("sfr"), s("oprman_sf")},
-                      {s("srxm"), s("ssje")}}};
+                      {s("srxm"), s("ssje")}},
+          byPayment ? s("cbdatetime") : QString()};
 }
 
 Kind extraFees(bool received) {
@@ -191,8 +193,9 @@ Kind extraFees(bool received) {
                       {s("khname"), s("khname")},
                       {s("glc"), s("glc")}} +
               fees() +
+              // Due is what was received and what the fee left owing, as on a bill.
               Columns{{s("ssje"), s("hj")},
-                      {s("ysje"), s("hj")},
+                      {s("ysje"), s("hj+iif(isnull(yskye),0,yskye)")},
                       {s("lsf"), s("lsfy")},
                       {s("rsf"), s("rsfy")},
                       {s("df"), s("ydfy")},
@@ -227,7 +230,10 @@ QString dateLiteral(const QString& yyyymmdd, int addDays = 0) {
 QString insertSelect(const Kind& k, const QString& from, const QString& to, const QString& filter) {
   QStringList targets{s("thismonth"), s("czy"), s("dh"), s("is_scxz"), s("scxz_rq"),
                       s("dj_dir"),    s("js_man"), s("js_date")};
-  const QString date = dateText(k.dateColumn);
+  const QString dated = k.undatedColumn.isEmpty()
+                            ? k.dateColumn
+                            : QStringLiteral("iif(isnull(%1),%2,%1)").arg(k.dateColumn, k.undatedColumn);
+  const QString date = dateText(dated);
   QStringList values{date, db::quote(k.czy), s("dj_h"), s("is_scxz"), s("scxz_rq"),
                      s("dj_dir"), s("js_man"), s("js_date")};
   for (const auto& [column, expr] : k.columns) {
@@ -236,10 +242,19 @@ QString insertSelect(const Kind& k, const QString& from, const QString& to, cons
   }
   // The range on the date itself: the same days as its yyyymmdd text between the bounds, and an
   // empty date is in no range.
+  const auto inRange = [&](const QString& column) {
+    return column + s(">=") + dateLiteral(from) + s(" and ") + column + s("<") + dateLiteral(to, 1);
+  };
   QStringList conditions;
-  if (!k.condition.isEmpty()) conditions << k.condition;
-  conditions << k.dateColumn + s(">=") + dateLiteral(from)
-             << k.dateColumn + s("<") + dateLiteral(to, 1);
+  if (k.undatedColumn.isEmpty()) {
+    if (!k.condition.isEmpty()) conditions << k.condition;
+    conditions << inRange(k.dateColumn);
+  } else {
+    // The dated rows and the undated ones as two ranges, so that an index on each date serves.
+    const QString kind = k.condition.isEmpty() ? QString() : k.condition + s(" and ");
+    conditions << s("((") + kind + inRange(k.dateColumn) + s(") or (") + kind + s("isnull(") + k.dateColumn +
+                      s(") and ") + inRange(k.undatedColumn) + s("))");
+  }
   if (!filter.isEmpty() && !k.filterColumn.isEmpty())
     conditions << k.filterColumn + s(" like ") + db::quote(s("%") + filter + s("%"));
   QString sql = s("insert into dzday(") + targets.join(QLatin1Char(',')) + s(") select ") +

@@ -13,6 +13,7 @@
 
 namespace db {
 class Connection;
+class Query;
 }
 
 namespace listutil {
@@ -43,5 +44,7 @@ QString& PinyinInitials(const QStringList& list, const QString& search, QString&
 QStringList HouseCodeList(db::Connection& connection);
 // The names of every current client.
 QStringList ActiveClientNames(db::Connection& connection);
+// The texts of one column of an open dataset's rows, without moving its cursor.
+QStringList ColumnTexts(const db::Query& rows, const QString& field);
 
 }  // namespace listutil

@@ -20,8 +20,18 @@ QStringList HouseCodeList(db::Connection& connection) {
 }
 
 QStringList ActiveClientNames(db::Connection& connection) {
-  return column(connection, QStringLiteral("select * from baseinfo where flag=2 and istrue=true"),
+  return column(connection, QStringLiteral("select name from baseinfo where flag=2 and istrue=true"),
                 QStringLiteral("name"));
+}
+
+QStringList ColumnTexts(const db::Query& rows, const QString& field) {
+  QStringList out;
+  const int column = rows.fieldIndex(field);
+  if (!rows.isOpen() || column < 0) return out;
+  const int count = rows.recordCount();
+  out.reserve(count);
+  for (int row = 0; row < count; ++row) out << db::displayText(rows.valueAt(row, column));
+  return out;
 }
 
 }  // namespace listutil

@@ -4,11 +4,23 @@
 
 #include "platform/ui/dialogs.h"
 
+Money AmountOfText(const QString& text, bool* ok) {
+  const QString t = text.trimmed();
+  bool good = true;
+  double value = 0;
+  if (!t.isEmpty()) {
+    value = QLocale().toDouble(t, &good);
+    if (!good) value = QLocale::c().toDouble(t, &good);
+  }
+  // Beyond what an amount can hold is no amount either.
+  good = good && Money::holds(value);
+  if (ok) *ok = good;
+  return good ? Money::fromYuan(value) : Money();
+}
+
 bool CheckNumeric(const QString& text) {
-  const QString t = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
   bool ok = false;
-  QLocale().toDouble(t, &ok);
-  if (!ok) QLocale::c().toDouble(t, &ok);
+  AmountOfText(text, &ok);
   if (!ok) ui::info(QStringLiteral("输入不正确,请输入数值型!"));
   return ok;
 }

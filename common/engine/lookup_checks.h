@@ -3,9 +3,14 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/core/money.h"
+
 // Input checks of the data-entry forms. Each shows its own "提示信息" message when the input
 // fails, so the caller only stops.
 
+// The amount a typed text stands for: the locale's form ("1,200.5") or the plain one; blanks
+// are 0. *ok false (and 0 back) when the text is no number.
+Money AmountOfText(const QString& text, bool* ok = nullptr);
 // True when the text is a number ("" counts as 0); otherwise "输入不正确,请输入数值型!".
 bool CheckNumeric(const QString& text);
 // True when the value is not blank; otherwise the label followed by "不能为空!".

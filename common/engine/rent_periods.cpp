@@ -1,5 +1,6 @@
 #include "common/engine/rent_periods.h"
 
+#include <algorithm>
 #include <array>
 
 namespace rent {
@@ -129,6 +130,20 @@ QString NextRentDueDate(const QString& paymentType, const QString& settleDay, co
     result = compose(target, day);
   }
   return result;
+}
+
+QString FirstPeriodDueDate(const QString& paymentType, const QString& settleDay, const QDate& start) {
+  const int n = PaymentTypeMonths(paymentType);
+  if (n >= 2) {
+    requireDate(start);
+    const SettleDay s = parseSettleDay(settleDay);
+    // The settlement day of the start month as the charges take it: cut to the month's length.
+    if (!s.monthEnd && start.day() < std::min(s.number, start.daysInMonth())) {
+      const YearMonth target = stepMonths(start, n - 1);
+      return compose(target, clampedDay(s, target));
+    }
+  }
+  return NextRentDueDate(paymentType, settleDay, start);
 }
 
 QString NextBillDueDate(const QString& paymentType, const QString& settleDay, const QDate& base) {

@@ -41,6 +41,11 @@ QStringList HomePaymentTypeTexts();
 
 // Paid-until date a check-in or a bill starts from; empty for "按天交租" and unknown texts.
 QString NextRentDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);
+// Paid-until date of a tenancy's first period, as its first-period charges count it: a cycle of
+// several months that starts before its settlement day is charged the part month up to that day
+// and n-1 whole months, so it is paid until the settlement day n-1 months after the start month.
+// Otherwise (a later start day, the month-end day "0", "月交租") as NextRentDueDate.
+QString FirstPeriodDueDate(const QString& paymentType, const QString& settleDay, const QDate& start);
 // Paid-until date of a bill created from a meter reading; empty for unknown types.
 QString NextBillDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);
 // Next monthly settlement date of utilities and fees (the payment type is not consulted).

@@ -1,4 +1,7 @@
 #pragma once
+#include <QDate>
+
+#include "platform/db/change_mark.h"
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +13,10 @@ struct HomeCounters {
   QString vacantHouses;    // Label12 "空房数：" + count
   QStringList memo;        // Memo1, line by line
   bool computed = false;
+  // What had been written to the data file, and the day, when they were computed: equal again
+  // later, the figures still hold.
+  db::ChangeMark mark;
+  QDate day;
 };
 
 // The yyyymmdd text of a date column inside Jet SQL.

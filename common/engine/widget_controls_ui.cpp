@@ -2,8 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -47,4 +50,26 @@ void ToggleEditControls(QObject* owner, bool matchingOnly, int currentFunctionCo
 void EnablePopupItems(QMenu* menu, bool enabled) {
   MenuItems items(menu);
   EnablePopupItems(items, enabled);
+}
+
+namespace {
+const char* const kAmountCaption = "amountCaption";
+}
+
+void MarkAmountBox(QLineEdit* box, const QString& caption) { box->setProperty(kAmountCaption, caption); }
+
+bool CheckAmountBoxes(QWidget* window) {
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+    const QVariant caption = box->property(kAmountCaption);
+    if (!caption.isValid() || box->isReadOnly() || !box->isEnabledTo(window) || !box->isVisibleTo(window)) continue;
+    bool ok = false;
+    AmountOfText(box->text(), &ok);
+    if (ok) continue;
+    QString name = caption.toString().trimmed();
+    while (name.endsWith(QStringLiteral("：")) || name.endsWith(QLatin1Char(':'))) name.chop(1);
+    ui::info(name + QStringLiteral("输入不正确,请输入数值型!"));
+    box->setFocus();
+    return false;
+  }
+  return true;
 }

@@ -11,3 +11,15 @@ class QObject;
 void ToggleEditControls(QObject* owner, bool matchingOnly, int currentFunctionCode);
 // Enables or disables every top-level item of the menu.
 void EnablePopupItems(QMenu* menu, bool enabled);
+
+class QLineEdit;
+class QWidget;
+
+// Amount boxes. A window marks each box that holds an amount with the caption that names it;
+// before a command stores the window's amounts it checks them all, so that a box holding
+// something that is no number is never stored as 0 (the check on leaving a box only warns).
+void MarkAmountBox(QLineEdit* box, const QString& caption);
+// The first marked box of `window` that can be typed in (enabled, not read-only, not hidden)
+// and holds no number (blank counts as 0): shows "<caption>输入不正确,请输入数值型!", puts the
+// cursor in it and returns false. True when every such box reads.
+bool CheckAmountBoxes(QWidget* window);

@@ -162,8 +162,10 @@ void BaseinfoEditor::btnSaveClick() {
   afterCommand();
 }
 
-void BaseinfoEditor::btnCancelClick() {
-  BaseinfoPage* page = CurrentPage();
+void BaseinfoEditor::btnCancelClick() { CancelEditByType(code()); }
+
+void BaseinfoEditor::CancelEditByType(int kindCode) {
+  BaseinfoPage* page = Page(kindCode);
   if (!page) return;
   commands_.Cancel(page->dataset());
   page->refreshList();

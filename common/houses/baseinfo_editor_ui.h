@@ -32,7 +32,9 @@ class BaseinfoEditor : public QDialog {
   void menuDelClick();
   void Excel1Click();
   void btnSaveClick();
-  void btnCancelClick();
+  void btnCancelClick();  // CancelEditByType with the current code
+  // Gives up the edit of the kind of that function code: its row as stored, browsing again.
+  void CancelEditByType(int kindCode);
   void PickHouseClick();  // "选"
   // The kind's list read again (the hidden 刷新).
   virtual void Refresh();

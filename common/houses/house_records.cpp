@@ -234,8 +234,11 @@ bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditM
   Money deposits;
   for (int i = 1; i <= 4; ++i) deposits += house.asMoney(QStringLiteral("yj%1").arg(i));
   house.setValue(QStringLiteral("expand4"), deposits.toPlainText());
-  // A new house has no display order of its own: it lists among the others by its room number.
-  if (newRow) house.setValue(QStringLiteral("bm_id"), kNoDisplayOrder);
+  // A new house of lodgedesk has no display order of its own: it lists among the others by its
+  // room number. lodgehome lists by the order alone: a new house comes after those before it.
+  if (newRow)
+    house.setValue(QStringLiteral("bm_id"),
+                   state.Product == ProductKind::Home ? house.value(QStringLiteral("id")) : QVariant(kNoDisplayOrder));
 
   const bool renamed = fromListTab && !newRow && !memory.code.isEmpty() && code != memory.code;
   db::Connection* c = dm.connection();

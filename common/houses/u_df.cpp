@@ -1,6 +1,5 @@
 #include "common/houses/u_df.h"
 
-#include <QLocale>
 #include <functional>
 
 #include "cs_library/csAllClass.h"
@@ -17,16 +16,6 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QString capitals(Money amount) { return GetAllClass().FormBase.MoneyToChinese(amount.toPlainText()); }
-
-// The amount of a text that CheckNumeric passed: the locale's form or the plain one.
-Money amountOf(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return Money();
-  bool ok = false;
-  double value = QLocale().toDouble(t, &ok);
-  if (!ok) value = QLocale::c().toDouble(t, &ok);
-  return ok ? Money::fromYuan(value) : Money();
-}
 
 QString markStatement(const QString& code, const QString& booker, const QString& phone) {
   return QStringLiteral("update baseinfo set tp=") + db::quote(BookingMark(booker, phone)) +
@@ -74,7 +63,7 @@ bool SaveBooking(DataModule& dm, const BookingEntry& entry) {
   }
   if (!CheckNotEmpty(entry.houseCode, QStringLiteral("房号"))) return false;
   if (!CheckNumeric(entry.deposit)) return false;
-  const Money deposit = amountOf(entry.deposit);
+  const Money deposit = AmountOfText(entry.deposit);
   const QString phone = entry.phone.trimmed();
   const bool home = dm.appState().Product == ProductKind::Home;
 

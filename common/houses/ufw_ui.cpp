@@ -40,6 +40,7 @@
 #include "platform/core/paths.h"
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 #include "platform/ui/refill.h"
 
 using namespace houses;
@@ -260,6 +261,88 @@ const std::vector<std::pair<const char*, const char*>>& TfrmFw::EmployeeMenuItem
   return items;
 }
 
+const std::vector<TfrmFw::MenuButton>& TfrmFw::HomeMenuButtons() {
+  static const std::vector<MenuButton> buttons = {
+      {"mbSpecial",
+       "特殊管理",
+       {{"btnSettings", "基本设置"},
+        {"mnuForceChange", "房屋信息强行变更"},
+        {"N1", "房屋数据审核,只许本人操作"},
+        {"N2", "取消审核,大家可修改数据"},
+        {"N3", "用Excel导出数据"}}},
+      {"mbCheckin",
+       "入住管理",
+       {{"btnBooking", "订房登记"},
+        {"mnuDepositOffset", "订房订金对冲"},
+        {"btnCheckin", "入住登记"},
+        {"mnuContract", "查看入住合同并纠正"}}},
+      {"mbCheckout", "退房管理", {{"N5", "退房标识开关"}, {"btnCheckout", "退房处理"}}},
+      {"mbCharges",
+       "收费管理",
+       {{"btnSettle", "结算租金水电及收费"}, {"btnExtraFee", "中途补交费用"}, {"btnDetails", "查看该房号收费情况"}}},
+      {"mbPrint",
+       "报表打印",
+       {{"btnPrintDeposit", "打印押金单"}, {"btnPrintReceipt", "打印入住收据"}, {"btnPrintContract", "打印合同"}}},
+  };
+  return buttons;
+}
+
+QAction* TfrmFw::addMenuItem(QMenu* menu, const char* name, const char* caption) {
+  static const std::pair<const char*, void (TfrmFw::*)()> own[] = {{"N1", &TfrmFw::ReviewHouse},
+                                                                    {"N2", &TfrmFw::CancelReviewHouse},
+                                                                    {"N3", &TfrmFw::ExportToExcel},
+                                                                    {"N4", &TfrmFw::ChooseColumns},
+                                                                    {"N5", &TfrmFw::ToggleLeaving}};
+  QAction* a = menu->addAction(QString::fromUtf8(caption));
+  for (const auto& [ownName, slot] : own)
+    if (qstrcmp(ownName, name) == 0) {
+      a->setObjectName(QLatin1String(name));
+      connect(a, &QAction::triggered, this, slot);
+      return a;
+    }
+  const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
+  a->setObjectName(QStringLiteral("mi_") + buttonName);
+  connect(a, &QAction::triggered, this, [this, buttonName, title] { RunCommand(buttonName, title); });
+  return a;
+}
+
+QHBoxLayout* TfrmFw::buildMenuButtons(QWidget* page) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("所选房间："), page));
+  for (const MenuButton& m : HomeMenuButtons()) {
+    QPushButton* b = button(QString::fromUtf8(m.caption), m.name, page);
+    auto* menu = new QMenu(b);
+    menu->setObjectName(QStringLiteral("pm") + QLatin1String(m.name + 2));
+    for (const auto& [name, caption] : m.items) addMenuItem(menu, name, caption);
+    b->setMenu(menu);
+    row->addWidget(b);
+  }
+  row->addStretch();
+  return row;
+}
+
+void TfrmFw::ShowBusy(bool busy) {
+  if (busy) {
+    placeBusy();
+    busy_->raise();
+  }
+  busy_->setVisible(busy);
+  // Drawn before the work that follows takes the thread.
+  if (busy && isVisible()) busy_->repaint();
+}
+
+void TfrmFw::placeBusy() {
+  busy_->adjustSize();
+  busy_->move((width() - busy_->width()) / 2, (height() - busy_->height()) / 2);
+}
+
+void TfrmFw::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (busy_ && busy_->isVisible()) placeBusy();
+}
+
+TfrmFw::TfrmFw(DataModule& dm, QWidget* parent) : TfrmFw(dm, parent, Variant::Standard) {}
+
 TfrmFw::TfrmFw(DataModule& dm, QWidget* parent, Variant variant)
     : QDialog(parent), cdsFw(dm.connection()), dm_(dm), form_(std::make_unique<WidgetEditForm>(this, dm)) {
   AppState& state = dm_.appState();
@@ -307,53 +390,40 @@ TfrmFw::TfrmFw(DataModule& dm, QWidget* parent, Variant variant)
     if (shown_) tabs_->entered(index);
   });
 
-  popup_ = new QMenu(this);
-  popup_->setObjectName(QStringLiteral("PopupMenu1"));
-  auto item = [this](const char* name, const char* caption, void (TfrmFw::*slot)()) {
-    QAction* a = popup_->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QLatin1String(name));
-    connect(a, &QAction::triggered, this, slot);
-  };
-  if (employee_) {
-    // No review, export or column chooser here: the commands on the house, one after another.
-    for (const auto& [name, caption] : EmployeeMenuItems()) {
-      if (!*name) {
-        popup_->addSeparator();
-      } else if (QLatin1String(name) == QLatin1String("N5")) {
-        item("N5", caption, &TfrmFw::ToggleLeaving);
-      } else {
-        const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
-        QAction* a = popup_->addAction(title);
-        a->setObjectName(QStringLiteral("mi_") + buttonName);
-        connect(a, &QAction::triggered, this, [this, buttonName, title] { RunCommand(buttonName, title); });
-      }
+  // The list's right-click menu: review, export, columns and the leaving mark, then the commands
+  // on the house; in the employee window its commands one after another. lodgehome's house
+  // window has its menu buttons instead.
+  if (!listing()) {
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    std::vector<std::pair<const char*, const char*>> items;
+    if (employee_) {
+      items = EmployeeMenuItems();
+    } else {
+      items = {{"N1", "房屋审核,只许本人操作"}, {"N2", "取消审核,大家可修改数据"}, {"N3", "用Excel导出数据"},
+               {"N4", "自定义显示字段"},         {"N5", "退房标识开关"},             {"", ""}};
+      items.insert(items.end(), CommandMenuItems().begin(), CommandMenuItems().end());
     }
-  } else {
-    if (home_) {
-      // lodgehome's settings (function 5) open from here only, supplied by the program like 房屋楼栋.
-      QAction* a = popup_->addAction(QStringLiteral("基本设置"));
-      a->setObjectName(QStringLiteral("mi_btnSettings"));
-      connect(a, &QAction::triggered, this,
-              [this] { RunCommand(QStringLiteral("btnSettings"), QStringLiteral("基本设置")); });
+    for (const auto& [name, caption] : items) {
+      if (*name) addMenuItem(popup_, name, caption);
+      else popup_->addSeparator();
     }
-    item("N1", home_ ? "房屋数据审核,只许本人操作" : "房屋审核,只许本人操作", &TfrmFw::ReviewHouse);
-    item("N2", "取消审核,大家可修改数据", &TfrmFw::CancelReviewHouse);
-    item("N3", "用Excel导出数据", &TfrmFw::ExportToExcel);
-    item("N4", "自定义显示字段", &TfrmFw::ChooseColumns);
-    item("N5", "退房标识开关", &TfrmFw::ToggleLeaving);
-    popup_->addSeparator();
+    for (QTableView* grid : {tvFw_, tvClient_}) {
+      grid->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(grid, &QWidget::customContextMenuRequested, this,
+              [this, grid](const QPoint& p) { popup_->popup(grid->viewport()->mapToGlobal(p)); });
+    }
   }
-  for (const auto& [name, caption] : employee_ ? std::vector<std::pair<const char*, const char*>>{} : CommandMenuItems()) {
-    const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
-    QAction* a = popup_->addAction(title);
-    a->setObjectName(QStringLiteral("mi_") + buttonName);
-    connect(a, &QAction::triggered, this, [this, buttonName, title] { RunCommand(buttonName, title); });
-  }
-  for (QTableView* grid : {tvFw_, tvClient_}) {
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& p) { popup_->popup(grid->viewport()->mapToGlobal(p)); });
-  }
+
+  busy_ = new QLabel(QStringLiteral("费用结算中，请等待......"), this);
+  busy_->setObjectName(QStringLiteral("pnlBusy"));
+  busy_->setAlignment(Qt::AlignCenter);
+  busy_->setFrameShape(QFrame::Panel);
+  busy_->setFrameShadow(QFrame::Raised);
+  busy_->setAutoFillBackground(true);
+  busy_->setStyleSheet(QStringLiteral("QLabel{background:#ffff80;color:#800000;font-size:16pt;font-weight:bold;"
+                                      "border:2px outset #c0c0c0;padding:18px 36px;}"));
+  busy_->hide();
 
   houseCodes_ = listutil::HouseCodeList(*dm_.connection());
   clientNames_ = listutil::ActiveClientNames(*dm_.connection());
@@ -401,7 +471,8 @@ void TfrmFw::buildListTab(QWidget* page) {
   search->addStretch();
   layout->addLayout(search);
 
-  // Commands: editing, the house's own tools, and the commands on the selected house.
+  // Commands: editing, the house's own tools, and the commands on the selected house (lodgehome's
+  // house window: along the bottom, with its menu buttons).
   auto* commands = new QHBoxLayout;
   auto command = [&](const char* caption, const char* name, void (TfrmFw::*slot)()) {
     QPushButton* b = button(QString::fromUtf8(caption), name, page);
@@ -450,18 +521,19 @@ void TfrmFw::buildListTab(QWidget* page) {
   connect(help, &QPushButton::clicked, this, [] { ShowHelp(2); });
   commands->addWidget(help);
   commands->addStretch();
-  layout->addLayout(commands);
-
-  auto* houseCommands = new QHBoxLayout;
-  houseCommands->addWidget(new QLabel(QStringLiteral("所选房间："), page));
-  for (const auto& [name, caption] : CommandButtons()) {
-    const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
-    QPushButton* b = button(title, name, page);
-    connect(b, &QPushButton::clicked, this, [this, buttonName, title] { RunCommand(buttonName, title); });
-    houseCommands->addWidget(b);
+  if (!listing()) {
+    layout->addLayout(commands);
+    auto* houseCommands = new QHBoxLayout;
+    houseCommands->addWidget(new QLabel(QStringLiteral("所选房间："), page));
+    for (const auto& [name, caption] : CommandButtons()) {
+      const QString buttonName = QLatin1String(name), title = QString::fromUtf8(caption);
+      QPushButton* b = button(title, name, page);
+      connect(b, &QPushButton::clicked, this, [this, buttonName, title] { RunCommand(buttonName, title); });
+      houseCommands->addWidget(b);
+    }
+    houseCommands->addStretch();
+    layout->addLayout(houseCommands);
   }
-  houseCommands->addStretch();
-  layout->addLayout(houseCommands);
 
   if (employee_) {
     auto* hint = new QLabel(QStringLiteral("点鼠标右键，操作更加方便"), page);
@@ -474,8 +546,18 @@ void TfrmFw::buildListTab(QWidget* page) {
   footer_ = new QLabel(page);
   footer_->setObjectName(QStringLiteral("lblFooter"));
   layout->addWidget(footer_);
+  if (home_) {
+    auto* legend = new QLabel(QStringLiteral("白色是空房，绿色是已有人入住，红色为欠费房号(即租金有效期小于等于现在的windows时间)。"), page);
+    legend->setObjectName(QStringLiteral("lblLegend"));
+    legend->setStyleSheet(QStringLiteral("color:#800000"));
+    layout->addWidget(legend);
+  }
   layout->addWidget(buildEditPanel(page));
-  if (home_ && !employee_) layout->addWidget(buildListingGroup(page));
+  if (listing()) {
+    layout->addWidget(buildListingGroup(page));
+    layout->addLayout(commands);
+    layout->addLayout(buildMenuButtons(page));
+  }
 
   lstCodes_ = new SearchDropDown(
       edtCode_, [this](const QString& t) { QString r; return listutil::FilterListByText(houseCodes_, t, r); }, false,
@@ -487,7 +569,7 @@ void TfrmFw::buildListTab(QWidget* page) {
   lstClients_->setObjectName(QStringLiteral("lstClients"));
 
   connect(tvFw_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
-  if (home_ && !employee_)
+  if (listing())
     connect(tvFw_, &QTableView::clicked, this, [this](const QModelIndex& index) {
       if (editing() || !cdsFw.isOpen() || !index.isValid() || index.row() >= cdsFw.recordCount()) return;
       if (cdsFw.valueAt(index.row(), cdsFw.fieldIndex(QStringLiteral("title"))).toString().trimmed().isEmpty())
@@ -717,12 +799,6 @@ void TfrmFw::applySwitches() {
     pages_->tabBar()->hide();
     for (const char* name : {"btnDue", "btnOrder", "btnPictures", "btnHelp"})
       findChild<QWidget*>(QLatin1String(name))->hide();
-    if (QAction* chooser = findChild<QAction*>(QStringLiteral("N4"))) chooser->setVisible(false);
-    // The house's details are its charge history here.
-    if (!employee_) {
-      findChild<QPushButton*>(QStringLiteral("btnDetails"))->setText(QStringLiteral("查看该房号收费情况"));
-      findChild<QAction*>(QStringLiteral("mi_btnDetails"))->setText(QStringLiteral("查看该房号收费情况"));
-    }
     // No room change, tenant editing or change of tenant in lodgehome.
     for (const char* name : {"btnRoomChange", "mi_btnRoomChange", "mi_mnuEditTenant", "mi_mnuChangeTenant"}) {
       if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->hide();
@@ -851,7 +927,7 @@ void TfrmFw::updateFooter() {
   const Names names(dm_.appSettings());
   QString text = QStringLiteral("房间数：%1    结余：%2").arg(cdsFw.isOpen() ? cdsFw.recordCount() : 0).arg(balance, 0, 'f', 2);
   for (int i = 0; i < 8; ++i) text += QStringLiteral("    %1：%2").arg(names.fees[i]).arg(fees[i], 0, 'f', 2);
-  footer_->setText(text);
+  ui::SetWrappedFooter(footer_, text);
 }
 
 void TfrmFw::SetCodeFilter(const QString& code) { edtCode_->setText(code); }

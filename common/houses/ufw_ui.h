@@ -12,8 +12,10 @@
 #include "platform/db/db.h"
 
 class DataModule;
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,10 +35,7 @@ class SearchDropDown;
 
 class TfrmFw : public QDialog {
  public:
-  // WithoutListing: lodgehome's employee window (function 68): no web-listing fields, its commands
-  // in the list's right-click menu.
-  enum class Variant { Standard, WithoutListing };
-  explicit TfrmFw(DataModule& dm, QWidget* parent = nullptr, Variant variant = Variant::Standard);
+  explicit TfrmFw(DataModule& dm, QWidget* parent = nullptr);
   ~TfrmFw() override;
 
   // The function code the window's editing controls carry (14, or 68 without listing fields);
@@ -46,6 +45,17 @@ class TfrmFw : public QDialog {
   // The employee window's right-click menu: command name and caption, in order (an empty name
   // is a separator; "N5" is the leaving mark).
   static const std::vector<std::pair<const char*, const char*>>& EmployeeMenuItems();
+  // lodgehome's house window: the menu buttons along the bottom (object name, caption) and the
+  // items of each (command name and caption, in order; "N1".."N5" are the window's own).
+  struct MenuButton {
+    const char* name;
+    const char* caption;
+    std::vector<std::pair<const char*, const char*>> items;
+  };
+  static const std::vector<MenuButton>& HomeMenuButtons();
+
+  // The panel "费用结算中，请等待......" over the window while a settlement runs.
+  void ShowBusy(bool busy);
 
   // The window's house rows; the edit panels show its current row.
   db::Query cdsFw;
@@ -105,8 +115,13 @@ class TfrmFw : public QDialog {
   void setInnerFilter(const QString& text);
 
  protected:
+  // WithoutListing: lodgehome's employee window (TfrmFw1, function 68): no web-listing fields,
+  // its commands in the list's right-click menu.
+  enum class Variant { Standard, WithoutListing };
+  TfrmFw(DataModule& dm, QWidget* parent, Variant variant);
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Binding {
@@ -136,9 +151,15 @@ class TfrmFw : public QDialog {
   void applyHiddenColumns();
   void updateFooter();
   bool editing() const;
+  // lodgehome's house window (function 14): the web-listing fields and the menu buttons.
+  bool listing() const { return home_ && !employee_; }
   void selectRow(int row);
   void afterSave(qlonglong id);
   QPushButton* button(const QString& caption, const char* name, QWidget* parent, bool tagged = true);
+  // An item of a menu: one of the window's own commands ("N1".."N5") or a command on the house.
+  QAction* addMenuItem(QMenu* menu, const char* name, const char* caption);
+  QHBoxLayout* buildMenuButtons(QWidget* page);
+  void placeBusy();
 
   DataModule& dm_;
   std::unique_ptr<WidgetEditForm> form_;
@@ -175,7 +196,8 @@ class TfrmFw : public QDialog {
   QGroupBox* grpDevices_;
   QLineEdit* edtDxze2_;
   QPlainTextEdit* memDetails2_;
-  QMenu* popup_;
+  QMenu* popup_ = nullptr;
+  QLabel* busy_ = nullptr;
   FwExtraTabs* tabs_;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/reports/grouped_rows.h"
 #include "common/reports/year_dashboard.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
@@ -22,7 +23,7 @@ QString overviewYmd(const QDate& d) {
   return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
 }
 QString ym(const QDate& d) { return db::datetext::yearMonthText(d); }
-QString key(const QVariant& houseCode) { return db::displayText(houseCode).toLower(); }
+using reports::HouseKey;
 
 // The fees of a bill as the month's line shows them.
 const QStringList& billFees() {
@@ -54,46 +55,14 @@ QString sums(const QStringList& columns) {
   return out.join(QLatin1Char(','));
 }
 
-// One row of a grouped select, by field name; the names are shared by the rows of the select.
-struct Group {
-  std::shared_ptr<const QHash<QString, int>> names;
-  std::vector<QVariant> values;
-  Money m(const QString& f) const { return Money::fromYuan((*this)[f].toDouble()); }
-  QVariant operator[](const QString& f) const {
-    if (!names) return {};
-    const auto i = names->constFind(f);
-    return i == names->cend() ? QVariant() : values[static_cast<size_t>(*i)];
-  }
-};
-
-// The first group of each house of a select ordered by house code and then the group's key.
-QHash<QString, Group> firstGroups(db::Connection& c, const QString& sql) {
-  QHash<QString, Group> out;
-  db::Query q(&c);
-  q.open(sql);
-  const QStringList fieldNames = q.fieldNames();
-  auto names = std::make_shared<QHash<QString, int>>();
-  // A name given twice reads as its first column.
-  for (int i = fieldNames.size() - 1; i >= 0; --i) names->insert(fieldNames[i], i);
-  const int code = q.fieldIndex(QStringLiteral("fw_code"));
-  for (q.first(); !q.eof(); q.next()) {
-    const QString k = key(q.value(code));
-    if (out.contains(k)) continue;
-    Group g;
-    g.names = names;
-    g.values.reserve(static_cast<size_t>(fieldNames.size()));
-    for (int i = 0; i < fieldNames.size(); ++i) g.values.push_back(q.value(i));
-    out.insert(k, std::move(g));
-  }
-  return out;
-}
+using reports::Group;
 
 void setLineMoney(db::Query& q, const QString& f, Money m) { q.setValue(f, m.toYuan()); }
 
 // The check-outs of the month by house: the refunds as negative received money, the rent kept,
 // the deposits refunded as negative amounts and the fees.
 QHash<QString, Group> checkoutsOfMonth(db::Connection& c, const QString& month) {
-  return firstGroups(
+  return reports::FirstGroups(
       c, s("select fw_code,lxr,lxdh,tfdate,-sum(iif(isnull(tfje),0,tfje)) as bysf,sum(iif(isnull(thfz),0,thfz)) as fwzj,"
            "-sum(iif(isnull(yj1),0,yj1)) as yj1,-sum(iif(isnull(yj2),0,yj2)) as yj2,-sum(iif(isnull(yj3),0,yj3)) as yj3,"
            "-sum(iif(isnull(yj4),0,yj4)) as yj4,") +
@@ -188,7 +157,7 @@ void AddMonthReceipts(db::Connection& c, const QString& month, bool byPaidUntil,
   // serves both conditions.
   const QString paidBill = byPaidUntil ? QStringLiteral("isover=true") : QStringLiteral("isover+0=true");
   const QString checkinMonth = dash::InMonth(byPaidUntil ? QStringLiteral("zjyxq_zx") : QStringLiteral("startdate"), month);
-  const QHash<QString, Group> paid = firstGroups(
+  const QHash<QString, Group> paid = reports::FirstGroups(
       c, QStringLiteral("select fw_code,lxr,sum(iif(isnull(ssje),0,ssje)) as got,") + sums(billFees()) +
              QStringLiteral(" from cb where ") + paidBill + QStringLiteral(" and ") + billMonth +
              QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
@@ -197,10 +166,10 @@ void AddMonthReceipts(db::Connection& c, const QString& month, bool byPaidUntil,
                                 "sum(iif(isnull(yj3),0,yj3)) as yj3,sum(iif(isnull(yj4),0,yj4)) as yj4,"
                                 "sum(iif(isnull(rzds),0,rzds)) as rzds,sum(iif(isnull(rzqt),0,rzqt)) as rzqt,") +
                               sums({QStringLiteral("field1"), QStringLiteral("field2"), QStringLiteral("field3"), QStringLiteral("field4"), QStringLiteral("field5"), QStringLiteral("field6")});
-  const QHash<QString, Group> checkins = firstGroups(
+  const QHash<QString, Group> checkins = reports::FirstGroups(
       c, QStringLiteral("select fw_code,") + checkinSums + QStringLiteral(" from client_into where istrue=true and ") + checkinMonth +
              QStringLiteral(" group by fw_code order by fw_code"));
-  const QHash<QString, Group> checkinsByPeriod = firstGroups(
+  const QHash<QString, Group> checkinsByPeriod = reports::FirstGroups(
       c, QStringLiteral("select fw_code,zjyxq_zx,") + checkinSums + QStringLiteral(" from client_into where istrue=true and ") + checkinMonth +
              QStringLiteral(" group by fw_code,zjyxq_zx order by fw_code,zjyxq_zx"));
   const QHash<QString, Group> checkouts = checkoutsOfMonth(c, month);
@@ -214,7 +183,7 @@ void AddMonthReceipts(db::Connection& c, const QString& month, bool byPaidUntil,
   const int total = lines.recordCount();
   int done = 0;
   for (lines.first(); !lines.eof(); lines.next()) {
-    const QString house = key(lines.value(QStringLiteral("fw_code")));
+    const QString house = HouseKey(lines.value(QStringLiteral("fw_code")));
     const auto out = checkouts.constFind(house);
     if (out != checkouts.cend()) extra.push_back(checkoutLine(lines, *out));
     lines.edit();
@@ -272,7 +241,7 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
     QHash<QString, QVariant> phones;
     db::Query q(&c);
     q.open(QStringLiteral("select fw_code,lxdh from client_into where istrue=true"));
-    for (q.first(); !q.eof(); q.next()) phones.insert(key(q.value(QStringLiteral("fw_code"))), q.value(QStringLiteral("lxdh")));
+    for (q.first(); !q.eof(); q.next()) phones.insert(HouseKey(q.value(QStringLiteral("fw_code"))), q.value(QStringLiteral("lxdh")));
 
     // Each line is written once and not read again: its posts spare the read-back.
     q.setReadBackOnPost(false);
@@ -295,7 +264,7 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
       if (line.let) {
         q.setValue(QStringLiteral("cjts"), line.lateDays);
         q.setValue(QStringLiteral("sflx"), QStringLiteral("入住"));
-        q.setValue(QStringLiteral("mj1"), phones.value(key(line.houseCode)));
+        q.setValue(QStringLiteral("mj1"), phones.value(HouseKey(line.houseCode)));
         const QDate until = line.paidUntil;
         if (until.isValid() && ym(until) != month && overviewYmd(until) < overviewYmd(queryDate))
           arrears = dash::MonthsBetween(until, queryDate);
@@ -327,10 +296,10 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
     QHash<QString, Money> bookings;
     db::Query q(&c);
     q.open(QStringLiteral("select code,sum(expand12) as total from baseinfo where flag=29 group by code"));
-    for (q.first(); !q.eof(); q.next()) bookings.insert(key(q.value(QStringLiteral("code"))), q.asMoney(QStringLiteral("total")));
+    for (q.first(); !q.eof(); q.next()) bookings.insert(HouseKey(q.value(QStringLiteral("code"))), q.asMoney(QStringLiteral("total")));
     const QHash<QString, Group> checkouts = checkoutsOfMonth(c, month);
     const QHash<QString, Group> bills =
-        firstGroups(c, QStringLiteral("select fw_code,sum(iif(isnull(ssje),0,ssje)) as got,sum(iif(isnull(fwzj),0,fwzj)) as fwzj,") +
+        reports::FirstGroups(c, QStringLiteral("select fw_code,sum(iif(isnull(ssje),0,ssje)) as got,sum(iif(isnull(fwzj),0,fwzj)) as fwzj,") +
                            sums(plainFees()) + QStringLiteral(" from cb where ") + dash::InMonth(QStringLiteral("zjyxq"), month) +
                            // Only the vacant lines look their bills up: their houses' bills are
                            // found by house code instead of reading every bill.
@@ -339,7 +308,7 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
     q.setReadBackOnPost(false);
     q.open(QStringLiteral("select * from start_month_yw where expand10=false"));
     for (q.first(); !q.eof(); q.next()) {
-      const QString house = key(q.value(QStringLiteral("fw_code")));
+      const QString house = HouseKey(q.value(QStringLiteral("fw_code")));
       q.edit();
       const auto booked = bookings.constFind(house);
       if (booked != bookings.cend()) setLineMoney(q, QStringLiteral("dj"), *booked);

@@ -120,12 +120,15 @@ QString LedgerListSql(const LedgerFilter& f, ProductKind product) {
   for (const auto& [column, text] : filters)
     if (!text->isEmpty())
       where << containsOrNull(QLatin1String(column), *text, column == std::string_view("dh") ? "0" : "''");
+  // The columns each ledger shows or reads, never the whole line: a year holds tens of thousands.
   const QString columns =
       product == ProductKind::Home
           ? QStringLiteral("thismonth,glc,dh,fw_code,khname,czy,memo1,wsfy,ysje,ssje,gz,fw_id,zjyxq,enddate,jzlx,"
                            "fwzj_new,zj,cqgf,dj,wyj,rsf,lsf,df,mqf,dsf,qtf,field1,field2,field3,field4,field5,field6,"
                            "znj,pcf,wh,js_man,js_date,(ysje-wsfy) as hj1")
-          : QStringLiteral("*");
+          : QStringLiteral("thismonth,glc,fw_code,khname,czy,dh,memo1,wsfy,ysje,ssje,gz,srxm,zcxm,zjyxq,enddate,jzlx,"
+                           "zj,yj1,yj2,yj3,yj4,dj,wyj,rsf,lsf,df,mqf,dsf,qtf,field1,field2,field3,field4,field5,field6,"
+                           "znj,pcf,wh,sfr,js_man,js_date,dj_dir");
   return QStringLiteral("select ") + columns + QStringLiteral(" from dzday ") +
          (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
          QStringLiteral(" order by thismonth,fw_code");

@@ -17,7 +17,9 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 #include "platform/ui/busy_window.h"
+#include "platform/ui/grid_fit.h"
 
 namespace {
 using reports_text::s;
@@ -47,7 +49,6 @@ Tfrm_ysf::Tfrm_ysf(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), 
   grid_ = analysis::ListGrid(this, model_);
   root->addWidget(grid_, 1);
   footer_ = analysis::AddFooter(this, root);
-  footer_->setWordWrap(true);
   resize(1200, 760);
 
   connect(run, &QPushButton::clicked, this, &Tfrm_ysf::Analyse);
@@ -63,7 +64,7 @@ void Tfrm_ysf::Analyse() {
   list_.close();
   list_.open(rentdue_year::RentFallingDueListSql());
   model_->refresh();
-  for (int col = 0; col < model_->columnCount(); ++col) grid_->resizeColumnToContents(col);
+  ui::FitColumns(grid_);
 
   db::Query q(&c);
   q.open(rentdue_year::RentFallingDueChartSql());
@@ -75,7 +76,7 @@ void Tfrm_ysf::Analyse() {
     year += v;
     totals << s("%1 %2").arg(s(kMonths[q.value(QStringLiteral("je")).toInt() - 1])).arg(v, 0, 'f', 0);
   }
-  footer_->setText(s("房间数：%1    ").arg(list_.recordCount()) + totals.join(QStringLiteral("  ")) +
-                   s("    预收总额 %1").arg(year, 0, 'f', 0));
+  ui::SetWrappedFooter(footer_, s("房间数：%1").arg(list_.recordCount()) + ui::kFooterSeparator +
+                                    totals.join(ui::kFooterSeparator) + s("    预收总额 %1").arg(year, 0, 'f', 0));
   if (!skipped.isEmpty()) ui::info(s("下列房屋的租金不是数字，按0计算：\n") + skipped.join(QStringLiteral("、")));
 }

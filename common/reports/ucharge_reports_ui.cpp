@@ -26,6 +26,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 #include "platform/ui/busy_window.h"
 
 namespace {
@@ -127,11 +128,14 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
       ->setVisible(dm.appState().Product == ProductKind::Home);
   h->addStretch();
 
+  // lodgehome's ledger keeps every deposit in one sum (押金) and none split into the four kinds:
+  // its report shows that column instead of the four.
+  const bool oneDeposit = dm.appState().Product == ProductKind::Home;
   std::vector<db::TableModel::Column> cols = {
       {"glc", officeCaption(dm)},   {"thismonth", "日期"}, {"ysje", "合计金额"}, {"wsfy", "上次结余"},
       {"ssje", "财务实收金额"}, {"gz", "本次结余"}, {"cy", "差额"},       {"zj", "租金"},
       {"cqgf", "押金"}};
-  for (int i = 0; i < 4; ++i) cols.push_back({QStringLiteral("yj%1").arg(i + 1), st.DepositNames[i]});
+  for (int i = 0; i < 4 && !oneDeposit; ++i) cols.push_back({QStringLiteral("yj%1").arg(i + 1), st.DepositNames[i]});
   cols.push_back({QStringLiteral("dj"), QStringLiteral("定金")});
   cols.push_back({QStringLiteral("wyj"), QStringLiteral("违约金")});
   const char* meters[] = {"rsf", "lsf", "df", "mqf"};
@@ -142,15 +146,14 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   cols.push_back({QStringLiteral("znj"), QStringLiteral("滞纳金")});
   cols.push_back({QStringLiteral("pcf"), QStringLiteral("其他收入")});
   cols.push_back({QStringLiteral("wh"), QStringLiteral("其他支出")});
-  // Every money column is summed in the footer; the deposit total stays hidden.
+  // Every money column shown is summed in the footer; lodgedesk's deposit total stays hidden
+  // beside its four kinds.
   for (size_t c = 2; c < cols.size(); ++c)
-    if (cols[c].field != QLatin1String("cqgf")) footerSums_.push_back({cols[c].field, cols[c].caption});
+    if (oneDeposit || cols[c].field != QLatin1String("cqgf")) footerSums_.push_back({cols[c].field, cols[c].caption});
   model_ = new db::TableModel(&cdsBill, cols, this);
   ShowChargeLedgerTexts(model_);
   grid_ = readOnlyGrid(this, model_);
-  grid_->setColumnHidden(8, true);  // 押金
-  // lodgehome's statement has no deposit sums.
-  for (int c = 9; c <= 12 && dm.appState().Product == ProductKind::Home; ++c) grid_->setColumnHidden(c, true);
+  if (!oneDeposit) grid_->setColumnHidden(8, true);  // 押金
   grid_->setItemDelegate(new CellColourDelegate(
       [](const QModelIndex& i) {
         switch (i.column()) {
@@ -179,7 +182,6 @@ TfrmStat_mx1::TfrmStat_mx1(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   root->addWidget(grid_, 1);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
-  footer_->setWordWrap(true);
   root->addWidget(footer_);
   resize(1100, 600);
 }
@@ -213,7 +215,7 @@ void TfrmStat_mx1::query(bool byPeriod) {
     return ui::info(QStringLiteral("报表没有生成：") + QString::fromUtf8(e.what()));
   }
   model_->refresh();
-  footer_->setText(SumsText(cdsBill, footerSums_, QStringLiteral("合计")));
+  ui::SetWrappedFooter(footer_, SumsText(cdsBill, footerSums_, QStringLiteral("合计")));
 }
 
 void TfrmStat_mx1::DetailClick() {
@@ -275,7 +277,6 @@ TfrmStat_mx2::TfrmStat_mx2(DataModule& dm, Tclass_ctr_form& dispatcher, QWidget*
   root->addWidget(progress_);
   footer_ = new QLabel(this);
   footer_->setObjectName(QStringLiteral("Footer"));
-  footer_->setWordWrap(true);
   root->addWidget(footer_);
   resize(1100, 600);
 }
@@ -317,7 +318,7 @@ void TfrmStat_mx2::query(bool byDueDate) {
   model_->refresh();
   std::vector<std::pair<QString, QString>> sums{{QStringLiteral("hj"), QStringLiteral("合计")}};
   for (int k = 1; k <= 12; ++k) sums.push_back({QStringLiteral("month%1").arg(k), QStringLiteral("%1月").arg(k)});
-  footer_->setText(SumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
+  ui::SetWrappedFooter(footer_, SumsText(cdsBill, sums, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
   if (!failures.isEmpty()) ui::info(reports::FailureWarning(failures));
 }
 

@@ -13,6 +13,7 @@
 #include "common/reports/analysis_chart_ui.h"
 #include "common/reports/client_quality.h"
 #include "platform/db/table_model.h"
+#include "platform/ui/grid_fit.h"
 
 namespace {
 using reports_text::s;
@@ -65,7 +66,7 @@ void TfrmCjts::BitBtn1Click() {
   list_.close();
   list_.open(latedays::LateBillsSql(house_->text(), client_->text()));
   model_->refresh();
-  grid_->resizeColumnsToContents();
+  ui::FitColumns(grid_);
   qlonglong total = 0;
   for (list_.first(); !list_.eof(); list_.next()) total += list_.value(QStringLiteral("ts")).toLongLong();
   list_.first();

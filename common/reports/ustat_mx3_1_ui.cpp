@@ -29,6 +29,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 #include "platform/ui/busy_window.h"
 
 namespace {
@@ -232,7 +233,7 @@ void TfrmStat_mx3_1::query(bool byRentCollected) {
   const int code = cdsBill.fieldIndex(QStringLiteral("fw_code"));
   for (int r = 0; r < cdsBill.recordCount(); ++r)
     if (!db::displayText(cdsBill.valueAt(r, code)).endsWith(QLatin1Char(')'))) ++houses;
-  footer_->setText(QStringLiteral("房间数：%1").arg(houses) + bill::FooterSums(cdsBill, footerSums_));
+  ui::SetWrappedFooter(footer_, QStringLiteral("房间数：%1").arg(houses) + bill::FooterSums(cdsBill, footerSums_));
 }
 
 QString TfrmStat_mx3_1::field(const char* name) const {

@@ -33,6 +33,7 @@
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
 #include "platform/ui/busy_window.h"
+#include "platform/ui/wrapped_footer.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ void Tfrm_ylfx::showRows(PageView& v, const QString& sql) {
   v.model->refresh();
   v.rows->open(sql);
   v.model->refresh();
-  v.footer->setText(ylfx::Footer(v.page, *v.rows));
+  ui::SetWrappedFooter(v.footer, ylfx::Footer(v.page, *v.rows));
 }
 
 void Tfrm_ylfx::showChart(PageView& v, const QString& sql) {

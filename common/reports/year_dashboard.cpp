@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/engine/rent_periods.h"
+#include "common/reports/grouped_rows.h"
 #include "platform/core/clock.h"
 #include "platform/db/date_text.h"
 #include "platform/db/db.h"
@@ -42,8 +43,8 @@ int MonthsBetween(const QDate& a, const QDate& b) {
   return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month());
 }
 
-void MarkRentMonths(YearLine& line, const QString& from, const QString& to, Money amount, const QString& year,
-                    MonthCode code) {
+void MarkRentMonthsRow(YearLine& line, const QString& from, const QString& to, Money amount, const QString& year,
+                       MonthCode code) {
   if (from.isEmpty() || to.isEmpty() || to.toInt() < from.toInt()) return;
   // Read in place: this runs for every bill of every line.
   const QStringView fromYear = QStringView(from).left(4), toYear = QStringView(to).left(4);
@@ -57,7 +58,7 @@ void MarkRentMonths(YearLine& line, const QString& from, const QString& to, Mone
   if (fromVsYear < 0 && toVsYear > 0) line.month.fill(code);
 }
 
-void MarkCoveredMonths(YearLine& line, const QString& year, const QString& paidUntilMonth) {
+void MarkCoveredMonthsRow(YearLine& line, const QString& year, const QString& paidUntilMonth) {
   if (paidUntilMonth.isEmpty()) return;
   const int until = paidUntilMonth.toInt();
   // A year of four digits followed by the month reads as year * 100 + month.
@@ -71,24 +72,25 @@ void MarkCoveredMonths(YearLine& line, const QString& year, const QString& paidU
   }
 }
 
-void CalcDueThisMonth(YearLine& line, const QDate& today) {
+void CalcDueThisMonthRow(YearLine& line, const QDate& today) {
   const int months = rent::PaymentTypeMonths(line.paymentType);
   if (line.let && months > 0 && line.paidUntil.isValid() && monthText(line.paidUntil) == monthText(today))
     line.dueThisMonth = line.rent * months;
 }
 
-void CalcPaidThisMonth(YearLine& line) {
+void CalcPaidThisMonthRow(YearLine& line) {
   const int months = rent::PaymentTypeMonths(line.paymentType);
   if (line.let && months > 0 && line.dueThisMonth + line.arrears + line.prepaid - line.balance == Money())
     line.paidThisMonth = line.rent * months;
 }
 
 void MarkMonths(YearLine& line, const LineHistory& history, const QString& year) {
-  for (const RentPeriod& bill : history.bills) MarkRentMonths(line, bill.from, bill.to, bill.amount, year, kBillPaid);
+  for (const RentPeriod& bill : history.bills)
+    MarkRentMonthsRow(line, bill.from, bill.to, bill.amount, year, kBillPaid);
   if (line.let) line.lateDays = history.lateDays;
   for (const RentPeriod& stay : history.checkins)
-    MarkRentMonths(line, stay.from, stay.to, stay.amount, year, kPaidAtCheckin);
-  MarkCoveredMonths(line, year, monthText(line.paidUntil));
+    MarkRentMonthsRow(line, stay.from, stay.to, stay.amount, year, kPaidAtCheckin);
+  MarkCoveredMonthsRow(line, year, monthText(line.paidUntil));
 }
 
 void ComputeLine(YearLine& line, const LineHistory& history, const QString& year, const QDate& today) {
@@ -103,7 +105,7 @@ void ComputeLine(YearLine& line, const LineHistory& history, const QString& year
 
   if (line.let && line.contractRent != Money())
     line.completion = line.collected.toYuan() / line.contractRent.toYuan();
-  CalcDueThisMonth(line, today);
+  CalcDueThisMonthRow(line, today);
   int overdueMonths = 0, prepaidMonths = 0;
   if (line.let && line.paidUntil.isValid()) {
     if (monthText(line.paidUntil) != monthText(today) && line.paidUntil < today)
@@ -116,7 +118,7 @@ void ComputeLine(YearLine& line, const LineHistory& history, const QString& year
     line.arrears += line.balance;
     if (prepaidMonths > 0) line.prepaid = line.rent * prepaidMonths;
   }
-  CalcPaidThisMonth(line);
+  CalcPaidThisMonthRow(line);
   if (line.paidThisMonth == Money() && line.prepaid > Money()) line.paidThisMonth = line.rent;
   if (!line.let && history.bookings > Money()) line.bookingDeposit = history.bookings;
 }
@@ -317,8 +319,10 @@ void AddMonthReceivables(db::Connection& c, const QString& month, bool byPaidUnt
   QStringList sums;
   for (const QString& fee : kFees) sums << QStringLiteral("sum(%1) as %1").arg(fee);
   db::Transaction t(c);
-  db::Query bills(&c);
-  bills.open(QStringLiteral("select fw_code,lxr,sum(iif(isnull(ysje),0,ysje)) as due,") + sums.join(QLatin1Char(',')) +
+  // Each line finds its house's first group by key: a search of the bills per line would grow
+  // with the square of the houses.
+  const QHash<QString, reports::Group> bills = reports::FirstGroups(
+      c, QStringLiteral("select fw_code,lxr,sum(iif(isnull(ysje),0,ysje)) as due,") + sums.join(QLatin1Char(',')) +
              QStringLiteral(" from cb where isover=false and ") +
              (byPaidUntil ? InMonth(QStringLiteral("zjyxq"), month) : QStringLiteral("thismonth=") + db::quote(month)) +
              QStringLiteral(" group by fw_code,lxr order by fw_code,lxr"));
@@ -328,11 +332,12 @@ void AddMonthReceivables(db::Connection& c, const QString& month, bool byPaidUnt
   for (lines.first(); !lines.eof(); lines.next()) {
     if (monthText(lines.asDate(QStringLiteral("zjyxq"))) != month) continue;
     lines.edit();
-    if (bills.locate(QStringLiteral("fw_code"), lines.value(QStringLiteral("fw_code")))) {
-      lines.setValue(QStringLiteral("byws"), bills.asMoney(QStringLiteral("due")).toYuan());
+    const auto bill = bills.constFind(reports::HouseKey(lines.value(QStringLiteral("fw_code"))));
+    if (bill != bills.cend()) {
+      lines.setValue(QStringLiteral("byws"), bill->m(QStringLiteral("due")).toYuan());
       lines.setValue(QStringLiteral("sflx"), QStringLiteral("收租水电"));
-      for (const QString& fee : kFees) lines.setValue(fee, bills.asMoney(fee).toYuan());
-      lines.setValue(QStringLiteral("khname"), bills.value(QStringLiteral("lxr")));
+      for (const QString& fee : kFees) lines.setValue(fee, bill->m(fee).toYuan());
+      lines.setValue(QStringLiteral("khname"), (*bill)[QStringLiteral("lxr")]);
     } else {
       lines.setValue(QStringLiteral("byws"), lines.asMoney(QStringLiteral("zj")).toYuan());
       lines.setValue(QStringLiteral("sflx"), lines.asMoney(QStringLiteral("dqys")) > Money()

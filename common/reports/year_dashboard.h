@@ -59,19 +59,22 @@ struct LineHistory {
   Money bookings;                    // sum of the booking rows (offsets negative)
 };
 
+// The routines on one line (one row of start_month_yw): the full fill runs them on every line,
+// the single-house refresh on its own, so both give the same line.
+
 // Marks the months of the period [from, to] that fall in the year with the code (bill paid or
 // paid at check-in); a bill also records its rent against each month it marks first. Months
 // already marked keep their code, except that a period running from before the year to after
 // it marks all twelve months. Nothing for an empty bound, an end before the start, or a period
 // wholly before or after the year.
-void MarkRentMonths(YearLine& line, const QString& from, const QString& to, Money amount,
-                    const QString& year, MonthCode code);
+void MarkRentMonthsRow(YearLine& line, const QString& from, const QString& to, Money amount,
+                       const QString& year, MonthCode code);
 // Months of the year up to the paid-until month (yyyymm) that are still unmarked become covered.
-void MarkCoveredMonths(YearLine& line, const QString& year, const QString& paidUntilMonth);
+void MarkCoveredMonthsRow(YearLine& line, const QString& year, const QString& paidUntilMonth);
 // A let line whose paid-until date lies in this month owes one period's rent now.
-void CalcDueThisMonth(YearLine& line, const QDate& today);
+void CalcDueThisMonthRow(YearLine& line, const QDate& today);
 // A let line with nothing due, overdue or prepaid beyond next month counts one period as received.
-void CalcPaidThisMonth(YearLine& line);
+void CalcPaidThisMonthRow(YearLine& line);
 
 // The month codes of a line from its contract's history: paid bills, then check-ins, then the
 // months up to the paid-until date; the late days of a let line.

@@ -251,7 +251,10 @@ TfrmDx::TfrmDx(DataModule& dm, QWidget* parent)
   connect(addButton(smsText("清除历史短信记录"), QStringLiteral("btnClearHistory")), &QPushButton::clicked, this, &TfrmDx::clearHistory);
   connect(send_, &QPushButton::clicked, this, &TfrmDx::sendAll);
   restore();
-  GetAllClass().DataType.ExecuteSQL(QStringLiteral("update cb set isqdtf=false where isover=false and istrue=true"), dm_.publicDataset());
+  // Only marks still set are cleared: opening the window writes nothing when none is.
+  GetAllClass().DataType.ExecuteSQL(
+      QStringLiteral("update cb set isqdtf=false where isover=false and istrue=true and (isqdtf is null or isqdtf<>false)"),
+      dm_.publicDataset());
   openList(*history_, QStringLiteral("select * from dx"));
   historyModel_->refresh();
   reloadList();

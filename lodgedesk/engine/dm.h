@@ -104,6 +104,13 @@ class TDM : public DataModule {
   void StartupMaintenance();
   // The home page's alarm counters and today's summary, as the data file holds them now.
   void ComputeHomeCounters();
+  // Brings the counters up to date after a command: the reminder dates and the counters again
+  // when something was written to the data file since they were computed, or the day changed;
+  // otherwise nothing is read. True when they were computed again.
+  bool RefreshHomeCounters();
+  // "本月未收": the rent of the houses paid up to a day still ahead in this month and without a
+  // paid bill of the month.
+  static QString DueThisMonthSql(const QDate& today);
   // Every let house's reminder date: its paid-up date less its reminder days.
   void UpdateReminderDates();
 

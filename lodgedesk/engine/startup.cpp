@@ -99,9 +99,32 @@ void TDM::UpdateReminderDates() {
              cdsPublic);
 }
 
+QString TDM::DueThisMonthSql(const QDate& today) {
+  const QString today8 = quoted(today.toString(QStringLiteral("yyyyMMdd")));
+  const QString today6 = quoted(today.toString(QStringLiteral("yyyyMM")));
+  // The month's paid bills through the month's index: "+0" keeps the paid flag from steering
+  // SQLite to the index of every paid bill of every month.
+  return QStringLiteral("select sum(CDbl(expand5)) from baseinfo where flag=4 and expand10=true and ") +
+         SqlMonth6(QStringLiteral("zjyxq")) + QStringLiteral("=") + today6 + QStringLiteral(" and ") +
+         SqlDate8(QStringLiteral("zjyxq")) + QStringLiteral(">=") + today8 +
+         QStringLiteral(" and code not in (select fw_code from cb where thismonth=") + today6 +
+         QStringLiteral(" and isover+0=true)");
+}
+
+bool TDM::RefreshHomeCounters() {
+  if (!ADO || !homeCounters.computed) return false;
+  if (db::CommittedFileMark(*ADO) == homeCounters.mark && homeCounters.day == Clock::today()) return false;
+  UpdateReminderDates();  // houses let since the login have none yet
+  ComputeHomeCounters();
+  return true;
+}
+
 void TDM::ComputeHomeCounters() {
   db::Query& q = cdsPublic;
   const QDate today = Clock::today();
+  // Taken before anything is read: a write while the figures are read makes the next refresh
+  // read them again.
+  const db::ChangeMark mark = db::CommittedFileMark(*ADO);
   const QString today8 = quoted(today.toString(QStringLiteral("yyyyMMdd")));
   const QString today6 = today.toString(QStringLiteral("yyyyMM"));
   const QString today10 = quoted(today.toString(QStringLiteral("yyyy-MM-dd")));
@@ -164,12 +187,7 @@ void TDM::ComputeHomeCounters() {
   }
   c.memo << QStringLiteral("今天实收：") + wholeYuan(taken);
 
-  const Money dueThisMonth =
-      sum(QStringLiteral("select sum(CDbl(expand5)) from baseinfo where flag=4 and expand10=true and ") +
-          SqlMonth6(QStringLiteral("zjyxq")) + QStringLiteral("=") + quoted(today6) + QStringLiteral(" and ") +
-          SqlDate8(QStringLiteral("zjyxq")) + QStringLiteral(">=") + today8 +
-          QStringLiteral(" and code not in (select fw_code from cb where isover=true and thismonth=") + today6 +
-          QStringLiteral(")"));
+  const Money dueThisMonth = sum(DueThisMonthSql(today));
   c.memo << QStringLiteral("本月未收：") + wholeYuan(dueThisMonth);
 
   // Houses paid up to an earlier month owe the whole months and their balance; every other let
@@ -184,6 +202,8 @@ void TDM::ComputeHomeCounters() {
                          "and (zjyxq is null or not (") + overdue + QStringLiteral("))"));
   c.memo << QStringLiteral("当前欠费：") + wholeYuan(arrears) << c.contractsEnding;
   c.computed = true;
+  c.mark = mark;
+  c.day = today;
 
   homeCounters = c;
 }

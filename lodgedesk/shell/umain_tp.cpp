@@ -39,6 +39,8 @@
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/refill.h"
+#include "platform/ui/grid_fit.h"
+#include "platform/ui/wrapped_footer.h"
 
 namespace {
 
@@ -546,10 +548,8 @@ void TfrmMain_tp::ShowCounters() {
 }
 
 void TfrmMain_tp::RefreshCounters() {
-  if (!dm_.homeCounters.computed || !dm_.connection()) return;
   try {
-    dm_.UpdateReminderDates();  // houses let since the login have none yet
-    dm_.ComputeHomeCounters();
+    if (!dm_.RefreshHomeCounters()) return;  // nothing they count was written
   } catch (const db::Error&) {
     return;  // another operator holds the file: the figures follow next time
   }
@@ -621,9 +621,9 @@ void TfrmMain_tp::checkinFooters() {
     received += cdsRz.asMoney(QStringLiteral("hj"));
   }
   if (cdsRz.recordCount() > 0) cdsRz.first();
-  rz_.footer->setText(QStringLiteral("记录数：%1    收取押金：%2    收取租金：%3    应收金额：%4    财务实收金额：%5")
-                          .arg(cdsRz.recordCount())
-                          .arg(deposit.toText(), rent.toText(), due.toText(), received.toText()));
+  ui::SetWrappedFooter(rz_.footer, QStringLiteral("记录数：%1    收取押金：%2    收取租金：%3    应收金额：%4    财务实收金额：%5")
+                                       .arg(cdsRz.recordCount())
+                                       .arg(deposit.toText(), rent.toText(), due.toText(), received.toText()));
 }
 
 void TfrmMain_tp::updateClock() {
@@ -684,7 +684,7 @@ void TfrmMain_tp::showGrid(Grid& grid) {
       grid.view->setItemDelegateForColumn(logical, highlight_);
     }
   }
-  grid.view->resizeColumnsToContents();
+  ui::FitColumns(grid.view);
 }
 
 void TfrmMain_tp::FillVacant() {

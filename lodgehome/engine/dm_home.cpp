@@ -29,7 +29,7 @@ THomeDM::THomeDM() {
       {"cdspublic2", false, "", &cdspublic2},
       {"cdsTemp", false, "select * from baseinfo where id=0", &cdsTemp},
       {"cdsTemp1", false, "select * from baseinfo where id=0", &cdsTemp1},
-      {"cdsClient", true, "select * from baseinfo where flag=2", &cdsClient},
+      {"cdsClient", false, "select * from baseinfo where flag=2", &cdsClient},
       {"cdsFw", false, "select * from baseinfo where flag=4", &cdsFw},
       {"cdsWx", false, "select * from baseinfo where flag=6", &cdsWx},
       {"cdsSbpc", false, "select * from baseinfo where flag=8", &cdsSbpc},

@@ -53,20 +53,36 @@ QString FetchLocation(const QString& url, int timeoutMs) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setTransferTimeout(timeoutMs);
   QNetworkReply* reply = manager.get(request);
+  // The page is read as it comes, up to the bound: a longer answer is cut there and the rest
+  // never taken from the network.
+  reply->setReadBufferSize(kLocationPageBound);
+  QByteArray bytes;
+  bool cut = false;
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    bytes += reply->read(kLocationPageBound - bytes.size());
+    if (bytes.size() >= kLocationPageBound && !cut) {
+      cut = true;
+      loop.quit();
+    }
+  });
   timer.start(timeoutMs);
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const bool ok = cut ? status >= 200 && status < 300 : reply->error() == QNetworkReply::NoError;
+  if (!cut) bytes += reply->read(kLocationPageBound - bytes.size());
+  QObject::disconnect(reply, nullptr, &loop, nullptr);
+  if (!reply->isFinished()) reply->abort();
+  delete reply;
   QString page;
-  if (reply->error() == QNetworkReply::NoError) {
-    const QByteArray bytes = reply->read(1024 * 1024);
+  if (ok) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     page = utf8(bytes);
     if (utf8.hasError()) page = QStringDecoder("GBK")(bytes);
   }
-  delete reply;
   return LocationFromPage(page);
 }

@@ -16,7 +16,10 @@ void ParseLocationPage(const QString& page, QString& location);
 // "&nbsp; -&nbsp; " and "查询结果： ".
 QString LocationFromPage(const QString& page);
 
-// Fetches the page (GET, following redirects) and returns LocationFromPage of its text; empty
-// for an empty address, a failure or no answer within the time-out. Runs a local event loop
-// (any thread with a QCoreApplication).
+// The most of the page that is read (its answer stands near the top).
+inline constexpr qint64 kLocationPageBound = 1024 * 1024;
+
+// Fetches the page (GET, following redirects) and returns LocationFromPage of its text, read up
+// to kLocationPageBound bytes (the rest is not fetched); empty for an empty address, a failure
+// or no answer within the time-out. Runs a local event loop (any thread with a QCoreApplication).
 QString FetchLocation(const QString& url, int timeoutMs);

@@ -1,6 +1,9 @@
 #include "lodgehome/online/online_service.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QScopeGuard>
+#include <algorithm>
 
 #include "cs_library/csFileBase.h"
 #include "platform/core/clock.h"
@@ -10,10 +13,6 @@ namespace {
 
 QString iniPath(const QString& appDir, const char* name) {
   return QDir(appDir).filePath(QLatin1String(name));
-}
-
-QString call(remote::Connection& link, const char* method, QString& account) {
-  return link.call(QLatin1String(method), {remote::byRef(account)}).toString();
 }
 
 }  // namespace
@@ -69,6 +68,15 @@ QString FixedCitySite(const QString& city) {
   return sites.value(city.trimmed());
 }
 
+QUrl ListingSiteUrl(const QString& text) {
+  if (text.trimmed().isEmpty()) return {};
+  const QUrl url = QUrl::fromUserInput(text.trimmed());
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return {};
+  return url;
+}
+
 OnlineService::OnlineService(OnlineState& state) : state_(state) {}
 
 bool ConnectOnDemand(remote::Connection& link, const ServiceEndpoint& e, QString* error) {
@@ -98,29 +106,51 @@ bool OnlineService::Connect(QString* error) { return ConnectOnDemand(socket_, st
 void OnlineService::Disconnect() { socket_.close(); }
 
 bool OnlineService::FetchAccountSettings(const QString& appDir, QString* error) {
-  if (!Connect(error)) return false;
+  const ServiceEndpoint& endpoint = state_.endpoint;
+  const QDeadlineTimer deadline(std::max(0, endpoint.loginTimeoutMs));
+  const QString tooSlow = QStringLiteral("在线服务在%1秒内没有答完登录所需的设置").arg(endpoint.loginTimeoutMs / 1000.0);
+  // What is left of the login's time, for the next step; none left ends the fetches.
+  const auto remaining = [&](int stepMs) {
+    const qint64 left = deadline.remainingTime();
+    if (left <= 0) throw remote::Error(remote::Error::Kind::Timeout, tooSlow);
+    return int(std::min<qint64>(stepMs, left));
+  };
+  // Each call gets its own time-out or what is left of the login's, whichever is shorter; the
+  // connection keeps its own time-out afterwards.
+  const auto restore = qScopeGuard([&] { socket_.setCallTimeout(endpoint.callTimeoutMs); });
+  const auto call = [&](const char* method, QList<remote::Arg> args) {
+    socket_.setCallTimeout(remaining(endpoint.callTimeoutMs));
+    return socket_.call(QLatin1String(method), args).toString();
+  };
   OnlineState fetched = state_;
   QString a1, a2, a3;
   try {
+    ServiceEndpoint limited = endpoint;
+    limited.connectTimeoutMs = remaining(endpoint.connectTimeoutMs);
+    QString why;
+    if (!ConnectOnDemand(socket_, limited, &why)) throw remote::Error(remote::Error::Kind::ConnectFailed, why);
     QString account = state_.OnlineAccount;
     QString password = state_.OnlinePassword;
-    fetched.AllianceEnabled =
-        socket_.call(QStringLiteral("FGetHmd"), {remote::byRef(account), remote::byRef(password)}).toString();
-    account = state_.OnlineAccount;
-    fetched.ServiceCompany = call(socket_, "FComp", account);
-    fetched.ServicePhone = call(socket_, "FGetLxdh", account);
-    fetched.ServiceCompanyName = call(socket_, "FGetqymc", account);
-    fetched.ServicePhoto = call(socket_, "FGetPhoto", account);
-    fetched.ServiceCity = call(socket_, "FGetQy", account);
+    fetched.AllianceEnabled = call("FGetHmd", {remote::byRef(account), remote::byRef(password)});
+    const auto ofAccount = [&](const char* method) {
+      account = state_.OnlineAccount;
+      return call(method, {remote::byRef(account)});
+    };
+    fetched.ServiceCompany = ofAccount("FComp");
+    fetched.ServicePhone = ofAccount("FGetLxdh");
+    fetched.ServiceCompanyName = ofAccount("FGetqymc");
+    fetched.ServicePhoto = ofAccount("FGetPhoto");
+    fetched.ServiceCity = ofAccount("FGetQy");
     const QString site = FixedCitySite(fetched.ServiceCity);
     if (!site.isEmpty()) fetched.ServiceCitySite = site;
     else if (fetched.ServiceCity.trimmed().isEmpty())
-      fetched.ServiceCitySite = socket_.call(QStringLiteral("Fwww")).toString();
-    a1 = call(socket_, "FAddr1", account).trimmed();
-    a2 = call(socket_, "FAddr2", account).trimmed();
-    a3 = call(socket_, "FAddr3", account).trimmed();
+      fetched.ServiceCitySite = call("Fwww", {});
+    a1 = ofAccount("FAddr1").trimmed();
+    a2 = ofAccount("FAddr2").trimmed();
+    a3 = ofAccount("FAddr3").trimmed();
   } catch (const remote::Error& e) {
-    if (error) *error = e.message();
+    // A call cut short by the login's limit reports its own time-out; the limit is what failed.
+    if (error) *error = deadline.hasExpired() ? tooSlow : e.message();
     return false;
   }
   state_ = fetched;
@@ -142,7 +172,19 @@ QString OnlineService::LookUpBlacklist(const QString& name, const QString& idNo)
   QString why;
   if (!Connect(&why)) throw remote::Error(remote::Error::Kind::ConnectFailed, why);
   QString account = state_.OnlineAccount;
-  return socket_.call(QStringLiteral("FIsHmd"), {name, idNo, remote::byRef(account)}).toString().trimmed();
+  const QVariant reply = socket_.call(QStringLiteral("FIsHmd"), {name, idNo, remote::byRef(account)});
+  // Only a text answers the question; anything else (no answer, a number, a data packet) says
+  // nothing about the client, so the look-up failed.
+  if (reply.typeId() != QMetaType::QString)
+    throw remote::Error(remote::Error::Kind::Data,
+                        QStringLiteral("黑名单查询的回答不是文字（%1）").arg(QString::fromUtf8(reply.typeName())));
+  return reply.toString();
+}
+
+QString BlacklistReasonShown(const QString& reason) {
+  const QString shown = reason.trimmed();
+  if (shown.size() <= kBlacklistReasonShown) return shown;
+  return shown.left(kBlacklistReasonShown) + QStringLiteral("……");
 }
 
 ListingReply OnlineService::PublishListing(const Listing& listing) {
@@ -160,6 +202,8 @@ bool BlacklistAllowsRegistration(OnlineService& service, const QString& name, co
     ui::info(QStringLiteral("黑名单查询失败,无法确认该客户是否在黑名单中,客户资料没有保存：%1").arg(e.message()));
     return false;
   }
+  // Any reason at all lists the client, even one of blanks only.
   if (reason.isEmpty()) return true;
-  return ui::ask(QStringLiteral("此客户已列入【云栖宝联盟】黑名单,是否确定要登记？") + QStringLiteral("\r\n") + reason);
+  return ui::ask(QStringLiteral("此客户已列入【云栖宝联盟】黑名单,是否确定要登记？") + QStringLiteral("\r\n") +
+                 BlacklistReasonShown(reason));
 }

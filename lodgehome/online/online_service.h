@@ -6,6 +6,7 @@
 // through ServiceWorker on a thread of their own.
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "lodgehome/online/online_state.h"
 #include "platform/remote/connection.h"
@@ -37,6 +38,9 @@ ListingReply SendListing(remote::Connection& link, const Listing& listing, QStri
 
 // The listing-site address of the four cities that have a fixed one; empty for any other city.
 QString FixedCitySite(const QString& city);
+// The address a listing site may be shown from: an http or https address as typed ("www.x.cn"
+// reads as http); an invalid QUrl for anything else (a file, a script, an empty text).
+QUrl ListingSiteUrl(const QString& text);
 
 class OnlineService {
  public:
@@ -58,8 +62,8 @@ class OnlineService {
   // false comes back with *error; nothing is thrown.
   bool FetchAccountSettings(const QString& appDir, QString* error = nullptr);
 
-  // The blacklist reason for a client, empty when not listed. Throws remote::Error when the
-  // service cannot be reached or the call fails.
+  // The blacklist reason for a client as the service gave it, empty when not listed. Throws
+  // remote::Error when the service cannot be reached, the call fails or the answer is no text.
   QString LookUpBlacklist(const QString& name, const QString& idNo);
 
   // One listing on this connection (connected first); the reply, never an exception.
@@ -70,7 +74,14 @@ class OnlineService {
   remote::Connection socket_;
 };
 
+// The most of a blacklist reason that the question shows.
+inline constexpr int kBlacklistReasonShown = 200;
+// The reason as the question shows it: trimmed, and cut to kBlacklistReasonShown characters
+// followed by "……" when longer.
+QString BlacklistReasonShown(const QString& reason);
+
 // The blacklist question before registering a client: with AllianceEnabled other than "1" no
-// call is made and the answer is yes. A listed client asks Yes/No with the service's reason on
-// the second line. A failing look-up shows its error and answers no (nothing is saved).
+// call is made and the answer is yes. Any non-empty reason (even blanks) lists the client: Yes/No
+// with the reason on the second line. A failing look-up shows its error and answers no (nothing
+// is saved).
 bool BlacklistAllowsRegistration(OnlineService& service, const QString& name, const QString& idNo);

@@ -31,12 +31,13 @@ void AttachOnlineSession(THomeDM& dm, OnlineSession* session) {
   };
 }
 
-void LoginToService(THomeDM& dm, OnlineSession& session, const QString& account, const QString& password) {
-  session.Login(account, password);
+bool LoginToService(THomeDM& dm, OnlineSession& session, const QString& account, const QString& password) {
+  const bool reached = session.Login(account, password);
   const OnlineState& s = session.state();
   dm.state.ServiceCompany = s.ServiceCompany;
   dm.state.ServicePhone = s.ServicePhone;
   dm.state.ServiceCompanyName = s.ServiceCompanyName;
   dm.state.ServicePhoto = s.ServicePhoto;
   dm.state.ServiceCity = s.ServiceCity;
+  return reached;
 }

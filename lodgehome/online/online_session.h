@@ -55,5 +55,10 @@ class OnlineSession {
 void AttachOnlineSession(THomeDM& dm, OnlineSession* session);
 
 // The login's fetches for the typed account, then the account's defaults for the listing fields
-// of the house windows and batch creation copied into the data module's state.
-void LoginToService(THomeDM& dm, OnlineSession& session, const QString& account, const QString& password);
+// of the house windows and batch creation copied into the data module's state. False when the
+// service could not be reached or did not answer within the login's limit: the settings keep
+// their previous values.
+bool LoginToService(THomeDM& dm, OnlineSession& session, const QString& account, const QString& password);
+
+// What the main window's status bar says when the login could not reach the online service.
+inline const QString kServiceUnreachableNote = QStringLiteral("在线服务连接不上，本次运行不使用在线功能");

@@ -10,6 +10,9 @@ struct ServiceEndpoint {
   QString serverName;  // zjc
   int connectTimeoutMs = 3000;
   int callTimeoutMs = 5000;
+  // The login's whole conversation (connection and every fetch): a slow service holds the login
+  // no longer than this, however many calls each stay within their own time-out.
+  int loginTimeoutMs = 10000;
 };
 
 struct OnlineState {

@@ -4,6 +4,7 @@
 #include "common/shell/ctr_form.h"
 #include "common/houses/ubaseinfo_ui.h"
 #include "common/houses/ufw_ui.h"
+#include "lodgehome/windows/ufw1_ui.h"
 #include "lodgehome/windows/ufw2_ui.h"
 
 #include <QDialog>
@@ -12,7 +13,6 @@
 #include <memory>
 
 #include "common/billing/commands/house_commands_ui.h"
-#include "common/billing/payment/settle_ui.h"
 #include "common/billing/fees/ubfy1_ui.h"
 #include "common/billing/checkin/urz_ui.h"
 #include "common/billing/checkout/usftf_ui.h"
@@ -29,10 +29,7 @@ namespace {
 void addTenancyCommands(TfrmFw& w, Tclass_ctr_form& dispatcher, DataModule& dm) {
   AddHouseCommands(w, dm);
   AddCheckinCommands(w, dm);  // a let house is refused; the check-in window carries 26 while open
-  w.SetCommand(QStringLiteral("btnSettle"), [&dm, &w] {
-    if (!w.cdsFw.isOpen() || w.cdsFw.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
-    SettleHouseCharges(dm, w.cdsFw.asString(QStringLiteral("id")));  // refuses a vacant house
-  });
+  AddSettleCommand(w, dm);  // refuses a vacant house
   w.SetCommand(QStringLiteral("btnCheckout"), [&dm, &w] { CheckoutSelectedHouse(dm, w); });
   w.SetCommand(QStringLiteral("btnExtraFee"), [&dm, &w] { OpenExtraFeeOfHouse(dm, w.cdsFw); });
   w.SetCommand(QStringLiteral("btnBuildings"),
@@ -81,8 +78,8 @@ void OpenFunction(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const Q
   openWith(dispatcher, dm, code, title, {});
 }
 
-TfrmFw* MakeEmployeeHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm) {
-  auto* w = new TfrmFw(dm, nullptr, TfrmFw::Variant::WithoutListing);
+TfrmFw1* MakeEmployeeHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm) {
+  auto* w = new TfrmFw1(dm);
   addTenancyCommands(*w, dispatcher, dm);
   return w;
 }

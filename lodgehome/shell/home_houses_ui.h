@@ -9,6 +9,7 @@ class DataModule;
 class QString;
 class QWidget;
 class TfrmFw;
+class TfrmFw1;
 class TfrmFw2;
 class Tclass_ctr_form;
 
@@ -23,9 +24,9 @@ void RegisterHomeHouseWindows(Tclass_ctr_form& dispatcher, DataModule& dm,
 // open (its editing controls carry that code) and the opener's code follows.
 void OpenFunction(Tclass_ctr_form& dispatcher, DataModule& dm, int code, const QString& title);
 
-// The employee's home window (function 68): the house window without listing fields, its
-// commands in the list's right-click menu, restoring 68 after each.
-TfrmFw* MakeEmployeeHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm);
+// The employee's home window TfrmFw1 (function 68) with the commands on its selected house,
+// restoring 68 after each.
+TfrmFw1* MakeEmployeeHomeWindow(Tclass_ctr_form& dispatcher, DataModule& dm);
 
 // The leader's list, its report buttons bound to their functions (13, 115, 119, 10, 201) and
 // "查看入住合同" to the check-in correction (26) of the selected house.

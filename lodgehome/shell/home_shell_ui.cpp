@@ -174,7 +174,11 @@ TLoadForm::Hooks HomeShell::loginHooks() {
   h.createHomeWindow = [this] { createHomeWindow(); };
   h.setStatus = [this](int panel, const QString& text) { window_.SetStatusText(panel, text); };
   h.fetchServiceSettings = [this](const QString& account, const QString& password) {
-    if (online_) LoginToService(dm_, *online_, account, password);
+    if (!online_) return;
+    // The run goes on without the online features; the status bar says so, once, until a
+    // later try of the login reaches the service.
+    const bool reached = LoginToService(dm_, *online_, account, password);
+    window_.SetServiceNote(reached ? QString() : kServiceUnreachableNote);
   };
   return h;
 }

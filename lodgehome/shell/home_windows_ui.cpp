@@ -1,6 +1,6 @@
 #include "lodgehome/shell/home_windows_ui.h"
 
-#include "common/houses/ufw_ui.h"
+#include "lodgehome/windows/ufw1_ui.h"
 #include "lodgehome/engine/dm_home.h"
 #include "lodgehome/shell/home_houses_ui.h"
 #include "lodgehome/shell/home_shell_ui.h"

@@ -41,9 +41,11 @@
 #include "lodgehome/shell/home_shell_ui.h"
 #include "lodgehome/engine/home_alarms.h"
 #include "lodgehome/engine/home_reminders.h"
+#include "lodgehome/online/online_service.h"
 #include "platform/core/clock.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid_fit.h"
 
 namespace home {
 namespace {
@@ -444,7 +446,7 @@ void TfrmMain_tp::fill(const QString& name, const QString& sql) {
     return;
   }
   g.model->refresh();
-  g.view->resizeColumnsToContents();
+  ui::FitColumns(g.view);
   g.footer->setText(QStringLiteral("记录数：") + QString::number(g.query->recordCount()));
 }
 
@@ -567,15 +569,60 @@ void InstallAdministratorHome(HomeShell& shell, THomeDM& dm, const std::function
   });
 }
 
-QWidget* CreateBrowser(QWidget* parent) { return new QWebEngineView(parent); }
+bool WebViewAllowed() { return geteuid() != 0; }
+
+namespace {
+const QString kNoPagesAsRoot =
+    QStringLiteral("以 root 身份运行时不显示网页（网页浏览需要的安全沙箱不能以 root 运行），请以普通用户身份运行本程序。");
+}
+
+QWidget* CreateBrowser(QWidget* parent) {
+  auto* browser = new QWidget(parent);
+  auto* layout = new QVBoxLayout(browser);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* note = new QLabel(browser);
+  note->setObjectName(QStringLiteral("lblBrowserNote"));
+  note->setWordWrap(true);
+  note->setTextFormat(Qt::PlainText);
+  note->setStyleSheet(QStringLiteral("color:#a00000; padding:6px;"));
+  layout->addWidget(note);
+  if (WebViewAllowed()) {
+    auto* view = new QWebEngineView(browser);
+    view->setObjectName(QStringLiteral("WebView"));
+    layout->addWidget(view, 1);
+    note->hide();
+  } else {
+    note->setText(kNoPagesAsRoot);
+    layout->addStretch(1);
+  }
+  return browser;
+}
 
 void BrowserLoad(QWidget* browser, const QString& url) {
-  if (auto* view = qobject_cast<QWebEngineView*>(browser)) view->load(QUrl::fromUserInput(url));
+  auto* note = browser->findChild<QLabel*>(QStringLiteral("lblBrowserNote"));
+  auto* view = browser->findChild<QWebEngineView*>(QStringLiteral("WebView"));
+  const QUrl address = ListingSiteUrl(url);
+  if (!address.isValid()) {
+    // Only web pages are shown: the address comes from the online service.
+    if (view) view->setHtml(QString());
+    note->setText(QStringLiteral("推荐网址不是网页地址（http 或 https），没有打开：") + url.trimmed().left(200));
+    note->show();
+    return;
+  }
+  if (!view) {
+    note->setText(kNoPagesAsRoot);
+    return;
+  }
+  note->clear();
+  note->hide();
+  view->load(address);
 }
 
-void SetUpWebEngine() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+QString BrowserNote(QWidget* browser) {
+  const auto* note = browser->findChild<QLabel*>(QStringLiteral("lblBrowserNote"));
+  return note ? note->text() : QString();
 }
+
+void SetUpWebEngine() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 }  // namespace home

@@ -102,12 +102,18 @@ class HomeShell;
 // site from the online session (may be null); the other roles go to the factory installed before.
 void InstallAdministratorHome(HomeShell& shell, THomeDM& dm, const std::function<QString()>& site);
 
-// The browser of the listing-site tab: Qt WebEngine's view (the program sets its sandbox flags
-// before the application starts: SetUpWebEngine).
+// The browser of the listing-site tab: a note line ("lblBrowserNote", hidden while empty) over
+// Qt WebEngine's view ("WebView"). As root there is no view, only the note: the engine's sandbox
+// does not run as root, and the page is not shown without it.
 QWidget* CreateBrowser(QWidget* parent);
-// Loads a page into a browser made by CreateBrowser.
+// Loads an http or https page into a browser made by CreateBrowser; any other address leaves
+// the page empty and the note says why.
 void BrowserLoad(QWidget* browser, const QString& url);
-// Before QApplication: WebEngine shares OpenGL contexts, and runs without its sandbox as root.
+// The note a browser made by CreateBrowser shows; empty when none.
+QString BrowserNote(QWidget* browser);
+// Whether this process may show web pages (not as root).
+bool WebViewAllowed();
+// Before QApplication: WebEngine shares OpenGL contexts.
 void SetUpWebEngine();
 
 }  // namespace home

@@ -70,6 +70,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     panels_[i]->setMinimumWidth(panels[i].second);
     bar->addWidget(panels_[i]);
   }
+  serviceNote_ = new QLabel(bar);
+  serviceNote_->setObjectName(QStringLiteral("StatusOnline"));
+  serviceNote_->setStyleSheet(QStringLiteral("color:#a00000;"));
+  bar->addPermanentWidget(serviceNote_);
+  serviceNote_->hide();
 
   // The hidden home button runs the home action of the role.
   btnStart_ = new QPushButton(this);
@@ -126,6 +131,13 @@ QToolButton* TfrmMain::addDirectButton(const char* buttonName, const char* capti
 void TfrmMain::SetStatusText(int panel, const QString& text) {
   if (panel >= 0 && panel < 4) panels_[panel]->setText(text);
 }
+
+void TfrmMain::SetServiceNote(const QString& text) {
+  serviceNote_->setText(text);
+  serviceNote_->setVisible(!text.isEmpty());
+}
+
+QString TfrmMain::ServiceNote() const { return serviceNote_->text(); }
 
 QString TfrmMain::StatusText(int panel) const { return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString(); }
 

@@ -28,6 +28,9 @@ class TfrmMain : public QMainWindow {
   // Status panel 0..3: 当前窗体, 操作员, 登录时间, 服务器.
   void SetStatusText(int panel, const QString& text);
   QString StatusText(int panel) const;
+  // A note on the online service at the status bar's end ("StatusOnline"); empty hides it.
+  void SetServiceNote(const QString& text);
+  QString ServiceNote() const;
 
   QAction* Action(const QString& name) const;
   QToolBar* ToolBar() const { return toolBar_; }
@@ -55,6 +58,7 @@ class TfrmMain : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   QMdiArea* mdi_ = nullptr;
   QLabel* panels_[4] = {};
+  QLabel* serviceNote_ = nullptr;
   QPushButton* btnStart_ = nullptr;
   QTimer* timer_ = nullptr;
   std::map<QString, std::function<void()>> direct_;

@@ -49,7 +49,8 @@ std::vector<Source> sources(DateBasis basis) {
               {"czf", "czje"}, {"gz", "iif(isnull(yskye),0,yskye)"}, {"js_man", "js_man"}, {"js_date", "js_date"},
               {"zjyxq", "zjyxq_zx"}, {"enddate", "enddate"}, {"jzlx", "jzlx_old"}, {"fwzj_new", "fwzj"}}})},
       {kind("车位费"), "cw_sf", "", "expand9", "expand9", "",
-       {{"fw_code", "cw_code"}, {"khname", "zkhname"}, {"memo1", "memo"}, {"dh", "id"}, {"wh", "hj"},
+       // Parking fees are money received: under other income, so that the columns add up.
+       {{"fw_code", "cw_code"}, {"khname", "zkhname"}, {"memo1", "memo"}, {"dh", "id"}, {"pcf", "hj"},
         {"ssje", "hj"}, {"ysje", "hj"}, {"js_man", "js_man"}, {"js_date", "js_date"}}},
       {kind("其他支出"), "baseinfo", "flag=23", "expand9", "expand9", "expand24,name,expand2,expand20,js_man,js_date",
        {{"fw_code", "name+'/'+expand2"}, {"memo1", "expand20"}, {"dh", "expand24"}, {"wh", "sum(expand12)"},
@@ -84,7 +85,8 @@ std::vector<Source> sources(DateBasis basis) {
        join({{{"fw_id", "sflx_type"}, {"fw_code", "code"}, {"memo1", "expand20"}, {"dh", "id"}, {"khname", "khname"},
               {"glc", "glc"}},
              kFees,
-             {{"ssje", "hj"}, {"ysje", "hj"}},
+             // Due is what was received and what the fee left owing, as on a bill.
+             {{"ssje", "hj"}, {"ysje", "hj+iif(isnull(yskye),0,yskye)"}},
              kMeters,
              {{"zj", "fwzj"}, {"cqgf", "yj"}, {"dsf", "dsf"}, {"qtf", "swf"}, {"znj", "znj"},
               {"wsfy", "iif(isnull(up_yskye),0,up_yskye)"}, {"gz", "iif(isnull(yskye),0,yskye)"}, {"js_man", "js_man"}, {"js_date", "js_date"}}})},

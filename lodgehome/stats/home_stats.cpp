@@ -171,20 +171,20 @@ RollResult BuildMonthlyRoll(db::Connection& c, const QString& p, const std::func
   const QString readings = s(",uprs,rs,rsyl,upls,ls,lsyl,upydl,df,ydl,upmqyl,mq,mqyl from cb where ");
   const QString kdrq = monthOf(QStringLiteral("kdrq")), cldate = monthOf(QStringLiteral("cldate"));
   const QString pq = db::quote(p);
-  // The first check-in of the month (by payment day) and the first check-out (by settling day)
-  // of each line's house; the check-out lookup reads the index on tf(fw_code, cldate).
+  // The first check-in of the month (by payment day) of each bill line's house, and the last
+  // check-out of the month (by settling day) of each line's house that has no refund yet; the
+  // check-out lookup reads the index on tf(fw_code, cldate).
   const QString checkin = s("from client_into i where i.istrue=true and i.fw_code=cb1.fw_code and ") +
                           monthOf(QStringLiteral("i.kdrq")) + s("=") + pq;
   const QString checkout = s("from tf t where t.fw_code=cb1.fw_code and ") + monthOf(QStringLiteral("t.cldate")) +
                            s("=") + pq;
+  const QString lastCheckout = checkout + s(" order by t.cldate desc,t.id desc");
   const std::vector<Step> steps = {
       {s("清空统计表"), s("delete * from cb1")},
       {s("已收费单"), columns + s("ssje") + readings + s("isover=true and thismonth=") + pq},
       {s("未收费单"), columns + s("0") + readings + s("isover=false and thismonth=") + pq},
       {s("新租"), s("update cb1 set xzrq=(select top 1 format(kdrq,'yyyy-mm-dd') ") + checkin +
                       s("),xzje=(select top 1 hj ") + checkin + s(") where exists(select 1 ") + checkin + s(")")},
-      {s("退房"), s("update cb1 set tfrq=(select top 1 format(cldate,'yyyy-mm-dd') ") + checkout +
-                      s("),tfje=(select top 1 tfje ") + checkout + s(") where exists(select 1 ") + checkout + s(")")},
       {s("本月入住"), s("insert into cb1(lxr,thismonth,fw_code,xzrq,xzje) select zkhname,") + kdrq +
                           s(",fw_code,kdrq,hj from client_into where ") + kdrq + s("=") + pq +
                           s(" and fw_code not in (select fw_code from cb where thismonth=") + pq +
@@ -192,6 +192,11 @@ RollResult BuildMonthlyRoll(db::Connection& c, const QString& p, const std::func
       {s("本月退房"), s("insert into cb1(lxr,thismonth,fw_code,tfrq,tfje) select lxr,") + cldate +
                           s(",fw_code,cldate,tfje from tf where ") + cldate + s("=") + pq +
                           s(" and fw_code not in (select fw_code from cb1 where fw_code is not null)")},
+      // After the bill, check-in and check-out lines are made, so that a house whose tenant
+      // changed in the month shows the old tenant's refund on the new tenant's line.
+      {s("退房"), s("update cb1 set tfrq=(select top 1 format(cldate,'yyyy-mm-dd') ") + lastCheckout +
+                      s("),tfje=(select top 1 tfje ") + lastCheckout + s(") where tfrq is null and exists(select 1 ") +
+                      checkout + s(")")},
       {s("空置房"), s("insert into cb1(thismonth,fw_code,lxr) select ") + pq +
                         s(",code,'' from baseinfo where flag=4 and code not in (select fw_code from cb1 where fw_code "
                           "is not null)")},

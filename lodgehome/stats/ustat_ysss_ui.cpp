@@ -20,6 +20,7 @@
 #include "platform/db/table_model.h"
 #include "platform/ui/busy_window.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 
 namespace {
 
@@ -158,13 +159,13 @@ TfrmStat_ysss::TfrmStat_ysss(DataModule& dm, QWidget* parent) : QDialog(parent),
     v->addWidget(p.grid, 1);
     p.footer = new QLabel(tab);
     p.footer->setObjectName(QStringLiteral("Footer"));
-    p.footer->setWordWrap(true);
     v->addWidget(p.footer);
     PageControl1->addTab(tab, s(layouts[i].caption));
     const Sums sums = layouts[i].sums;
     connect(p.query, &QPushButton::clicked, this, [this, i, sums] {
       if (Query(i))
-        pages_[i].footer->setText(SumsText(*pages_[i].data, sums, QStringLiteral("记录数：%1").arg(pages_[i].data->recordCount())));
+        ui::SetWrappedFooter(pages_[i].footer,
+                             SumsText(*pages_[i].data, sums, QStringLiteral("记录数：%1").arg(pages_[i].data->recordCount())));
     });
   }
   auto* note = new QLabel(
@@ -241,7 +242,6 @@ TfrmQry_sd1::TfrmQry_sd1(DataModule& dm_, QWidget* parent) : TfrmBase_Qry(dm_, p
   root->addWidget(ProgressBar1);
   Footer = new QLabel(this);
   Footer->setObjectName(QStringLiteral("Footer"));
-  Footer->setWordWrap(true);
   root->addWidget(Footer);
   auto* note = new QLabel(s("有新租金额则表示该房号本月有入住，有退房金额则表示本月有退房，通过此表可知入住退房情况及闲置情况"
                             "(实收金额为0得表示还没收费的)。"),
@@ -316,7 +316,7 @@ void TfrmQry_sd1::btnQueryClick() {
     return ui::info(e.message());
   }
   dsBill.refresh();
-  Footer->setText(SumsText(cdsBill, sums_, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
+  ui::SetWrappedFooter(Footer, SumsText(cdsBill, sums_, QStringLiteral("记录数：%1").arg(cdsBill.recordCount())));
   if (!result.badArea.isEmpty())
     ui::info(s("以下房号的面积为空或不是数字，按0计算：") + result.badArea.join(QStringLiteral("、")));
 }

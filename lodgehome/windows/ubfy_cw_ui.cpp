@@ -11,6 +11,7 @@
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/engine/lookup_checks.h"
+#include "common/engine/widget_controls_ui.h"
 #include "common/shell/ctr_form.h"
 #include "common/billing/bills/bill_fields_ui.h"
 #include "lodgehome/windows/parking_fee.h"
@@ -44,6 +45,7 @@ TfrmBfy_cw::TfrmBfy_cw(DataModule& dm, QWidget* parent) : RecordWindow(dm, paren
   SpeedButton1->setMaximumWidth(32);
   connect(SpeedButton1, &QPushButton::clicked, this, &TfrmBfy_cw::SpeedButton1Click);
   connect(edtHj, &QLineEdit::editingFinished, this, &TfrmBfy_cw::RzDBEdit1Exit);
+  MarkAmountBox(edtHj, QStringLiteral("实收金额"));
   l->addWidget(new QLabel(QStringLiteral("车位编号："), box), 0, 0);
   l->addWidget(edtSpace, 0, 1);
   l->addWidget(SpeedButton1, 0, 2);
@@ -113,14 +115,17 @@ void TfrmBfy_cw::loadBox() {
   edtReviewer->setText(text("js_man"));
 }
 
-void TfrmBfy_cw::commitBox() {
+bool TfrmBfy_cw::commitBox() {
   badDate_.clear();
-  if (!editing()) return;
+  if (!editing()) return true;
+  // The amount as typed, also when its box never lost the cursor.
+  records.setValue(QStringLiteral("hj"), AmountOfText(edtHj->text()).toYuan());
   const QString typed = edtDate->text().trimmed();
   const QDate day = QDate::fromString(typed, kDate);
   if (!typed.isEmpty() && !day.isValid()) badDate_ = QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！");
   else records.setValue(QStringLiteral("expand9"), day.isValid() ? QVariant(day) : QVariant());
   records.setValue(QStringLiteral("memo"), edtMemo->text());
+  return true;
 }
 
 QWidget* TfrmBfy_cw::firstEdit() const { return edtHj; }
@@ -143,7 +148,7 @@ void TfrmBfy_cw::SpeedButton1Click() {
 void TfrmBfy_cw::RzDBEdit1Exit() {
   if (!editing()) return;
   if (!bill::CheckNumberEdit(edtHj)) return;
-  records.setValue(QStringLiteral("hj"), Money::fromText(edtHj->text()).toYuan());
+  records.setValue(QStringLiteral("hj"), AmountOfText(edtHj->text()).toYuan());
 }
 
 QString TfrmBfy_cw::saveRow() {

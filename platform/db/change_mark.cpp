@@ -15,4 +15,13 @@ ChangeMark CurrentChangeMark(Connection& connection) {
   return m;
 }
 
+ChangeMark CommittedFileMark(Connection& connection) {
+  ChangeMark m;
+  m.others = connection.dataVersion();
+  // An in-memory database has no log to count commits by: every changed row counts.
+  const qlonglong commits = connection.fileCommits();
+  m.own = commits >= 0 ? commits : sqlite3_total_changes64(connection.handle());
+  return m;
+}
+
 }  // namespace db

@@ -20,4 +20,9 @@ struct ChangeMark {
 
 ChangeMark CurrentChangeMark(Connection& connection);
 
+// What had been committed to the data file itself, by this connection or another one: the
+// connection's private work tables (temporary tables) and writes not yet committed do not count.
+// For figures read outside a transaction, to tell whether they still hold.
+ChangeMark CommittedFileMark(Connection& connection);
+
 }  // namespace db

@@ -32,6 +32,7 @@ int Checkpointer::onCommit(void* self, sqlite3* h, const char* database, int pag
   auto* c = static_cast<Checkpointer*>(self);
   // Attached files are copied back as SQLite would do on its own.
   const bool main = std::strcmp(database, "main") == 0;
+  if (main) ++c->fileCommits_;
   bool failed = false;
   if (main) {
     std::lock_guard<std::mutex> lock(c->mutex_);

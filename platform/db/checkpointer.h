@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <atomic>
 
 struct sqlite3;
 
@@ -28,6 +29,9 @@ class Checkpointer {
 
   // Takes over the automatic checkpoints of the saving connection h.
   void install(sqlite3* h);
+  // How many of the saving connection's commits wrote pages of the data file (a transaction that
+  // wrote nothing, or only temporary tables, is none).
+  long long fileCommits() const { return fileCommits_.load(); }
 
  private:
   static int onCommit(void* self, sqlite3* h, const char* database, int pages);
@@ -45,6 +49,7 @@ class Checkpointer {
   std::condition_variable copied_;
   // The thread could not open the file: the saving connection copies back at the usual bound.
   bool failed_ = false;
+  std::atomic<long long> fileCommits_{0};
   std::thread thread_;
 };
 

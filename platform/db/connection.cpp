@@ -787,6 +787,8 @@ int Connection::changes() const { return sqlite3_changes(d->h); }
 qlonglong Connection::lastInsertId() const { return sqlite3_last_insert_rowid(d->h); }
 bool Connection::inTransaction() const { return !sqlite3_get_autocommit(d->h); }
 
+qlonglong Connection::fileCommits() const { return d->checkpointer ? d->checkpointer->fileCommits() : -1; }
+
 qlonglong Connection::dataVersion() {
   const bool writing = sqlite3_txn_state(d->h, "main") == SQLITE_TXN_WRITE;
   if (writing && d->writeDataVersion >= 0 && d->writeDataVersionEnds == d->transactionEnds) return d->writeDataVersion;

@@ -114,6 +114,9 @@ class Connection {
   // The file's data_version, which moves whenever another connection commits to the file. Read
   // once in each write transaction: while this connection holds the write lock it cannot move.
   qlonglong dataVersion();
+  // How many of this connection's commits wrote to the data file itself (not counting
+  // transactions that wrote nothing or only temporary tables); -1 for an in-memory database.
+  qlonglong fileCommits() const;
 
   // Statements in SQLite's own dialect with bound values (?1, ?2...), for the few places that
   // must not paste values (login and password checks) and for the layer itself.

@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -291,6 +291,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX cb_over_period ON cb(isover, zjyxq)",
     // Settled bills by the day they were paid (the day's takings on the home page).
     "CREATE INDEX cb_over_paid ON cb(isover, cldate)",
+    // Settled bills by their reading date (the month's takings by due date).
+    "CREATE INDEX cb_over_reading ON cb(isover, cbdatetime)",
     "CREATE INDEX cb_dj_h ON cb(dj_h)",
     "CREATE INDEX client_into_fw_id ON client_into(fw_id, istrue)",
     "CREATE INDEX client_into_fw_code ON client_into(fw_code, istrue)",
@@ -550,6 +552,8 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
       return exec(h, QStringLiteral("DROP INDEX IF EXISTS cb_fw_id"), error);
     case 7:  // a house's check-outs by settling day
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS tf_fw_code ON tf(fw_code, cldate)"), error);
+    case 8:  // settled bills by their reading date
+      return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_reading ON cb(isover, cbdatetime)"), error);
     default:
       return true;
   }

@@ -118,11 +118,14 @@ bool OnlineServer::listen(quint16 port, bool everyAddress, QString* error) {
 void OnlineServer::addMethod(const QString& name, LocalServer::Method method) {
   server_.addMethod(name, [this, name, method = std::move(method)](QVariantList& args) {
     QString error;
+    QVariant reply;
     {
       QMutexLocker lock(&mutex_);
       error = methodErrors_.value(name);
+      reply = methodReplies_.value(name);
     }
     if (!error.isEmpty()) refuseOnline(error);
+    if (reply.isValid()) return reply;
     return method(args);
   });
 }
@@ -205,6 +208,12 @@ void OnlineServer::setMethodError(const QString& method, const QString& message)
   QMutexLocker lock(&mutex_);
   if (message.isEmpty()) methodErrors_.remove(method);
   else methodErrors_.insert(method, message);
+}
+
+void OnlineServer::setMethodReply(const QString& method, const QVariant& reply) {
+  QMutexLocker lock(&mutex_);
+  if (reply.isValid()) methodReplies_.insert(method, reply);
+  else methodReplies_.remove(method);
 }
 
 void OnlineServer::setListingRefusal(const QString& reason) {

@@ -76,6 +76,9 @@ class OnlineServer {
   void setReplyDelay(int ms) { server_.setReplyDelay(ms); }
   // The method raises this error (an empty message stops it).
   void setMethodError(const QString& method, const QString& message);
+  // The method answers this value whatever it is asked, e.g. a data packet where a text belongs
+  // (an invalid QVariant stops it).
+  void setMethodReply(const QString& method, const QVariant& reply);
   // Every listing is refused with the reason (empty: accepted).
   void setListingRefusal(const QString& reason);
   // Listings whose title starts with the text are refused with the reason.
@@ -91,6 +94,7 @@ class OnlineServer {
   mutable QMutex mutex_;  // the database and the switches
   QString site_ = QStringLiteral("http://127.0.0.1/");
   QHash<QString, QString> methodErrors_;
+  QHash<QString, QVariant> methodReplies_;
   QString refusal_;
   QList<QPair<QString, QString>> titleRefusals_;
 };

@@ -19,19 +19,22 @@ QStringList defaultTemplateNames() {
   return QDir(kPrefix).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-QByteArray defaultTemplate(const QString& name) {
+QByteArray defaultTemplate(const QString& name, const QString& variant) {
   registerTemplateResource();
-  QFile f(kPrefix + QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+  const QString file = QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+  QFile own(kPrefix + variant + QLatin1Char('/') + file);
+  if (!variant.isEmpty() && own.open(QIODevice::ReadOnly)) return own.readAll();
+  QFile f(kPrefix + file);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool installDefaultTemplates(QString* error) {
+bool installDefaultTemplates(QString* error, const QString& variant) {
   for (const QString& name : defaultTemplateNames()) {
     const QString target = templatePath(name);
     if (QFileInfo::exists(target)) continue;
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(defaultTemplate(name)) < 0) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(defaultTemplate(name, variant)) < 0) {
       if (error) *error = QStringLiteral("报表模板文件无法写入：%1(%2)").arg(QDir::toNativeSeparators(target), out.errorString());
       return false;
     }

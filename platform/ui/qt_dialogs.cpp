@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -46,12 +47,30 @@ QString QtDialogs::saveFile(const QString& caption, const QString& path, const Q
                                       QFileDialog::DontConfirmOverwrite);
 }
 
+namespace {
+
+// The size a window may have on the available part of a screen: room for the title bar and the
+// frame that the desktop adds around it.
+QSize roomOn(const QRect& available) { return (available.size() - kFrameAllowance).expandedTo(QSize(100, 100)); }
+
+// A minimum or fixed size that the screen cannot hold is lowered to the room there is, never
+// below what the window's layout needs.
+void boundSizeLimits(QWidget* window, const QSize& room) {
+  const QSize least = window->layout() ? window->layout()->totalMinimumSize() : QSize(0, 0);
+  const QSize minimum = window->minimumSize().boundedTo(room.expandedTo(least));
+  if (minimum != window->minimumSize()) window->setMinimumSize(minimum);
+  const QSize maximum = window->maximumSize();
+  if (maximum.width() < QWIDGETSIZE_MAX || maximum.height() < QWIDGETSIZE_MAX)
+    window->setMaximumSize(maximum.boundedTo(room).expandedTo(minimum));
+}
+
+}  // namespace
+
 void placeOnScreen(QWidget* window, const QRect& available) {
   // A window that chose its size keeps it; one that did not gets the size its layout asks for.
   if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
-  // Room for the title bar and the frame that the desktop adds around the window.
-  const QSize room = (available.size() - QSize(kFrameAllowance.width(), kFrameAllowance.height()))
-                         .expandedTo(QSize(100, 100));
+  const QSize room = roomOn(available);
+  boundSizeLimits(window, room);
   QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
   if (const QSize least = window->minimumSizeHint(); least.isValid())
     size = size.expandedTo(least.boundedTo(room));
@@ -61,6 +80,19 @@ void placeOnScreen(QWidget* window, const QRect& available) {
   r.moveTop(qMax(r.top(), available.top()));
   r.moveLeft(qMax(r.left(), available.left()));
   window->move(r.topLeft());
+}
+
+void fitMainWindow(QWidget* window, const QRect& available) {
+  const QSize room = roomOn(available);
+  boundSizeLimits(window, room);
+  window->resize(room);
+  window->move(available.topLeft());
+}
+
+void showMainWindow(QWidget* window) {
+  if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+    fitMainWindow(window, screen->availableGeometry());
+  window->showMaximized();
 }
 
 int QtDialogs::showModal(QObject* form) {

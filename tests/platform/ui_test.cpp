@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -305,7 +307,7 @@ TEST(QtDialogs, AWindowIsShownAtItsOwnSizeWithinTheScreen) {
       {"its own size", {1000, 640}, {}, {1000, 640}},
       {"too tall for the screen", {1280, 800}, {}, {1280, 768 - frame.height()}},
       {"too wide and too tall", {1600, 900}, {}, {1366 - frame.width(), 768 - frame.height()}},
-      {"a minimum the screen cannot hold", {900, 800}, {600, 780}, {900, 780}},
+      {"a minimum the screen cannot hold", {900, 800}, {600, 780}, {900, 768 - frame.height()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -320,6 +322,12 @@ TEST(QtDialogs, AWindowIsShownAtItsOwnSizeWithinTheScreen) {
       EXPECT_LE(window.y() + c.shown.height() + frame.height(), 768);
     }
   }
+  // A fixed size larger than the screen is lowered to it.
+  QDialog fixed;
+  fixed.setFixedSize(1500, 900);
+  ui::placeOnScreen(&fixed, screen);
+  EXPECT_EQ(fixed.size(), QSize(1366, 768) - frame);
+  EXPECT_EQ(fixed.pos(), QPoint(0, 0));
   // A window without a size of its own gets its layout's, not a shrunken one.
   QDialog plain;
   auto* layout = new QVBoxLayout(&plain);
@@ -329,6 +337,24 @@ TEST(QtDialogs, AWindowIsShownAtItsOwnSizeWithinTheScreen) {
   ui::placeOnScreen(&plain, screen);
   EXPECT_GE(plain.width(), 500);
   EXPECT_GE(plain.height(), 300);
+}
+
+// A main window asked for at 1200x800 opens on a 1366x768 screen whose panel takes 40 pixels at
+// the top: it fills the rest, its status bar on the screen, also where nothing maximises it.
+TEST(QtDialogs, AMainWindowIsFittedToTheScreenBeforeItIsMaximised) {
+  const QRect available(0, 40, 1366, 728);
+  QMainWindow window;
+  window.setCentralWidget(new QPlainTextEdit);
+  window.statusBar()->showMessage(QStringLiteral("当前窗体："));
+  window.resize(1200, 800);
+  ui::fitMainWindow(&window, available);
+  window.show();
+  QApplication::processEvents();
+  const QRect onScreen(window.pos(), window.size() + ui::kFrameAllowance);
+  EXPECT_EQ(onScreen, available);
+  const QRect bar(window.statusBar()->mapTo(&window, QPoint()), window.statusBar()->size());
+  EXPECT_LE(bar.bottom(), window.height() - 1);
+  EXPECT_TRUE(available.contains(QRect(window.pos() + bar.topLeft(), bar.size())));
 }
 
 // Every window carries the suite's own icon, not Qt's.

@@ -4,7 +4,10 @@
 // LODGE_SCREENSHOTS, when it is set, so that it can be looked at.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,6 +35,11 @@ inline void click(QObject* form, const char* name) {
   if (auto* b = child<QPushButton>(form, name)) b->click();
 }
 
+// Chooses a menu item of a window by its object name.
+inline void trigger(QObject* form, const char* name) {
+  if (auto* a = child<QAction>(form, name)) a->trigger();
+}
+
 inline void screenshot(QWidget* w, const QString& name) {
   const QString dir = qEnvironmentVariable("LODGE_SCREENSHOTS");
   if (dir.isEmpty()) return;
@@ -52,6 +60,24 @@ inline QStringList unreachableButtons(QWidget* window) {
       if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(b, 0, 0);
     QApplication::processEvents();
     if (b->visibleRegion().boundingRect() != b->rect()) out << b->objectName() + QLatin1Char('/') + b->text();
+  }
+  return out;
+}
+
+// The rows of a shown footer of sums that are cut or broken inside an item: each row must fit the
+// label, and each of its items (four blanks apart) be a whole "caption：value"; only the first
+// item may be a head of its own ("合计").
+inline QStringList brokenFooterRows(const QLabel* footer) {
+  QStringList out;
+  const QFontMetricsF metrics(footer->font());
+  bool head = true;
+  for (const QString& row : footer->text().split(QLatin1Char('\n'))) {
+    bool whole = metrics.horizontalAdvance(row) <= footer->contentsRect().width();
+    for (const QString& item : row.split(QStringLiteral("    "))) {
+      whole = whole && (head || (item.contains(QChar(0xFF1A)) && !item.endsWith(QChar(0xFF1A))));
+      head = false;
+    }
+    if (!whole) out << row;
   }
   return out;
 }

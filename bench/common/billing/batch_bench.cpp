@@ -1,107 +1,137 @@
-// Times batch charging of 10,000 ticked open bills (one transaction per bill, each with its
-// house), without and with the window's progress bar repainting, and batch printing of 1,000
-// bills into one PDF, one page per bill.
+// Times batch charging of 10,000 ticked bills on the large landlord's file (the latest 10,000
+// bills, opened again before each run: one savepoint per bill, each with its house), without and
+// with the window's progress bar repainting, against the same statements written by hand on raw
+// SQLite, and batch printing of 1,000 bills into one PDF, one page per bill.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
+#include "landlord_file.h"
 #include "common/billing/fees/batch_charge.h"
 #include "common/billing/fees/batch_print.h"
+#include "common/billing/bills/money_text.h"
 #include "lodgedesk/engine/dm.h"
+#include "platform/core/clock.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/query_source.h"
 #include "platform/report/render.h"
 #include "sqlite_insert.h"
+#include "statement_profile.h"
 
 namespace {
 
-constexpr int kHouses = 10000;
-constexpr int kFirstHouseId = 100;
+constexpr int kBills = 10000;
 
-// kHouses let houses with their tenancy and one open bill each (ids 1..kHouses), for round r.
-void generate(sqlite3* h, int round) {
-  exec(h, "BEGIN");
-  exec(h, "DELETE FROM baseinfo WHERE flag=4");
-  exec(h, "DELETE FROM client_into");
-  exec(h, "DELETE FROM cb");
-  Insert house(h, "INSERT INTO baseinfo(id,flag,code,expand5,expand10,expand30,zjyxq,yskye,bm_id) "
-                  "VALUES(?,4,?,800,1,'总公司','2024-05-20',0,?)");
-  Insert tenancy(h, "INSERT INTO client_into(id,fw_id,fw_code,zkhname,jzlx,startdate,enddate,istrue) "
-                    "VALUES(?,?,?,?,'月交租','2024-01-20','2025-01-19',1)");
-  Insert bill(h, "INSERT INTO cb(id,fw_id,fw_code,lxr,thismonth,cb_year,cb_month,fwzj,zj,ysje,ssje,up_yskye,"
-                 "zjyxq,cb_update,up_cbdatetime,cbdatetime,isover,istrue,iscb,bm_id) "
-                 "VALUES(?,?,?,?,'202405','2024','05',800,?,?,0,0,'2024-06-20','2024-05-21','2024-04-20',"
-                 "'2024-05-20',0,1,1,?)");
-  for (int i = 0; i < kHouses; ++i) {
-    const int houseId = kFirstHouseId + i;
-    const GeneratedHouse g(i);
-    house.i(houseId).t(g.code).i(i).run();
-    tenancy.i(i + 1).i(houseId).t(g.code).t(g.name).run();
-    bill.i(i + 1).i(houseId).t(g.code).t(g.name).f(800 + round + i % 7).f(800 + round + i % 7).i(i).run();
-  }
-  exec(h, "COMMIT");
-  exec(h, "ANALYZE");
-}
-
-QList<qlonglong> allBills(int n) {
+QList<qlonglong> latestBills(db::Connection& c, int n) {
   QList<qlonglong> ids;
-  for (int i = 1; i <= n; ++i) ids << i;
+  db::Query q(&c);
+  q.open(QStringLiteral("select top %1 id from cb where istrue=true order by id desc").arg(n));
+  for (; !q.eof(); q.next()) ids.prepend(q.asInt(QStringLiteral("id")));
   return ids;
 }
 
-qint64 charge(TDM& dm, const std::function<void(int, int)>& progress) {
+QByteArray idList(const QList<qlonglong>& ids) {
+  QByteArray out;
+  for (qlonglong id : ids) out += (out.isEmpty() ? "" : ",") + QByteArray::number(id);
+  return out;
+}
+
+// The ticked bills open again, as before they were charged.
+void reopen(sqlite3* h, const QList<qlonglong>& ids) {
+  exec(h, QByteArray("UPDATE cb SET isover=0,ssje=0,cldate=NULL,oprman_sf=NULL,dxze=NULL WHERE id IN (" + idList(ids) +
+                     ")").constData());
+}
+
+// The process's processor time in milliseconds: on a busy machine the wall clock also counts
+// other programs' turns and the disk's queue.
+double cpuMs() { return std::clock() * 1000.0 / CLOCKS_PER_SEC; }
+
+qint64 charge(TDM& dm, const QList<qlonglong>& ids, const std::function<void(int, int)>& progress) {
   QElapsedTimer t;
   t.start();
-  const batch::ChargeResult r = batch::ChargeBills(dm, allBills(kHouses), progress);
+  const batch::ChargeResult r = batch::ChargeBills(dm, ids, progress);
   const qint64 ms = t.elapsed();
-  if (r.charged != kHouses || !r.failures.isEmpty()) {
+  if (r.charged != ids.size() || !r.failures.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(r.summary()));
     std::exit(1);
   }
   return ms;
 }
 
-// The same work written by hand for SQLite: the same bills read, the same two updates and the
-// audit row per bill with bound values, each bill in a savepoint, 250 bills to a transaction.
-qint64 rawCharge(sqlite3* h) {
+sqlite3_stmt* prepare(sqlite3* h, const QByteArray& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(h), sql.constData());
+    std::exit(1);
+  }
+  return st;
+}
+
+void bindText(sqlite3_stmt* st, int i, const QString& text) {
+  const QByteArray b = text.toUtf8();
+  sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void step(sqlite3* h, sqlite3_stmt* st) {
+  if (sqlite3_step(st) != SQLITE_DONE) {
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+    std::exit(1);
+  }
+  sqlite3_reset(st);
+}
+
+// The same work written by hand for SQLite: the same list, per bill the same updates of the bill
+// and its house and the same audit row with bound values (the capitals and the time made as the
+// command makes them), each bill in a savepoint, 250 bills to a transaction; every statement
+// prepared once, inside the timing as the command's first use prepares it.
+qint64 rawCharge(sqlite3* h, const QList<qlonglong>& ids, const QString& op) {
   QElapsedTimer t;
   t.start();
-  sqlite3_stmt *list = nullptr, *bill = nullptr, *house = nullptr, *log = nullptr;
-  sqlite3_prepare_v2(h, "SELECT id,fw_code,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye FROM cb WHERE id BETWEEN 1 AND ?1 "
-                        "ORDER BY bm_id,id", -1, &list, nullptr);
-  sqlite3_prepare_v2(h, "UPDATE cb SET ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 WHERE isover=0 AND id=?4",
-                     -1, &bill, nullptr);
-  sqlite3_prepare_v2(h, "UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
-                        "yskye=coalesce(yskye,0)-?2 WHERE flag=4 AND code=?3", -1, &house, nullptr);
-  sqlite3_prepare_v2(h, "INSERT INTO log1(gn,dz,fw_code,zkhname,czr,czdate) VALUES('批量收费','收费',?1,'',?2,"
-                        "'2024-05-18 10:00:00')", -1, &log, nullptr);
-  sqlite3_bind_int(list, 1, kHouses);
-  const QByteArray op = QStringLiteral("王五").toUtf8(), capitals = QStringLiteral("捌佰元整").toUtf8();
+  sqlite3_stmt* list = prepare(h, "SELECT id,fw_id,fw_code,lxr,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye FROM cb WHERE id IN (" +
+                                      idList(ids) + ") ORDER BY bm_id,thismonth,id");
+  sqlite3_stmt* bill = prepare(h, "UPDATE cb SET ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
+                                  "WHERE isover=0 AND istrue=1 AND id=?4");
+  sqlite3_stmt* house = prepare(h, "UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
+                                   "yskye=coalesce(yskye,0)-?2 WHERE flag=4 AND code=?3");
+  sqlite3_stmt* rent = prepare(h, "UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND code=?2");
+  sqlite3_stmt* log = prepare(h, "INSERT INTO log1(gn, dz, fw_code, zkhname, czr, czdate) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
   int inChunk = 0;
   while (sqlite3_step(list) == SQLITE_ROW) {
     if (inChunk == 0) exec(h, "BEGIN IMMEDIATE");
     exec(h, "SAVEPOINT b");
-    sqlite3_bind_text(bill, 1, "2024-05-18", -1, SQLITE_STATIC);
-    sqlite3_bind_text(bill, 2, op.constData(), int(op.size()), SQLITE_STATIC);
-    sqlite3_bind_text(bill, 3, capitals.constData(), int(capitals.size()), SQLITE_STATIC);
+    const Money due = Money::fromYuan(sqlite3_column_double(list, 7));
+    bindText(bill, 1, today);
+    bindText(bill, 2, op);
+    bindText(bill, 3, bill::Capitals(due));
     sqlite3_bind_int64(bill, 4, sqlite3_column_int64(list, 0));
-    sqlite3_step(bill);
-    sqlite3_reset(bill);
-    sqlite3_bind_value(house, 1, sqlite3_column_value(list, 2));
-    sqlite3_bind_double(house, 2, sqlite3_column_double(list, 6));
-    sqlite3_bind_value(house, 3, sqlite3_column_value(list, 1));
-    sqlite3_bind_value(house, 4, sqlite3_column_value(list, 3));
-    sqlite3_step(house);
-    sqlite3_reset(house);
-    sqlite3_bind_value(log, 1, sqlite3_column_value(list, 1));
-    sqlite3_bind_text(log, 2, op.constData(), int(op.size()), SQLITE_STATIC);
-    sqlite3_step(log);
-    sqlite3_reset(log);
+    step(h, bill);
+    if (sqlite3_changes(h) == 1) {
+      sqlite3_bind_value(house, 1, sqlite3_column_value(list, 4));
+      sqlite3_bind_double(house, 2, sqlite3_column_double(list, 8));
+      sqlite3_bind_value(house, 3, sqlite3_column_value(list, 2));
+      sqlite3_bind_value(house, 4, sqlite3_column_value(list, 5));
+      step(h, house);
+      const Money newRent = Money::fromYuan(sqlite3_column_double(list, 6));
+      if (!newRent.isZero()) {
+        bindText(rent, 1, newRent.toPlainText());
+        sqlite3_bind_value(rent, 2, sqlite3_column_value(list, 2));
+        step(h, rent);
+      }
+      bindText(log, 1, QStringLiteral("批量收费"));
+      bindText(log, 2, QStringLiteral("收费"));
+      sqlite3_bind_value(log, 3, sqlite3_column_value(list, 2));
+      sqlite3_bind_value(log, 4, sqlite3_column_value(list, 3));
+      bindText(log, 5, op);
+      bindText(log, 6, Clock::nowText());
+      step(h, log);
+    }
     exec(h, "RELEASE b");
     if (++inChunk == 250) {
       exec(h, "COMMIT");
@@ -109,10 +139,7 @@ qint64 rawCharge(sqlite3* h) {
     }
   }
   if (inChunk) exec(h, "COMMIT");
-  sqlite3_finalize(list);
-  sqlite3_finalize(bill);
-  sqlite3_finalize(house);
-  sqlite3_finalize(log);
+  for (sqlite3_stmt* st : {list, bill, house, rent, log}) sqlite3_finalize(st);
   return t.elapsed();
 }
 
@@ -122,32 +149,34 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
-  paths::setInstallDir(dir.path());
-  QString error;
-  auto connection = db::Connection::openOrCreate(dir.filePath(QStringLiteral("fw.mdb")), &error);
-  if (!connection) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
-  sqlite3* h = connection->handle();
   TDM dm;
-  dm.AttachConnection(std::move(connection));
-  dm.state.OperatorName = QStringLiteral("王五");
-  dm.state.RightDataOperation = true;
+  bench::ConnectLandlordFile(dm, dir, bench::LandlordOptions(argc, argv), QStringLiteral("批量收费"));
+  sqlite3* h = dm.connection()->handle();
+  const QList<qlonglong> ticked = latestBills(*dm.connection(), kBills);
+  QString error;
 
-  // Batch charging: best of three runs each way.
-  qint64 plain = 1 << 30, withBar = 1 << 30;
+  // Batch charging: best of three runs each way, the raw runs between the layer's.
+  qint64 plain = 1 << 30, withBar = 1 << 30, raw = 1 << 30;
+  double plainCpu = 1e9, rawCpu = 1e9;
   QProgressBar bar;
   bar.resize(600, 24);
   bar.show();
   for (int run = 0; run < 3; ++run) {
-    generate(h, run);
-    plain = std::min(plain, charge(dm, {}));
-    generate(h, run);
-    bar.setRange(0, kHouses);
+    reopen(h, ticked);
+    if (run == 0) bench::startStatementProfile(h);
+    double cpu = cpuMs();
+    plain = std::min(plain, charge(dm, ticked, {}));
+    plainCpu = std::min(plainCpu, cpuMs() - cpu);
+    bench::printStatementProfile(h);
+    reopen(h, ticked);
+    cpu = cpuMs();
+    raw = std::min(raw, rawCharge(h, ticked, dm.state.OperatorName));
+    rawCpu = std::min(rawCpu, cpuMs() - cpu);
+    reopen(h, ticked);
+    bar.setRange(0, int(ticked.size()));
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    withBar = std::min(withBar, charge(dm, [&](int done, int total) {
+    withBar = std::min(withBar, charge(dm, ticked, [&](int done, int total) {
                          if (done == total || sinceRepaint.elapsed() >= 50) {
                            bar.setValue(done);
                            QCoreApplication::processEvents();
@@ -155,20 +184,18 @@ int main(int argc, char** argv) {
                          }
                        }));
   }
-  qint64 raw = 1 << 30;
-  for (int run = 0; run < 3; ++run) {
-    generate(h, run);
-    raw = std::min(raw, rawCharge(h));
-  }
-  std::printf("batch charging of %d ticked bills          %6lld ms (target < 1500 ms: %s; raw SQLite %lld ms, "
-              "layer/raw %.1f)\n",
-              kHouses, static_cast<long long>(plain), plain < 1500 ? "met" : "NOT MET", static_cast<long long>(raw),
-              raw > 0 ? double(plain) / raw : 0.0);
+  std::printf("batch charging of %d ticked bills          %6lld ms (target < 1500 ms: %s; the same statements on "
+              "raw SQLite %lld ms, layer/raw %.2f, target <= 1.2: %s)\n",
+              int(ticked.size()), static_cast<long long>(plain), plain < 1500 ? "met" : "NOT MET",
+              static_cast<long long>(raw), raw > 0 ? double(plain) / raw : 0.0,
+              raw > 0 && double(plain) / raw <= 1.2 ? "met" : "NOT MET");
+  std::printf("  processor time: %.0f ms, raw %.0f ms, layer/raw %.2f\n", plainCpu, rawCpu,
+              rawCpu > 0 ? plainCpu / rawCpu : 0.0);
   std::printf("  with the progress bar repainting          %6lld ms (%+.1f %%, target < +10 %%)\n",
               static_cast<long long>(withBar), plain > 0 ? 100.0 * (withBar - plain) / plain : 0.0);
 
   // Batch printing of 1,000 bills into one PDF.
-  generate(h, 0);
+  reopen(h, ticked);
   if (!report::installDefaultTemplates(&error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
@@ -177,7 +204,7 @@ int main(int argc, char** argv) {
   QElapsedTimer t;
   t.start();
   db::Query q;
-  batch::OpenPrintDataset(*dm.connection(), q, allBills(kPrinted), dm.state.OperatorName);
+  batch::OpenPrintDataset(*dm.connection(), q, ticked.mid(0, kPrinted), dm.state.OperatorName);
   report::SimplePrintEnvironment env;
   const auto prepared = report::prepareJob(batch::BatchPrintJob(false), report::QueryRowSource(q), env, &error);
   if (!prepared) {

@@ -1,80 +1,37 @@
-// Times the payment window on a generated portfolio (5,000 let houses, twelve bills each, the
-// last one open: 60,000 bills): the open-bill list as the window opens it (query and grid model),
-// the recompute after a charge edit, and the cashier's confirmation of a payment.
+// Times the payment window on the large landlord's file (the current month's open bills): the
+// open-bill list as the window opens it (query and grid model), the recompute after a charge
+// edit, and the cashier's confirmation of 500 payments, each against the same statements on raw
+// SQLite, committed as the payment commits.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
+#include "landlord_file.h"
 #include "common/billing/payment/payment.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/db/db.h"
 #include "platform/db/table_model.h"
-#include "bench_dm.h"
 #include "raw_replay.h"
-#include "sqlite_insert.h"
-
-namespace {
-
-constexpr int kHouses = 5000;
-constexpr int kMonths = 12;
-const QDate kFirst(2024, 1, 1);
-constexpr int kFirstHouseId = 100;
-constexpr int kFirstClientId = 100000;
-
-void generate(sqlite3* h) {
-  exec(h, "BEGIN");
-  Insert house(h,
-               "INSERT INTO baseinfo(id,flag,code,dxze,expand5,expand10,expand30,zjyxq,yskye,tq_ts,bm_id) "
-               "VALUES(?,4,?,?,?,1,'总公司',?,0,5,?)");
-  Insert client(h, "INSERT INTO baseinfo(id,flag,code,name,expand4,istrue) VALUES(?,2,?,?,'13800000000',1)");
-  Insert tenancy(h,
-                 "INSERT INTO client_into(id,dj_h,fw_id,fw_code,kh_id,zkhname,jzlx,jfdate,jznum,tq_ts,"
-                 "startdate,enddate,fwzj,istrue) VALUES(?,?,?,?,?,?,'月交租',?,1,5,?,?,?,1)");
-  Insert bill(h,
-              "INSERT INTO cb(id,dj_h,fw_id,fw_code,fwcode,kh_id,lxr,thismonth,cbdatetime,zjyxq,zjyxq_sd,jfdate,"
-              "jzlx,fwzj,lsfy,ydfy,zj,ysje,ssje,up_yskye,fwzj_new,isover,istrue,iscb,bm_id) "
-              "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,'月交租',?,30,60,?,?,?,0,0,?,1,1,?)");
-  int billId = 0;
-  for (int i = 0; i < kHouses; ++i) {
-    const int houseId = kFirstHouseId + i;
-    const int clientId = kFirstClientId + i;
-    const QString inner = QString::number(10000 + i);
-    const GeneratedHouse g(i);
-    house.i(houseId).t(g.code).t(inner).t(QString::number(g.rent)).d(QDate(2024, 12, g.settleDay)).i(i).run();
-    client.i(clientId).t(QString::number(clientId)).t(g.name).run();
-    tenancy.i(i + 1).t(docNumber("Rzd", i + 1)).i(houseId).t(g.code).i(clientId)
-        .t(g.name).i(g.settleDay).d(kFirst).d(kFirst.addYears(3)).f(g.rent).run();
-    for (int m = 0; m < kMonths; ++m) {
-      const QDate reading(kFirst.year(), m + 1, g.settleDay);
-      const bool open = m == kMonths - 1;
-      ++billId;
-      bill.i(billId).t(docNumber("Sfd", billId)).i(houseId).t(g.code).t(inner)
-          .i(clientId).t(g.name).t(reading.toString(QStringLiteral("yyyyMM"))).d(reading).d(reading.addMonths(1))
-          .d(reading.addMonths(1)).i(g.settleDay).f(g.rent).f(g.rent + 90).f(g.rent + 90).f(g.rent + 90).i(open ? 0 : 1).i(i)
-          .run();
-    }
-  }
-  exec(h, "COMMIT");
-  exec(h, "ANALYZE");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   TDM dm;
-  const qint64 generated = AttachGeneratedFile(dm, dir, generate);
-  std::printf("portfolio: %d let houses, %d bills (%d open), generated in %lld ms\n", kHouses, kHouses * kMonths,
-              kHouses, static_cast<long long>(generated));
+  bench::ConnectLandlordFile(dm, dir, bench::LandlordOptions(argc, argv), QStringLiteral("租户交钱"));
   QElapsedTimer t;
   t.start();
-  dm.state.OperatorName = QStringLiteral("王五");
-  dm.state.CurrentFunctionTitle = QStringLiteral("租户交钱");
-  dm.state.RightDataOperation = true;
+  // The houses with an open bill, each paid once below.
+  std::vector<qlonglong> houses;
+  {
+    db::Query q(dm.connection());
+    q.open(QStringLiteral("select distinct fw_id from cb where isover=false and istrue=true order by fw_id"));
+    for (; !q.eof(); q.next()) houses.push_back(q.asInt(QStringLiteral("fw_id")));
+  }
 
   // The list as the window opens it: every open bill, then the grid's model over it.
   db::Query bills(dm.connection());
@@ -117,18 +74,28 @@ int main(int argc, char** argv) {
   bills.cancel();
 
   // The cashier's confirmation, each payment in its own transaction, as the dialog runs it.
-  constexpr int kPayments = 500;
+  const int payments = std::min<int>(500, int(houses.size()) - 2);
+  const auto openBill = [&](qlonglong house) {
+    bills.open(QStringLiteral("select * from cb where isover=false and istrue=true and fw_id=") + QString::number(house));
+  };
   qint64 slowest = 0, total = 0;
+  std::vector<double> cpuMs;  // this thread's processor time of each payment
+  const auto threadCpuMs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
   QElapsedTimer one;
-  for (int n = 0; n < kPayments; ++n) {
-    bills.open(QStringLiteral("select * from cb where isover=false and istrue=true and fw_id=") +
-               QString::number(kFirstHouseId + n * 7));
+  for (int n = 0; n < payments; ++n) {
+    openBill(houses[n]);
     const Money due = bills.asMoney(QStringLiteral("ssje"));
     bills.edit();
     bills.setValue(QStringLiteral("ssje"), (due - Money::fromYuan(n % 3 * 50)).toYuan());
+    const double cpuStart = threadCpuMs();
     one.start();
     const bill::PaymentResult r = bill::ConfirmPayment(dm, bills, due);
     const qint64 ns = one.nsecsElapsed();
+    cpuMs.push_back(threadCpuMs() - cpuStart);
     if (!r.paid) {
       std::fprintf(stderr, "payment %d: %s\n", n, qPrintable(r.message));
       return 1;
@@ -136,28 +103,37 @@ int main(int argc, char** argv) {
     total += ns;
     slowest = std::max(slowest, ns);
   }
-  std::printf("confirm a payment: %d payments, mean %.2f ms, slowest %.2f ms (target < 20 ms)\n", kPayments,
-              total / 1e6 / kPayments, slowest / 1e6);
-  // The raw figure of one more payment's confirmation, against its own time.
-  bills.open(QStringLiteral("select * from cb where isover=false and istrue=true and fw_id=") +
-             QString::number(kFirstHouseId + 1));
-  auto confirmOne = [&] {
-    bills.reopen();
+  std::sort(cpuMs.begin(), cpuMs.end());
+  std::printf("confirm a payment: %d payments, mean %.2f ms, slowest %.2f ms (target < 20 ms): %s\n", payments,
+              total / 1e6 / payments, slowest / 1e6, slowest < 20'000'000 ? "met" : "NOT MET");
+  std::printf("    processor time of a payment: median %.2f ms, slowest %.2f ms\n", cpuMs[cpuMs.size() / 2],
+              cpuMs.back());
+  // The raw figure of a payment's confirmation, committed, against the layer's time on the next
+  // house's bill: the medians of ten such pairs.
+  const auto confirm = [&] {
     const Money due = bills.asMoney(QStringLiteral("ssje"));
     bills.edit();
     bills.setValue(QStringLiteral("ssje"), due.toYuan());
-    bill::ConfirmPayment(dm, bills, due);
+    return bill::ConfirmPayment(dm, bills, due);
   };
-  const double rawPayment = bench::rawFigureMs(dm.connection()->handle(), confirmOne);
-  bills.reopen();
-  {
-    const Money due = bills.asMoney(QStringLiteral("ssje"));
-    bills.edit();
-    bills.setValue(QStringLiteral("ssje"), due.toYuan());
+  std::vector<double> rawMs, layerMs;
+  for (int k = payments; k + 1 < int(houses.size()) && rawMs.size() < 10; k += 2) {
+    openBill(houses[k]);
+    rawMs.push_back(bench::rawFigureMs(dm.connection()->handle(), [&] {
+      bills.reopen();
+      confirm();
+    }, bench::RawEnd::Committed));
+    openBill(houses[k + 1]);
     one.start();
-    bill::ConfirmPayment(dm, bills, due);
-    const double layerMs = one.nsecsElapsed() / 1e6;
-    bench::printRaw(layerMs, rawPayment);
+    bills.reopen();
+    confirm();
+    layerMs.push_back(one.nsecsElapsed() / 1e6);
+  }
+  std::sort(rawMs.begin(), rawMs.end());
+  std::sort(layerMs.begin(), layerMs.end());
+  if (!rawMs.empty()) {
+    std::printf("  the median of %d payments: %.2f ms\n", int(layerMs.size()), layerMs[layerMs.size() / 2]);
+    bench::printRaw(layerMs[layerMs.size() / 2], rawMs[rawMs.size() / 2]);
   }
   return 0;
 }

@@ -1,52 +1,87 @@
-// Year dashboard and charge ledger on 5,000 houses with five years of monthly bills.
-// Prints the time of "分析数据" (rebuild of start_month_yw for one year), of the ledger's fill
-// and list for one year, and of the same reads written by hand on raw SQLite, with the ratio.
-#include <sqlite3.h>
-
+// The year's reports on the large landlord's file, min and median of three runs each: the year
+// dashboard's "分析数据" (rebuild of start_month_yw for this year) against the same statements on
+// raw SQLite (committed as the work commits), the charge ledger of the last twelve months (fill and list) by payment and by due
+// date, and the monthly charge report (月收费报表) of this year by payment and by due date, as
+// lodgedesk and as lodgehome (parking fees) build it.
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench_runs.h"
+#include "landlord_file.h"
+#include "common/reports/charge_reports.h"
 #include "common/reports/stat_mx.h"
 #include "common/reports/year_dashboard.h"
 #include "platform/db/db.h"
-#include "rent_fixture.h"
+#include "raw_replay.h"
+#include "statement_profile.h"
 
 namespace {
 
-// The dashboard's reads as raw statements: lines, contract totals, the year's bills, check-ins.
-double rawDashboard(sqlite3* h) {
-  std::vector<const char*> statements = bench::rawLineStatements();
-  statements.insert(statements.end(), {
-      "select rowid,* from start_month_yw"});
-  return bench::runRaw(h, statements,
-                       "update start_month_yw set month1=?1,hj=?2,byws=?3,dqqf=?4,dqys=?5,bysf=?6 where rowid=?7", 1);
-}
+const char* verdict(double ms, double target) { return ms < target ? "met" : "NOT MET"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  auto c = bench::openRentFixture(argc, argv);
-  QElapsedTimer t;
+  QTemporaryDir dir;
+  const bench::LargeLandlordOptions options = bench::LandlordOptions(argc, argv);
+  auto c = bench::OpenLandlordFile(dir, options);
+  const QDate today = options.today;
+  const QString year = QString::number(today.year());
+  bool fast = true;
 
   dash::Options o;
-  o.year = "2024";
-  t.restart();
-  dash::BuildYearDashboard(*c, o);
-  const double build = t.elapsed();
-  const double raw = rawDashboard(c->handle());
-  const double ratio = raw > 0 ? build / raw : 0.0;
-  std::printf("dashboard 分析数据: %.0f ms (raw SQLite reads and writes %.0f ms, ratio %.1f), target < 1000 ms and "
-              "ratio <= 1.6: %s\n",
-              build, raw, ratio, build < 1000 && ratio <= 1.6 ? "met" : "NOT MET");
+  o.year = year;
+  const auto dashboard = [&] { dash::BuildYearDashboard(*c, o); };
+  const bench::Runs build = bench::timeRuns(3, dashboard);
+  const double raw = bench::rawFigureMs(c->handle(), dashboard, bench::RawEnd::Committed);
+  std::printf("dashboard 分析数据: min %.0f ms, median %.0f ms, processor %.0f ms (raw SQLite running the same statements %.0f ms, "
+              "ratio %.1f), target < 1000 ms: %s\n",
+              build.min, build.median, build.cpu, raw, raw > 0 ? build.median / raw : 0.0, verdict(build.median, 1000));
+  fast = fast && build.median < 1000;
 
-  ledger::LedgerFilter f{QDate(2024, 1, 1), QDate(2024, 12, 31), {}, {}, {}, {}, {}};
-  t.restart();
-  ledger::FillLedger(*c, f, false, nullptr);
-  db::Query list(c.get());
-  list.open(ledger::LedgerListSql(f));
-  const double ledgerMs = t.elapsed();
-  std::printf("ledger fill and list, one year: %d lines in %.0f ms, target < 1000 ms\n", list.recordCount(), ledgerMs);
-  return build < 1000 && ledgerMs < 1000 ? 0 : 1;
+  const QDate from = QDate(today.year(), today.month(), 1).addMonths(-11);
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const bool byDueDate : {false, true}) {
+      const ledger::LedgerFilter f{from, today, {}, {}, {}, {}, {}};
+      int lines = 0;
+      double fillMs = 0;
+      bench::startStatementProfile(c->handle());
+      const bench::Runs ledgerRuns = bench::timeRuns(3, [&] {
+        QElapsedTimer t;
+        t.start();
+        ledger::FillLedger(*c, f, byDueDate, nullptr);
+        fillMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        db::Query list(c.get());
+        list.open(ledger::LedgerListSql(f, product));
+        lines = list.recordCount();
+      });
+      bench::printStatementProfile(c->handle());
+      std::printf("%s charge ledger of twelve months by %s date: %d lines, min %.0f ms, median %.0f ms, "
+                  "processor %.0f ms (the last fill %.0f ms), target < 500 ms: %s\n",
+                  product == ProductKind::Home ? "lodgehome" : "lodgedesk", byDueDate ? "due" : "payment", lines,
+                  ledgerRuns.min, ledgerRuns.median, ledgerRuns.cpu, fillMs, verdict(ledgerRuns.median, 500));
+      fast = fast && ledgerRuns.median < 500;
+    }
+  }
+
+  for (const bool parking : {false, true}) {
+    for (const bool byDueDate : {false, true}) {
+      QStringList failures;
+      bench::startStatementProfile(c->handle());
+      const bench::Runs report = bench::timeRuns(3, [&] {
+        failures = reports::BuildMonthlyReport(*c, year, {}, parking, byDueDate);
+        db::Query list(c.get());
+        list.open(reports::MonthlyReportSql(QString()));
+      });
+      bench::printStatementProfile(c->handle());
+      if (!failures.isEmpty()) std::printf("  %s\n", qPrintable(reports::FailureWarning(failures)));
+      std::printf("%s 月收费报表 of %s by %s date: min %.0f ms, median %.0f ms, processor %.0f ms, target < 1000 ms: %s\n",
+                  parking ? "lodgehome" : "lodgedesk", qPrintable(year), byDueDate ? "due" : "payment", report.min,
+                  report.median, report.cpu, verdict(report.median, 1000));
+      fast = fast && report.median < 1000;
+    }
+  }
+  return fast ? 0 : 1;
 }

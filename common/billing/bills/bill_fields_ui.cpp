@@ -169,46 +169,6 @@ QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Colu
   return text;
 }
 
-namespace {
-
-const char* const kFooterLine = "footerLine";
-
-// The items that fit the label's width on each row, the rows joined by line breaks.
-void WrapFooter(QLabel* footer) {
-  const QString separator = QStringLiteral("    ");
-  const QStringList items = footer->property(kFooterLine).toString().split(separator);
-  const QFontMetrics metrics(footer->font());
-  const int width = footer->contentsRect().width();
-  QString text;
-  QString row;
-  // A label not laid out yet has no width to wrap to: its sizes come from the line as it is.
-  if (width < 200) return footer->setText(footer->property(kFooterLine).toString());
-  for (const QString& item : items) {
-    const QString longer = row.isEmpty() ? item : row + separator + item;
-    if (!row.isEmpty() && metrics.horizontalAdvance(longer) > width) {
-      text += row + QLatin1Char('\n');
-      row = item;
-    } else {
-      row = longer;
-    }
-  }
-  text += row;
-  if (footer->text() != text) footer->setText(text);
-}
-
-class FooterWrapper : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) WrapFooter(static_cast<QLabel*>(watched));
-    return false;
-  }
-};
-
-}  // namespace
-
 void SilenceBoxes(QWidget* window) {
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) box->blockSignals(true);
 }
@@ -223,15 +183,6 @@ void FocusFirstBox(QWidget* group) {
     w->setFocus(Qt::OtherFocusReason);
     return;
   }
-}
-
-void SetWrappedFooter(QLabel* footer, const QString& line) {
-  if (!footer->property(kFooterLine).isValid()) {
-    footer->setWordWrap(true);
-    footer->installEventFilter(new FooterWrapper(footer));
-  }
-  footer->setProperty(kFooterLine, line);
-  WrapFooter(footer);
 }
 
 QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings) {

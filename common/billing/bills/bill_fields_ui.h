@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/table_model.h"
+#include "platform/ui/wrapped_footer.h"
 
 class DataModule;
 class QAction;
@@ -93,9 +94,8 @@ void FocusFirstBox(QWidget* group);
 // Silences the text boxes of `window`: called by a window's destructor, so that the box holding the
 // cursor does not run its exit code while the window is taken apart.
 void SilenceBoxes(QWidget* window);
-// Shows a footer line in a label that wraps it between its items (at the four blanks), never
-// inside a caption, and wraps it again when the label's width changes.
-void SetWrappedFooter(QLabel* footer, const QString& line);
+// Footers of sums wrap between their items.
+using ui::SetWrappedFooter;
 
 
 // The rent-step result of a bill row in one line: months and days before and after the step,

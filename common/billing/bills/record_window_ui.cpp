@@ -13,10 +13,12 @@
 #include <QVBoxLayout>
 
 #include "common/engine/dm_api.h"
+#include "common/engine/widget_controls_ui.h"
 #include "cs_library/csAllClass.h"
 #include "common/billing/bills/bill_fields_ui.h"
 #include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 
 RecordWindow::RecordWindow(DataModule& dm, QWidget* parent) : QDialog(parent), records(dm.connection()), dm_(dm) {}
 
@@ -139,7 +141,7 @@ void RecordWindow::RowChanged() {
 void RecordWindow::refresh() {
   model_->refresh();
   const QString footer = footerText();
-  lblFooter_->setText(footer);
+  ui::SetWrappedFooter(lblFooter_, footer);
   lblFooter_->setVisible(!footer.isEmpty());
   loadBox();
 }
@@ -175,7 +177,8 @@ void RecordWindow::btnEditClick() {
 }
 
 void RecordWindow::btnSaveClick() {
-  commitBox();
+  // An amount box holding no number stops the save before anything is taken from the box.
+  if (!CheckAmountBoxes(this) || !commitBox()) return;
   const QString message = saveRow();
   if (!message.isEmpty()) return ui::info(message);
   SetEditMode(false);

@@ -64,9 +64,10 @@ class RecordWindow : public QDialog {
   virtual QString listSql() const = 0;
   // Checks the dates before listing; a drill-down by number lists whatever the dates say.
   virtual bool listsByNumber() const = 0;
-  // The input box shows the current row / takes what is typed into it before a save.
+  // The input box shows the current row / takes what is typed into it before a save (false:
+  // nothing is saved; the box has said why).
   virtual void loadBox() = 0;
-  virtual void commitBox() {}
+  virtual bool commitBox() { return true; }
   // Saves the row being edited; empty when it was saved, else why not.
   virtual QString saveRow() = 0;
   // Deletes the current row (asked already); false with *message when it could not.

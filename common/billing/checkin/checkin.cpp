@@ -116,6 +116,7 @@ CheckinPolicy CheckinPolicy::forProduct(ProductKind product) {
     p.parkingSpaces = true;
     p.houseFollowsContract = false;
     p.homeCharges = true;
+    p.correctionMovesBalance = false;
     p.auditAction.clear();
   }
   return p;
@@ -264,7 +265,7 @@ QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPoli
   const QDate start = row.asDate(QStringLiteral("startdate"));
   const QDate paidTo = cycle == rent::DailyPaymentType()
                            ? row.asDate(QStringLiteral("enddate"))
-                           : rent::DueDateFromText(rent::NextRentDueDate(cycle, settleDay, start));
+                           : rent::DueDateFromText(rent::FirstPeriodDueDate(cycle, settleDay, start));
   row.setValue(QStringLiteral("zjyxq"), checkinDateValue(paidTo));
   row.setValue(QStringLiteral("zjyxq_zx"), checkinDateValue(paidTo));
   const QDate halfYear = rent::DueDateFromText(rent::HalfYearDueDate(cycle, settleDay, start));
@@ -480,7 +481,7 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
         return r;
       }
       // What is owed on the tenancy is owed on the house.
-      carryBalanceChange(c, row);
+      if (policy.correctionMovesBalance) carryBalanceChange(c, row);
     }
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));

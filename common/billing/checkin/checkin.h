@@ -40,6 +40,9 @@ struct CheckinPolicy {
   bool parkingSpaces = false;         // the tenancy's two parking slots are let at check-in
   bool houseFollowsContract = true;   // the house takes reminder days, deposits and settle date
   bool homeCharges = false;           // fees at check-in only, to the fen, no rent increases
+  // A correction of the current tenancy's balance moves the house's balance by the change;
+  // lodgehome's leaves it (a balance already carried into a bill would count twice).
+  bool correctionMovesBalance = true;
   QString auditAction = QStringLiteral("入住登记");  // empty: the plain "新增"
   static CheckinPolicy forProduct(ProductKind product);
 };
@@ -106,11 +109,11 @@ void SumDeposits(db::Query& row);
 // and the balance follows it.
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
 // Saves a corrected tenancy (row in edit state) in one transaction. For the current tenancy it
-// relinks the house's clients, moves the house's reminder days and deposits and the house balance
-// by the change of the tenancy's balance; an ended tenancy is posted alone. Posts with an audit row.
+// relinks the house's clients, moves the house's reminder days and deposits and (by the policy) the
+// house balance by the change of the tenancy's balance; an ended tenancy is posted alone. Posts with an audit row.
 // Making an ended tenancy current (istrue) is refused while the house has another current one,
 // and a row another operator changed since it was loaded is refused. By the policy (lodgehome) the
-// house keeps its reminder days and deposits, and the tenancy's parking spaces as stored are
+// house keeps its reminder days, deposits and balance, and the tenancy's parking spaces as stored are
 // released and its slots as corrected let again (a space let to someone else is refused).
 SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
 

@@ -112,6 +112,7 @@ CheckoutPolicy CheckoutPolicy::forProduct(ProductKind product) {
     p.feesFromHouse = true;
     p.depositsOneColumn = true;
     p.parkingSpaces = true;
+    p.paymentAfterUnpaidBill = false;
   }
   return p;
 }

@@ -26,6 +26,8 @@ struct CheckoutPolicy {
   bool feesFromHouse = false;
   bool depositsOneColumn = false;
   bool parkingSpaces = false;
+  // A house with an open bill: after the refusal the payment window opens on its bills.
+  bool paymentAfterUnpaidBill = true;
   static CheckoutPolicy forProduct(ProductKind product);
 };
 

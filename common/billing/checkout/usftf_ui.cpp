@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 #include "common/billing/fees/batch_print.h"
 #include "common/billing/payment/settle_ui.h"
@@ -123,6 +125,7 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
   record_ = dm.dataset(QStringLiteral("cdsTf"));
   if (!record_) record_ = &ownRecord_;
   const Settings& st = dm.appSettings();
+  oneDeposit_ = checkout::CheckoutPolicy::forProduct(dm.appState().Product).depositsOneColumn;
 
   auto* info = new QGroupBox(QStringLiteral("退房信息"), this);
   auto* ig = new QGridLayout(info);
@@ -174,8 +177,13 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
   auto* mg = new QGridLayout(money);
   addAmount(mg, money, 0, 0, QStringLiteral("应收房租："), "thfz", false);
   addAmount(mg, money, 1, 0, QStringLiteral("违约金："), "wyj", false);
-  for (int d = 0; d < 4; ++d)
-    addAmount(mg, money, d, 1, st.DepositNames[d] + QStringLiteral("："), kDepositColumns[d], true);
+  // lodgehome refunds one deposit total (the stay's and those taken during it) in one box;
+  // lodgedesk keeps the four deposits, each with what was taken during the stay.
+  if (oneDeposit_)
+    addAmount(mg, money, 0, 1, QStringLiteral("应退押金："), "yj", false);
+  else
+    for (int d = 0; d < 4; ++d)
+      addAmount(mg, money, d, 1, st.DepositNames[d] + QStringLiteral("："), kDepositColumns[d], true);
   lblBalance_ = new QLabel(money);
   lblBalance_->setObjectName(QStringLiteral("lbl_yskye"));
   lblRefund_ = new QLabel(money);
@@ -201,20 +209,20 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
 
   auto* extra = new QGroupBox(QStringLiteral("中途补交费用押金进出情况"), this);
   auto* ev = new QVBoxLayout(extra);
-  extraModel_ = new db::TableModel(&extraFees_,
-                                   {{QStringLiteral("expand9"), QStringLiteral("收费日期")},
-                                    {QStringLiteral("glc"), QStringLiteral("楼栋号")},
-                                    {QStringLiteral("code"), QStringLiteral("房号")},
-                                    {QStringLiteral("khname"), QStringLiteral("客户名称")},
-                                    {QStringLiteral("dj_h"), QStringLiteral("单号")},
-                                    {QStringLiteral("yj"), st.DepositNames[0]},
-                                    {QStringLiteral("yj1"), st.DepositNames[1]},
-                                    {QStringLiteral("yj2"), st.DepositNames[2]},
-                                    {QStringLiteral("yj3"), st.DepositNames[3]},
-                                    {QStringLiteral("expand20"), QStringLiteral("详细说明")},
-                                    {QStringLiteral("js_man"), QStringLiteral("审核人")},
-                                    {QStringLiteral("js_date"), QStringLiteral("审核时间")}},
-                                   this);
+  std::vector<db::TableModel::Column> extraColumns = {{QStringLiteral("expand9"), QStringLiteral("收费日期")},
+                                                      {QStringLiteral("glc"), oneDeposit_ ? QStringLiteral("管理处") : QStringLiteral("楼栋号")},
+                                                      {QStringLiteral("code"), QStringLiteral("房号")},
+                                                      {QStringLiteral("khname"), QStringLiteral("客户名称")}};
+  if (oneDeposit_) {
+    extraColumns.push_back({QStringLiteral("yj"), QStringLiteral("押金")});
+  } else {
+    extraColumns.push_back({QStringLiteral("dj_h"), QStringLiteral("单号")});
+    extraColumns.push_back({QStringLiteral("yj"), st.DepositNames[0]});
+    for (int d = 1; d < 4; ++d) extraColumns.push_back({QStringLiteral("yj%1").arg(d), st.DepositNames[d]});
+  }
+  for (const auto& [column, caption] : {std::pair{"expand20", "详细说明"}, {"js_man", "审核人"}, {"js_date", "审核时间"}})
+    extraColumns.push_back({QLatin1String(column), QString::fromUtf8(caption)});
+  extraModel_ = new db::TableModel(&extraFees_, extraColumns, this);
   auto* view = new QTableView(extra);
   view->setObjectName(QStringLiteral("gridExtraFees"));
   view->setModel(extraModel_);
@@ -282,7 +290,8 @@ bool TfrmSfTf::FormShow() {
   }
   QString sumsText = QStringLiteral("合计");
   const auto& names = dm_.appSettings().DepositNames;
-  for (int d = 0; d < 4; ++d) sumsText += QStringLiteral("  %1：%2").arg(names[d], sums[d].toText());
+  for (int d = 0; d < (oneDeposit_ ? 1 : 4); ++d)
+    sumsText += QStringLiteral("  %1：%2").arg(oneDeposit_ ? QStringLiteral("押金") : names[d], sums[d].toText());
   lblExtraSums_->setText(sumsText + QStringLiteral("  记录数：%1").arg(extraFees_.recordCount()));
   fields_.load(*record_);
   showAmounts();
@@ -316,7 +325,8 @@ void TfrmSfTf::BitBtn7Click() {
   record_->setValue(QStringLiteral("sflx_type"), db::isNumber(payWay) ? QVariant(payWay.toLongLong()) : QVariant());
   checkout::RecomputeRefund(*record_, dm_.appSettings().RoundToYuan, false);
   showAmounts();
-  const checkout::Result r = checkout::FinishCheckout(dm_, *record_, checkout::CheckoutPolicy::forProduct(dm_.appState().Product));
+  const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(dm_.appState().Product);
+  const checkout::Result r = checkout::FinishCheckout(dm_, *record_, policy);
   switch (r.status) {
     case checkout::Result::Status::Posted:
       if (dm_.appSettings().PrintCheckoutAtOnce == QStringLiteral("1")) print();
@@ -324,6 +334,7 @@ void TfrmSfTf::BitBtn7Click() {
       return;
     case checkout::Result::Status::UnpaidBill:
       ui::info(r.message);
+      if (!policy.paymentAfterUnpaidBill) return;
       dm_.appState().CurrentFunctionCode = 28;
       OpenPaymentWindow(record_->asString(QStringLiteral("fw_code")), QString());
       return;

@@ -71,6 +71,7 @@ class TfrmSfTf : public QDialog {
   QLabel* lblExtraSums_;
   QComboBox* payWay_;  // sflx_type: the charge types by code
   QPushButton* BitBtn7;
+  bool oneDeposit_ = false;  // lodgehome: the one deposit box 应退押金 (yj)
 };
 
 // The check-out sheet "Check-out.frf" over "select * from tf where id=..." (lodgehome's with

@@ -27,11 +27,15 @@
 #include "common/houses/ufw_ui.h"
 #include "platform/ui/dialogs.h"
 
-void AddBillingCommands(TfrmFw& houses, DataModule& dm) {
+void AddSettleCommand(TfrmFw& houses, DataModule& dm) {
   houses.SetCommand(QStringLiteral("btnSettle"), [&dm, &houses] {
     if (!houses.cdsFw.isOpen() || houses.cdsFw.isEmpty()) return ui::info(QStringLiteral("没有房号信息，请先增加房号！"));
-    SettleHouseCharges(dm, houses.cdsFw.asString(QStringLiteral("id")));
+    SettleHouseCharges(dm, houses.cdsFw.asString(QStringLiteral("id")), [&houses](bool busy) { houses.ShowBusy(busy); });
   });
+}
+
+void AddBillingCommands(TfrmFw& houses, DataModule& dm) {
+  AddSettleCommand(houses, dm);
   houses.SetCommand(QStringLiteral("btnCheckout"), [&dm, &houses] { CheckoutSelectedHouse(dm, houses); });
   houses.SetCommand(QStringLiteral("btnRoomChange"), [&dm, &houses] { MoveSelectedTenancy(dm, houses); });
   houses.SetCommand(QStringLiteral("btnExtraFee"), [&dm, &houses] { OpenExtraFeeOfHouse(dm, houses.cdsFw); });

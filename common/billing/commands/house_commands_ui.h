@@ -9,6 +9,8 @@ void OpenHouseLedger(const QString& houseCode, const QString& tenant);
 
 // "结算租金水电及收费", check-out, room change and extra fee; then every command below.
 void AddBillingCommands(TfrmFw& houses, DataModule& dm);
+// "结算租金水电及收费" on the selected house, with the window's busy panel while it runs.
+void AddSettleCommand(TfrmFw& houses, DataModule& dm);
 // The ledger, contract correction, forced change, booking, deposit offset, tenant edit and
 // change of tenant, and the prints of the stay (contract, check-in receipt, deposit note).
 void AddHouseCommands(TfrmFw& houses, DataModule& dm);

@@ -118,6 +118,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   constexpr int kBillsPerCommit = 250;
   std::optional<db::Transaction> chunk;
   QList<ChargeFailure> inChunk;  // the bills charged in the open transaction
+  bool chunkAudited = false;     // lodgehome: the open transaction holds its "批量收费" row
   const auto commitChunk = [&] {
     if (!chunk) return;
     try {
@@ -131,6 +132,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
     }
     chunk.reset();
     inChunk.clear();
+    chunkAudited = false;
   };
   for (bills.first(); !bills.eof(); bills.next()) {
     const qlonglong id = bills.value(idField).toLongLong();
@@ -164,16 +166,19 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
           c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and ") + house(2),
                           {newRent.toPlainText(), houseKey});
         // Each bill's audit row goes with it: a batch stopped half-way leaves none without.
-        // lodgehome writes one row for the run instead.
+        // lodgehome writes one row for the bills of each transaction, with the first of them.
         if (!home)
           bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), houseCode,
                               bills.asString(QStringLiteral("lxr")), op);
+        else if (!chunkAudited)
+          bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), QString(), QString(), op);
         ++r.charged;
         inChunk.push_back({id, houseCode, QString()});
       } else {
         ++r.closedElsewhere;
       }
       guard.commit();
+      if (home && !inChunk.isEmpty()) chunkAudited = true;
     } catch (const db::Error& e) {
       r.failures.push_back({id, houseCode, e.message()});
     }
@@ -189,14 +194,6 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
     }
   }
   commitChunk();
-  if (home && r.charged > 0) {
-    try {
-      bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), QString(), QString(), op);
-    } catch (const db::Error& e) {
-      // The bills stay charged; the run says its audit row is missing.
-      r.failures.push_back({0, QString(), QStringLiteral("操作日志没有写入：") + e.message()});
-    }
-  }
   return r;
 }
 

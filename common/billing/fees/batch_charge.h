@@ -72,8 +72,9 @@ struct ChargeResult {
 // one, balance moved by what the bill settles), a few hundred bills to a transaction and each
 // bill in a savepoint of its own; a bill closed elsewhere meanwhile is skipped and its house
 // untouched; a bill that fails is rolled back alone and listed. Each charged bill writes its audit
-// row ("批量收费", "收费", its house and tenant) in its savepoint. progress is
-// called after each bill with (done, total).
+// row ("批量收费", "收费", its house and tenant) in its savepoint; lodgehome writes one row
+// ("批量收费", "收费") per transaction, with its first charged bill, so that every committed bill
+// has its row. progress is called after each bill with (done, total).
 ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds,
                          const std::function<void(int, int)>& progress = {});
 

@@ -30,30 +30,46 @@ void AddProductFooter(report::PrintJob& job, ProductKind product) {
 
 namespace {
 
-// A dataset whose number field reads the row's id.
-class NumberedById final : public report::RowSource {
+// A bill print's rows as the bill stands: an open bill has received nothing yet, so its amount
+// received (which the collection window keeps equal to the amount due) prints empty until paid.
+// lodgehome keeps no document numbers: its number field reads the row's id.
+class BillRows final : public report::RowSource {
  public:
-  explicit NumberedById(const db::Query& q) : rows_(q) {}
+  BillRows(const db::Query& q, bool numberById)
+      : rows_(q),
+        received_(q.fieldIndex(QStringLiteral("ssje"))),
+        paid_(q.fieldIndex(QStringLiteral("isover"))),
+        numberById_(numberById) {}
   int rowCount() const override { return rows_.rowCount(); }
   QStringList fieldNames() const override { return rows_.fieldNames(); }
   int fieldIndex(const QString& name) const override {
-    if (name.compare(QLatin1String("dj_h"), Qt::CaseInsensitive) == 0) {
+    if (numberById_ && name.compare(QLatin1String("dj_h"), Qt::CaseInsensitive) == 0) {
       const int id = rows_.fieldIndex(QStringLiteral("id"));
       if (id >= 0) return id;
     }
     return rows_.fieldIndex(name);
   }
-  QVariant value(int row, int field) const override { return rows_.value(row, field); }
+  QVariant value(int row, int field) const override {
+    if (field == received_ && paid_ >= 0 && !paid(row)) return QVariant();
+    return rows_.value(row, field);
+  }
 
  private:
+  bool paid(int row) const {
+    const QString flag = rows_.value(row, paid_).toString().trimmed().toLower();
+    return flag == QLatin1String("true") || flag == QLatin1String("1") || flag == QLatin1String("-1");
+  }
+
   report::QueryRowSource rows_;
+  int received_;
+  int paid_;
+  bool numberById_;
 };
 
 }  // namespace
 
 std::unique_ptr<report::RowSource> BillPrintRows(const db::Query& rows, ProductKind product) {
-  if (product == ProductKind::Home) return std::make_unique<NumberedById>(rows);
-  return std::make_unique<report::QueryRowSource>(rows);
+  return std::make_unique<BillRows>(rows, product == ProductKind::Home);
 }
 
 }  // namespace bill

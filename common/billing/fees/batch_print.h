@@ -30,8 +30,9 @@ namespace bill {
 inline const QString kHomeFooter = QStringLiteral("云栖宝(安居版) 房屋租赁管理系统 打印");
 // Sets Memo_sys on a print of lodgehome; lodgedesk's prints have none.
 void AddProductFooter(report::PrintJob& job, ProductKind product);
-// The rows of a bill print (kept open by the caller) as the product prints them: lodgehome keeps
-// no document numbers, so its bills show their id where the templates print the number (dj_h).
+// The rows of a bill print (kept open by the caller) as the product prints them: an open bill's
+// amount received is empty until it is paid; lodgehome keeps no document numbers, so its bills
+// show their id where the templates print the number (dj_h).
 std::unique_ptr<report::RowSource> BillPrintRows(const db::Query& rows, ProductKind product);
 
 }  // namespace bill

@@ -11,6 +11,7 @@
 #include "common/billing/fees/extra_fee.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
+#include "common/engine/widget_controls_ui.h"
 #include "platform/core/clock.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
@@ -56,11 +57,14 @@ BfyInputBox::BfyInputBox(DataModule& dm, db::Query& row, QWidget* parent) : QWid
   add(QStringLiteral("expand9"), QStringLiteral("收费日期："), i++, true);
   add(QStringLiteral("js_man"), QStringLiteral("审核人："), i++, true);
   for (const QString& f : extrafee::ItemColumns(product)) {
-    QLineEdit* e = add(f, CaptionOf(dm.appSettings(), f, product), i++, false);
+    const QString caption = CaptionOf(dm.appSettings(), f, product);
+    QLineEdit* e = add(f, caption, i++, false);
+    MarkAmountBox(e, caption);
     connect(e, &QLineEdit::editingFinished, this, [this, f] { itemLeft(f); });
   }
   add(QStringLiteral("up_yskye"), QStringLiteral("上次结余："), i++, true);
   QLineEdit* received = add(QStringLiteral("hj"), QStringLiteral("实收金额："), i++, false);
+  MarkAmountBox(received, QStringLiteral("实收金额"));
   connect(received, &QLineEdit::editingFinished, this, [this] { receivedLeft(); });
   add(QStringLiteral("yskye"), QStringLiteral("本次结余："), i++, true);
   // 收费方式: the charge types of the data module's list, stored by id.
@@ -111,27 +115,39 @@ void BfyInputBox::Load() {
   }
 }
 
-void BfyInputBox::Commit() {
-  if (row_.state() != db::Query::State::Insert && row_.state() != db::Query::State::Edit) return;
+bool BfyInputBox::Commit() {
+  if (row_.state() != db::Query::State::Insert && row_.state() != db::Query::State::Edit) return true;
+  if (!CheckAmountBoxes(this)) return false;
+  // An amount typed but not yet taken (its box never lost the cursor) is taken as leaving it
+  // would; the amount received last, so that what was typed there stands.
+  for (const QString& f : extrafee::ItemColumns(dm_.appState().Product))
+    if (AmountOfText(edits_.value(f)->text()) != row_.asMoney(f)) itemLeft(f);
+  if (AmountOfText(edits_.value(QStringLiteral("hj"))->text()) != row_.asMoney(QStringLiteral("hj"))) receivedLeft();
   row_.setValue(QStringLiteral("expand20"), edits_.value(QStringLiteral("expand20"))->text());
+  return true;
+}
+
+// The amount of a box that was left; false (the box keeps the cursor) when it holds no number.
+bool BfyInputBox::takeAmount(const QString& field) {
+  QLineEdit* e = edits_.value(field);
+  if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
+  if (!CheckNumeric(e->text())) {
+    e->setFocus();
+    return false;
+  }
+  if (row_.state() != db::Query::State::Insert && row_.state() != db::Query::State::Edit) return false;
+  row_.setValue(field, AmountOfText(e->text()).toYuan());
+  return true;
 }
 
 void BfyInputBox::itemLeft(const QString& field) {
-  QLineEdit* e = edits_.value(field);
-  if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
-  if (!CheckNumeric(e->text().trimmed())) return e->setFocus();
-  if (row_.state() != db::Query::State::Insert && row_.state() != db::Query::State::Edit) return;
-  row_.setValue(field, Money::fromText(e->text().trimmed()).toYuan());
+  if (!takeAmount(field)) return;
   if (recompute_) extrafee::ItemChanged(row_);
   Load();
 }
 
 void BfyInputBox::receivedLeft() {
-  QLineEdit* e = edits_.value(QStringLiteral("hj"));
-  if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
-  if (!CheckNumeric(e->text().trimmed())) return e->setFocus();
-  if (row_.state() != db::Query::State::Insert && row_.state() != db::Query::State::Edit) return;
-  row_.setValue(QStringLiteral("hj"), Money::fromText(e->text().trimmed()).toYuan());
+  if (!takeAmount(QStringLiteral("hj"))) return;
   if (recompute_) extrafee::ReceivedChanged(row_);
   Load();
 }
@@ -170,7 +186,7 @@ void TfrmBfy1::btnAddClick() {
 }
 
 void TfrmBfy1::btnSaveClick() {
-  box_->Commit();
+  if (!box_->Commit()) return;
   const extrafee::SaveResult r = extrafee::Save(dm_, cdsBill);
   if (!r.posted) return ui::info(r.message);
   PrintExtraFeeVoucher(dm_, cdsBill.asInt(QStringLiteral("id")));

@@ -20,11 +20,13 @@ class BfyInputBox : public QWidget {
   void setRecompute(bool on) { recompute_ = on; }
   // Shows the row's values.
   void Load();
-  // Takes the detail text into the row (before saving).
-  void Commit();
+  // Takes what is typed into the row before saving: false (nothing taken, the box named and
+  // holding the cursor) while an amount box holds no number.
+  bool Commit();
   QLineEdit* edit(const QString& field) const { return edits_.value(field); }
 
  private:
+  bool takeAmount(const QString& field);
   void itemLeft(const QString& field);
   void receivedLeft();
 

@@ -91,7 +91,7 @@ QString TfrmBfy::listSql() const {
 }
 
 void TfrmBfy::loadBox() { box_->Load(); }
-void TfrmBfy::commitBox() { box_->Commit(); }
+bool TfrmBfy::commitBox() { return box_->Commit(); }
 QWidget* TfrmBfy::firstEdit() const { return box_->edit(QStringLiteral("yj")); }
 
 void TfrmBfy::btnAddClick() {

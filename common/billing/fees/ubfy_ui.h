@@ -18,7 +18,7 @@ class TfrmBfy : public RecordWindow {
   QString listSql() const override;
   bool listsByNumber() const override;
   void loadBox() override;
-  void commitBox() override;
+  bool commitBox() override;
   QString saveRow() override;
   bool deleteRow(QString* message) override;
   QWidget* firstEdit() const override;

@@ -19,6 +19,7 @@
 #include "platform/office/opener.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/busy_window.h"
+#include "platform/ui/grid_fit.h"
 
 namespace {
 
@@ -172,8 +173,8 @@ QStringList TfrmPldr::showRows() {
   grid_->setModel(model);
   delete model_;
   model_ = model;
-  // Widths measured once per fill (from the first thousand rows), not on every change.
-  grid_->resizeColumnsToContents();
+  // Widths measured once per fill, not on every change.
+  ui::FitColumns(grid_);
   footer_->setText(QStringLiteral("共 %1 条").arg(model_->rowCount()));
   save_->setEnabled(model_->rowCount() > 0);
   return problems;

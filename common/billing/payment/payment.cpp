@@ -217,8 +217,8 @@ void ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
     if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
   } else if (home ? HomeCycleMonths(cycle) > 0 : rent::PaymentTypeMonths(cycle) > 0) {
     if (const int months = TypeChangeMonths(cycle, home); months > 0) setMoney(row, QStringLiteral("fwzj"), monthly * months);
-    const QDate next = QDate::fromString(
-        rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading), kDateFormat);
+    // The engine writes the day unpadded ("2013-12-5"): read it with the engine's own reader.
+    const QDate next = rent::DueDateFromText(rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading));
     if (next.isValid()) row.setValue(QStringLiteral("zjyxq"), next);
   }
   // The shares of shared meters are part of what the tenant owes whatever his payment type.
@@ -252,6 +252,10 @@ LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& sett
 
 void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings) {
   if (!row.isOpen() || row.isEmpty()) return;
+  // Decided on the bill as it is now: another cashier may have paid or corrected it since the
+  // window read it, and a paid bill keeps its amounts.
+  db::Transaction transaction(*row.connection());
+  requireOpenAsRead(row);
   const LateFee f = LateFeeOf(row, today, settings);
   if (row.state() == db::Query::State::Browse) row.edit();
   row.setValue(QStringLiteral("qfday"), f.overdueDays);
@@ -262,6 +266,7 @@ void ComputeLateFee(db::Query& row, const QDate& today, const Settings& settings
   setMoney(row, QStringLiteral("ssje"), f.due);
   row.setValue(QStringLiteral("dxze"), bill::Capitals(f.due));
   row.post();
+  transaction.commit();
 }
 
 QString SelectedFeesInCapitals(const db::Query& row, const QString& selection) {

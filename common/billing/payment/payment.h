@@ -83,6 +83,8 @@ int TypeChangeMonths(const QString& cycle, bool home);
 // the other charges (balance brought in included) for qfday less the fee grace, at their daily
 // rates; a negative sum gives no fee. Empty, negative or unreadable settings count as 0. The fee
 // is not charged on the shares of shared meters; the amount due keeps them. Both programs use it.
+// ComputeLateFee writes in one transaction, only while the bill is still open and as the window
+// read it: otherwise it throws db::RowChanged and writes nothing.
 struct LateFee {
   int overdueDays = 0;  // qfday
   Money fee;            // znj

@@ -30,40 +30,67 @@ void SetPaymentWindowOpener(std::function<void(const QString& houseCode)> opener
   paymentOpener() = std::move(opener);
 }
 
-void SettleHouseCharges(DataModule& dm, const QString& houseId) {
+namespace {
+
+// The busy panel from when the house may be settled until the payment window opens or the
+// command ends, whichever comes first.
+class BusyWhileSettling {
+ public:
+  explicit BusyWhileSettling(const std::function<void(bool)>& busy) : busy_(busy) {
+    if (busy_) busy_(true);
+  }
+  ~BusyWhileSettling() { done(); }
+  void done() {
+    if (busy_ && !done_) busy_(false);
+    done_ = true;
+  }
+
+ private:
+  const std::function<void(bool)>& busy_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void SettleHouseCharges(DataModule& dm, const QString& houseId, const std::function<void(bool)>& busy) {
   AppState& state = dm.appState();
   db::Query bills(dm.connection());
   const bill::SettleStart start = bill::StartSettle(dm, bills, houseId);
-  switch (start.next) {
-    case bill::SettleStart::Next::Refused:
-      ui::info(start.message);
-      return;
-    case bill::SettleStart::Next::ExistingBill:
-      openPayment(start.houseCode, start.houseCode + QStringLiteral("房号%1月的账单已经存在。").arg(start.month));
-      break;
-    case bill::SettleStart::Next::EnterReadings:
-      for (;;) {
-        Tfrm_kd entry(bills, dm.appSettings());
-        if (ui::showModal(&entry) != QDialog::Accepted) {
-          bill::CancelSettle(bills);
-          ui::info(QStringLiteral("没有输入水电刻度，账单没有生成。"));
-          break;
-        }
-        const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, start.month, &start);
-        if (r.readingRefused) {
-          ui::info(r.message);  // the clerk corrects the readings and confirms again
-          continue;
-        }
-        if (r.posted)
-          openPayment(start.houseCode, QStringLiteral("账单%1已生成，应收金额%2元。").arg(r.docNumber, r.due.toText()));
-        else if (r.existingBill)
-          openPayment(start.houseCode, start.houseCode + QStringLiteral("房号%1月的账单已经存在。").arg(start.month));
-        else
-          ui::info(r.message);
+  if (start.next == bill::SettleStart::Next::Refused) return ui::info(start.message);
+  BusyWhileSettling panel(busy);
+  const auto pay = [&](const QString& note) {
+    panel.done();
+    openPayment(start.houseCode, note);
+  };
+  const QString existing = start.houseCode + QStringLiteral("房号%1月的账单已经存在。").arg(start.month);
+  if (start.next == bill::SettleStart::Next::ExistingBill) {
+    pay(existing);
+  } else {
+    for (;;) {
+      Tfrm_kd entry(bills, dm.appSettings());
+      if (ui::showModal(&entry) != QDialog::Accepted) {
+        bill::CancelSettle(bills);
+        panel.done();
+        ui::info(QStringLiteral("没有输入水电刻度，账单没有生成。"));
         break;
       }
+      const bill::SettleResult r = bill::FinishSettle(dm, bills, houseId, start.month, &start);
+      if (r.readingRefused) {
+        ui::info(r.message);  // the clerk corrects the readings and confirms again
+        continue;
+      }
+      if (r.posted) {
+        pay(QStringLiteral("账单%1已生成，应收金额%2元。").arg(r.docNumber, r.due.toText()));
+      } else if (r.existingBill) {
+        pay(existing);
+      } else {
+        panel.done();
+        ui::info(r.message);
+      }
       break;
+    }
   }
+  panel.done();
   state.CurrentFunctionCode = 14;
   // The payment may have moved the house's paid-up-to date.
   if (!start.houseCode.isEmpty())

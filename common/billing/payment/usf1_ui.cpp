@@ -21,6 +21,7 @@
 #include "common/billing/checkin/urz_ui.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
+#include "common/engine/widget_controls_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/report/printing_ui.h"
@@ -179,6 +180,7 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
     QLineEdit* e = lineEdit(gbCharge, QStringLiteral("edt_") + column);
     place(caption, e);
     chargeEdits.emplace_back(e, column);
+    MarkAmountBox(e, caption);
     connect(e, &QLineEdit::editingFinished, this, [this, e] { RzDBEdit32Exit(e); });
   }
   place(QStringLiteral("合同结束日期："), edtEnddate);
@@ -194,6 +196,8 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   box->addWidget(lblStep, cell / 5 + 1, 0, 1, 10);
   connect(edtSsje, &QLineEdit::editingFinished, this, &TfrmSf1::RzDBEdit1Exit);
   connect(edtFwzjNew, &QLineEdit::editingFinished, this, [this] { bill::CheckNumberEdit(edtFwzjNew); });
+  MarkAmountBox(edtSsje, QStringLiteral("财务实收金额"));
+  MarkAmountBox(edtFwzjNew, QStringLiteral("新的每月租金"));
 
   btnEdit = bill::NamedButton(this, "btnEdit", QStringLiteral("编辑"));
   btnSave = bill::NamedButton(this, "btnSave", QStringLiteral("保存"));
@@ -285,6 +289,7 @@ void TfrmSf1::loadRow() {
 void TfrmSf1::listChanged() { lblFooter->setText(bill::FooterLine(cdsCb, {})); }
 
 bool TfrmSf1::storeRow() {
+  if (!CheckAmountBoxes(this)) return false;
   const std::pair<QLineEdit*, const char*> dates[] = {{edtCldate, "cldate"}, {edtZjyxq, "zjyxq"}, {edtEnddate, "enddate"}};
   // A mistyped date is refused rather than stored as none; an empty one stays empty.
   for (auto [edit, field] : dates) {
@@ -305,7 +310,7 @@ bool TfrmSf1::storeRow() {
       return false;
     }
   }
-  cdsCb.setValue(QStringLiteral("ssje"), Money::fromText(edtSsje->text()).toYuan());
+  cdsCb.setValue(QStringLiteral("ssje"), AmountOfText(edtSsje->text()).toYuan());
   for (auto& [edit, column] : textEdits_) cdsCb.setValue(column, edit->text().trimmed());
   for (auto& [edit, column] : numberEdits_)
     cdsCb.setValue(column, edit->text().trimmed().isEmpty() ? QVariant() : QVariant(edit->text().trimmed().toInt()));
@@ -314,7 +319,7 @@ bool TfrmSf1::storeRow() {
     cdsCb.setValue(QLatin1String(field), d.isValid() ? QVariant(d) : QVariant());
   }
   cdsCb.setValue(QStringLiteral("jzlx"), edtJzlx->text().trimmed());
-  cdsCb.setValue(QStringLiteral("fwzj_new"), Money::fromText(edtFwzjNew->text()).toYuan());
+  cdsCb.setValue(QStringLiteral("fwzj_new"), AmountOfText(edtFwzjNew->text()).toYuan());
   if (!edtMemo->isHidden()) cdsCb.setValue(QStringLiteral("memo"), edtMemo->text());
   if (!edtHth->isHidden()) cdsCb.setValue(QStringLiteral("hth"), edtHth->text().trimmed());
   cdsCb.setValue(QStringLiteral("sflx_type"), cmbSflx->currentData());
@@ -358,7 +363,7 @@ void TfrmSf1::RzDBEdit32Exit(QLineEdit* edit) {
 void TfrmSf1::RzDBEdit1Exit() {
   if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
   if (!bill::CheckNumberEdit(edtSsje)) return;
-  cdsCb.setValue(QStringLiteral("ssje"), Money::fromText(edtSsje->text()).toYuan());
+  cdsCb.setValue(QStringLiteral("ssje"), AmountOfText(edtSsje->text()).toYuan());
   if (!rules_.recompute) return;  // lodgehome: the balance stays as the payment left it
   cdsCb.setValue(QStringLiteral("yskye"),
                  (cdsCb.asMoney(QStringLiteral("ysje")) - cdsCb.asMoney(QStringLiteral("ssje"))).toYuan());

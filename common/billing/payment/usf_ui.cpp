@@ -27,6 +27,7 @@
 #include "common/engine/dm_api.h"
 #include "common/engine/doorcard.h"
 #include "common/engine/lookup_checks.h"
+#include "common/engine/widget_controls_ui.h"
 #include "common/engine/rent_periods.h"
 #include "common/shell/ctr_form.h"
 #include "common/shell/uhelp.h"
@@ -35,6 +36,7 @@
 #include "platform/report/printing_ui.h"
 #include "platform/ui/cell_colours.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wrapped_footer.h"
 
 namespace {
 
@@ -127,7 +129,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   for (int m = 0; m < 4; ++m) footerSums_.push_back({meterCosts[m], settings.MeterNames[m] + fee});
   lblFooter = new QLabel(this);
   lblFooter->setObjectName(QStringLiteral("lblFooter"));
-  lblFooter->setWordWrap(true);
   bill::AddColumnChooser(dm_, this, grid, "N1");
   std::vector<db::TableModel::Column> sums = {{"thismonth", "抄表月份"}, {"lxr", "客户名称"}, {"ysje", "应收金额"},
                                               {"fwzj", "房租"}, {"dsf", settings.FeeNameTv},
@@ -150,7 +151,25 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   lblHeader = new QLabel(gbCharge);
   lblHeader->setObjectName(QStringLiteral("lblHeader"));
   charge->addWidget(lblHeader, 0, 0, 1, 8);
-  std::vector<std::pair<QString, QString>> fields = {{"fwzj", "房租："}};
+  int cell = 0;
+  // A box that shows a column of the bill and is never typed in.
+  const auto shownBox = [this, charge](const QString& column, const QString& caption, int row, int col) {
+    auto* box = new QLineEdit(gbCharge);
+    box->setObjectName(QStringLiteral("edt_") + column);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMaximumWidth(90);
+    charge->addWidget(new QLabel(caption, gbCharge), row, col);
+    charge->addWidget(box, row, col + 1);
+    shownBoxes_.emplace_back(box, column);
+  };
+  // lodgehome shows the meters' usages above their costs.
+  if (homeProduct) {
+    const char* usages[] = {"rsyl", "lsyl", "ydl", "mqyl"};
+    for (int m = 0; m < 4; ++m, ++cell)
+      shownBox(QString::fromLatin1(usages[m]), settings.MeterNames[m] + QStringLiteral("用量："), 1, m * 2);
+  }
+  std::vector<std::pair<QString, QString>> fields = {{"fwzj", homeProduct ? "房屋租金：" : "房租："}};
   for (int m = 0; m < 4; ++m) fields.push_back({meterCosts[m], settings.MeterNames[m] + QStringLiteral("费用：")});
   fields.push_back({"dsf", settings.FeeNameTv + QStringLiteral("：")});
   fields.push_back({"swf", settings.FeeNameOther + QStringLiteral("：")});
@@ -162,7 +181,6 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   }
   fields.push_back({"znj", "滞纳金："});
   fields.push_back({"up_yskye", "上次结余："});
-  int cell = 0;
   for (const auto& [column, caption] : fields) {
     auto* edit = new QLineEdit(gbCharge);
     edit->setObjectName(QStringLiteral("edt_") + column);
@@ -170,6 +188,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
     charge->addWidget(new QLabel(caption, gbCharge), 1 + cell / 4, (cell % 4) * 2);
     charge->addWidget(edit, 1 + cell / 4, (cell % 4) * 2 + 1);
     chargeEdits.emplace_back(edit, column);
+    MarkAmountBox(edit, caption);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { RzDBEdit34Exit(edit); });
     ++cell;
   }
@@ -185,7 +204,9 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
   charge->addWidget(new QLabel(QStringLiteral("收费类型："), gbCharge), last, 0);
   charge->addWidget(RzDBComboBox1, last, 1);
   charge->addWidget(new QLabel(QStringLiteral("应收金额："), gbCharge), last, 2);
-  charge->addWidget(lblZj, last, 3, 1, 5);
+  charge->addWidget(lblZj, last, 3, 1, homeProduct ? 1 : 5);
+  // lodgehome's days overdue, as its late fee computes them.
+  if (homeProduct) shownBox(QStringLiteral("qfday"), QStringLiteral("欠费天数："), last, 4);
   if (homeProduct) {
     // The renewal reaches the tenancy and the house when the bill is paid.
     gbRenewal = new QGroupBox(QStringLiteral("续租修改项目"), gbCharge);
@@ -202,6 +223,7 @@ TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
     edtZjyxq = renewalEdit("edtZjyxq", "租金有效期：", 0);
     edtEnddate = renewalEdit("edtEnddate", "合同结束日期：", 2);
     edtFwzjNew = renewalEdit("edtFwzjNew", "新的每月租金：", 4);
+    MarkAmountBox(edtFwzjNew, QStringLiteral("新的每月租金"));
     auto* note = new QLabel(
         QStringLiteral("说明：续租修改项目里如果改合同结束日期则入住里的合同结束日期跟随变化，如改新的每月租金则房屋信息里的租金跟随变化【点收费后才变化】。"),
         gbRenewal);
@@ -315,11 +337,12 @@ void TfrmSf::BitBtn15Click() {
   afterListChange();
 }
 
-void TfrmSf::listChanged() { lblFooter->setText(bill::FooterLine(cdsCb, footerSums_)); }
+void TfrmSf::listChanged() { ui::SetWrappedFooter(lblFooter, bill::FooterLine(cdsCb, footerSums_)); }
 
 void TfrmSf::loadRow() {
   const bool has = cdsCb.isOpen() && !cdsCb.isEmpty();
   for (auto& [edit, column] : chargeEdits) edit->setText(has ? cdsCb.asMoney(column).toPlainText() : QString());
+  for (auto& [box, column] : shownBoxes_) box->setText(has ? cdsCb.asString(column) : QString());
   RzDBComboBox1->setCurrentText(has ? cdsCb.asString(QStringLiteral("jzlx")) : QString());
   lblZj->setText(has ? cdsCb.asMoney(QStringLiteral("ysje")).toText() : QString());
   if (gbRenewal) {
@@ -418,7 +441,7 @@ void TfrmSf::RenewalExit(QLineEdit* edit) {
 }
 
 void TfrmSf::btnSaveClick() {
-  if (!checkRight()) return;
+  if (!checkRight() || !CheckAmountBoxes(this)) return;
   const QString refused = bill::SaveOpenBill(dm_, cdsCb);
   if (!refused.isEmpty()) return ui::info(refused);
   backToBrowse();
@@ -497,7 +520,7 @@ void TfrmSf::pageChanged(int page) {
   if (page == 0) return BitBtn5Click();
   cdsStat_kh.open(bill::OpenBillSumsByClientSql());
   modelKh_.refresh();
-  lblFooter->setText(bill::FooterLine(cdsStat_kh, footerSumsKh_));
+  ui::SetWrappedFooter(lblFooter, bill::FooterLine(cdsStat_kh, footerSumsKh_));
   if (!cdsStat_kh.isEmpty()) gridKh->selectRow(0);
 }
 

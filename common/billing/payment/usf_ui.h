@@ -80,6 +80,9 @@ class TfrmSf : public bill::BillListWindow {
   void loadBankAccounts();
   void pageChanged(int page);
 
+  // Boxes that show a column of the current bill and are not typed in: lodgehome's meter
+  // usages and days overdue.
+  bill::ChargeEdits shownBoxes_;
   std::vector<db::TableModel::Column> footerSums_;
   std::vector<db::TableModel::Column> footerSumsKh_;  // of the page by client
   db::Query cdsStat_kh;

@@ -26,6 +26,7 @@
 #include "platform/db/table_model.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/busy_window.h"
+#include "platform/ui/grid_fit.h"
 
 namespace {
 
@@ -99,7 +100,6 @@ TfrmOperation2::TfrmOperation2(DataModule& dm, QWidget* parent)
   grid_->setObjectName(QStringLiteral("cxGrid1"));
   grid_->setModel(model_);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
@@ -148,6 +148,7 @@ QString TfrmOperation2::month() const {
 void TfrmOperation2::showList() {
   list_->open(reading::ReadingListSql());
   model_->refresh();
+  ui::FitColumns(grid_);
   listed_ = true;
 }
 

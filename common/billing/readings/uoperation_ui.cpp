@@ -44,6 +44,7 @@
 #include "platform/db/table_model.h"
 #include "platform/report/printing_ui.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid_fit.h"
 
 namespace {
 
@@ -271,7 +272,6 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
   grid_->setModel(billModel_);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   auto* highlight = new HighlightDelegate(grid_);
   for (int col = 0; col < int(columns.size()); ++col)
     if (columns[col].field == QLatin1String("cb_update") || columns[col].field == QLatin1String("zjyxq"))
@@ -545,12 +545,14 @@ void TfrmOperation::BitBtn2Click() {
                QStringLiteral(" and iif(isnull(fwcode),'',fwcode) like ") +
                db::quote(QLatin1Char('%') + findInner_->text() + QLatin1Char('%')) + QStringLiteral(" order by bm_id"));
   billModel_->refresh();
+  ui::FitColumns(grid_);
   countLabel_->setText(QStringLiteral("记录数：") + QString::number(bills_->recordCount()));
 }
 
 void TfrmOperation::btnRefreshClick() {
   bills_->open(kOpenBills + QStringLiteral(" order by bm_id"));
   billModel_->refresh();
+  ui::FitColumns(grid_);
   countLabel_->setText(QStringLiteral("记录数：") + QString::number(bills_->recordCount()));
   if (!bills_->isEmpty()) showRow();
 }

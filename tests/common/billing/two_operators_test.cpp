@@ -147,6 +147,58 @@ TEST_F(TwoOperators, TheOpenBillWindowSavesAndDeletesOnlyTheRowItRead) {
   EXPECT_EQ(count(QString::fromUtf8("select count(*) from log1 where dz='删除' and czr='王五'")), 1);
 }
 
+// "单个计算滞纳金" on a bill that another operator paid or corrected since the window read it:
+// the bill keeps what the other operator wrote; on a bill still as read the fee is charged.
+TEST_F(TwoOperators, TheLateFeeIsChargedOnlyOnTheOpenBillAsRead) {
+  a.settings.RentLateFeeRate = "0.01";
+  struct Case {
+    const char* name;
+    std::function<void(TwoOperators&, qlonglong)> meanwhile;
+    bool refused;
+    const char* after;  // isover/ssje/znj/fwzj of the bill
+  };
+  const Case cases[] = {
+      {"another cashier paid it",
+       [](TwoOperators& t, qlonglong) {
+         db::Query other;
+         listOpenBills(t.b, other);
+         ASSERT_TRUE(pay(t.b, other, 1200).paid);
+       },
+       true, "True/1200//1200"},
+      {"another operator corrected the rent",
+       [](TwoOperators& t, qlonglong) {
+         db::Query other;
+         listOpenBills(t.b, other);
+         other.edit();
+         other.setValue("fwzj", 900);
+         bill::RecomputeOpenBill(other, false);
+         ASSERT_EQ(bill::SaveOpenBill(t.b, other), QString());
+       },
+       true, "False/900//900"},
+      // Read on 2024-05-08, ten days before today: 10 x 1200 x 0.01.
+      {"nobody touched it", [](TwoOperators&, qlonglong) {}, false, "False/1320/120/1200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data().execute("delete from cb");
+    const qlonglong id = payableBill(data(), 1200, {{"fwzj", 1200}, {"cbdatetime", "2024-05-08"}});
+    db::Query mine;
+    listOpenBills(a, mine);
+    c.meanwhile(*this, id);
+    if (c.refused) {
+      try {
+        bill::ComputeLateFee(mine, QDate(2024, 5, 18), a.settings);
+        ADD_FAILURE() << "the late fee was written";
+      } catch (const db::RowChanged& e) {
+        EXPECT_EQ(e.message(), kChanged);
+      }
+    } else {
+      bill::ComputeLateFee(mine, QDate(2024, 5, 18), a.settings);
+    }
+    EXPECT_EQ(one(QString("select isover,ssje,znj,fwzj from cb where id=%1").arg(id)), c.after);
+  }
+}
+
 // ---- Check-out ----
 
 class TwoCheckouts : public TwoOperators {

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -168,6 +170,27 @@ TEST_F(ClientWindow, QueryByNameAndIdNumber) {
   EXPECT_EQ(names(), QStringList{u("O'Neil")});
   click(&w, "BitBtn2");
   EXPECT_EQ(names().size(), 3);
+}
+
+// The name box's lookup: typed pinyin initials list the current clients whose names begin with
+// them, taken from the window's own list of clients.
+TEST_F(ClientsTest, InitialsInTheNameBoxListTheClientsTheyBegin) {
+  client(u("王伟"), u("1"), QString());
+  client(u("王伟"), u("2"), QString());
+  client(u("吴伟"), u("3"), QString());
+  client(u("王五"), u("4"), QString());
+  client(u("王伟"), u("5"), QString(), QString(), false);  // no longer a client
+  TfrmClient w(dm);
+  w.show();
+  auto* list = child<QListWidget>(&w, "ResultList");
+  QTest::keyClicks(child<QLineEdit>(&w, "Edit3"), QStringLiteral("ww"));
+  ASSERT_TRUE(list->isVisible());
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{u("吴伟"), u("王五"), u("王伟"), u("王伟")}));
+  QTest::keyClicks(child<QLineEdit>(&w, "Edit3"), QStringLiteral("w"));  // "www": no name that long
+  EXPECT_EQ(list->count(), 0);
 }
 
 TEST_F(ClientWindow, PhotoFromTheCameraIsAJpegThatDecodes) {
@@ -372,6 +395,26 @@ TEST_F(ClientPicker, QuickAddStoresThenHandsOver) {
   EXPECT_EQ(field(id, "expand8"), "1");
   EXPECT_EQ(field(id, "expand30"), QString());
   EXPECT_EQ(count("select count(*) from log1"), 0);
+}
+
+// lodgehome registers new clients only where the alliance blacklist is asked: its picker has no
+// quick add, neither shown nor run.
+TEST_F(ClientPicker, LodgehomesPickerOnlyChooses) {
+  dm.state.Product = ProductKind::Home;
+  TfrmSel_client home{dm};
+  home.show();
+  for (const char* name : {"GroupBox1", "btnAdd", "btnSave", "btnCancel"})
+    EXPECT_FALSE(child<QWidget>(&home, name)->isVisible()) << name;
+  const qlonglong before = count("select count(*) from baseinfo where flag=2");
+  home.btnAddClick();
+  child<QLineEdit>(&home, "edtName")->setText(u("王五"));
+  home.btnSaveClick();
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=2"), before);
+  EXPECT_TRUE(dm.state.CurClientId.isEmpty());
+  EXPECT_NE(home.result(), QDialog::Accepted);
+  click(&home, "btnOk");
+  EXPECT_EQ(home.result(), QDialog::Accepted);
+  EXPECT_FALSE(dm.state.CurClientId.isEmpty());
 }
 
 TEST_F(ClientPicker, CancelledQuickAddStoresNothing) {

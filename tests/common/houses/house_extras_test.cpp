@@ -342,7 +342,9 @@ TEST_F(BatchHouses, RoomListsBecomeHousesSkippingEmptyAndExistingRooms) {
     EXPECT_EQ(r.created, c.created) << c.rooms;
     EXPECT_EQ(r.existing, c.existing) << c.rooms;
     EXPECT_TRUE(r.message().startsWith(u("批量增加完毕!"))) << c.rooms;
-    if (!c.existing.isEmpty()) EXPECT_TRUE(r.message().contains(c.existing.join(u("、"))));
+    if (!c.existing.isEmpty()) {
+      EXPECT_TRUE(r.message().contains(c.existing.join(u("、"))));
+    }
   }
   const QStringList all = codes();
   EXPECT_EQ(all.size(), 7);

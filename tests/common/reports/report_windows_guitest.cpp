@@ -26,6 +26,7 @@
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "platform/report/render.h"
+#include "support/window_support.h"
 
 using testdata::u;
 
@@ -252,6 +253,12 @@ TEST_F(MonthlyReportWindow, ListsTheYearPerHouseWithLookupsAndDrillsIntoTheLedge
   EXPECT_TRUE(w.Footer()->text().contains(u("合计：2250.00"))) << w.Footer()->text().toStdString();
   EXPECT_TRUE(dialogs.messages().isEmpty());
   reportShot(&w, "monthly_report");
+  // Shown on a 1366x768 screen the footer breaks between the months, never inside "12月：0.00".
+  w.resize(1366, 700);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(testsupport::brokenFooterRows(w.Footer()), QStringList());
+  EXPECT_TRUE(w.Footer()->text().contains(u("12月：0.00")));
 
   w.edtCheck->setText("A#");
   w.findChild<QPushButton*>("BitBtn1")->click();
@@ -332,6 +339,7 @@ TEST_F(MonthlyReportWindow, EveryReportCodeOpensItsWindow) {
   for (const char* part : {"财务实收金额：-300.00", "租金：", "定金：0.00", "违约金：", "滞纳金：", "其他收入：", "其他支出："})
     EXPECT_TRUE(footer.contains(u(part))) << part << " in " << footer.toStdString();
   EXPECT_TRUE(footer.contains(dm.settings.FeeNameTv + u("："))) << footer.toStdString();
+  EXPECT_EQ(testsupport::brokenFooterRows(daily.Footer()), QStringList());
   QDate from, to;
   dialogs.onModal([&](QObject* form) {
     if (auto* ledger = dynamic_cast<TfrmStat_mx*>(form)) {

@@ -57,7 +57,7 @@ TEST(YearDashboardMonths, MarkRentMonthsCoversThePartOfThePeriodInTheYear) {
     YearLine line;
     for (int k = 0; k < 12; ++k) line.month[k] = QChar(QLatin1Char(c.before[k])).digitValue();
     line.collected = yuan(500);
-    dash::MarkRentMonths(line, c.from, c.to, yuan(2400), QStringLiteral("2024"), c.code);
+    dash::MarkRentMonthsRow(line, c.from, c.to, yuan(2400), QStringLiteral("2024"), c.code);
     EXPECT_EQ(codes(line), QString::fromLatin1(c.after));
     if (c.rentMonth) {
       EXPECT_EQ(line.monthRent[c.rentMonth - 1], yuan(c.rent));
@@ -81,7 +81,7 @@ TEST(YearDashboardMonths, MarkCoveredMonthsFillsUnmarkedMonthsUpToThePaidUntilMo
     SCOPED_TRACE(c.paidUntil);
     YearLine line;
     line.month[1] = dash::kBillPaid;
-    dash::MarkCoveredMonths(line, QStringLiteral("2024"), QString::fromLatin1(c.paidUntil));
+    dash::MarkCoveredMonthsRow(line, QStringLiteral("2024"), QString::fromLatin1(c.paidUntil));
     EXPECT_EQ(codes(line), QString::fromLatin1(c.after));
   }
 }
@@ -350,8 +350,17 @@ TEST_F(YearDashboardDb, ReceivablesOfTheMonthComeFromTheOpenBills) {
   b.month = "202407";
   b.tenant = u("赵六");
   testdata::addBill(*c, b, {{"ysje", 1230}, {"fwzj", 1000}, {"ydfy", 230}});
+  // A house's bills under its code in other letters, of two tenants: the first tenant's sums.
+  b.houseId = letHouse("104", QDate(2024, 7, 25));
+  b.houseCode = "a#104";
+  b.tenant = u("甲");
+  testdata::addBill(*c, b, {{"ysje", 500}});
+  b.tenant = u("乙");
+  testdata::addBill(*c, b, {{"ysje", 700}});
   dash::BuildYearDashboard(*c, options);
   dash::AddMonthReceivables(*c, "202407");
+  EXPECT_EQ(field("A#104", "byws"), "700");
+  EXPECT_EQ(field("A#104", "khname"), u("乙"));
   EXPECT_EQ(field("A#101", "byws"), "1230");
   EXPECT_EQ(field("A#101", "ydfy"), "230");
   EXPECT_EQ(field("A#101", "khname"), u("赵六"));

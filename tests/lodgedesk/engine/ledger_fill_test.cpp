@@ -106,6 +106,18 @@ TEST_F(Ledger, RowsCarryTheAmountsOfTheirKind) {
             QStringList{u("200")});
 }
 
+// An extra fee paid in part is due in full, as a bill is: its due less what it brought in is
+// the sum of its charges, and the rest is its new balance.
+TEST_F(Ledger, AnExtraFeePaidInPartIsDueInFull) {
+  insertRow(*c, "bfy", {{"id", 2}, {"code", u("1#101")}, {"fwzj", 380.0}, {"up_yskye", 20.0}, {"hj", 300.0},
+                        {"yskye", 100.0}, {"expand9", d(2024, 3, 11)}});
+  ledger::FillLedgerByDocDate(*c, QStringLiteral("20240311"), QStringLiteral("20240311"), QString());
+  EXPECT_EQ(column(*c, QStringLiteral("select cstr(ysje)+'|'+cstr(ssje)+'|'+cstr(ysje-wsfy)+'|'+cstr(zj)+'|'+cstr(gz) as r "
+                                      "from dzday"),
+                   "r"),
+            QStringList{QStringLiteral("400|300|380|380|100")});
+}
+
 TEST_F(Ledger, HouseFilterBoundsAndPeriodDates) {
   ledger::FillLedgerByDocDate(*c, QStringLiteral("20240301"), QStringLiteral("20240331"), u("1#"));
   EXPECT_EQ(rows(), (QStringList{u("入住|20240302|1#101|1930"), u("其他支出|20240305|水管维修|-150"),

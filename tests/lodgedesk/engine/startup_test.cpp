@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -125,6 +127,58 @@ TEST_F(Maintenance, SecondCallDoesNothing) {
   EXPECT_EQ(text("select bm_id from baseinfo where id=100"), QString());
   EXPECT_EQ(dm.homeCounters.vacantHouses, before.vacantHouses);
   EXPECT_EQ(dm.homeCounters.memo, before.memo);
+}
+
+// "本月未收" finds the month's paid bills through the month's index, not by walking every paid
+// bill of every month.
+TEST_F(Maintenance, UnpaidThisMonthReadsTheMonthsBillsOnly) {
+  const QByteArray sql =
+      "explain query plan " + conn().translated(TDM::DueThisMonthSql(Clock::today())).toUtf8();
+  sqlite3_stmt* plan = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(conn().handle(), sql.constData(), -1, &plan, nullptr), SQLITE_OK) << sql.constData();
+  QStringList steps;
+  while (sqlite3_step(plan) == SQLITE_ROW)
+    steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+  sqlite3_finalize(plan);
+  EXPECT_TRUE(steps.join('\n').contains("cb_month")) << steps.join('\n').toStdString();
+}
+
+// Closing a window brings the counters up to date only when something was written since they
+// were computed (by this program or another one) or the day changed.
+TEST_F(Maintenance, CountersAreComputedAgainOnlyAfterAWrite) {
+  const QString file = install.file("fw.mdb");
+  dm.AttachConnection(db::Connection::openOrCreate(file));
+  exec("insert into baseinfo(id, flag, code, expand10) values(7, 4, 'H7', 0)");
+  EXPECT_FALSE(dm.RefreshHomeCounters()) << "nothing to refresh before the login computed them";
+  dm.StartupMaintenance();
+  EXPECT_EQ(dm.homeCounters.vacantHouses, QStringLiteral("空房数：1"));
+
+  EXPECT_FALSE(dm.RefreshHomeCounters());
+  // A report's private work table is no write to the file.
+  conn().executeNative("create temp table work_rows(a)");
+  conn().executeNative("insert into work_rows values(1)");
+  conn().executeNative("delete from work_rows");
+  {
+    db::Transaction t(conn());  // a transaction that writes the work table alone
+    conn().executeNative("insert into work_rows values(2)");
+    t.commit();
+  }
+  exec("update baseinfo set expand10=false where id=7 and expand10=true");  // changes no row
+  EXPECT_FALSE(dm.RefreshHomeCounters());
+
+  exec("insert into baseinfo(id, flag, code, expand10) values(8, 4, 'H8', 0)");
+  EXPECT_TRUE(dm.RefreshHomeCounters());
+  EXPECT_EQ(dm.homeCounters.vacantHouses, QStringLiteral("空房数：2"));
+  EXPECT_FALSE(dm.RefreshHomeCounters());
+
+  auto other = db::Connection::open(file);
+  other->execute("update baseinfo set expand10=true where id=8");
+  EXPECT_TRUE(dm.RefreshHomeCounters());
+  EXPECT_EQ(dm.homeCounters.vacantHouses, QStringLiteral("空房数：1"));
+
+  Clock::setFixed(QDateTime(QDate(2024, 3, 16), QTime(0, 1)));
+  EXPECT_TRUE(dm.RefreshHomeCounters()) << "a new day moves today's figures";
+  EXPECT_FALSE(dm.RefreshHomeCounters());
 }
 
 TEST_F(Maintenance, CounterThatCannotBeOpenedStopsTheRunUnfinished) {

@@ -115,9 +115,11 @@ TEST_F(SmsWindows, HomeGreetingsGoToThisWindowsSelectionOnly) {
   TfrmDx1 second(dm);
   EXPECT_EQ(column("select expand11 from baseinfo where flag=2 order by id", "expand11"), (QStringList{"False", "False", "False"}));
   QAbstractItemModel* other = child<QTableView>(&second, "gridList")->model();
-  for (int r = 0; r < other->rowCount(); ++r)
-    if (other->index(r, 0).data().toString() == u("乙"))
+  for (int r = 0; r < other->rowCount(); ++r) {
+    if (other->index(r, 0).data().toString() == u("乙")) {
       ASSERT_TRUE(other->setData(other->index(r, 6), Qt::Checked, Qt::CheckStateRole));
+    }
+  }
   EXPECT_EQ(second.Selection(), QSet<qlonglong>{12});
 
   account(&first);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/billing/fees/batch_approval.h"
 #include "common/billing/fees/batch_charge.h"
@@ -111,7 +113,8 @@ TEST_F(HomeReadings, BatchQueryFindsThePreviousReadingsOfEveryCycle) {
   qlonglong id = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cycle);
-    stay(++id, QString::number(id), u(c.cycle));
+    ++id;
+    stay(id, QString::number(id), u(c.cycle));
     if (!c.billMonth) continue;
     const QStringList r = QString::fromLatin1(c.expected).split('/');
     bill(id, c.billMonth, {r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble()});
@@ -295,6 +298,96 @@ TEST_F(HomeReadings, BatchChargingReportsAFailedBill) {
   EXPECT_EQ(text(QStringLiteral("select isover from cb where id=%1").arg(bad)), QString("False"));
   EXPECT_EQ(text("select zjyxq from baseinfo where id=12"), QString("2024-05-20"));
   EXPECT_EQ(text(QStringLiteral("select isover from cb where id=%1").arg(good)), QString("True"));
+}
+
+// Whatever stops a batch charge or fails in it, a charged bill never stays without the run's
+// "批量收费" audit row, and the row is not written for bills that were not charged.
+TEST_F(HomeReadings, NoBatchChargedBillIsWithoutItsAuditRow) {
+  stay(11, "11", u("月交租"));
+  stay(12, "12", u("月交租"));
+  stay(13, "13", u("月交租"));
+  struct Stopped {};
+  struct Case {
+    const char* name;
+    const char* trigger;  // a failure built into the file, or null
+    int stopAfter;        // the run is stopped after this many bills; 0: it runs to its end
+    int charged;
+    qlonglong auditRows;
+  };
+  const Case cases[] = {
+      {"the whole run", nullptr, 0, 3, 1},
+      {"stopped after the first bill", nullptr, 1, 1, 1},
+      {"the first bill fails", "BEFORE UPDATE OF zjyxq ON baseinfo WHEN old.id=11", 0, 2, 1},
+      {"the audit row cannot be written", "BEFORE INSERT ON log1", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    conn().execute("delete from log1");
+    conn().executeNative(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+    if (c.trigger)
+      conn().executeNative(QStringLiteral("CREATE TEMP TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT,'locked'); END")
+                               .arg(QLatin1String(c.trigger)));
+    QList<qlonglong> ids;
+    for (qlonglong house : {11, 12, 13})
+      ids << bill(house, "202405", {}, u("张三"), {{"isover", false}, {"zjyxq", "2024-06-20"}});
+    batch::ChargeResult r;
+    if (c.stopAfter > 0) {
+      EXPECT_THROW(batch::ChargeBills(dm, ids, [&](int done, int) { if (done == c.stopAfter) throw Stopped{}; }),
+                   Stopped);
+    } else {
+      r = batch::ChargeBills(dm, ids);
+      EXPECT_EQ(r.charged, c.charged);
+    }
+    EXPECT_EQ(count("select count(*) from cb where isover=true"), c.charged);
+    EXPECT_EQ(count(u("select count(*) from log1 where gn='批量收费' and dz='收费' and czr='王五'")), c.auditRows);
+  }
+  conn().executeNative(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+}
+
+// A batch charge of 600 bills killed part-way (the program ends at once, as on a power cut):
+// the bills of every committed part have their audit row, the part in hand is lost whole.
+TEST(HomeBatchKilled, EveryCommittedPartOfAKilledBatchHasItsAuditRow) {
+  testdata::SharedFile file;
+  db::Connection& data = file.setup();
+  QList<qlonglong> ids;
+  {
+    db::Transaction t(data);
+    for (int i = 1; i <= 600; ++i)
+      ids << testdata::insertRow(data, "cb", {{"fw_code", QStringLiteral("1#%1").arg(i)}, {"thismonth", "202405"},
+                                              {"isover", false}, {"istrue", true}, {"ysje", 100}, {"bm_id", i}});
+    t.commit();
+  }
+  struct Case {
+    int killedAfter;  // bills done when the program ends; 0: never killed
+    qlonglong charged, auditRows;
+  };
+  const Case cases[] = {{1, 0, 0}, {250, 250, 1}, {400, 250, 1}, {600, 500, 2}, {0, 600, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.killedAfter);
+    data.execute("update cb set isover=false,ssje=0,yskye=0");
+    data.execute("delete from log1");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // The operator's program, on its own connection to the file.
+      THomeDM dm;
+      dm.AttachConnection(file.connect());
+      dm.state.Product = ProductKind::Home;
+      dm.state.OperatorName = u("王五");
+      dm.state.RightDataOperation = true;
+      batch::ChargeBills(dm, ids, [&](int done, int) {
+        if (done == c.killedAfter) _exit(3);
+      });
+      _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.killedAfter ? 3 : 0);
+    EXPECT_EQ(data.scalar("select count(*) from cb where isover=true").toLongLong(), c.charged);
+    EXPECT_EQ(data.scalar(u("select count(*) from log1 where gn='批量收费'")).toLongLong(), c.auditRows);
+  }
 }
 
 // The batch filters take typed text as text: a quote in an office or a house code matches it.

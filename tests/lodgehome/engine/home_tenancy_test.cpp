@@ -277,6 +277,22 @@ TEST_F(HomeTenancy, CorrectionReletsParkingSpacesAndRelinksTenants) {
   EXPECT_EQ(text("select cw_code1 from client_into where istrue=true"), QString());
 }
 
+// A correction of the tenancy's balance leaves the house's balance: what it carried may already
+// be in a bill.
+TEST_F(HomeTenancy, CorrectionLeavesTheHouseBalance) {
+  checkIn();
+  other().execute("update baseinfo set yskye=30 where id=7");
+  db::Query current(dm.connection());
+  current.open(checkin::RecordsSql("1#101", "", "", false, QString(), ProductKind::Home));
+  ASSERT_EQ(current.recordCount(), 1);
+  current.edit();
+  current.setValue("yskye", current.asMoney("yskye").toYuan() + 100);
+  const checkin::SaveResult r = checkin::SaveCorrection(dm, current, home());
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
+  EXPECT_EQ(text("select yskye from client_into where istrue=true"), current.asString("yskye"));
+}
+
 // The ledger hands over a row id: exactly that row, current or ended, never one whose id merely
 // contains it; a text finds nothing.
 TEST_F(HomeTenancy, DrillDownsFindTheRowOfExactlyThatId) {

@@ -6,6 +6,7 @@
 
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
+#include "common/clients/client_import.h"
 #include "common/houses/u_df.h"
 #include "lodgehome/engine/dm_home.h"
 #include "lodgehome/online/online_session.h"
@@ -183,6 +184,32 @@ TEST_F(HomeOnlineSaves, BlacklistUnreachableStopsTheClientSaveWithinTheTimeOut) 
           << dialogs.lastMessage().toStdString();
     }
   }
+}
+
+// The workbook import registers new clients too: with the alliance on, each row is looked up
+// first, and a listed one that the user does not let through stops the import with nothing
+// written.
+TEST_F(HomeOnlineSaves, TheClientImportAsksTheBlacklistForEveryRow) {
+  prepare(kBlacklistTimeOutMs);
+  session->state().AllianceEnabled = QStringLiteral("1");
+  server.addBlacklisted(u("李四"), QStringLiteral("440301199001011234"), u("拖欠租金"));
+  const QList<clients::ImportRow> rows = {{u("王五"), QStringLiteral("13700000000"), QStringLiteral("440301199001015678")},
+                                          {u("李四"), QStringLiteral("13800000000"), QStringLiteral("440301199001011234")}};
+  const qlonglong before = count("select count(*) from baseinfo where flag=2");
+  dialogs.answerNo();
+  try {
+    clients::SaveImportedClients(*dm, rows);
+    ADD_FAILURE() << "the import went on";
+  } catch (const db::Error& e) {
+    EXPECT_TRUE(e.message().contains(u("第2条数据（李四）"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=2"), before);
+  ASSERT_FALSE(dialogs.shown().empty());
+  EXPECT_EQ(dialogs.shown().back().kind, ui::ShownDialog::Question);
+
+  dialogs.answerYes();
+  EXPECT_EQ(clients::SaveImportedClients(*dm, rows).ids.size(), 2);
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=2"), before + 2);
 }
 
 }  // namespace

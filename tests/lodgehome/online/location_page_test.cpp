@@ -1,6 +1,7 @@
 // The location page's parsing, and its fetch over HTTP.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QStringEncoder>
 
 #include "lodgehome/online/location_page.h"
@@ -65,6 +66,20 @@ TEST(LocationPage, FetchesThePageInUtf8OrGbk) {
   missing.notFound = true;
   HttpTestServer page(missing);
   EXPECT_EQ(FetchLocation(QStringLiteral("http://") + page.address() + QStringLiteral("/ip"), 3000), QString());
+}
+
+// An answer longer than the bound is cut there: the location comes back as soon as the bound is
+// read, not when the rest of the answer has arrived (here it never does before the time-out).
+TEST(LocationPage, StopsReadingAtTheBound) {
+  HttpTestServer::Behaviour b;
+  b.body = u("<html><span>查询结果： 广东省深圳市</span>").toUtf8() + QByteArray(3 * kLocationPageBound, 'x');
+  b.stallAfter = kLocationPageBound + kLocationPageBound / 2;
+  b.stallMs = 8000;
+  HttpTestServer page(b);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(FetchLocation(QStringLiteral("http://") + page.address() + QStringLiteral("/ip"), 6000), u("广东省深圳市\r\n"));
+  EXPECT_LT(clock.elapsed(), 4000);
 }
 
 }  // namespace

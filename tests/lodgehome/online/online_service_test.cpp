@@ -134,6 +134,28 @@ TEST_F(OnlineLogin, StalledServiceCostsNoMoreThanTheTimeOut) {
   EXPECT_LT(ms, 1500);
 }
 
+// Every call answers within its own time-out, but the login's conversation as a whole stops at
+// its limit: the settings stay as they were and the login goes on.
+TEST_F(OnlineLogin, ASlowServiceHoldsTheLoginNoLongerThanItsLimit) {
+  server.setReplyDelay(300);  // 10 calls: 3 s without the limit
+  state.endpoint.callTimeoutMs = 1000;
+  state.endpoint.loginTimeoutMs = 1000;
+  state.ServiceCity = u("旧城");
+  OnlineService service(state);
+  bool ok = true;
+  QString why;
+  const qint64 ms = timed([&] { ok = service.FetchAccountSettings(dir.path(), &why); });
+  EXPECT_FALSE(ok);
+  EXPECT_LT(ms, 1800);
+  EXPECT_TRUE(why.contains(u("没有答完"))) << why.toStdString();
+  EXPECT_EQ(state.ServiceCity, u("旧城"));
+  EXPECT_EQ(service.Socket().callTimeout(), 1000);  // the connection keeps its own time-out
+  // Within the limit the same slow service is fetched whole.
+  state.endpoint.loginTimeoutMs = 10000;
+  EXPECT_TRUE(service.FetchAccountSettings(dir.path()));
+  EXPECT_EQ(state.ServiceCity, u("深圳"));
+}
+
 using Blacklist = OnlineFixture;
 
 TEST_F(Blacklist, ListedClientAsksWithTheReason) {
@@ -173,6 +195,52 @@ TEST_F(Blacklist, UnreachableServiceStopsTheSave) {
   ASSERT_EQ(dialogs.messages().size(), 1);
   EXPECT_TRUE(dialogs.lastMessage().startsWith(u("黑名单查询失败,无法确认该客户是否在黑名单中,客户资料没有保存"))) << dialogs.lastMessage().toStdString();
   EXPECT_THROW(service.LookUpBlacklist(u("李四"), QStringLiteral("1")), remote::Error);
+}
+
+// A malformed answer never lets a client through unasked: a data packet is a failed look-up
+// (the save stops with the unreachable service's message), and any reason text at all, even
+// blanks or a line break, asks the question.
+TEST_F(Blacklist, MalformedAnswersNeverPassUnasked) {
+  state.AllianceEnabled = QStringLiteral("1");
+  OnlineService service(state);
+  remote::DataPacket packet({{QStringLiteral("reason"), remote::FieldType::Text}});
+  packet.appendRow({u("拖欠")});
+  server.setMethodReply(QStringLiteral("FIsHmd"), QVariant::fromValue(packet));
+  {
+    ui::ScriptedDialogs dialogs;
+    EXPECT_FALSE(BlacklistAllowsRegistration(service, u("李四"), QStringLiteral("1")));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, ui::ShownDialog::Message);
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(u("黑名单查询失败,无法确认该客户是否在黑名单中,客户资料没有保存")))
+        << dialogs.lastMessage().toStdString();
+  }
+  server.setMethodReply(QStringLiteral("FIsHmd"), qlonglong(0));
+  EXPECT_THROW(service.LookUpBlacklist(u("李四"), QStringLiteral("1")), remote::Error);
+
+  for (const QString& reason : {QStringLiteral("   "), QStringLiteral("\r\n"), QStringLiteral("\t")}) {
+    server.setMethodReply(QStringLiteral("FIsHmd"), reason);
+    ui::ScriptedDialogs dialogs;
+    dialogs.answerNo();
+    EXPECT_FALSE(BlacklistAllowsRegistration(service, u("李四"), QStringLiteral("1")));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, ui::ShownDialog::Question);
+  }
+  server.setMethodReply(QStringLiteral("FIsHmd"), QString());
+  ui::ScriptedDialogs dialogs;
+  EXPECT_TRUE(BlacklistAllowsRegistration(service, u("李四"), QStringLiteral("1")));
+  EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(Blacklist, LongReasonIsShownCut) {
+  state.AllianceEnabled = QStringLiteral("1");
+  server.setMethodReply(QStringLiteral("FIsHmd"), QString(200000, QChar(0x6B20)));
+  OnlineService service(state);
+  ui::ScriptedDialogs dialogs;
+  dialogs.answerYes();
+  EXPECT_TRUE(BlacklistAllowsRegistration(service, u("李四"), QStringLiteral("1")));
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  const QString head = u("此客户已列入【云栖宝联盟】黑名单,是否确定要登记？\r\n");
+  EXPECT_EQ(dialogs.shown()[0].text, head + QString(kBlacklistReasonShown, QChar(0x6B20)) + u("……"));
 }
 
 }  // namespace

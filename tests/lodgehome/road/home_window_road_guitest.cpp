@@ -46,6 +46,7 @@ namespace {
 using testdata::u;
 using testsupport::child;
 using testsupport::click;
+using testsupport::trigger;
 using testsupport::type;
 
 // A new installation with its starter data, one vacant house A1#101 of the office 一区 (rent
@@ -144,15 +145,13 @@ TEST_F(HomeWindowRoad, AdministratorChecksInReadsBillsTakesTheMoneyAndChecksOut)
     selectHouse(w, "A1#101");
     testsupport::screenshot(w, "road_house_window");
 
-    // The settings open from the list's right-click menu, the administrator's way to them.
+    // The settings open from the menu "特殊管理", the administrator's way to them.
     bool settings = false;
     dialogs.onModal([&](QObject* form) {
       settings = dynamic_cast<home::TfrmSystem2*>(form) != nullptr;
       return 0;
     });
-    auto* menuItem = w->findChild<QAction*>(QStringLiteral("mi_btnSettings"));
-    EXPECT_NE(menuItem, nullptr);
-    if (menuItem) menuItem->trigger();
+    trigger(w, "mi_btnSettings");
     EXPECT_TRUE(settings);
 
     // 客户入住: the tenant from the client picker, the parking space from lodgehome's picker.
@@ -179,7 +178,7 @@ TEST_F(HomeWindowRoad, AdministratorChecksInReadsBillsTakesTheMoneyAndChecksOut)
       click(checkin, "BitBtn2");  // 确定
       return qobject_cast<QDialog*>(checkin)->result();
     });
-    click(w, "btnCheckin");
+    trigger(w, "mi_btnCheckin");
     EXPECT_EQ(text("select expand10 from baseinfo where flag=4 and code='A1#101'"), QString("True"))
         << dialogs.messages().join('|').toStdString();
 
@@ -207,7 +206,7 @@ TEST_F(HomeWindowRoad, AdministratorChecksInReadsBillsTakesTheMoneyAndChecksOut)
       return 0;
     });
     selectHouse(w, "A1#101");
-    click(w, "btnSettle");
+    trigger(w, "mi_btnSettle");
 
     return 0;
   });
@@ -275,7 +274,7 @@ TEST_F(HomeWindowRoad, AdministratorChecksInReadsBillsTakesTheMoneyAndChecksOut)
       return qobject_cast<QDialog*>(checkout)->result();
     });
     selectHouse(w, "A1#101");
-    click(w, "btnCheckout");
+    trigger(w, "mi_btnCheckout");
     return 0;
   });
   click(page, "btn_client_fw");
@@ -303,11 +302,6 @@ TEST_F(HomeWindowRoad, AdministratorChecksInReadsBillsTakesTheMoneyAndChecksOut)
 }
 
 TEST_F(HomeWindowRoad, EmployeeAndLeaderWindowsRefuseWhatTheirRightsRefuse) {
-  const auto trigger = [](QWidget* w, const char* action) {
-    auto* a = w->findChild<QAction*>(QString::fromLatin1(action));
-    ASSERT_NE(a, nullptr) << action;
-    a->trigger();
-  };
   const auto refused = [this](const char* message) {
     EXPECT_TRUE(dialogs.messages().contains(u(message))) << dialogs.messages().join('|').toStdString();
     dialogs.clear();

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -79,6 +80,14 @@ class HomeHouseWindows : public DataModuleTest {
     for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, c).data().toString();
     return out;
   }
+  // Chooses an item of one of the house window's menu buttons by its caption.
+  static void choose(QWidget* w, const char* menuButton, const char* item) {
+    auto* b = child<QPushButton>(w, menuButton);
+    if (!b) return;
+    for (QAction* a : b->menu()->actions())
+      if (a->text() == u(item)) return a->trigger();
+    ADD_FAILURE() << menuButton << " has no item " << item;
+  }
   static QColor background(QTableView* grid, int row, int c) {
     return grid->model()->index(row, c).data(Qt::BackgroundRole).value<QColor>();
   }
@@ -109,7 +118,33 @@ TEST_F(HomeHouseWindows, HouseWindowKeepsListingFieldsAndItsOffice) {
     // What lodgehome leaves out.
     EXPECT_FALSE(child<QTabWidget>(w, "PageControl1")->isTabVisible(1));
     for (const char* gone : {"btnDue", "btnOrder", "btnPictures"}) EXPECT_FALSE(child<QWidget>(w, gone)->isVisible()) << gone;
-    EXPECT_FALSE(child<QAction>(w, "N4")->isVisible());
+    // The commands on the house sit in five menu buttons along the bottom, not on the list's
+    // right button; the legend of the colours is under the list.
+    EXPECT_EQ(w->findChild<QMenu*>(QStringLiteral("PopupMenu1")), nullptr);
+    EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("btnSettle")), nullptr);
+    const std::pair<const char*, QStringList> menus[] = {
+        {"mbSpecial", {u("基本设置"), u("房屋信息强行变更"), u("房屋数据审核,只许本人操作"), u("取消审核,大家可修改数据"),
+                       u("用Excel导出数据")}},
+        {"mbCheckin", {u("订房登记"), u("订房订金对冲"), u("入住登记"), u("查看入住合同并纠正")}},
+        {"mbCheckout", {u("退房标识开关"), u("退房处理")}},
+        {"mbCharges", {u("结算租金水电及收费"), u("中途补交费用"), u("查看该房号收费情况")}},
+        {"mbPrint", {u("打印押金单"), u("打印入住收据"), u("打印合同")}}};
+    QStringList captions;
+    for (const auto& [name, items] : menus) {
+      auto* b = child<QPushButton>(w, name);
+      if (!b) continue;
+      captions << b->text();
+      EXPECT_TRUE(b->isVisible() && b->isEnabled()) << name;
+      EXPECT_GT(b->mapTo(w, QPoint()).y(), child<QWidget>(w, "grpListing")->mapTo(w, QPoint()).y()) << name;
+      QStringList texts;
+      for (QAction* a : b->menu()->actions()) texts << a->text();
+      EXPECT_EQ(texts, items) << name;
+    }
+    EXPECT_EQ(captions, (QStringList{u("特殊管理"), u("入住管理"), u("退房管理"), u("收费管理"), u("报表打印")}));
+    auto* legend = child<QLabel>(w, "lblLegend");
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_EQ(legend->text(), u("白色是空房，绿色是已有人入住，红色为欠费房号(即租金有效期小于等于现在的windows时间)。"));
+    EXPECT_GT(legend->mapTo(w, QPoint()).y(), grid->mapTo(w, QPoint()).y() + grid->height() - 1);
 
     // A house without a listing title asks for one when clicked.
     exec("update baseinfo set title='' where code='A#104'");
@@ -123,6 +158,7 @@ TEST_F(HomeHouseWindows, HouseWindowKeepsListingFieldsAndItsOffice) {
 
     click(w, "btnAdd");
     EXPECT_TRUE(child<QGroupBox>(w, "grpListing")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "mbCharges")->isEnabled());  // no commands while editing
     EXPECT_EQ(child<QLineEdit>(w, "edt_expand30")->text(), u("管理处"));
     EXPECT_EQ(child<QLineEdit>(w, "edt_lxr")->text(), u("陈小姐"));
     EXPECT_EQ(child<QComboBox>(w, "cmb_qy")->itemText(0), u("荔湾区"));  // 广州's districts
@@ -142,6 +178,9 @@ TEST_F(HomeHouseWindows, HouseWindowKeepsListingFieldsAndItsOffice) {
     EXPECT_FALSE(child<QPushButton>(w, "btnSave")->isEnabled()) << dialogs.lastMessage().toStdString();
     EXPECT_EQ(testdata::text(conn(), "select expand30 from baseinfo where code='A#201'"), u("管理处"));
     EXPECT_EQ(testdata::text(conn(), "select zjfw from baseinfo where code='A#201'"), u("1000-2000"));
+    // The new house is ordered by its own id: listed after the houses made before it.
+    EXPECT_EQ(testdata::text(conn(), "select bm_id-id from baseinfo where code='A#201'"), "0");
+    EXPECT_TRUE(child<QPushButton>(w, "mbCharges")->isEnabled());
     testsupport::screenshot(w, "home_house_window");
 
     // "房屋楼栋" opens the buildings' editor under its own code and gives the house window's back.
@@ -340,29 +379,47 @@ TEST_F(HomeHouseWindows, HouseWindowSettlesALetHouseAndChecksInAVacantOne) {
     w->show();
     click(w, "btnAll");
     auto* grid = child<QTableView>(w, "tvFw");
+    auto* busy = child<QWidget>(w, "pnlBusy");
     // A vacant house is neither settled nor checked out; a let one is not checked in.
     grid->selectRow(2);
-    click(w, "btnSettle");
+    choose(w, "mbCharges", "结算租金水电及收费");
     EXPECT_EQ(dialogs.lastMessage(), u("A#103房号还没出租，不能结算租金水电费用，请核对！"));
-    click(w, "btnCheckout");
+    EXPECT_FALSE(busy->isVisible());
+    choose(w, "mbCheckout", "退房处理");
     EXPECT_EQ(dialogs.lastMessage(), u("A#103房号还没出租，请核对!"));
     grid->selectRow(0);
-    click(w, "btnCheckin");
+    choose(w, "mbCheckin", "入住登记");
     EXPECT_EQ(dialogs.lastMessage(), u("A#101房号已出租,请核对!"));
 
-    // Settling the let house: the readings, then the payment window on its new bill.
-    dialogs.onModal([](QObject* entry) {
+    // The busy panel stands over the window while the readings are asked for, and goes when
+    // they are not given.
+    dialogs.onModal([&](QObject*) {
+      EXPECT_TRUE(busy->isVisible());
+      EXPECT_EQ(qobject_cast<QLabel*>(busy)->text(), u("费用结算中，请等待......"));
+      return int(QDialog::Rejected);
+    });
+    choose(w, "mbCharges", "结算租金水电及收费");
+    EXPECT_EQ(dialogs.lastMessage(), u("没有输入水电刻度，账单没有生成。"));
+    EXPECT_FALSE(busy->isVisible());
+
+    // Settling the let house: the readings, then the payment window on its new bill, with the
+    // panel gone.
+    dialogs.onModal([&](QObject* entry) {
       EXPECT_EQ(entry->objectName(), "frm_kd");
+      EXPECT_TRUE(busy->isVisible());
+      testsupport::screenshot(w, "home_house_window_settling");
       click(entry, "btnOk");
       return qobject_cast<QDialog*>(entry)->result();
     });
     dialogs.onModal([&](QObject* payment) {
       paymentOpened = dynamic_cast<TfrmSf*>(payment) != nullptr;
       EXPECT_EQ(dm.state.CurrentFunctionCode, 28);
+      EXPECT_FALSE(busy->isVisible());
       return 0;
     });
-    click(w, "btnSettle");
+    choose(w, "mbCharges", "结算租金水电及收费");
     EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
+    EXPECT_FALSE(busy->isVisible());
     EXPECT_EQ(conn().scalar("select count(*) from cb where fw_code='A#101' and isover=false").toInt(), 1)
         << dialogs.messages().join('|').toStdString();
 
@@ -374,7 +431,7 @@ TEST_F(HomeHouseWindows, HouseWindowSettlesALetHouseAndChecksInAVacantOne) {
       EXPECT_EQ(dm.state.CurrentFunctionCode, 26);
       return 0;
     });
-    click(w, "btnCheckin");
+    choose(w, "mbCheckin", "入住登记");
     EXPECT_EQ(dm.state.CurrentFunctionCode, 14);
     return 1;
   });

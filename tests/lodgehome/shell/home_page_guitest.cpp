@@ -20,6 +20,7 @@
 #include "lodgehome/engine/dm_home.h"
 #include "lodgehome/engine/home_alarms.h"
 #include "lodgehome/shell/home_shell_ui.h"
+#include "lodgehome/online/online_service.h"
 #include "lodgehome/shell/umain_tp_ui.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -49,8 +50,6 @@ struct HomePage : ::testing::Test {
   qlonglong overdue = 0, dueSoon = 0, vacant = 0;
 
   void SetUp() override {
-    // The browser's sandbox cannot run as root; it is read when the first page loads.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Clock::setFixed(QDate(2025, 4, 28));
     auto file = db::Connection::openOrCreate(AppDir() + QStringLiteral("fw.mdb"));
     ASSERT_TRUE(file);
@@ -181,6 +180,7 @@ TEST_F(HomePage, AFailingReminderRebuildIsReportedAndKeepsTheTables) {
 }
 
 TEST_F(HomePage, TheSiteTabShowsTheListingSiteInTheBrowser) {
+  if (!home::WebViewAllowed()) GTEST_SKIP() << "web pages are not shown as root";
   HttpTestServer::Behaviour b;
   b.body = QByteArray("<html><head><meta charset='utf-8'><title>") + u("本市房源").toUtf8() +
            "</title></head><body><h1>" + u("本市房源").toUtf8() + "</h1></body></html>";
@@ -188,7 +188,7 @@ TEST_F(HomePage, TheSiteTabShowsTheListingSiteInTheBrowser) {
   home::TfrmMain_tp page(dm, ctr);
   const QString site = QStringLiteral("http://") + server.address() + QStringLiteral("/");
   page.SetSiteSource([site] { return site; });
-  auto* view = qobject_cast<QWebEngineView*>(page.Browser());
+  auto* view = page.Browser()->findChild<QWebEngineView*>();
   ASSERT_NE(view, nullptr);
   QSignalSpy loaded(view, &QWebEngineView::loadFinished);
   page.resize(1366, 768);
@@ -200,6 +200,50 @@ TEST_F(HomePage, TheSiteTabShowsTheListingSiteInTheBrowser) {
   EXPECT_FALSE(server.requests().isEmpty());
   QTest::qWait(500);
   KeepScreenshot(&page, "home_tab8");
+}
+
+// The address comes from the online service: only web pages are loaded.
+TEST(ListingSite, OnlyHttpAndHttpsAddressesAreShown) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://shenzhen.zufang.example/", "http://shenzhen.zufang.example/"},
+      {"https://a.example/list?p=1", "https://a.example/list?p=1"},
+      {" www.example.cn ", "http://www.example.cn"},
+      {"file:///etc/passwd", ""},
+      {"/etc/passwd", ""},
+      {"javascript:alert(1)", ""},
+      {"ftp://a.example/", ""},
+      {"data:text/html,<b>x</b>", ""},
+      {"", ""},
+  };
+  for (const auto& [text, shown] : cases)
+    EXPECT_EQ(ListingSiteUrl(QString::fromUtf8(text)).toString(), QString::fromUtf8(shown)) << text;
+}
+
+// Any other address leaves the page empty with a note, and no view runs without its sandbox:
+// as root the page is not shown and the note says why, whatever the address.
+TEST_F(HomePage, TheSiteTabRefusesNonWebAddressesAndRootWithANote) {
+  HttpTestServer server(HttpTestServer::Behaviour{});
+  home::TfrmMain_tp page(dm, ctr);
+  page.SetSiteSource([] { return QStringLiteral("file:///etc/passwd"); });
+  page.SelectTab(home::TfrmMain_tp::TabSite);
+  EXPECT_TRUE(home::BrowserNote(page.Browser()).startsWith(u("推荐网址不是网页地址（http 或 https），没有打开：file:///etc/passwd")))
+      << home::BrowserNote(page.Browser()).toStdString();
+  if (auto* view = page.Browser()->findChild<QWebEngineView*>()) {
+    EXPECT_NE(view->url().scheme(), QStringLiteral("file"));
+  }
+
+  page.SetSiteSource([&server] { return QStringLiteral("http://") + server.address() + QStringLiteral("/"); });
+  page.SelectTab(home::TfrmMain_tp::TabOffice);
+  page.SelectTab(home::TfrmMain_tp::TabSite);
+  if (!home::WebViewAllowed()) {
+    EXPECT_EQ(page.Browser()->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_TRUE(home::BrowserNote(page.Browser()).contains(u("以 root 身份运行时不显示网页")));
+    QTest::qWait(300);
+    EXPECT_TRUE(server.requests().isEmpty());
+  } else {
+    EXPECT_TRUE(home::BrowserNote(page.Browser()).isEmpty());
+  }
+  KeepScreenshot(&page, "home_tab8_note");
 }
 
 }  // namespace

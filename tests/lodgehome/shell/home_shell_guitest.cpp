@@ -1,9 +1,12 @@
 // lodgehome starts: the login by each role, the main window it leaves, and the dispatcher.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -17,7 +20,7 @@
 #include "cs_library/csAllClass.h"
 #include "lodgehome/engine/dm_home.h"
 #include "lodgehome/engine/home_functions.h"
-#include "common/houses/ufw_ui.h"
+#include "lodgehome/windows/ufw1_ui.h"
 #include "lodgehome/shell/home_houses_ui.h"
 #include "lodgehome/shell/home_shell_ui.h"
 #include "lodgehome/online/online_session.h"
@@ -155,7 +158,7 @@ TEST_F(HomeStart, TheEmployeeWorksInTheHouseWindowWithoutListingFields) {
   ASSERT_TRUE(login("ann", "pw", 0));
   shell->StartRun();
   ASSERT_NE(shell->homeWindow(), nullptr);
-  EXPECT_EQ(shell->homeWindow()->objectName(), "frmFw1");
+  EXPECT_NE(dynamic_cast<TfrmFw1*>(shell->homeWindow()), nullptr);
   EXPECT_EQ(dm->state.CurrentFunctionCode, 68);
   dm->state.CurrentFunctionCode = 2;
   shell->window().Action("act_base_maintp")->trigger();
@@ -244,6 +247,44 @@ TEST_F(HomeStart, TheLoginFetchesTheAccountsServiceSettingsOnlyForATypedAccount)
   EXPECT_EQ(opened, "frmFw_web");
   shell->window().Timer1()->stop();
   shell->SetOnlineSession(nullptr);  // the sessions end before the shell
+}
+
+// A service that cannot be reached, or answers too slowly, costs the login its limit at most;
+// the run goes on without it and the status bar says so once, until a login reaches it.
+TEST_F(HomeStart, AnUnreachableOrSlowServiceIsNotedOnceInTheStatusBar) {
+  remote::OnlineServer server;
+  remote::OnlineServer::Account account;
+  account.account = "landlord1";
+  account.password = "pw1";
+  account.city = u("深圳");
+  server.addAccount(account);
+  ASSERT_TRUE(server.start());
+  TclassFileBase files;
+  for (const auto& [key, value] : {std::pair<const char*, QString>{"server1", server.address()},
+                                   {"dk", QString::number(server.port())},
+                                   {"zjc", remote::OnlineServer::serverName()}})
+    files.WriteIniString(install.file("login.ini"), "login1", QLatin1String(key), value);
+  OnlineSession session(AppDir());
+  session.state().endpoint.loginTimeoutMs = 800;
+  shell->SetOnlineSession(&session);
+
+  server.setReplyDelay(300);
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(login("ann", "pw", 1, nullptr, "landlord1"));
+  EXPECT_LT(clock.elapsed(), 2500);
+  auto* note = shell->window().findChild<QLabel*>("StatusOnline");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(shell->window().ServiceNote(), kServiceUnreachableNote);
+  EXPECT_FALSE(note->isHidden());
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_TRUE(session.state().ServiceCity.isEmpty());
+
+  server.setReplyDelay(0);
+  ASSERT_TRUE(login("ann", "pw", 1, nullptr, "landlord1"));
+  EXPECT_EQ(session.state().ServiceCity, u("深圳"));
+  EXPECT_TRUE(note->isHidden());
+  shell->SetOnlineSession(nullptr);
 }
 
 TEST_F(HomeStart, TheToolBarHasItsButtonsInOrder) {

@@ -29,6 +29,7 @@
 #include "common/engine/settings.h"
 #include "lodgehome/engine/dm_home.h"
 #include "lodgehome/shell/home_houses_ui.h"
+#include "lodgehome/windows/ufw1_ui.h"
 #include "platform/report/default_templates.h"
 #include "platform/report/preview_ui.h"
 #include "common/shell/print_environment.h"
@@ -43,6 +44,7 @@ namespace {
 using testdata::u;
 using testsupport::child;
 using testsupport::click;
+using testsupport::trigger;
 
 // Let house A#101 (张三, deposit 500, paid 1300 at check-in, parking space P1) and vacant A#102.
 class HomeTenancyWindows : public DataModuleTest {
@@ -100,11 +102,6 @@ class HomeTenancyWindows : public DataModuleTest {
       if (grid->model()->index(r, 2).data().toString() == code) grid->selectRow(r);
     ASSERT_EQ(w->cdsFw.asString("code"), code);
   }
-  static void trigger(QWidget* w, const char* action) {
-    auto* a = w->findChild<QAction*>(QString::fromLatin1(action));
-    ASSERT_NE(a, nullptr) << action;
-    a->trigger();
-  }
 
   DmPrintEnvironment printEnvironment{dm};
   qlonglong let = 0, vacant = 0, stay = 0;
@@ -121,9 +118,8 @@ TEST_F(HomeTenancyWindows, HouseWindowCommandsOpenTheirWindowsAndComeBackTo14) {
     w->show();
     click(w, "btnAll");
     // lodgehome has no room change, tenant editing or change of tenant.
-    EXPECT_FALSE(child<QPushButton>(w, "btnRoomChange")->isVisible());
-    for (const char* hidden : {"mi_mnuEditTenant", "mi_mnuChangeTenant", "mi_btnRoomChange"})
-      EXPECT_FALSE(w->findChild<QAction*>(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    for (const char* gone : {"btnRoomChange", "mi_mnuEditTenant", "mi_mnuChangeTenant", "mi_btnRoomChange"})
+      EXPECT_EQ(w->findChild<QObject*>(QString::fromLatin1(gone)), nullptr) << gone;
 
     selectCode(w, "A#101");
     dialogs.onModal([&](QObject* booking) {
@@ -181,15 +177,15 @@ TEST_F(HomeTenancyWindows, HouseWindowCommandsOpenTheirWindowsAndComeBackTo14) {
     // The three prints of the stay, named by its id and with the product line.
     QString page;
     expectPrint("home_receipt.pdf", &page);
-    click(w, "btnPrintReceipt");
+    trigger(w, "mi_btnPrintReceipt");
     for (const QString& t : {u("单号：") + QString::number(stay), u("张三"), u("捌佰元整"), u("1300.00"), u("云栖宝(安居版)")})
       EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
     expectPrint("home_yajin.pdf", &page);
-    click(w, "btnPrintDeposit");
+    trigger(w, "mi_btnPrintDeposit");
     for (const QString& t : {u("单号：") + QString::number(stay), u("伍佰元整"), u("云栖宝(安居版)")})
       EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
     expectPrint("home_contract.pdf", &page);
-    click(w, "btnPrintContract");
+    trigger(w, "mi_btnPrintContract");
     for (const QString& t : {u("房屋租赁合同"), u("A#101"), u("云栖宝(安居版)")})
       EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
     EXPECT_FALSE(page.contains(u("禾川科技")));  // the house window prints no client company
@@ -198,7 +194,7 @@ TEST_F(HomeTenancyWindows, HouseWindowCommandsOpenTheirWindowsAndComeBackTo14) {
     selectCode(w, "A#102");
     trigger(w, "mi_btnExtraFee");
     EXPECT_EQ(dialogs.lastMessage(), u("A#102房号还没出租，不能补交费用，请核对！"));
-    click(w, "btnPrintReceipt");
+    trigger(w, "mi_btnPrintReceipt");
     EXPECT_EQ(dialogs.lastMessage(), u("没有数据打印"));
     trigger(w, "N5");
     EXPECT_EQ(dialogs.lastMessage(), u("A#102房号还没出租，不能做退房标志，请核对！"));
@@ -217,10 +213,14 @@ TEST_F(HomeTenancyWindows, EmployeeWindowWorksFromItsMenuUnderCode68) {
   for (bool* right : {&dm.state.RightDataOperation, &dm.state.RightBooking, &dm.state.RightExtraFees,
                       &dm.state.RightForceHouseChange, &dm.state.RightSettleCharges})
     *right = false;
-  std::unique_ptr<TfrmFw> w(MakeEmployeeHomeWindow(*GetCtrForm(), dm));
+  std::unique_ptr<TfrmFw1> w(MakeEmployeeHomeWindow(*GetCtrForm(), dm));
   EXPECT_EQ(dm.state.CurrentFunctionCode, 68);
   w->show();
   EXPECT_EQ(w->findChild<QGroupBox*>("grpListing"), nullptr);
+  // The caption over the list, the legend of its colours under it.
+  EXPECT_EQ(child<QLabel>(w.get(), "lblLevel")->text(), u("点鼠标右键，操作更加方便"));
+  EXPECT_TRUE(child<QLabel>(w.get(), "lblLegend")->isVisible());
+  EXPECT_EQ(w->findChild<QPushButton*>("mbCharges"), nullptr);  // no menu buttons here
   for (const char* shown : {"btnAdd", "btnPrintContract", "btnPrintReceipt", "btnSettings", "btnBuildings", "btnClients"})
     EXPECT_TRUE(child<QPushButton>(w.get(), shown)->isVisible()) << shown;
   for (const char* hidden : {"btnCheckin", "btnCheckout", "btnPrintDeposit", "btnBatch"})
@@ -409,6 +409,71 @@ TEST_F(HomeTenancyWindows, CheckinWithParkingAndCheckoutLookRight) {
   EXPECT_EQ(checkout.record().asString("cw_code"), "P1");
   testsupport::screenshot(&checkout, "home_checkout");
   checkout.hide();  // as its modal run ends, before the window goes
+}
+
+// lodgehome's check-out refunds one deposit total, the stay's deposit with those taken during the
+// stay: every edit of a box, the deposit box itself included, runs the refund rule on that total.
+TEST_F(HomeTenancyWindows, CheckoutKeepsTheDepositsTakenDuringTheStayThroughEveryEdit) {
+  Clock::setFixed(QDateTime(QDate(2024, 6, 10), QTime(9, 0)));
+  exec(QStringLiteral("update client_into set sbyj=1000,yj1=1000,startdate='2024-01-05' where id=%1").arg(stay));
+  exec(QStringLiteral("update baseinfo set yskye=30,expand13=20,expand18='房屋出租',z1='5' where id=%1").arg(let));
+  testdata::addExtraFee(conn(), let, "A#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 3, 1)}, {"yj", 200}});
+  dm.state.CurHouseId = QString::number(let);
+  dm.state.CurHouseCode = "A#101";
+  struct Case {
+    const char* box;   // the box left, nullptr for none
+    const char* text;  // nullptr: left as it shows
+    double deposit, refund;
+  };
+  // Deposit 1000 + 200 less TV fee 20, balance 30 and hot water 50 (10 units at 5).
+  const Case cases[] = {
+      {nullptr, nullptr, 1200, 1100},   // as the window opens
+      {"edt_yj", nullptr, 1200, 1100},  // Enter in the deposit box, unchanged
+      {"edt_yj", "1300", 1300, 1200},
+      {"edt_thfz", "100", 1200, 1000},
+      {"edt_rsfy", "60", 1200, 1090},
+      {"edt_dsf", "0", 1200, 1120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box ? c.box : "open");
+    TfrmSfTf checkout(dm);
+    dialogs.onModal([](QObject* readings) {
+      auto* previous = child<QLineEdit>(readings, "edt_uprs");
+      testsupport::type(readings, "edt_rs", QString::number(previous->text().toDouble() + 10));
+      click(readings, "btnOk");
+      return qobject_cast<QDialog*>(readings)->result();
+    });
+    ASSERT_TRUE(checkout.FormShow()) << dialogs.lastMessage().toStdString();
+    for (const char* four : {"edt_yj1", "edt_yj2", "edt_yj3", "edt_yj4"})
+      EXPECT_EQ(checkout.findChild<QLineEdit*>(QString::fromLatin1(four)), nullptr) << four;
+    ASSERT_NE(checkout.findChild<QLineEdit*>(QStringLiteral("edt_yj")), nullptr);  // the one deposit box
+    if (c.box) {
+      const QString text = c.text ? u(c.text) : child<QLineEdit>(&checkout, c.box)->text();
+      testsupport::type(&checkout, c.box, text);
+    }
+    EXPECT_EQ(child<QLineEdit>(&checkout, "edt_yj")->text(), QString::number(c.deposit));
+    EXPECT_EQ(child<QLabel>(&checkout, "lbl_tfje")->text(), QString::number(c.refund, 'f', 2));
+    checkout.hide();
+  }
+
+  // Saved after an Enter in the deposit box: the whole deposit and its refund with their capitals.
+  TfrmSfTf checkout(dm);
+  dialogs.onModal([](QObject* readings) {
+    auto* previous = child<QLineEdit>(readings, "edt_uprs");
+    testsupport::type(readings, "edt_rs", QString::number(previous->text().toDouble() + 10));
+    click(readings, "btnOk");
+    return qobject_cast<QDialog*>(readings)->result();
+  });
+  ASSERT_TRUE(checkout.FormShow());
+  testsupport::type(&checkout, "edt_yj", child<QLineEdit>(&checkout, "edt_yj")->text());
+  testsupport::screenshot(&checkout, "home_checkout_deposit");
+  click(&checkout, "BitBtn7");
+  db::Query tf(&conn());
+  tf.open("select yj,tfje,dxze from tf");
+  ASSERT_EQ(tf.recordCount(), 1);
+  EXPECT_EQ(tf.asMoney("yj"), Money::fromYuan(1200));
+  EXPECT_EQ(tf.asMoney("tfje"), Money::fromYuan(1100));
+  EXPECT_EQ(tf.asString("dxze"), u("壹仟壹佰元整"));
 }
 
 }  // namespace

@@ -205,11 +205,96 @@ TEST_F(HomeLedgerWindow, TheDailyReportQueriesByPaymentOrDueDate) {
   ASSERT_NE(report.findChild<QPushButton*>("BitBtn2"), nullptr);
   report.findChild<QPushButton*>("BitBtn2")->click();
   EXPECT_DOUBLE_EQ(received(), 4830);
-  // lodgehome's report has no deposit columns.
+}
+
+// A month of check-ins with deposits, one paid in part, a bill paid in part, a bill paid in
+// full, an extra fee with a deposit paid in part, a check-out, other expense and income and a parking fee: each day's columns
+// add up to its 合计金额, and the deposits show in the report's one deposit column as in the
+// ledger behind it.
+TEST_F(HomeLedgerWindow, EveryColumnOfTheDailyReportShowsItsMoneyAndTheyAddUp) {
+  db::Connection& c = *dm->connection();
+  const QDate july2(2025, 7, 2), july5(2025, 7, 5), july7(2025, 7, 7);
+  testdata::insertRow(c, "client_into", {{"fw_code", "A#201"}, {"glc", u("一处")}, {"kdrq", july2}, {"startdate", july2},
+                                         {"sbyj", 1500}, {"yj1", 1000}, {"yj2", 500}, {"yjfy", 3000}, {"rzds", 20},
+                                         {"rzqt", 30}, {"field1", 50}, {"hj", 4600}, {"ysje", 4600}, {"istrue", true}});
+  testdata::insertRow(c, "client_into", {{"fw_code", "A#202"}, {"glc", u("一处")}, {"kdrq", july2}, {"startdate", july2},
+                                         {"sbyj", 600}, {"yj1", 600}, {"yjfy", 2000}, {"hj", 2000}, {"ysje", 2600},
+                                         {"yskye", 600}, {"istrue", true}});
+  // Paid 1000 of 1220, 50 of it brought in; paid in full with a late fee.
+  testdata::insertRow(c, "cb", {{"fw_code", "A#101"}, {"glc", u("一处")}, {"thismonth", "202507"}, {"isover", true},
+                                {"fwzj", 1000}, {"ydfy", 120}, {"lsfy", 30}, {"dsf", 20}, {"up_yskye", 50},
+                                {"ysje", 1220}, {"ssje", 1000}, {"yskye", 220}, {"cldate", july5}});
+  testdata::insertRow(c, "cb", {{"fw_code", "A#105"}, {"glc", u("一处")}, {"thismonth", "202507"}, {"isover", true},
+                                {"fwzj", 700}, {"znj", 7}, {"ysje", 707}, {"ssje", 707}, {"yskye", 0}, {"cldate", july5}});
+  // An extra fee of 500 with 40 brought in, 400 of the 540 paid.
+  testdata::insertRow(c, "bfy", {{"code", "A#101"}, {"glc", u("一处")}, {"yj", 300}, {"fwzj", 200}, {"hj", 400},
+                                 {"up_yskye", 40}, {"yskye", 140}, {"expand9", july7}});
+  // Deposit 1000 back less rent 300, a penalty of 100 and electricity 50.
+  testdata::insertRow(c, "tf", {{"fw_code", "A#103"}, {"glc", u("一处")}, {"yj", 1000}, {"thfz", 300}, {"wyj", 100},
+                                {"ydfy", 50}, {"yskye", 0}, {"tfje", 550}, {"tfdate", july7}, {"cldate", july7}});
+  testdata::insertRow(c, "baseinfo", {{"flag", 23}, {"name", u("修理")}, {"expand12", 80}, {"expand9", july7}});
+  testdata::insertRow(c, "baseinfo", {{"flag", 8}, {"code", "A#101"}, {"expand12", 60}, {"expand9", july7}});
+  testdata::insertRow(c, "cw_sf", {{"cw_code", "P1"}, {"hj", 150}, {"expand9", july7}});
+
+  dm->settings.MeterNames = {u("热水"), u("冷水"), u("电"), u("燃气")};
+  dm->settings.FeeNameTv = u("电视费");
+  dm->settings.FeeNameOther = u("卫生费");
+  dm->settings.CustomFeeNames = {u("网费"), u("管理费"), u("停车费"), u("空调费"), u("垃圾费"), u("杂费")};
+  Tclass_ctr_form ctr;
+  TfrmStat_mx1 report(*dm, ctr);
+  report.show();
+  report.dtStart->setDate(QDate(2025, 7, 1));
+  report.dtEnd->setDate(QDate(2025, 7, 31));
+  report.BitBtn1Click();
   auto* grid = report.findChild<QTableView*>();
-  for (int c = 0; c < grid->model()->columnCount(); ++c)
-    if (grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(u("押金")))
-      EXPECT_TRUE(grid->isColumnHidden(c)) << c;
+  db::Query& q = report.Bill();
+  // The money columns that make up the amount due, other expense counted against it, each shown.
+  const QStringList parts = {"zj",     "cqgf",   "dj",     "wyj",    "rsf", "lsf", "df",  "mqf", "dsf", "qtf",
+                             "field1", "field2", "field3", "field4", "field5", "field6", "znj", "pcf", "wh"};
+  const Settings& st = dm->appSettings();
+  QStringList captions = {u("租金"), u("押金"), u("定金"), u("违约金")};
+  for (const QString& meter : st.MeterNames) captions << meter + u("费");
+  captions << st.FeeNameTv << st.FeeNameOther;
+  for (const QString& fee : st.CustomFeeNames) captions << fee;
+  captions << u("滞纳金") << u("其他收入") << u("其他支出");
+  QStringList shown;
+  for (int col = 0; col < grid->model()->columnCount(); ++col)
+    if (!grid->isColumnHidden(col)) shown << grid->model()->headerData(col, Qt::Horizontal).toString();
+  for (const QString& caption : captions) EXPECT_EQ(shown.count(caption), 1) << caption.toStdString();
+  ASSERT_EQ(q.recordCount(), 4);  // July 2nd, 5th and 7th, and the 7th of the money without office
+  Money allDue, deposits;
+  for (int r = 0; r < q.recordCount(); ++r) {
+    Money sum;
+    for (const QString& part : parts) {
+      const Money m = Money::fromYuan(q.valueAt(r, q.fieldIndex(part)).toDouble());
+      sum += part == "wh" ? Money() - m : m;
+    }
+    const Money due = Money::fromYuan(q.valueAt(r, q.fieldIndex("ysje")).toDouble());
+    EXPECT_EQ(sum, due) << r;
+    allDue += due;
+    deposits += Money::fromYuan(q.valueAt(r, q.fieldIndex("cqgf")).toDouble());
+  }
+  // Check-ins 4600 + 2600, bills 1170 + 707, extra fee 500, check-out -550, expense -80, income
+  // 60, parking 150; deposits 1500 + 600 + 300 - 1000.
+  EXPECT_EQ(allDue, Money::fromYuan(9157));
+  EXPECT_EQ(deposits, Money::fromYuan(1400));
+  const QString footer = report.Footer()->text();
+  EXPECT_TRUE(footer.contains(u("合计金额：9157.00"))) << footer.toStdString();
+  EXPECT_TRUE(footer.contains(u("押金：1400.00"))) << footer.toStdString();
+  EXPECT_TRUE(footer.contains(u("其他收入：210.00"))) << footer.toStdString();
+  EXPECT_TRUE(footer.contains(u("其他支出：80.00"))) << footer.toStdString();
+  EXPECT_FALSE(footer.contains(u("房屋押金"))) << footer.toStdString();
+  testsupport::screenshot(&report, "home_daily_report_july");
+
+  // The charge ledger behind the report holds the same deposits.
+  TfrmStat_mx ledger(*dm, dm->appSettings(), ctr);
+  ledger.dtStart->setDate(QDate(2025, 7, 1));
+  ledger.dtEnd->setDate(QDate(2025, 7, 31));
+  ledger.BitBtn22Click();
+  Money ledgerDeposits;
+  for (int r = 0; r < ledger.Bill().recordCount(); ++r)
+    ledgerDeposits += Money::fromYuan(ledger.Bill().valueAt(r, ledger.Bill().fieldIndex("cqgf")).toDouble());
+  EXPECT_EQ(ledgerDeposits, deposits);
 }
 
 // Every day of the daily report has its amount due less the previous balance, bills and

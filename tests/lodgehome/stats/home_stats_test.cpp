@@ -73,7 +73,7 @@ TEST_F(HomeStats, AFailingStatementRollsTheRebuildBackAndIsNamed) {
 
   ASSERT_TRUE(home::BuildMonthlyRoll(c, may).ok());
   c.executeNative("drop table tf");
-  EXPECT_TRUE(home::BuildMonthlyRoll(c, "202504").failed.startsWith(u("退房")));
+  EXPECT_TRUE(home::BuildMonthlyRoll(c, "202504").failed.startsWith(u("本月退房")));
   EXPECT_EQ(testdata::text(c, "select count(*) from cb1 where thismonth='202505'"), "6");
 }
 
@@ -96,6 +96,62 @@ TEST_F(HomeStats, MonthlyRollHasEveryHouseOnceWithItsBillCheckinAndCheckout) {
                               u("A#105|戊|700|0|||||40|0|一处"),
                               u("A#106||||||||20|20|一处")}));
   EXPECT_EQ(testdata::rowText(c, "select db1,db2,dbyl,fwzj,ydfy from cb1 where fw_code='A#101'"), "100/150/50/800/100");
+}
+
+// A house whose tenant left in the month and whose next tenant came in the same month: the
+// refund of the one who left stands on the house's line whatever made that line.
+TEST(HomeRoll, TheRefundOfAHouseThatChangedTenantStandsOnItsLine) {
+  struct Case {
+    const char* name;
+    bool billed;        // May's bill of the new tenant
+    bool newTenant;     // 李四 came in on 2024-05-25
+    QStringList lines;  // lxr|xzrq|xzje|tfrq|tfje|ysje
+  };
+  const std::vector<Case> cases = {
+      {"new tenant, no bill", false, true, {u("李四|2024-05-25|2300|2024-05-20|1000|")}},
+      {"new tenant and his bill", true, true, {u("李四|2024-05-25|2300|2024-05-20|1000|500")}},
+      {"left, nobody came", false, false, {u("张三|||2024-05-20|1000|")}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto db = testdata::freshDb();
+    db::Connection& c = *db;
+    testdata::insertRow(c, "baseinfo", {{"flag", 4}, {"code", "B#201"}, {"expand1", "30"}, {"bm_id", 1}});
+    testdata::insertRow(c, "client_into", {{"fw_code", "B#201"}, {"zkhname", u("张三")},
+                                           {"startdate", QDate(2024, 4, 1)}, {"kdrq", QDate(2024, 4, 1)},
+                                           {"hj", 1800}, {"istrue", false}});
+    testdata::insertRow(c, "tf", {{"fw_code", "B#201"}, {"lxr", u("张三")}, {"tfje", 1000},
+                                  {"tfdate", QDate(2024, 5, 20)}, {"cldate", QDate(2024, 5, 20)}});
+    if (k.newTenant)
+      testdata::insertRow(c, "client_into", {{"fw_code", "B#201"}, {"zkhname", u("李四")},
+                                             {"startdate", QDate(2024, 5, 25)}, {"kdrq", QDate(2024, 5, 25)},
+                                             {"hj", 2300}, {"istrue", true}});
+    if (k.billed)
+      testdata::insertRow(c, "cb", {{"fw_code", "B#201"}, {"lxr", u("李四")}, {"thismonth", "202405"},
+                                    {"isover", false}, {"ysje", 500}, {"fwzj", 500}});
+    const home::RollResult r = home::BuildMonthlyRoll(c, QStringLiteral("202405"));
+    ASSERT_TRUE(r.ok()) << r.failed.toStdString();
+    EXPECT_EQ(testdata::column(c, "select lxr+'|'+iif(isnull(xzrq),'',format(xzrq,'yyyy-mm-dd'))+'|'+"
+                                  "iif(isnull(xzje),'',cstr(xzje))+'|'+iif(isnull(tfrq),'',format(tfrq,'yyyy-mm-dd'))+'|'+"
+                                  "iif(isnull(tfje),'',cstr(tfje))+'|'+iif(isnull(ysje),'',cstr(ysje)) as r from cb1",
+                               "r"),
+              k.lines);
+  }
+}
+
+// Two check-outs of one house in a month without bill or check-in: each keeps its own line and
+// refund; the roll does not copy one refund over the other.
+TEST(HomeRoll, TwoCheckoutsOfOneHouseKeepTheirOwnRefunds) {
+  auto db = testdata::freshDb();
+  db::Connection& c = *db;
+  testdata::insertRow(c, "baseinfo", {{"flag", 4}, {"code", "B#201"}, {"bm_id", 1}});
+  testdata::insertRow(c, "tf", {{"fw_code", "B#201"}, {"lxr", u("张三")}, {"tfje", 1000},
+                                {"cldate", QDate(2024, 5, 3)}});
+  testdata::insertRow(c, "tf", {{"fw_code", "B#201"}, {"lxr", u("李四")}, {"tfje", 400},
+                                {"cldate", QDate(2024, 5, 28)}});
+  ASSERT_TRUE(home::BuildMonthlyRoll(c, QStringLiteral("202405")).ok());
+  EXPECT_EQ(testdata::column(c, "select lxr+'|'+cstr(tfje) as r from cb1 order by tfje", "r"),
+            (QStringList{u("李四|400"), u("张三|1000")}));
 }
 
 TEST_F(HomeStats, TheRollsCheckoutLookupHasItsIndex) {

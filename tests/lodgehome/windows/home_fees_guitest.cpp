@@ -301,4 +301,61 @@ TEST_F(HomeFeeWindows, TheLedgersParkingFeeOpensItsRecordWhereFeesAreTakenAndPri
   EXPECT_EQ(testdata::rowText(c(), "select gn,dz,fw_code from log1"), u("车位费用管理/新增/A#1"));
 }
 
+// An amount box that holds no number ("1O0" with the letter O) stops the save, names the box and
+// stores nothing; once it holds a number the same save goes through.
+TEST_F(HomeFeeWindows, AnAmountThatIsNoNumberIsNeverSavedAsZero) {
+  dm->state.CurHouseId = "7";
+  dm->state.CurHouseCode = "A#101";
+  dm->state.CurHouseBranch = u("一处");
+  dm->state.CurHouseBalance = "120";
+  dialogs.onModal([&](QObject* f) {
+    auto* entry = dynamic_cast<TfrmBfy1*>(f);
+    EXPECT_NE(entry, nullptr);
+    if (!entry) return 0;
+    entry->show();
+    type(entry, "fwzj", "500");
+    type(entry, "yj", u("1O00"));
+    click(entry, "btnSave");
+    EXPECT_EQ(dialogs.lastMessage(), u("押金输入不正确,请输入数值型!"));
+    EXPECT_EQ(q("select count(*) from bfy"), "0");
+    EXPECT_EQ(q("select yskye from baseinfo where id=7"), "120");
+    // Typed but never left: taken as leaving the box would.
+    child<QLineEdit>(entry, "yj")->setText("1000");
+    dialogs.onModal([](QObject*) { return 0; });  // the receipt
+    click(entry, "btnSave");
+    return 0;
+  });
+  ctr.OpenForm(formcode::kExtraFeeEntry, u("中途补交费用"));
+  EXPECT_EQ(testdata::rowText(c(), "select yj,fwzj,hj,yskye from bfy"), "1000/500/1620/0");
+
+  bool opened = false;
+  dialogs.onModal([&](QObject* f) {
+    auto* w = dynamic_cast<TfrmBfy_cw*>(f);
+    EXPECT_NE(w, nullptr);
+    if (!w) return 0;
+    opened = true;
+    w->show();
+    click(w, "btnAdd");
+    dialogs.onModal([](QObject* p) {
+      if (auto* picker = dynamic_cast<TfrmSel_fw_cw*>(p)) {
+        picker->show();
+        picker->Pick();
+      }
+      return 0;
+    });
+    click(w, "SpeedButton1");
+    type(w, "hj", u("1O0"));
+    click(w, "btnSave");
+    EXPECT_EQ(dialogs.lastMessage(), u("实收金额输入不正确,请输入数值型!"));
+    EXPECT_EQ(q("select count(*) from cw_sf"), "0");
+    EXPECT_TRUE(child<QPushButton>(w, "btnSave")->isEnabled());  // still editing, nothing lost
+    type(w, "hj", "100");
+    click(w, "btnSave");
+    return 0;
+  });
+  ctr.OpenForm(formcode::kParkingFeeRecords, u("车位费用管理"));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(testdata::rowText(c(), "select hj,dxze from cw_sf"), u("100/壹佰元整"));
+}
+
 }  // namespace

@@ -252,6 +252,9 @@ TEST_F(SchemaTest, FrequentLookupsSearchAnIndexOnAllTheirKeys) {
       {"SELECT * FROM client_into WHERE fw_id = 7 AND istrue = true", "(fw_id=? AND istrue=?)"},
       {"SELECT * FROM client_into WHERE istrue = true AND fw_code = '1#101'", "(fw_code=? AND istrue=?)"},
       {"SELECT max(id) FROM maxvalue WHERE tablename = 'cb'", "(tablename=?)"},
+      // The month's paid bills by reading date (reports by due date).
+      {"SELECT sum(ssje) FROM cb WHERE isover = 1 AND cbdatetime >= '2024-07-01' AND cbdatetime < '2024-08-01'",
+       "(isover=? AND cbdatetime>? AND cbdatetime<?)"},
   };
   for (const auto& [sql, search] : cases) {
     const QString plan = db_.rows(QStringLiteral("EXPLAIN QUERY PLAN %1").arg(sql)).join(' ');
@@ -324,6 +327,7 @@ void makeFirstVersion(RawDb& db) {
   db.exec("DROP INDEX cb_over_contract");
   db.exec("DROP INDEX cb_over_period");
   db.exec("DROP INDEX cb_over_paid");
+  db.exec("DROP INDEX cb_over_reading");
   for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
     db.exec(QStringLiteral("DROP INDEX %1").arg(index));
   for (const char* t : {"mon", "yb", "gz"}) {

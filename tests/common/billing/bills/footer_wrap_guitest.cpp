@@ -53,6 +53,21 @@ TEST(FooterWrap, BreaksOnlyBetweenItemsAndFollowsTheWidth) {
   bill::SetWrappedFooter(footer, items.first());
   EXPECT_EQ(footer->text(), items.first());
   window.hide();
+
+  // A footer filled before its window is first shown wraps to the window's width already, so that
+  // Qt's own wrapping never cuts a caption in the meantime.
+  QWidget later;
+  auto* laterLayout = new QVBoxLayout(&later);
+  auto* early = new QLabel(&later);
+  laterLayout->addWidget(early);
+  later.resize(700, 200);
+  bill::SetWrappedFooter(early, line);
+  const QStringList rows = early->text().split(QLatin1Char('\n'));
+  EXPECT_GT(rows.size(), 1);
+  for (const QString& row : rows) {
+    EXPECT_LE(early->fontMetrics().horizontalAdvance(row), 700) << row.toStdString();
+    for (const QString& item : row.split(QStringLiteral("    "))) EXPECT_TRUE(items.contains(item)) << item.toStdString();
+  }
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ using namespace bill;
 namespace {
 
 using testsupport::yuan;
-// A meter cost as an amount, whether the computation keeps it in fen or unrounded in yuan.
-Money amountOf(Money m) { return m; }
+// A meter cost, kept unrounded in yuan by the computation, as an amount.
 Money amountOf(double yuanAmount) { return Money::fromYuan(yuanAmount); }
 
 BillSettings homeSettings() {

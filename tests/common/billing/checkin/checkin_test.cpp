@@ -214,6 +214,53 @@ TEST_F(Checkin, SaveLetsTheHouseLinksTheClientAndPostsTheTenancy) {
 
 // The deposit total is the four deposits' sum from the opening on, whatever the house's own
 // total says, and the amounts due and received hold it.
+// The first period is paid until where its rent was charged to: a cycle of several months that
+// starts before its settlement day is charged the part month and n-1 whole months.
+TEST_F(Checkin, TheFirstPeriodIsPaidUntilWhereItsRentWasCharged) {
+  struct Case {
+    ProductKind product;
+    const char* cycle;
+    QDate start;
+    const char* settleDay;
+    QDate paidTo;
+  } cases[] = {
+      {ProductKind::Desk, "季度交租", QDate(2025, 3, 10), "15", QDate(2025, 5, 15)},
+      {ProductKind::Home, "季度交租", QDate(2025, 3, 10), "15", QDate(2025, 5, 15)},
+      {ProductKind::Home, "双月交租", QDate(2025, 3, 10), "15", QDate(2025, 4, 15)},
+      {ProductKind::Desk, "半年交租", QDate(2025, 3, 1), "5", QDate(2025, 8, 5)},
+      {ProductKind::Home, "年交租", QDate(2024, 2, 10), "31", QDate(2025, 1, 31)},
+      {ProductKind::Desk, "50年交租", QDate(2024, 6, 1), "12", QDate(2074, 5, 12)},
+      // A settlement day beyond the start month counts as its last day, as the charges count it.
+      {ProductKind::Desk, "季度交租", QDate(2025, 2, 27), "31", QDate(2025, 4, 30)},
+      {ProductKind::Desk, "季度交租", QDate(2025, 2, 28), "31", QDate(2025, 5, 31)},
+      // On or after the settlement day, at month end and for 月交租: a whole first month.
+      {ProductKind::Desk, "季度交租", QDate(2025, 3, 20), "15", QDate(2025, 6, 15)},
+      {ProductKind::Home, "季度交租", QDate(2025, 3, 15), "15", QDate(2025, 6, 15)},
+      {ProductKind::Desk, "季度交租", QDate(2025, 3, 10), "0", QDate(2025, 5, 31)},
+      {ProductKind::Home, "半年交租", QDate(2025, 1, 10), "00", QDate(2025, 7, 31)},
+      {ProductKind::Desk, "月交租", QDate(2025, 3, 10), "15", QDate(2025, 3, 15)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.cycle) + " " + k.start.toString(Qt::ISODate).toStdString() + " day " + k.settleDay);
+    setToday(k.start);
+    const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(k.product);
+    ASSERT_EQ(checkin::NewCheckinRow(dm, row, "7", policy), QString());
+    row.setValue("fwzj", 3000);
+    row.setValue("jfdate", QString::fromLatin1(k.settleDay));
+    row.setValue("jzlx", u(k.cycle));
+    ASSERT_EQ(checkin::CycleChanged(dm, row, policy), QString());
+    EXPECT_EQ(row.asDate("zjyxq"), k.paidTo);
+    EXPECT_EQ(row.asDate("zjyxq_zx"), k.paidTo);
+    // A date edit runs the same step.
+    row.setValue("zjyxq", QVariant());
+    ASSERT_EQ(checkin::ComputeDatesAndCharges(dm, row, policy), QString());
+    EXPECT_EQ(row.asDate("zjyxq"), k.paidTo);
+    if (k.start == QDate(2025, 3, 10) && QString(k.settleDay) == "15" && QString(k.cycle) == u("季度交租"))
+      EXPECT_EQ(row.asMoney("yjfy"), Money::fromYuan(6580.65));  // 2 months and 6 days of 31
+    row.cancel();
+  }
+}
+
 TEST_F(Checkin, TheOpeningTotalsHoldTheDepositsOfTheHouse) {
   testdata::updateRow(conn(), "baseinfo", 7, {{"expand4", "0"}, {"yj1", 1200}, {"yj2", 0}});
   open(row);

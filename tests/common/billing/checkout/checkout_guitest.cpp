@@ -14,6 +14,7 @@
 #include "grid_checks.h"
 #include "support/window_support.h"
 #include "common/billing/commands/house_commands_ui.h"
+#include "common/billing/payment/settle_ui.h"
 #include "common/billing/checkout/uhzh_ui.h"
 #include "common/billing/checkout/usftf1_ui.h"
 #include "common/billing/checkout/usftf_ui.h"
@@ -119,24 +120,43 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
   if (!dir.isEmpty()) QFile::copy(pdf, dir + "/Check-out.pdf");
 }
 
-TEST_F(CheckoutWindow, AnUnpaidBillKeepsTheRecordOpenAndGoesToPayment) {
+// A house with an open bill is not checked out; lodgedesk then opens the payment window on the
+// house's bills, lodgehome only says why.
+TEST_F(CheckoutWindow, AnUnpaidBillKeepsTheRecordOpenAndOnlyLodgedeskGoesToPayment) {
   testdata::Bill open;
   open.houseId = 7;
   open.houseCode = "1#101";
   testdata::addBill(conn(), open, {{"istrue", true}, {"rs", 5}, {"ls", 100}, {"df", 1000}, {"mq", 0}});
-  dm.state.CurHouseId = "7";
-  dm.state.CurHouseCode = "1#101";
-  TfrmSfTf window(dm);
-  dialogs.onModal([](QObject* form) {
-    click(form, "btnOk");
-    return qobject_cast<QDialog*>(form)->result();
-  });
-  ASSERT_TRUE(window.FormShow());
-  click(&window, "BitBtn7");
-  EXPECT_TRUE(dialogs.messages().contains(u("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!")));
-  EXPECT_EQ(window.record().state(), db::Query::State::Insert);
-  EXPECT_EQ(conn().scalar("select count(*) from tf").toInt(), 0);
-  EXPECT_EQ(dm.state.CurrentFunctionCode, 28);
+  QStringList paymentOpenedFor;
+  SetPaymentWindowOpener([&paymentOpenedFor](const QString& houseCode) { paymentOpenedFor << houseCode; });
+  const struct {
+    ProductKind product;
+    QStringList payment;
+    int functionAfter;
+  } cases[] = {{ProductKind::Desk, {"1#101"}, 28}, {ProductKind::Home, {}, 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+    dm.state.Product = c.product;
+    dm.state.CurHouseId = "7";
+    dm.state.CurHouseCode = "1#101";
+    dm.state.CurrentFunctionCode = 14;
+    paymentOpenedFor.clear();
+    dialogs.clear();
+    TfrmSfTf window(dm);
+    dialogs.onModal([](QObject* form) {
+      click(form, "btnOk");
+      return qobject_cast<QDialog*>(form)->result();
+    });
+    ASSERT_TRUE(window.FormShow());
+    click(&window, "BitBtn7");
+    EXPECT_EQ(dialogs.messages(), QStringList{u("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!")});
+    EXPECT_EQ(paymentOpenedFor, c.payment);
+    EXPECT_EQ(dm.state.CurrentFunctionCode, c.functionAfter);
+    EXPECT_EQ(window.record().state(), db::Query::State::Insert);
+    EXPECT_EQ(conn().scalar("select count(*) from tf").toInt(), 0);
+    EXPECT_EQ(conn().scalar("select count(*) from cb where isover=false and istrue=true").toInt(), 1);
+  }
+  SetPaymentWindowOpener(nullptr);
 }
 
 }  // namespace

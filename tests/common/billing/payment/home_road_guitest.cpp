@@ -73,7 +73,7 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
     return qobject_cast<QDialog*>(form)->result();
   });
   QString billPage, paidPage;
-  dialogs.onModal([](QObject* form) {
+  dialogs.onModal([this](QObject* form) {
     auto* window = dynamic_cast<TfrmSf*>(form);
     EXPECT_NE(window, nullptr);
     if (!window) return 0;
@@ -86,6 +86,18 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
     EXPECT_EQ(window->grid->model()->headerData(6, Qt::Horizontal).toString(), u("银行帐号"));
     EXPECT_EQ(window->grid->model()->index(0, 6).data().toString(), "6222-0001");
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1106.00");
+    // The detail panel shows the four meters' usages and the days overdue, none of them typed in.
+    const auto shown = [form](const char* column) {
+      QLineEdit* box = child<QLineEdit>(form, (std::string("edt_") + column).c_str());
+      EXPECT_TRUE(box && box->isReadOnly()) << column;
+      return box ? box->text() : QString();
+    };
+    EXPECT_EQ(shown("lsyl"), "10");
+    for (const char* usage : {"rsyl", "ydl", "mqyl"})
+      EXPECT_EQ(shown(usage), testdata::text(conn(), QStringLiteral("select %1 from cb where fw_id=7").arg(usage))) << usage;
+    click(form, "BitBtn6");  // the late fee: its days overdue shown as it stored them
+    EXPECT_FALSE(shown("qfday").isEmpty());
+    EXPECT_EQ(shown("qfday"), testdata::text(conn(), "select qfday from cb where fw_id=7"));
     // A renewal rent typed into the edited bill recomputes the month's rent and the total.
     click(form, "btnEdit");
     auto* renewal = child<QLineEdit>(form, "edtFwzjNew");

@@ -10,6 +10,8 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "grid_checks.h"
+#include "support/window_support.h"
+#include "common/billing/fees/batch_print.h"
 #include "common/billing/payment/u_mx_tp_ui.h"
 #include "common/billing/payment/settle_ui.h"
 #include "common/billing/bills/u_kd_ui.h"
@@ -126,6 +128,44 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
   EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
+// A change of payment type moves the bill's paid-until date to the engine's date, whatever the
+// settlement day: days 1 to 9 come from the engine unpadded.
+TEST_F(PaymentWindow, APaymentTypeChangeMovesThePaidUntilDateForEverySettlementDay) {
+  struct Case {
+    ProductKind product;
+    const char* from;
+    const char* to;
+    int settleDay;
+    QDate billDate, paidUntil, expected;
+  };
+  const Case cases[] = {
+      {ProductKind::Desk, "季度交租", "月交租", 5, QDate(2013, 11, 30), QDate(2014, 2, 9), QDate(2013, 12, 5)},
+      {ProductKind::Home, "季度交租", "月交租", 5, QDate(2013, 11, 30), QDate(2014, 2, 9), QDate(2013, 12, 5)},
+      {ProductKind::Desk, "月交租", "季度交租", 9, QDate(2024, 5, 10), QDate(2024, 6, 9), QDate(2024, 8, 9)},
+      {ProductKind::Home, "月交租", "双月交租", 1, QDate(2024, 1, 31), QDate(2024, 2, 1), QDate(2024, 3, 1)},
+      {ProductKind::Desk, "季度交租", "月交租", 20, QDate(2024, 5, 10), QDate(2024, 8, 20), QDate(2024, 5, 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.to) + " day " + std::to_string(c.settleDay));
+    dm.state.Product = c.product;
+    conn().execute(QStringLiteral("update cb set jzlx='%1',jfdate=%2,cbdatetime='%3',zjyxq='%4' where id=%5")
+                       .arg(u(c.from))
+                       .arg(c.settleDay)
+                       .arg(c.billDate.toString(Qt::ISODate), c.paidUntil.toString(Qt::ISODate))
+                       .arg(billId));
+    TfrmSf window(dm, bills);
+    typeAndLeave(&window, "edtFh", "1#1");
+    click(&window, "BitBtn5");
+    click(&window, "btnEdit");
+    window.RzDBComboBox1->setCurrentText(u(c.to));
+    Q_EMIT window.RzDBComboBox1->lineEdit()->editingFinished();
+    EXPECT_EQ(bills.asDate("zjyxq"), c.expected);
+    if (window.edtZjyxq) EXPECT_EQ(window.edtZjyxq->text(), c.expected.toString(Qt::ISODate));  // lodgehome shows it
+    click(&window, "btnSave");
+    EXPECT_EQ(billValue("zjyxq"), c.expected.toString(Qt::ISODate));
+  }
+}
+
 // The open bills' grid: the operator's hidden columns and the column chooser, the footer sums,
 // the rent period in yellow and an overdue bill in the alert colour, the rent-step panel.
 TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
@@ -150,6 +190,10 @@ TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
                               u("冷水费用：") + sum("lsfy"), u("电表费用：") + sum("ydfy"), u("滞纳金：") + sum("znj")})
     EXPECT_TRUE(footer.contains(part)) << part.toStdString() << " in " << footer.toStdString();
   EXPECT_TRUE(footer.contains(u("应收金额：1")));  // not empty: 1060 and more
+  // On a screen 1024 wide the sixteen sums wrap between items, never inside one.
+  window.resize(1024, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(testsupport::brokenFooterRows(child<QLabel>(&window, "lblFooter")), QStringList());
   // The page by client sums its columns the same way.
   window.pages->setCurrentIndex(1);
   const QString byClient = child<QLabel>(&window, "lblFooter")->text();
@@ -407,6 +451,62 @@ TEST_F(PaymentWindow, BillPrintsRenderToPdf) {
     ASSERT_TRUE(report::exportPdf(*prepared, pdf, &error)) << error.toStdString();
     EXPECT_GT(QFile(pdf).size(), 1000);
     testsupport::KeepReportSample(pdf);
+  }
+}
+
+// A bill printed before it is paid shows nothing received (the open bill keeps its amount
+// received equal to the amount due); once paid it shows what was received. lodgehome, which has no
+// shared meters, prints its bills without their lines and keeps every other box.
+TEST_F(PaymentWindow, AnOpenBillPrintsNothingReceivedAndLodgehomeHasNoSharedMeterLines) {
+  conn().execute("update cb set zj=1221, ysje=1221, ssje=1221, up_yskye=50 where id=" + QString::number(billId));
+  QString sql;
+  dm.BuildSql(24, QString::number(billId), QString(), true, sql);
+  const auto texts = [](const report::ReportTemplate& t) {
+    QStringList out;
+    for (const report::Band& b : t.bands)
+      for (const report::ReportObject& o : b.objects) out << o.text;
+    return out;
+  };
+  const auto receivedBox = [](const report::PreparedReport& r) {
+    for (const report::PlacedObject& o : r.pages.value(0).objects)
+      if (o.object->text == QLatin1String("[ssje]")) return o.text;
+    return QStringLiteral("no box");
+  };
+  const QStringList sharedMeters = {u("分摊水费："), "[ft_sf]", u("分摊电费："), "[ft_df]"};
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    const bool home = product == ProductKind::Home;
+    SCOPED_TRACE(home ? "lodgehome" : "lodgedesk");
+    const QString variant = home ? report::kHomeTemplates : QString();
+    for (const char* name : {"bill.frf", "bill2.frf", "bill3.frf"}) {
+      SCOPED_TRACE(name);
+      QString error;
+      const auto own = report::parseTemplate(report::defaultTemplate(QString::fromLatin1(name), variant), &error);
+      const auto desk = report::parseTemplate(report::defaultTemplate(QString::fromLatin1(name)), &error);
+      ASSERT_TRUE(own && desk) << error.toStdString();
+      QStringList expected = texts(*desk);
+      if (home)
+        for (const QString& line : sharedMeters) expected.removeOne(line);
+      QStringList shown = texts(*own);
+      shown.sort();
+      expected.sort();
+      EXPECT_EQ(shown, expected);
+    }
+    QString error;
+    const auto bill = report::parseTemplate(report::defaultTemplate(QStringLiteral("bill.frf"), variant), &error);
+    ASSERT_TRUE(bill) << error.toStdString();
+    for (const bool paid : {false, true}) {
+      conn().execute(QStringLiteral("update cb set isover=%1 where id=%2").arg(paid ? "true" : "false").arg(billId));
+      db::Query rows(&conn());
+      rows.open(sql);
+      ASSERT_EQ(rows.recordCount(), 1);
+      const report::PreparedReport prepared = report::prepare(*bill, *bill::BillPrintRows(rows, product));
+      EXPECT_EQ(receivedBox(prepared), paid ? QStringLiteral("1221.00") : QStringLiteral("0.00")) << paid;
+      EXPECT_TRUE(prepared.pageText(0).contains(QStringLiteral("1221.00")));  // the amount due stays
+      if (paid || !home) continue;
+      const QString pdf = install.file(QStringLiteral("unpaid-bill.pdf"));
+      ASSERT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
+      testsupport::KeepReportSample(pdf);
+    }
   }
 }
 
