@@ -18,6 +18,7 @@
 #include "common/billing/checkout/checkout.h"
 #include "common/billing/fees/extra_fee.h"
 #include "common/billing/payment/settle.h"
+#include "common/houses/house_records.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 #include "platform/core/paths.h"
@@ -28,7 +29,7 @@ namespace bench {
 namespace {
 
 // Raised whenever what the generator writes changes, so that an older cached file is not used.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 [[noreturn]] void fail(const QString& what) {
   std::fprintf(stderr, "large landlord file: %s\n", qPrintable(what));
@@ -190,13 +191,7 @@ struct Generator {
   void handOver(qlonglong houseId) {
     db::Query h(&c);
     h.open(QStringLiteral("select * from baseinfo where id=%1").arg(houseId));
-    AppState& st = dm.appState();
-    st.CurHouseId = h.asString(QStringLiteral("id"));
-    st.CurHouseCode = h.asString(QStringLiteral("code"));
-    st.CurHouseInnerCode = h.asString(QStringLiteral("dxze"));
-    st.CurHouseBranch = h.asString(QStringLiteral("expand30"));
-    st.CurHouseBalance = h.asString(QStringLiteral("yskye"));
-    st.CurHouseRentValidUntil = h.asDateTime(QStringLiteral("zjyxq"));
+    houses::HandOverHouse(dm.appState(), h);
   }
 
   // "退房" on the vacant share of the houses, their final readings as last read, nothing owed.

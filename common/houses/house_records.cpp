@@ -12,6 +12,17 @@
 
 namespace houses {
 
+void HandOverHouse(AppState& s, const db::Query& house) {
+  s.CurHouseId = house.asString(QStringLiteral("id"));
+  s.CurHouseCode = house.asString(QStringLiteral("code"));
+  s.CurHouseBranch = house.asString(QStringLiteral("expand30"));
+  s.CurHouseWaterMeter = house.asString(QStringLiteral("expand6"));
+  s.CurHouseElecMeter = house.asString(QStringLiteral("zdb"));
+  s.CurHouseInnerCode = house.asString(QStringLiteral("dxze"));
+  s.CurHouseBalance = house.asString(QStringLiteral("yskye"));
+  s.CurHouseRentValidUntil = house.asDateTime(QStringLiteral("zjyxq"));
+}
+
 namespace {
 
 const QString kSelectHouses = QStringLiteral("select * from baseinfo where flag=4");

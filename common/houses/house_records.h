@@ -121,6 +121,10 @@ QString ArrearsHousesSql(const QDate& today);
 bool SaveHouse(DataModule& dm, db::Query& house, BaseEditForm& form, const EditMemory& memory,
                const QString& houseTypeName, bool fromListTab, bool listingFields = true);
 
+// The house picker's hand-over: the house of the row (a select * of baseinfo flag 4) becomes the
+// current house of the window opened next, with its meters, balance and paid-until date.
+void HandOverHouse(AppState& state, const db::Query& house);
+
 // "删除": refuses a let house and one that is still referred to; otherwise the question.
 void DeleteHouse(DataModule& dm, db::Query& house);
 

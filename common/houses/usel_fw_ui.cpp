@@ -13,6 +13,7 @@
 #include "common/engine/doorcard.h"
 #include "common/engine/listutil.h"
 #include "common/houses/house_grid_ui.h"
+#include "common/houses/house_records.h"
 #include "platform/ui/dialogs.h"
 
 using namespace houses;
@@ -166,16 +167,6 @@ bool TfrmSel_fw::PickTyped(const QString& typed) {
 }
 
 void TfrmSel_fw::Pick() {
-  if (cdsFw.isOpen() && !cdsFw.isEmpty() && cdsFw.recNo() >= 0) {
-    AppState& s = dm_.appState();
-    s.CurHouseId = cdsFw.asString(QStringLiteral("id"));
-    s.CurHouseCode = cdsFw.asString(QStringLiteral("code"));
-    s.CurHouseBranch = cdsFw.asString(QStringLiteral("expand30"));
-    s.CurHouseWaterMeter = cdsFw.asString(QStringLiteral("expand6"));
-    s.CurHouseElecMeter = cdsFw.asString(QStringLiteral("zdb"));
-    s.CurHouseInnerCode = cdsFw.asString(QStringLiteral("dxze"));
-    s.CurHouseBalance = cdsFw.asString(QStringLiteral("yskye"));
-    s.CurHouseRentValidUntil = cdsFw.asDateTime(QStringLiteral("zjyxq"));
-  }
+  if (cdsFw.isOpen() && !cdsFw.isEmpty() && cdsFw.recNo() >= 0) houses::HandOverHouse(dm_.appState(), cdsFw);
   accept();
 }

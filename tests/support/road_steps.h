@@ -19,6 +19,7 @@
 #include "common/billing/payment/settle.h"
 #include "common/clients/client_records.h"
 #include "common/houses/ctr_baseinfo.h"
+#include "common/houses/house_records.h"
 #include "common/houses/u_df.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
@@ -51,15 +52,7 @@ inline QString houseId(DataModule& dm, const QString& code) {
 inline void handOver(DataModule& dm, const QString& house) {
   db::Query h(dm.connection());
   h.open(QStringLiteral("select * from baseinfo where flag=4 and code=") + db::quote(house));
-  AppState& st = dm.appState();
-  st.CurHouseId = h.asString("id");
-  st.CurHouseCode = h.asString("code");
-  st.CurHouseInnerCode = h.asString("dxze");
-  st.CurHouseBranch = h.asString("expand30");
-  st.CurHouseBalance = h.asString("yskye");
-  st.CurHouseWaterMeter = h.asString("expand6");
-  st.CurHouseElecMeter = h.asString("zdb");
-  st.CurHouseRentValidUntil = h.asDateTime("zjyxq");
+  houses::HandOverHouse(dm.appState(), h);
 }
 
 // "结算租金水电及收费" on the house: the bill of the month its rent runs to, with the cold-water
