@@ -66,6 +66,21 @@ struct HomeStart : ::testing::Test {
     shell = std::make_unique<home::HomeShell>(*dm, ctr);
   }
 
+  // A local service with the account landlord1 (password pw1, city 深圳), written into login.ini.
+  void startService(remote::OnlineServer& server) {
+    remote::OnlineServer::Account account;
+    account.account = "landlord1";
+    account.password = "pw1";
+    account.city = u("深圳");
+    server.addAccount(account);
+    ASSERT_TRUE(server.start());
+    TclassFileBase files;
+    for (const auto& [key, value] : {std::pair<const char*, QString>{"server1", server.address()},
+                                     {"dk", QString::number(server.port())},
+                                     {"zjc", remote::OnlineServer::serverName()}})
+      files.WriteIniString(install.file("login.ini"), "login1", QLatin1String(key), value);
+  }
+
   // Logs in through the dialog's widgets; role -1 chooses none. True when the dialog accepted.
   bool login(const QString& code, const QString& password, int role, QStringList* messages = nullptr,
              const QString& account = QString()) {
@@ -212,17 +227,7 @@ TEST_F(HomeStart, TheLoginKeepsTheOperatorAccountAndRoleForTheNextStart) {
 
 TEST_F(HomeStart, TheLoginFetchesTheAccountsServiceSettingsOnlyForATypedAccount) {
   remote::OnlineServer server;
-  remote::OnlineServer::Account account;
-  account.account = "landlord1";
-  account.password = "pw1";
-  account.city = u("深圳");
-  server.addAccount(account);
-  ASSERT_TRUE(server.start());
-  TclassFileBase files;
-  for (const auto& [key, value] : {std::pair<const char*, QString>{"server1", server.address()},
-                                   {"dk", QString::number(server.port())},
-                                   {"zjc", remote::OnlineServer::serverName()}})
-    files.WriteIniString(install.file("login.ini"), "login1", QLatin1String(key), value);
+  ASSERT_NO_FATAL_FAILURE(startService(server));
 
   OnlineSession skipped(AppDir());
   shell->SetOnlineSession(&skipped);
@@ -253,17 +258,7 @@ TEST_F(HomeStart, TheLoginFetchesTheAccountsServiceSettingsOnlyForATypedAccount)
 // the run goes on without it and the status bar says so once, until a login reaches it.
 TEST_F(HomeStart, AnUnreachableOrSlowServiceIsNotedOnceInTheStatusBar) {
   remote::OnlineServer server;
-  remote::OnlineServer::Account account;
-  account.account = "landlord1";
-  account.password = "pw1";
-  account.city = u("深圳");
-  server.addAccount(account);
-  ASSERT_TRUE(server.start());
-  TclassFileBase files;
-  for (const auto& [key, value] : {std::pair<const char*, QString>{"server1", server.address()},
-                                   {"dk", QString::number(server.port())},
-                                   {"zjc", remote::OnlineServer::serverName()}})
-    files.WriteIniString(install.file("login.ini"), "login1", QLatin1String(key), value);
+  ASSERT_NO_FATAL_FAILURE(startService(server));
   OnlineSession session(AppDir());
   session.state().endpoint.loginTimeoutMs = 800;
   shell->SetOnlineSession(&session);

@@ -434,15 +434,17 @@ TEST_F(HomeTenancyWindows, CheckoutKeepsTheDepositsTakenDuringTheStayThroughEver
       {"edt_rsfy", "60", 1200, 1090},
       {"edt_dsf", "0", 1200, 1120},
   };
+  // The check-out's final reading: ten hot-water units above the last one.
+  const auto tenHotWaterUnits = [](QObject* readings) {
+    auto* previous = child<QLineEdit>(readings, "edt_uprs");
+    testsupport::type(readings, "edt_rs", QString::number(previous->text().toDouble() + 10));
+    click(readings, "btnOk");
+    return qobject_cast<QDialog*>(readings)->result();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box ? c.box : "open");
     TfrmSfTf checkout(dm);
-    dialogs.onModal([](QObject* readings) {
-      auto* previous = child<QLineEdit>(readings, "edt_uprs");
-      testsupport::type(readings, "edt_rs", QString::number(previous->text().toDouble() + 10));
-      click(readings, "btnOk");
-      return qobject_cast<QDialog*>(readings)->result();
-    });
+    dialogs.onModal(tenHotWaterUnits);
     ASSERT_TRUE(checkout.FormShow()) << dialogs.lastMessage().toStdString();
     for (const char* four : {"edt_yj1", "edt_yj2", "edt_yj3", "edt_yj4"})
       EXPECT_EQ(checkout.findChild<QLineEdit*>(QString::fromLatin1(four)), nullptr) << four;
@@ -458,12 +460,7 @@ TEST_F(HomeTenancyWindows, CheckoutKeepsTheDepositsTakenDuringTheStayThroughEver
 
   // Saved after an Enter in the deposit box: the whole deposit and its refund with their capitals.
   TfrmSfTf checkout(dm);
-  dialogs.onModal([](QObject* readings) {
-    auto* previous = child<QLineEdit>(readings, "edt_uprs");
-    testsupport::type(readings, "edt_rs", QString::number(previous->text().toDouble() + 10));
-    click(readings, "btnOk");
-    return qobject_cast<QDialog*>(readings)->result();
-  });
+  dialogs.onModal(tenHotWaterUnits);
   ASSERT_TRUE(checkout.FormShow());
   testsupport::type(&checkout, "edt_yj", child<QLineEdit>(&checkout, "edt_yj")->text());
   testsupport::screenshot(&checkout, "home_checkout_deposit");
