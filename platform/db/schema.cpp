@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -289,8 +289,9 @@ const char* const kIndexes[] = {
     "CREATE INDEX cb_over_contract ON cb(isover, fw_code, hth, fwzj, cb_update, cldate)",
     // Settled bills by the end of their period (the bills that reach into a year).
     "CREATE INDEX cb_over_period ON cb(isover, zjyxq)",
-    // Settled bills by the day they were paid (the day's takings on the home page).
-    "CREATE INDEX cb_over_paid ON cb(isover, cldate)",
+    // Settled bills by the day they were paid (the day's takings on the home page), and those
+    // without a payment day by their reading date (the ledger dates them so).
+    "CREATE INDEX cb_over_paid ON cb(isover, cldate, cbdatetime)",
     // Settled bills by their reading date (the month's takings by due date).
     "CREATE INDEX cb_over_reading ON cb(isover, cbdatetime)",
     "CREATE INDEX cb_dj_h ON cb(dj_h)",
@@ -554,6 +555,9 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS tf_fw_code ON tf(fw_code, cldate)"), error);
     case 8:  // settled bills by their reading date
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_over_reading ON cb(isover, cbdatetime)"), error);
+    case 9:  // settled bills without a payment day by their reading date
+      return exec(h, QStringLiteral("DROP INDEX IF EXISTS cb_over_paid"), error) &&
+             exec(h, QStringLiteral("CREATE INDEX cb_over_paid ON cb(isover, cldate, cbdatetime)"), error);
     default:
       return true;
   }
@@ -609,6 +613,12 @@ bool writeStarterData(sqlite3* handle, QString* error) {
 }
 
 bool createWorkTables(sqlite3* handle, QString* error) {
+  // A year's charge ledger is tens of megabytes of work rows, emptied and refilled on every query:
+  // its pages stay in memory, and so does the rollback journal of a rebuild (the work tables die
+  // with the connection, so there is nothing to recover from a file).
+  if (!exec(handle, QStringLiteral("PRAGMA temp.cache_size=-64000"), error) ||
+      !exec(handle, QStringLiteral("PRAGMA temp.journal_mode=MEMORY"), error))
+    return false;
   for (const Table& table : tables()) {
     if (!isWorkTable(table.name)) continue;
     if (!exec(handle, createTableSql(table, "CREATE TEMP TABLE IF NOT EXISTS"), error)) return false;

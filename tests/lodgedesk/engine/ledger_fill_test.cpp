@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "common/engine/ledger_fill.h"
 #include "support/short_names.h"
@@ -150,4 +153,36 @@ TEST_F(Ledger, AFailedFillKeepsTheTableAsItWas) {
   for (const char* bad : {"2024031", "2024-03-01", "20241301", ""})
     EXPECT_THROW(ledger::FillLedgerByDocDate(*c, u(bad), QStringLiteral("20240331"), QString()), rent::InputError)
         << bad;
+}
+
+// The plan SQLite takes for a statement of the fill, its steps joined by " | ".
+QString planOf(db::Connection& c, const QString& jetSql) {
+  const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + c.translated(jetSql)).toUtf8();
+  sqlite3_stmt* st = nullptr;
+  QStringList steps;
+  if (sqlite3_prepare_v2(c.handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+    return QString::fromUtf8(sqlite3_errmsg(c.handle()));
+  while (sqlite3_step(st) == SQLITE_ROW) steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+  sqlite3_finalize(st);
+  return steps.join(QStringLiteral(" | "));
+}
+
+// A year's fill reads the paid bills of its days alone: by payment day those without one are
+// found by their reading date inside the payment-day index, never by a pass over every paid bill
+// by reading date; by due date through the reading-date index.
+TEST_F(Ledger, PaidBillsOfTheRangeAreFoundThroughOneIndex) {
+  const std::pair<ledger::DateBasis, const char*> cases[] = {
+      {ledger::DateBasis::Document, "cb_over_paid"}, {ledger::DateBasis::Period, "cb_over_reading"}};
+  for (const auto& [basis, index] : cases) {
+    const QStringList statements =
+        ledger::LedgerFillStatements(basis, QStringLiteral("20240101"), QStringLiteral("20241231"), QString());
+    const auto bills = std::find_if(statements.begin(), statements.end(),
+                                    [](const QString& sql) { return sql.contains(QStringLiteral(" from cb ")); });
+    ASSERT_NE(bills, statements.end());
+    const QStringList searches = planOf(*c, *bills).split(QStringLiteral(" | ")).filter(QStringLiteral("cb "));
+    ASSERT_FALSE(searches.isEmpty()) << bills->toStdString();
+    for (const QString& search : searches)
+      EXPECT_TRUE(search.startsWith(QStringLiteral("SEARCH cb USING INDEX ") + QLatin1String(index)))
+          << index << ": " << search.toStdString();
+  }
 }
