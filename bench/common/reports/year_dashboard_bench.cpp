@@ -1,8 +1,8 @@
 // The year's reports on the large landlord's file, min and median of three runs each: the year
 // dashboard's "分析数据" (rebuild of start_month_yw for this year) against the same statements on
 // raw SQLite (committed as the work commits), the charge ledger of the last twelve months (fill and list) by payment and by due
-// date, and the monthly charge report (月收费报表) of this year by payment and by due date, as
-// lodgedesk and as lodgehome (parking fees) build it.
+// date, each program with its own fill and list, and the monthly charge report (月收费报表) of
+// this year by payment and by due date, as lodgedesk and as lodgehome (parking fees) build it.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "common/reports/charge_reports.h"
 #include "common/reports/stat_mx.h"
 #include "common/reports/year_dashboard.h"
+#include "lodgehome/stats/home_ledger.h"
 #include "platform/db/db.h"
 #include "raw_replay.h"
 #include "statement_profile.h"
@@ -51,7 +52,15 @@ int main(int argc, char** argv) {
       const bench::Runs ledgerRuns = bench::timeRuns(3, [&] {
         QElapsedTimer t;
         t.start();
-        ledger::FillLedger(*c, f, byDueDate, nullptr);
+        if (product == ProductKind::Home) {
+          const QString first = from.toString(QStringLiteral("yyyyMMdd")), last = today.toString(QStringLiteral("yyyyMMdd"));
+          if (byDueDate)
+            homeledger::FillLedgerByPeriodDate(*c, first, last);
+          else
+            homeledger::FillLedgerByDocDate(*c, first, last);
+        } else {
+          ledger::FillLedger(*c, f, byDueDate, nullptr);
+        }
         fillMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
         db::Query list(c.get());
         list.open(ledger::LedgerListSql(f, product));
