@@ -172,7 +172,17 @@ class FileSnapshot {
   ~FileSnapshot() { sqlite3_close(copy_); }
   FileSnapshot(const FileSnapshot&) = delete;
   FileSnapshot& operator=(const FileSnapshot&) = delete;
-  void restore(sqlite3* h) const { copy(copy_, h); }
+  // The file as it was, its log copied back and emptied, as a program finds it when it opens the file.
+  void restore(sqlite3* h) const {
+    copy(copy_, h);
+    int rc;
+    while ((rc = sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr)) == SQLITE_BUSY)
+      sqlite3_sleep(10);
+    if (rc != SQLITE_OK) {
+      std::fprintf(stderr, "copy of the data file: %s\n", sqlite3_errmsg(h));
+      std::exit(1);
+    }
+  }
 
  private:
   static void copy(sqlite3* from, sqlite3* to) {
