@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/engine/rent_periods.h"
+#include "common/engine/startup.h"
 #include "platform/db/db.h"
 
 namespace ledger {
@@ -12,31 +13,16 @@ namespace {
 
 using Columns = std::vector<std::pair<QString, QString>>;  // dzday column, source expression
 
-// One insert-select into dzday.
-struct Kind {
-  QString czy;            // kind of document
-  QString table;
-  QString condition;      // row condition, may be empty
-  QString dateColumn;     // date that selects and dates the row
-  QString filterColumn;   // house code column the filter applies to; empty = no filter
-  // Records that agree in every grouped column merge into one row with summed amounts; empty
-  // for the documents with an id, where each source row is one ledger row.
-  QString groupBy;
-  bool groupByDate;       // the date text ends the group
-  Columns columns;
-  // The date of a row whose dateColumn is empty; empty when every row has its date.
-  QString undatedColumn = QString();
-};
-
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-// A date column as "yyyymmdd" text, inside the SQL (the database layer runs this idiom as one
-// function call).
-QString dateText(const QString& column) {
-  return QStringLiteral(
-             "Cstr(year(%1))+Cstr(iif(cint(month(%1))<10,'0'+cstr(month(%1)),cstr(month(%1))))+"
-             "Cstr(iif(cint(day(%1))<10,'0'+cstr(day(%1)),cstr(day(%1))))")
-      .arg(column);
+// One of lodgedesk's kinds: every row carries its document's number, upload and review marks.
+LedgerSource kind(const char* czy, const char* table, const QString& condition, const QString& date,
+                  const QString& filterColumn, const QString& groupBy, bool groupByDate, const Columns& columns,
+                  const QString& undatedDate = QString()) {
+  Columns all{{s("dh"), s("dj_h")},         {s("is_scxz"), s("is_scxz")}, {s("scxz_rq"), s("scxz_rq")},
+              {s("dj_dir"), s("dj_dir")},   {s("js_man"), s("js_man")},   {s("js_date"), s("js_date")}};
+  all.insert(all.end(), columns.begin(), columns.end());
+  return {db::quote(s(czy)), s(table), condition, date, date, undatedDate, filterColumn, groupBy, groupByDate, all};
 }
 
 Columns fees() {
@@ -51,10 +37,9 @@ Columns operator+(Columns a, const Columns& b) {
   return a;
 }
 
-Kind checkins(DateBasis basis) {
-  return {s("入住"), s("client_into"), QString(),
-          basis == DateBasis::Document ? s("kdrq") : s("startdate"), s("fw_code"),
-          QString(), false,
+LedgerSource checkins(DateBasis basis) {
+  return kind("入住", "client_into", QString(), basis == DateBasis::Document ? s("kdrq") : s("startdate"),
+              s("fw_code"), QString(), false,
           Columns{{s("fw_id"), s("sflx_type")},
                   {s("fw_code"), s("fw_code")},
                   {s("memo1"), s("Cstr(startdate)+'至'+Cstr(zjyxq_zx)+'租金、'+iif(isnull(memo),'',memo)")},
@@ -79,13 +64,13 @@ Kind checkins(DateBasis basis) {
                       {s("yj1"), s("yj1")},
                       {s("yj2"), s("yj2")},
                       {s("yj3"), s("yj3")},
-                      {s("yj4"), s("yj4")}}};
+                      {s("yj4"), s("yj4")}});
 }
 
 const char* kBaseinfoGroup = "is_scxz,scxz_rq,dj_dir,dj_h,zdb,expand24,js_man,js_date,expand20,";
 
-Kind expenses() {
-  return {s("其他支出"), s("baseinfo"), s("flag=23"), s("expand9"), QString(),
+LedgerSource expenses() {
+  return kind("其他支出", "baseinfo", s("flag=23"), s("expand9"), QString(),
           s(kBaseinfoGroup) + s("name,expand2,expand9"), false,
           Columns{{s("fw_code"), s("name")},
                   {s("memo1"), s("expand20")},
@@ -93,11 +78,11 @@ Kind expenses() {
                   {s("ssje"), s("-sum(expand12)")},
                   {s("ysje"), s("-sum(expand12)")},
                   {s("sfr"), s("zdb")},
-                  {s("zcxm"), s("sum(expand12)")}}};
+                  {s("zcxm"), s("sum(expand12)")}});
 }
 
-Kind otherIncome() {
-  return {s("其他收入"), s("baseinfo"), s("flag=8"), s("expand9"), s("code"),
+LedgerSource otherIncome() {
+  return kind("其他收入", "baseinfo", s("flag=8"), s("expand9"), s("code"),
           s(kBaseinfoGroup) + s("expand3,code,expand30,expand9"), false,
           Columns{{s("fw_code"), s("code")},
                   {s("memo1"), s("expand20")},
@@ -107,10 +92,10 @@ Kind otherIncome() {
                   {s("ssje"), s("sum(expand12)")},
                   {s("ysje"), s("sum(expand12)")},
                   {s("sfr"), s("zdb")},
-                  {s("srxm"), s("sum(expand12)")}}};
+                  {s("srxm"), s("sum(expand12)")}});
 }
 
-Kind bookings(bool taken) {
+LedgerSource bookings(bool taken) {
   Columns c{{s("fw_code"), s("code")},     {s("memo1"), s("expand20")},
             {s("khname"), s("name")},      {s("glc"), s("expand30")},
             {s("dj"), s("sum(expand12)")}, {s("ssje"), s("sum(expand12)")},
@@ -119,11 +104,11 @@ Kind bookings(bool taken) {
     c.emplace_back(s("srxm"), s("sum(expand12)"));
   else
     c.emplace_back(s("zcxm"), s("-sum(expand12)"));
-  return {s("定金"), s("baseinfo"), taken ? s("flag=29 and expand12>=0") : s("flag=29 and expand12<0"),
-          s("expand9"), s("code"), s(kBaseinfoGroup) + s("code,name,expand30"), true, c};
+  return kind("定金", "baseinfo", taken ? s("flag=29 and expand12>=0") : s("flag=29 and expand12<0"),
+              s("expand9"), s("code"), s(kBaseinfoGroup) + s("code,name,expand30"), true, c);
 }
 
-Kind checkouts(bool rentOwed) {
+LedgerSource checkouts(bool rentOwed) {
   Columns c = Columns{{s("fw_id"), s("sflx_type")},
                       {s("fw_code"), s("fw_code")},
                       {s("memo1"), s("memo")},
@@ -150,14 +135,13 @@ Kind checkouts(bool rentOwed) {
                       {s("yj2"), s("-yj2")},
                       {s("yj3"), s("-yj3")},
                       {s("yj4"), s("-yj4")}};
-  return {s("退房"), s("tf"), rentOwed ? s("thfz>=0") : s("thfz<0"), s("tfdate"), s("fw_code"),
-          QString(), false, c};
+  return kind("退房", "tf", rentOwed ? s("thfz>=0") : s("thfz<0"), s("tfdate"), s("fw_code"), QString(), false, c);
 }
 
-Kind bills(DateBasis basis) {
+LedgerSource bills(DateBasis basis) {
   // A paid bill without a payment date is dated by its reading date; cb itself is not changed.
   const bool byPayment = basis == DateBasis::Document;
-  return {s("收租水电"), s("cb"), s("isover=true"), byPayment ? s("cldate") : s("cbdatetime"), s("fw_code"),
+  return kind("收租水电", "cb", s("isover=true"), byPayment ? s("cldate") : s("cbdatetime"), s("fw_code"),
           QString(), false,
           Columns{{s("fw_id"), s("sflx_type")},
                   {s("fw_code"), s("fw_code")},
@@ -183,10 +167,10 @@ Kind bills(DateBasis basis) {
                       {s("fwzj_new"), s("fwzj_new")},
                       {s("sfr"), s("oprman_sf")},
                       {s("srxm"), s("ssje")}},
-          byPayment ? s("cbdatetime") : QString()};
+          byPayment ? s("cbdatetime") : QString());
 }
 
-Kind extraFees(bool received) {
+LedgerSource extraFees(bool received) {
   Columns c = Columns{{s("fw_id"), s("sflx_type")},
                       {s("fw_code"), s("code")},
                       {s("memo1"), s("expand20")},
@@ -216,8 +200,7 @@ Kind extraFees(bool received) {
     c.emplace_back(s("srxm"), s("hj"));
   else
     c.emplace_back(s("zcxm"), s("-hj"));
-  return {s("中途补费"), s("bfy"), received ? s("hj>=0") : s("hj<0"), s("expand9"), s("code"),
-          QString(), false, c};
+  return kind("中途补费", "bfy", received ? s("hj>=0") : s("hj<0"), s("expand9"), s("code"), QString(), false, c);
 }
 
 // A "yyyymmdd" bound as a date literal; the upper bound is the day after, compared with "<",
@@ -227,15 +210,14 @@ QString dateLiteral(const QString& yyyymmdd, int addDays = 0) {
   return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
 }
 
-QString insertSelect(const Kind& k, const QString& from, const QString& to, const QString& filter) {
-  QStringList targets{s("thismonth"), s("czy"), s("dh"), s("is_scxz"), s("scxz_rq"),
-                      s("dj_dir"),    s("js_man"), s("js_date")};
-  const QString dated = k.undatedColumn.isEmpty()
-                            ? k.dateColumn
-                            : QStringLiteral("iif(isnull(%1),%2,%1)").arg(k.dateColumn, k.undatedColumn);
-  const QString date = dateText(dated);
-  QStringList values{date, db::quote(k.czy), s("dj_h"), s("is_scxz"), s("scxz_rq"),
-                     s("dj_dir"), s("js_man"), s("js_date")};
+QString insertSelect(const LedgerSource& k, const QString& from, const QString& to, const QString& filter) {
+  const QString dated = k.undatedDate.isEmpty()
+                            ? k.documentDate
+                            : QStringLiteral("iif(isnull(%1),%2,%1)").arg(k.documentDate, k.undatedDate);
+  // The yyyymmdd text inside the SQL (the database layer runs this idiom as one function call).
+  const QString date = SqlDate8(dated);
+  QStringList targets{s("thismonth"), s("czy")};
+  QStringList values{date, k.czy};
   for (const auto& [column, expr] : k.columns) {
     targets << column;
     values << expr;
@@ -246,14 +228,14 @@ QString insertSelect(const Kind& k, const QString& from, const QString& to, cons
     return column + s(">=") + dateLiteral(from) + s(" and ") + column + s("<") + dateLiteral(to, 1);
   };
   QStringList conditions;
-  if (k.undatedColumn.isEmpty()) {
+  if (k.undatedDate.isEmpty()) {
     if (!k.condition.isEmpty()) conditions << k.condition;
-    conditions << inRange(k.dateColumn);
+    conditions << inRange(k.selectDate);
   } else {
     // The dated rows and the undated ones as two ranges, so that an index on each date serves.
-    const QString kind = k.condition.isEmpty() ? QString() : k.condition + s(" and ");
-    conditions << s("((") + kind + inRange(k.dateColumn) + s(") or (") + kind + s("isnull(") + k.dateColumn +
-                      s(") and ") + inRange(k.undatedColumn) + s("))");
+    const QString rows = k.condition.isEmpty() ? QString() : k.condition + s(" and ");
+    conditions << s("((") + rows + inRange(k.selectDate) + s(") or (") + rows + s("isnull(") + k.selectDate +
+                      s(") and ") + inRange(k.undatedDate) + s("))");
   }
   if (!filter.isEmpty() && !k.filterColumn.isEmpty())
     conditions << k.filterColumn + s(" like ") + db::quote(s("%") + filter + s("%"));
@@ -274,36 +256,38 @@ void checkBound(const QString& bound) {
     throw rent::InputError(QStringLiteral("日期\"%1\"不正确，应为yyyymmdd!").arg(bound));
 }
 
-void fill(db::Connection& connection, DateBasis basis, const QString& from, const QString& to,
-          const QString& houseFilter) {
-  const QStringList statements = LedgerFillStatements(basis, from, to, houseFilter);
+}  // namespace
+
+QStringList LedgerFillStatements(const std::vector<LedgerSource>& kinds, const QString& from, const QString& to,
+                                 const QString& houseFilter) {
+  checkBound(from);
+  checkBound(to);
+  QStringList statements{s("delete * from dzday")};
+  for (const LedgerSource& k : kinds) statements << insertSelect(k, from, to, houseFilter);
+  return statements;
+}
+
+void RunLedgerFill(db::Connection& connection, const QStringList& statements) {
   db::Transaction transaction(connection);
   for (const QString& sql : statements) connection.execute(sql);
   transaction.commit();
 }
 
-}  // namespace
-
 QStringList LedgerFillStatements(DateBasis basis, const QString& from, const QString& to,
                                  const QString& houseFilter) {
-  checkBound(from);
-  checkBound(to);
-  const Kind kinds[] = {checkins(basis), expenses(),      otherIncome(),   bookings(true),
-                        bookings(false), checkouts(true), checkouts(false), bills(basis),
-                        extraFees(true), extraFees(false)};
-  QStringList statements{s("delete * from dzday")};
-  for (const Kind& k : kinds) statements << insertSelect(k, from, to, houseFilter);
-  return statements;
+  return LedgerFillStatements({checkins(basis), expenses(), otherIncome(), bookings(true), bookings(false),
+                               checkouts(true), checkouts(false), bills(basis), extraFees(true), extraFees(false)},
+                              from, to, houseFilter);
 }
 
 void FillLedgerByDocDate(db::Connection& connection, const QString& from, const QString& to,
                          const QString& houseFilter) {
-  fill(connection, DateBasis::Document, from, to, houseFilter);
+  RunLedgerFill(connection, LedgerFillStatements(DateBasis::Document, from, to, houseFilter));
 }
 
 void FillLedgerByPeriodDate(db::Connection& connection, const QString& from, const QString& to,
                             const QString& houseFilter) {
-  fill(connection, DateBasis::Period, from, to, houseFilter);
+  RunLedgerFill(connection, LedgerFillStatements(DateBasis::Period, from, to, houseFilter));
 }
 
 }  // namespace ledger

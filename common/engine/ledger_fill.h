@@ -5,6 +5,8 @@
 // filters, sums and orderings.
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -17,7 +19,34 @@ namespace ledger {
 // cbdatetime). Other documents are dated by their record date in both.
 enum class DateBasis { Document, Period };
 
-// The statements of one fill, in the order they run: the delete, then one insert-select per
+// One kind of ledger row: an insert-select into dzday from one money table. Each program lists
+// its own kinds; the statements are built and run here for both.
+struct LedgerSource {
+  QString czy;           // the kind, as an SQL expression
+  QString table;
+  QString condition;     // row condition, may be empty
+  QString selectDate;    // the date that selects the rows
+  QString documentDate;  // the date thismonth is made of
+  // The date of a row whose selectDate is empty, for both; empty when every row has its date.
+  QString undatedDate;
+  QString filterColumn;  // house code column the house filter applies to; empty = no filter
+  // Records that agree in every grouped column merge into one row with summed amounts; empty
+  // where each source row is one ledger row.
+  QString groupBy;
+  bool groupByDate = false;  // the date text ends the group
+  std::vector<std::pair<QString, QString>> columns;  // dzday column, source expression
+};
+
+// The statements of a fill from the kinds: the delete, then one insert-select per kind. From and
+// to are "yyyymmdd", both inclusive; the house filter is empty or a part of a house code. Throws
+// rent::InputError for bounds that are not eight-digit dates.
+QStringList LedgerFillStatements(const std::vector<LedgerSource>& kinds, const QString& from, const QString& to,
+                                 const QString& houseFilter);
+// Runs a fill's statements in one transaction: on any failure db::Error is thrown and dzday
+// keeps what it held.
+void RunLedgerFill(db::Connection& connection, const QStringList& statements);
+
+// The statements of lodgedesk's fill, in the order they run: the delete, then one insert-select per
 // kind of row. From and to are "yyyymmdd", both inclusive; the house filter is empty or a part
 // of a house code. Throws rent::InputError for bounds that are not eight-digit dates.
 QStringList LedgerFillStatements(DateBasis basis, const QString& from, const QString& to,

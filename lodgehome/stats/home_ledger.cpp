@@ -1,11 +1,8 @@
 #include "lodgehome/stats/home_ledger.h"
 
-#include <QDate>
 #include <utility>
 #include <vector>
 
-#include "common/engine/rent_periods.h"
-#include "common/engine/startup.h"
 #include "platform/db/db.h"
 
 namespace homeledger {
@@ -25,6 +22,14 @@ struct Source {
   const char* groupBy;
   Columns columns;
 };
+
+ledger::LedgerSource ledgerSource(const Source& k) {
+  std::vector<std::pair<QString, QString>> columns;
+  for (const auto& [column, expr] : k.columns) columns.emplace_back(QString::fromUtf8(column), QString::fromUtf8(expr));
+  return {k.czy, QLatin1String(k.table), QLatin1String(k.condition), QLatin1String(k.selectDate),
+          QLatin1String(k.documentDate), QString(), QString(), QLatin1String(k.groupBy), *k.groupBy != 0,
+          std::move(columns)};
+}
 
 const Columns kFees = {{"field1", "field1"}, {"field2", "field2"}, {"field3", "field3"},
                        {"field4", "field4"}, {"field5", "field5"}, {"field6", "field6"}};
@@ -93,57 +98,20 @@ std::vector<Source> sources(DateBasis basis) {
   };
 }
 
-QDate day(const QString& yyyymmdd) {
-  const QDate d = QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd"));
-  if (yyyymmdd.size() != 8 || !d.isValid())
-    throw rent::InputError(QStringLiteral("日期\"%1\"不正确，应为yyyymmdd!").arg(yyyymmdd));
-  return d;
-}
-
-QString literal(const QDate& d) { return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#'); }
-
 }  // namespace
 
 QStringList LedgerFillStatements(DateBasis basis, const QString& from, const QString& to) {
-  const QDate first = day(from), last = day(to);
-  QStringList statements{QStringLiteral("delete * from dzday")};
-  for (const Source& s : sources(basis)) {
-    const QString date = SqlDate8(QLatin1String(s.documentDate));
-    QStringList targets{QStringLiteral("thismonth"), QStringLiteral("czy")};
-    QStringList values{date, s.czy};
-    for (const auto& [column, expr] : s.columns) {
-      targets << QLatin1String(column);
-      values << QString::fromUtf8(expr);
-    }
-    // The days of the range by the date itself, so a time of day on the last day still counts.
-    QStringList where;
-    if (*s.condition) where << QLatin1String(s.condition);
-    where << QLatin1String(s.selectDate) + QStringLiteral(">=") + literal(first)
-          << QLatin1String(s.selectDate) + QStringLiteral("<") + literal(last.addDays(1));
-    QString sql = QStringLiteral("insert into dzday(") + targets.join(QLatin1Char(',')) + QStringLiteral(") select ") +
-                  values.join(QLatin1Char(',')) + QStringLiteral(" from ") + QLatin1String(s.table) +
-                  QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    if (*s.groupBy) sql += QStringLiteral(" group by ") + QLatin1String(s.groupBy) + QLatin1Char(',') + date;
-    statements << sql;
-  }
-  return statements;
+  std::vector<ledger::LedgerSource> kinds;
+  for (const Source& k : sources(basis)) kinds.push_back(ledgerSource(k));
+  return ledger::LedgerFillStatements(kinds, from, to, QString());
 }
-
-namespace {
-void fill(db::Connection& connection, DateBasis basis, const QString& from, const QString& to) {
-  const QStringList statements = LedgerFillStatements(basis, from, to);
-  db::Transaction transaction(connection);
-  for (const QString& sql : statements) connection.execute(sql);
-  transaction.commit();
-}
-}  // namespace
 
 void FillLedgerByDocDate(db::Connection& connection, const QString& from, const QString& to) {
-  fill(connection, DateBasis::Document, from, to);
+  ledger::RunLedgerFill(connection, LedgerFillStatements(DateBasis::Document, from, to));
 }
 
 void FillLedgerByPeriodDate(db::Connection& connection, const QString& from, const QString& to) {
-  fill(connection, DateBasis::Period, from, to);
+  ledger::RunLedgerFill(connection, LedgerFillStatements(DateBasis::Period, from, to));
 }
 
 }  // namespace homeledger
