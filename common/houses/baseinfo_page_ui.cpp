@@ -230,7 +230,7 @@ void BaseinfoPage::refreshList() {
   if (kind_.amountSum && any) {
     Money sum;
     for (int r = 0; r < dataset_.recordCount(); ++r)
-      sum += Money::fromVariant(dataset_.valueAt(r, dataset_.fieldIndex(QStringLiteral("expand12"))));
+      sum += dataset_.moneyAt(r, dataset_.fieldIndex(QStringLiteral("expand12")));
     footer += QStringLiteral("    金额合计：") + sum.toText();
   }
   footer_->setText(footer);

@@ -347,7 +347,7 @@ void TfrmStat_mx::updateFooter() {
   }
   Money penalties;
   const int wyj = cdsBill.isOpen() ? cdsBill.fieldIndex(QStringLiteral("wyj")) : -1;
-  for (int r = 0; wyj >= 0 && r < cdsBill.recordCount(); ++r) penalties += Money::fromVariant(cdsBill.valueAt(r, wyj));
+  for (int r = 0; wyj >= 0 && r < cdsBill.recordCount(); ++r) penalties += cdsBill.moneyAt(r, wyj);
   bill::SetWrappedFooter(footer_, bill::FooterLine(cdsBill, sums) + QStringLiteral("    ") + penalty +
                                       QStringLiteral("：") + penalties.toPlainText());
 }

@@ -100,7 +100,7 @@ QString TfrmBfy_cw::footerText() const {
   const int count = records.isOpen() ? records.recordCount() : 0;
   Money sum;
   const int hj = records.isOpen() ? records.fieldIndex(QStringLiteral("hj")) : -1;
-  for (int r = 0; hj >= 0 && r < count; ++r) sum += Money::fromVariant(records.valueAt(r, hj));
+  for (int r = 0; hj >= 0 && r < count; ++r) sum += records.moneyAt(r, hj);
   return QStringLiteral("记录数：%1    实收金额合计：%2").arg(count).arg(sum.toText());
 }
 

@@ -227,6 +227,9 @@ class Query {
   QVariant value(int index) const;
   // Value of any row without moving the cursor.
   QVariant valueAt(int row, int index) const;
+  // The same as an amount, as asMoney reads it (0 outside the rows), without making a QVariant:
+  // sums over thousands of rows stay cheap.
+  Money moneyAt(int row, int index) const;
   bool isNull(const QString& field) const;
   QString asString(const QString& field) const;      // NULL gives ""; dates "yyyy-MM-dd"
   qlonglong asInt(const QString& field) const;       // NULL or text that is no number gives 0

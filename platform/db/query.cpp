@@ -271,10 +271,10 @@ struct Query::Impl {
   // The stored cell of a field of the current row when the field is read from it as stored:
   // nullptr when there is no current row, the field is being edited or its value was made
   // (a posted value lives only there).
-  const RawCell* plainCell(int col) const {
-    if (cur < 0) return nullptr;
-    if ((state == State::Edit || state == State::Insert) && modified[col]) return nullptr;
-    const RawCell& r = rawCell(cur, col);
+  const RawCell* plainCell(int col) const { return cur < 0 ? nullptr : plainCellAt(cur, col); }
+  const RawCell* plainCellAt(int row, int col) const {
+    if ((state == State::Edit || state == State::Insert) && row == cur && modified[col]) return nullptr;
+    const RawCell& r = rawCell(row, col);
     const quint32 s = slotOf(r);
     return s && s != kReadOnce ? nullptr : &r;
   }
@@ -605,6 +605,19 @@ bool storedNumber(const Cell& r, ColumnKind kind, double* out) {
       return false;
   }
 }
+
+// A stored cell as the amount asMoney reads; false where the cell's presented value decides.
+template <typename Cell>
+bool storedMoney(const Cell& r, ColumnKind kind, Money* out) {
+  double n = 0;
+  if (storedNumber(r, kind, &n)) {
+    *out = Money::fromYuan(n);
+    return true;
+  }
+  if (r.type != SQLITE_TEXT || kind == ColumnKind::Date || kind == ColumnKind::Bool) return false;
+  *out = Money::fromText(QString::fromUtf8(r.p, static_cast<qsizetype>(r.len)));
+  return true;
+}
 }  // namespace
 
 QString Query::asString(const QString& field) const {
@@ -729,14 +742,16 @@ QDateTime Query::asDateTime(const QString& field) const {
 
 Money Query::asMoney(const QString& field) const {
   const int col = d->need(field);
-  if (const Impl::RawCell* r = d->plainCell(col)) {
-    const ColumnKind kind = d->kinds()[col];
-    double n = 0;
-    if (storedNumber(*r, kind, &n)) return Money::fromYuan(n);
-    if (r->type == SQLITE_TEXT && kind != ColumnKind::Date && kind != ColumnKind::Bool)
-      return Money::fromText(QString::fromUtf8(r->p, r->len));
-  }
+  Money m;
+  if (const Impl::RawCell* r = d->plainCell(col); r && storedMoney(*r, d->kinds()[col], &m)) return m;
   return Money::fromVariant(value(col));
+}
+
+Money Query::moneyAt(int row, int index) const {
+  if (row < 0 || row >= d->nrows || index < 0 || index >= d->ncols) return Money();
+  Money m;
+  if (const Impl::RawCell* r = d->plainCellAt(row, index); r && storedMoney(*r, d->kinds()[index], &m)) return m;
+  return Money::fromVariant(valueAt(row, index));
 }
 
 // ---------------------------------------------------------------- editing

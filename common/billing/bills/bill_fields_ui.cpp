@@ -158,14 +158,16 @@ QString FooterLine(const db::Query& rows, const std::vector<db::TableModel::Colu
 
 QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Column>& sums) {
   const bool open = rows.isOpen();
+  std::vector<int> fields;
+  for (const db::TableModel::Column& c : sums) fields.push_back(open ? rows.fieldIndex(c.field) : -1);
+  // Row by row, every sum at once: a row's cells lie together.
+  std::vector<Money> totals(sums.size());
+  for (int r = 0; open && r < rows.recordCount(); ++r)
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i] >= 0) totals[i] += rows.moneyAt(r, fields[i]);
   QString text;
-  for (const db::TableModel::Column& c : sums) {
-    Money sum;
-    const int field = open ? rows.fieldIndex(c.field) : -1;
-    if (field >= 0)
-      for (int r = 0; r < rows.recordCount(); ++r) sum += Money::fromVariant(rows.valueAt(r, field));
-    text += QStringLiteral("    ") + c.caption + QStringLiteral("：") + sum.toText();
-  }
+  for (size_t i = 0; i < sums.size(); ++i)
+    text += QStringLiteral("    ") + sums[i].caption + QStringLiteral("：") + totals[i].toText();
   return text;
 }
 

@@ -790,6 +790,8 @@ TEST_F(Dataset, FieldsReadDuringAnEditShowTheEditOverTheRow) {
   EXPECT_EQ(q.asString("fw_code"), "1#101");
   EXPECT_EQ(q.valueAt(1, 2).toDouble(), 99);
   EXPECT_EQ(q.valueAt(0, 2).toDouble(), 1500);
+  EXPECT_EQ(q.moneyAt(1, 2), Money::fromFen(9900));
+  EXPECT_EQ(q.moneyAt(2, 2), Money::fromFen(100000));
   q.cancel();
   EXPECT_EQ(q.asFloat("ysje"), 1300);
   q.setValue("fw_code", "9#9");
@@ -797,6 +799,25 @@ TEST_F(Dataset, FieldsReadDuringAnEditShowTheEditOverTheRow) {
   EXPECT_EQ(q.asString("fw_code"), "9#9");
   EXPECT_EQ(q.asFloat("ysje"), 1300);
   EXPECT_EQ(conn->scalar("select fw_code from cb where id=2").toString(), "9#9");
+}
+
+// Sums read amounts of any row straight from the stored cells: the same amount as the field's
+// value gives, whatever the column holds and whether the value was read before or not.
+TEST_F(Dataset, AmountsOfAnyRowAreTheirValuesAsMoney) {
+  db::Query q(conn.get());
+  q.open("select id, fw_code, ysje, cldate, '12.35' as typed, null as none, ysje/3 as third, isover from cb "
+         "order by id");
+  ASSERT_GT(q.recordCount(), 1);
+  for (int round = 0; round < 2; ++round)  // the second round after every value was made once
+    for (int r = 0; r < q.recordCount(); ++r)
+      for (int c = 0; c < q.fieldCount(); ++c) {
+        const Money fast = q.moneyAt(r, c);
+        EXPECT_EQ(fast, Money::fromVariant(q.valueAt(r, c))) << r << " " << q.fieldName(c).toStdString();
+      }
+  EXPECT_EQ(q.moneyAt(0, q.fieldIndex("typed")), Money::fromFen(1235));
+  EXPECT_EQ(q.moneyAt(0, q.fieldIndex("ysje")), Money::fromFen(150000));
+  EXPECT_EQ(q.moneyAt(q.recordCount(), 2), Money());
+  EXPECT_EQ(q.moneyAt(0, -1), Money());
 }
 
 TEST_F(Dataset, WritesThroughOneTextStoreEachRowsOwnFields) {
