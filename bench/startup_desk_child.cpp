@@ -1,6 +1,6 @@
 // One start of lodgedesk for startup_bench, in a process that loads what lodgedesk loads:
 //
-//   startup_desk_child DIR MODE LAUNCHED_MS   (MODE 1 财务界面, 2 业务界面)
+//   startup_desk_child DIR MODE LAUNCHED_MS   (MODE 1 财务界面, 2 业务界面, 0 up to the login window)
 //
 // Starts as the program does, shows the login window and prints "login <ms>" (from LAUNCHED_MS),
 // then logs in as the administrator in the mode and prints "home <ms>" (from 确定 to the home page
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   startup::settle();
   steps("login window shown");
   startup::printLoginShown(launched);
+  if (QByteArray(argv[2]) == "0") return 0;
   const QString shots = qEnvironmentVariable("LODGE_SHOTS");
   if (!shots.isEmpty()) login.grab().save(shots + QStringLiteral("/startup_login.png"));
 

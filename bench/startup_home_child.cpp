@@ -1,6 +1,6 @@
 // One start of lodgehome for startup_bench, in a process that loads what lodgehome loads:
 //
-//   startup_home_child DIR MODE LAUNCHED_MS   (MODE 3 管理员, 4 员工, 5 领导)
+//   startup_home_child DIR MODE LAUNCHED_MS   (MODE 3 管理员, 4 员工, 5 领导, 0 up to the login window)
 //
 // Starts as the program does, shows the login window and prints "login <ms>" (from LAUNCHED_MS),
 // then logs in as the administrator in the role and prints "home <ms>" (from 确定 to the role's
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   startup::settle();
   steps("login window shown");
   startup::printLoginShown(launched);
+  if (QByteArray(argv[2]) == "0") return 0;
 
   QElapsedTimer t;
   t.start();
