@@ -63,7 +63,6 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
-#include "platform/report/preview_ui.h"
 #include "platform/report/template_editor_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
@@ -149,7 +148,6 @@ DeskProgram::DeskProgram(int& argc, char** argv, const StepDone& stepDone) : d_(
   });
   RegisterWindows(ctr, dataModule, &functions);
   report::setPrintEnvironment(&d_->printEnvironment.emplace(dataModule));
-  report::TFrmPreView::instance();
   TfrmKzt::SetOpener(TfrmKzt::Opener::QuickCreate,
                      [&ctr] { ctr.OpenForm(formcode::kQuickImport, QStringLiteral("快速创建资料")); });
   TfrmKzt::SetOpener(TfrmKzt::Opener::TemplateEditor, [] {

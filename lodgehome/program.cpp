@@ -14,7 +14,6 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/report/default_templates.h"
-#include "platform/report/preview_ui.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/program.h"
 #include "platform/ui/qt_dialogs.h"
@@ -25,13 +24,14 @@ namespace {
 
 // A new installation gets its data file with the settings row and the administrator, and the
 // default report templates, display names and the region file of ID numbers. A data file made
-// now also gets the common house types and payment ways, so the first house can be saved.
+// now also gets the common house types and payment ways, so the first house can be saved. A data
+// file with content is left to the login, which opens it and says what is wrong with it.
 void prepareInstallation() {
-  QString error;
-  {
-    const QString dataFile = AppDir() + QStringLiteral("fw.mdb");
-    const bool newDataFile = !QFileInfo::exists(dataFile);
-    const auto data = db::Connection::openOrCreate(dataFile, &error);
+  const QFileInfo dataFile(AppDir() + QStringLiteral("fw.mdb"));
+  if (!dataFile.exists() || dataFile.size() == 0) {
+    QString error;
+    const bool newDataFile = !dataFile.exists();
+    const auto data = db::Connection::openOrCreate(dataFile.filePath(), &error);
     if (!data || (newDataFile && !db::writeStarterData(data->handle(), &error))) ui::info(error);
   }
   report::installDefaultTemplates(nullptr, report::kHomeTemplates);
@@ -73,7 +73,6 @@ HomeProgram::HomeProgram(int& argc, char** argv, const StepDone& stepDone) : d_(
   shell.SetOnlineSession(&online);
   InstallRoleHomeWindows(shell, dataModule, [&online] { return online.state().ServiceCitySite; });
   report::setPrintEnvironment(&d_->printEnvironment.emplace(dataModule));
-  report::TFrmPreView::instance();
   step("main window");
 
   ui::showMainWindow(&shell.window());
