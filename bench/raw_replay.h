@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -99,6 +100,102 @@ inline double rawReplayMs(sqlite3* h, const std::vector<QByteArray>& statements,
 inline double rawFigureMs(sqlite3* h, const std::function<void()>& work, RawEnd end = RawEnd::RolledBack) {
   return rawReplayMs(h, recordStatements(h, work), end);
 }
+
+// The statements of work that commits as it goes, as SQLite ran them (its transactions
+// included), each marked as part of the timed work or not.
+struct RecordedStatements {
+  std::vector<QByteArray> sql;
+  std::vector<char> timed;
+};
+
+// Records what the connection runs from construction to destruction; the work runs for real.
+class StatementRecorder {
+ public:
+  StatementRecorder(sqlite3* h, RecordedStatements& out) : h_(h), out_(out) {
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &StatementRecorder::record, this);
+  }
+  ~StatementRecorder() { sqlite3_trace_v2(h_, 0, nullptr, nullptr); }
+  StatementRecorder(const StatementRecorder&) = delete;
+  StatementRecorder& operator=(const StatementRecorder&) = delete;
+  // Statements run while untimed are run again outside the clock (e.g. set-up between rounds).
+  void setTimed(bool timed) { timed_ = timed; }
+
+ private:
+  static int record(unsigned, void* self, void* stmt, void* text) {
+    // Statements of triggers are reported as comments: they run inside their statement.
+    if (QByteArray::fromRawData(static_cast<const char*>(text), 2) == "--") return 0;
+    auto* r = static_cast<StatementRecorder*>(self);
+    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (!expanded) return 0;
+    r->out_.sql.emplace_back(expanded);
+    r->out_.timed.push_back(r->timed_);
+    sqlite3_free(expanded);
+    return 0;
+  }
+  sqlite3* h_;
+  RecordedStatements& out_;
+  bool timed_ = true;
+};
+
+// Milliseconds raw SQLite takes to run recorded statements, transactions and commits included, each
+// prepared outside the clock as a program that keeps its statements has them ready; the untimed ones
+// run outside the clock too. The data is left as the statements leave it.
+inline double rawRunMs(sqlite3* h, const RecordedStatements& r) {
+  long long sink = 0;
+  qint64 ns = 0;
+  QElapsedTimer t;
+  for (size_t i = 0; i < r.sql.size(); ++i) {
+    const QByteArray& sql = r.sql[i];
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK || !st) {
+      std::fprintf(stderr, "raw run: %s\n%s\n", sqlite3_errmsg(h), sql.constData());
+      continue;
+    }
+    t.start();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) sink += readRow(st);
+    if (r.timed[i]) ns += t.nsecsElapsed();
+    if (rc != SQLITE_DONE) std::fprintf(stderr, "raw run: %s\n%s\n", sqlite3_errmsg(h), sql.constData());
+    sqlite3_finalize(st);
+  }
+  if (sink == 42) std::fprintf(stderr, " ");
+  return static_cast<double>(ns) / 1e6;
+}
+
+// The data file's pages kept in memory, to put the file back exactly as it was between runs.
+class FileSnapshot {
+ public:
+  explicit FileSnapshot(sqlite3* h) {
+    sqlite3_open(":memory:", &copy_);
+    copy(h, copy_);
+  }
+  ~FileSnapshot() { sqlite3_close(copy_); }
+  FileSnapshot(const FileSnapshot&) = delete;
+  FileSnapshot& operator=(const FileSnapshot&) = delete;
+  // The file as it was, its log copied back and emptied, as a program finds it when it opens the file.
+  void restore(sqlite3* h) const {
+    copy(copy_, h);
+    int rc;
+    while ((rc = sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr)) == SQLITE_BUSY)
+      sqlite3_sleep(10);
+    if (rc != SQLITE_OK) {
+      std::fprintf(stderr, "copy of the data file: %s\n", sqlite3_errmsg(h));
+      std::exit(1);
+    }
+  }
+
+ private:
+  static void copy(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    const int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(to);
+    if (b) sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+      std::fprintf(stderr, "copy of the data file: %s\n", sqlite3_errmsg(to));
+      std::exit(1);
+    }
+  }
+  sqlite3* copy_ = nullptr;
+};
 
 // "(raw SQLite 12.3 ms, layer/raw 1.4)" after a figure of the layer.
 inline void printRaw(double layerMs, double rawMs) {

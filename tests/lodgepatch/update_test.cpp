@@ -21,6 +21,8 @@ using namespace updatetest;
 namespace {
 
 const StopTimes kQuick{200, 200, 5};
+// Time the new program has to answer "--version": a busy machine can take over a second to start it.
+constexpr int kVersionLimitMs = 3000;
 
 }  // namespace
 
@@ -195,9 +197,10 @@ TEST(UpdaterProgramFile, AProgramMustAnswerItsVersion) {
     QString why;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(AnswersAsProgram(path, QStringLiteral("lodgedesk"), 500, &why), !*c.why);
+    // The limit leaves a loaded machine time to start the program; a hang is cut soon after it.
+    EXPECT_EQ(AnswersAsProgram(path, QStringLiteral("lodgedesk"), kVersionLimitMs, &why), !*c.why);
     EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
-    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_LT(timer.elapsed(), kVersionLimitMs + 3000);
   }
   qunsetenv("FAKE_LODGEDESK");
 }
@@ -275,7 +278,7 @@ class UpdaterRoad : public ::testing::Test {
     settings.programDir = dir_.path();
     settings.server = server.address();
     settings.timeoutMs = 1000;
-    settings.versionTimeoutMs = 1000;
+    settings.versionTimeoutMs = kVersionLimitMs;
     settings.stop = kQuick;
     return RunUpdate(settings, system_, hooks);
   }

@@ -2,9 +2,10 @@
 // row, previous readings, computation, post with audit row and reminder date) for 10,000 bills of
 // the let houses, round after round (a round is every let house's next month; the houses are paid
 // up between rounds, outside the timing), first with one transaction per bill as the window runs
-// it, then all inside one transaction, and prints bills per second. Beside each figure: the time
-// raw SQLite takes to insert just the bill rows into the same table with the same indexes (one
-// prepared statement, the same transactions), and the ratio.
+// it, then all inside one transaction, and prints bills per second. Each way starts from the same
+// file and runs three times: recorded, timed, and the recorded statements run again on raw SQLite
+// with the same transactions and commits (each prepared outside the clock); beside each figure the
+// raw time and the ratio.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -12,9 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <map>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "landlord_file.h"
@@ -23,118 +22,93 @@
 #include "platform/db/db.h"
 #include "bench_dm.h"
 #include "settle_step.h"
-#include "sqlite_insert.h"
+#include "raw_replay.h"
 #include "statement_profile.h"
 
 namespace {
 
 constexpr int kBills = 10000;
 
-std::vector<QString> letHouses(db::Connection& c) {
-  std::vector<QString> ids;
-  db::Query q(&c);
-  q.open(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"));
-  for (; !q.eof(); q.next()) ids.push_back(q.asString(QStringLiteral("id")));
-  return ids;
-}
-
-// Bills of the let houses in turn, from house number *next on, until `count` are made; a round
-// ends when every house has its bill, and the houses are then paid up. Readings rise by a round
-// above whatever the file holds.
-int settleBills(TDM& dm, const std::vector<QString>& houses, int count, size_t* next, int* round,
-                const std::function<void()>& payRound) {
-  db::Query bills(dm.connection());
-  int made = 0;
-  while (made < count) {
-    const QString& house = houses[*next];
-    if (made > 0 || *round > 0 || !traceOneBill(dm, bills, house, 100 + *round))
-      settleHouse(dm, bills, house, 100 + *round);
-    ++made;
-    if (++*next == houses.size()) {
-      *next = 0;
-      ++*round;
-      payRound();
-    }
-  }
-  return made;
-}
-
-// The payment of every bill made, outside the timing: the paid-up-to dates move on a month.
-// Then the reminder dates as the login sets them.
-void payAll(TDM& dm) {
-  db::Connection& c = *dm.connection();
-  c.executeNative(
-      "UPDATE baseinfo SET zjyxq = (SELECT cb.zjyxq FROM cb WHERE cb.fw_id = baseinfo.id ORDER BY cb.id DESC LIMIT 1) "
-      "WHERE flag = 4 AND expand10 = 1");
-  c.executeNative("UPDATE cb SET isover = 1 WHERE isover = 0");
-  dm.UpdateReminderDates();
-}
-
-// The bill rows made after a given id, as SQLite holds them, to be inserted again raw.
-struct BillRows {
-  std::vector<std::vector<sqlite3_value*>> rows;
-  QByteArray insert;
-  ~BillRows() {
-    for (auto& row : rows)
-      for (sqlite3_value* v : row) sqlite3_value_free(v);
-  }
-};
-
-void takeBillRows(sqlite3* h, qlonglong afterId, BillRows& out) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, "SELECT * FROM cb WHERE id > ?1 ORDER BY id", -1, &st, nullptr);
-  sqlite3_bind_int64(st, 1, afterId);
-  const int n = sqlite3_column_count(st);
-  out.insert = "INSERT INTO cb VALUES(?";
-  for (int i = 1; i < n; ++i) out.insert += ",?";
-  out.insert += ")";
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    std::vector<sqlite3_value*> row;
-    for (int i = 0; i < n; ++i) row.push_back(sqlite3_value_dup(sqlite3_column_value(st, i)));
-    out.rows.push_back(std::move(row));
-  }
-  sqlite3_finalize(st);
-}
-
-void deleteBillRows(sqlite3* h, qlonglong afterId) {
-  exec(h, QByteArray("DELETE FROM cb WHERE id > " + QByteArray::number(afterId)).constData());
-}
-
-// Milliseconds raw SQLite takes to insert the rows: one transaction per row, or one for all.
-double rawInsertMs(sqlite3* h, const BillRows& rows, bool perRow) {
-  QElapsedTimer t;
-  t.start();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h, rows.insert.constData(), -1, &st, nullptr);
-  if (!perRow) exec(h, "BEGIN IMMEDIATE");
-  for (const auto& row : rows.rows) {
-    if (perRow) exec(h, "BEGIN IMMEDIATE");
-    for (size_t i = 0; i < row.size(); ++i) sqlite3_bind_value(st, static_cast<int>(i) + 1, row[i]);
-    if (sqlite3_step(st) != SQLITE_DONE) {
-      std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
-      std::exit(1);
-    }
-    sqlite3_reset(st);
-    if (perRow) exec(h, "COMMIT");
-  }
-  if (!perRow) exec(h, "COMMIT");
-  sqlite3_finalize(st);
-  return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
 // The process's processor time in milliseconds: on a busy machine the wall clock also counts
 // other programs' turns.
 double cpuMs() { return std::clock() * 1000.0 / CLOCKS_PER_SEC; }
 
-void report(const char* what, int bills, qint64 ms, double cpu, double rawMs, double targetMs) {
-  std::printf("%-26s %6d bills %7lld ms %7.0f bills/s  target < %.0f ms: %s\n", what, bills,
-              static_cast<long long>(ms), ms > 0 ? bills * 1000.0 / ms : 0.0, targetMs, ms < targetMs ? "met" : "NOT MET");
-  std::printf("%-26s %.0f ms of processor time\n", "", cpu);
-  std::printf("%-26s raw SQLite inserting the same %d bill rows with the same indexes %.0f ms, layer/raw %.1f\n", "",
-              bills, rawMs, rawMs > 0 ? ms / rawMs : 0.0);
+struct Figure {
+  int made = 0;
+  qint64 ms = 0;
+  double cpu = 0;
+};
+
+// The bills made by the settling command from the file as it stands, one transaction per bill as
+// the house window runs it or all in one; the payments between rounds are taken out of the
+// figures and, when recording, marked untimed.
+Figure makeBills(TDM& dm, const std::vector<QString>& houses, bool oneTransaction, bool traceFirst,
+                 bench::StatementRecorder* recorder = nullptr) {
+  db::Connection& c = *dm.connection();
+  size_t next = 0;
+  int round = 0;
+  qint64 paused = 0;
+  double pausedCpu = 0;
+  const auto payRound = [&] {
+    if (recorder) recorder->setTimed(false);
+    QElapsedTimer p;
+    p.start();
+    const double cpu0 = cpuMs();
+    payAll(dm);
+    paused += p.elapsed();
+    pausedCpu += cpuMs() - cpu0;
+    if (recorder) recorder->setTimed(true);
+  };
+  Figure f;
+  QElapsedTimer t;
+  t.start();
+  const double cpuStart = cpuMs();
+  if (!oneTransaction) {
+    f.made = settleBills(dm, houses, kBills, &next, &round, traceFirst, payRound);
+  } else {
+    // One command kept whole: each bill writes straight into its transaction.
+    std::optional<db::Transaction> all;
+    all.emplace(c, db::Transaction::Nested::Joined);
+    f.made = settleBills(dm, houses, kBills, &next, &round, traceFirst, [&] {
+      all->commit();
+      payRound();
+      all.emplace(c, db::Transaction::Nested::Joined);
+    });
+    all->commit();
+  }
+  f.ms = t.elapsed() - paused;
+  f.cpu = cpuMs() - cpuStart - pausedCpu;
+  return f;
 }
 
-qlonglong maxBillId(db::Connection& c) { return c.scalarNative(QStringLiteral("SELECT max(id) FROM cb")).toLongLong(); }
+void report(const char* what, const Figure& f, double rawMs, double targetMs) {
+  std::printf("%-26s %6d bills %7lld ms %7.0f bills/s  target < %.0f ms: %s\n", what, f.made,
+              static_cast<long long>(f.ms), f.ms > 0 ? f.made * 1000.0 / f.ms : 0.0, targetMs,
+              f.ms < targetMs ? "met" : "NOT MET");
+  std::printf("%-26s %.0f ms of processor time\n", "", f.cpu);
+  std::printf("%-26s raw SQLite running the same statements and commits %.0f ms, layer/raw %.2f\n", "", rawMs,
+              rawMs > 0 ? f.ms / rawMs : 0.0);
+}
+
+// The bills made from the file as it was at the start, three times: recorded, timed through the
+// layer, and the recorded statements run again on raw SQLite; the file is put back before each.
+void measure(TDM& dm, const std::vector<QString>& houses, const bench::FileSnapshot& start, bool oneTransaction,
+             const char* what, double targetMs) {
+  sqlite3* h = dm.connection()->handle();
+  bench::RecordedStatements statements;
+  start.restore(h);
+  {
+    bench::StatementRecorder recorder(h, statements);
+    makeBills(dm, houses, oneTransaction, false, &recorder);
+  }
+  start.restore(h);
+  bench::startStatementProfile(h);
+  const Figure layer = makeBills(dm, houses, oneTransaction, true);
+  bench::printStatementProfile(h);
+  start.restore(h);
+  const double rawMs = bench::rawRunMs(h, statements);
+  report(what, layer, rawMs, targetMs);
+}
 
 }  // namespace
 
@@ -145,68 +119,10 @@ int main(int argc, char** argv) {
   const bench::LargeLandlordOptions options = bench::LandlordOptions(argc, argv);
   bench::ConnectLandlordFile(dm, dir, options, QStringLiteral("房屋信息"));
   dm.state.CurrentFunctionTitle = QStringLiteral("房屋信息");
-  db::Connection& c = *dm.connection();
-  const std::vector<QString> houses = letHouses(c);
-  QElapsedTimer t;
+  const std::vector<QString> houses = letHouses(*dm.connection());
   payAll(dm);  // the open bills of the month paid, as at the next login
-  size_t next = 0;
-  int round = 0;
-  qint64 paused = 0;  // the payments between rounds, taken out of the figures
-  double pausedCpu = 0;
-  const auto payRound = [&] {
-    QElapsedTimer p;
-    p.start();
-    const double cpu0 = cpuMs();
-    payAll(dm);
-    paused += p.elapsed();
-    pausedCpu += cpuMs() - cpu0;
-  };
-
-  // One transaction per bill, as the house window runs the command.
-  const qlonglong before = maxBillId(c);
-  t.restart();
-  double cpuStart = cpuMs();
-  bench::startStatementProfile(c.handle());
-  int made = settleBills(dm, houses, kBills, &next, &round, payRound);
-  bench::printStatementProfile(c.handle());
-  qint64 ms = t.elapsed() - paused;
-  double cpu = cpuMs() - cpuStart - pausedCpu;
-  payRound();
-  double rawMs = 0;
-  {
-    BillRows rows;
-    takeBillRows(c.handle(), before, rows);
-    deleteBillRows(c.handle(), before);
-    rawMs = rawInsertMs(c.handle(), rows, true);
-  }
-  report("one transaction per bill", made, ms, cpu, rawMs, 3000);
-
-  // The same number of bills as one command kept whole: each bill writes straight into its transaction.
-  const qlonglong between = maxBillId(c);
-  paused = 0;
-  pausedCpu = 0;
-  t.restart();
-  cpuStart = cpuMs();
-  bench::startStatementProfile(c.handle());
-  {
-    std::optional<db::Transaction> all;
-    all.emplace(c, db::Transaction::Nested::Joined);
-    made = settleBills(dm, houses, kBills, &next, &round, [&] {
-      all->commit();
-      payRound();
-      all.emplace(c, db::Transaction::Nested::Joined);
-    });
-    all->commit();
-  }
-  bench::printStatementProfile(c.handle());
-  ms = t.elapsed() - paused;
-  cpu = cpuMs() - cpuStart - pausedCpu;
-  {
-    BillRows rows;
-    takeBillRows(c.handle(), between, rows);
-    deleteBillRows(c.handle(), between);
-    rawMs = rawInsertMs(c.handle(), rows, false);
-  }
-  report("all in one transaction", made, ms, cpu, rawMs, 2000);
+  const bench::FileSnapshot start(dm.connection()->handle());
+  measure(dm, houses, start, false, "one transaction per bill", 3000);
+  measure(dm, houses, start, true, "all in one transaction", 2000);
   return 0;
 }
