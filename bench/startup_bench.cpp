@@ -10,7 +10,9 @@
 //
 // Each start runs startup_desk_child or startup_home_child beside this program: each links what its
 // program links, so it loads the same libraries, and starts through the program's own start-up
-// routine. With STARTUP_PARTS set, each start also prints the time of each step.
+// routine. Beside the time to the login window each start reports the processor time it used to get
+// there, which a busy machine changes less. With STARTUP_PARTS set, each start also prints the time
+// of each step.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
@@ -24,7 +26,7 @@
 namespace {
 
 // One start of the program in a new process; false when it failed.
-bool runOnce(const QString& dir, int mode, qint64& loginMs, qint64& homeMs) {
+bool runOnce(const QString& dir, int mode, qint64& loginMs, qint64& cpuMs, qint64& homeMs) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -34,13 +36,14 @@ bool runOnce(const QString& dir, int mode, qint64& loginMs, qint64& homeMs) {
   const QString child = mode >= 3 ? QStringLiteral("/startup_home_child") : QStringLiteral("/startup_desk_child");
   p.start(QCoreApplication::applicationDirPath() + child, {dir, QString::number(mode), QString::number(launched)});
   if (!p.waitForFinished(120000) || p.exitCode() != 0) return false;
-  loginMs = homeMs = -1;
+  loginMs = cpuMs = homeMs = -1;
   for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
     if (line.startsWith("login ")) loginMs = line.mid(6).toLongLong();
+    if (line.startsWith("cpu ")) cpuMs = line.mid(4).toLongLong();
     if (line.startsWith("home ")) homeMs = line.mid(5).toLongLong();
     if (line.startsWith("part ")) std::printf("  %s\n", line.constData());
   }
-  return loginMs >= 0 && homeMs >= 0;
+  return loginMs >= 0 && cpuMs >= 0 && homeMs >= 0;
 }
 
 }  // namespace
@@ -62,23 +65,26 @@ int main(int argc, char** argv) {
   static const char* const names[] = {"", "lodgedesk 财务界面", "lodgedesk 业务界面", "lodgehome 管理员", "lodgehome 员工",
                                       "lodgehome 领导"};
   for (int mode : {1, 2, 3, 4, 5}) {
-    std::vector<qint64> login, home;
+    std::vector<qint64> login, cpu, home;
     for (int i = 0; i < runs; ++i) {
-      qint64 l = 0, h = 0;
-      if (!runOnce(dir.path(), mode, l, h)) {
+      qint64 l = 0, c = 0, h = 0;
+      if (!runOnce(dir.path(), mode, l, c, h)) {
         std::fprintf(stderr, "start %d of mode %d failed\n", i + 1, mode);
         return 1;
       }
       login.push_back(l);
+      cpu.push_back(c);
       home.push_back(h);
     }
     std::sort(login.begin(), login.end());
+    std::sort(cpu.begin(), cpu.end());
     std::sort(home.begin(), home.end());
     const qint64 loginMedian = login[login.size() / 2], homeMedian = home[home.size() / 2];
     fast = fast && loginMedian < 500 && homeMedian < 1000;
-    std::printf("%s: start to login window %lld ms (fastest %lld, slowest %lld), target < 500 ms; "
-                "login to home page %lld ms (fastest %lld, slowest %lld), target < 1000 ms; median of %d starts\n",
-                names[mode], loginMedian, login.front(), login.back(), homeMedian,
+    std::printf("%s: start to login window %lld ms (fastest %lld, slowest %lld), target < 500 ms, "
+                "processor time %lld ms (least %lld); login to home page %lld ms (fastest %lld, slowest %lld), "
+                "target < 1000 ms; median of %d starts\n",
+                names[mode], loginMedian, login.front(), login.back(), cpu[cpu.size() / 2], cpu.front(), homeMedian,
                 home.front(), home.back(), runs);
   }
   return fast ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace startup {
 
@@ -14,9 +15,14 @@ inline void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Prints "login <ms since launchedMs>" as the parent reads it.
+// Prints "login <ms since launchedMs>" and "cpu <ms>", the processor time this process has used so
+// far (a figure that a busy machine changes less than the time on the clock), as the parent reads them.
 inline void printLoginShown(const char* launchedMs) {
   std::printf("login %lld\n", QDateTime::currentMSecsSinceEpoch() - QByteArray(launchedMs).toLongLong());
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+  std::printf("cpu %lld\n", ms(usage.ru_utime) + ms(usage.ru_stime));
 }
 
 // Prints "part <step> <ms>" for each step as it ends, when STARTUP_PARTS is set.
