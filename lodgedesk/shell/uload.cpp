@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/ui/program.h"
 #include "cs_library/csAllClass.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/settings.h"
@@ -44,7 +45,7 @@ TLoadForm::TLoadForm(TDM& dm, Hooks hooks, QWidget* parent)
 
   auto* picture = new QLabel(this);
   picture->setPixmap(
-      QIcon::fromTheme(QStringLiteral("network-server"), style()->standardIcon(QStyle::SP_DriveNetIcon)).pixmap(48, 48));
+      ui::themeIcon(QStringLiteral("network-server"), QStyle::SP_DriveNetIcon, this).pixmap(48, 48));
   picture->setAlignment(Qt::AlignCenter);
 
   code9_ = new QLineEdit(QStringLiteral("system"), this);
@@ -58,8 +59,7 @@ TLoadForm::TLoadForm(TDM& dm, Hooks hooks, QWidget* parent)
   auto* help = new HelpPicture(this);
   help->setObjectName(QStringLiteral("Image2"));
   // The theme's help picture; the style's own help-button picture reads as a close box.
-  help->setPixmap(QIcon::fromTheme(QStringLiteral("help-browser"), style()->standardIcon(QStyle::SP_MessageBoxQuestion))
-                      .pixmap(24, 24));
+  help->setPixmap(ui::themeIcon(QStringLiteral("help-browser"), QStyle::SP_MessageBoxQuestion, this).pixmap(24, 24));
   help->setToolTip(QStringLiteral("点击这里,查看帮助"));
   help->setCursor(Qt::PointingHandCursor);
   help->onClick = [this] {

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "platform/ui/program.h"
 #include "lodgedesk/engine/login.h"
 #include "common/shell/cs_namechange.h"
 
@@ -120,7 +121,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 QIcon TfrmMain::themeIcon(const char* name, QStyle::StandardPixmap fallback) const {
-  return QIcon::fromTheme(QString::fromLatin1(name), style()->standardIcon(fallback));
+  return ui::themeIcon(QString::fromLatin1(name), fallback, this);
 }
 
 QAction* TfrmMain::addToolAction(const QString& actionName, const char* icon, QStyle::StandardPixmap fallback) {

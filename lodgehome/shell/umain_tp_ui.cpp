@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <unistd.h>
 
 #include "common/engine/settings.h"
@@ -38,6 +37,8 @@
 #include "common/houses/ufwsx_ui.h"
 #include "common/houses/uyskbg_ui.h"
 #include "lodgehome/engine/dm_home.h"
+#include "lodgehome/web/web_view.h"
+#include "platform/core/modules.h"
 #include "lodgehome/shell/home_shell_ui.h"
 #include "lodgehome/engine/home_alarms.h"
 #include "lodgehome/engine/home_reminders.h"
@@ -586,13 +587,15 @@ QWidget* CreateBrowser(QWidget* parent) {
   note->setTextFormat(Qt::PlainText);
   note->setStyleSheet(QStringLiteral("color:#a00000; padding:6px;"));
   layout->addWidget(note);
-  if (WebViewAllowed()) {
-    auto* view = new QWebEngineView(browser);
+  QString why;
+  const auto create = WebViewAllowed() ? modules::resolveAs<web::CreateView>(web::kModule, web::kCreateView, &why) : nullptr;
+  if (create) {
+    QWidget* view = create(browser);
     view->setObjectName(QStringLiteral("WebView"));
     layout->addWidget(view, 1);
     note->hide();
   } else {
-    note->setText(kNoPagesAsRoot);
+    note->setText(WebViewAllowed() ? QStringLiteral("网页组件无法加载：") + why : kNoPagesAsRoot);
     layout->addStretch(1);
   }
   return browser;
@@ -600,22 +603,25 @@ QWidget* CreateBrowser(QWidget* parent) {
 
 void BrowserLoad(QWidget* browser, const QString& url) {
   auto* note = browser->findChild<QLabel*>(QStringLiteral("lblBrowserNote"));
-  auto* view = browser->findChild<QWebEngineView*>(QStringLiteral("WebView"));
+  auto* view = browser->findChild<QWidget*>(QStringLiteral("WebView"));
+  // The view exists only when its module loaded.
+  const auto load = view ? modules::resolveAs<web::LoadView>(web::kModule, web::kLoadView) : nullptr;
   const QUrl address = ListingSiteUrl(url);
   if (!address.isValid()) {
     // Only web pages are shown: the address comes from the online service.
-    if (view) view->setHtml(QString());
+    if (load) load(view, QUrl());
     note->setText(QStringLiteral("推荐网址不是网页地址（http 或 https），没有打开：") + url.trimmed().left(200));
     note->show();
     return;
   }
-  if (!view) {
-    note->setText(kNoPagesAsRoot);
+  if (!load) {
+    note->setText(WebViewAllowed() ? QStringLiteral("网页组件无法加载，不能显示网页。") : kNoPagesAsRoot);
+    note->show();
     return;
   }
   note->clear();
   note->hide();
-  view->load(address);
+  load(view, address);
 }
 
 QString BrowserNote(QWidget* browser) {

@@ -1,10 +1,7 @@
 #include "platform/devices/qt_camera_ui.h"
 
-#include <QCamera>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "platform/core/modules.h"
+#include "platform/devices/camera_backend.h"
 
 namespace devices {
 
@@ -14,59 +11,44 @@ QtCamera::~QtCamera() { close(); }
 
 bool QtCamera::open(QString* error) {
   close();
-  const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-  if (inputs.isEmpty()) {
-    if (error) *error = NoCameraMessage();
-    return false;
+  if (!backend_) {
+    QString why;
+    const auto create = modules::resolveAs<CreateCameraBackend>(kCameraModule, kCreateCameraBackend, &why);
+    if (!create) {
+      if (error) *error = QStringLiteral("摄像头无法打开：%1").arg(why);
+      return false;
+    }
+    backend_.reset(create([this](const QImage& frame) {
+      frame_ = frame;
+      Q_EMIT frameChanged(frame_);
+    }));
   }
-  device_ = inputs.first();
-  session_ = std::make_unique<QMediaCaptureSession>();
-  sink_ = std::make_unique<QVideoSink>();
-  camera_ = std::make_unique<QCamera>(device_);
-  session_->setCamera(camera_.get());
-  session_->setVideoSink(sink_.get());
-  connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-    const QImage image = frame.toImage();
-    if (image.isNull()) return;
-    frame_ = image;
-    Q_EMIT frameChanged(frame_);
-  });
-  if (format_ >= 0 && format_ < device_.videoFormats().size())
-    camera_->setCameraFormat(device_.videoFormats().at(format_));
-  camera_->start();
-  if (camera_->error() != QCamera::NoError) {
-    if (error) *error = QStringLiteral("摄像头无法打开：%1").arg(camera_->errorString());
-    close();
-    return false;
+  QString why;
+  switch (backend_->open(format_, &why)) {
+    case CameraBackend::Opened::Yes:
+      return true;
+    case CameraBackend::Opened::NoCamera:
+      if (error) *error = NoCameraMessage();
+      return false;
+    case CameraBackend::Opened::Failed:
+      break;
   }
-  return true;
+  if (error) *error = QStringLiteral("摄像头无法打开：%1").arg(why);
+  return false;
 }
 
 void QtCamera::close() {
-  if (camera_) camera_->stop();
-  camera_.reset();
-  session_.reset();
-  sink_.reset();
+  if (backend_) backend_->close();
   frame_ = QImage();
 }
 
-bool QtCamera::isOpen() const { return camera_ && camera_->isActive(); }
+bool QtCamera::isOpen() const { return backend_ && backend_->isActive(); }
 
-QStringList QtCamera::formats() const {
-  QStringList list;
-  for (const QCameraFormat& f : device_.videoFormats())
-    list << QStringLiteral("%1×%2 %3帧")
-                .arg(f.resolution().width())
-                .arg(f.resolution().height())
-                .arg(qRound(f.maxFrameRate()));
-  return list;
-}
+QStringList QtCamera::formats() const { return backend_ ? backend_->formats() : QStringList(); }
 
 bool QtCamera::setFormat(int index) {
-  const QList<QCameraFormat> list = device_.videoFormats();
-  if (index < 0 || index >= list.size()) return false;
+  if (!backend_ || !backend_->setFormat(index)) return false;
   format_ = index;
-  if (camera_) camera_->setCameraFormat(list.at(index));
   return true;
 }
 

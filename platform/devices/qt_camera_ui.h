@@ -1,17 +1,13 @@
 #pragma once
-#include <QCameraDevice>
-#include <QList>
 #include <memory>
 
 #include "platform/devices/camera.h"
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
-
 namespace devices {
 
-// The machine's first camera through Qt Multimedia.
+class CameraBackend;
+
+// The machine's first camera, through the camera module (Qt Multimedia) loaded on first open.
 class QtCamera final : public Camera {
   Q_OBJECT
  public:
@@ -27,10 +23,7 @@ class QtCamera final : public Camera {
   bool setFormat(int index) override;
 
  private:
-  QCameraDevice device_;
-  std::unique_ptr<QMediaCaptureSession> session_;
-  std::unique_ptr<QVideoSink> sink_;
-  std::unique_ptr<QCamera> camera_;
+  std::unique_ptr<CameraBackend> backend_;
   QImage frame_;
   int format_ = -1;
 };

@@ -63,6 +63,12 @@ void useIconTheme() {
   QIcon::setThemeName(QString::fromLatin1(kIconTheme));
 }
 
+QIcon themeIcon(const QString& name, QStyle::StandardPixmap fallback, const QWidget* widget) {
+  const QIcon icon = QIcon::fromTheme(name);
+  if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+  return widget->style()->standardIcon(fallback);
+}
+
 QIcon programIcon() {
   QIcon icon;
   for (const int side : {16, 24, 32, 48, 64, 128}) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <QStyle>
 
 // What every program does first: the application object's names, the installation folder from
 // "--home DIR" (else $LODGE_HOME, else the executable's folder), the program's own date format,
@@ -40,6 +41,8 @@ bool installQtTranslations(QApplication& app);
 // One icon set for toolbars and dialogs, from the desktop's icon folders; the style's own icons
 // stand in for a name the set lacks.
 void useIconTheme();
+// The theme's icon of the name, else the style's own picture; the style's is made only when needed.
+QIcon themeIcon(const QString& name, QStyle::StandardPixmap fallback, const QWidget* widget);
 
 // A termination request (SIGTERM, as the updater sends before it replaces the program) closes the
 // open modal dialog and then the window as the user would, so that what the window saves on

@@ -370,6 +370,18 @@ TEST(ProgramWindow, TheProgramIconIsTheSuitesOwnAtEverySize) {
   }
 }
 
+// A toolbar's icon comes from the theme; a name the theme lacks gets the style's own picture.
+TEST(ProgramWindow, ThemeIconsFallBackToTheStylesPicture) {
+  ui::useIconTheme();
+  QWidget w;
+  const QIcon found = ui::themeIcon(QStringLiteral("edit-find"), QStyle::SP_DialogApplyButton, &w);
+  EXPECT_EQ(found.name(), QStringLiteral("edit-find"));
+  EXPECT_FALSE(found.pixmap(32).isNull());
+  const QIcon missing = ui::themeIcon(QStringLiteral("lodge-no-such-icon"), QStyle::SP_DialogApplyButton, &w);
+  ASSERT_FALSE(missing.isNull());
+  EXPECT_EQ(missing.pixmap(32).toImage(), w.style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32).toImage());
+}
+
 TEST(QtTranslations, QtsOwnDialogsSpeakChinese) {
   ASSERT_TRUE(ui::installQtTranslations(*qApp)) << "Debian package qt6-translations-l10n is missing";
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));

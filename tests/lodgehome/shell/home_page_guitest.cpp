@@ -22,7 +22,9 @@
 #include "lodgehome/shell/home_shell_ui.h"
 #include "lodgehome/online/online_service.h"
 #include "lodgehome/shell/umain_tp_ui.h"
+#include "lodgehome/web/web_view.h"
 #include "platform/core/clock.h"
+#include "platform/core/modules.h"
 #include "platform/db/db.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/test_data.h"
@@ -200,6 +202,32 @@ TEST_F(HomePage, TheSiteTabShowsTheListingSiteInTheBrowser) {
   EXPECT_FALSE(server.requests().isEmpty());
   QTest::qWait(500);
   KeepScreenshot(&page, "home_tab8");
+}
+
+// The view comes from the web module, loaded when the first browser is made. As root the engine
+// runs only without its sandbox, which the program never asks for; this test does, to see a page.
+TEST(WebModule, ItsViewLoadsAndEmptiesAPage) {
+  if (!home::WebViewAllowed()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  const auto create = modules::resolveAs<home::web::CreateView>(home::web::kModule, home::web::kCreateView);
+  const auto load = modules::resolveAs<home::web::LoadView>(home::web::kModule, home::web::kLoadView);
+  ASSERT_NE(create, nullptr);
+  ASSERT_NE(load, nullptr);
+  HttpTestServer::Behaviour b;
+  b.body = QByteArray("<html><head><title>listing</title></head><body>x</body></html>");
+  HttpTestServer server(b);
+  QWidget holder;
+  auto* view = qobject_cast<QWebEngineView*>(create(&holder));
+  ASSERT_NE(view, nullptr);
+  QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+  holder.resize(400, 300);
+  holder.show();
+  load(view, QUrl(QStringLiteral("http://") + server.address() + QStringLiteral("/")));
+  ASSERT_TRUE(loaded.wait(20000));
+  EXPECT_TRUE(loaded.takeFirst().first().toBool());
+  EXPECT_EQ(view->title(), QStringLiteral("listing"));
+  load(view, QUrl());
+  ASSERT_TRUE(loaded.wait(20000));
+  EXPECT_NE(view->title(), QStringLiteral("listing"));
 }
 
 // The address comes from the online service: only web pages are loaded.
