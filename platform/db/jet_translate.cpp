@@ -836,7 +836,7 @@ class Translator {
         break;
       }
     }
-    out->sql = sql.toUtf8();
+    out->sql = plainParameters(sql.toUtf8(), params_);
     out->params = std::move(params_);
     // A literal is part of the shape unless every place it went into is a bound parameter.
     std::vector<char> bound(inlined_.size(), 0);
@@ -852,7 +852,50 @@ class Translator {
   const bool lift_;
   int noLift_ = 0;               // > 0 while printing where a literal's value shows (names, LIKE)
   std::vector<Lifted> params_;   // the parameters written so far, ?1 first
+  // From this many parameters on, a text whose parameters stand once each uses "?".
+  static constexpr size_t kPlainParametersFrom = 64;
   std::vector<char> inlined_;    // per literal: written into the text somewhere
+
+  // SQLite looks each numbered parameter up among all the names before it while it writes the
+  // statement's program, so a list of thousands of pasted values (a batch's ids) took tens of
+  // milliseconds to prepare. When every parameter stands once, "?" in the order they stand says the
+  // same (the parameters taken in that order) and costs nothing. Quoted texts and names are passed over.
+  static QByteArray plainParameters(const QByteArray& sql, std::vector<Lifted>& params) {
+    if (params.size() < kPlainParametersFrom) return sql;
+    QByteArray out;
+    out.reserve(sql.size());
+    std::vector<Lifted> inOrder;
+    inOrder.reserve(params.size());
+    std::vector<char> seen(params.size(), 0);
+    for (qsizetype i = 0; i < sql.size();) {
+      const char c = sql[i];
+      if (c == '\'' || c == '"' || c == '`' || c == '[') {
+        const char close = c == '[' ? ']' : c;
+        qsizetype j = i + 1;
+        while (j < sql.size() && sql[j] != close) ++j;
+        out += sql.mid(i, j + 1 - i);  // a doubled quote reads as a closed and an opened text
+        i = j + 1;
+        continue;
+      }
+      if (c == '?') {
+        qsizetype j = i + 1;
+        size_t n = 0;
+        while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9' && n <= params.size())
+          n = n * 10 + static_cast<size_t>(sql[j++] - '0');
+        if (n < 1 || n > params.size() || seen[n - 1]) return sql;
+        seen[n - 1] = 1;
+        inOrder.push_back(params[n - 1]);
+        out += '?';
+        i = j;
+        continue;
+      }
+      out += c;
+      ++i;
+    }
+    if (inOrder.size() != params.size()) return sql;
+    params = std::move(inOrder);
+    return out;
+  }
 
   // A literal as a parameter when it may be one, else its text as given.
   QString lifted(const Expr* e, LiftedAs as, const QString& text) {

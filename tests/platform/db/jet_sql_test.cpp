@@ -364,3 +364,33 @@ TEST_F(JetTranslation, PastedIdsShareOnePreparedStatement) {
   EXPECT_EQ(q.asString("name"), "张三");
   EXPECT_EQ(other.asString("name"), "O'Neil");
 }
+
+TEST_F(JetTranslation, LongListsOfPastedValuesRunWithPlainParameters) {
+  // A batch's list of ids: numbered parameters would make SQLite search its names once per id.
+  const auto idList = [](int n) {
+    QStringList ids;
+    for (int id = n; id >= 1; --id) ids << QString::number(id);
+    return ids.join(',');
+  };
+  const auto rows = [&](const QString& jet) {
+    db::Query q(conn.get());
+    q.open(jet);
+    QStringList out;
+    for (; !q.eof(); q.next()) out << q.asString("id") + '|' + q.asString("name");
+    return out.join(';');
+  };
+  const QString shape = "select id,name from baseinfo where name<>'nobody' and name not like '%?%' and id in (%1) order by id";
+  const QString shortRows = rows(shape.arg(idList(6)));
+  EXPECT_FALSE(shortRows.isEmpty());
+  EXPECT_EQ(rows(shape.arg(idList(500))), shortRows);
+  // The statements SQLite holds for the two lists: the long one's parameters are plain, though the
+  // text puts the name's before the ids'.
+  QStringList texts;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(conn->handle(), nullptr); s; s = sqlite3_next_stmt(conn->handle(), s))
+    if (QString t = QString::fromUtf8(sqlite3_sql(s)); t.contains("'%?%'")) texts << t;
+  std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return a.size() < b.size(); });
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].contains("?2")) << texts[0].toStdString();
+  EXPECT_FALSE(texts[1].contains("?2")) << texts[1].left(300).toStdString();
+  EXPECT_EQ(texts[1].count('?'), 501 + 1) << texts[1].left(300).toStdString();
+}
