@@ -955,6 +955,17 @@ QVariant presentValue(int type, qint64 iv, double dv, const char* p, int n, Colu
 
 // ---------------------------------------------------------------- transaction guard
 
+ReadSnapshot::ReadSnapshot(Connection& c) : c_(c) {
+  if (c.inTransaction()) return;
+  c.d->run("BEGIN", QStringLiteral("BEGIN"));
+  open_ = true;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+  // Ends the read; nothing was written, so there is nothing to keep or lose.
+  if (open_ && c_.inTransaction()) sqlite3_exec(c_.d->h, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 Transaction::Transaction(Connection& c, Nested nested) : c_(c) {
   if (c.inTransaction()) {
     nested_ = true;

@@ -137,6 +137,7 @@ class Connection {
   std::unique_ptr<Impl> d;
   friend class Query;
   friend class Transaction;
+  friend class ReadSnapshot;
 };
 
 // Rolls back unless commit() was called before it goes out of scope. Opened inside another
@@ -162,6 +163,22 @@ class Transaction {
   bool nested_ = false;
   bool joined_ = false;  // inside a transaction opened with Nested::Joined
   bool joins_ = false;   // opened with Nested::Joined
+};
+
+// The reads of a piece of work seen as one state of the file, in one read transaction from
+// construction to destruction: no write lock is taken, so other operators go on saving, and the
+// reads do not each lock and unlock the file. Nothing may be written inside it. Inside a
+// transaction it does nothing.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(Connection& c);
+  ~ReadSnapshot();
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  Connection& c_;
+  bool open_ = false;
 };
 
 // The dataset: SQL text opened on the connection, all rows held in memory, a cursor, fields

@@ -200,6 +200,8 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
     return s;
   }
   db::Connection& c = *dm.connection();
+  // The house, its tenancy and its last bill as one state of the file; nothing is written here.
+  const db::ReadSnapshot snapshot(c);
   // Taken before anything is read: whatever is written afterwards makes the second half read again.
   const db::ChangeMark mark = db::CurrentChangeMark(c);
   // The house as the bill reads it, so that the readings below need not read it again.

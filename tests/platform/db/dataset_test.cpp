@@ -209,6 +209,31 @@ TEST(DbRowCheck, ARowChangedByAnotherConnectionIsFoundInsideTheTransaction) {
   }
 }
 
+// A read snapshot sees the file as it was when it began while another operator saves, and
+// inside a transaction it leaves the transaction alone.
+TEST(DbReadSnapshot, ReadsOneStateWhileOthersSaveAndLeavesATransactionAlone) {
+  testdata::SharedFile file;
+  file.setup().execute("insert into cb(id,fw_code,fwzj) values(1,'A#101',800)");
+  auto mine = file.connect(), theirs = file.connect();
+  const auto rent = [&] { return mine->scalar("select fwzj from cb where id=1").toInt(); };
+  {
+    const db::ReadSnapshot snapshot(*mine);
+    EXPECT_EQ(rent(), 800);
+    theirs->execute("update cb set fwzj=900 where id=1");  // no write lock is held
+    EXPECT_EQ(rent(), 800);
+  }
+  EXPECT_EQ(rent(), 900);
+  EXPECT_FALSE(mine->inTransaction());
+  {
+    db::Transaction t(*mine);
+    mine->execute("update cb set fwzj=950 where id=1");
+    { const db::ReadSnapshot inside(*mine); EXPECT_EQ(rent(), 950); }
+    EXPECT_TRUE(mine->inTransaction());
+    t.commit();
+  }
+  EXPECT_EQ(theirs->scalar("select fwzj from cb where id=1").toInt(), 950);
+}
+
 // The data version moves with every commit of another connection, also one that came between two
 // of this connection's transactions, and stands still inside a transaction that holds the write lock.
 TEST(DbChangeMark, AnotherConnectionsCommitMovesTheMarkWhereverItIsTaken) {
