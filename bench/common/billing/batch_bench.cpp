@@ -96,7 +96,7 @@ qint64 rawCharge(sqlite3* h, const QList<qlonglong>& ids, const QString& op) {
   sqlite3_stmt* list = prepare(h, "SELECT id,fw_id,fw_code,lxr,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye FROM cb WHERE id IN (" +
                                       idList(ids) + ") ORDER BY bm_id,thismonth,id");
   sqlite3_stmt* bill = prepare(h, "UPDATE cb SET ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
-                                  "WHERE isover=0 AND istrue=1 AND id=?4");
+                                  "WHERE isover=0 AND istrue=1 AND id=?4 AND ysje=?5 AND up_yskye IS ?6");
   sqlite3_stmt* house = prepare(h, "UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
                                    "yskye=coalesce(yskye,0)-?2 WHERE flag=4 AND code=?3");
   sqlite3_stmt* rent = prepare(h, "UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND code=?2");
@@ -111,6 +111,8 @@ qint64 rawCharge(sqlite3* h, const QList<qlonglong>& ids, const QString& op) {
     bindText(bill, 2, op);
     bindText(bill, 3, bill::Capitals(due));
     sqlite3_bind_int64(bill, 4, sqlite3_column_int64(list, 0));
+    sqlite3_bind_value(bill, 5, sqlite3_column_value(list, 7));
+    sqlite3_bind_value(bill, 6, sqlite3_column_value(list, 8));
     step(h, bill);
     if (sqlite3_changes(h) == 1) {
       sqlite3_bind_value(house, 1, sqlite3_column_value(list, 4));

@@ -142,9 +142,12 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
     try {
       if (!chunk) chunk.emplace(c);
       db::Transaction guard(c);
+      // Charged only as listed: the amount in capitals and the house's balance come from the list,
+      // read before this transaction; a bill another operator corrected since is left open.
       c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
-                                     "where isover=0 and istrue=1 and id=?4"),
-                      {today, op, bill::Capitals(due), id});
+                                     "where isover=0 and istrue=1 and id=?4 and ysje=?5 and up_yskye is ?6"),
+                      {today, op, bill::Capitals(due), id, bills.value(QStringLiteral("ysje")),
+                       bills.value(QStringLiteral("up_yskye"))});
       if (c.changes() == 1) {
         // The bill settled what it brought in: the house's balance moves by that, so a balance
         // another document moved meanwhile is kept.
@@ -174,6 +177,9 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
           bill::WriteAuditRow(c, QStringLiteral("批量收费"), QStringLiteral("收费"), QString(), QString(), op);
         ++r.charged;
         inChunk.push_back({id, houseCode, QString()});
+      } else if (c.scalarNative(QStringLiteral("select count(*) from cb where isover=0 and istrue=1 and id=?1"), {id})
+                     .toInt() > 0) {
+        r.failures.push_back({id, houseCode, db::kRowChangedMessage});
       } else {
         ++r.closedElsewhere;
       }

@@ -76,6 +76,23 @@ TEST_F(TwoOperators, AStaleOpenBillIsNotPaidAgain) {
   }
 }
 
+// A batch commits every 250 bills; a bill another operator corrects between two commits is left
+// open and named, not charged at the amount the batch listed before.
+TEST_F(TwoOperators, ABatchLeavesOpenABillCorrectedWhileItRuns) {
+  data().execute("delete from cb");
+  data().execute("update baseinfo set yskye=0 where id=7");
+  QList<qlonglong> ids;
+  for (int n = 0; n < 251; ++n) ids << payableBill(data(), 100);
+  const batch::ChargeResult r = batch::ChargeBills(a, ids, [&](int done, int) {
+    if (done == 250) b.connection()->execute(QString("update cb set ysje=130 where id=%1").arg(ids.last()));
+  });
+  EXPECT_EQ(r.charged, 250);
+  ASSERT_EQ(r.failures.size(), 1);
+  EXPECT_EQ(r.failures[0].billId, ids.last());
+  EXPECT_EQ(r.failures[0].reason, db::kRowChangedMessage);
+  EXPECT_EQ(one(QString("select isover,ysje from cb where id=%1").arg(ids.last())), "False/130");
+}
+
 // Two cashiers confirm the same bill at the same moment, each on the row their window read: the
 // bill is taken once, whichever comes first, again and again.
 TEST_F(TwoOperators, TwoCashiersConfirmingOneBillAtOnceTakeItOnce) {
