@@ -39,4 +39,14 @@ class Steps {
   QElapsedTimer clock_;
 };
 
+// Shows the login window as the program does and prints when it is on the screen.
+template <class Login>
+void showLogin(Login& login, Steps& steps, const char* launchedMs) {
+  login.setWindowModality(Qt::ApplicationModal);
+  login.show();
+  settle();
+  steps("login window shown");
+  printLoginShown(launchedMs);
+}
+
 }  // namespace startup

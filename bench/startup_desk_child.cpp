@@ -29,11 +29,7 @@ int main(int argc, char** argv) {
   TfrmMain& window = program.window();
 
   TLoadForm login(dataModule, program.loginHooks());
-  login.setWindowModality(Qt::ApplicationModal);
-  login.show();
-  startup::settle();
-  steps("login window shown");
-  startup::printLoginShown(launched);
+  startup::showLogin(login, steps, launched);
   if (QByteArray(argv[2]) == "0") return 0;
   const QString shots = qEnvironmentVariable("LODGE_SHOTS");
   if (!shots.isEmpty()) login.grab().save(shots + QStringLiteral("/startup_login.png"));

@@ -27,11 +27,7 @@ int main(int argc, char** argv) {
   home::HomeShell& shell = program.shell();
 
   home::TLoadForm login(program.dataModule(), program.loginHooks());
-  login.setWindowModality(Qt::ApplicationModal);
-  login.show();
-  startup::settle();
-  steps("login window shown");
-  startup::printLoginShown(launched);
+  startup::showLogin(login, steps, launched);
   if (QByteArray(argv[2]) == "0") return 0;
 
   QElapsedTimer t;
