@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 
 #include "common/engine/form_codes.h"
 #include "common/billing/fees/batch_print.h"
@@ -100,6 +101,31 @@ struct HomeFeeWindows : ::testing::Test {
   }
   db::Connection& c() { return *dm->connection(); }
   QString q(const QString& sql) { return testdata::text(c(), sql); }
+
+  // The next modal window, which must be the parking-fee records: shown and handed to use.
+  void onFeeWindow(bool* opened, const std::function<void(TfrmBfy_cw*)>& use) {
+    dialogs.onModal([opened, use](QObject* f) {
+      auto* w = dynamic_cast<TfrmBfy_cw*>(f);
+      EXPECT_NE(w, nullptr);
+      if (!w) return 0;
+      *opened = true;
+      w->show();
+      use(w);
+      return 0;
+    });
+  }
+  // The space picker of a new fee answered with its first space.
+  void pickSpaceWhenAsked() {
+    dialogs.onModal([](QObject* p) {
+      auto* picker = dynamic_cast<TfrmSel_fw_cw*>(p);
+      EXPECT_NE(picker, nullptr);
+      if (picker) {
+        picker->show();
+        picker->Pick();
+      }
+      return 0;
+    });
+  }
 };
 
 TEST_F(HomeFeeWindows, PaidBillIsCorrectedByIdAsPlainEditingAndDeletedWithoutTouchingTheHouse) {
@@ -242,12 +268,7 @@ TEST_F(HomeFeeWindows, TheLedgersParkingFeeOpensItsRecordWhereFeesAreTakenAndPri
 
   QString receipt;
   bool opened = false;
-  dialogs.onModal([&](QObject* f) {
-    auto* w = dynamic_cast<TfrmBfy_cw*>(f);
-    EXPECT_NE(w, nullptr);
-    if (!w) return 0;
-    opened = true;
-    w->show();
+  onFeeWindow(&opened, [&](TfrmBfy_cw* w) {
     auto* grid = child<QTableView>(w, "cxGrid1");
     EXPECT_EQ(w->dtStart->date(), QDate(2025, 5, 18));
     EXPECT_EQ(grid->model()->rowCount(), 1);
@@ -256,15 +277,7 @@ TEST_F(HomeFeeWindows, TheLedgersParkingFeeOpensItsRecordWhereFeesAreTakenAndPri
     // A new fee: the space from the picker, the amount, the save and the receipt.
     click(w, "btnAdd");
     EXPECT_FALSE(child<QPushButton>(w, "btnAdd")->isEnabled());
-    dialogs.onModal([](QObject* p) {
-      auto* picker = dynamic_cast<TfrmSel_fw_cw*>(p);
-      EXPECT_NE(picker, nullptr);
-      if (picker) {
-        picker->show();
-        picker->Pick();
-      }
-      return 0;
-    });
+    pickSpaceWhenAsked();
     click(w, "SpeedButton1");
     EXPECT_EQ(w->edtSpace->text(), "A#1");
     EXPECT_EQ(w->edtTenant->text(), u("张三"));
@@ -289,7 +302,6 @@ TEST_F(HomeFeeWindows, TheLedgersParkingFeeOpensItsRecordWhereFeesAreTakenAndPri
 
     dialogs.answerYes();
     click(w, "btnDel");
-    return 0;
   });
   ledger.ToolButton5Click();
   ASSERT_TRUE(opened);
@@ -329,20 +341,9 @@ TEST_F(HomeFeeWindows, AnAmountThatIsNoNumberIsNeverSavedAsZero) {
   EXPECT_EQ(testdata::rowText(c(), "select yj,fwzj,hj,yskye from bfy"), "1000/500/1620/0");
 
   bool opened = false;
-  dialogs.onModal([&](QObject* f) {
-    auto* w = dynamic_cast<TfrmBfy_cw*>(f);
-    EXPECT_NE(w, nullptr);
-    if (!w) return 0;
-    opened = true;
-    w->show();
+  onFeeWindow(&opened, [&](TfrmBfy_cw* w) {
     click(w, "btnAdd");
-    dialogs.onModal([](QObject* p) {
-      if (auto* picker = dynamic_cast<TfrmSel_fw_cw*>(p)) {
-        picker->show();
-        picker->Pick();
-      }
-      return 0;
-    });
+    pickSpaceWhenAsked();
     click(w, "SpeedButton1");
     type(w, "hj", u("1O0"));
     click(w, "btnSave");
@@ -351,7 +352,6 @@ TEST_F(HomeFeeWindows, AnAmountThatIsNoNumberIsNeverSavedAsZero) {
     EXPECT_TRUE(child<QPushButton>(w, "btnSave")->isEnabled());  // still editing, nothing lost
     type(w, "hj", "100");
     click(w, "btnSave");
-    return 0;
   });
   ctr.OpenForm(formcode::kParkingFeeRecords, u("车位费用管理"));
   ASSERT_TRUE(opened);
