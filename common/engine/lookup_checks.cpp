@@ -4,7 +4,7 @@
 
 #include "platform/ui/dialogs.h"
 
-Money AmountOfText(const QString& text, bool* ok) {
+double NumberOfText(const QString& text, bool* ok) {
   const QString t = text.trimmed();
   bool good = true;
   double value = 0;
@@ -12,8 +12,15 @@ Money AmountOfText(const QString& text, bool* ok) {
     value = QLocale().toDouble(t, &good);
     if (!good) value = QLocale::c().toDouble(t, &good);
   }
-  // Beyond what an amount can hold is no amount either.
+  // Beyond what an amount can hold is no number a window keeps either.
   good = good && Money::holds(value);
+  if (ok) *ok = good;
+  return good ? value : 0.0;
+}
+
+Money AmountOfText(const QString& text, bool* ok) {
+  bool good = false;
+  const double value = NumberOfText(text, &good);
   if (ok) *ok = good;
   return good ? Money::fromYuan(value) : Money();
 }

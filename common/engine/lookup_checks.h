@@ -11,6 +11,10 @@
 // The amount a typed text stands for: the locale's form ("1,200.5") or the plain one; blanks
 // are 0. *ok false (and 0 back) when the text is no number.
 Money AmountOfText(const QString& text, bool* ok = nullptr);
+// Any other typed number (a meter reading, a count of days, an area) read the same way as an
+// amount: the locale's form or the plain one, blanks 0, and refused (*ok false, 0 back) when it
+// is no number or lies beyond what an amount may hold ("1e20", "inf", "nan").
+double NumberOfText(const QString& text, bool* ok = nullptr);
 // True when the text is a number ("" counts as 0); otherwise "输入不正确,请输入数值型!".
 bool CheckNumeric(const QString& text);
 // True when the value is not blank; otherwise the label followed by "不能为空!".
