@@ -60,6 +60,7 @@ repo="$work/repo"
 mkdir -p "$repo/scripts"
 cp "$scripts/run-lodgedesk" "$scripts/run-lodgehome" "$scripts/installation-folder" "$repo/scripts/"
 printf '#!/usr/bin/env bash\n' > "$repo/scripts/install-deps"
+# shellcheck disable=SC2016  # the stand-ins expand their own arguments when they run
 printf '#!/usr/bin/env bash\necho "$@" > "$(dirname "$0")/../built"\n' > "$repo/scripts/build"
 for p in lodgedesk lodgehome; do
   mkdir -p "$repo/build/$p"
