@@ -33,8 +33,9 @@ bool ReadClientSheet(const QString& path, QList<ImportRow>* rows, QString* error
 bool IsPhoneText(const QString& text);
 
 // The reason a staged row is refused, or an empty text when it may be saved: no cell an Excel
-// error value or a formula without its result; the trimmed name and phone must not be empty nor
-// longer than their columns take; the phone a phone. The ID number is stored as read.
+// error value, a formula without its result or a number cell that lost digits beyond 15 (an ID
+// number typed as a number); the trimmed name and phone must not be empty nor longer than their
+// columns take; the phone a phone. The ID number is otherwise stored as read.
 QString RefusalOfImportRow(const ImportRow& row);
 
 struct ImportResult {

@@ -1,5 +1,6 @@
 #include "common/engine/listing.h"
 
+#include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -41,11 +42,7 @@ QString RentBand(double r) {
   return QStringLiteral("1万以上");
 }
 
-QString RentBand(const QString& monthlyRent) {
-  bool ok = false;
-  const double r = monthlyRent.trimmed().toDouble(&ok);
-  return RentBand(ok ? r : 0.0);
-}
+QString RentBand(const QString& monthlyRent) { return RentBand(NumberOfText(monthlyRent)); }
 
 QStringList DistrictsOfCity(const QString& city) {
   const QString c = city.trimmed();

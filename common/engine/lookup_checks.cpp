@@ -1,6 +1,7 @@
 #include "common/engine/lookup_checks.h"
 
 #include <QLocale>
+#include <cmath>
 
 #include "platform/ui/dialogs.h"
 
@@ -23,6 +24,40 @@ Money AmountOfText(const QString& text, bool* ok) {
   const double value = NumberOfText(text, &good);
   if (ok) *ok = good;
   return good ? Money::fromYuan(value) : Money();
+}
+
+double WholeNumberOfText(const QString& text, bool* ok) {
+  bool good = false;
+  const double value = NumberOfText(text, &good);
+  good = good && value == std::trunc(value);
+  if (ok) *ok = good;
+  return good ? value : 0.0;
+}
+
+QString NumberText(double value) {
+  // The shortest digits that read back as the same double; a negative zero is plain 0.
+  if (value == 0) return QStringLiteral("0");
+  return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+namespace {
+
+QString boxName(const QString& caption) {
+  QString name = caption.trimmed();
+  while (name.endsWith(QStringLiteral("：")) || name.endsWith(QLatin1Char(':'))) name.chop(1);
+  return name;
+}
+
+}  // namespace
+
+QString NotNumberMessage(const QString& caption) { return boxName(caption) + QStringLiteral("输入不正确,请输入数值型!"); }
+
+QString CountRefusal(const QString& text, const QString& caption) {
+  bool number = false, whole = false;
+  NumberOfText(text, &number);
+  WholeNumberOfText(text, &whole);
+  if (whole) return QString();
+  return number ? boxName(caption) + QStringLiteral("输入不正确,请输入整数!") : NotNumberMessage(caption);
 }
 
 bool CheckNumeric(const QString& text) {

@@ -15,6 +15,18 @@ Money AmountOfText(const QString& text, bool* ok = nullptr);
 // amount: the locale's form or the plain one, blanks 0, and refused (*ok false, 0 back) when it
 // is no number or lies beyond what an amount may hold ("1e20", "inf", "nan").
 double NumberOfText(const QString& text, bool* ok = nullptr);
+// A count typed in a box (days, devices): read as NumberOfText reads it, and refused (*ok false,
+// 0 back) when it is no number or has a fraction.
+double WholeNumberOfText(const QString& text, bool* ok = nullptr);
+// The plain text a number read from a box is stored as where its column holds text (a rent, an
+// area, a device price): "1000", "12.5", "-0.25"; no separator, no exponent.
+QString NumberText(double value);
+// "<caption>输入不正确,请输入数值型!": the refusal of a box that holds no number, named by its
+// caption (a trailing colon left out).
+QString NotNumberMessage(const QString& caption);
+// Why a count box's text is refused, or empty when WholeNumberOfText reads it: NotNumberMessage
+// for no number, "<caption>输入不正确,请输入整数!" for a number with a fraction.
+QString CountRefusal(const QString& text, const QString& caption);
 // True when the text is a number ("" counts as 0); otherwise "输入不正确,请输入数值型!".
 bool CheckNumeric(const QString& text);
 // True when the value is not blank; otherwise the label followed by "不能为空!".

@@ -65,9 +65,7 @@ bool CheckAmountBoxes(QWidget* window) {
     bool ok = false;
     AmountOfText(box->text(), &ok);
     if (ok) continue;
-    QString name = caption.toString().trimmed();
-    while (name.endsWith(QStringLiteral("：")) || name.endsWith(QLatin1Char(':'))) name.chop(1);
-    ui::info(name + QStringLiteral("输入不正确,请输入数值型!"));
+    ui::info(NotNumberMessage(caption.toString()));
     box->setFocus();
     return false;
   }

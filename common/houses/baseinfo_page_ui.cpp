@@ -165,10 +165,11 @@ QWidget* BaseinfoPage::makeInput(const InputField& f) {
   switch (f.kind) {
     case InputKind::Text:
     case InputKind::ReadOnly:
-    case InputKind::Amount: {
+    case InputKind::Amount:
+    case InputKind::Number: {
       auto* e = new QLineEdit(box_);
       e->setReadOnly(f.kind == InputKind::ReadOnly);
-      if (f.kind == InputKind::Amount) {
+      if (f.kind == InputKind::Amount || f.kind == InputKind::Number) {
         e->setAlignment(Qt::AlignRight);
         connect(e, &QLineEdit::editingFinished, this, [e] {
           if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));

@@ -33,11 +33,32 @@ bool CheckRequiredFields(const RecordKind& kind, const db::Query& dataset) {
   return CheckAllNotEmpty(values, labels);
 }
 
+bool ReadNumberInputs(const RecordKind& kind, db::Query& dataset) {
+  for (const InputField& f : kind.inputs) {
+    if (f.kind != InputKind::Amount && f.kind != InputKind::Number) continue;
+    const QString column = QLatin1String(f.column);
+    const QString text = dataset.asString(column);
+    bool ok = false;
+    const QString value =
+        f.kind == InputKind::Amount ? AmountOfText(text, &ok).toPlainText() : NumberText(NumberOfText(text, &ok));
+    if (!ok) {
+      ui::info(NotNumberMessage(QString::fromUtf8(f.caption)));
+      return false;
+    }
+    dataset.setValue(column, value);
+  }
+  return true;
+}
+
 bool SetAmountInCapitals(db::Query& dataset) {
-  const QString amount = dataset.asString(QStringLiteral("expand12"));
-  if (!CheckNumeric(amount)) return false;
-  dataset.setValue(QStringLiteral("dxze"),
-                   GetAllClass().FormBase.MoneyToChinese(dataset.asMoney(QStringLiteral("expand12")).toPlainText()));
+  bool ok = false;
+  const Money amount = AmountOfText(dataset.asString(QStringLiteral("expand12")), &ok);
+  if (!ok) {
+    ui::info(NotNumberMessage(QStringLiteral("金额")));
+    return false;
+  }
+  dataset.setValue(QStringLiteral("expand12"), amount.toPlainText());
+  dataset.setValue(QStringLiteral("dxze"), GetAllClass().FormBase.MoneyToChinese(amount.toPlainText()));
   return true;
 }
 

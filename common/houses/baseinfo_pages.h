@@ -17,7 +17,8 @@ class Query;
 enum class InputKind {
   Text,      // a line edit
   ReadOnly,  // shown, filled by the program (house pick, approver)
-  Amount,    // a line edit left empty becomes "0" and is checked as a number
+  Amount,    // a line edit left empty becomes "0" and is checked as a number; kept to the fen
+  Number,    // as Amount, for a number that is no amount (an area): kept to its digits
   Date,      // a date edit
   Memo,      // several lines; Enter stays in it
   MemoShown, // several lines, shown only
@@ -87,8 +88,13 @@ bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& 
                 const QString& auditName, const std::function<void(bool isNew)>& afterPost = {},
                 int runningFlag = 0);
 
-// The amount column expand12 as capitals into dxze; false (and the message) when the amount
-// is not a number.
+// Reads each Amount and Number input of the kind in the row being edited as the box's check
+// reads it and writes the value read back in its plain form ("1,000" becomes 1000, a blank 0).
+// False, with "<caption>输入不正确,请输入数值型!", at the first that holds no number.
+bool ReadNumberInputs(const RecordKind& kind, db::Query& dataset);
+
+// The amount column expand12 read as an amount, written back in its plain form, and as capitals
+// into dxze; false (and "金额输入不正确,请输入数值型!") when it is no number.
 bool SetAmountInCapitals(db::Query& dataset);
 
 // After the house picker: the picked house (the hand-over CurHouse*) into the row being edited,

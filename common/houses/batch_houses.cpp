@@ -1,11 +1,11 @@
 #include "common/houses/batch_houses.h"
 #include "common/houses/house_records.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 
@@ -13,19 +13,13 @@ namespace houses {
 
 namespace {
 
-bool readNumber(const QString& text, double& value) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return value = 0, true;
-  bool ok = false;
-  value = QLocale::c().toDouble(t, &ok);
-  if (!ok) value = QLocale().toDouble(t, &ok);
-  return ok;
-}
-
 bool isDeposit(const QString& column) {
   return column == QLatin1String("yj1") || column == QLatin1String("yj2") || column == QLatin1String("yj3") ||
          column == QLatin1String("yj4");
 }
+
+// The device counts sbsl1..20: whole numbers.
+bool isCount(const QString& column) { return column.startsWith(QLatin1String("sbsl")); }
 
 }  // namespace
 
@@ -63,18 +57,30 @@ BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
   }
   const QString typeName = type.mid(dollar + 1);
 
-  // Numbers are stored as their plain text; the columns' types turn them into numbers where the
-  // column is numeric, and the text columns (area, unit price, rent) keep "1500" as typed.
+  // Numbers are stored as the plain text of the value read ("1,500" as "1500"); the columns' types
+  // turn them into numbers where the column is numeric, and the text columns (area, unit price,
+  // rent) keep the text.
   std::vector<std::pair<QString, QString>> values;
   Money deposits;
   for (const auto& n : input.numbers) {
-    double v = 0;
-    if (!readNumber(n.text, v)) {
-      result.refusal = n.caption + QStringLiteral("输入不正确,请输入数值型!");
+    bool ok = false;
+    QString value;
+    if (isDeposit(n.column)) {
+      const Money deposit = AmountOfText(n.text, &ok);
+      deposits += deposit;
+      value = deposit.toPlainText();
+    } else if (isCount(n.column)) {
+      result.refusal = CountRefusal(n.text, n.caption);
+      if (!result.refusal.isEmpty()) return result;
+      value = NumberText(WholeNumberOfText(n.text, &ok));
+    } else {
+      value = NumberText(NumberOfText(n.text, &ok));
+    }
+    if (!ok) {
+      result.refusal = NotNumberMessage(n.caption);
       return result;
     }
-    values.emplace_back(n.column, QString::number(v, 'g', 15));
-    if (isDeposit(n.column)) deposits += Money::fromYuan(v);
+    values.emplace_back(n.column, value);
   }
 
   const bool home = dm.appState().Product == ProductKind::Home;

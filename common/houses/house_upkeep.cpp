@@ -1,9 +1,8 @@
 #include "common/houses/house_upkeep.h"
 #include "common/houses/house_records.h"
 
-#include <QLocale>
-
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"
 
 namespace houses {
@@ -48,8 +47,8 @@ QString SaveForcedChange(DataModule& dm, db::Query& houses, const ForcedChange& 
   if (!dm.appState().RightDataOperation) return QStringLiteral("你没数据操作权力，不能操作数据！");
   if (!houses.isOpen() || houses.isEmpty()) return QStringLiteral("没有需要编辑的房屋信息！");
   bool ok = false;
-  const double balance = change.balance.trimmed().isEmpty() ? 0 : QLocale::c().toDouble(change.balance.trimmed(), &ok);
-  if (!change.balance.trimmed().isEmpty() && !ok) return QStringLiteral("结余输入不正确,请输入数值型!");
+  const Money balance = AmountOfText(change.balance, &ok);
+  if (!ok) return NotNumberMessage(QStringLiteral("结余"));
   QVariant rentPaidTo, checkout, utilities;
   if (!readDate(change.rentPaidTo, rentPaidTo)) return QStringLiteral("租金有效期不是正确的日期!");
   if (!readDate(change.checkoutDate, checkout)) return QStringLiteral("退房日期不是正确的日期!");
@@ -67,7 +66,7 @@ QString SaveForcedChange(DataModule& dm, db::Query& houses, const ForcedChange& 
   try {
     db::Transaction transaction(c);
     if (houses.state() == db::Query::State::Browse) houses.edit();
-    houses.setValue(QStringLiteral("yskye"), balance);
+    houses.setValue(QStringLiteral("yskye"), balance.toYuan());
     houses.setValue(QStringLiteral("zjyxq"), rentPaidTo);
     houses.setValue(QStringLiteral("expand9"), checkout);
     if (change.withUtilities) houses.setValue(QStringLiteral("zjyxq_sd"), utilities);

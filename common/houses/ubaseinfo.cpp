@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "common/engine/startup.h"
 #include "common/houses/u_df.h"
 #include "platform/core/clock.h"
@@ -213,8 +214,8 @@ QString RunningNumberQuery(int flag, const QString& number) {
   const QString t = number.trimmed();
   if (!t.isEmpty()) {
     bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    sql += ok ? QStringLiteral(" and expand24=") + QString::number(n) : QStringLiteral(" and 1=0");
+    const double n = WholeNumberOfText(t, &ok);
+    sql += ok ? QStringLiteral(" and expand24=") + QString::number(qint64(n)) : QStringLiteral(" and 1=0");
   }
   return sql + QStringLiteral(" order by id");
 }
@@ -290,7 +291,7 @@ bool SaveBaseinfo(DataModule& dm, const RecordKind& kind, db::Query& ds, const K
     ui::info(kNoDataRightMessage);
     return false;
   }
-  if (!CheckRequiredFields(kind, ds)) return false;
+  if (!CheckRequiredFields(kind, ds) || !ReadNumberInputs(kind, ds)) return false;
   const int running = home ? kind.flag : 0;
   switch (kind.code) {
     case BaseinfoCode::Booking: return PostBookingRow(dm, ds);

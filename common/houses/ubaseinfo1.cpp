@@ -24,7 +24,7 @@ std::vector<RecordKind> buildBaseinfo1Kinds() {
                 {"财务负责人", "expand7"}, {"财务负责人电话", "expand18"},
                 {"水电负责人", "expand19"}, {"水电负责人电话", "zdb"},
                 {"安全负责人", "expand26"}, {"安全负责人电话", "expand23"},
-                {"委托管理面积", "expand30", IK::Amount},
+                {"委托管理面积", "expand30", IK::Number},
                 {"住宅", "is_field1", IK::Check}, {"宿舍", "is_field2", IK::Check},
                 {"商铺", "is_field3", IK::Check}, {"办公", "is_field4", IK::Check},
                 {"登记日期", "expand9", IK::Date}, {"详细说明", "expand20", IK::Memo}},
@@ -173,14 +173,8 @@ bool SaveBaseinfo1(DataModule& dm, const RecordKind& kind, db::Query& ds) {
     ui::info(kNoDataRightMessage);
     return false;
   }
-  if (!CheckRequiredFields(kind, ds)) return false;
-  for (const InputField& f : kind.inputs) {
-    if (f.kind != InputKind::Amount) continue;
-    const QString column = QLatin1String(f.column);
-    if (!CheckNumeric(ds.asString(column))) return false;
-    // An empty amount is 0 (the principal's area would otherwise be filled with the branch name).
-    if (ds.asString(column).trimmed().isEmpty()) ds.setValue(column, QStringLiteral("0"));
-  }
+  // An empty amount is 0 (the principal's area would otherwise be filled with the branch name).
+  if (!CheckRequiredFields(kind, ds) || !ReadNumberInputs(kind, ds)) return false;
   return PostRecord(dm, ds, 0, QString(), QString());
 }
 

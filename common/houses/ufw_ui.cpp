@@ -685,7 +685,10 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
   QPushButton* step = button(QStringLiteral("递增"), "btnStep", grpEdit_, false);
   connect(step, &QPushButton::clicked, this, [this] {
     // What was typed goes with the row: the steps start from the typed rent and nothing is lost.
-    if (editing()) push();
+    if (editing()) {
+      if (!numbersRead()) return;
+      push();
+    }
     OpenRentSteps(dm_, cdsFw, this);
     pull();
   });
@@ -997,11 +1000,22 @@ void TfrmFw::pull() {
   pulling_ = false;
 }
 
-void TfrmFw::push() {
+bool TfrmFw::numbersRead() {
   for (const Binding& b : bindings_) {
-    const QString value = b.edit->text().trimmed();
-    cdsFw.setValue(b.field, b.numeric && value.isEmpty() ? QStringLiteral("0") : value);
+    bool ok = true;
+    if (b.numeric) NumberOfText(b.edit->text(), &ok);
+    if (ok) continue;
+    ui::info(NotNumberMessage(labels_.value(b.field)->text()));
+    b.edit->setFocus();
+    return false;
   }
+  return true;
+}
+
+void TfrmFw::push() {
+  // A number goes in as the value read from its box ("1,000" is 1000), in its plain form.
+  for (const Binding& b : bindings_)
+    cdsFw.setValue(b.field, b.numeric ? NumberText(NumberOfText(b.edit->text())) : b.edit->text().trimmed());
   // A building chosen without leaving the box still brings its rental and house type.
   if (cmbBuilding_->currentText().trimmed() != cdsFw.asString(QStringLiteral("expand7"))) buildingLeft();
   cdsFw.setValue(QStringLiteral("expand8"), cmbHouseType_->currentData().toLongLong());
@@ -1025,7 +1039,7 @@ void TfrmFw::fieldLeft(const Binding& b) {
     QLineEdit* price = findChild<QLineEdit*>(QStringLiteral("edt_expand2"));
     if (b.field == QLatin1String("expand2")) {
       bool a = false, p = false;
-      const double product = area->text().toDouble(&a) * price->text().toDouble(&p);
+      const double product = NumberOfText(area->text(), &a) * NumberOfText(price->text(), &p);
       if (a && p) findChild<QLineEdit*>(QStringLiteral("edt_expand5"))->setText(QString::number(product, 'f', 2));
     }
   }
@@ -1033,11 +1047,11 @@ void TfrmFw::fieldLeft(const Binding& b) {
   if (b.field.startsWith(QLatin1String("yj"))) {
     Money total;
     for (const Binding& d : bindings_)
-      if (d.field.startsWith(QLatin1String("yj"))) total += Money::fromText(d.edit->text().trimmed());
+      if (d.field.startsWith(QLatin1String("yj"))) total += AmountOfText(d.edit->text());
     findChild<QLineEdit*>(QStringLiteral("edt_expand4"))->setText(total.toPlainText());
   }
   if (b.field == QLatin1String("expand5") && cdsFw.state() == db::Query::State::Insert)
-    cdsFw.setValue(QStringLiteral("ckzj"), b.edit->text().trimmed().toDouble());
+    cdsFw.setValue(QStringLiteral("ckzj"), NumberOfText(b.edit->text()));
   if (b.field == QLatin1String("expand5") && home_)
     findChild<QLineEdit*>(QStringLiteral("edt_zjfw"))->setText(RentBand(b.edit->text()));
 }
@@ -1099,12 +1113,7 @@ void TfrmFw::afterSave(qlonglong id) {
 }
 
 void TfrmFw::SaveHouse() {
-  if (!editing()) return;
-  for (const Binding& b : bindings_)
-    if (b.numeric && !CheckNumeric(b.edit->text().trimmed())) {
-      b.edit->setFocus();
-      return;
-    }
+  if (!editing() || !numbersRead()) return;
   push();
   const qlonglong id = cdsFw.asInt(QStringLiteral("id"));
   if (houses::SaveHouse(dm_, cdsFw, *form_, memory_, cmbHouseType_->currentText().trimmed(), true, !employee_))

@@ -145,6 +145,8 @@ class TfrmFw : public QDialog {
   void fillBaseLists();  // buildings and house types
   void pull();
   void push();
+  // False (the box named, the cursor in it) when a number box of the panel holds no number.
+  bool numbersRead();
   void fieldLeft(const Binding& b);
   void buildingLeft();
   void deviceTicked(int index, bool ticked);

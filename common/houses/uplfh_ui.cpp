@@ -12,6 +12,7 @@
 
 #include "common/engine/dm_api.h"
 #include "common/engine/listing.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
@@ -85,7 +86,7 @@ TfrmPlfh::TfrmPlfh(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   // The monthly rent follows area × unit price, as in the house window; it may be typed over.
   auto rentFromPrice = [area, price, rent] {
     bool a = false, p = false;
-    const double squareMetres = area->text().trimmed().toDouble(&a), unitPrice = price->text().trimmed().toDouble(&p);
+    const double squareMetres = NumberOfText(area->text(), &a), unitPrice = NumberOfText(price->text(), &p);
     if (a && p && unitPrice != 0) rent->setText(QString::number(squareMetres * unitPrice, 'f', 2));
   };
   connect(area, &QLineEdit::editingFinished, this, rentFromPrice);
@@ -198,10 +199,10 @@ void TfrmPlfh::depositsLeft() {
   Money total;
   for (const NumberBox& n : numbers_) {
     if (!n.column.startsWith(QLatin1String("yj"))) continue;
-    bool ok = true;
-    const Money m = n.edit->text().trimmed().isEmpty() ? Money() : Money::fromText(n.edit->text(), &ok);
+    bool ok = false;
+    const Money m = AmountOfText(n.edit->text(), &ok);
     if (!ok) {
-      ui::info(n.caption + QStringLiteral("输入不正确,请输入数值型!"));
+      ui::info(NotNumberMessage(n.caption));
       n.edit->setFocus();
       return;
     }

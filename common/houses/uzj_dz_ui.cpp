@@ -61,10 +61,9 @@ QString pushSteps(db::Query& q, const RentStepControls& c) {
     const QDate date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
     if (!dateText.isEmpty() && !date.isValid())
       return QStringLiteral("递增日期") + houses::StepNumeral(n) + QStringLiteral("不是正确的日期!");
-    bool ok = true;
-    const QString rentText = c.rents[n - 1]->text().trimmed();
-    const Money rent = rentText.isEmpty() ? Money() : Money::fromText(rentText, &ok);
-    if (!ok) return QStringLiteral("递增租金") + houses::StepNumeral(n) + QStringLiteral("输入不正确,请输入数值型!");
+    bool ok = false;
+    const Money rent = AmountOfText(c.rents[n - 1]->text(), &ok);
+    if (!ok) return NotNumberMessage(QStringLiteral("递增租金") + houses::StepNumeral(n));
     q.setValue(col("is_dz", n), c.ticks[n - 1]->isChecked());
     q.setValue(col("dzrq", n), date.isValid() ? QVariant(date) : QVariant());
     q.setValue(col("dzzj", n), rent.toYuan());

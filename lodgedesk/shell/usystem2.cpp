@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTabWidget>
@@ -47,19 +46,23 @@ const char* const kSwitchWriteOrder[] = {"qxcb",  "fyx_sf", "dy_tf",   "is_dy_tz
                                          "is_ds", "is_zd",  "is_sb",   "is_sdbl",  "sd_ft",
                                          "rzts",  "is_card", "is_dz"};
 
+void leaveEventLoops() { QCoreApplication::exit(0); }
+
 std::function<void()>& terminateHook() {
-  static std::function<void()> hook = [] { QCoreApplication::exit(0); };
+  static std::function<void()> hook = leaveEventLoops;
   return hook;
 }
 
 QString fieldsIni() { return paths::installFile(QStringLiteral("fields.ini")); }
 QString loginIni() { return paths::installFile(QStringLiteral("login.ini")); }
 
-// The value a number edit puts into its column: a number, or NULL for an empty text.
+const QString kReadingDaysCaption = QStringLiteral("默认抄表提前多少天：");
+const QString kExpiryDaysCaption = QStringLiteral("合同到期提醒提前多少天：");
+
+// The value a day-count edit puts into its column: the count read, or NULL for an empty text.
 QVariant numberValue(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return QVariant();
-  return t.toDouble();
+  if (text.trimmed().isEmpty()) return QVariant();
+  return WholeNumberOfText(text);
 }
 
 }  // namespace
@@ -77,7 +80,9 @@ QValidator::State GbkLengthValidator::validate(QString& input, int&) const {
   return byteLength(input) <= maxBytes_ ? Acceptable : Invalid;
 }
 
-void TfrmSystem2::SetTerminateHook(std::function<void()> hook) { terminateHook() = std::move(hook); }
+void TfrmSystem2::SetTerminateHook(std::function<void()> hook) {
+  terminateHook() = hook ? std::move(hook) : leaveEventLoops;
+}
 
 TfrmSystem2::TfrmSystem2(db::Query& cdsCs, db::Query& cdsPublic, const bool& rightDataOperation,
                          FunctionState* functions, QWidget* parent)
@@ -287,8 +292,8 @@ QWidget* TfrmSystem2::alarmPage() {
   auto* reading = withUnit(readingDays_);
   reading->insertSpacing(2, 16);
   reading->insertWidget(3, uniform);
-  form->addRow(QStringLiteral("默认抄表提前多少天："), reading);
-  form->addRow(QStringLiteral("合同到期提醒提前多少天："), withUnit(expiryDays_));
+  form->addRow(kReadingDaysCaption, reading);
+  form->addRow(kExpiryDaysCaption, withUnit(expiryDays_));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(40, 30, 40, 20);
   layout->addLayout(form);
@@ -365,12 +370,13 @@ void TfrmSystem2::Button1Click() {
     return;
   }
   // The days are pasted into the statements unquoted, so only a whole number will do.
-  const QString days = readingDays_->text().trimmed();
-  static const QRegularExpression wholeNumber(QStringLiteral("^\\d{1,4}$"));
-  if (!wholeNumber.match(days).hasMatch()) {
+  bool whole = false;
+  const double count = WholeNumberOfText(readingDays_->text(), &whole);
+  if (readingDays_->text().trimmed().isEmpty() || !whole || count < 0 || count > 9999) {
     ui::info(QStringLiteral("抄表提前天数请输入整数!"));
     return;
   }
+  const QString days = QString::number(qint64(count));
   if (!ui::ask(QStringLiteral("是否确定要把抄表提前天数统一为：") + days + QStringLiteral("(天)"))) return;
 
   // Both statements or neither, and a failure is reported rather than called done.
@@ -405,13 +411,15 @@ void TfrmSystem2::btnOkClick() {
     return;
   }
   if (!CheckCompanyFields()) return;
-  // A day count that is not a number cannot go into its number column.
-  for (QLineEdit* days : {readingDays_, expiryDays_}) {
-    if (!days->text().trimmed().isEmpty() && !CheckNumeric(days->text())) {
-      pages_->setCurrentIndex(3);
-      days->setFocus();
-      return;
-    }
+  // A day count that is no whole number cannot go into its column: the box is named.
+  for (const auto& [days, caption] :
+       {std::pair{readingDays_, kReadingDaysCaption}, std::pair{expiryDays_, kExpiryDaysCaption}}) {
+    const QString refusal = CountRefusal(days->text(), caption);
+    if (refusal.isEmpty()) continue;
+    ui::info(refusal);
+    pages_->setCurrentIndex(3);
+    days->setFocus();
+    return;
   }
 
   try {

@@ -46,7 +46,8 @@ class TfrmSystem2 : public QDialog {
 
   QSize sizeHint() const override;
 
-  // What "ends the program" does after a save; the program's default leaves the event loops.
+  // What "ends the program" does after a save; the program's default (also what an empty hook
+  // restores) leaves the event loops.
   static void SetTerminateHook(std::function<void()> hook);
 
   // Window events and handlers.

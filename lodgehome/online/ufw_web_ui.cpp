@@ -459,7 +459,8 @@ void TfrmFw_web::Save() {
   l.photo1 = photo1_->text();
   l.body = body_->toPlainText().trimmed();
   try {
-    const QString problem = ListingProblem(*dm_.connection(), l, oldTitle_);
+    QString problem = ReadListingNumbers(l);
+    if (problem.isEmpty()) problem = ListingProblem(*dm_.connection(), l, oldTitle_);
     if (!problem.isEmpty()) {
       ui::info(problem);
       return;

@@ -1,5 +1,6 @@
 #include "lodgehome/online/web_promotion.h"
 
+#include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 
@@ -42,6 +43,17 @@ void RecordPublished(db::Connection& db, const Listing& l, const QDateTime& now)
                    {l.title, l.list, l.qy, l.lc, l.fwlx, l.snss, l.zxqk, l.fwly, l.dh, l.expand1, l.lxr, l.body,
                     l.expand5, l.qymc1, now.date().toString(Qt::ISODate)});
   t.commit();
+}
+
+QString ReadListingNumbers(Listing& e) {
+  bool ok = false;
+  const Money rent = AmountOfText(e.expand5, &ok);
+  if (!ok) return NotNumberMessage(QStringLiteral("房屋租金"));
+  const double area = NumberOfText(e.expand1, &ok);
+  if (!ok) return NotNumberMessage(QStringLiteral("面积"));
+  e.expand5 = rent.toPlainText();
+  e.expand1 = NumberText(area);
+  return QString();
 }
 
 QString ListingProblem(db::Connection& db, const Listing& e, const QString& oldTitle) {

@@ -26,6 +26,11 @@ Listing ListingFromRow(const db::Query& house);
 // the day, together; db::Error and nothing written on failure.
 void RecordPublished(db::Connection& db, const Listing& listing, const QDateTime& now);
 
+// Reads the typed rent (an amount) and area as the house window reads them and puts back the
+// values read in their plain form ("1,500" becomes "1500", a blank "0"). The refusal naming the
+// box ("房屋租金输入不正确,请输入数值型!"), or empty.
+QString ReadListingNumbers(Listing& edited);
+
 // Why an edited listing cannot be saved (the message to show), or empty. `oldTitle` is the
 // title the house had when the edit began.
 QString ListingProblem(db::Connection& db, const Listing& edited, const QString& oldTitle);

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/office/workbook.h"
@@ -16,12 +17,23 @@ bool isErrorValue(const QString& text) {
   return text.startsWith(QLatin1Char('#')) && kErrors.contains(text.trimmed(), Qt::CaseInsensitive);
 }
 
+// The text cellText gives a number cell of more than 15 digits ("1.10101199001011e+17"): a
+// spreadsheet keeps 15 digits of a number, so the rest of an ID number typed as one is gone.
+bool isDigitsLost(const QString& text) {
+  static const QRegularExpression shape(QStringLiteral("^-?\\d(\\.\\d+)?e\\+(\\d+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = shape.match(text.trimmed());
+  return m.hasMatch() && m.captured(2).toInt() >= 15;
+}
+
 }  // namespace
 
 QString cellProblem(const QVariant& cell) {
   if (cell.typeId() == qMetaTypeId<FormulaCell>()) return QStringLiteral("是没有保存计算结果的公式");
   if (cell.typeId() == QMetaType::QString && isErrorValue(cell.toString()))
     return QStringLiteral("是错误值") + cell.toString().trimmed();
+  if (cell.typeId() == QMetaType::QString && isDigitsLost(cell.toString()))
+    return QStringLiteral("是超过15位的数值，末尾的数字已经丢失（请把该列设为文本格式后重新输入）");
   return QString();
 }
 

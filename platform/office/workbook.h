@@ -105,7 +105,9 @@ bool readWorkbook(const QString& path, QList<Sheet>* sheets, QString* error = nu
 
 // What an import makes of one cell.
 // Why the cell holds no usable value: "是错误值#REF!" for an Excel error value (also one typed as
-// text), "是没有保存计算结果的公式" for a formula without its result; the empty text otherwise.
+// text), "是没有保存计算结果的公式" for a formula without its result, "是超过15位的数值…" for the
+// text cellText gives a number cell beyond 15 digits (an ID number typed as a number: its last
+// digits are lost); the empty text otherwise.
 QString cellProblem(const QVariant& cell);
 // The cell as text: whole numbers without a decimal point or exponent (phones and codes typed
 // as numbers), other numbers with up to 15 digits, dates "yyyy-MM-dd", a formula without its

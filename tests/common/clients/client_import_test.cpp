@@ -134,6 +134,28 @@ TEST_F(ClientImportTest, CraftedCellsAreRefusedWithTheirReasons) {
   EXPECT_EQ(clientCount(), before + 2);
 }
 
+// An ID number held as a number cell keeps 15 digits: an 18-digit one has lost its last digits
+// and its row is refused saying so; a 15-digit one and any ID number held as text keep every digit.
+TEST_F(ClientImportTest, AnIdNumberThatLostItsDigitsIsRefused) {
+  testsupport::CraftedXlsx book;
+  book.addSheet(u("客户"), {{xtext(u("客户名称")), xtext(u("联系电话")), xtext(u("身份证号"))},
+                            {xtext(u("张三")), xtext(u("13800000001")), xnumber(110101199001011234.0)},
+                            {xtext(u("李四")), xtext(u("13800000002")), xnumber(110105491231002.0)},
+                            {xtext(u("王五")), xtext(u("13800000003")), xtext(u("110101199001011234"))}});
+  const QString path = install.file(QStringLiteral("ids.xlsx"));
+  ASSERT_TRUE(book.write(path));
+  QList<clients::ImportRow> rows;
+  QString error;
+  ASSERT_TRUE(clients::ReadClientSheet(path, &rows, &error)) << error.toStdString();
+  const auto result = clients::SaveImportedClients(dm, rows);
+  EXPECT_EQ(result.refused,
+            QStringList{u("第1条数据，身份证号是超过15位的数值，末尾的数字已经丢失（请把该列设为文本格式后重新输入）！")});
+  ASSERT_EQ(result.ids.size(), 2);
+  EXPECT_EQ(field(result.ids[0], "expand2"), u("110105491231002"));
+  EXPECT_EQ(field(result.ids[1], "expand2"), u("110101199001011234"));
+  EXPECT_EQ(count(u("select count(*) from baseinfo where flag=2 and name='张三'")), 0);
+}
+
 TEST_F(ClientImportTest, ASheetOfAnotherLayoutOrWithoutRowsIsRefusedSayingWhy) {
   const XRowList captions{{xtext(u("客户名称")), xtext(u("联系电话")), xtext(u("身份证号"))}};
   struct Case {

@@ -95,6 +95,21 @@ TEST_F(HomeBaseData, EveryKindIsSavedAndTheNumberedKindsCountUp) {
   EXPECT_EQ(numbers(23), (QStringList{"1", "9", "10"}));
 }
 
+// lodgehome's device price and booking deposit are stored as the check reads them ("1,000" is
+// 1000); a price no amount holds is refused with its box named and nothing written.
+TEST_F(HomeBaseData, TypedPricesAndDepositsAreStoredAsRead) {
+  for (const char* refused : {"1e20", "inf", "１０００"}) {
+    EXPECT_FALSE(addAndSave(200, {{"code", "空调"}, {"name", refused}})) << refused;
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("单价输入不正确,请输入数值型!"));
+  }
+  EXPECT_EQ(count("select count(*) from baseinfo where flag=112"), 0);
+  ASSERT_TRUE(addAndSave(200, {{"code", "空调"}, {"name", "2,500"}})) << dialogs.lastMessage().toStdString();
+  EXPECT_EQ(text("select name from baseinfo where flag=112"), QStringLiteral("2500"));
+  ASSERT_TRUE(addAndSave(4, {{"name", "张三"}, {"code", "A#101"}, {"expand12", "1,000"}}));
+  EXPECT_EQ(text("select expand12 from baseinfo where flag=29"), QStringLiteral("1000"));
+  EXPECT_EQ(text("select dxze from baseinfo where flag=29"), QStringLiteral("壹仟元整"));
+}
+
 TEST_F(HomeBaseData, OperatorsNeedTheDataRightAsEveryKindDoes) {
   dm.state.RightDataOperation = false;
   const qlonglong operators = count("select count(*) from baseinfo where flag=9");
@@ -139,13 +154,14 @@ TEST_F(HomeBaseData, DepositOffsetHasTheNegativeWordsAndTheNextNumber) {
 }
 
 TEST_F(HomeBaseData, NumberFilterComparesWholeNumbers) {
-  for (int n : {5, 10, 15, 50}) exec(QStringLiteral("insert into baseinfo(id, flag, expand24) values(%1, 8, %2)").arg(800 + n).arg(n));
+  for (int n : {5, 10, 15, 50, 1000}) exec(QStringLiteral("insert into baseinfo(id, flag, expand24) values(%1, 8, %2)").arg(800 + n).arg(n));
   const struct {
     const char* typed;
     QStringList ids;
   } cases[] = {
-      {"", {"805", "810", "815", "850"}},
+      {"", {"805", "810", "815", "850", "1800"}},
       {"5", {"805"}},       // not 15 or 50
+      {"1,000", {"1800"}},  // the locale's thousands separator
       {" 10 ", {"810"}},
       {"0", {}},            // "5.0" as text would match every row
       {"5' or '1'='1", {}}, // not a number: nothing

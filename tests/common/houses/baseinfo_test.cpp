@@ -382,8 +382,54 @@ TEST_F(BaseData, NewOfficeRecordsStartWithTheirDefaultsAndTheirOwnIds) {
   commands.Add(renovation, r);
   fill(r, {{"code", "A#101"}, {"expand3", "八百"}});
   EXPECT_FALSE(commands.Save(renovation, r));
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("输入不正确,请输入数值型!"));
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("金额输入不正确,请输入数值型!"));
   commands.Cancel(r);
+}
+
+// An amount is stored as the check reads it: "1,000" (the locale's thousands separator) is 1000
+// in its column, in the capitals and in a sum; what no amount holds is refused with its box named
+// and nothing is written.
+TEST_F(BaseData, TypedAmountsAreStoredAsTheCheckReadsThem) {
+  struct Case {
+    int code;
+    const char* column;
+    const char* caption;
+    const char* typed;
+    const char* kept;
+    const char* capitals;
+  };
+  const Case cases[] = {
+      {4, "expand12", "金额", "1,000", "1000", "壹仟元整"},
+      {17, "expand12", "金额", "1,000", "1000", "壹仟元整"},
+      {84, "expand12", "金额", "1,000", "1000", "壹仟元整"},
+      {19, "expand3", "金额", "1,000", "1000", nullptr},
+      {190, "expand30", "委托管理面积", "1,234.567", "1234.567", nullptr},  // an area keeps its digits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const RecordKind& k = kind(c.code);
+    const QString column = QLatin1String(c.column);
+    const auto stored = [&k](const QString& what) {
+      return QStringLiteral("select %1 from %2 where flag=%3").arg(what, QLatin1String(k.table)).arg(k.flag);
+    };
+    db::Query& ds = dataset(k);
+    for (const char* refused : {"1e20", "-1e15", "inf", "12a", "１０００"}) {
+      commands.Add(k, ds);
+      fill(ds, validRecords().at(c.code));
+      ds.setValue(column, QString::fromUtf8(refused));
+      EXPECT_FALSE(commands.Save(k, ds)) << refused;
+      EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(c.caption) + QStringLiteral("输入不正确,请输入数值型!")) << refused;
+      commands.Cancel(ds);
+    }
+    EXPECT_EQ(rowsOf(k), 0);
+    commands.Add(k, ds);
+    fill(ds, validRecords().at(c.code));
+    ds.setValue(column, QString::fromUtf8(c.typed));
+    ASSERT_TRUE(commands.Save(k, ds)) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(text(stored(column)), QString::fromUtf8(c.kept));
+    EXPECT_EQ(scalar(stored(QStringLiteral("sum(%1)").arg(column))).toDouble(), QString::fromUtf8(c.kept).toDouble());
+    if (c.capitals) EXPECT_EQ(text(stored(QStringLiteral("dxze"))), QString::fromUtf8(c.capitals));
+  }
 }
 
 TEST_F(BaseData, ListQueriesFilterByTypedTextAndBothDatesInclusive) {

@@ -147,7 +147,7 @@ TEST_F(Bookings, EditorSaveChecksRequiredFieldsAndTheAmount) {
   };
   const Case cases[] = {{"", "A#101", 1, QStringLiteral("定房人不能为空!")},
                         {"张三", "", 1, QStringLiteral("房号不能为空!")},
-                        {"张三", "A#101", QStringLiteral("12元"), kNotNumeric}};
+                        {"张三", "A#101", QStringLiteral("12元"), QStringLiteral("金额") + kNotNumeric}};
   for (const Case& c : cases) {
     dialogs.clear();
     db::Query& df = newEditorBooking(c.booker, "1", c.code, 0);

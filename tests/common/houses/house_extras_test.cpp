@@ -184,6 +184,11 @@ TEST_F(ForcedChange, RefusesBadInputWithoutWriting) {
   };
   const Case cases[] = {
       {"balance", "12x", "结余输入不正确,请输入数值型!"},
+      {"balance", "1e20", "结余输入不正确,请输入数值型!"},  // beyond any amount: later reads would fail
+      {"balance", "-1e15", "结余输入不正确,请输入数值型!"},
+      {"balance", "inf", "结余输入不正确,请输入数值型!"},
+      {"balance", "nan", "结余输入不正确,请输入数值型!"},
+      {"balance", "１２", "结余输入不正确,请输入数值型!"},
       {"rentPaidTo", "2024-02-30", "租金有效期不是正确的日期!"},
       {"checkoutDate", "明天", "退房日期不是正确的日期!"},
       {"paymentType", "周交租", "请选择收费类型!"},
@@ -203,6 +208,15 @@ TEST_F(ForcedChange, RefusesBadInputWithoutWriting) {
   EXPECT_EQ(stored("zjyxq"), QStringLiteral("2024-03-20"));
   EXPECT_EQ(tenancyType(), u("月交租"));
   EXPECT_EQ(count(QStringLiteral("select count(*) from log1")), 0);
+}
+
+TEST_F(ForcedChange, TheBalanceIsStoredAsTyped) {
+  const std::pair<const char*, const char*> cases[] = {{"-1,020.5", "-1020.5"}, {" 12 ", "12"}, {"", "0"}};
+  for (const auto& [typed, kept] : cases) {
+    change.balance = QString::fromUtf8(typed);
+    EXPECT_EQ(houses::SaveForcedChange(dm, rows, change), QString()) << typed;
+    EXPECT_EQ(stored("yskye"), QLatin1String(kept)) << typed;
+  }
 }
 
 TEST_F(ForcedChange, AFailingTenancyUpdateTakesBackTheHouse) {
@@ -370,21 +384,29 @@ TEST_F(BatchHouses, RefusalsCreateNothing) {
     const char* building;
     const char* rooms;
     bool typed;
+    int numberAt;  // the input given badNumber
     const char* badNumber;
     const char* message;
   };
   const Case cases[] = {
-      {"", "101", true, nullptr, "楼栋号不能为空!"},
-      {"1", " , ,", true, nullptr, "房号不能为空!"},
-      {"1", "101", false, nullptr, "房屋类型不能为空!"},
-      {"1", "101,102", true, "5O0", "门卡押金输入不正确,请输入数值型!"},
+      {"", "101", true, 0, nullptr, "楼栋号不能为空!"},
+      {"1", " , ,", true, 0, nullptr, "房号不能为空!"},
+      {"1", "101", false, 0, nullptr, "房屋类型不能为空!"},
+      {"1", "101,102", true, 1, "5O0", "门卡押金输入不正确,请输入数值型!"},
+      {"1", "101", true, 1, "1e20", "门卡押金输入不正确,请输入数值型!"},
+      {"1", "101", true, 1, "inf", "门卡押金输入不正确,请输入数值型!"},
+      {"1", "101", true, 4, "1e20", "房屋租金输入不正确,请输入数值型!"},
+      {"1", "101", true, 4, "-inf", "房屋租金输入不正确,请输入数值型!"},
+      {"1", "101", true, 4, "１２００", "房屋租金输入不正确,请输入数值型!"},
+      {"1", "101", true, 6, "1.5", "空调输入不正确,请输入整数!"},
+      {"1", "101", true, 6, "两", "空调输入不正确,请输入数值型!"},
   };
   for (const Case& c : cases) {
     houses::BatchHouseInput in = input;
     in.building = u(c.building);
     in.rooms = u(c.rooms);
     if (!c.typed) in.houseType.clear();
-    if (c.badNumber) in.numbers[1].text = u(c.badNumber);
+    if (c.badNumber) in.numbers[size_t(c.numberAt)].text = u(c.badNumber);
     const houses::BatchHouseResult r = houses::CreateHouses(dm, in);
     EXPECT_EQ(r.refusal, u(c.message));
     EXPECT_EQ(r.message(), u(c.message));
@@ -394,6 +416,23 @@ TEST_F(BatchHouses, RefusalsCreateNothing) {
   input.rooms = QStringLiteral("101");
   EXPECT_EQ(houses::CreateHouses(dm, input).refusal, u("你没数据操作权力，不能操作数据！"));
   EXPECT_TRUE(codes().isEmpty());
+}
+
+// Typed numbers are stored as read: "1,200" (the locale's thousands separator) is 1200 in the
+// rent's text column, and the deposit total is the sum of the deposits read.
+TEST_F(BatchHouses, NumbersAreStoredAsTheyAreRead) {
+  input.rooms = QStringLiteral("101");
+  input.numbers[0].text = QStringLiteral("1,000");
+  input.numbers[4].text = QStringLiteral("1,200.50");
+  input.numbers[6].text = QStringLiteral(" 3 ");
+  const houses::BatchHouseResult r = houses::CreateHouses(dm, input);
+  ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+  db::Query h(&conn());
+  h.open(QStringLiteral("select * from baseinfo where code='1#101'"));
+  EXPECT_EQ(h.asString(QStringLiteral("expand5")), QStringLiteral("1200.5"));
+  EXPECT_EQ(h.asMoney(QStringLiteral("yj1")), Money::fromYuan(1000));
+  EXPECT_EQ(h.asString(QStringLiteral("expand4")), QStringLiteral("1050"));
+  EXPECT_EQ(h.asInt(QStringLiteral("sbsl3")), 3);
 }
 
 TEST_F(BatchHouses, AFailingInsertTakesBackTheWholeBatch) {

@@ -61,6 +61,12 @@ class HouseWindow : public DataModuleTest {
     auto* grid = child<QTableView>(w, "tvFw");
     grid->setCurrentIndex(grid->model()->index(rowOf(w, code), 1));
   }
+  // Shows the window and starts editing the house.
+  void edit(TfrmFw& w, const char* code) {
+    w.show();
+    select(w, code);
+    click(w, "btnEdit");
+  }
 };
 
 TEST_F(HouseWindow, AddEditSaveAndDeleteThroughTheWidgets) {
@@ -167,9 +173,7 @@ TEST_F(HouseWindow, HouseTypesFollowTheEditorAndRoomsComeInNaturalOrder) {
 TEST_F(HouseWindow, RentStepsStartFromTheTypedRentAndKeepTheTypedValues) {
   dm.settings.UseRentIncrease = "1";
   TfrmFw w(dm);
-  w.show();
-  select(w, "A#102");
-  click(w, "btnEdit");
+  edit(w, "A#102");
   type(w, "edt_expand5", u("1800"));
   type(w, "edt_expand1", u("45"));
   QString offered;
@@ -191,6 +195,52 @@ TEST_F(HouseWindow, RentStepsStartFromTheTypedRentAndKeepTheTypedValues) {
   EXPECT_EQ(h.asString("expand1"), u("45"));
   EXPECT_TRUE(h.asBool("is_dz1"));
   EXPECT_EQ(h.asMoney("dzzj1"), Money::fromYuan(1800));
+}
+
+// Every number box is stored as it is read: "1,000" (the locale's thousands separator) is 1000 in
+// the rent, the deposits and their total, so a check-in lets at that rent; a box holding what no
+// number is (or no amount holds) stops the save with its caption, and nothing is written.
+TEST_F(HouseWindow, TypedNumbersAreStoredAsTheyAreRead) {
+  TfrmFw w(dm);
+  edit(w, "A#102");
+  type(w, "edt_expand1", u("1,000"));
+  type(w, "edt_expand2", u("2.5"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand5")->text(), u("2500.00")) << "area × unit price";
+  type(w, "edt_expand5", u("1,000"));
+  type(w, "edt_yj1", u("1,000"));
+  type(w, "edt_yj2", u("500"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_expand4")->text(), u("1500")) << "the deposit total follows the deposits";
+  const QString before = testdata::text(conn(), "select expand5 from baseinfo where code='A#102'");
+  for (const char* refused : {"1e20", "inf", "１０００", "1,0x"}) {
+    dialogs.clear();
+    type(w, "edt_expand1", u(refused));
+    click(w, "btnSave");
+    EXPECT_EQ(dialogs.lastMessage(), u("面积输入不正确,请输入数值型!")) << refused;
+    EXPECT_TRUE(child(w, "grpEdit")->isEnabled()) << refused;
+    EXPECT_EQ(testdata::text(conn(), "select expand5 from baseinfo where code='A#102'"), before) << refused;
+  }
+  type(w, "edt_expand1", u("1,000.25"));
+  click(w, "btnSave");
+  ASSERT_FALSE(child(w, "grpEdit")->isEnabled()) << dialogs.lastMessage().toStdString();
+  db::Query h(&conn());
+  h.open("select * from baseinfo where code='A#102'");
+  EXPECT_EQ(h.asString("expand1"), u("1000.25"));
+  EXPECT_EQ(h.asString("expand2"), u("2.5"));
+  EXPECT_EQ(h.asString("expand5"), u("1000"));
+  EXPECT_EQ(h.asMoney("yj1"), Money::fromYuan(1000));
+  EXPECT_EQ(h.asString("expand4"), u("1500"));
+}
+
+// lodgehome files a house under its rent band, read from the rent as typed ("2,500" is 2500).
+TEST_F(HouseWindow, HomeRentBandFollowsTheRentAsRead) {
+  dm.state.Product = ProductKind::Home;
+  TfrmFw w(dm);
+  edit(w, "A#102");
+  type(w, "edt_expand5", u("2,500"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_zjfw")->text(), u("2000-3000"));
+  type(w, "edt_expand5", u("９００"));  // full-width digits are no number: the band stays
+  EXPECT_EQ(dialogs.lastMessage(), u("输入不正确,请输入数值型!"));
+  EXPECT_EQ(child<QLineEdit>(w, "edt_zjfw")->text(), u("2000-3000"));
 }
 
 // Coming back to the list tab shows every house again, whatever subset was loaded before.

@@ -16,6 +16,39 @@ TEST(InputChecks, NumericAcceptsEmptyAndNumbersAndRejectsLetters) {
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("输入不正确,请输入数值型!")});
 }
 
+// A typed number is read once: the locale's thousands separator is part of a number, full-width
+// digits and what no amount holds are not; a count refuses a fraction; the value read is stored
+// in one plain form that reads back the same.
+TEST(InputChecks, NumbersAreReadOnceAndStoredPlain) {
+  const struct {
+    const char* typed;
+    bool number;
+    const char* stored;   // NumberText of the value read
+    const char* refusal;  // CountRefusal with the caption "天数："
+  } cases[] = {
+      {"1,000", true, "1000", ""},
+      {" -1,020.5 ", true, "-1020.5", "天数输入不正确,请输入整数!"},
+      {"", true, "0", ""},
+      {"0.1", true, "0.1", "天数输入不正确,请输入整数!"},
+      {"999999999999", true, "999999999999", ""},
+      {"1e20", false, "0", "天数输入不正确,请输入数值型!"},
+      {"inf", false, "0", "天数输入不正确,请输入数值型!"},
+      {"nan", false, "0", "天数输入不正确,请输入数值型!"},
+      {"１０００", false, "0", "天数输入不正确,请输入数值型!"},
+      {"12a", false, "0", "天数输入不正确,请输入数值型!"},
+  };
+  for (const auto& c : cases) {
+    const QString typed = QString::fromUtf8(c.typed);
+    bool ok = !c.number;
+    const double value = NumberOfText(typed, &ok);
+    EXPECT_EQ(ok, c.number) << c.typed;
+    EXPECT_EQ(NumberText(value), QLatin1String(c.stored)) << c.typed;
+    EXPECT_EQ(NumberOfText(NumberText(value)), value) << c.typed;
+    EXPECT_EQ(CountRefusal(typed, QStringLiteral("天数：")), QString::fromUtf8(c.refusal)) << c.typed;
+  }
+  EXPECT_EQ(NotNumberMessage(QStringLiteral("押金合计：")), QStringLiteral("押金合计输入不正确,请输入数值型!"));
+}
+
 TEST(InputChecks, BlankValueNamesItsLabelAndAllNotEmptyStopsAtTheFirst) {
   ui::ScriptedDialogs dialogs;
   EXPECT_TRUE(CheckNotEmpty(" x ", "房号"));

@@ -160,9 +160,41 @@ TEST_F(SettingsWindow, ANonNumericDayCountIsReportedOnLeavingAndRefusedAtSaving)
   child<QLineEdit>(form.get(), "Edit2")->setText(QStringLiteral("123"));
   dialogs.clear();
   form->btnOkClick();
-  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("输入不正确,请输入数值型!")});
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("合同到期提醒提前多少天输入不正确,请输入数值型!")});
   EXPECT_EQ(terminated, 0);
   EXPECT_EQ(stored("select mq from cs"), QStringLiteral("60"));
+}
+
+// A day count is read as a whole number: "1,000" (the locale's thousands separator) is 1000 in
+// the settings row; one that is no whole number is refused with its box named and nothing posted.
+TEST_F(SettingsWindow, DayCountsAreStoredAsRead) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* message;  // nullptr: saved
+    const char* rs;
+    const char* mq;
+  };
+  const Case cases[] = {
+      {"RzDBEdit5", "2.5", "默认抄表提前多少天输入不正确,请输入整数!", "5", "60"},
+      {"RzDBEdit6", "1e20", "合同到期提醒提前多少天输入不正确,请输入数值型!", "5", "60"},
+      {"RzDBEdit6", "３０", "合同到期提醒提前多少天输入不正确,请输入数值型!", "5", "60"},
+      {"RzDBEdit5", "1,000", nullptr, "1000", "60"},
+      {"RzDBEdit6", "1,000", nullptr, "1000", "1000"},
+      {"RzDBEdit6", " 45 ", nullptr, "1000", "45"},
+  };
+  for (const Case& k : cases) {
+    dialogs.clear();
+    auto form = makeForm();
+    child<QLineEdit>(form.get(), "edtcomp")->setText(QStringLiteral("青禾物业"));
+    child<QLineEdit>(form.get(), "Edit2")->setText(QStringLiteral("123"));
+    child<QLineEdit>(form.get(), k.box)->setText(QString::fromUtf8(k.typed));
+    form->btnOkClick();
+    EXPECT_EQ(dialogs.messages().value(0), k.message ? QString::fromUtf8(k.message) : QStringLiteral("启动系统成功,请重新启动本系统!"))
+        << k.typed;
+    EXPECT_EQ(stored("select rs from cs"), QLatin1String(k.rs)) << k.typed;
+    EXPECT_EQ(stored("select mq from cs"), QLatin1String(k.mq)) << k.typed;
+  }
 }
 
 TEST_F(SettingsWindow, ClosingWithoutSavingDropsTheEditsAndRestoresTheFunction) {
@@ -219,12 +251,22 @@ TEST_F(UniformDays, SetsTheDaysOfLetHousesAndActiveCheckInsAtOnce) {
   EXPECT_EQ(stored("select rs from cs"), QStringLiteral("5"));
 }
 
+TEST_F(UniformDays, TheLocalesThousandsSeparatorIsRead) {
+  auto form = makeForm();
+  dialogs.answerYes();
+  press(*form, "1,000");
+  EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("是否确定要把抄表提前天数统一为：1000(天)"));
+  EXPECT_EQ(days(), QStringLiteral("1000,5,1000,5"));
+}
+
 TEST_F(UniformDays, RefusedOrDeclinedChangesNothing) {
   struct Case { bool right; const char* typed; bool asked; const char* message; };
   const Case cases[] = {
       {false, "7", false, "你没数据操作权力，不能操作数据！"},
       {true, "3.5", false, "抄表提前天数请输入整数!"},
       {true, "7 or 1=1", false, "抄表提前天数请输入整数!"},
+      {true, "-3", false, "抄表提前天数请输入整数!"},
+      {true, "10,000", false, "抄表提前天数请输入整数!"},
       {true, "7", true, nullptr},  // answered No
   };
   for (const Case& k : cases) {

@@ -13,6 +13,7 @@ TEST(ListingHelpers, RentBandsTakeEachBoundIntoTheHigherBand) {
       {"", "500以下"},           {"abc", "500以下"},        {"499.99", "500以下"},     {"500", "500-1000"},
       {"999", "500-1000"},       {"1000", "1000-2000"},    {"2000", "2000-3000"},     {"3000", "3000-5000"},
       {"5000", "5000-8000"},     {"8000", "8000-10000"},   {"9999.5", "8000-10000"},  {"10000", "1万以上"},
+      {"2,500", "2000-3000"},    {"２５００", "500以下"},  {"1e20", "500以下"},
   };
   for (const auto& [rent, band] : cases) EXPECT_EQ(RentBand(rent), u(band)) << rent.toStdString();
 }
@@ -91,6 +92,31 @@ TEST_F(ListingSave, ChecksInOrderAndRefusesAnotherHousesTitle) {
   Listing renamed = ok;
   renamed.title = u("新标题");
   EXPECT_EQ(ListingProblem(*db, renamed, u("我的房")), QString());
+}
+
+// The typed rent and area are stored as read ("1,500" as "1500"), or refused with the box named.
+TEST(ListingSaveNumbers, RentAndAreaAreStoredAsRead) {
+  const struct {
+    const char* rent;
+    const char* area;
+    const char* refusal;
+    const char* rentKept;
+    const char* areaKept;
+  } cases[] = {
+      {"1,500", "1,234.5", "", "1500", "1234.5"},
+      {" 800 ", "", "", "800", "0"},
+      {"1e20", "30", "房屋租金输入不正确,请输入数值型!", "1e20", "30"},
+      {"１５００", "30", "房屋租金输入不正确,请输入数值型!", "１５００", "30"},
+      {"1500", "inf", "面积输入不正确,请输入数值型!", "1500", "inf"},
+  };
+  for (const auto& c : cases) {
+    Listing l;
+    l.expand5 = u(c.rent);
+    l.expand1 = u(c.area);
+    EXPECT_EQ(ReadListingNumbers(l), u(c.refusal)) << c.rent << " " << c.area;
+    EXPECT_EQ(l.expand5, u(c.rentKept));
+    EXPECT_EQ(l.expand1, u(c.areaKept));
+  }
 }
 
 using TickedPublishing = PublishingFixture;

@@ -117,6 +117,28 @@ TEST(CraftedWorkbook, ReadsOnlyWhatTheBoundsHoldAndRefusesWhatNoSheetHas) {
   }
 }
 
+// A number cell keeps 15 digits: an ID number typed as one comes as text with an exponent and
+// is named as digits lost, while a 15-digit number keeps every digit.
+TEST(CellText, NumbersBeyondFifteenDigitsAreNamedAsDigitsLost) {
+  const struct {
+    QVariant cell;
+    const char* text;
+    bool lost;
+  } cases[] = {
+      {QVariant(110101199001011234.0), "1.10101199001011e+17", true},
+      {QVariant(1234567890123456.0), "1.23456789012346e+15", true},
+      {QVariant(QStringLiteral("1.10101199001011E+17")), "1.10101199001011E+17", true},
+      {QVariant(110105491231002.0), "110105491231002", false},
+      {QVariant(12.5), "12.5", false},
+      {QVariant(QStringLiteral("1.5e+3")), "1.5e+3", false},
+  };
+  for (const auto& c : cases) {
+    const QString text = office::cellText(c.cell);
+    EXPECT_EQ(text, QLatin1String(c.text));
+    EXPECT_EQ(office::cellProblem(text).contains(QStringLiteral("超过15位")), c.lost) << c.text;
+  }
+}
+
 TEST(CraftedWorkbook, AFileThatIsNoWorkbookIsRefusedInChinese) {
   TempInstall install;
   const QString path = install.file(QStringLiteral("notes.xlsx"));
