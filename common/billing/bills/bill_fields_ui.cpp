@@ -1,5 +1,7 @@
 #include "common/billing/bills/bill_fields_ui.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -33,9 +35,18 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QString numberText(double v) { return db::displayText(QVariant(v)); }
 
+// A label's caption as a refusal names the box: without the colon.
+QString boxName(const QString& caption) {
+  QString name = caption.trimmed();
+  while (name.endsWith(QStringLiteral("：")) || name.endsWith(QLatin1Char(':'))) name.chop(1);
+  return name.trimmed();
+}
+
 }  // namespace
 
-void RowFields::bind(QLineEdit* edit, const QString& field, Kind kind) { edits_.push_back({edit, field, kind}); }
+void RowFields::bind(QLineEdit* edit, const QString& field, Kind kind, const QString& caption) {
+  edits_.push_back({edit, field, kind, boxName(caption)});
+}
 
 void RowFields::bind(QCheckBox* box, const QString& field) { boxes_.push_back({box, field}); }
 
@@ -43,6 +54,7 @@ void RowFields::load(const db::Query& row) const {
   for (const Edit& e : edits_) {
     switch (e.kind) {
       case Kind::Number: e.edit->setText(numberText(row.asFloat(e.field))); break;
+      case Kind::Count:
       case Kind::Text: e.edit->setText(row.asString(e.field)); break;
       case Kind::Date: e.edit->setText(row.asDate(e.field).toString(kDateFormat)); break;
     }
@@ -50,13 +62,41 @@ void RowFields::load(const db::Query& row) const {
   for (const Box& b : boxes_) b.box->setChecked(row.asBool(b.field));
 }
 
-QLineEdit* RowFields::firstInvalid() const {
+void RowFields::setCaption(QLineEdit* edit, const QString& caption) {
+  for (Edit& e : edits_)
+    if (e.edit == edit) e.caption = boxName(caption);
+}
+
+const RowFields::Edit* RowFields::firstInvalidEdit() const {
   for (const Edit& e : edits_) {
     const QString t = e.edit->text().trimmed();
-    if (e.kind == Kind::Number && !t.isEmpty() && !db::isNumber(t)) return e.edit;
-    if (e.kind == Kind::Date && !t.isEmpty() && !QDate::fromString(t, kDateFormat).isValid()) return e.edit;
+    bool ok = true;
+    if (e.kind == Kind::Number) NumberOfText(t, &ok);
+    if (e.kind == Kind::Count) {
+      const double n = NumberOfText(t, &ok);
+      ok = ok && n == std::floor(n);
+    }
+    if (e.kind == Kind::Date) ok = t.isEmpty() || QDate::fromString(t, kDateFormat).isValid();
+    if (!ok) return &e;
   }
   return nullptr;
+}
+
+QLineEdit* RowFields::firstInvalid() const {
+  const Edit* bad = firstInvalidEdit();
+  return bad ? bad->edit : nullptr;
+}
+
+bool RowFields::checkEdits() const {
+  const Edit* bad = firstInvalidEdit();
+  if (!bad) return true;
+  if (bad->kind == Kind::Date)
+    ui::info(bad->caption.isEmpty() ? QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！")
+                                    : bad->caption + QStringLiteral("输入不正确，请按 yyyy-mm-dd 输入日期！"));
+  else
+    ui::info(bad->caption + QStringLiteral("输入不正确,请输入数值型!"));
+  bad->edit->setFocus();
+  return false;
 }
 
 void RowFields::store(db::Query& row) const {
@@ -64,7 +104,10 @@ void RowFields::store(db::Query& row) const {
     if (e.edit->isReadOnly()) continue;
     const QString t = e.edit->text().trimmed();
     switch (e.kind) {
-      case Kind::Number: row.setValue(e.field, t.isEmpty() ? 0.0 : t.toDouble()); break;
+      case Kind::Number: row.setValue(e.field, NumberOfText(t)); break;
+      case Kind::Count:
+        row.setValue(e.field, t.isEmpty() ? QVariant() : QVariant(static_cast<qlonglong>(NumberOfText(t))));
+        break;
       case Kind::Text: row.setValue(e.field, t); break;
       case Kind::Date: {
         const QDate d = QDate::fromString(t, kDateFormat);
@@ -114,7 +157,7 @@ bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit) 
   for (const auto& [e, column] : edits) {
     if (e != edit) continue;
     // An edit left as it showed the value keeps the value itself (a meter cost stays unrounded).
-    const Money typed = Money::fromText(edit->text());
+    const Money typed = AmountOfText(edit->text());
     if (typed != row.asMoney(column)) row.setValue(column, typed.toYuan());
   }
   return true;

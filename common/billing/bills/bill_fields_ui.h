@@ -26,15 +26,24 @@ namespace bill {
 
 class RowFields {
  public:
-  enum class Kind { Number, Text, Date };
-  void bind(QLineEdit* edit, const QString& field, Kind kind = Kind::Number);
+  // Count: a whole number such as a number of days, shown as stored, empty stored as NULL.
+  enum class Kind { Number, Text, Date, Count };
+  // `caption` names the edit in a refusal ("合同开始日期："; the colon is dropped).
+  void bind(QLineEdit* edit, const QString& field, Kind kind = Kind::Number, const QString& caption = QString());
   void bind(QCheckBox* box, const QString& field);
+  // The caption of an edit bound before its label was made.
+  void setCaption(QLineEdit* edit, const QString& caption);
 
   void load(const db::Query& row) const;
-  // The first number or date edit whose text is no number or no date (the caller says why);
-  // nullptr when every edit reads.
+  // The first number, count or date edit whose text is no number (as NumberOfText reads it), no
+  // whole number or no date; nullptr when every edit reads.
   QLineEdit* firstInvalid() const;
-  // Writes the edits and boxes into the row (edit or insert state); empty numbers as 0, empty
+  // As firstInvalid, but the refusal is shown and the cursor put in the edit: a number
+  // "<caption>输入不正确,请输入数值型!", a date "<caption>输入不正确，请按 yyyy-mm-dd 输入日期！"
+  // ("日期输入不正确，请按 yyyy-mm-dd 输入！" for an edit without caption). True when every edit reads.
+  bool checkEdits() const;
+  // Writes the edits and boxes into the row (edit or insert state): numbers and counts as
+  // NumberOfText reads them (what firstInvalid accepted), empty numbers as 0, empty counts and
   // dates as NULL. Read-only edits are left alone.
   void store(db::Query& row) const;
 
@@ -43,7 +52,9 @@ class RowFields {
     QLineEdit* edit;
     QString field;
     Kind kind;
+    QString caption;
   };
+  const Edit* firstInvalidEdit() const;
   struct Box {
     QCheckBox* box;
     QString field;
@@ -74,7 +85,8 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const QString& capti
 // The charge edits of a bill window, each with its column.
 using ChargeEdits = std::vector<std::pair<QLineEdit*, QString>>;
 // A charge edit left while the row is in edit: checked as CheckNumberEdit does and written into
-// its column. False when the row is not in edit or the text is no number.
+// its column as AmountOfText reads it ("1,000" is 1000). An edit that still shows the column's
+// amount leaves the column as it is. False when the row is not in edit or the text is no number.
 bool StoreChargeEdit(db::Query& row, const ChargeEdits& edits, QLineEdit* edit);
 
 // After a list query: the grid shows the dataset again, on its first row.

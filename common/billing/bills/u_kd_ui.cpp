@@ -51,9 +51,10 @@ Tfrm_kd::Tfrm_kd(db::Query& bills, const Settings& settings, QWidget* parent) : 
     grid->addWidget(usageLabel_[m], m, 5);
     grid->addWidget(usage_[m], m, 6);
 
-    fields_.bind(previous_[m], QLatin1String(mc.previous));
-    fields_.bind(reading_[m], QLatin1String(mc.reading));
-    fields_.bind(usage_[m], QLatin1String(mc.usage));
+    using Kind = bill::RowFields::Kind;
+    fields_.bind(previous_[m], QLatin1String(mc.previous), Kind::Number, settings.MeterNames[m] + QStringLiteral("前刻度"));
+    fields_.bind(reading_[m], QLatin1String(mc.reading), Kind::Number, settings.MeterNames[m] + QStringLiteral("现刻度"));
+    fields_.bind(usage_[m], QLatin1String(mc.usage), Kind::Number, settings.MeterNames[m] + QStringLiteral("用量"));
     fields_.bind(replaced_[m], QLatin1String(mc.replaced));
     readingLabel_[m]->setText(settings.MeterNames[m] + QStringLiteral("现刻度："));
     usageLabel_[m]->setText(settings.MeterNames[m] + QStringLiteral("用量："));
@@ -91,12 +92,8 @@ void Tfrm_kd::replacedClick(int meter) {
 }
 
 void Tfrm_kd::btnOkClick() {
-  for (QLineEdit* e : previous_)
-    if (!bill::CheckNumberEdit(e)) return;
-  for (QLineEdit* e : reading_)
-    if (!bill::CheckNumberEdit(e)) return;
-  for (QLineEdit* e : usage_)
-    if (!bill::CheckNumberEdit(e)) return;
+  // Every reading and usage is checked and stored by the one reader; an empty one counts 0.
+  if (!fields_.checkEdits()) return;
   fields_.store(bills_);
   accept();
 }

@@ -39,8 +39,9 @@ TfrmEdit_sdkd::TfrmEdit_sdkd(DataModule& dm, db::Query& bills, QWidget* parent)
       e->setMinimumWidth(90);
       grid->addWidget(new QLabel(caption, this), m, column++);
       grid->addWidget(e, m, column++);
-      fields_.bind(e, QLatin1String(field));
-      numberEdits_.push_back(e);
+      // The previous reading's label leaves the meter to its row; a refusal names it.
+      fields_.bind(e, QLatin1String(field), bill::RowFields::Kind::Number,
+                   field == mc.previous ? names[m] + caption : caption);
       connect(e, &QLineEdit::editingFinished, this, [e] { bill::CheckNumberEdit(e); });
     }
   }
@@ -67,8 +68,7 @@ QLineEdit* TfrmEdit_sdkd::edit(const QString& field) const {
 void TfrmEdit_sdkd::FormShow() { beginEdit(); }
 
 void TfrmEdit_sdkd::btnOkClick() {
-  for (QLineEdit* e : numberEdits_)
-    if (!bill::CheckNumberEdit(e)) return;
+  if (!fields_.checkEdits()) return;
   fields_.store(bills_);
   saveAndClose();
 }

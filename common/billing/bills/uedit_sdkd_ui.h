@@ -22,6 +22,5 @@ class TfrmEdit_sdkd : public bill::BillCorrectionDialog {
   void FormShow();
   void btnOkClick();
 
-  std::vector<QLineEdit*> numberEdits_;
   QPushButton* btnOk;
 };

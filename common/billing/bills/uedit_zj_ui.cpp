@@ -61,11 +61,7 @@ void TfrmEdit_zj::FormShow() {
 }
 
 void TfrmEdit_zj::btnOkClick() {
-  if (QLineEdit* bad = fields_.firstInvalid()) {
-    ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
-    bad->setFocus();
-    return;
-  }
+  if (!fields_.checkEdits()) return;
   fields_.store(bills_);
   const QString refusal = bill::ApplyPeriodCorrection(bills_);
   if (!refusal.isEmpty()) {

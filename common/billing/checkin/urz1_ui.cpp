@@ -190,6 +190,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
     g->addWidget(l, cell / 5, (cell % 5) * 2);
     g->addWidget(field, cell / 5, (cell % 5) * 2 + 1);
     ++cell;
+    if (auto* box = qobject_cast<QLineEdit*>(field)) fields_.setCaption(box, caption);
   };
   if (!home_) place(QStringLiteral("合同号："), edit(editGroup_, "hth"));
   place(QStringLiteral("房号："), edit(editGroup_, "fw_code", true));
@@ -283,11 +284,13 @@ QLineEdit* TfrmRz1::edit(QWidget* parent, const QString& field, bool readOnly) {
   e->setReadOnly(readOnly);
   e->setMinimumWidth(90);
   static const QStringList dates = {"startdate", "enddate", "zjyxq_zx", "yxq1", "yxq2", "kdrq", "dz_sjd", "zjdzrq"};
-  static const QStringList texts = {"hth", "fw_code", "zkhname", "memo", "js_man", "jfdate", "tq_ts"};
+  static const QStringList texts = {"hth", "fw_code", "zkhname", "memo", "js_man", "jfdate"};
+  // The reminder days stay empty when not typed: the save then gives the setting's.
   fields_.bind(e, field,
-               dates.contains(field)   ? bill::RowFields::Kind::Date
-               : texts.contains(field) ? bill::RowFields::Kind::Text
-                                       : bill::RowFields::Kind::Number);
+               dates.contains(field)            ? bill::RowFields::Kind::Date
+               : texts.contains(field)          ? bill::RowFields::Kind::Text
+               : field == QLatin1String("tq_ts") ? bill::RowFields::Kind::Count
+                                                : bill::RowFields::Kind::Number);
   return e;
 }
 
@@ -369,10 +372,7 @@ void TfrmRz1::btnEditClick() {
 
 void TfrmRz1::btnSaveClick() {
   if (cds_.state() != db::Query::State::Edit) return;
-  if (QLineEdit* bad = fields_.firstInvalid()) {
-    bad->setFocus();
-    return ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-  }
+  if (!fields_.checkEdits()) return;
   fields_.store(cds_);
   cds_.setValue(QStringLiteral("jzlx_old"), cycle_->currentText());
   cds_.setValue(QStringLiteral("sflx_type"), payWay_->currentData());
@@ -510,6 +510,7 @@ TfrmRz_sf::TfrmRz_sf(DataModule& dm, db::Query& row, QWidget* parent) : QDialog(
     e->setReadOnly(readOnly);
     e->setMinimumWidth(160);
     fields_.bind(e, QLatin1String(field), kind);
+    fields_.setCaption(e, caption);
     g->addWidget(new QLabel(caption, this), r, 0, Qt::AlignRight);
     g->addWidget(e, r++, 1);
     return e;
@@ -557,10 +558,7 @@ void TfrmRz_sf::RzDBEdit7Exit() {
 }
 
 void TfrmRz_sf::btnOkClick() {
-  if (QLineEdit* bad = fields_.firstInvalid()) {
-    bad->setFocus();
-    return ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-  }
+  if (!fields_.checkEdits()) return;
   if (editing(row_)) {
     fields_.store(row_);
     row_.setValue(QStringLiteral("sflx_type"), payWay_->currentData());

@@ -285,15 +285,15 @@ void TfrmRz::addRow(QGridLayout* grid, int row, int column, const QString& capti
   grid->addWidget(l, row, column);
   grid->addWidget(field, row, column + 1);
   if (label) *label = l;
+  // A refusal names the box by its caption; a box with a unit beside it stands in a holder.
+  auto* box = qobject_cast<QLineEdit*>(field);
+  if (!box) box = field->findChild<QLineEdit*>();
+  if (box) fields_.setCaption(box, caption);
 }
 
 bool TfrmRz::pull() {
   if (row_.state() != db::Query::State::Insert) return false;
-  if (QLineEdit* bad = fields_.firstInvalid()) {
-    ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-    bad->setFocus();
-    return false;
-  }
+  if (!fields_.checkEdits()) return false;
   fields_.store(row_);
   if (others_) others_->store(row_);
   row_.setValue(QStringLiteral("jzlx"), cycle_->currentText());

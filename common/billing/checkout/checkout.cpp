@@ -7,6 +7,7 @@
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/bills/money_text.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 
@@ -27,14 +28,10 @@ const char* const kZeroWhenEmpty[] = {"yj",  "yj1",    "yj2",    "yj3",    "yj4"
 
 QString checkoutDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// A typed reading or price, read as every typed number is (NumberOfText): "1,250" is 1250.
 bool number(const QString& text, double& value) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) {
-    value = 0;
-    return true;
-  }
   bool ok = false;
-  value = t.toDouble(&ok);
+  value = NumberOfText(text, &ok);
   return ok;
 }
 
@@ -273,8 +270,11 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const Ch
   for (int m = 0; m < 4; ++m) {
     record.setValue(s(usageCols[m]), st.CheckoutUsages[m]);
     record.setValue(s(kFeeColumns[m]), st.CheckoutMeterFees[m]);
-    record.setValue(s(prevCols[m]), st.CheckoutPrevReadings[m].toDouble());
-    record.setValue(s(readingCols[m]), st.CheckoutReadings[m].toDouble());
+    double previous = 0, reading = 0;
+    number(st.CheckoutPrevReadings[m], previous);
+    number(st.CheckoutReadings[m], reading);
+    record.setValue(s(prevCols[m]), previous);
+    record.setValue(s(readingCols[m]), reading);
   }
   record.setValue(s("yskye"), st.CheckoutBalance.toYuan());
   record.setValue(s("kdr"), st.OperatorName);

@@ -5,6 +5,7 @@
 #include "common/billing/bills/money_text.h"
 #include "common/clients/client_records.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 
@@ -52,6 +53,16 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
   if (!db::isNumber(oldId) || oldId == newId) {
     out.message = QStringLiteral("请选择其他房间！");
     return out;
+  }
+  // The typed start readings, read as every typed number is: "1,250" is 1250; no number is refused.
+  std::array<double, 4> typed{};
+  for (int m = 0; m < 4; ++m) {
+    bool ok = false;
+    typed[m] = NumberOfText(change.readings[m], &ok);
+    if (!ok) {
+      out.message = dm.appSettings().MeterNames[m] + QStringLiteral("刻度输入不正确,请输入数值型!");
+      return out;
+    }
   }
   const QDate today = Clock::today();
   try {
@@ -135,8 +146,11 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + oldId);
 
     // The new stay carries the old one's deposits, dates and balance.
-    const std::array<QString, 4> start =
-        change.readings[0].isEmpty() ? ReadingsLeftOnHouse(c, newId) : change.readings;
+    std::array<double, 4> start = typed;
+    if (change.readings[0].trimmed().isEmpty()) {
+      const std::array<QString, 4> left = ReadingsLeftOnHouse(c, newId);
+      for (int m = 0; m < 4; ++m) start[m] = left[m].toDouble();
+    }
     db::Query ns(&c);
     ns.open(QStringLiteral("select * from client_into where id=0"));
     ns.insert();
@@ -166,7 +180,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("kdrq"), today);
     ns.setValue(s("zjyxq"), paidTo);
     ns.setValue(s("yskye"), balance.toYuan());
-    for (int m = 0; m < 4; ++m) ns.setValue(s(kStayReadings[m]), start[m].toDouble());
+    for (int m = 0; m < 4; ++m) ns.setValue(s(kStayReadings[m]), start[m]);
     ns.setValue(s("memo"), change.memo);
     ns.setValue(s("kdr"), st.OperatorName);
     ns.setValue(s("oprname"), st.OperatorName);

@@ -16,7 +16,9 @@ namespace tenancy {
 struct RoomChange {
   QString oldHouseId;
   QString newHouseId;
-  std::array<QString, 4> readings;  // initial readings on the new house; empty: its last check-out's
+  // Initial readings on the new house as typed, read by NumberOfText ("1,250" is 1250; other text
+  // that is no number is refused); the first empty: those its last check-out left.
+  std::array<QString, 4> readings;
   QString memo;                     // note of the new stay
 };
 

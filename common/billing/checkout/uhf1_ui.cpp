@@ -12,6 +12,7 @@
 #include "common/billing/bills/bill_fields_ui.h"
 #include "common/billing/checkout/room_change.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/widget_controls_ui.h"
 #include "common/houses/baseinfo_page_ui.h"
 #include "common/houses/ufw_ui.h"
 #include "platform/ui/dialogs.h"
@@ -58,6 +59,7 @@ TfrmHf1::TfrmHf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     readings_[m]->setObjectName(QStringLiteral("edt_") + QLatin1String(kReadingNames[m]));
     ig->addWidget(new QLabel(dm.appSettings().MeterNames[m] + QStringLiteral("刻度："), init), m / 2, (m % 2) * 2);
     ig->addWidget(readings_[m], m / 2, (m % 2) * 2 + 1);
+    MarkAmountBox(readings_[m], dm.appSettings().MeterNames[m] + QStringLiteral("刻度"));
     connect(readings_[m], &QLineEdit::editingFinished, this, [e = readings_[m]] { bill::CheckNumberEdit(e); });
   }
   nl->addWidget(init);
@@ -133,10 +135,12 @@ void TfrmHf1::SpeedButton5Click() {
 
 void TfrmHf1::btnOkClick() {
   if (newCode_->text().trimmed().isEmpty()) return ui::info(QStringLiteral("房号不能为空!"));
+  // A reading that is no number is refused by its meter's name; an empty one starts at 0.
+  if (!CheckAmountBoxes(this)) return;
   tenancy::RoomChange change{oldHouseId_, newHouseId_, {}, memo_->text()};
   for (int m = 0; m < 4; ++m) {
-    if (!bill::CheckNumberEdit(readings_[m])) return;
-    change.readings[m] = readings_[m]->text().trimmed();
+    const QString typed = readings_[m]->text().trimmed();
+    change.readings[m] = typed.isEmpty() ? QStringLiteral("0") : typed;
   }
   const tenancy::Outcome r = tenancy::MoveTenancy(dm_, change);
   if (!r.done) return ui::info(r.message);

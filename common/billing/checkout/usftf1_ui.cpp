@@ -36,11 +36,12 @@ const char* const kNow[4] = {"rskd", "lskd", "dbkd", "mqkd"};
 const char* const kUsage[4] = {"rsyl1", "lsyl1", "ydl1", "mqyl1"};
 const char* const kMeterFee[4] = {"rsfy", "lsfy", "ydfy", "mqfy"};
 
-QLineEdit* boundEdit(QWidget* parent, bill::RowFields& fields, const char* column, bill::RowFields::Kind kind) {
+QLineEdit* boundEdit(QWidget* parent, bill::RowFields& fields, const char* column, bill::RowFields::Kind kind,
+                     const QString& caption = QString()) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QStringLiteral("edt_") + QLatin1String(column));
   e->setMinimumWidth(80);
-  fields.bind(e, QLatin1String(column), kind);
+  fields.bind(e, QLatin1String(column), kind, caption);
   return e;
 }
 
@@ -66,12 +67,13 @@ TfrmEdit_sdkd1::TfrmEdit_sdkd1(DataModule& dm, db::Query& records, QWidget* pare
                   0, 0, 1, 6);
   for (int m = 0; m < 4; ++m) {
     const int row = m + 1;
-    grid->addWidget(new QLabel(st.MeterNames[m] + QStringLiteral("前刻度："), this), row, 0);
-    grid->addWidget(boundEdit(this, fields_, kPrev[m], bill::RowFields::Kind::Number), row, 1);
-    grid->addWidget(new QLabel(st.MeterNames[m] + QStringLiteral("现刻度："), this), row, 2);
-    grid->addWidget(boundEdit(this, fields_, kNow[m], bill::RowFields::Kind::Number), row, 3);
-    grid->addWidget(new QLabel(st.MeterNames[m] + QStringLiteral("用量："), this), row, 4);
-    grid->addWidget(boundEdit(this, fields_, kUsage[m], bill::RowFields::Kind::Number), row, 5);
+    const QString captions[] = {st.MeterNames[m] + QStringLiteral("前刻度："), st.MeterNames[m] + QStringLiteral("现刻度："),
+                                st.MeterNames[m] + QStringLiteral("用量：")};
+    const char* const columns[] = {kPrev[m], kNow[m], kUsage[m]};
+    for (int c = 0; c < 3; ++c) {
+      grid->addWidget(new QLabel(captions[c], this), row, c * 2);
+      grid->addWidget(boundEdit(this, fields_, columns[c], bill::RowFields::Kind::Number, captions[c]), row, c * 2 + 1);
+    }
   }
   for (QLineEdit* e : findChildren<QLineEdit*>())
     connect(e, &QLineEdit::editingFinished, this, [e] { bill::CheckNumberEdit(e); });
@@ -93,10 +95,7 @@ TfrmEdit_sdkd1::TfrmEdit_sdkd1(DataModule& dm, db::Query& records, QWidget* pare
 }
 
 void TfrmEdit_sdkd1::btnOkClick() {
-  if (QLineEdit* bad = fields_.firstInvalid()) {
-    bad->setFocus();
-    return ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-  }
+  if (!fields_.checkEdits()) return;
   records_.edit();
   fields_.store(records_);
   const QString problem = checkout::SaveReadings(dm_, records_);
@@ -207,6 +206,7 @@ TfrmSfTf1::TfrmSfTf1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm)
   auto place = [&](const QString& caption, QWidget* w) {
     rg->addWidget(new QLabel(caption, group), row, col * 2);
     rg->addWidget(w, row, col * 2 + 1);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) fields_.setCaption(box, caption);
     if (++col == 4) {
       col = 0;
       ++row;
@@ -389,10 +389,7 @@ void TfrmSfTf1::amountExit(QLineEdit* edit) {
 }
 
 void TfrmSfTf1::btnSaveClick() {
-  if (QLineEdit* bad = fields_.firstInvalid()) {
-    bad->setFocus();
-    return ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-  }
+  if (!fields_.checkEdits()) return;
   fields_.store(*records_);
   if (!home_) records_->setValue(QStringLiteral("jzlx"), cmbJzlx_->currentText().trimmed());
   records_->setValue(QStringLiteral("sflx_type"), cmbSflx_->currentData());

@@ -135,7 +135,7 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
     e->setReadOnly(readOnly);
     ig->addWidget(new QLabel(caption, info), row, col * 2);
     ig->addWidget(e, row, col * 2 + 1);
-    fields_.bind(e, QLatin1String(column), bill::RowFields::Kind::Text);
+    fields_.bind(e, QLatin1String(column), bill::RowFields::Kind::Text, caption);
     return e;
   };
   addText(0, 0, QStringLiteral("房号："), "fw_code", true);
@@ -145,12 +145,12 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
   rent->setReadOnly(true);
   ig->addWidget(new QLabel(QStringLiteral("每月租金："), info), 1, 0);
   ig->addWidget(rent, 1, 1);
-  fields_.bind(rent, QStringLiteral("fwzj"));
+  fields_.bind(rent, QStringLiteral("fwzj"), bill::RowFields::Kind::Number, QStringLiteral("每月租金"));
   auto* date = new QLineEdit(info);
   date->setObjectName(QStringLiteral("edt_tfdate"));
   ig->addWidget(new QLabel(QStringLiteral("退房日期："), info), 1, 2);
   ig->addWidget(date, 1, 3);
-  fields_.bind(date, QStringLiteral("tfdate"), bill::RowFields::Kind::Date);
+  fields_.bind(date, QStringLiteral("tfdate"), bill::RowFields::Kind::Date, QStringLiteral("退房日期"));
 
   auto* fees = new QGroupBox(QStringLiteral("水电及其他费用"), this);
   auto* fg = new QGridLayout(fees);
@@ -159,7 +159,7 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
     auto* e = amountEdit(parent, column);
     g->addWidget(new QLabel(caption, parent), row, col * 2);
     g->addWidget(e, row, col * 2 + 1);
-    fields_.bind(e, QLatin1String(column));
+    fields_.bind(e, QLatin1String(column), bill::RowFields::Kind::Number, caption);
     connect(e, &QLineEdit::editingFinished, this, [this, e, deposit] { amountExit(e, deposit); });
   };
   for (int m = 0; m < 4; ++m) {
@@ -315,11 +315,7 @@ void TfrmSfTf::amountExit(QLineEdit* edit, bool deposit) {
 
 void TfrmSfTf::BitBtn7Click() {
   if (record_->state() != db::Query::State::Insert) return;
-  if (QLineEdit* bad = fields_.firstInvalid()) {
-    bad->setFocus();
-    return ui::info(bad->objectName() == QStringLiteral("edt_tfdate") ? QStringLiteral("退房日期不正确!")
-                                                                     : QStringLiteral("输入不正确,请输入数值型!"));
-  }
+  if (!fields_.checkEdits()) return;
   fields_.store(*record_);
   const QString payWay = payWay_->currentData().toString();
   record_->setValue(QStringLiteral("sflx_type"), db::isNumber(payWay) ? QVariant(payWay.toLongLong()) : QVariant());

@@ -11,6 +11,7 @@
 #include "common/clients/client_import.h"
 #include "common/engine/app_state.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/core/clock.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
@@ -46,10 +47,11 @@ QDate dateOfNumber(double n) {
   return QDate();
 }
 
-// A number typed as text ("1200", " 35.5 "); false when it is none.
+// A number typed as text ("1200", " 35.5 ", "1,200"), read as a number typed in a window is
+// (NumberOfText); false when it is none or beyond what an amount may hold.
 bool numberOfText(const QString& text, double* value) {
   bool ok = false;
-  const double v = text.trimmed().toDouble(&ok);
+  const double v = NumberOfText(text, &ok);
   if (ok && value) *value = v;
   return ok;
 }

@@ -1,7 +1,10 @@
 #include "common/billing/payment/bill_list_ui.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QTableView>
+
+#include "common/engine/lookup_checks.h"
 
 namespace bill {
 
@@ -47,5 +50,11 @@ void BillListWindow::backToBrowse() {
 }
 
 bool BillListWindow::chargeLeft(QLineEdit* edit) { return editing_ && StoreChargeEdit(cdsCb, chargeEdits, edit); }
+
+void BillListWindow::takeTypedCharges() {
+  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
+  for (const auto& [edit, column] : chargeEdits)
+    if (AmountOfText(edit->text()) != cdsCb.asMoney(column)) chargeEditLeft(edit);
+}
 
 }  // namespace bill

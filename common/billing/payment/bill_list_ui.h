@@ -38,6 +38,12 @@ class BillListWindow : public QDialog {
   void backToBrowse();
   // A charge edit left in edit mode, stored into its column; false when nothing was stored.
   bool chargeLeft(QLineEdit* edit);
+  // What a window does when a charge edit is left (store it, then recompute).
+  virtual void chargeEditLeft(QLineEdit* edit) = 0;
+  // Before a save: every charge edit whose amount (as AmountOfText reads it) is not the column's
+  // is handled as if it had just been left, so that the save stores what the check read even when
+  // the cursor never left the box. The caller has checked the boxes (CheckAmountBoxes).
+  void takeTypedCharges();
 
   DataModule& dm_;
   db::Query& cdsCb;

@@ -300,20 +300,31 @@ bool TfrmSf1::storeRow() {
       return false;
     }
   }
+  // A whole number (the settlement day), read as every typed number is read.
+  const auto wholeNumber = [](const QLineEdit* edit, qlonglong* value) {
+    bool ok = false;
+    const double typed = NumberOfText(edit->text(), &ok);
+    *value = static_cast<qlonglong>(typed);
+    return ok && typed == static_cast<double>(*value);
+  };
   for (auto& [edit, column] : numberEdits_) {
-    bool whole = false;
-    const QString typed = edit->text().trimmed();
-    typed.toInt(&whole);
-    if (!typed.isEmpty() && !whole) {
+    qlonglong value = 0;
+    if (!wholeNumber(edit, &value)) {
       ui::info(QStringLiteral("输入不正确,请输入数值型!"));
       edit->setFocus();
       return false;
     }
   }
+  // What the boxes hold is what is saved, left or not.
+  takeTypedCharges();
+  if (AmountOfText(edtSsje->text()) != cdsCb.asMoney(QStringLiteral("ssje"))) RzDBEdit1Exit();
   cdsCb.setValue(QStringLiteral("ssje"), AmountOfText(edtSsje->text()).toYuan());
   for (auto& [edit, column] : textEdits_) cdsCb.setValue(column, edit->text().trimmed());
-  for (auto& [edit, column] : numberEdits_)
-    cdsCb.setValue(column, edit->text().trimmed().isEmpty() ? QVariant() : QVariant(edit->text().trimmed().toInt()));
+  for (auto& [edit, column] : numberEdits_) {
+    qlonglong value = 0;
+    wholeNumber(edit, &value);
+    cdsCb.setValue(column, edit->text().trimmed().isEmpty() ? QVariant() : QVariant(value));
+  }
   for (auto [edit, field] : dates) {
     const QDate d = QDate::fromString(edit->text().trimmed(), kDate);
     cdsCb.setValue(QLatin1String(field), d.isValid() ? QVariant(d) : QVariant());

@@ -49,6 +49,7 @@ class TfrmSf1 : public bill::BillListWindow {
  private:
   void FormShow();
   void loadRow() override;
+  void chargeEditLeft(QLineEdit* edit) override { RzDBEdit32Exit(edit); }
   void listChanged() override;
   QHash<qlonglong, QString> wayNames_;  // payment ways by id
   bill::PaidBillRules rules_;

@@ -17,6 +17,8 @@
 #include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
+#include "common/engine/lookup_checks.h"
+#include "common/engine/widget_controls_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -93,6 +95,7 @@ TfrmSf_sub::TfrmSf_sub(DataModule& dm, db::Query& bills, QWidget* parent)
   connect(btnOk, &QPushButton::clicked, this, &TfrmSf_sub::btnOkClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmSf_sub::btnCancelClick);
   connect(Button1, &QPushButton::clicked, this, &TfrmSf_sub::Button1Click);
+  MarkAmountBox(RzDBEdit26, QStringLiteral("财务实收金额"));
   connect(RzDBEdit26, &QLineEdit::editingFinished, this, &TfrmSf_sub::RzDBEdit26Exit);
   connect(RzDBEdit26, &QLineEdit::textEdited, this, &TfrmSf_sub::RzDBEdit26Exit);
   auto* buttons = new QHBoxLayout;
@@ -129,13 +132,8 @@ void TfrmSf_sub::FormShow() {
 }
 
 bool TfrmSf_sub::typedAmount(Money* amount) const {
-  const QString text = RzDBEdit26->text().trimmed();
-  if (text.isEmpty()) {
-    *amount = Money();
-    return true;
-  }
   bool ok = false;
-  *amount = Money::fromText(text, &ok);
+  *amount = AmountOfText(RzDBEdit26->text(), &ok);
   return ok;
 }
 
@@ -149,8 +147,9 @@ void TfrmSf_sub::btnOkClick() {
     ui::info(kNoDataRightMessage);
     return btnCancelClick();
   }
+  // The amount is read once, as the check read it ("1,060" is 1060); no number is refused by name.
   Money paid;
-  if (!bill::CheckNumberEdit(RzDBEdit26) || !typedAmount(&paid)) return;
+  if (!CheckAmountBoxes(this) || !typedAmount(&paid)) return;
   const QDate paidOn = QDate::fromString(edtCldate->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
   if (!paidOn.isValid()) {
     ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));

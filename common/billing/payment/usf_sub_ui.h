@@ -41,7 +41,7 @@ class TfrmSf_sub : public QDialog {
 
  private:
   void FormShow();
-  // The amount typed (0 when empty); false when it is no number.
+  // The amount typed, read by AmountOfText (0 when empty); false when it is no number.
   bool typedAmount(Money* amount) const;
 
   DataModule& dm_;

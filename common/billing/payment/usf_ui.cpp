@@ -40,6 +40,9 @@
 
 namespace {
 
+// The renewal dates as the boxes show them.
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+
 }  // namespace
 
 TfrmSf::TfrmSf(DataModule& dm, db::Query& bills, QWidget* parent)
@@ -398,6 +401,8 @@ void TfrmSf::btnEditClick() {
   bill::FocusFirstBox(gbCharge);
 }
 
+void TfrmSf::chargeEditLeft(QLineEdit* edit) { RzDBEdit34Exit(edit); }
+
 void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {
   if (!chargeLeft(edit)) return;
   bill::RecomputeOpenBill(cdsCb, dm_.appSettings().RoundToYuan);
@@ -416,32 +421,71 @@ void TfrmSf::RzDBComboBox1Exit() {
   loadRow();
 }
 
-void TfrmSf::RenewalExit(QLineEdit* edit) {
-  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
+QString TfrmSf::renewalColumn(QLineEdit* edit) const {
+  return edit == edtFwzjNew ? QStringLiteral("fwzj_new")
+         : edit == edtZjyxq ? QStringLiteral("zjyxq")
+                            : QStringLiteral("enddate");
+}
+
+bool TfrmSf::renewalTyped(QLineEdit* edit) const {
+  const QString text = edit->text().trimmed();
+  if (edit != edtFwzjNew) return text != cdsCb.asDate(renewalColumn(edit)).toString(kDay);
+  bool ok = false;
+  const Money rent = AmountOfText(text, &ok);
+  return !ok || rent != cdsCb.asMoney(renewalColumn(edit));
+}
+
+bool TfrmSf::storeRenewal(QLineEdit* edit) {
   const QString text = edit->text().trimmed();
   if (edit == edtFwzjNew) {
+    // Read as every amount box is read and checked: "1,200" is 1200.
     bool ok = false;
-    const Money rent = Money::fromText(text.isEmpty() ? QStringLiteral("0") : text, &ok);
+    const Money rent = AmountOfText(text, &ok);
     if (!ok) {
-      ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-      return edit->setFocus();
+      ui::info(QStringLiteral("新的每月租金输入不正确,请输入数值型!"));
+      edit->setFocus();
+      return false;
     }
-    cdsCb.setValue(QStringLiteral("fwzj_new"), rent.toYuan());
-  } else {
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid()) {
-      ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
-      return edit->setFocus();
-    }
-    cdsCb.setValue(edit == edtZjyxq ? QStringLiteral("zjyxq") : QStringLiteral("enddate"), date);
+    cdsCb.setValue(renewalColumn(edit), rent.toYuan());
+    return true;
   }
+  const QDate date = QDate::fromString(text, kDay);
+  if (!date.isValid()) {
+    ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
+    edit->setFocus();
+    return false;
+  }
+  cdsCb.setValue(renewalColumn(edit), date);
+  return true;
+}
+
+void TfrmSf::RenewalExit(QLineEdit* edit) {
+  if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
+  if (!storeRenewal(edit)) return;
   // The contract end reaches the tenancy on payment; it changes neither rent nor dates.
   if (edit != edtEnddate) changePaymentType();
   loadRow();
 }
 
+bool TfrmSf::takeTypedRenewal() {
+  if (!gbRenewal) return true;
+  bool taken = false, recompute = false;
+  for (QLineEdit* box : {edtZjyxq, edtEnddate, edtFwzjNew}) {
+    if (!renewalTyped(box)) continue;
+    if (!storeRenewal(box)) return false;
+    taken = true;
+    recompute = recompute || box != edtEnddate;
+  }
+  if (recompute) changePaymentType();
+  if (taken) loadRow();
+  return true;
+}
+
 void TfrmSf::btnSaveClick() {
   if (!checkRight() || !CheckAmountBoxes(this)) return;
+  // What the boxes hold is what is saved, left or not.
+  takeTypedCharges();
+  if (!takeTypedRenewal()) return;
   const QString refused = bill::SaveOpenBill(dm_, cdsCb);
   if (!refused.isEmpty()) return ui::info(refused);
   backToBrowse();

@@ -74,6 +74,14 @@ class TfrmSf : public bill::BillListWindow {
   void setEditing(bool editing) override;
   void loadRow() override;
   void listChanged() override;
+  void chargeEditLeft(QLineEdit* edit) override;
+  // lodgehome's renewal boxes: the column of each; whether the box holds other than the bill
+  // shows; its date or amount into the bill (false, with the refusal shown and the cursor in the
+  // box, when it holds no date or no amount); before a save, every box that was typed in.
+  QString renewalColumn(QLineEdit* edit) const;
+  bool renewalTyped(QLineEdit* edit) const;
+  bool storeRenewal(QLineEdit* edit);
+  bool takeTypedRenewal();
   bool refuseEmpty(const QString& message);
   bool checkRight();
   void printBill(const QString& templateName, const QString& selectionMemo);

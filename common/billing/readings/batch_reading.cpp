@@ -8,6 +8,7 @@
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/payment/settle.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"
 
@@ -32,11 +33,21 @@ using office::cellText;
 // The largest reading a meter may show; usage times a unit price then stays an amount Money holds.
 constexpr double kMaxReading = 1e9;
 
+// A number of a cell: a number cell's value, or its text read as a number typed in a window is
+// (NumberOfText: "1,240" is 1240). False for an empty cell and anything else.
+bool cellNumber(const QVariant& v, double* d) {
+  if (v.typeId() == QMetaType::Double) return office::cellNumber(v, d);
+  const QString text = cellText(v).trimmed();
+  bool ok = false;
+  *d = NumberOfText(text, &ok);
+  return ok && !text.isEmpty();
+}
+
 // A meter cell as staged: a number; 0 when empty; otherwise the cell's text ("abc", "#VALUE!",
-// "1,240", a formula without its result, a number beyond any meter), which the run refuses.
+// a formula without its result, a number beyond any meter), which the run refuses.
 QVariant cellReading(const QVariant& v) {
   double d = 0;
-  if (office::cellProblem(v).isEmpty() && office::cellNumber(v, &d) && std::fabs(d) <= kMaxReading) return d;
+  if (office::cellProblem(v).isEmpty() && cellNumber(v, &d) && std::fabs(d) <= kMaxReading) return d;
   const QString text = cellText(v).trimmed();
   return text.isEmpty() ? QVariant(0.0) : QVariant(text);
 }
@@ -66,9 +77,8 @@ QVariant cellDate(const QVariant& v) {
 }
 
 QVariant cellInt(const QVariant& v) {
-  bool ok = false;
-  const double d = cellText(v).trimmed().toDouble(&ok);
-  return ok ? QVariant(qlonglong(std::llround(d))) : QVariant();
+  double d = 0;
+  return cellNumber(v, &d) ? QVariant(qlonglong(std::llround(d))) : QVariant();
 }
 
 bool isYearMonth(const QString& ts) {

@@ -8,6 +8,7 @@
 #include "common/billing/bills/money_text.h"
 #include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/lookup_checks.h"
 #include "platform/db/db.h"
 
 namespace shared {
@@ -76,9 +77,10 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
     a.message = QStringLiteral("请选择分摊") + t.meter + QStringLiteral("编号");
     return a;
   }
+  // Read as every typed amount is ("1,000" is 1000); an empty box is no amount to share.
   bool ok = false;
-  a.amount = Money::fromText(amountText, &ok);
-  if (!ok) {
+  a.amount = AmountOfText(amountText, &ok);
+  if (!ok || amountText.trimmed().isEmpty()) {
     a.message = QStringLiteral("分摊") + t.fee + QStringLiteral("总额不是有效的金额，请输入数值！");
     return a;
   }

@@ -54,7 +54,7 @@ struct Allocation {
   QString confirmation(MeterKind kind) const;
 };
 
-// Works out the shares of the amount (as typed) for the meter and month (yyyymm):
+// Works out the shares of the amount (as typed, read by AmountOfText) for the meter and month (yyyymm):
 //   proportional: over every bill of the month of the meter's houses, paid ones included, by its
 //                 fee of the kind; the shares of the open bills are written, those of paid bills
 //                 are not placed;

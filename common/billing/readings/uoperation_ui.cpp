@@ -219,9 +219,10 @@ TfrmOperation::TfrmOperation(DataModule& dm, Tclass_ctr_form* dispatcher, QWidge
     in->addWidget(replaced_[m], row, 5);
     in->addWidget(usageLabel_[m], row, 6);
     in->addWidget(usage_[m], row, 7);
-    fields_.bind(previous, QLatin1String(mc.previous));
-    fields_.bind(current, QLatin1String(mc.reading));
-    fields_.bind(usage_[m], QLatin1String(mc.usage));
+    using Kind = bill::RowFields::Kind;
+    fields_.bind(previous, QLatin1String(mc.previous), Kind::Number, names[m] + QStringLiteral("前刻度"));
+    fields_.bind(current, QLatin1String(mc.reading), Kind::Number, names[m] + QStringLiteral("现刻度"));
+    fields_.bind(usage_[m], QLatin1String(mc.usage), Kind::Number, names[m] + QStringLiteral("用量"));
     fields_.bind(replaced_[m], QLatin1String(mc.replaced));
     for (QLineEdit* e : {previous, current})
       connect(e, &QLineEdit::editingFinished, this, [e] { bill::CheckNumberEdit(e); });
@@ -469,10 +470,7 @@ void TfrmOperation::PrepareReadingRow() {
 void TfrmOperation::SpeedButton1Click() { PrepareReadingRow(); }
 
 void TfrmOperation::btnSaveClick() {
-  if (fields_.firstInvalid()) {
-    ui::info(QStringLiteral("输入不正确,请输入数值型!"));
-    return fields_.firstInvalid()->setFocus();
-  }
+  if (!fields_.checkEdits()) return;
   fields_.store(*bills_);
   const reading::SaveOutcome o = reading::SaveReading(dm_, *bills_, flag_ == 0, QString::number(year_->value()),
                                                       QString::number(month_->value()));

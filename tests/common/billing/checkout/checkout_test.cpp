@@ -101,12 +101,20 @@ TEST(CheckoutMeters, UsagesAndFeesByRentalKindMinimumAndPerPersonWater) {
   r = checkout::ComputeMeters(m, let, false, true, yuan(40), u("按天交租"));
   EXPECT_EQ(Money::fromYuan(r.fees[1]), yuan(40));
 
-  // A reading that is no number computes nothing.
-  auto bad = m;
-  bad[3].current = "1O";
-  r = checkout::ComputeMeters(bad, let, false, false, Money(), u("月交租"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(r.message.isEmpty());
+  // A reading that is no number, or beyond any amount, computes nothing.
+  for (const char* typed : {"1O", "1e20", "inf"}) {
+    auto bad = m;
+    bad[3].current = typed;
+    r = checkout::ComputeMeters(bad, let, false, false, Money(), u("月交租"));
+    EXPECT_FALSE(r.ok) << typed;
+    EXPECT_FALSE(r.message.isEmpty()) << typed;
+  }
+  // A reading typed in the locale's form is its number, as in every window.
+  auto grouped = m;
+  grouped[2].current = "1,100";
+  r = checkout::ComputeMeters(grouped, let, false, false, Money(), u("月交租"));
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.usages[2], 1000);
 }
 
 // The let house 7 of tenant 张三 (client 21, stay 31 from 2024-03-20), with a co-tenant, on the
@@ -158,6 +166,22 @@ class Checkout : public BillingDm {
   qlonglong coTenant = 0;
   db::Query record;
 };
+
+// The final readings typed in the locale's form reach the check-out record as the numbers the
+// meter fees were computed from.
+TEST_F(Checkout, TypedReadingsReachTheRecordAsTheirNumbers) {
+  const checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
+  ASSERT_TRUE(p.ok) << p.message.toStdString();
+  const std::array<QString, 4> finals = {"10", "120", "1,100", "0"};
+  const checkout::MeterResult r = checkout::ConfirmReadings(dm, p, p.previous, finals);
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.usages[2], 100);
+  QString message;
+  ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
+  EXPECT_EQ(record.asFloat("dbkd"), 1100);
+  EXPECT_EQ(record.asFloat("upydl"), 1000);
+  EXPECT_EQ(record.asFloat("ydl1"), 100);
+}
 
 TEST_F(Checkout, ProposesTheReadingsOfTheCurrentStayOnly) {
   // Without a bill: the check-in readings and the start date.

@@ -530,6 +530,25 @@ TEST_F(QuickImport, CraftedCellsAreRowErrorsWithTheirReasons) {
   }
 }
 
+// A number written as text in a cell is read as a number typed in a window: the locale's form
+// "1,500" is 1500; text beyond any amount is refused.
+TEST_F(QuickImport, ATextNumberIsReadAsATypedOne) {
+  const QString id = idNumber("32010219881130456");
+  XRow captionRow;
+  for (const auto& column : quickimport::SheetColumns(dm.settings)) captionRow << testsupport::xtext(column.caption);
+  testsupport::CraftedXlsx book;
+  book.addSheet(u("快速创建"), {{testsupport::xtext(u("客户资料"))},
+                                captionRow,
+                                craftedRow(letRow("T", "101", "张三", id), {{11, testsupport::xtext(u("1,500"))}}),
+                                craftedRow(letRow("T", "102", "李四", QString()), {{11, testsupport::xtext(u("1e20"))}})});
+  const QString path = install.file(QStringLiteral("text_numbers.xlsx"));
+  ASSERT_TRUE(book.write(path));
+  const auto result = quickimport::SaveStaged(dm, read(path));
+  EXPECT_EQ(result.lines, QStringList{u("第2条数据，每月租金超出范围！")});
+  EXPECT_EQ(result.houses, 1);
+  EXPECT_EQ(house(u("T栋#101"), "expand5"), u("1500"));
+}
+
 TEST_F(QuickImport, ASheetOfAnotherLayoutOrWithoutRowsIsRefusedSayingWhy) {
   const QString id = idNumber("32010219881130456");
   XRow captionRow;

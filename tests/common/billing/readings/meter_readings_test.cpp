@@ -484,6 +484,15 @@ TEST(SharedMeterSplit, LargestRemainderNeverBelowZeroAndExact) {
   }
 }
 
+// The amount to share is read as every typed amount is: "1,200" is 1200.
+TEST_F(SharedMeters, TheAmountInTheLocaleFormIsItsNumber) {
+  houses({{10, false}, {20, false}, {30, false}});
+  const shared::Allocation a = allocate("1,200", true);
+  ASSERT_TRUE(a.ok()) << a.message.toStdString();
+  EXPECT_EQ(a.amount, Money::fromYuan(1200));
+  EXPECT_EQ(shares(), (QStringList{"400", "400", "400"}));
+}
+
 TEST_F(SharedMeters, APaidBillKeepsItsShareOfTheBasisAndTheRestIsShownUnplaced) {
   houses({{10, false}, {20, false}, {30, true}});
   const shared::Allocation a = allocate("300", false);
@@ -584,7 +593,7 @@ TEST_F(Readings, CraftedMeterCellsAreRowErrors) {
   book.addSheet(u("抄表"), {captions,
                             craftedReading(5, xtext(u("abc"))),
                             craftedReading(5, testsupport::xerror("#VALUE!")),
-                            craftedReading(7, xtext(u("1,240"))),
+                            craftedReading(7, xtext(u("1，240"))),  // a full-width comma
                             craftedReading(9, testsupport::xformula(u("I2*2"))),
                             craftedReading(9, testsupport::xrawNumber("1e999")),
                             craftedReading(4, testsupport::xerror("#N/A")),
@@ -608,7 +617,7 @@ TEST_F(Readings, CraftedMeterCellsAreRowErrors) {
   ASSERT_EQ(r.errors.size(), expected.size()) << r.errors.join(u("\n")).toStdString();
   EXPECT_EQ(r.errors[0], expected[0]);
   EXPECT_EQ(r.errors[1], expected[1]);
-  EXPECT_EQ(r.errors[2], u("第3条数据：1#101的") + dm.settings.MeterNames[1] + u("现刻度“1,240”不是数值"));
+  EXPECT_EQ(r.errors[2], u("第3条数据：1#101的") + dm.settings.MeterNames[1] + u("现刻度“1，240”不是数值"));
   EXPECT_TRUE(r.errors[3].startsWith(u("第4条数据：1#101的") + dm.settings.MeterNames[2] + u("现刻度“=I2*2”不是数值")))
       << r.errors[3].toStdString();
   EXPECT_TRUE(r.errors[4].startsWith(u("第5条数据：1#101的") + dm.settings.MeterNames[2] + u("现刻度")))
@@ -624,6 +633,22 @@ TEST_F(Readings, CraftedMeterCellsAreRowErrors) {
   ASSERT_EQ(b.recordCount(), 1);
   EXPECT_EQ(b.asFloat("df"), 1100.0);
   EXPECT_EQ(b.asMoney("zj"), Money::fromYuan(1106));
+}
+
+// A reading written as text in the locale's form is the number a window reads from it: "1,240"
+// is 1240, as typed in the reading entry.
+TEST_F(Readings, AReadingCellInTheLocaleFormIsItsNumber) {
+  testsupport::XRow captions;
+  for (const QString& caption : reading::ReadingSheetHeaders(dm.settings.MeterNames)) captions << xtext(caption);
+  testsupport::CraftedXlsx book;
+  book.addSheet(u("抄表"), {captions, craftedReading(9, xtext(u("1,240")))});
+  ASSERT_TRUE(book.write(sheetPath()));
+  const reading::ImportResult imported = reading::ImportReadingSheet(conn(), sheetPath());
+  ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(u("\n")).toStdString();
+  EXPECT_EQ(r.made, 1);
+  EXPECT_EQ(testdata::text(conn(), "select df from cb where thismonth='202405'"), QString("1240"));
 }
 
 // A workbook that is refused, or holds no reading, leaves the prepared list and says why.

@@ -129,7 +129,7 @@ TEST_F(ReadingEntry, ReplacedBoxTickedAndUntickedKeepsTheTypedUsage) {
   EXPECT_EQ(kd.usageEdit(0)->text(), QString("4"));
   kd.readingEdit(1)->setText("abc");
   kd.findChild<QPushButton*>("btnOk")->click();
-  EXPECT_EQ(dialogs.lastMessage(), u("输入不正确,请输入数值型!"));
+  EXPECT_EQ(dialogs.lastMessage(), u("冷水现刻度输入不正确,请输入数值型!"));
   EXPECT_NE(kd.result(), QDialog::Accepted);
 }
 
