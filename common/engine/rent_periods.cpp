@@ -134,16 +134,28 @@ QString NextRentDueDate(const QString& paymentType, const QString& settleDay, co
 
 QString FirstPeriodDueDate(const QString& paymentType, const QString& settleDay, const QDate& start) {
   const int n = PaymentTypeMonths(paymentType);
-  if (n >= 2) {
+  if (n >= 1) {
     requireDate(start);
     const SettleDay s = parseSettleDay(settleDay);
+    // "0" from the month's last day: the charges take the settlement day as the month's length, so
+    // the start day is the settlement day and the first month is charged whole, then n-1 more:
+    // paid until the end of the n-th month after the start month, as "31" is.
+    if (s.monthEnd && isLastDayOfMonth(start)) return composeMonthEnd(stepMonths(start, n));
     // The settlement day of the start month as the charges take it: cut to the month's length.
-    if (!s.monthEnd && start.day() < std::min(s.number, start.daysInMonth())) {
+    if (n >= 2 && !s.monthEnd && start.day() < std::min(s.number, start.daysInMonth())) {
       const YearMonth target = stepMonths(start, n - 1);
       return compose(target, clampedDay(s, target));
     }
   }
   return NextRentDueDate(paymentType, settleDay, start);
+}
+
+QString HomeNextRentDueDate(const QString& paymentType, const QString& settleDay, const QDate& base) {
+  if (PaymentTypeMonths(paymentType) == 0) return QString();
+  requireDate(base);
+  // Every day but "0" steps a whole period, as a bill does; "0" keeps the shared rule.
+  return parseSettleDay(settleDay).monthEnd ? NextRentDueDate(paymentType, settleDay, base)
+                                            : NextBillDueDate(paymentType, settleDay, base);
 }
 
 QString NextBillDueDate(const QString& paymentType, const QString& settleDay, const QDate& base) {

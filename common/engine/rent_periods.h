@@ -44,8 +44,15 @@ QString NextRentDueDate(const QString& paymentType, const QString& settleDay, co
 // Paid-until date of a tenancy's first period, as its first-period charges count it: a cycle of
 // several months that starts before its settlement day is charged the part month up to that day
 // and n-1 whole months, so it is paid until the settlement day n-1 months after the start month.
-// Otherwise (a later start day, the month-end day "0", "月交租") as NextRentDueDate.
+// Settlement day "0" from the last day of a month is charged a whole first month and n-1 more, so
+// it is paid until the end of the n-th month on (as "31" from that day). Otherwise (a later start
+// day, "0" from another day, "月交租") as NextRentDueDate.
 QString FirstPeriodDueDate(const QString& paymentType, const QString& settleDay, const QDate& start);
+// lodgehome's paid-until date one period on from a base date, by its own rent engine: for every
+// settlement day but "0" the base plus the type's months at the settlement day (the month's last
+// day when the month is shorter, "00" its last day), with no same-month rule for "月交租"; "0" as
+// NextRentDueDate. Empty for "按天交租" and unknown texts.
+QString HomeNextRentDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);
 // Paid-until date of a bill created from a meter reading; empty for unknown types.
 QString NextBillDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);
 // Next monthly settlement date of utilities and fees (the payment type is not consulted).

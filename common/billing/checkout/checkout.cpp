@@ -205,36 +205,40 @@ void StoreReadings(AppState& state, const Proposal& p, const std::array<QString,
   state.CheckoutBalance = p.balance;
 }
 
-QString StayExtraFeeCondition(const QString& houseId, const QString& contract, const QDate& stayStart) {
-  QString where = QStringLiteral(
-                      "iif(isnull(yj),0,yj)+iif(isnull(yj1),0,yj1)+iif(isnull(yj2),0,yj2)+iif(isnull(yj3),0,yj3)<>0"
-                      " and fw_id=") + (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0")) +
-                  QStringLiteral(" and iif(isnull(hth),'',hth)=") + db::quote(contract);
-  // An earlier stay in this house was settled by its own check-out.
-  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + checkoutDateText(stayStart) + QLatin1Char('#');
+QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
+                              const QString& contract, bool oneColumn) {
+  QString where =
+      (oneColumn ? QStringLiteral("iif(isnull(yj),0,yj)<>0")
+                 : QStringLiteral("iif(isnull(yj),0,yj)+iif(isnull(yj1),0,yj1)+iif(isnull(yj2),0,yj2)+"
+                                  "iif(isnull(yj3),0,yj3)<>0")) +
+      QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and khname=") + db::quote(tenant);
+  // A row filed under another contract belongs to another stay.
+  if (!contract.trimmed().isEmpty())
+    where += QStringLiteral(" and iif(isnull(hth),'',hth) in ('',") + db::quote(contract) + QLatin1Char(')');
+  // The same tenant's earlier stay in this house was settled by its own check-out, the rows of its
+  // last day included.
+  db::Query lastOut(&c);
+  lastOut.open(QStringLiteral("select max(tfdate) as d from tf where fw_code=") + db::quote(houseCode) +
+               QStringLiteral(" and lxr=") + db::quote(tenant));
+  const QDate settled = lastOut.isEmpty() ? QDate() : lastOut.asDate(s("d"));
+  if (settled.isValid())
+    where += QStringLiteral(" and expand9>=#") + checkoutDateText(settled.addDays(1)) + QLatin1Char('#');
   return where;
 }
 
-std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseId, const QString& contract,
-                                          const QDate& stayStart) {
+QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn) {
+  return StayExtraFeeCondition(c, record.asString(s("fw_code")), record.asString(s("lxr")), record.asString(s("hth")),
+                               oneColumn);
+}
+
+std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,
+                                          const QString& contract, bool oneColumn) {
   std::array<Money, 4> sums{};
   db::Query q(&c);
   q.open(QStringLiteral("select sum(yj) as s0,sum(yj1) as s1,sum(yj2) as s2,sum(yj3) as s3 from bfy where ") +
-         StayExtraFeeCondition(houseId, contract, stayStart));
-  for (int i = 0; i < 4; ++i) sums[i] = q.isEmpty() ? Money() : Money::fromVariant(q.value(i));
+         StayExtraFeeCondition(c, houseCode, tenant, contract, oneColumn));
+  for (int i = 0; i < (oneColumn ? 1 : 4); ++i) sums[i] = q.isEmpty() ? Money() : Money::fromVariant(q.value(i));
   return sums;
-}
-
-QString StayDepositCondition(const QString& houseId, const QDate& stayStart) {
-  QString where = QStringLiteral("iif(isnull(yj),0,yj)<>0 and fw_id=") +
-                  (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0"));
-  if (stayStart.isValid()) where += QStringLiteral(" and expand9>=#") + checkoutDateText(stayStart) + QLatin1Char('#');
-  return where;
-}
-
-Money StayDepositsOneColumn(db::Connection& c, const QString& houseId, const QDate& stayStart) {
-  return Money::fromVariant(c.scalar(QStringLiteral("select sum(yj) from bfy where ") +
-                                     StayDepositCondition(houseId, stayStart)));
 }
 
 bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const CheckoutPolicy& policy) {
@@ -298,18 +302,19 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const Ch
   if (policy.parkingSpaces)
     for (const char* col : {"cw_id", "cw_code", "cw_id1", "cw_code1"}) record.setValue(s(col), stay.value(s(col)));
 
+  // The deposits paid with extra fees: by the record's house code and tenant, in both programs.
+  const std::array<Money, 4> extra = StayExtraFeeDeposits(c, record.asString(s("fw_code")), record.asString(s("lxr")),
+                                                          record.asString(s("hth")), policy.depositsOneColumn);
   Money total = stay.asMoney(s("sbyj"));
   if (policy.depositsOneColumn) {
     for (int i = 0; i < 4; ++i) record.setValue(s(kDepositColumns[i]), stay.asMoney(s(kDepositColumns[i])).toYuan());
-    total += StayDepositsOneColumn(c, st.CurHouseId, stay.asDate(s("startdate")));
+    total += extra[0];
     record.setValue(s("yj"), total.toYuan());
     RecomputeRefund(record, dm.appSettings().RoundToYuan, false);
     return true;
   }
   std::array<Money, 4> deposits{};
   for (int i = 0; i < 4; ++i) deposits[i] = stay.asMoney(s(kDepositColumns[i]));
-  const std::array<Money, 4> extra =
-      StayExtraFeeDeposits(c, st.CurHouseId, stay.asString(s("hth")), stay.asDate(s("startdate")));
   for (int i = 0; i < 4; ++i) {
     total += extra[i];
     deposits[i] += extra[i];

@@ -111,17 +111,22 @@ MeterResult ConfirmReadings(DataModule& dm, const Proposal& p, const std::array<
 void StoreReadings(AppState& state, const Proposal& p, const std::array<QString, 4>& finalReadings,
                    const MeterResult& r);
 
-// Deposits paid with extra fees in the stay (house, door card, device, other): the extra-fee rows
-// of the stay's house and contract dated on or after its start, whatever the house code or the
-// tenant's name became since (a change of tenant keeps the stay; a room change carries them).
-std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseId, const QString& contract,
-                                          const QDate& stayStart);
-// lodgehome: the deposits (yj) of the extra-fee rows of the house dated on or after the stay's start.
-Money StayDepositsOneColumn(db::Connection& c, const QString& houseId, const QDate& stayStart);
-QString StayDepositCondition(const QString& houseId, const QDate& stayStart);
-
-// The condition that selects those extra-fee rows (after "where").
-QString StayExtraFeeCondition(const QString& houseId, const QString& contract, const QDate& stayStart);
+// The extra-fee rows whose deposits a check-out refunds, in both programs (after "where"): the
+// rows of the house code and the tenant's name (bfy.code, bfy.khname = the record's fw_code and
+// lxr) that carry a deposit, paid whenever in the stay, before the contract's first day too. The
+// rows of another tenant (a predecessor who left the day this stay began) are his, not this
+// tenant's; so are a row filed under another contract (lodgedesk writes the stay's hth into bfy)
+// and the rows dated up to this tenant's own last check-out from the house (tf by fw_code and lxr),
+// which that check-out refunded. oneColumn (lodgehome): a deposit is the column yj; otherwise any
+// of yj..yj3.
+QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
+                              const QString& contract, bool oneColumn);
+// The same for a check-out record (its fw_code, lxr and hth).
+QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn);
+// The sums of those rows' deposits yj, yj1, yj2, yj3 (the house, door-card, device and other
+// deposit); with oneColumn only yj is summed and the other three are 0.
+std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,
+                                          const QString& contract, bool oneColumn);
 
 // Opens the check-out dataset empty and inserts the new record of the handed-over house from the
 // check-out hand-over state, the stay and its extra-fee deposits, with the refund. False with

@@ -82,9 +82,10 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
 
     const QString oldCode = oldHouse.asString(s("code")), newCode = newHouse.asString(s("code"));
     const QString tenant = stay.asString(s("zkhname"));
-    // The deposits of the stay and those it paid with extra fees move with it to the new house.
+    // The deposits of the stay and those it paid with extra fees (as its check-out would take them)
+    // move with it to the new house.
     const std::array<Money, 4> extra =
-        checkout::StayExtraFeeDeposits(c, oldId, stay.asString(s("hth")), stay.asDate(s("startdate")));
+        checkout::StayExtraFeeDeposits(c, oldCode, tenant, stay.asString(s("hth")), false);
     Money deposit = stay.asMoney(s("sbyj"));
     std::array<double, 4> deposits{};
     for (int i = 0; i < 4; ++i) {

@@ -270,17 +270,9 @@ bool TfrmSfTf::FormShow() {
     ui::info(message);
     return false;
   }
-  // The deposits paid with extra fees in this stay, as the record counted them.
-  const QString stayId = record_->asString(QStringLiteral("client_into_id"));
-  const QDate start = db::isNumber(stayId)
-                          ? dm_.connection()->scalar(QStringLiteral("select startdate from client_into where id=") + stayId).toDate()
-                          : QDate();
-  // The rows the record counted: lodgehome's by house and stay start, lodgedesk's also by contract.
-  const QString houseId = record_->asString(QStringLiteral("fw_id"));
+  // The deposits paid with extra fees in this stay: the rows the record counted.
   extraFees_.open(QStringLiteral("select * from bfy where ") +
-                  (dm_.appState().Product == ProductKind::Home
-                       ? checkout::StayDepositCondition(houseId, start)
-                       : checkout::StayExtraFeeCondition(houseId, record_->asString(QStringLiteral("hth")), start)) +
+                  checkout::StayExtraFeeCondition(*dm_.connection(), *record_, oneDeposit_) +
                   QStringLiteral(" order by expand9"));
   extraModel_->refresh();
   Money sums[4];

@@ -217,8 +217,12 @@ void ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
     if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
   } else if (home ? HomeCycleMonths(cycle) > 0 : rent::PaymentTypeMonths(cycle) > 0) {
     if (const int months = TypeChangeMonths(cycle, home); months > 0) setMoney(row, QStringLiteral("fwzj"), monthly * months);
-    // The engine writes the day unpadded ("2013-12-5"): read it with the engine's own reader.
-    const QDate next = rent::DueDateFromText(rent::NextRentDueDate(cycle, row.asString(QStringLiteral("jfdate")), reading));
+    // lodgehome's own rent rule steps a whole period for every settlement day but "0"; lodgedesk's
+    // keeps the same-month rule of "月交租". The engine writes the day unpadded ("2013-12-5"): read
+    // it with the engine's own reader.
+    const QString settleDay = row.asString(QStringLiteral("jfdate"));
+    const QDate next = rent::DueDateFromText(home ? rent::HomeNextRentDueDate(cycle, settleDay, reading)
+                                                  : rent::NextRentDueDate(cycle, settleDay, reading));
     if (next.isValid()) row.setValue(QStringLiteral("zjyxq"), next);
   }
   // The shares of shared meters are part of what the tenant owes whatever his payment type.

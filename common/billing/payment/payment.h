@@ -71,7 +71,8 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 
 // The rent and paid-up-to date of a changed payment type: the renewal rent times the type's
 // months (the days of the rent period for "按天交租"; an unknown type keeps the rent), the
-// paid-up-to date from the reading date; then the total with every charge, as an edit gives it.
+// paid-up-to date from the reading date (lodgehome by its own rule, rent::HomeNextRentDueDate;
+// lodgedesk by rent::NextRentDueDate); then the total with every charge, as an edit gives it.
 // lodgehome (home) recomputes the rent for its five listed types only (月, 双月, 季度, 半年,
 // 年交租): a "四月交租" bill keeps its rent and still moves its paid-up-to date four months on.
 void ChangePaymentType(db::Query& row, bool roundToYuan, bool home = false);

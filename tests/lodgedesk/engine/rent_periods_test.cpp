@@ -74,6 +74,22 @@ TEST(NextRentDueDate, PeriodTypesReachNMonthsOn) {
   EXPECT_EQ(DueDateFromText(NextRentDueDate(u("季度交租"), u("5"), d(2024, 1, 10))), d(2024, 4, 5));
 }
 
+// lodgehome's own rule: the type's months on at the settlement day for every day but "0", no
+// same-month rule; "0" as NextRentDueDate.
+TEST(HomeNextRentDueDate, StepsTheTypesMonthsForEveryDayButZero) {
+  checkAll(HomeNextRentDueDate, {
+      {"月交租", "20", d(2024, 5, 10), "2024-06-20"},
+      {"月交租", "31", d(2025, 1, 10), "2025-02-28"},
+      {"月交租", "15", d(2024, 12, 14), "2025-01-15"},
+      {"月交租", "5", d(2024, 5, 10), "2024-06-5"},
+      {"季度交租", "00", d(2024, 5, 10), "2024-08-31"},
+      {"月交租", "0", d(2024, 5, 10), "2024-05-31"},
+      {"月交租", "0", d(2024, 1, 31), "2024-02-29"},
+      {"季度交租", "0", d(2024, 5, 10), "2024-07-31"},
+      {"按天交租", "5", d(2024, 6, 1), ""},
+  });
+}
+
 TEST(NextBillDueDate, StepsAWholePeriodWithoutTheMonthlyExceptions) {
   checkAll(NextBillDueDate, {
       {"月交租", "15", d(2024, 1, 10), "2024-02-15"},

@@ -163,7 +163,8 @@ TEST_F(HomeTenancy, CheckinRefusedWhenAnotherOperatorLetTheHouseOrASpace) {
 TEST_F(HomeTenancy, CheckoutEndsOnlyTheStayReleasesParkingAndKeepsTheBalance) {
   checkIn();
   // A mid-stay deposit of this stay counts; the earlier stay's refunded one does not.
-  testdata::addExtraFee(other(), 7, QStringLiteral("1#101"), {{"yj", 200}, {"expand9", QDate(2024, 5, 20)}});
+  testdata::addExtraFee(other(), 7, QStringLiteral("1#101"),
+                        {{"khname", u("张三")}, {"yj", 200}, {"expand9", QDate(2024, 5, 20)}});
   other().execute("update baseinfo set tp='X' where id=7");
   dm.state.CurHouseId = "7";
   dm.state.CurHouseCode = "1#101";

@@ -261,6 +261,57 @@ TEST_F(Checkin, TheFirstPeriodIsPaidUntilWhereItsRentWasCharged) {
   }
 }
 
+// Settlement day "0" from the last day of a month takes the month's length as the settlement day:
+// the start day is the settlement day, so the first month is charged whole and n-1 more, and the
+// tenancy is paid until the end of the n-th month on, as "31" from the same day is.
+// The window proposes "0" for a start on the 30th or 31st. Starts on other days keep their dates.
+TEST_F(Checkin, SettlementDayZeroFromAMonthsLastDayIsPaidUntilWhatWasCharged) {
+  struct Case {
+    const char* cycle;
+    QDate start;
+    const char* settleDay;  // nullptr: the day the window proposes
+    double rent;            // yjfy at 3000 a month; < 0: not checked
+    QDate paidTo;
+  } cases[] = {
+      {"季度交租", QDate(2024, 4, 30), nullptr, 9000, QDate(2024, 7, 31)},
+      {"季度交租", QDate(2024, 1, 31), "0", 9000, QDate(2024, 4, 30)},
+      {"双月交租", QDate(2024, 1, 31), "0", 6000, QDate(2024, 3, 31)},
+      {"半年交租", QDate(2025, 2, 28), "0", 18000, QDate(2025, 8, 31)},
+      {"年交租", QDate(2024, 2, 29), "0", 36000, QDate(2025, 2, 28)},
+      // "31" from the same starts: charged the same, paid until the same dates.
+      {"季度交租", QDate(2024, 4, 30), "31", 9000, QDate(2024, 7, 31)},
+      {"季度交租", QDate(2024, 1, 31), "31", 9000, QDate(2024, 4, 30)},
+      {"双月交租", QDate(2024, 1, 31), "31", 6000, QDate(2024, 3, 31)},
+      {"半年交租", QDate(2025, 2, 28), "31", 18000, QDate(2025, 8, 31)},
+      {"年交租", QDate(2024, 2, 29), "31", 36000, QDate(2025, 2, 28)},
+      // 月交租 with "0" was right already: a whole month, paid until the next month's end.
+      {"月交租", QDate(2024, 1, 31), "0", 3000, QDate(2024, 2, 29)},
+      // Not the month's last day: the part month up to its end and n-1 more, as before.
+      {"季度交租", QDate(2024, 1, 30), "0", -1, QDate(2024, 3, 31)},
+      {"季度交租", QDate(2024, 4, 1), nullptr, 9000, QDate(2024, 6, 30)},
+  };
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome " : "lodgedesk ") + k.cycle + " " +
+                   k.start.toString(Qt::ISODate).toStdString() + " day " + (k.settleDay ? k.settleDay : "proposed"));
+      setToday(k.start);
+      const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(product);
+      ASSERT_EQ(checkin::NewCheckinRow(dm, row, "7", policy), QString());
+      if (k.settleDay)
+        row.setValue("jfdate", QString::fromLatin1(k.settleDay));
+      else
+        EXPECT_EQ(row.asString("jfdate"), QString("0"));
+      row.setValue("fwzj", 3000);
+      row.setValue("jzlx", u(k.cycle));
+      ASSERT_EQ(checkin::CycleChanged(dm, row, policy), QString());
+      if (k.rent >= 0) EXPECT_EQ(row.asMoney("yjfy"), Money::fromYuan(k.rent));
+      EXPECT_EQ(row.asDate("zjyxq").toString(Qt::ISODate), k.paidTo.toString(Qt::ISODate));
+      EXPECT_EQ(row.asDate("zjyxq_zx").toString(Qt::ISODate), k.paidTo.toString(Qt::ISODate));
+      row.cancel();
+    }
+  }
+}
+
 TEST_F(Checkin, TheOpeningTotalsHoldTheDepositsOfTheHouse) {
   testdata::updateRow(conn(), "baseinfo", 7, {{"expand4", "0"}, {"yj1", 1200}, {"yj2", 0}});
   open(row);

@@ -220,8 +220,10 @@ TEST_F(Checkout, ProposesTheReadingsOfTheCurrentStayOnly) {
 }
 
 TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
-  // Extra-fee deposits of this stay count, also one taken under the tenant's name before a change
-  // of tenant; one dated before the stay, another contract's and a row without deposits do not.
+  // Extra-fee deposits of the tenant in this house count (bfy.code and bfy.khname); one of his
+  // earlier stay here, refunded by its check-out, another contract's, another name's (also under
+  // this contract, before a change of tenant) and a row without deposits do not.
+  testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-7"}, {"tfdate", QDate(2023, 12, 31)}});
   testdata::addExtraFee(conn(), 7, "1#101",
                         {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"yj2", 30}});
   testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2023, 6, 1)}, {"yj", 400}});
@@ -229,11 +231,11 @@ TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
   testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 3)}, {"znj", 9}});
   testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("李四")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 5)}, {"yj3", 20}});
   start();
-  EXPECT_EQ(record.asMoney("yj"), yuan(750));
+  EXPECT_EQ(record.asMoney("yj"), yuan(730));
   EXPECT_EQ(record.asMoney("yj1"), yuan(600));
   EXPECT_EQ(record.asMoney("yj2"), yuan(100));
   EXPECT_EQ(record.asMoney("yj3"), yuan(30));
-  EXPECT_EQ(record.asMoney("yj4"), yuan(20));
+  EXPECT_EQ(record.asMoney("yj4"), yuan(0));
   // Meters from the dialog: hot 5 x 12, cold 20 x 3, electricity 100 x 0.6.
   EXPECT_EQ(record.asMoney("rsfy"), yuan(60));
   EXPECT_EQ(record.asMoney("lsfy"), yuan(60));
@@ -247,14 +249,68 @@ TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
   EXPECT_EQ(record.asString("hth"), "HT-31");
   EXPECT_EQ(record.asMoney("fwzj"), yuan(1000));
   EXPECT_EQ(record.asString("glc"), u("一区"));
-  // 750 - 50 balance - 180 meters.
-  EXPECT_EQ(record.asMoney("tfje"), yuan(520));
+  // 730 - 50 balance - 180 meters.
+  EXPECT_EQ(record.asMoney("tfje"), yuan(500));
 
   // A deposit typed in raises the total and the refund by the same amount.
   record.setValue("yj2", 300);
   checkout::RecomputeRefund(record, false, true);
-  EXPECT_EQ(record.asMoney("yj"), yuan(950));
-  EXPECT_EQ(record.asMoney("tfje"), yuan(720));
+  EXPECT_EQ(record.asMoney("yj"), yuan(930));
+  EXPECT_EQ(record.asMoney("tfje"), yuan(700));
+}
+
+// The check-out refunds the extra-fee deposits of the house code and the tenant's name, in both
+// programs: 张三, registered on 2024-03-15 for the contract from 2024-03-20 (stay deposit
+// 600, nothing owed), paid a deposit before its first day; the previous tenant 李四 left on
+// 2024-03-20, the day 张三's stay starts, with a row of his own recorded that day, which his own
+// check-out refunded. lodgehome files no contract number with an extra fee, lodgedesk the stay's.
+TEST_F(Checkout, RefundsTheExtraFeeDepositsOfTheHouseCodeAndTheTenantsName) {
+  struct Case {
+    const char* what;
+    ProductKind product;
+    const char* tenant;    // khname of the extra fee
+    const char* contract;  // its hth (lodgedesk)
+    QDate paid;            // expand9
+    double deposit;        // yj
+    double refund;         // tfje
+  } cases[] = {
+      {"张三's deposit before the first day", ProductKind::Home, "张三", "", QDate(2024, 3, 16), 200, 800},
+      {"李四's -300 on the day he left", ProductKind::Home, "李四", "", QDate(2024, 3, 20), -300, 600},
+      {"李四's +300 on the day he left", ProductKind::Home, "李四", "", QDate(2024, 3, 20), 300, 600},
+      {"张三's deposit before the first day", ProductKind::Desk, "张三", "HT-31", QDate(2024, 3, 16), 200, 800},
+      {"李四's -300 on the day he left", ProductKind::Desk, "李四", "HT-30", QDate(2024, 3, 20), -300, 600},
+      {"李四's +300 on the day he left", ProductKind::Desk, "李四", "HT-30", QDate(2024, 3, 20), 300, 600},
+      // 张三's own deposit of an earlier stay in this house went back with its check-out.
+      {"张三's earlier stay", ProductKind::Home, "张三", "", QDate(2023, 6, 1), 400, 600},
+      {"张三's earlier stay", ProductKind::Desk, "张三", "HT-7", QDate(2023, 6, 1), 400, 600},
+  };
+  testdata::updateRow(conn(), "client_into", 31, {{"kdrq", QDate(2024, 3, 15)}, {"yj1", 600}, {"yj2", 0}});
+  testdata::updateRow(conn(), "baseinfo", 7,
+                      {{"yskye", 0}, {"expand13", 0}, {"expand14", 0}, {"field1", 0}, {"field2", 0}, {"field3", 0},
+                       {"field4", 0}, {"field5", 0}, {"field6", 0}});
+  testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("李四")}, {"hth", "HT-30"}, {"tfdate", QDate(2024, 3, 20)}});
+  testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-7"}, {"tfdate", QDate(2023, 12, 31)}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
+    conn().execute("delete from bfy");
+    testdata::addExtraFee(conn(), 7, "1#101",
+                          {{"khname", u(c.tenant)},
+                           {"hth", *c.contract ? QVariant(QString::fromLatin1(c.contract)) : QVariant()},
+                           {"expand9", c.paid},
+                           {"yj", c.deposit}});
+    dm.state.Product = c.product;
+    checkout::ResetReadings(dm.state);
+    QString message;
+    ASSERT_TRUE(checkout::StartCheckout(dm, record, &message, checkout::CheckoutPolicy::forProduct(c.product)))
+        << message.toStdString();
+    EXPECT_EQ(record.asMoney("tfje"), yuan(c.refund));
+    EXPECT_EQ(record.asMoney("yj"), yuan(c.refund));
+    // The window lists the rows it counted.
+    db::Query rows(&conn());
+    rows.open("select count(*) as n from bfy where " +
+              checkout::StayExtraFeeCondition(conn(), record, c.product == ProductKind::Home));
+    EXPECT_EQ(rows.asInt("n"), c.refund == 600 ? 0 : 1);
+  }
 }
 
 TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {

@@ -210,6 +210,50 @@ TEST_F(HomeBills, PaymentTypeChange) {
   }
 }
 
+// The paid-until date of a type change: lodgehome's own rent rule steps the cycle's months from
+// the reading date to the settlement day for every day but "0", with no same-month rule for
+// 月交租; lodgedesk keeps its own rule, the same-month rule included.
+TEST_F(HomeBills, PaymentTypeChangeTakesEachProgramsOwnPaidUntilRule) {
+  struct Case {
+    bool home;
+    const char* cycle;
+    int settleDay;
+    const char* reading;  // cbdatetime
+    double rent;          // fwzj after the change, at 1000 a month
+    const char* paidTo;   // zjyxq after the change (the bill had 2024-05-30)
+  };
+  const Case cases[] = {
+      {true, "月交租", 20, "2024-05-10", 1000, "2024-06-20"},
+      {true, "月交租", 31, "2025-01-10", 1000, "2025-02-28"},
+      {true, "月交租", 15, "2024-12-14", 1000, "2025-01-15"},
+      {true, "季度交租", 20, "2024-05-10", 3000, "2024-08-20"},
+      {true, "月交租", 5, "2024-05-10", 1000, "2024-06-05"},
+      // "0" keeps the month-end rule it had.
+      {true, "月交租", 0, "2024-05-10", 1000, "2024-05-31"},
+      {true, "季度交租", 0, "2024-05-10", 3000, "2024-07-31"},
+      // lodgedesk: a reading before the settlement day is paid up to it in the same month.
+      {false, "月交租", 20, "2024-05-10", 1000, "2024-05-20"},
+      {false, "月交租", 31, "2025-01-10", 1000, "2025-01-31"},
+      {false, "月交租", 15, "2024-12-14", 1000, "2024-12-15"},
+      {false, "季度交租", 20, "2024-05-10", 3000, "2024-08-20"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.home ? "lodgehome " : "lodgedesk ") + c.cycle + " day " +
+                             std::to_string(c.settleDay) + " from " + c.reading;
+    conn().execute("delete from cb");
+    const qlonglong id = payableBill(conn(), 1000,
+                                     {{"fwzj_new", 1000}, {"zjyxq", "2024-05-30"}, {"zj", 1000},
+                                      {"jzlx", u("双月交租")}, {"jfdate", c.settleDay}, {"cbdatetime", c.reading}});
+    db::Query row(&conn());
+    row.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    row.edit();
+    row.setValue("jzlx", u(c.cycle));
+    bill::ChangePaymentType(row, false, c.home);
+    EXPECT_EQ(row.asMoney("fwzj"), yuan(c.rent)) << what;
+    EXPECT_EQ(row.asDate("zjyxq").toString(Qt::ISODate), QString::fromLatin1(c.paidTo)) << what;
+  }
+}
+
 TEST_F(HomeBills, ABillWithoutPaidUpToDateIsRefused) {
   const QDate none;
   EXPECT_EQ(bill::BillRentValidUntil(bill::ValidityRule::SingleReading, QDate(2024, 4, 20), none, "202405"),
