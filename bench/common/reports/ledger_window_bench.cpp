@@ -4,7 +4,7 @@
 // the window is idle (the fill, the list's read, the grid, the footer's sums, the paint). For
 // lodgedesk and lodgehome, by payment date and by due date: the median of five clicks, the lines
 // listed and whether the median is under half a second; then, for the slowest, where the time goes
-// (the fill, the list's read, the rest).
+// (the fill, the list's read, the rest; with LODGE_PROFILE set, SQLite's time for each statement).
 //
 //   ledger_window_bench [houses] [desk|home|both]
 #include <QAbstractEventDispatcher>
@@ -26,6 +26,7 @@
 #include "lodgehome/engine/dm_home.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
+#include "statement_profile.h"
 
 namespace {
 
@@ -51,18 +52,20 @@ void grantEveryRight(AppState& state) {
 void printParts(DataModule& dm, ProductKind product, const ledger::LedgerFilter& f, bool byDueDate) {
   QElapsedTimer t;
   std::vector<double> fill, read;
+  bench::startStatementProfile(dm.connection()->handle());
   for (int r = 0; r < 5; ++r) {
     t.restart();
     ledger::FillLedger(dm, f, byDueDate, nullptr);
     fill.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     t.restart();
     db::Query list(dm.connection());
-    list.open(ledger::LedgerListSql(f, product));
+    ledger::OpenLedgerList(list, f, product);
     read.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   }
   std::sort(fill.begin(), fill.end());
   std::sort(read.begin(), read.end());
   std::printf("    of which the fill %.0f ms and the list's read %.0f ms (medians)\n", fill[2], read[2]);
+  bench::printStatementProfile(dm.connection()->handle());
 }
 
 // Times both buttons of the window; false when a median misses the target.
