@@ -458,6 +458,7 @@ void Query::sortRows(const QStringList& fields) {
   if (d->state != State::Browse) throw Error(QStringLiteral("只能排序已打开且未编辑的数据集"), d->sql);
   std::vector<int> columns;
   for (const QString& f : fields) columns.push_back(d->need(f));
+  if (columns.empty()) return first();
   using Cell = Impl::RawCell;
   const auto compare = [](const Cell& a, const Cell& b) {
     const int ra = typeRank(a.type), rb = typeRank(b.type);
@@ -486,21 +487,45 @@ void Query::sortRows(const QStringList& fields) {
       }
     }
   };
-  // Row numbers sorted, equal rows kept in the order read, as SQLite's sorter keeps them.
-  std::vector<int> rows(static_cast<size_t>(d->nrows));
-  for (int r = 0; r < d->nrows; ++r) rows[size_t(r)] = r;
-  std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) {
-    const Cell* a = d->storedRow(d->order[size_t(x)]);
-    const Cell* b = d->storedRow(d->order[size_t(y)]);
+  // Each row with its cells and the first field's text folded into eight bytes, so that most
+  // comparisons are one of whole numbers; rows whose keys tie are compared field by field.
+  struct Entry {
+    quint64 key;
+    int rank;
+    int row;
+    const Cell* cells;
+  };
+  std::vector<Entry> rows(static_cast<size_t>(d->nrows));
+  for (int r = 0; r < d->nrows; ++r) {
+    const Cell* cells = d->storedRow(d->order[size_t(r)]);
+    const Cell& first = cells[columns.front()];
+    Entry& e = rows[size_t(r)];
+    e = {0, typeRank(first.type), r, cells};
+    if (e.rank != 2) continue;
+    // The key stops at a NUL byte, where SQLite's comparison stops.
+    for (quint32 k = 0; k < 8; ++k) {
+      unsigned char x = k < first.len ? static_cast<unsigned char>(first.p[k]) : 0;
+      if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+      e.key = e.key << 8 | x;
+      if (x == 0) {
+        e.key <<= 8 * (7 - k);
+        break;
+      }
+    }
+  }
+  // Equal rows kept in the order read, as SQLite's sorter keeps them.
+  std::stable_sort(rows.begin(), rows.end(), [&](const Entry& a, const Entry& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.key != b.key) return a.key < b.key;
     for (const int col : columns)
-      if (const int r = compare(a[col], b[col]); r != 0) return r < 0;
+      if (const int r = compare(a.cells[col], b.cells[col]); r != 0) return r < 0;
     return false;
   });
   std::vector<int> order(rows.size());
   std::vector<qlonglong> rowids(d->rowids.empty() ? 0 : rows.size());
   for (size_t r = 0; r < rows.size(); ++r) {
-    order[r] = d->order[size_t(rows[r])];
-    if (!rowids.empty()) rowids[r] = d->rowids[size_t(rows[r])];
+    order[r] = d->order[size_t(rows[r].row)];
+    if (!rowids.empty()) rowids[r] = d->rowids[size_t(rows[r].row)];
   }
   d->order = std::move(order);
   d->rowids = std::move(rowids);
