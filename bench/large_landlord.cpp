@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "common/billing/fees/batch_charge.h"
@@ -96,7 +98,8 @@ struct Generator {
   // The check-in window on each house: its tenant, a monthly tenancy, everything due received.
   void checkIns(const QDate& first) {
     for (int i = 0; i < o.houses; ++i) {
-      on(first.addDays(1 + i % 27));
+      // A tenancy settles on the day before the day of its check-in: the day after the billing day.
+      on(o.billingDay > 0 ? first.addDays(o.billingDay) : first.addDays(1 + i % 27));
       db::Query row;
       const QString refused = checkin::NewCheckinRow(dm, row, QString::number(houseIds[i]));
       if (!refused.isEmpty()) fail(refused);
@@ -150,25 +153,35 @@ struct Generator {
   // One month: every let house whose rent runs out by the current month gets its bill on the day
   // it runs out (today at the latest); the bills are charged in the month's batches, those of the
   // current month only for the paid share of the houses.
-  bool round(int k) {
-    struct Due {
-      qlonglong id;
-      QDate paidTo;
-    };
+  struct Due {
+    qlonglong id;
+    QDate day;
+  };
+  // The let houses and the day each is billed on, of its rent's end, in the order of that end;
+  // those whose day is after `until` wait.
+  std::vector<Due> dueHouses(const std::function<QDate(const QDate& paidTo)>& billDay, const QDate& until) {
     std::vector<Due> due;
     db::Query houses(&c);
     houses.open(QStringLiteral("select id,zjyxq from baseinfo where flag=4 and expand10=true order by zjyxq,id"));
     for (; !houses.eof(); houses.next()) {
-      const QDate paidTo = houses.asDate(QStringLiteral("zjyxq"));
-      if (monthText(paidTo) <= monthText(o.today)) due.push_back({houses.asInt(QStringLiteral("id")), paidTo});
+      const QDate day = billDay(houses.asDate(QStringLiteral("zjyxq")));
+      if (day <= until) due.push_back({houses.asInt(QStringLiteral("id")), day});
     }
+    return due;
+  }
+
+  bool round(int k) {
+    if (o.billingDay > 0) return roundOnBillingDay(k);
+    // Every house whose rent ran out by this month, billed by today.
+    const QDate lastOfMonth(o.today.year(), o.today.month(), o.today.daysInMonth());
+    const std::vector<Due> due = dueHouses([](const QDate& paidTo) { return paidTo; }, lastOfMonth);
     if (due.empty()) return false;
     const QString current = monthText(o.today);
     dm.state.CurrentFunctionTitle = QStringLiteral("房屋信息");
     QList<qlonglong> pending, currentMonth;
     QDate batchDay;
     for (const Due& d : due) {
-      const QDate day = std::min(d.paidTo, o.today);
+      const QDate day = std::min(d.day, o.today);
       if (!pending.isEmpty() && day > batchDay) charge(pending, batchDay);
       on(day);
       QString month;
@@ -188,6 +201,39 @@ struct Generator {
     return true;
   }
 
+  // One month with a billing day: every let house is read and billed on that day of the month its
+  // rent runs out in (those whose day is after today wait), and each bill is paid on its own day
+  // after the reading (the late payers' the day before the next reading; none after today), the
+  // day's bills in one batch.
+  bool roundOnBillingDay(int k) {
+    std::vector<Due> due = dueHouses(
+        [this](const QDate& paidTo) {
+          return QDate(paidTo.year(), paidTo.month(), std::min(o.billingDay, paidTo.daysInMonth()));
+        },
+        o.today);
+    if (due.empty()) return false;
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.day < b.day; });
+    dm.state.CurrentFunctionTitle = QStringLiteral("房屋信息");
+    std::map<QDate, QList<qlonglong>> payments;
+    for (const Due& d : due) {
+      on(d.day);
+      QString month;
+      const qlonglong bill = settle(d.id, k, &month);
+      if (bill == 0) continue;
+      // Spread over houses and months alike, so that no house is always the late one.
+      quint64 spread = quint64(d.id) * 0x9E3779B97F4A7C15ull + quint64(k);
+      spread = (spread ^ (spread >> 31)) * 0xBF58476D1CE4E5B9ull;
+      spread ^= spread >> 29;
+      // The late payers pay the day before the next reading, so that their house is billed again.
+      const QDate paid = double(spread % 1000) < o.paidShare * 1000
+                             ? d.day.addDays(qint64((spread / 1000) % quint64(o.paymentSpreadDays + 1)))
+                             : d.day.addMonths(1).addDays(-1);
+      if (paid <= o.today) payments[paid] << bill;
+    }
+    for (auto& [day, bills] : payments) charge(bills, day);
+    return true;
+  }
+
   void handOver(qlonglong houseId) {
     db::Query h(&c);
     h.open(QStringLiteral("select * from baseinfo where id=%1").arg(houseId));
@@ -200,6 +246,12 @@ struct Generator {
     dm.state.CurrentFunctionTitle = QStringLiteral("房屋信息");
     const int step = std::max(1, o.houses / std::max(1, o.vacant));
     for (int i = step - 1; i < o.houses && checkedOut < o.vacant; i += step) {
+      // A tenant who left a bill unpaid pays it on leaving.
+      QList<qlonglong> open;
+      db::Query bills(&c);
+      bills.open(QStringLiteral("select id from cb where fw_id=%1 and isover=false").arg(houseIds[i]));
+      for (; !bills.eof(); bills.next()) open << bills.asInt(QStringLiteral("id"));
+      charge(open, day);
       handOver(houseIds[i]);
       checkout::ResetReadings(dm.appState());
       const checkout::Proposal p = checkout::ProposeReadings(c, dm.appState().CurHouseId);
@@ -317,7 +369,7 @@ void generate(const QString& dir, const LargeLandlordOptions& o) {
 }  // namespace
 
 QString LargeLandlordCacheFile(const LargeLandlordOptions& o) {
-  const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+  QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                           .arg(kVersion)
                           .arg(o.houses)
                           .arg(o.vacant)
@@ -327,6 +379,8 @@ QString LargeLandlordCacheFile(const LargeLandlordOptions& o) {
                           .arg(o.auditRows)
                           .arg(o.paidShareOfCurrentMonth)
                           .arg(o.today.toString(Qt::ISODate));
+  // Files billed on the day the rent runs out keep the key they had.
+  if (o.billingDay > 0) key += QStringLiteral(" %1 %2 %3").arg(o.billingDay).arg(o.paymentSpreadDays).arg(o.paidShare);
   const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
   return QDir::tempPath() + QStringLiteral("/lodge-large-landlord-") + QString::fromLatin1(hash) + QStringLiteral(".mdb");
 }

@@ -112,7 +112,10 @@ bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* 
                    [&](const QString& from, const QString& to) { dm.FillChargeLedger(byDueDate, from, to, f.house); });
 }
 
-QString LedgerListSql(const LedgerFilter& f, ProductKind product) {
+namespace {
+
+// The list's select without its order, the lines read as dzday holds them.
+QString ledgerSelect(const LedgerFilter& f, ProductKind product) {
   // An empty filter matches every line: leaving it out spares a year's list a scan of each.
   QStringList where;
   const std::pair<const char*, const QString*> filters[] = {
@@ -130,8 +133,21 @@ QString LedgerListSql(const LedgerFilter& f, ProductKind product) {
                            "zj,yj1,yj2,yj3,yj4,dj,wyj,rsf,lsf,df,mqf,dsf,qtf,field1,field2,field3,field4,field5,field6,"
                            "znj,pcf,wh,sfr,js_man,js_date,dj_dir");
   return QStringLiteral("select ") + columns + QStringLiteral(" from dzday ") +
-         (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
-         QStringLiteral(" order by thismonth,fw_code");
+         (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and ")));
+}
+
+const QStringList kListOrder = {QStringLiteral("thismonth"), QStringLiteral("fw_code")};
+
+}  // namespace
+
+QString LedgerListSql(const LedgerFilter& f, ProductKind product) {
+  return ledgerSelect(f, product) + QStringLiteral(" order by ") + kListOrder.join(QLatin1Char(','));
+}
+
+void OpenLedgerList(db::Query& list, const LedgerFilter& f, ProductKind product) {
+  // Read in dzday's own order (a scan by rowid, which costs no sort) and sorted in memory.
+  list.open(ledgerSelect(f, product) + QStringLiteral(" order by rowid"));
+  list.sortRows(kListOrder);
 }
 
 QString SourceRowSql(const QString& kind, const QString& docNo) {

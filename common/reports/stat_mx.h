@@ -11,6 +11,7 @@
 class DataModule;
 namespace db {
 class Connection;
+class Query;
 }
 
 namespace ledger {
@@ -34,6 +35,9 @@ bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* 
 // and an empty filter adds no condition. lodgehome's list holds the columns its grid shows and
 // hj1, the amount due less the previous balance.
 QString LedgerListSql(const LedgerFilter& f, ProductKind product = ProductKind::Desk);
+// Opens the same list, the same lines in the same order, on the dataset: the year's tens of
+// thousands of wide lines are sorted in memory, a fraction of what SQLite's sorter costs.
+void OpenLedgerList(db::Query& list, const LedgerFilter& f, ProductKind product = ProductKind::Desk);
 
 // The statement that opens the source row of a line's document, empty for an unknown kind.
 QString SourceRowSql(const QString& kind, const QString& docNo);

@@ -308,7 +308,7 @@ bool TfrmStat_mx::query(bool byDueDate) {
       ui::info(message);
       return false;
     }
-    cdsBill.open(ledger::LedgerListSql(f, home_ ? ProductKind::Home : ProductKind::Desk));
+    ledger::OpenLedgerList(cdsBill, f, home_ ? ProductKind::Home : ProductKind::Desk);
   } catch (const db::Error& e) {
     cdsBill.close();
     ui::info(e.message());

@@ -13,6 +13,9 @@ QString Money::RangeError::message() const { return QString::fromStdString(what(
 Money Money::fromYuan(double yuan) {
   // Never a silent INT64_MIN: an amount beyond any real one is refused.
   if (!holds(yuan)) throw RangeError(yuan);
+  // Whole yuan (most amounts, and every empty one) need no rounding: yuan * 1e8 stays exact below
+  // 2^53 / 390625, so the rounding below would give the same fen.
+  if (std::fabs(yuan) < 1e9 && yuan == std::trunc(yuan)) return Money(static_cast<std::int64_t>(yuan) * 100);
   // Round at 1e-6 fen first so 0.29999999 stored by REAL columns counts as 0.30.
   const double fen = yuan * 100.0;
   const double nudged = std::round(fen * 1e6) / 1e6;

@@ -207,6 +207,14 @@ class Query {
   // text with other values is not read again; NULL and other kinds are pasted as literals).
   // reopen() uses the same values; setSql() drops them.
   void open(const QString& jetSql, const QVariantList& values);
+  // Puts the rows held in the order an "order by" of these fields gives on this schema's columns
+  // (NULL first, then numbers, then text compared without regard to ASCII case, as the columns'
+  // NOCASE collation compares it, then blobs), equal rows in the order they were read, as SQLite
+  // orders them; the cursor goes to the first row. A large result of wide rows sorts here at a
+  // fraction of what SQLite's sorter costs, which copies every row whole. Open and not being
+  // edited, else db::Error; a field not held throws db::Error naming it. reopen() reads the
+  // statement's own order again.
+  void sortRows(const QStringList& fields);
   // Runs the current text as a statement returning no rows; throws db::Error on failure.
   void execute();
   void close();

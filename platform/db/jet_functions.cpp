@@ -325,8 +325,18 @@ void fnYyyymm(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (!stampOf(argv[0], &s)) return sqlite3_result_null(ctx);
   char buf[16];
   const bool withDay = sqlite3_user_data(ctx) != nullptr;
-  const int n = withDay ? std::snprintf(buf, sizeof buf, "%d%02d%02d", s.year, s.month, s.day)
-                        : std::snprintf(buf, sizeof buf, "%d%02d", s.year, s.month);
+  int n = 0;
+  if (s.year >= 1000 && s.year <= 9999) {
+    // Written by hand: a year's ledger calls this on every line it fills.
+    const int parts[] = {s.year / 100, s.year % 100, s.month, s.day};
+    for (int k = 0; k < (withDay ? 4 : 3); ++k) {
+      buf[n++] = static_cast<char>('0' + parts[k] / 10);
+      buf[n++] = static_cast<char>('0' + parts[k] % 10);
+    }
+  } else {
+    n = withDay ? std::snprintf(buf, sizeof buf, "%d%02d%02d", s.year, s.month, s.day)
+                : std::snprintf(buf, sizeof buf, "%d%02d", s.year, s.month);
+  }
   sqlite3_result_text(ctx, buf, n, SQLITE_TRANSIENT);
 }
 

@@ -433,6 +433,105 @@ void Query::open() {
   d->eof = d->nrows == 0;
 }
 
+namespace {
+
+// SQLite's order of two stored values under the NOCASE collation of this schema's text columns:
+// NULL, then numbers by value, then text with ASCII letters folded, then blobs byte by byte.
+int typeRank(int type) {
+  switch (type) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return 1;
+    case SQLITE_TEXT: return 2;
+    default: return 3;
+  }
+}
+
+template <class T>
+int threeWay(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+void Query::sortRows(const QStringList& fields) {
+  if (d->state != State::Browse) throw Error(QStringLiteral("只能排序已打开且未编辑的数据集"), d->sql);
+  std::vector<int> columns;
+  for (const QString& f : fields) columns.push_back(d->need(f));
+  if (columns.empty()) return first();
+  using Cell = Impl::RawCell;
+  const auto compare = [](const Cell& a, const Cell& b) {
+    const int ra = typeRank(a.type), rb = typeRank(b.type);
+    if (ra != rb) return ra - rb;
+    switch (ra) {
+      case 0: return 0;
+      case 1:
+        if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER) return threeWay(a.i, b.i);
+        // long double holds every 64-bit integer exactly, so a whole number meets a real as SQLite compares them.
+        return threeWay(a.type == SQLITE_INTEGER ? static_cast<long double>(a.i) : static_cast<long double>(a.d),
+                        b.type == SQLITE_INTEGER ? static_cast<long double>(b.i) : static_cast<long double>(b.d));
+      case 2: {
+        const quint32 n = std::min(a.len, b.len);
+        for (quint32 k = 0; k < n; ++k) {
+          unsigned char x = static_cast<unsigned char>(a.p[k]), y = static_cast<unsigned char>(b.p[k]);
+          if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+          if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+          if (x != y) return int(x) - int(y);
+          if (x == 0) break;  // SQLite's comparison stops at a NUL byte
+        }
+        return threeWay(a.len, b.len);
+      }
+      default: {
+        const int r = std::memcmp(a.p, b.p, std::min(a.len, b.len));
+        return r != 0 ? r : threeWay(a.len, b.len);
+      }
+    }
+  };
+  // Each row with its cells and the first field's text folded into eight bytes, so that most
+  // comparisons are one of whole numbers; rows whose keys tie are compared field by field.
+  struct Entry {
+    quint64 key;
+    int rank;
+    int row;
+    const Cell* cells;
+  };
+  std::vector<Entry> rows(static_cast<size_t>(d->nrows));
+  for (int r = 0; r < d->nrows; ++r) {
+    const Cell* cells = d->storedRow(d->order[size_t(r)]);
+    const Cell& first = cells[columns.front()];
+    Entry& e = rows[size_t(r)];
+    e = {0, typeRank(first.type), r, cells};
+    if (e.rank != 2) continue;
+    // The key stops at a NUL byte, where SQLite's comparison stops.
+    for (quint32 k = 0; k < 8; ++k) {
+      unsigned char x = k < first.len ? static_cast<unsigned char>(first.p[k]) : 0;
+      if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+      e.key = e.key << 8 | x;
+      if (x == 0) {
+        e.key <<= 8 * (7 - k);
+        break;
+      }
+    }
+  }
+  // Equal rows kept in the order read, as SQLite's sorter keeps them.
+  std::stable_sort(rows.begin(), rows.end(), [&](const Entry& a, const Entry& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.key != b.key) return a.key < b.key;
+    for (const int col : columns)
+      if (const int r = compare(a.cells[col], b.cells[col]); r != 0) return r < 0;
+    return false;
+  });
+  std::vector<int> order(rows.size());
+  std::vector<qlonglong> rowids(d->rowids.empty() ? 0 : rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    order[r] = d->order[size_t(rows[r].row)];
+    if (!rowids.empty()) rowids[r] = d->rowids[size_t(rows[r].row)];
+  }
+  d->order = std::move(order);
+  d->rowids = std::move(rowids);
+  first();
+}
+
 void Query::execute() {
   close();
   if (d->values.isEmpty()) {

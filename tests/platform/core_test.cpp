@@ -26,6 +26,9 @@ TEST(Money, ReadsAndWritesAmounts) {
   EXPECT_FALSE(ok);
   EXPECT_TRUE(Money::fromVariant(QVariant()).isZero());
   EXPECT_EQ(Money::fromYuan(0.1 + 0.2).fen(), 30);
+  // Whole amounts on both sides of the largest one taken without rounding.
+  for (const double yuan : {0.0, -0.0, 1200.0, -350.0, 999999999.0, -999999999.0, 1e9, 1e9 + 1, -1e9 - 3})
+    EXPECT_EQ(Money::fromYuan(yuan).fen(), static_cast<std::int64_t>(yuan) * 100) << yuan;
 }
 
 TEST(Money, RefusesAmountsItCannotHold) {

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         }
         fillMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
         db::Query list(c.get());
-        list.open(ledger::LedgerListSql(f, product));
+        ledger::OpenLedgerList(list, f, product);
         lines = list.recordCount();
       });
       bench::printStatementProfile(c->handle());

@@ -88,6 +88,40 @@ TEST_F(LedgerReview, QueriesByPaymentOrDueDateWithEveryFilter) {
   EXPECT_EQ(testdata::text(conn(), "select count(*) from dzday"), "8");
 }
 
+// The window's list, sorted in memory, holds the lines of the list's own "order by" in the same
+// order, in both programs and by both dates: houses that differ only in case, a line without a
+// house, and documents of one house on one day (kept in the order dzday holds them).
+TEST_F(LedgerReview, TheWindowsListIsTheOrderedListLineForLine) {
+  db::Connection& c = conn();
+  insertRow(c, "cb", {{"dj_h", "Sfd0000003"}, {"fw_code", "a#301"}, {"lxr", u("赵六")}, {"isover", true},
+                      {"cldate", d(2024, 3, 16)}, {"cbdatetime", d(2024, 3, 15)}, {"ssje", 500.0}});
+  insertRow(c, "cb", {{"dj_h", "Sfd0000004"}, {"fw_code", "A#301"}, {"lxr", u("赵六")}, {"isover", true},
+                      {"cldate", d(2024, 3, 16)}, {"cbdatetime", d(2024, 2, 15)}, {"ssje", 400.0}});
+  insertRow(c, "bfy", {{"dj_h", "Bfd0000002"}, {"code", "2#201"}, {"khname", u("李四")}, {"hj", 30.0},
+                       {"expand9", d(2024, 3, 16)}});
+  insertRow(c, "bfy", {{"dj_h", "Bfd0000003"}, {"code", "2#201"}, {"khname", u("李四")}, {"hj", 20.0},
+                       {"expand9", d(2024, 3, 16)}});
+  insertRow(c, "baseinfo", {{"flag", 23}, {"dj_h", "Zcd0000002"}, {"expand12", 10.0}, {"expand9", d(2024, 3, 16)}});
+  filter.start = d(2024, 2, 1);
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const bool byDueDate : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome" : "lodgedesk") << " by "
+                                      << (byDueDate ? "due" : "payment") << " date");
+      QString message;
+      ASSERT_TRUE(ledger::FillLedger(c, filter, byDueDate, &message));
+      db::Query ordered(&c), window(&c);
+      ordered.open(ledger::LedgerListSql(filter, product));
+      ledger::OpenLedgerList(window, filter, product);
+      ASSERT_EQ(window.fieldNames(), ordered.fieldNames());
+      ASSERT_EQ(window.recordCount(), ordered.recordCount());
+      EXPECT_GE(window.recordCount(), 10);
+      for (int r = 0; r < ordered.recordCount(); ++r)
+        for (int f = 0; f < ordered.fieldCount(); ++f)
+          EXPECT_EQ(window.valueAt(r, f), ordered.valueAt(r, f)) << "line " << r << " " << ordered.fieldName(f).toStdString();
+    }
+  }
+}
+
 TEST_F(LedgerReview, EveryKindOpensItsCorrectionWindowAndSourceRow) {
   const struct {
     const char* kind;

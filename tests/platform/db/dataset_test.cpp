@@ -638,6 +638,50 @@ TEST_F(Dataset, KeylessWorkTablesAreWrittenByRowid) {
   EXPECT_EQ(rows("select fw_code from dzday"), "b");
 }
 
+// Rows sorted in memory come in the order SQLite's "order by" gives: values of every kind under
+// the NOCASE collation, equal rows in the order read; and each row still writes back to its own.
+TEST_F(Dataset, RowsSortedInMemoryComeAsOrderByGivesThemAndWriteBackToTheirOwn) {
+  conn->executeNative("CREATE TABLE mixed (a COLLATE NOCASE, b COLLATE NOCASE, seq INTEGER)");
+  const char* const values[][2] = {
+      {"'abc'", "1"},     {"NULL", "2"},        {"3", "1"},         {"'ABC'", "1"},  {"2.5", "9"},
+      {"3.0", "1"},       {"'Abd'", "0"},       {"x'00ff'", "1"},   {"'张三'", "1"}, {"'10#101'", "1"},
+      {"'1#101'", "NULL"}, {"'abc'", "'B'"},    {"NULL", "1"},      {"'abc'", "'b'"}, {"x'00'", "1"},
+      {"9007199254740993", "1"}, {"9007199254740992.0", "1"}, {"'a'||char(0)||'z'", "1"}, {"'a'||char(0)||'b'", "1"},
+      {"'abc'", "1"},     {"-1", "1"},          {"'1#101'", "2"},   {"'aBc '", "1"}, {"3", "0"},
+  };
+  for (size_t i = 0; i < std::size(values); ++i)
+    conn->executeNative(QStringLiteral("INSERT INTO mixed(a,b,seq) VALUES(%1,%2,%3)")
+                            .arg(QString::fromUtf8(values[i][0]), QString::fromUtf8(values[i][1]))
+                            .arg(i));
+  auto seqs = [](db::Query& q) {
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) out << q.asString("seq");
+    return out;
+  };
+  db::Query expected(conn.get());
+  expected.open("select a, b, seq from mixed order by a, b");
+  db::Query sorted(conn.get());
+  sorted.open("select a, b, seq from mixed order by rowid");
+  sorted.last();
+  sorted.sortRows({"a", "B"});
+  EXPECT_EQ(sorted.recNo(), 0);
+  EXPECT_EQ(seqs(sorted), seqs(expected));
+  EXPECT_THROW(sorted.sortRows({"nosuch"}), db::Error);
+
+  // The fifth sorted row is edited and the first removed: each reaches the table's own row.
+  sorted.moveTo(4);
+  const QString edited = sorted.asString("seq");
+  sorted.setValue("b", "edited");
+  EXPECT_THROW(sorted.sortRows({"a"}), db::Error);  // not while a row is being edited
+  sorted.post();
+  EXPECT_EQ(conn->scalar("select b from mixed where seq=" + edited).toString(), "edited");
+  sorted.first();
+  const QString removed = sorted.asString("seq");
+  sorted.remove();
+  EXPECT_EQ(conn->scalar("select count(*) from mixed where seq=" + removed).toInt(), 0);
+  EXPECT_EQ(conn->scalar("select count(*) from mixed").toInt(), int(std::size(values)) - 1);
+}
+
 TEST_F(Dataset, FailedPostKeepsTheEditAndGroupedDatasetsAreReadOnly) {
   conn->execute("insert into strict_t(id,code) values(1,'x')");
   db::Query q(conn.get());
