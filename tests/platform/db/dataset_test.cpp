@@ -648,6 +648,14 @@ TEST_F(Dataset, RowsSortedInMemoryComeAsOrderByGivesThemAndWriteBackToTheirOwn) 
       {"'1#101'", "NULL"}, {"'abc'", "'B'"},    {"NULL", "1"},      {"'abc'", "'b'"}, {"x'00'", "1"},
       {"9007199254740993", "1"}, {"9007199254740992.0", "1"}, {"'a'||char(0)||'z'", "1"}, {"'a'||char(0)||'b'", "1"},
       {"'abc'", "1"},     {"-1", "1"},          {"'1#101'", "2"},   {"'aBc '", "1"}, {"3", "0"},
+      // Ties on a short first field, decided by the second: past its eighth byte, folded, at a NUL.
+      {"'k'", "'10#101-A'"}, {"'k'", "'10#101-a2'"}, {"'K'", "'10#101-a'"}, {"'k'", "'abcdefgh'"},
+      {"'K'", "'ABCDEFGH'"}, {"'k'", "'abcdefg'"},   {"'k'", "'abcdefgh'||char(0)||'a'"},
+      {"'k'", "'ab'||char(0)||'z'"}, {"'k'", "'ab'||char(0)||'a'"}, {"'k'", "7"}, {"'k'", "NULL"},
+      {"'k'", "'张三丰'"}, {"'k'", "'张三'"},       {"'k'", "x'01'"},   {"'k'", "'10#101-A'"},
+      // First fields of eight bytes and more, equal in their first eight.
+      {"'20261213'", "'1#1'"}, {"'2026121'", "'1#1'"}, {"'202612130'", "'0'"}, {"'20261213'", "'0#9'"},
+      {"'abcdefghij'", "'b'"}, {"'ABCDEFGHIJ'", "'a'"}, {"'abcdefghiJ'", "'a'"},
   };
   for (size_t i = 0; i < std::size(values); ++i)
     conn->executeNative(QStringLiteral("INSERT INTO mixed(a,b,seq) VALUES(%1,%2,%3)")
