@@ -878,6 +878,38 @@ Money Query::moneyAt(int row, int index) const {
   return Money::fromVariant(valueAt(row, index));
 }
 
+std::vector<Money> Query::moneySums(const std::vector<int>& indexes) const {
+  std::vector<Money> totals(indexes.size());
+  const bool editing = d->state == State::Edit || d->state == State::Insert;
+  for (int row = 0; row < d->nrows; ++row) {
+    const Impl::RawCell* cells = d->rowAt[size_t(d->order[size_t(row)])];
+    const bool plainRow = !editing || row != d->cur;
+    for (size_t k = 0; k < indexes.size(); ++k) {
+      const int col = indexes[k];
+      if (col < 0 || col >= d->ncols) continue;
+      const Impl::RawCell& c = cells[col];
+      const quint32 slot = Impl::slotOf(c);
+      // The stored numbers of a row as read, summed in place; whatever else as moneyAt reads it.
+      if (plainRow && (slot == 0 || slot == Impl::kReadOnce) && d->kinds()[size_t(col)] != ColumnKind::Bool) {
+        if (c.type == SQLITE_NULL) continue;
+        // A whole number of yuan is exact in fen, as Money::fromYuan makes it.
+        if (c.type == SQLITE_INTEGER && c.i > -1000000000 && c.i < 1000000000) {
+          totals[k] += Money::fromFen(c.i * 100);
+          continue;
+        }
+        if (c.type == SQLITE_FLOAT) {
+          // Most amounts are whole, and REAL columns read them back as reals.
+          const bool whole = c.d > -1e9 && c.d < 1e9 && c.d == std::trunc(c.d);
+          totals[k] += whole ? Money::fromFen(static_cast<qint64>(c.d) * 100) : Money::fromYuan(c.d);
+          continue;
+        }
+      }
+      totals[k] += moneyAt(row, col);
+    }
+  }
+  return totals;
+}
+
 // ---------------------------------------------------------------- editing
 
 QString Query::tableName() const {
