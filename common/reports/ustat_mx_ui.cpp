@@ -345,9 +345,8 @@ void TfrmStat_mx::updateFooter() {
     if (summed.contains(c.field)) sums.push_back(c);
     if (c.field == QLatin1String("wyj")) penalty = c.caption;
   }
-  Money penalties;
-  const int wyj = cdsBill.isOpen() ? cdsBill.fieldIndex(QStringLiteral("wyj")) : -1;
-  for (int r = 0; wyj >= 0 && r < cdsBill.recordCount(); ++r) penalties += cdsBill.moneyAt(r, wyj);
+  const Money penalties =
+      cdsBill.isOpen() ? cdsBill.moneySums({cdsBill.fieldIndex(QStringLiteral("wyj"))}).front() : Money();
   bill::SetWrappedFooter(footer_, bill::FooterLine(cdsBill, sums) + QStringLiteral("    ") + penalty +
                                       QStringLiteral("：") + penalties.toPlainText());
 }

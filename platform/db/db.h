@@ -255,6 +255,10 @@ class Query {
   // The same as an amount, as asMoney reads it (0 outside the rows), without making a QVariant:
   // sums over thousands of rows stay cheap.
   Money moneyAt(int row, int index) const;
+  // The sums over every row of the amounts of the fields at these indexes, each as moneyAt reads
+  // it (an index that is no field sums to 0): a footer's sums over a year's rows without a call
+  // for each cell.
+  std::vector<Money> moneySums(const std::vector<int>& indexes) const;
   bool isNull(const QString& field) const;
   QString asString(const QString& field) const;      // NULL gives ""; dates "yyyy-MM-dd"
   qlonglong asInt(const QString& field) const;       // NULL or text that is no number gives 0

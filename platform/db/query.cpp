@@ -487,38 +487,63 @@ void Query::sortRows(const QStringList& fields) {
       }
     }
   };
-  // Each row with its cells and the first field's text folded into eight bytes, so that most
-  // comparisons are one of whole numbers; rows whose keys tie are compared field by field.
-  struct Entry {
-    quint64 key;
-    int rank;
-    int row;
-    const Cell* cells;
+  // Each row with its cells and the texts of its first two fields folded into eight bytes each, so
+  // that most comparisons are of whole numbers; a text of at most eight bytes without a NUL is
+  // whole in its key, so equal keys mean equal fields. Rows still tied are compared field by field.
+  struct Key {
+    quint64 bits = 0;
+    quint8 rank = 0;
+    bool whole = false;  // the key holds the whole field
   };
-  std::vector<Entry> rows(static_cast<size_t>(d->nrows));
-  for (int r = 0; r < d->nrows; ++r) {
-    const Cell* cells = d->storedRow(d->order[size_t(r)]);
-    const Cell& first = cells[columns.front()];
-    Entry& e = rows[size_t(r)];
-    e = {0, typeRank(first.type), r, cells};
-    if (e.rank != 2) continue;
+  const auto keyOf = [](const Cell& c) {
+    Key k;
+    k.rank = static_cast<quint8>(typeRank(c.type));
+    if (k.rank != 2) return k;
+    k.whole = c.len <= 8;
     // The key stops at a NUL byte, where SQLite's comparison stops.
-    for (quint32 k = 0; k < 8; ++k) {
-      unsigned char x = k < first.len ? static_cast<unsigned char>(first.p[k]) : 0;
+    for (quint32 i = 0; i < 8; ++i) {
+      unsigned char x = i < c.len ? static_cast<unsigned char>(c.p[i]) : 0;
       if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-      e.key = e.key << 8 | x;
+      if (x == 0 && i < c.len) k.whole = false;
+      k.bits = k.bits << 8 | x;
       if (x == 0) {
-        e.key <<= 8 * (7 - k);
+        k.bits <<= 8 * (7 - i);
         break;
       }
     }
+    return k;
+  };
+  // Kept small: the sort moves entries, and a tie reaches the cells through the row number.
+  struct Entry {
+    quint64 first, second;
+    int row;
+    quint8 firstRank, secondRank;
+    bool firstWhole, secondWhole;
+  };
+  const bool twoKeys = columns.size() > 1;
+  std::vector<Entry> rows(static_cast<size_t>(d->nrows));
+  for (int r = 0; r < d->nrows; ++r) {
+    const Cell* cells = d->storedRow(d->order[size_t(r)]);
+    const Key a = keyOf(cells[columns[0]]), b = twoKeys ? keyOf(cells[columns[1]]) : Key();
+    rows[size_t(r)] = {a.bits, b.bits, r, a.rank, b.rank, a.whole, b.whole};
   }
   // Equal rows kept in the order read, as SQLite's sorter keeps them.
   std::stable_sort(rows.begin(), rows.end(), [&](const Entry& a, const Entry& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    if (a.key != b.key) return a.key < b.key;
-    for (const int col : columns)
-      if (const int r = compare(a.cells[col], b.cells[col]); r != 0) return r < 0;
+    if (a.firstRank != b.firstRank) return a.firstRank < b.firstRank;
+    if (a.first != b.first) return a.first < b.first;
+    size_t from = 0;  // the fields not yet known equal
+    if (a.firstWhole && b.firstWhole) {
+      from = 1;
+      if (twoKeys) {
+        if (a.secondRank != b.secondRank) return a.secondRank < b.secondRank;
+        if (a.second != b.second) return a.second < b.second;
+        if (a.secondWhole && b.secondWhole) from = 2;
+      }
+    }
+    const Cell* ca = d->storedRow(d->order[size_t(a.row)]);
+    const Cell* cb = d->storedRow(d->order[size_t(b.row)]);
+    for (size_t k = from; k < columns.size(); ++k)
+      if (const int r = compare(ca[columns[k]], cb[columns[k]]); r != 0) return r < 0;
     return false;
   });
   std::vector<int> order(rows.size());
@@ -851,6 +876,38 @@ Money Query::moneyAt(int row, int index) const {
   Money m;
   if (const Impl::RawCell* r = d->plainCellAt(row, index); r && storedMoney(*r, d->kinds()[index], &m)) return m;
   return Money::fromVariant(valueAt(row, index));
+}
+
+std::vector<Money> Query::moneySums(const std::vector<int>& indexes) const {
+  std::vector<Money> totals(indexes.size());
+  const bool editing = d->state == State::Edit || d->state == State::Insert;
+  for (int row = 0; row < d->nrows; ++row) {
+    const Impl::RawCell* cells = d->rowAt[size_t(d->order[size_t(row)])];
+    const bool plainRow = !editing || row != d->cur;
+    for (size_t k = 0; k < indexes.size(); ++k) {
+      const int col = indexes[k];
+      if (col < 0 || col >= d->ncols) continue;
+      const Impl::RawCell& c = cells[col];
+      const quint32 slot = Impl::slotOf(c);
+      // The stored numbers of a row as read, summed in place; whatever else as moneyAt reads it.
+      if (plainRow && (slot == 0 || slot == Impl::kReadOnce) && d->kinds()[size_t(col)] != ColumnKind::Bool) {
+        if (c.type == SQLITE_NULL) continue;
+        // A whole number of yuan is exact in fen, as Money::fromYuan makes it.
+        if (c.type == SQLITE_INTEGER && c.i > -1000000000 && c.i < 1000000000) {
+          totals[k] += Money::fromFen(c.i * 100);
+          continue;
+        }
+        if (c.type == SQLITE_FLOAT) {
+          // Most amounts are whole, and REAL columns read them back as reals.
+          const bool whole = c.d > -1e9 && c.d < 1e9 && c.d == std::trunc(c.d);
+          totals[k] += whole ? Money::fromFen(static_cast<qint64>(c.d) * 100) : Money::fromYuan(c.d);
+          continue;
+        }
+      }
+      totals[k] += moneyAt(row, col);
+    }
+  }
+  return totals;
 }
 
 // ---------------------------------------------------------------- editing

@@ -204,10 +204,7 @@ QString FooterSums(const db::Query& rows, const std::vector<db::TableModel::Colu
   std::vector<int> fields;
   for (const db::TableModel::Column& c : sums) fields.push_back(open ? rows.fieldIndex(c.field) : -1);
   // Row by row, every sum at once: a row's cells lie together.
-  std::vector<Money> totals(sums.size());
-  for (int r = 0; open && r < rows.recordCount(); ++r)
-    for (size_t i = 0; i < fields.size(); ++i)
-      if (fields[i] >= 0) totals[i] += rows.moneyAt(r, fields[i]);
+  const std::vector<Money> totals = open ? rows.moneySums(fields) : std::vector<Money>(sums.size());
   QString text;
   for (size_t i = 0; i < sums.size(); ++i)
     text += QStringLiteral("    ") + sums[i].caption + QStringLiteral("：") + totals[i].toText();

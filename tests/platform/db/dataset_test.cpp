@@ -648,6 +648,14 @@ TEST_F(Dataset, RowsSortedInMemoryComeAsOrderByGivesThemAndWriteBackToTheirOwn) 
       {"'1#101'", "NULL"}, {"'abc'", "'B'"},    {"NULL", "1"},      {"'abc'", "'b'"}, {"x'00'", "1"},
       {"9007199254740993", "1"}, {"9007199254740992.0", "1"}, {"'a'||char(0)||'z'", "1"}, {"'a'||char(0)||'b'", "1"},
       {"'abc'", "1"},     {"-1", "1"},          {"'1#101'", "2"},   {"'aBc '", "1"}, {"3", "0"},
+      // Ties on a short first field, decided by the second: past its eighth byte, folded, at a NUL.
+      {"'k'", "'10#101-A'"}, {"'k'", "'10#101-a2'"}, {"'K'", "'10#101-a'"}, {"'k'", "'abcdefgh'"},
+      {"'K'", "'ABCDEFGH'"}, {"'k'", "'abcdefg'"},   {"'k'", "'abcdefgh'||char(0)||'a'"},
+      {"'k'", "'ab'||char(0)||'z'"}, {"'k'", "'ab'||char(0)||'a'"}, {"'k'", "7"}, {"'k'", "NULL"},
+      {"'k'", "'张三丰'"}, {"'k'", "'张三'"},       {"'k'", "x'01'"},   {"'k'", "'10#101-A'"},
+      // First fields of eight bytes and more, equal in their first eight.
+      {"'20261213'", "'1#1'"}, {"'2026121'", "'1#1'"}, {"'202612130'", "'0'"}, {"'20261213'", "'0#9'"},
+      {"'abcdefghij'", "'b'"}, {"'ABCDEFGHIJ'", "'a'"}, {"'abcdefghiJ'", "'a'"},
   };
   for (size_t i = 0; i < std::size(values); ++i)
     conn->executeNative(QStringLiteral("INSERT INTO mixed(a,b,seq) VALUES(%1,%2,%3)")
@@ -887,6 +895,39 @@ TEST_F(Dataset, AmountsOfAnyRowAreTheirValuesAsMoney) {
   EXPECT_EQ(q.moneyAt(0, q.fieldIndex("ysje")), Money::fromFen(150000));
   EXPECT_EQ(q.moneyAt(q.recordCount(), 2), Money());
   EXPECT_EQ(q.moneyAt(0, -1), Money());
+}
+
+// A footer's sums over every row come to the sum of each row's amount as moneyAt reads it: numbers
+// stored whole or not, large or small, text, NULL, yes/no, a row posted and a row being edited.
+TEST_F(Dataset, SumsOfAmountsAreTheSumsOfEachRowsAmount) {
+  conn->executeNative("CREATE TABLE amounts (r REAL, n NUMERIC, i INTEGER, t TEXT, b BOOLEAN, seq INTEGER)");
+  const char* const rows[] = {
+      "1500, 12, 7, '12.35', 1",         "2.5, 2000000000, -3, 'abc', 0",     "0.29999999, NULL, 999999999, NULL, 1",
+      "-0.0, '7.5', 1000000000, ' 4 ', 0", "-3.0, 1e9, -999999999, '1e3', 5", "1000000000.5, -2.25, NULL, '', 0",
+      "NULL, 0.1, 0, '-0.005', NULL",     "999999999.0, 3, 5, x'31', 2.5",
+  };
+  for (size_t k = 0; k < std::size(rows); ++k)
+    conn->executeNative(QStringLiteral("INSERT INTO amounts VALUES(%1, %2)").arg(QString::fromUtf8(rows[k])).arg(k));
+  db::Query q(conn.get());
+  q.open("select r, n, i, t, b, seq from amounts order by rowid");
+  q.sortRows({"r"});
+  const std::vector<int> fields = {0, 1, 2, 3, 4, 5, -1, 99};
+  const auto eachRow = [&] {
+    std::vector<Money> totals(fields.size());
+    for (int r = 0; r < q.recordCount(); ++r)
+      for (size_t k = 0; k < fields.size(); ++k) totals[k] += q.moneyAt(r, fields[k]);
+    return totals;
+  };
+  EXPECT_EQ(q.moneySums(fields), eachRow());
+  EXPECT_EQ(q.moneySums({0}).front(), Money::fromFen(200000149930));  // 1500+2.5+0.30-3+1000000000.5+999999999
+  q.moveTo(2);
+  q.setValue("r", 10);
+  q.post();  // the posted row's values are the row's from now on
+  q.moveTo(5);
+  q.setValue("i", 41);
+  q.setValue("t", "0.5");  // being edited: the edit counts, as moneyAt reads it
+  EXPECT_EQ(q.moneySums(fields), eachRow());
+  EXPECT_EQ(q.moneySums({3}).front(), eachRow()[3]);
 }
 
 TEST_F(Dataset, WritesThroughOneTextStoreEachRowsOwnFields) {
