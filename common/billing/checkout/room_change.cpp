@@ -150,7 +150,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     std::array<double, 4> start = typed;
     if (change.readings[0].trimmed().isEmpty()) {
       const std::array<QString, 4> left = ReadingsLeftOnHouse(c, newId);
-      for (int m = 0; m < 4; ++m) start[m] = left[m].toDouble();
+      for (int m = 0; m < 4; ++m) start[m] = NumberOfText(left[m]);
     }
     db::Query ns(&c);
     ns.open(QStringLiteral("select * from client_into where id=0"));

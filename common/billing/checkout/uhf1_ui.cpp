@@ -135,13 +135,10 @@ void TfrmHf1::SpeedButton5Click() {
 
 void TfrmHf1::btnOkClick() {
   if (newCode_->text().trimmed().isEmpty()) return ui::info(QStringLiteral("房号不能为空!"));
-  // A reading that is no number is refused by its meter's name; an empty one starts at 0.
+  // A reading that is no number is refused by its meter's name.
   if (!CheckAmountBoxes(this)) return;
   tenancy::RoomChange change{oldHouseId_, newHouseId_, {}, memo_->text()};
-  for (int m = 0; m < 4; ++m) {
-    const QString typed = readings_[m]->text().trimmed();
-    change.readings[m] = typed.isEmpty() ? QStringLiteral("0") : typed;
-  }
+  for (int m = 0; m < 4; ++m) change.readings[m] = readings_[m]->text().trimmed();
   const tenancy::Outcome r = tenancy::MoveTenancy(dm_, change);
   if (!r.done) return ui::info(r.message);
   accept();

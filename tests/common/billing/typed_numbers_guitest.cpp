@@ -233,6 +233,27 @@ TEST_F(TypedNumbers, TheRoomChangeNamesTheMeterOfAReadingThatIsNoNumber) {
   EXPECT_EQ(testdata::text(conn(), "select count(*) from client_into"), "1");
 }
 
+// The room change's reading boxes cleared: the new stay starts from what the new house's last
+// check-out left, as the command takes an empty first reading, not from 0.
+TEST_F(TypedNumbers, ClearedRoomChangeReadingsKeepTheNewHousesLastReadings) {
+  conn().execute("delete from cb");
+  conn().execute("insert into tf (fw_id,fw_code,tfdate,rskd,lskd,dbkd,mqkd) values (8,'1#102',#2024-04-01#,7,70,700,7)");
+  dm.state.CurHouseId = "7";
+  SetHousePicker([this] {
+    dm.state.CurHouseId = "8";
+    dm.state.CurHouseCode = "1#102";
+  });
+  TfrmHf1 window(dm);
+  ASSERT_TRUE(window.FormShow());
+  click(&window, "SpeedButton5");
+  SetHousePicker({});
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_ls")->text(), QString("70"));
+  for (const char* box : {"edt_rs", "edt_ls", "edt_df", "edt_mq"}) child<QLineEdit>(&window, box)->clear();
+  click(&window, "btnOk");
+  EXPECT_EQ(testdata::text(conn(), "select ls from client_into where fw_id=8"), "70")
+      << dialogs.messages().join('|').toStdString();
+}
+
 // The boxes bound to a row (the reading, check-in and check-out windows) check and store through
 // the one reader.
 TEST_F(TypedNumbers, BoundBoxesStoreWhatTheirCheckRead) {
