@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
   time("ledger fill and list of this year", "< 1 s", [&] {
     homeledger::FillLedgerByDocDate(*c, yearStart.toString(QStringLiteral("yyyyMMdd")),
                                     yearEnd.toString(QStringLiteral("yyyyMMdd")));
-    return opened(*c, ledger::LedgerListSql({yearStart, yearEnd, {}, {}, {}, {}, {}}, ProductKind::Home));
+    // The list as the ledger window opens it.
+    db::Query list(c.get());
+    ledger::OpenLedgerList(list, {yearStart, yearEnd, {}, {}, {}, {}, {}}, ProductKind::Home);
+    return list.recordCount();
   });
   time("monthly report of this year", "< 2 s", [&] {
     const QStringList failures = reports::BuildMonthlyReport(*c, year, {}, true);
