@@ -40,24 +40,20 @@ QString NumberText(double value) {
   return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
-namespace {
-
-QString boxName(const QString& caption) {
+QString BoxName(const QString& caption) {
   QString name = caption.trimmed();
   while (name.endsWith(QStringLiteral("：")) || name.endsWith(QLatin1Char(':'))) name.chop(1);
-  return name;
+  return name.trimmed();
 }
 
-}  // namespace
-
-QString NotNumberMessage(const QString& caption) { return boxName(caption) + QStringLiteral("输入不正确,请输入数值型!"); }
+QString NotNumberMessage(const QString& caption) { return BoxName(caption) + QStringLiteral("输入不正确,请输入数值型!"); }
 
 QString CountRefusal(const QString& text, const QString& caption) {
   bool number = false, whole = false;
   NumberOfText(text, &number);
   WholeNumberOfText(text, &whole);
   if (whole) return QString();
-  return number ? boxName(caption) + QStringLiteral("输入不正确,请输入整数!") : NotNumberMessage(caption);
+  return number ? BoxName(caption) + QStringLiteral("输入不正确,请输入整数!") : NotNumberMessage(caption);
 }
 
 bool CheckNumeric(const QString& text) {

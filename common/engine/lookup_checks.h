@@ -21,6 +21,8 @@ double WholeNumberOfText(const QString& text, bool* ok = nullptr);
 // The plain text a number read from a box is stored as where its column holds text (a rent, an
 // area, a device price): "1000", "12.5", "-0.25"; no separator, no exponent.
 QString NumberText(double value);
+// A box's caption as a refusal names it: trimmed, without a trailing colon ("租金：" -> "租金").
+QString BoxName(const QString& caption);
 // "<caption>输入不正确,请输入数值型!": the refusal of a box that holds no number, named by its
 // caption (a trailing colon left out).
 QString NotNumberMessage(const QString& caption);

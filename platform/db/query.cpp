@@ -892,15 +892,8 @@ std::vector<Money> Query::moneySums(const std::vector<int>& indexes) const {
       // The stored numbers of a row as read, summed in place; whatever else as moneyAt reads it.
       if (plainRow && (slot == 0 || slot == Impl::kReadOnce) && d->kinds()[size_t(col)] != ColumnKind::Bool) {
         if (c.type == SQLITE_NULL) continue;
-        // A whole number of yuan is exact in fen, as Money::fromYuan makes it.
-        if (c.type == SQLITE_INTEGER && c.i > -1000000000 && c.i < 1000000000) {
-          totals[k] += Money::fromFen(c.i * 100);
-          continue;
-        }
-        if (c.type == SQLITE_FLOAT) {
-          // Most amounts are whole, and REAL columns read them back as reals.
-          const bool whole = c.d > -1e9 && c.d < 1e9 && c.d == std::trunc(c.d);
-          totals[k] += whole ? Money::fromFen(static_cast<qint64>(c.d) * 100) : Money::fromYuan(c.d);
+        if (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT) {
+          totals[k] += Money::fromYuan(c.type == SQLITE_INTEGER ? static_cast<double>(c.i) : c.d);
           continue;
         }
       }

@@ -1,7 +1,5 @@
 #include "common/billing/bills/bill_fields_ui.h"
 
-#include <cmath>
-
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -35,17 +33,10 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QString numberText(double v) { return db::displayText(QVariant(v)); }
 
-// A label's caption as a refusal names the box: without the colon.
-QString boxName(const QString& caption) {
-  QString name = caption.trimmed();
-  while (name.endsWith(QStringLiteral("：")) || name.endsWith(QLatin1Char(':'))) name.chop(1);
-  return name.trimmed();
-}
-
 }  // namespace
 
 void RowFields::bind(QLineEdit* edit, const QString& field, Kind kind, const QString& caption) {
-  edits_.push_back({edit, field, kind, boxName(caption)});
+  edits_.push_back({edit, field, kind, BoxName(caption)});
 }
 
 void RowFields::bind(QCheckBox* box, const QString& field) { boxes_.push_back({box, field}); }
@@ -64,7 +55,7 @@ void RowFields::load(const db::Query& row) const {
 
 void RowFields::setCaption(QLineEdit* edit, const QString& caption) {
   for (Edit& e : edits_)
-    if (e.edit == edit) e.caption = boxName(caption);
+    if (e.edit == edit) e.caption = BoxName(caption);
 }
 
 const RowFields::Edit* RowFields::firstInvalidEdit() const {
@@ -72,10 +63,7 @@ const RowFields::Edit* RowFields::firstInvalidEdit() const {
     const QString t = e.edit->text().trimmed();
     bool ok = true;
     if (e.kind == Kind::Number) NumberOfText(t, &ok);
-    if (e.kind == Kind::Count) {
-      const double n = NumberOfText(t, &ok);
-      ok = ok && n == std::floor(n);
-    }
+    if (e.kind == Kind::Count) WholeNumberOfText(t, &ok);
     if (e.kind == Kind::Date) ok = t.isEmpty() || QDate::fromString(t, kDateFormat).isValid();
     if (!ok) return &e;
   }
@@ -94,7 +82,7 @@ bool RowFields::checkEdits() const {
     ui::info(bad->caption.isEmpty() ? QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！")
                                     : bad->caption + QStringLiteral("输入不正确，请按 yyyy-mm-dd 输入日期！"));
   else
-    ui::info(bad->caption + QStringLiteral("输入不正确,请输入数值型!"));
+    ui::info(NotNumberMessage(bad->caption));
   bad->edit->setFocus();
   return false;
 }
@@ -106,7 +94,7 @@ void RowFields::store(db::Query& row) const {
     switch (e.kind) {
       case Kind::Number: row.setValue(e.field, NumberOfText(t)); break;
       case Kind::Count:
-        row.setValue(e.field, t.isEmpty() ? QVariant() : QVariant(static_cast<qlonglong>(NumberOfText(t))));
+        row.setValue(e.field, t.isEmpty() ? QVariant() : QVariant(static_cast<qlonglong>(WholeNumberOfText(t))));
         break;
       case Kind::Text: row.setValue(e.field, t); break;
       case Kind::Date: {

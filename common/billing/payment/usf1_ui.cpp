@@ -300,16 +300,11 @@ bool TfrmSf1::storeRow() {
       return false;
     }
   }
-  // A whole number (the settlement day), read as every typed number is read.
-  const auto wholeNumber = [](const QLineEdit* edit, qlonglong* value) {
-    bool ok = false;
-    const double typed = NumberOfText(edit->text(), &ok);
-    *value = static_cast<qlonglong>(typed);
-    return ok && typed == static_cast<double>(*value);
-  };
+  // The whole numbers (the settlement day), read as every typed count is read.
   for (auto& [edit, column] : numberEdits_) {
-    qlonglong value = 0;
-    if (!wholeNumber(edit, &value)) {
+    bool whole = false;
+    WholeNumberOfText(edit->text(), &whole);
+    if (!whole) {
       ui::info(QStringLiteral("输入不正确,请输入数值型!"));
       edit->setFocus();
       return false;
@@ -320,11 +315,10 @@ bool TfrmSf1::storeRow() {
   if (AmountOfText(edtSsje->text()) != cdsCb.asMoney(QStringLiteral("ssje"))) RzDBEdit1Exit();
   cdsCb.setValue(QStringLiteral("ssje"), AmountOfText(edtSsje->text()).toYuan());
   for (auto& [edit, column] : textEdits_) cdsCb.setValue(column, edit->text().trimmed());
-  for (auto& [edit, column] : numberEdits_) {
-    qlonglong value = 0;
-    wholeNumber(edit, &value);
-    cdsCb.setValue(column, edit->text().trimmed().isEmpty() ? QVariant() : QVariant(value));
-  }
+  for (auto& [edit, column] : numberEdits_)
+    cdsCb.setValue(column, edit->text().trimmed().isEmpty()
+                               ? QVariant()
+                               : QVariant(static_cast<qlonglong>(WholeNumberOfText(edit->text()))));
   for (auto [edit, field] : dates) {
     const QDate d = QDate::fromString(edit->text().trimmed(), kDate);
     cdsCb.setValue(QLatin1String(field), d.isValid() ? QVariant(d) : QVariant());
