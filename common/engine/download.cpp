@@ -1,5 +1,6 @@
 #include "common/engine/download.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -100,10 +101,12 @@ QVariant textValue(const remote::DataPacket& p, int row, const QString& column) 
   return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
+// newId, when given, replaces the packet's id.
 void copyRow(db::Query& target, const remote::DataPacket& source, int row, const DocumentColumns& list,
-             const QString& officeColumn, const DownloadStamp& stamp) {
+             const QString& officeColumn, const DownloadStamp& stamp, const QVariant& newId = {}) {
   target.append();
   for (const QString& c : list.text) target.setValue(c, textValue(source, row, c));
+  if (newId.isValid()) target.setValue(QStringLiteral("id"), newId);
   for (const QString& c : list.yesNo) target.setValue(c, source.boolean(row, c));
   for (const QString& c : list.dateTime) {
     const QDateTime d = source.dateTime(row, c);
@@ -231,9 +234,27 @@ remote::DataPacket downData(DownloadContext& c, const QString& dbName, const cha
   return data;
 }
 
-// Inserts the packet's rows whose id the table does not hold yet.
+bool isOperator(const remote::DataPacket& rows, int r) {
+  return rows.text(r, QStringLiteral("flag")) == QLatin1String("9");
+}
+
+bool holdsOperators(const remote::DataPacket& rows) {
+  for (int r = 0; r < rows.rowCount(); ++r)
+    if (isOperator(rows, r)) return true;
+  return false;
+}
+
+// A packet row to insert under a new id.
+struct DisplacedRow {
+  const remote::DataPacket* rows;
+  int row;
+};
+
+// Inserts the packet's rows whose id the table does not hold yet. Where `displacedOperators` is
+// given, an operator whose id a local record of another kind holds is collected there instead
+// of skipped: the local operators have just given way to the packet's, so each must arrive.
 void insertMissing(DownloadContext& c, const remote::DataPacket& rows, const QString& table, CopyFn copy,
-                   const DownloadStamp& stamp) {
+                   const DownloadStamp& stamp, QList<DisplacedRow>* displacedOperators = nullptr) {
   db::Query existing(&c.db);
   db::Query target(&c.db);
   target.open(QStringLiteral("select * from ") + table + QStringLiteral(" where id=0"));
@@ -243,15 +264,39 @@ void insertMissing(DownloadContext& c, const remote::DataPacket& rows, const QSt
     const QString id = rows.text(r, QStringLiteral("id"));
     if (!db::isNumber(id))
       throw remote::Error(remote::Error::Kind::Data, QStringLiteral("收到的记录没有有效的id：") + id);
-    existing.open(QStringLiteral("select id from ") + table + QStringLiteral(" where id=") + id);
-    if (existing.isEmpty()) copy(target, rows, r, stamp);
+    existing.open(QStringLiteral("select ") + (displacedOperators ? QStringLiteral("id,flag") : QStringLiteral("id")) +
+                  QStringLiteral(" from ") + table + QStringLiteral(" where id=") + id);
+    if (existing.isEmpty())
+      copy(target, rows, r, stamp);
+    else if (displacedOperators && isOperator(rows, r) && existing.asString(QStringLiteral("flag")) != QLatin1String("9"))
+      displacedOperators->append({&rows, r});
     if (c.rowProgress) c.rowProgress(r + 1, total);
   }
 }
 
-bool holdsOperators(const remote::DataPacket& rows) {
-  for (int r = 0; r < rows.rowCount(); ++r)
-    if (rows.text(r, QStringLiteral("flag")) == QLatin1String("9")) return true;
+// The displaced operators come in under new ids, taken once every other downloaded record holds
+// its own, so that none of them is displaced in turn. An operator sent twice arrives once.
+void insertUnderNewIds(DownloadContext& c, const QList<DisplacedRow>& operators, const DownloadStamp& stamp) {
+  db::Query target(&c.db);
+  target.open(QStringLiteral("select * from baseinfo where id=0"));
+  QStringList done;
+  for (const DisplacedRow& d : operators) {
+    const QString id = d.rows->text(d.row, QStringLiteral("id"));
+    if (done.contains(id)) continue;
+    done << id;
+    copyRow(target, *d.rows, d.row, BaseinfoColumns(), QStringLiteral("expand30"), stamp,
+            c.nextId(QStringLiteral("baseinfo")));
+  }
+}
+
+// Someone can log in: an operator whose code can be typed into the login box, which trims it.
+bool hasUsableOperator(db::Connection& db) {
+  db::Query operators(&db);
+  operators.open(QStringLiteral("select code from baseinfo where flag=9"));
+  for (operators.first(); !operators.eof(); operators.next()) {
+    const QString code = operators.asString(QStringLiteral("code"));
+    if (!code.isEmpty() && code == code.trimmed()) return true;
+  }
   return false;
 }
 
@@ -305,10 +350,15 @@ QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
     const DownloadStamp stamp{c.branch, QDateTime::currentDateTime()};
     db::Transaction guard(c.db);
     if (replacesOperators) c.db.execute(QStringLiteral("delete * from baseinfo where flag=9"));
-    insertMissing(c, kind0, QStringLiteral("baseinfo"), InsertDownloadedBaseinfo, stamp);
+    QList<DisplacedRow> displaced;
+    QList<DisplacedRow>* displacedOperators = replacesOperators ? &displaced : nullptr;
+    insertMissing(c, kind0, QStringLiteral("baseinfo"), InsertDownloadedBaseinfo, stamp, displacedOperators);
     step(c, 1);
-    insertMissing(c, kind4, QStringLiteral("baseinfo"), InsertDownloadedBaseinfo, stamp);
+    insertMissing(c, kind4, QStringLiteral("baseinfo"), InsertDownloadedBaseinfo, stamp, displacedOperators);
+    insertUnderNewIds(c, displaced, stamp);
     step(c, 2);
+    if (replacesOperators && !hasUsableOperator(c.db))
+      throw DownloadError{QStringLiteral("总公司下发的操作员都没有可登录的操作员名，本次下载已取消，本地数据未改变。")};
     c.nextId(QStringLiteral("baseinfo"));
     insertMissing(c, kind1, QStringLiteral("client_into"), InsertDownloadedClientInto, stamp);
     step(c, 3);

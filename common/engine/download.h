@@ -77,7 +77,9 @@ void ConnectHeadOffice(remote::Connection& link, const QString& address, const Q
 // then the fields.ini and login.ini texts. Everything is fetched before anything is written;
 // the table writes run in one transaction, and the ini files are written only once it has
 // committed. Local operators are replaced only when the head office sends operators of its own,
-// and only after confirm() agreed. Returns "基础数据下载完毕！" (NotNotifiedText() when only the
+// and only after confirm() agreed; each of those arrives, under a new id where a local record of
+// another kind holds its id, and a download that would leave no operator who can log in is
+// refused whole (DownloadError). Returns "基础数据下载完毕！" (NotNotifiedText() when only the
 // closing note failed, "基础数据下载已取消，本地数据未改变。" when not confirmed); throws
 // DownloadError.
 QString DownloadBaseData(DownloadContext& c, const QString& dbName);

@@ -141,7 +141,7 @@ LedgerSource checkouts(bool rentOwed) {
 LedgerSource bills(DateBasis basis) {
   // A paid bill without a payment date is dated by its reading date; cb itself is not changed.
   const bool byPayment = basis == DateBasis::Document;
-  return kind("收租水电", "cb", s("isover=true"), byPayment ? s("cldate") : s("cbdatetime"), s("fw_code"),
+  return kind("收租水电", "cb", s("isover=true"), byPayment ? BillPaymentDate().date : s("cbdatetime"), s("fw_code"),
           QString(), false,
           Columns{{s("fw_id"), s("sflx_type")},
                   {s("fw_code"), s("fw_code")},
@@ -167,7 +167,7 @@ LedgerSource bills(DateBasis basis) {
                       {s("fwzj_new"), s("fwzj_new")},
                       {s("sfr"), s("oprman_sf")},
                       {s("srxm"), s("ssje")}},
-          byPayment ? s("cbdatetime") : QString());
+          byPayment ? BillPaymentDate().fallback : QString());
 }
 
 LedgerSource extraFees(bool received) {
@@ -203,17 +203,10 @@ LedgerSource extraFees(bool received) {
   return kind("中途补费", "bfy", received ? s("hj>=0") : s("hj<0"), s("expand9"), s("code"), QString(), false, c);
 }
 
-// A "yyyymmdd" bound as a date literal; the upper bound is the day after, compared with "<",
-// so that a stored time of day on the last day still counts.
-QString dateLiteral(const QString& yyyymmdd, int addDays = 0) {
-  const QDate d = QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")).addDays(addDays);
-  return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
-}
+QDate day(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")); }
 
 QString insertSelect(const LedgerSource& k, const QString& from, const QString& to, const QString& filter) {
-  const QString dated = k.undatedDate.isEmpty()
-                            ? k.documentDate
-                            : QStringLiteral("iif(isnull(%1),%2,%1)").arg(k.documentDate, k.undatedDate);
+  const QString dated = DateWithFallback{k.documentDate, k.undatedDate}.expression();
   // The yyyymmdd text inside the SQL (the database layer runs this idiom as one function call).
   const QString date = SqlDate8(dated);
   QStringList targets{s("thismonth"), s("czy")};
@@ -222,21 +215,10 @@ QString insertSelect(const LedgerSource& k, const QString& from, const QString& 
     targets << column;
     values << expr;
   }
-  // The range on the date itself: the same days as its yyyymmdd text between the bounds, and an
-  // empty date is in no range.
-  const auto inRange = [&](const QString& column) {
-    return column + s(">=") + dateLiteral(from) + s(" and ") + column + s("<") + dateLiteral(to, 1);
-  };
-  QStringList conditions;
-  if (k.undatedDate.isEmpty()) {
-    if (!k.condition.isEmpty()) conditions << k.condition;
-    conditions << inRange(k.selectDate);
-  } else {
-    // The dated rows and the undated ones as two ranges, so that an index on each date serves.
-    const QString rows = k.condition.isEmpty() ? QString() : k.condition + s(" and ");
-    conditions << s("((") + rows + inRange(k.selectDate) + s(") or (") + rows + s("isnull(") + k.selectDate +
-                      s(") and ") + inRange(k.undatedDate) + s("))");
-  }
+  // The upper bound is the day after, compared with "<", so that a stored time of day on the
+  // last day still counts.
+  QStringList conditions{
+      DateWithFallback{k.selectDate, k.undatedDate}.inRange(k.condition, day(from), day(to).addDays(1))};
   if (!filter.isEmpty() && !k.filterColumn.isEmpty())
     conditions << k.filterColumn + s(" like ") + db::quote(s("%") + filter + s("%"));
   QString sql = s("insert into dzday(") + targets.join(QLatin1Char(',')) + s(") select ") +
@@ -257,6 +239,26 @@ void checkBound(const QString& bound) {
 }
 
 }  // namespace
+
+QString DateWithFallback::expression() const {
+  return fallback.isEmpty() ? date : QStringLiteral("iif(isnull(%1),%2,%1)").arg(date, fallback);
+}
+
+QString DateWithFallback::inRange(const QString& condition, const QDate& first, const QDate& end) const {
+  const auto literal = [](const QDate& d) {
+    return QLatin1Char('#') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
+  };
+  const auto range = [&](const QString& column) {
+    const QString from = column + s(">=") + literal(first);
+    return end.isValid() ? from + s(" and ") + column + s("<") + literal(end) : from;
+  };
+  const QString rows = condition.isEmpty() ? QString() : condition + s(" and ");
+  if (fallback.isEmpty()) return rows + range(date);
+  return s("((") + rows + range(date) + s(") or (") + rows + s("isnull(") + date + s(") and ") + range(fallback) +
+         s("))");
+}
+
+DateWithFallback BillPaymentDate() { return {s("cldate"), s("cbdatetime")}; }
 
 QStringList LedgerFillStatements(const std::vector<LedgerSource>& kinds, const QString& from, const QString& to,
                                  const QString& houseFilter) {

@@ -3,6 +3,7 @@
 // range, one row per document (check-ins, expenses, other income, booking deposits, check-outs,
 // paid bills, extra fees), its amounts split by fee. Reports then read dzday with their own
 // filters, sums and orderings.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -18,6 +19,23 @@ namespace ledger {
 // hands (check-in kdrq, bill cldate) or the day it fell due (check-in startdate, bill
 // cbdatetime). Other documents are dated by their record date in both.
 enum class DateBasis { Document, Period };
+
+// A date column and the column that dates a row where it is empty (none when `fallback` is empty).
+struct DateWithFallback {
+  QString date;
+  QString fallback;
+  // The row's date as one SQL expression.
+  QString expression() const;
+  // The rows (meeting `condition`, when not empty) dated from `first` up to, not including,
+  // `end` (no end when invalid): the dated ones by the date, the undated ones by the fallback,
+  // as two ranges so that an index on each date serves. An undated row without a fallback is in
+  // no range.
+  QString inRange(const QString& condition, const QDate& first, const QDate& end) const;
+};
+
+// The day a paid bill counts on by payment: its payment date cldate, or its reading date
+// cbdatetime where it has none. The bill itself keeps its empty payment date.
+DateWithFallback BillPaymentDate();
 
 // One kind of ledger row: an insert-select into dzday from one money table. Each program lists
 // its own kinds; the statements are built and run here for both.

@@ -1,8 +1,9 @@
 #include "common/reports/charge_reports.h"
 
 #include <QDate>
-#include "common/reports/report_text.h"
 
+#include "common/engine/ledger_fill.h"
+#include "common/reports/report_text.h"
 #include "platform/db/db.h"
 
 namespace reports {
@@ -22,6 +23,7 @@ struct MonthFill {
   const char* column;  // the date column
   const char* group;   // key columns of the group, each followed by a comma
   const char* dueColumn = nullptr;  // the date column by due date, when another
+  bool paidBills = false;           // by payment, dated as the charge ledger dates paid bills
 };
 
 const MonthFill kFills[] = {
@@ -35,7 +37,7 @@ const MonthFill kFills[] = {
      "expand9", "expand30,code,"},
     {"退房", "insert into dzday(glc,fw_code,ssje) select glc,fw_code,-sum(tfje) from tf where ", "tfdate", "glc,fw_code,"},
     {"收租水电", "insert into dzday(glc,fw_code,ssje) select glc,fw_code,sum(ssje) from cb where isover=true and ",
-     "cldate", "glc,fw_code,", "cbdatetime"},
+     "cldate", "glc,fw_code,", "cbdatetime", true},
     {"中途补费", "insert into dzday(glc,fw_code,ssje) select glc,code,sum(hj) from bfy where ", "expand9", "glc,code,"},
 };
 
@@ -65,20 +67,21 @@ void fillMonthIncome(db::Connection& c, const QString& year, const QString& mont
   run(c, s("delete * from dzday"), s("清空对帐表"), failures);
   // The month as a range of the date column, so that the indexes on the dates serve.
   const QDate first = QDate::fromString(period + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-  auto inMonth = [&](const QString& column) {
-    if (!first.isValid()) return monthOf(column) + QStringLiteral("=") + db::quote(period);
-    return QStringLiteral("%1>=#%2# and %1<#%3#")
-        .arg(column, first.toString(QStringLiteral("yyyy-MM-dd")), first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")));
+  auto inMonth = [&](const ledger::DateWithFallback& date) {
+    if (!first.isValid()) return monthOf(date.expression()) + QStringLiteral("=") + db::quote(period);
+    return date.inRange(QString(), first, first.addMonths(1));
   };
   for (const MonthFill& f : kFills) {
     if (parking && &f == &kFills[2]) {  // after other expense, before other income
       run(c,
-          s("insert into dzday(fw_code,ssje)select cw_code,sum(hj) from cw_sf where ") + inMonth(QStringLiteral("expand9")) +
+          s("insert into dzday(fw_code,ssje)select cw_code,sum(hj) from cw_sf where ") + inMonth({QStringLiteral("expand9"), QString()}) +
               s(" group by cw_code"),
           s("车位费 ") + period, failures);
     }
     const char* column = byDueDate && f.dueColumn ? f.dueColumn : f.column;
-    const QString sql = s(f.head) + inMonth(QString::fromLatin1(column)) + QStringLiteral(" group by ") +
+    const ledger::DateWithFallback date =
+        f.paidBills && !byDueDate ? ledger::BillPaymentDate() : ledger::DateWithFallback{QString::fromLatin1(column), {}};
+    const QString sql = s(f.head) + inMonth(date) + QStringLiteral(" group by ") +
                         QString::fromLatin1(f.group).chopped(1);
     run(c, sql, s(f.name) + QLatin1Char(' ') + period, failures);
   }

@@ -3,6 +3,7 @@
 
 #include <QDate>
 
+#include "common/engine/ledger_fill.h"
 #include "platform/db/db.h"
 
 namespace incomeexpense {
@@ -24,9 +25,8 @@ struct IncomeSource {
 void FillDailyIncomeExpense(db::Connection& c, int year, int month) {
   const QDate first(year, month, 1);
   const int from = year * 10000 + month * 100 + 1, to = from - 1 + first.daysInMonth();
-  // A bill settled without a payment date counts on its reading date; the bill keeps its empty
-  // date (the report must not change what it reads).
-  const char* billDate = "iif(isnull(cldate),cbdatetime,cldate)";
+  // A bill settled without a payment date counts on its reading date, as in the charge ledger.
+  const std::string billDate = ledger::BillPaymentDate().expression().toStdString();
   const QString yj = nz(s("yj")), tfje = nz(s("tfje")), thfz = nz(s("thfz"));
   const QString keepOut = s("%1-%2").arg(yj, tfje), refundOut = s("%1-%2-%3").arg(yj, thfz, tfje);
   const QString refundCost = s("%1-%2").arg(yj, thfz);
@@ -40,7 +40,7 @@ void FillDailyIncomeExpense(db::Connection& c, int year, int month) {
       {"baseinfo", "expand9", "flag=29 and expand12<0", "", "-expand12"},
       {"tf", "tfdate", "iif(isnull(thfz),0,thfz)>=0", keepIn.c_str(), yjS.c_str()},
       {"tf", "tfdate", "thfz<0", refundIn.c_str(), refundCostS.c_str()},
-      {"cb", billDate, "isover=true", "iif(isnull(ssje),0,ssje)", ""},
+      {"cb", billDate.c_str(), "isover=true", "iif(isnull(ssje),0,ssje)", ""},
       {"bfy", "expand9", "iif(isnull(hj),0,hj)>=0", "iif(isnull(hj),0,hj)", ""},
       {"bfy", "expand9", "hj<0", "", "-hj"},
   };

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "common/engine/client_stays.h"
+#include "common/engine/ledger_fill.h"
 #include "cs_library/csAllClass.h"
 #include "platform/db/db.h"
 
@@ -150,33 +152,35 @@ void DataTidyUp::stageHouseData() {
   }
 }
 
-// A client's current house is that of the first check-in naming the client as tenant or as
-// one of the five co-tenants, current or past; a client without any is cleared.
+// A client's current house is that of his active check-in as tenant or co-tenant, else of his
+// newest ended one; a client without any is cleared.
 void DataTidyUp::stageClientHouses() {
-  static const char* const kTenantColumns[] = {"kh_id", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5"};
-  db::Query clients, lookup;
+  const QHash<qlonglong, ClientStay> stays = ClientCurrentStays(c_);
+  db::Query clients;
   open(clients, QStringLiteral("select * from baseinfo where flag=2 and istrue=true"));
   beginRows(clients.recordCount());
   for (clients.first(); !clients.eof(); clients.next()) {
     const QString id = TidySqlNumber(clients.value(QStringLiteral("id")));
     if (!id.isEmpty()) {
-      bool found = false;
-      for (const char* column : kTenantColumns) {
-        open(lookup, QStringLiteral("select * from client_into where %1=%2")
-                         .arg(QString::fromLatin1(column), id));
-        if (lookup.isEmpty()) continue;
-        found = true;
-        const QDate start = lookup.asDate(QStringLiteral("startdate"));
-        const QString startText =
-            start.isValid() ? db::quote(start.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
-        exec(QStringLiteral("update baseinfo set js_man=%1,zjyxq=%2 where flag=2 and id=%3")
-                 .arg(quotedField(lookup, "fw_code"), startText, id));
-        break;
-      }
-      if (!found) exec(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and id=%1").arg(id));
+      const auto stay = stays.constFind(id.toLongLong());
+      exec(ClientHouseSql(id.toLongLong(), stay == stays.cend() ? nullptr : &*stay));
     }
     row(clients.recNo() + 1);
   }
+}
+
+// The latest check-out day of the ended stays in the house of the given active check-in;
+// invalid when none has one.
+QDate DataTidyUp::earlierStaysCheckout(const db::Query& checkin) {
+  db::Query ended;
+  open(ended, QStringLiteral("select tfdate from client_into where istrue=false and fw_code=%1")
+                  .arg(quotedField(checkin, "fw_code")));
+  QDate last;
+  for (ended.first(); !ended.eof(); ended.next()) {
+    const QDate out = ended.asDate(QStringLiteral("tfdate"));
+    if (out.isValid() && (!last.isValid() || out > last)) last = out;
+  }
+  return last;
 }
 
 // Other income, expenses and bookings without a running number get their id.
@@ -240,7 +244,8 @@ void DataTidyUp::RepairFinal() {
   });
 
   // The contract number of every active check-in into the house's client, bills, extra fees
-  // and check-outs of the same tenant.
+  // and check-outs of the same tenant, those of this stay only: rows dated up to an earlier
+  // stay's check-out in the house belong to that stay and keep its contract.
   inTransaction([this] {
     db::Query checkins;
     open(checkins, QStringLiteral("select * from client_into where istrue=true order by bm_id"));
@@ -258,9 +263,17 @@ void DataTidyUp::RepairFinal() {
         exec(QStringLiteral("update baseinfo set zdb=%1 where flag=2 and istrue=true and expand8=%2")
                  .arg(code, houseId));
       }
-      exec(QStringLiteral("update cb set hth=%1 where fw_code=%2 and lxr=%3").arg(contract, code, tenant));
-      exec(QStringLiteral("update bfy set hth=%1 where code=%2 and khname=%3").arg(contract, code, tenant));
-      exec(QStringLiteral("update tf set hth=%1 where fw_code=%2 and lxr=%3").arg(contract, code, tenant));
+      const QDate earlierCheckout = earlierStaysCheckout(checkins);
+      const auto ofThisStay = [&](const ledger::DateWithFallback& date) {
+        if (!earlierCheckout.isValid()) return QString();
+        return QStringLiteral(" and ") + date.inRange(QString(), earlierCheckout.addDays(1), QDate());
+      };
+      exec(QStringLiteral("update cb set hth=%1 where fw_code=%2 and lxr=%3").arg(contract, code, tenant) +
+           ofThisStay(ledger::BillPaymentDate()));
+      exec(QStringLiteral("update bfy set hth=%1 where code=%2 and khname=%3").arg(contract, code, tenant) +
+           ofThisStay({QStringLiteral("expand9"), QString()}));
+      exec(QStringLiteral("update tf set hth=%1 where fw_code=%2 and lxr=%3").arg(contract, code, tenant) +
+           ofThisStay({QStringLiteral("tfdate"), QString()}));
       if (progress_) progress_->rowDone();
     }
   });

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -56,6 +57,7 @@ class DataTidyUp {
   void stageHouseData();
   void stageClientHouses();
   void stageRunningNumbers();
+  QDate earlierStaysCheckout(const db::Query& checkin);
 
   void beginRows(int count);
   void row(int position);

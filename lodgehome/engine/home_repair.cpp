@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "common/engine/client_stays.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -74,27 +75,14 @@ class Repair {
 
   void clientHouses() {
     c_.execute(QStringLiteral("update baseinfo set istrue=false where iif(isnull(expand8),0,expand8)=0 and flag=2"));
+    const QHash<qlonglong, ClientStay> stays = ClientCurrentStays(c_);
     db::Query clients(&c_);
     clients.open(QStringLiteral("select id from baseinfo where flag=2 and istrue=true"));
-    db::Query tenancy(&c_);
     int done = 0;
     for (clients.first(); !clients.eof(); clients.next()) {
-      const QString id = num(clients, "id");
-      bool found = false;
-      for (const char* field : {"kh_id", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5"}) {
-        tenancy.open(QStringLiteral("select fw_code,startdate from client_into where ") + QLatin1String(field) +
-                     QLatin1Char('=') + id);
-        if (tenancy.isEmpty()) continue;
-        tenancy.first();
-        c_.execute(QStringLiteral("update baseinfo set js_man=") + str(tenancy, "fw_code") + QStringLiteral(",zjyxq=") +
-                   (tenancy.isNull(QStringLiteral("startdate"))
-                        ? QStringLiteral("null")
-                        : db::quote(tenancy.asDate(QStringLiteral("startdate")).toString(QStringLiteral("yyyy-MM-dd")))) +
-                   QStringLiteral(" where flag=2 and id=") + id);
-        found = true;
-        break;
-      }
-      if (!found) c_.execute(QStringLiteral("update baseinfo set expand8=0,js_man='' where flag=2 and id=") + id);
+      const qlonglong id = clients.asInt(QStringLiteral("id"));
+      const auto stay = stays.constFind(id);
+      c_.execute(ClientHouseSql(id, stay == stays.cend() ? nullptr : &*stay));
       row(++done, clients.recordCount());
     }
   }

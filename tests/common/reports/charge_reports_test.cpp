@@ -108,6 +108,31 @@ TEST_F(ChargeReportsDb, DailyReportSumsTheLedgerPerDay) {
   EXPECT_EQ(days.join(' '), "20240305=1500 20240307=-200 20240309=300 20240315=-400 20240320=800");
 }
 
+// A paid bill without payment date counts on its reading date in the monthly report as in the
+// charge ledger, for both programs' reports (lodgehome's adds parking fees); the bill keeps its
+// empty date, and an unpaid one still counts nowhere.
+TEST_F(ChargeReportsDb, APaidBillWithoutPaymentDateCountsInTheMonthTheLedgerPutsIt) {
+  testdata::Bill undated;
+  undated.houseCode = "A#101";
+  undated.paid = 600;
+  undated.closed = true;
+  testdata::addBill(*c, undated, {{"cbdatetime", QDate(2024, 3, 22)}});
+  undated.paid = 500;
+  undated.closed = false;
+  testdata::addBill(*c, undated, {{"cbdatetime", QDate(2024, 3, 23)}});
+
+  ledger::FillLedgerByDocDate(*c, "20240301", "20240331", QString());
+  const QString ledgerMarch = testdata::text(*c, "select sum(ssje) from dzday");
+  EXPECT_EQ(ledgerMarch, "2600");
+  for (const bool parking : {false, true}) {
+    SCOPED_TRACE(parking ? "lodgehome" : "lodgedesk");
+    EXPECT_TRUE(reports::BuildMonthlyReport(*c, "2024", {}, parking).isEmpty());
+    EXPECT_EQ(monthly("", "A#101"), u("month3=2900,month5=950,hj=3850,glc=总公司"));
+    EXPECT_EQ(testdata::text(*c, "select sum(month3) from start_month"), ledgerMarch);
+  }
+  EXPECT_EQ(testdata::text(*c, "select count(*) from cb where cldate is null"), "2");
+}
+
 TEST_F(ChargeReportsDb, AYearThatIsNoYearGivesAnEmptyReport) {
   EXPECT_TRUE(reports::BuildMonthlyReport(*c, "24").isEmpty());
   EXPECT_EQ(testdata::text(*c, "select count(*) from start_month"), "0");

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "common/engine/records.h"
 #include "lodgedesk/engine/dm.h"
 #include "cs_library/csAllClass.h"
 #include "platform/remote/connection.h"
@@ -103,6 +104,42 @@ TEST_F(DownloadTest, BaseDataReplacesOperatorsAndSettingsAndWritesTheIniFiles) {
   ASSERT_EQ(notes.size(), 2);
   EXPECT_EQ(notes[0].text + notes[0].phase + notes[1].phase, u("基础数据01"));
   EXPECT_EQ(notes[0].branch, branch);
+}
+
+// The local operators give way to the head office's, so each of those must arrive and be able
+// to log in: one whose id a local house holds comes in under a new id.
+TEST_F(DownloadTest, AnOperatorWhoseIdALocalRecordHoldsArrivesUnderANewId) {
+  insertRow(local(), "baseinfo", {{"id", 700}, {"flag", 4}, {"code", "B-700"}});
+  hq->execute("update baseinfo set expand1='pw' where id=700");
+  DownloadContext c = context();
+  EXPECT_EQ(DownloadBaseData(c, "hq"), u("基础数据下载完毕！"));
+
+  EXPECT_EQ(one("select code from baseinfo where id=700", "code"), "B-700");
+  EXPECT_EQ(one("select code from baseinfo where id=701", "code"), "A-101") << "the new id displaces no other record";
+  const qlonglong id = records::FindOperator(local(), "hq", "pw");
+  EXPECT_GT(id, 701);
+  EXPECT_EQ(one("select name from baseinfo where flag=9", "name"), u("总部管理员"));
+  EXPECT_EQ(one("select expand30 from baseinfo where flag=9", "expand30"), branch);
+  EXPECT_GT(dm.NextId("baseinfo"), id) << "later records do not take the operator's new id";
+}
+
+// Operators nobody can log in as (no code, or one the trimmed login box cannot match) do not
+// replace the local ones: the whole download is refused with the reason.
+TEST_F(DownloadTest, ADownloadThatWouldLeaveNoOperatorToLogInIsRefusedWhole) {
+  for (const char* code : {"", " hq"}) {
+    SCOPED_TRACE(code);
+    hq->execute(QStringLiteral("update baseinfo set code=%1 where flag=9").arg(db::quote(code)));
+    DownloadContext c = context();
+    try {
+      DownloadBaseData(c, "hq");
+      ADD_FAILURE() << "no refusal";
+    } catch (const DownloadError& e) {
+      EXPECT_TRUE(e.message.contains(u("操作员"))) << e.message.toStdString();
+    }
+    expectUnchanged();
+    EXPECT_NE(records::FindOperator(local(), "local", ""), 0);
+    EXPECT_FALSE(QFile::exists(install.file("fields.ini")));
+  }
 }
 
 TEST_F(DownloadTest, BaseDataWithoutOperatorsOrSettingsKeepsTheLocalOnes) {

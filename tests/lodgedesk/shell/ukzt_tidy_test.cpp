@@ -114,6 +114,62 @@ TEST(DataTidyUp, QuotesInCodesAndNamesNeitherBreakNorChangeStatements) {
   EXPECT_EQ(text(*c, "select count(*) from baseinfo where expand30='O''Neil 区'"), QStringLiteral("1"));
 }
 
+// 张三 checks out of 3#301 (contract H-1) and signs H-2 for it the same day: the repair carries
+// H-2 into the new stay's rows only; the rows dated up to the check-out keep H-1, a bill without
+// payment date by its reading date.
+TEST(DataTidyUp, ContractNumbersGoOnlyToTheRowsOfTheActiveStay) {
+  auto c = tidyfixture::makeDatabase();
+  const char* const rows[] = {
+      "insert into baseinfo(id,flag,code,name,expand8,istrue) values(25,2,'C25','张三',999,true)",
+      "insert into client_into(id,fw_id,fw_code,kh_id,zkhname,istrue,startdate,tfdate,hth)"
+      " values(13,999,'3#301',25,'张三',false,'2024-01-01','2024-06-01','H-1')",
+      "insert into client_into(id,fw_id,fw_code,kh_id,zkhname,istrue,startdate,hth)"
+      " values(14,999,'3#301',25,'张三',true,'2024-06-01','H-2')",
+      "insert into cb(id,fw_code,lxr,isover,cldate,cbdatetime,hth) values(31,'3#301','张三',true,'2024-06-01','2024-05-31','H-1')",
+      "insert into cb(id,fw_code,lxr,isover,cbdatetime,hth) values(32,'3#301','张三',true,'2024-05-31','H-1')",
+      "insert into cb(id,fw_code,lxr,isover,cldate,cbdatetime,hth) values(33,'3#301','张三',true,'2024-07-05','2024-06-30','H-1')",
+      "insert into cb(id,fw_code,lxr,isover,cbdatetime) values(34,'3#301','张三',false,'2024-07-31')",
+      "insert into tf(id,fw_code,lxr,tfdate,hth) values(51,'3#301','张三','2024-06-01','H-1')",
+      "insert into bfy(id,code,khname,expand9,hth) values(61,'3#301','张三','2024-05-20','H-1')",
+      "insert into bfy(id,code,khname,expand9) values(62,'3#301','张三','2024-06-15')",
+  };
+  for (const char* sql : rows) c->execute(QString::fromUtf8(sql));
+  DataTidyUp(*c).Run();
+  const struct {
+    const char* sql;
+    const char* expected;
+  } cases[] = {
+      {"select hth from cb where id=31", "H-1"},   // paid on the check-out day
+      {"select hth from cb where id=32", "H-1"},   // no payment date, read before the check-out
+      {"select hth from cb where id=33", "H-2"},   // paid after it
+      {"select hth from cb where id=34", "H-2"},   // open bill of the new stay
+      {"select hth from tf where id=51", "H-1"},   // the check-out itself
+      {"select hth from bfy where id=61", "H-1"},
+      {"select hth from bfy where id=62", "H-2"},
+      {"select hth from client_into where id=13", "H-1"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(text(*c, k.sql), QString::fromUtf8(k.expected)) << k.sql;
+}
+
+// After a room change the client's house and start date are those of his active stay, even where
+// he is only a co-tenant there; without an active stay, those of his newest ended one.
+TEST(DataTidyUp, AClientsCurrentHouseIsThatOfHisActiveOrElseNewestStay) {
+  auto c = tidyfixture::makeDatabase();
+  const char* const rows[] = {
+      "insert into baseinfo(id,flag,code,name,expand8,istrue) values(26,2,'C26','孙七',999,true)",
+      "insert into baseinfo(id,flag,code,name,expand8,istrue) values(27,2,'C27','周八',999,true)",
+      "insert into client_into(id,fw_id,fw_code,kh_id,istrue,startdate,tfdate) values(15,998,'5#102',26,false,'2024-02-01','2024-05-01')",
+      "insert into client_into(id,fw_id,fw_code,kh_id2,istrue,startdate) values(16,999,'5#201',26,true,'2024-05-01')",
+      "insert into client_into(id,fw_id,fw_code,kh_id,istrue,startdate,tfdate) values(17,998,'4#102',27,false,'2023-01-01','2023-12-31')",
+      "insert into client_into(id,fw_id,fw_code,kh_id,istrue,startdate,tfdate) values(18,998,'4#101',27,false,'2024-03-01','2024-04-01')",
+  };
+  for (const char* sql : rows) c->execute(QString::fromUtf8(sql));
+  DataTidyUp tidy(*c);
+  EXPECT_TRUE(tidy.RepairLinks());
+  EXPECT_EQ(text(*c, "select js_man||'|'||zjyxq from baseinfo where id=26"), QStringLiteral("5#201|2024-05-01"));
+  EXPECT_EQ(text(*c, "select js_man||'|'||zjyxq from baseinfo where id=27"), QStringLiteral("4#101|2024-03-01"));
+}
+
 TEST(DataTidyUp, NumbersPastedIntoStatements) {
   EXPECT_EQ(TidySqlNumber(QVariant(qlonglong(12))), QStringLiteral("12"));
   EXPECT_EQ(TidySqlNumber(QVariant(QStringLiteral("7"))), QStringLiteral("7"));

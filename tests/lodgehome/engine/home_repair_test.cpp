@@ -86,6 +86,31 @@ TEST_F(HomeRepairTest, EachStageWritesItsLinks) {
   for (const auto& c : cases) EXPECT_EQ(value(c.sql), c.expected) << c.what;
 }
 
+// After a room change the client's house and start date are those of his active stay, even where
+// he is only a co-tenant there; without an active stay, those of his newest ended one.
+TEST_F(HomeRepairTest, AClientsCurrentHouseIsThatOfHisActiveOrElseNewestStay) {
+  const qlonglong moved = testdata::addClient(*db, {}, {{"expand8", 77}});
+  const qlonglong left = testdata::addClient(*db, {}, {{"expand8", 77}});
+  const struct {
+    qlonglong client;
+    const char* column;
+    const char* house;
+    bool active;
+    QDate start;
+  } stays[] = {
+      {moved, "kh_id", "1#102", false, QDate(2024, 2, 1)},
+      {moved, "kh_id2", "2#201", true, QDate(2024, 5, 1)},
+      {left, "kh_id", "4#102", false, QDate(2023, 1, 1)},
+      {left, "kh_id", "4#101", false, QDate(2024, 3, 1)},
+  };
+  for (const auto& s : stays)
+    testdata::insertRow(*db, "client_into", {{s.column, s.client}, {"fw_code", QString::fromLatin1(s.house)},
+                                             {"istrue", s.active}, {"startdate", s.start}});
+  ASSERT_TRUE(RunHomeRepair(*db, {}).ok());
+  EXPECT_EQ(value("select js_man||'|'||zjyxq from baseinfo where id=" + id(moved)), "2#201|2024-05-01");
+  EXPECT_EQ(value("select js_man||'|'||zjyxq from baseinfo where id=" + id(left)), "4#101|2024-03-01");
+}
+
 TEST_F(HomeRepairTest, AFailingStageIsNamedAndTheLaterStagesDoNotRun) {
   db->executeNative(QStringLiteral("create temp trigger refuse before update on cb begin "
                                    "select raise(abort,'cb locked'); end"));
