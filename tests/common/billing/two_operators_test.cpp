@@ -339,15 +339,7 @@ TEST_F(TwoOperators, OneReadingPerHouseAndMonthWhenTwoEnterItAtOnce) {
   signIn(c, file.connect(), u("赵六"));
   c.state.RightDataOperation = true;
   const auto newReading = [](TDM& dm, db::Query& bills) {
-    bills.setConnection(dm.connection());
-    bills.open("select * from cb where id=0");
-    bills.insert();
-    bills.setValue("fw_id", 7);
-    bills.setValue("fw_code", "1#101");
-    QString message;
-    ASSERT_TRUE(bill::StartMeterReading(*dm.connection(), bill::BillSettings::from(dm.settings), bills, "7", "202405",
-                                        u("月交租"), &message))
-        << message.toStdString();
+    ASSERT_EQ(startReading(dm, bills, "202405"), QString());
     for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
       bills.setValue(col, v);
   };

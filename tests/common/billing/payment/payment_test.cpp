@@ -54,16 +54,8 @@ class Payment : public BillingDm {
   }
   // The monthly reading window's new reading of house 7 for a month of 2024; the bill's id.
   qlonglong readMonth(int month, std::array<double, 4> readings) {
-    db::Query row(&conn());
-    row.open("select * from cb where id=0");
-    row.insert();
-    row.setValue("fw_id", 7);
-    row.setValue("fw_code", "1#101");
-    QString message;
-    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), row, "7",
-                                        QStringLiteral("2024%1").arg(month, 2, 10, QLatin1Char('0')), u("月交租"),
-                                        &message))
-        << message.toStdString();
+    db::Query row;
+    EXPECT_EQ(startReading(dm, row, QStringLiteral("2024%1").arg(month, 2, 10, QLatin1Char('0'))), QString());
     const char* cols[] = {"rs", "ls", "df", "mq"};
     for (int m = 0; m < 4; ++m) row.setValue(cols[m], readings[m]);
     const reading::SaveOutcome o = reading::SaveReading(dm, row, true, "2024", QString::number(month));
