@@ -174,6 +174,15 @@ Charges ChargesOfRow(const db::Query& row) {
   return c;
 }
 
+Money BalanceToBringIn(db::Connection& c, const db::Query& house, const QVariant& billId) {
+  // In whole fen, so that the sum of many amounts stays exact.
+  const QVariant held = c.scalarNative(
+      QStringLiteral("SELECT sum(round(coalesce(up_yskye,0)*100)) FROM cb "
+                     "WHERE fw_id=?1 AND isover=0 AND istrue=1 AND id IS NOT ?2"),
+      {house.value(QStringLiteral("id")), billId.isNull() ? QVariant() : QVariant(billId.toLongLong())});
+  return house.asMoney(QStringLiteral("yskye")) - Money::fromFen(static_cast<std::int64_t>(held.toDouble()));
+}
+
 }  // namespace bill
 
 using namespace bill;
@@ -283,7 +292,7 @@ std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query&
 }
 
 // Writes the meters computed; on success also the balance brought in and the totals.
-bool writeMeters(const HouseAndTenancy& h, db::Query& row, const std::array<MeterInput, 4>& in,
+bool writeMeters(db::Connection& c, const HouseAndTenancy& h, db::Query& row, const std::array<MeterInput, 4>& in,
                  const MetersResult& r, const BillSettings& s, QString* message) {
   for (int m = 0; m < 4; ++m) {
     const MeterOutput& out = r.meters[m];
@@ -302,7 +311,7 @@ bool writeMeters(const HouseAndTenancy& h, db::Query& row, const std::array<Mete
     if (message) *message = r.message;
     return false;
   }
-  setBillMoney(row, QStringLiteral("up_yskye"), h.house.asMoney(QStringLiteral("yskye")));
+  setBillMoney(row, QStringLiteral("up_yskye"), BalanceToBringIn(c, h.house, row.value(QStringLiteral("id"))));
   const Money total = BillTotal(ChargesOfRow(row), s.roundToYuan);
   setBillMoney(row, QStringLiteral("zj"), total);
   setBillMoney(row, QStringLiteral("ysje"), total);
@@ -345,8 +354,9 @@ void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, con
     previous.date = last.asDate(QStringLiteral("cbdatetime"));
   }
 
-  const PreparedReading p =
-      bill::PrepareReading(month, cycle, settleDay, previous, h.house.asMoney(QStringLiteral("yskye")), settings_);
+  const PreparedReading p = bill::PrepareReading(
+      month, cycle, settleDay, previous, BalanceToBringIn(*connection_, h.house, row.value(QStringLiteral("id"))),
+      settings_);
   PrevMonth = p.prevMonth;
   row.setValue(QStringLiteral("upthismonth"), p.prevMonth);
   for (int m = 0; m < 4; ++m) {
@@ -430,7 +440,7 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   setBillMoney(row, QStringLiteral("dsf1"), v.tv);
   setBillMoney(row, QStringLiteral("swf1"), v.other);
   FillClientContact(row, t.asString(QStringLiteral("kh_id")));
-  return writeMeters(h, row, meters, v.meters, settings_, message);
+  return writeMeters(*connection_, h, row, meters, v.meters, settings_, message);
 }
 
 Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, const QString& cycle) {
@@ -523,5 +533,6 @@ bool Tclass_ctr_CB::ComputeMeters(db::Query& row, QString* message) {
   HouseAndTenancy h(*connection_);
   LoadHouseAndTenancy(row.asString(QStringLiteral("fw_id")), h);
   const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, FlatWaterAmount);
-  return writeMeters(h, row, meters, bill::ComputeMeters(meters, FlatWaterAmount, settings_), settings_, message);
+  return writeMeters(*connection_, h, row, meters, bill::ComputeMeters(meters, FlatWaterAmount, settings_), settings_,
+                     message);
 }

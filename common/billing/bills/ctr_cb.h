@@ -142,4 +142,10 @@ QString LastStayBillSql(const QString& columns, const QString& houseId, const QS
 // The charges of a bill row as the total adds them (fwzj, meter costs, fees, shares, znj, up_yskye).
 Charges ChargesOfRow(const db::Query& row);
 
+// The balance a new bill of the house (`house` read with its id and yskye) brings in: the house's
+// balance less what the house's other open bills already brought in, so that a balance is owed on
+// one open bill only. A bill made while an earlier one is open brings in 0; what a part payment of
+// the earlier one leaves comes in with the next bill made. `billId` is the bill's own id, if any.
+Money BalanceToBringIn(db::Connection& c, const db::Query& house, const QVariant& billId);
+
 }  // namespace bill

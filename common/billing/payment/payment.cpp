@@ -187,8 +187,17 @@ QString DeleteOpenBill(DataModule& dm, db::Query& bills) {
   if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
   if (!bills.isOpen() || bills.isEmpty()) return QString();
   try {
-    db::Transaction transaction(*dm.connection());
+    db::Connection& c = *dm.connection();
+    db::Transaction transaction(c);
     requireOpenAsRead(bills);
+    // A later bill of the stay reads on from this one's readings and dates: it goes first.
+    if (bills.asBool(QStringLiteral("istrue"))) {
+      const QVariant later = c.scalarNative(
+          QStringLiteral("SELECT thismonth FROM cb WHERE fw_id=?1 AND istrue=1 AND thismonth>?2 ORDER BY thismonth LIMIT 1"),
+          {bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth"))});
+      if (!later.isNull())
+        return QStringLiteral("该房号%1月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！").arg(later.toString());
+    }
     dm.DeleteWithLog(bills, bills.asString(QStringLiteral("fw_code")), QString());
     transaction.commit();
   } catch (const db::RowChanged& e) {
@@ -328,15 +337,23 @@ void DeletePaidBill(DataModule& dm, db::Query& bills) {
   const QString month = bills.asString(QStringLiteral("thismonth"));
   const QDate reading = bills.asDate(QStringLiteral("cbdatetime"));
   const PaidBillRules rules = PaidBillRules::forProduct(dm.appState().Product);
+  // An ended stay's bill: its balance was settled at the check-out and the house now belongs to
+  // another stay, whose dates and balance it must not touch.
+  const bool currentStay = bills.asBool(QStringLiteral("istrue"));
   db::Transaction transaction(c);
   bills.requireUnchanged();
   bool rollBack = false;
-  if (rules.rollBackHouse && bills.asMoney(QStringLiteral("fwzj")) > Money()) {
+  if (rules.rollBackHouse && currentStay && bills.asMoney(QStringLiteral("fwzj")) > Money()) {
+    // The latest bill of the stay, whoever of its tenants it was made for.
     const QVariant latest = c.scalarNative(
-        QStringLiteral("SELECT thismonth FROM cb WHERE fw_code=?1 AND lxr=?2 ORDER BY thismonth DESC LIMIT 1"),
-        {houseCode, bills.asString(QStringLiteral("lxr"))});
+        QStringLiteral("SELECT thismonth FROM cb WHERE fw_code=?1 AND istrue=1 ORDER BY thismonth DESC LIMIT 1"),
+        {houseCode});
     rollBack = !latest.isNull() && latest.toString() == month && reading.isValid();
   }
+  // The house's balance moves back by what the payment moved it (yskye - up_yskye), so whatever
+  // else moved it since stays.
+  const Money change = bills.asMoney(QStringLiteral("yskye")) - bills.asMoney(QStringLiteral("up_yskye"));
+  const QVariant houseId = bills.value(QStringLiteral("fw_id"));
   if (rules.auditDelete)
     dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
   else
@@ -344,6 +361,9 @@ void DeletePaidBill(DataModule& dm, db::Query& bills) {
   if (rollBack)
     c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
                     {reading.toString(kDateFormat), houseCode});
+  if (rules.rollBackHouse && currentStay && !change.isZero())
+    c.executeNative(QStringLiteral("UPDATE baseinfo SET yskye=round(coalesce(yskye,0)-?1,2) WHERE flag=4 AND id=?2"),
+                    {change.toYuan(), houseId});
   transaction.commit();
 }
 

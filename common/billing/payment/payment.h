@@ -62,7 +62,8 @@ QString OpenBillSumsByClientSql();
 // (the row stays in edit).
 QString SaveOpenBill(DataModule& dm, db::Query& bills);
 // "删除" of the payment window (the window has asked): the bill on the current row with its audit
-// row. "" when deleted, else why nothing was deleted.
+// row. "" when deleted, else why nothing was deleted: changed meanwhile, or a later bill of the
+// stay exists (its readings and dates go on from this one).
 QString DeleteOpenBill(DataModule& dm, db::Query& bills);
 
 // Recomputes an open bill after a charge edit: zj from every charge, the late fee, the shares and
@@ -128,10 +129,11 @@ QString PaidBillOfNumberSql(const QString& number, ProductKind product);
 void RecomputePaidBill(db::Query& row, bool roundToYuan);
 
 // Deletes the paid bill on the current row, as it was read, in one transaction (the window has
-// asked). lodgedesk writes an audit row ("删除") and, when the bill holds rent and is the latest
-// month of its house and tenant, moves the house's paid-up-to date back to the bill's reading
-// date; lodgehome does neither. The house's balance and the tenancy stay. Throws db::Error
-// (db::RowChanged when another operator changed the bill).
+// asked). lodgedesk writes an audit row ("删除") and, for a bill of the house's current stay
+// (istrue), moves the house's balance back by the bill's change (yskye - up_yskye) and, when the
+// bill holds rent and is the stay's latest month, the house's paid-up-to date back to the bill's
+// reading date; an ended stay's bill leaves the house alone. lodgehome does none of it. The
+// tenancy stays. Throws db::Error (db::RowChanged when another operator changed the bill).
 void DeletePaidBill(DataModule& dm, db::Query& bills);
 
 }  // namespace bill

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/billing/payment/settle.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -82,6 +83,20 @@ inline qlonglong payableBill(db::Connection& c, double due, testdata::Values mor
                                           {"fwzj_new", 0}, {"istrue", true}});
   for (const auto& [column, value] : more) update(c, "cb", id, column, value);
   return id;
+}
+
+// "新增抄表" of the monthly reading window on house 7 for the month (yyyymm): the new row in `row`
+// with the previous readings of the stay. Empty when started, else why not.
+inline QString startReading(TDM& dm, db::Query& row, const QString& month) {
+  row.setConnection(dm.connection());
+  row.open("select * from cb where id=0");
+  row.insert();
+  row.setValue("fw_id", 7);
+  row.setValue("fw_code", "1#101");
+  QString message;
+  if (bill::StartMeterReading(*dm.connection(), bill::BillSettings::of(dm), row, "7", month, u("月交租"), &message))
+    return QString();
+  return message.isEmpty() ? QStringLiteral("not started") : message;
 }
 
 // A data module on the let house, the clock on 2024-05-18, an operator with the right to settle

@@ -339,15 +339,7 @@ TEST_F(TwoOperators, OneReadingPerHouseAndMonthWhenTwoEnterItAtOnce) {
   signIn(c, file.connect(), u("赵六"));
   c.state.RightDataOperation = true;
   const auto newReading = [](TDM& dm, db::Query& bills) {
-    bills.setConnection(dm.connection());
-    bills.open("select * from cb where id=0");
-    bills.insert();
-    bills.setValue("fw_id", 7);
-    bills.setValue("fw_code", "1#101");
-    QString message;
-    ASSERT_TRUE(bill::StartMeterReading(*dm.connection(), bill::BillSettings::from(dm.settings), bills, "7", "202405",
-                                        u("月交租"), &message))
-        << message.toStdString();
+    ASSERT_EQ(startReading(dm, bills, "202405"), QString());
     for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
       bills.setValue(col, v);
   };
@@ -379,6 +371,13 @@ TEST_F(TwoOperators, SettlingReadsAgainWhatAnotherOperatorWroteMeanwhile) {
        1200},
       {"balance moved", [](db::Connection& c) { c.execute("update baseinfo set yskye=30 where id=7"); }, true, 1030},
       {"bill made", [](db::Connection& c) { payableBill(c, 500); }, false, 0},
+      // June, read meanwhile, brought the house's 200 in: May's bill does not bring it in again.
+      {"balance taken by an open June bill",
+       [](db::Connection& c) {
+         c.execute("update baseinfo set yskye=200 where id=7");
+         payableBill(c, 1200, {{"thismonth", "202406"}, {"up_yskye", 200}});
+       },
+       true, 1000},
   };
   for (const Case& c : cases) {
     data().execute("delete from cb");
@@ -391,8 +390,19 @@ TEST_F(TwoOperators, SettlingReadsAgainWhatAnotherOperatorWroteMeanwhile) {
     EXPECT_EQ(r.posted, c.posted) << c.what << " " << r.message.toStdString();
     EXPECT_EQ(r.existingBill, !c.posted) << c.what;
     if (c.posted) EXPECT_EQ(r.due, Money::fromYuan(c.due)) << c.what;
-    EXPECT_EQ(count("select count(*) from cb"), 1) << c.what;
+    EXPECT_EQ(count("select count(*) from cb where thismonth='202405'"), 1) << c.what;
   }
+}
+
+// The payment window lists May; another operator reads June meanwhile, which goes on from May's
+// readings: May is no longer deleted.
+TEST_F(TwoOperators, AnOpenBillIsNotDeletedUnderALaterBillMadeMeanwhile) {
+  const qlonglong may = payableBill(data(), 1200);
+  db::Query mine;
+  listOpenBills(a, mine);
+  payableBill(*b.connection(), 1000, {{"thismonth", "202406"}});
+  EXPECT_EQ(bill::DeleteOpenBill(a, mine), u("该房号202406月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！"));
+  EXPECT_EQ(count(QString("select count(*) from cb where id=%1").arg(may)), 1);
 }
 
 }  // namespace

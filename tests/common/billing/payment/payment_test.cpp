@@ -6,6 +6,7 @@
 #include "billing_support.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
+#include "common/billing/readings/meter_reading.h"
 
 using namespace billrows;
 
@@ -36,6 +37,30 @@ class Payment : public BillingDm {
   }
   QString billValue(qlonglong id, const char* column) {
     return conn().scalar(QStringLiteral("select %1 from cb where id=%2").arg(column).arg(id)).toString();
+  }
+  Money houseBalance() { return Money::fromText(house("yskye")); }
+  qlonglong count(const QString& sql) { return conn().scalar(sql).toLongLong(); }
+  Money broughtIn(qlonglong id) { return Money::fromText(billValue(id, "up_yskye")); }
+  Money due(qlonglong id) { return Money::fromText(billValue(id, "ysje")); }
+
+  // "结算租金水电及收费" on house 7 with the readings typed (hot, cold, electricity, gas).
+  bill::SettleResult settle(std::array<double, 4> readings) {
+    const bill::SettleStart s = bill::StartSettle(dm, bills, "7");
+    EXPECT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
+    if (s.next != bill::SettleStart::Next::EnterReadings) return {};
+    const char* cols[] = {"rs", "ls", "df", "mq"};
+    for (int m = 0; m < 4; ++m) bills.setValue(cols[m], readings[m]);
+    return bill::FinishSettle(dm, bills, "7", s.month);
+  }
+  // The monthly reading window's new reading of house 7 for a month of 2024; the bill's id.
+  qlonglong readMonth(int month, std::array<double, 4> readings) {
+    db::Query row;
+    EXPECT_EQ(startReading(dm, row, QStringLiteral("2024%1").arg(month, 2, 10, QLatin1Char('0'))), QString());
+    const char* cols[] = {"rs", "ls", "df", "mq"};
+    for (int m = 0; m < 4; ++m) row.setValue(cols[m], readings[m]);
+    const reading::SaveOutcome o = reading::SaveReading(dm, row, true, "2024", QString::number(month));
+    EXPECT_TRUE(o.posted) << o.message.toStdString();
+    return o.posted ? row.asInt("id") : 0;
   }
 
   db::Query bills;
@@ -164,13 +189,6 @@ TEST(PaymentRules, SettlementDayAfterPayment) {
 // House, tenant, check-in, the month's bill, a part payment, and the next month's bill that
 // brings the rest in.
 TEST_F(Payment, TheNextBillCarriesTheBalance) {
-  const auto settle = [this](std::array<double, 4> readings) {
-    const bill::SettleStart s = bill::StartSettle(dm, bills, "7");
-    EXPECT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
-    const char* cols[] = {"rs", "ls", "df", "mq"};
-    for (int m = 0; m < 4; ++m) bills.setValue(cols[m], readings[m]);
-    return bill::FinishSettle(dm, bills, "7", s.month);
-  };
   const bill::SettleResult may = settle({6, 110, 1100, 1});
   ASSERT_TRUE(may.posted) << may.message.toStdString();
   EXPECT_EQ(may.due, Money::fromYuan(1106));
@@ -191,6 +209,45 @@ TEST_F(Payment, TheNextBillCarriesTheBalance) {
   ASSERT_TRUE(pay(june.billId, 1212).paid);
   EXPECT_EQ(Money::fromText(house("yskye")), Money());
   EXPECT_EQ(house("zjyxq"), QString("2024-07-20"));
+}
+
+// The house owes 200 when May is settled, and June is read while May is still open: the 200 is
+// owed on one open bill only, whichever is paid first, and what a part payment of May leaves
+// comes in with the next bill made. Both programs make their bills by the one computation.
+TEST_F(Payment, AHouseBalanceIsBroughtIntoOneOpenBillOnly) {
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    SCOPED_TRACE(product == ProductKind::Desk ? "lodgedesk" : "lodgehome");
+    dm.state.Product = product;
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    conn().execute("delete from cb");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+    update(conn(), "baseinfo", 7, "yskye", 200);
+
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    EXPECT_EQ(broughtIn(may.billId), Money::fromYuan(200));
+    EXPECT_EQ(may.due, Money::fromYuan(1106 + 200));
+
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    const qlonglong june = readMonth(6, {8, 115, 1150, 1});
+    ASSERT_NE(june, 0);
+    EXPECT_EQ(broughtIn(june), Money());
+
+    // June first, in full: the house still owes May's 200.
+    ASSERT_TRUE(pay(june, due(june).toYuan()).paid);
+    EXPECT_EQ(houseBalance(), Money::fromYuan(200));
+    // May with 50 short: the house owes 50.
+    ASSERT_TRUE(pay(may.billId, (due(may.billId) - Money::fromYuan(50)).toYuan()).paid);
+    EXPECT_EQ(houseBalance(), Money::fromYuan(50));
+
+    // July brings the 50 in; paid in full, the house owes nothing.
+    Clock::setFixed(QDateTime(QDate(2024, 7, 18), QTime(10, 0)));
+    const qlonglong july = readMonth(7, {9, 120, 1200, 2});
+    ASSERT_NE(july, 0);
+    EXPECT_EQ(broughtIn(july), Money::fromYuan(50));
+    ASSERT_TRUE(pay(july, due(july).toYuan()).paid);
+    EXPECT_EQ(houseBalance(), Money());
+  }
 }
 
 TEST_F(Payment, OpenBillRecomputeAndPaymentType) {
@@ -396,6 +453,102 @@ TEST_F(Payment, PaidBillRecomputeAndDeleteWithRollBack) {
         << c.name;
   }
   (void)id;
+}
+
+// The open bill of May is deleted only while no later bill of the stay goes on from its readings
+// and dates; an earlier bill does not stand in the way. The same in both programs' windows.
+TEST_F(Payment, AnOpenBillGoesOnlyWhileNoLaterBillOfTheStayReadsOnFromIt) {
+  struct Case {
+    const char* name;
+    const char* otherMonth;  // another bill of the stay
+    bool otherPaid;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"a later open bill", "202406", false, false},
+      {"a later paid bill", "202406", true, false},
+      {"an earlier bill", "202404", true, true},
+  };
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(product == ProductKind::Desk ? "lodgedesk: " : "lodgehome: ") + c.name);
+      conn().execute("delete from cb");
+      const qlonglong may = openBill();
+      const qlonglong other = openBill({{"thismonth", c.otherMonth}, {"isover", c.otherPaid}});
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+      const QString refused = bill::DeleteOpenBill(dm, bills);
+      EXPECT_EQ(count(QStringLiteral("select count(*) from cb where id=%1").arg(may)), c.deleted ? 0 : 1);
+      EXPECT_EQ(refused, c.deleted ? QString() : u("该房号202406月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！"));
+      if (c.deleted) continue;
+      // The later bill deleted first, May goes too.
+      conn().execute(QStringLiteral("delete from cb where id=%1").arg(other));
+      bills.reopen();
+      EXPECT_EQ(bill::DeleteOpenBill(dm, bills), QString());
+      EXPECT_EQ(count("select count(*) from cb"), 0);
+    }
+  }
+}
+
+// A paid bill of the house's current stay deleted in lodgedesk: the house's balance moves back by
+// what the payment moved it (yskye 200 less the 50 brought in), its paid-up-to date back to the
+// bill's reading date while no later bill of the stay exists, whichever tenant that bill is for.
+// An ended stay's bill leaves the house of the new stay alone; lodgehome corrects the house by hand.
+TEST_F(Payment, DeletingAPaidBillUndoesItsPaymentOnlyInTheCurrentStay) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool currentStay;       // istrue of the deleted bill
+    const char* laterBill;  // the tenant of a June bill of the current stay, if any
+    const char* paidTo;     // the house's zjyxq afterwards
+    double balance;         // the house's yskye afterwards
+  };
+  const Case cases[] = {
+      {"the stay's latest bill", ProductKind::Desk, true, nullptr, "2024-05-20", 90},
+      {"a later bill of the tenant", ProductKind::Desk, true, "张三", "2024-12-20", 90},
+      {"a later bill of the stay's next tenant", ProductKind::Desk, true, "李四", "2024-12-20", 90},
+      {"an ended stay's bill", ProductKind::Desk, false, "李四", "2024-12-20", 240},
+      {"an ended stay's only bill", ProductKind::Desk, false, nullptr, "2024-12-20", 240},
+      {"lodgehome", ProductKind::Home, true, nullptr, "2024-12-20", 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm.state.Product = c.product;
+    conn().execute("delete from cb");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-12-20");
+    update(conn(), "baseinfo", 7, "yskye", 240);
+    const qlonglong paid = openBill({{"isover", true}, {"up_yskye", 50}, {"yskye", 200}, {"istrue", c.currentStay}});
+    if (c.laterBill) openBill({{"thismonth", "202406"}, {"isover", true}, {"lxr", u(c.laterBill)}});
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(paid));
+    bill::DeletePaidBill(dm, bills);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from cb where id=%1").arg(paid)), 0);
+    EXPECT_EQ(house("zjyxq"), QString(c.paidTo));
+    EXPECT_EQ(houseBalance(), Money::fromYuan(c.balance));
+  }
+}
+
+// May costs 1106; paid short or over and deleted, the month made again costs 1106 again.
+TEST_F(Payment, APaidBillDeletedAndMadeAgainAsksWhatTheMonthCosts) {
+  for (const double paid : {906.0, 1306.0}) {
+    SCOPED_TRACE(paid);
+    conn().execute("delete from cb");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+    update(conn(), "baseinfo", 7, "yskye", 0);
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    ASSERT_TRUE(pay(may.billId, paid).paid);
+    EXPECT_EQ(houseBalance(), Money::fromYuan(1106 - paid));
+
+    db::Query paidBills(&conn());
+    paidBills.open(bill::PaidBillOfDocSql(may.docNumber));
+    bill::DeletePaidBill(dm, paidBills);
+    EXPECT_EQ(house("zjyxq"), QString("2024-05-20"));
+    EXPECT_EQ(houseBalance(), Money());
+
+    const bill::SettleResult again = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(again.posted) << again.message.toStdString();
+    EXPECT_EQ(again.due, Money::fromYuan(1106));
+  }
 }
 
 TEST_F(Payment, ReadingLock) {
