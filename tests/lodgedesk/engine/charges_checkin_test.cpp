@@ -32,6 +32,14 @@ HouseFeeBases fees(double tv, double other = 0, double custom1 = 0) {
   return f;
 }
 
+// Base rent 1000 and one step in force.
+IncreaseSchedule oneStep(QDate date, double rent) {
+  IncreaseSchedule s;
+  s.baseRent = yuan(1000);
+  s.steps[0] = {true, date, yuan(rent)};
+  return s;
+}
+
 const ChargeSettings kFen{false, false, false};
 const ChargeSettings kYuan{false, false, true};
 
@@ -99,9 +107,7 @@ TEST(ComputeCheckinCharges, AmountDueIncludesDepositsAndIsRounded) {
 
 TEST(ComputeCheckinCharges, FeesMonthlyChargesNoFeesAndLeavesTheFirstRentUnrounded) {
   const ChargeSettings monthly{true, true, true};
-  IncreaseSchedule s;
-  s.baseRent = yuan(1000);
-  s.steps[0] = {true, d(2024, 1, 1), yuan(1500)};
+  const IncreaseSchedule s = oneStep(d(2024, 1, 1), 1500);
   auto c = contract("双月交租", d(2024, 4, 20), "5", 1000);
   c.rentValidUntil = d(2024, 6, 5);
   const CheckinCharges r = ComputeCheckinCharges(c, fees(30, 20, 10), &s, monthly);
@@ -115,9 +121,7 @@ TEST(ComputeCheckinCharges, FeesMonthlyChargesNoFeesAndLeavesTheFirstRentUnround
 
 TEST(ComputeCheckinCharges, RentIncreaseReplacesTheFirstRentOnlyWhenAStepGoverns) {
   const ChargeSettings on{false, true, false};
-  IncreaseSchedule s;
-  s.baseRent = yuan(1000);
-  s.steps[0] = {true, d(2024, 2, 1), yuan(1200)};
+  const IncreaseSchedule s = oneStep(d(2024, 2, 1), 1200);
   // A month from 15 January to 14 February begins before the step: the tenancy's rent.
   auto c = contract("月交租", d(2024, 1, 15), "14", 1000);
   c.rentValidUntil = d(2024, 2, 14);
@@ -164,9 +168,7 @@ TEST(ComputeCheckinCharges, APartFirstMonthIsChargedItsDaysAtTheRentInForce) {
       {"半年交租", d(2024, 8, 20), d(2024, 4, 1), 354.84 + 1000 + 4 * 1200},
   };
   for (const auto& c : cases) {
-    IncreaseSchedule s;
-    s.baseRent = yuan(1000);
-    s.steps[0] = {true, c.step, yuan(1200)};
+    const IncreaseSchedule s = oneStep(c.step, 1200);
     auto k = contract(c.type, d(2024, 3, 10), "20", 1000);
     k.rentValidUntil = c.validUntil;
     const CheckinCharges r = ComputeCheckinCharges(k, fees(0), &s, on);
@@ -174,9 +176,7 @@ TEST(ComputeCheckinCharges, APartFirstMonthIsChargedItsDaysAtTheRentInForce) {
     EXPECT_EQ(r.days, 11);
   }
   // The step inside the period splits it: 11 days and a month at 1000, the rest at 1200.
-  IncreaseSchedule s;
-  s.baseRent = yuan(1000);
-  s.steps[0] = {true, d(2024, 4, 1), yuan(1200)};
+  const IncreaseSchedule s = oneStep(d(2024, 4, 1), 1200);
   auto k = contract("季度交租", d(2024, 3, 10), "20", 1000);
   k.rentValidUntil = d(2024, 5, 20);
   const CheckinCharges r = ComputeCheckinCharges(k, fees(0), &s, on);

@@ -466,18 +466,21 @@ TEST_F(Payment, BothProgramsMoveTheHouseByTheCorrectedBalance) {
     const char* column;
     double value;
     double houseAfter;  // from a balance of 25 and a bill balance of 10
+    int auditRows;      // lodgehome audits only a correction that moves the balance
   };
   const Case cases[] = {
-      {"lodgedesk charge raised", ProductKind::Desk, true, "lsfy", 240, 25 + 40},
-      {"lodgedesk amount paid raised", ProductKind::Desk, true, "ssje", 1250, 25 - 60},
-      {"lodgehome balance typed", ProductKind::Home, true, "yskye", 50, 25 + 40},
-      {"lodgehome balance typed lower", ProductKind::Home, true, "yskye", -20, 25 - 30},
-      {"an open bill", ProductKind::Desk, false, "lsfy", 240, 25},
+      {"lodgedesk charge raised", ProductKind::Desk, true, "lsfy", 240, 25 + 40, 1},
+      {"lodgedesk amount paid raised", ProductKind::Desk, true, "ssje", 1250, 25 - 60, 1},
+      {"lodgehome balance typed", ProductKind::Home, true, "yskye", 50, 25 + 40, 1},
+      {"lodgehome balance typed lower", ProductKind::Home, true, "yskye", -20, 25 - 30, 1},
+      {"lodgehome amount paid, balance kept", ProductKind::Home, true, "ssje", 1000, 25, 0},
+      {"an open bill", ProductKind::Desk, false, "lsfy", 240, 25, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dm.state.Product = c.product;
     conn().execute("delete from cb");
+    conn().execute("delete from log1");
     update(conn(), "baseinfo", 7, "yskye", 25);
     // Rent 1000 and cold water 200 due, 1190 paid.
     const qlonglong id = openBill({{"isover", c.paid}, {"lsfy", 200}, {"ssje", 1190}, {"yskye", 10}});
@@ -487,6 +490,7 @@ TEST_F(Payment, BothProgramsMoveTheHouseByTheCorrectedBalance) {
     if (bill::PaidBillRules::forProduct(c.product).recompute) bill::RecomputePaidBill(bills, false);
     EXPECT_EQ(bill::SavePaidBill(dm, bills), QString());
     EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(c.houseAfter));
+    EXPECT_EQ(conn().scalar("select count(*) from log1").toInt(), c.auditRows);
   }
 }
 
