@@ -87,13 +87,18 @@ CheckinCharges ComputeCheckinCharges(const CheckinContract& c, const HouseFeeBas
       if (months > 0) return periodShare(base, months, charged, monthLength);
       return Exact();
     };
-    if (settings.useRentIncrease && schedule) {
-      const IncreaseRent x = RentWithIncreases(*schedule, c.paymentType, c.start, c.rentValidUntil);
+    // A daily rent is no monthly rent: the steps' monthly rents do not replace it.
+    if (settings.useRentIncrease && schedule && months > 0 && c.rentValidUntil.isValid()) {
+      // The first period as its rent counts it: the part month of the charged days from the
+      // start, then n - 1 whole months up to the rent-valid-until date, each at the rent in force
+      // on its first day; the tenancy's own rent until the first step.
+      IncreaseSchedule steps = *schedule;
+      steps.baseRent = c.rent;
+      const IncreaseRent x = RentOfMonths(steps, WholeMonthStarts(c.rentValidUntil, months - 1, SettleDayNumber(c.settleDay)),
+                                          PartMonth{c.start, charged, monthLength});
       out.split = x.split;
-      // Only a step that governs the period replaces the first rent; "before the first step"
-      // hands back the base monthly rent, which is no charge of its own.
-      if (x.applies() && x.amount != c.rent && !x.amount.isZero())
-        firstRent = Exact::whole(x.amount, monthLength);
+      // Only a step that governs the period replaces the first rent.
+      if (x.applies()) firstRent = Exact{x.exactScaled};
     }
     // Each amount is rounded once from its exact value; the total adds the rounded amounts.
     const bool feesToYuan = toYuan && !settings.feesInFen;

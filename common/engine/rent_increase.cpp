@@ -1,5 +1,7 @@
 #include "common/engine/rent_increase.h"
 
+#include <algorithm>
+
 #include "common/engine/rent_periods.h"
 
 namespace rent {
@@ -11,18 +13,22 @@ QDate orZeroDay(const QDate& d) { return d.isValid() ? d : QDate(1899, 12, 30); 
 const IncreaseStep& stepAt(const IncreaseSchedule& s, int n) { return s.steps[n - 1]; }
 QDate stepDate(const IncreaseSchedule& s, int n) { return orZeroDay(stepAt(s, n).date); }
 
-// A whole period at one monthly rent: the rent times the months of the payment type.
-IncreaseRent wholePeriod(Money monthly, const QString& paymentType) {
-  IncreaseRent r;
-  const int months = PaymentTypeMonths(paymentType);
-  if (months == 0) {
-    r.kind = IncreaseRent::Kind::NoPeriodMonths;
-    return r;
-  }
-  r.kind = IncreaseRent::Kind::Charged;
-  r.amount = monthly * months;
-  return r;
+bool anyStepInForce(const IncreaseSchedule& s) {
+  for (const IncreaseStep& step : s.steps)
+    if (step.inForce) return true;
+  return false;
 }
+
+// The step in force on a day (1..6): the one with the latest date on or before it; 0 for none.
+int stepOn(const IncreaseSchedule& s, const QDate& day) {
+  int found = 0;
+  for (int k = 1; k <= 6; ++k)
+    if (stepAt(s, k).inForce && stepDate(s, k) <= day && (found == 0 || stepDate(s, k) >= stepDate(s, found)))
+      found = k;
+  return found;
+}
+
+Money rentOfStep(const IncreaseSchedule& s, int k) { return k == 0 ? s.baseRent : stepAt(s, k).rent; }
 
 }  // namespace
 
@@ -33,81 +39,107 @@ void MonthsAndDaysBetween(const QDate& start, const QDate& end, int& months, int
   const QDate e = orZeroDay(end);
   if (s > e) return;
   months = 12 * (e.year() - s.year()) + (e.month() - s.month());
-  if (s.day() > e.day()) months -= 1;
-  if (s.day() < e.day()) {
-    days = e.day() - s.day();
-  } else if (s.day() == e.day()) {
-    days = 1;
+  if (s.day() > e.day()) {
+    months -= 1;
+    days = e.addMonths(-1).daysInMonth() + e.day() - s.day();
   } else {
-    const int before = e.addMonths(-1).daysInMonth();
-    days = before + e.day() - s.day();
+    days = e.day() - s.day();
   }
 }
 
-IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
-                                 const QString& paymentType, const QDate& start, const QDate& end) {
-  const QDate at = stepDate(schedule, step);
-  const Money newRent = stepAt(schedule, step).rent;
-  if (orZeroDay(start) >= at) return wholePeriod(newRent, paymentType);
+int SettleDayNumber(const QString& text) {
+  bool ok = false;
+  const int day = text.trimmed().toInt(&ok);
+  return ok && day >= 0 && day <= 31 ? day : -1;
+}
 
-  SplitRecord split;
-  MonthsAndDaysBetween(start, at, split.months1, split.days1);
-  split.oldRent = step == 1 ? schedule.baseRent : stepAt(schedule, step - 1).rent;
-  MonthsAndDaysBetween(at, end, split.months2, split.days2);
-  split.days2 += 1;
-  split.stepDate = at;
-  split.newRent = newRent;
+QList<QDate> WholeMonthStarts(const QDate& end, int count, int settleDay) {
+  QList<QDate> starts;
+  if (!end.isValid()) return starts;
+  const int day = settleDay >= 0 ? settleDay : (end.day() == end.daysInMonth() ? 0 : end.day());
+  for (int k = count; k >= 1; --k) {
+    // The month before ends on the settlement day k months before the end's month.
+    const QDate month = QDate(end.year(), end.month(), 1).addMonths(-k);
+    const int last = day == 0 ? month.daysInMonth() : std::min(day, month.daysInMonth());
+    starts.push_back(QDate(month.year(), month.month(), last).addDays(1));
+  }
+  return starts;
+}
 
-  // Sum in thirtieths of a month, one rounding to the fen at the end.
-  const std::int64_t oldThirtieths = 30LL * split.months1 + split.days1;
-  const std::int64_t newThirtieths = 30LL * split.months2 + split.days2;
-  const Money total = Money::fromFen(split.oldRent.fen() * oldThirtieths +
-                                     split.newRent.fen() * newThirtieths);
+IncreaseRent RentOfMonths(const IncreaseSchedule& schedule, const QList<QDate>& monthStarts,
+                          const std::optional<PartMonth>& part) {
   IncreaseRent r;
+  if (!anyStepInForce(schedule)) return r;
+  // Summed exactly in fen times the part month's length, rounded once at the end.
+  const std::int64_t scale = part && part->length > 0 ? part->length : 1;
+  std::int64_t scaled = 0;
+  bool governed = false;  // some month is at a step's rent
+  bool changed = false;   // the rent changed within the period
+  SplitRecord split;
+  const auto charge = [&](const QDate& first, int months, int days) {
+    const int k = stepOn(schedule, first);
+    const Money rent = rentOfStep(schedule, k);
+    governed = governed || k != 0;
+    scaled += rent.fen() * (months * scale + days);
+    if (months + days == 0) return;
+    if (split.months1 + split.days1 == 0 && !changed) split.oldRent = rent;
+    if (!changed && rent == split.oldRent) {
+      split.months1 += months;
+      split.days1 += days;
+      return;
+    }
+    changed = true;
+    split.months2 += months;
+    split.days2 += days;
+    split.newRent = rent;
+    split.stepDate = k == 0 ? QDate() : stepDate(schedule, k);
+  };
+  // A part month of a whole month's days is recorded as a month.
+  if (part) {
+    const bool whole = part->days == scale;
+    charge(orZeroDay(part->first), whole ? 1 : 0, whole ? 0 : part->days);
+  }
+  for (const QDate& first : monthStarts) charge(first, 1, 0);
+
+  if (!governed) {
+    r.kind = IncreaseRent::Kind::BeforeFirstStep;
+    r.amount = schedule.baseRent;
+    return r;
+  }
   r.kind = IncreaseRent::Kind::Charged;
-  r.amount = total.mulDiv(1, 30);
-  r.split = split;
+  r.exactScaled = scaled;
+  r.exactScale = scale;
+  r.amount = Money::rounded(scaled, scale, false);
+  if (changed) r.split = split;
   return r;
 }
 
+IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
+                                 const QString& paymentType, const QDate& start, const QDate& end,
+                                 int settleDay) {
+  IncreaseSchedule two;
+  two.baseRent = step == 1 ? schedule.baseRent : stepAt(schedule, step - 1).rent;
+  two.steps[0] = {true, stepDate(schedule, step), stepAt(schedule, step).rent};
+  return RentWithIncreases(two, paymentType, start, end, settleDay);
+}
+
 Money MonthlyRentOn(const IncreaseSchedule& schedule, const QDate& day) {
-  Money rent = schedule.baseRent;
-  QDate latest;
-  for (int k = 1; k <= 6; ++k) {
-    const IncreaseStep& step = stepAt(schedule, k);
-    if (step.inForce && stepDate(schedule, k) <= day && (latest.isNull() || stepDate(schedule, k) >= latest)) {
-      latest = stepDate(schedule, k);
-      rent = step.rent;
-    }
-  }
-  return rent;
+  return rentOfStep(schedule, stepOn(schedule, day));
 }
 
 IncreaseRent RentWithIncreases(const IncreaseSchedule& schedule, const QString& paymentType,
-                               const QDate& start, const QDate& end) {
-  const QDate e = orZeroDay(end);
-  for (int k = 6; k >= 1; --k) {
-    if (!stepAt(schedule, k).inForce) continue;
-    const bool bounded = k < 6 && stepAt(schedule, k + 1).inForce;
-    if (e >= stepDate(schedule, k) && (!bounded || e < stepDate(schedule, k + 1)))
-      return SplitRentAtIncrease(k, schedule, paymentType, start, end);
-    // The lower steps are tried by their dates alone.
-    for (int j = k - 1; j >= 1; --j) {
-      if (stepDate(schedule, j) <= e && e < stepDate(schedule, j + 1)) {
-        // Only steps 1 and 2 in force: step 1's rent for the whole period, no proration.
-        if (k == 2 && !stepAt(schedule, 3).inForce)
-          return wholePeriod(stepAt(schedule, 1).rent, paymentType);
-        return SplitRentAtIncrease(j, schedule, paymentType, start, end);
-      }
-    }
-    if (e < stepDate(schedule, 1)) {
-      IncreaseRent r;
-      r.kind = IncreaseRent::Kind::BeforeFirstStep;
-      r.amount = schedule.baseRent;
-      return r;
-    }
+                               const QDate& start, const QDate& end, int settleDay) {
+  if (!anyStepInForce(schedule)) return IncreaseRent{};
+  const int months = PaymentTypeMonths(paymentType);
+  if (months == 0) {
+    IncreaseRent r;
+    r.kind = IncreaseRent::Kind::NoPeriodMonths;
+    return r;
   }
-  return IncreaseRent{};
+  QList<QDate> starts = WholeMonthStarts(orZeroDay(end), months, settleDay);
+  // The period's first month begins on its start (the day after the previous paid-up-to date).
+  if (start.isValid()) starts.front() = start;
+  return RentOfMonths(schedule, starts);
 }
 
 }  // namespace rent

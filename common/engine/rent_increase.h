@@ -1,9 +1,10 @@
 #pragma once
 // Scheduled rent increases of a house: up to six steps, each with the date from which it
-// applies and the new monthly rent. The rent of one rent period is the rent of the step that
-// governs the period's end; a period that the step's date cuts in two is charged part at the
-// old and part at the new monthly rent (a day is one thirtieth of the monthly rent).
+// applies and the new monthly rent. A rent period is charged month by month, each month at the
+// monthly rent in force on its first day; a part month is charged its days' share of the rent in
+// force on its first day. Months are counted back from the period's end by the settlement day.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -28,15 +29,16 @@ struct IncreaseSchedule {
   std::array<IncreaseStep, 6> steps;  // steps 1..6 at index 0..5
 };
 
-// How a prorated period was split, written into the row being charged
-// (dz_month1, dz_day1, dz_oldzj, dz_month2, dz_day2, dz_sjd, dz_newzj).
+// How a period charged at more than one monthly rent was split, written into the row being
+// charged (dz_month1, dz_day1, dz_oldzj, dz_month2, dz_day2, dz_sjd, dz_newzj): the whole months
+// and part-month days at the period's first rent, then those at the later rents.
 struct SplitRecord {
   int months1 = 0;
   int days1 = 0;
   Money oldRent;
   int months2 = 0;
-  int days2 = 0;  // days from the step's date to the period end, plus one
-  QDate stepDate;
+  int days2 = 0;
+  QDate stepDate;  // the date of the step whose rent the period ends at
   Money newRent;
   bool operator==(const SplitRecord&) const = default;
 };
@@ -44,36 +46,64 @@ struct SplitRecord {
 struct IncreaseRent {
   enum class Kind {
     NoStepInForce,     // the house has no step in force: amount 0
-    BeforeFirstStep,   // the period ends before the first step: amount is the base monthly rent
-    NoPeriodMonths,    // a whole period at a step's rent, but the payment type counts no months
-                       // ("按天交租" or an unknown text): amount 0, the caller keeps its own rent
+    BeforeFirstStep,   // no month of the period is at a step's rent: amount is the base monthly rent
+    NoPeriodMonths,    // the payment type counts no months ("按天交租" or an unknown text): amount
+                       // 0, the caller keeps its own rent
     Charged,           // amount is the period's rent by the steps
   };
   Kind kind = Kind::NoStepInForce;
-  Money amount;                      // unrounded apart from whole fen
-  std::optional<SplitRecord> split;  // set when the period was prorated at a step's date
+  Money amount;                      // to the fen
+  std::int64_t exactScaled = 0;      // the exact amount in fen times exactScale
+  std::int64_t exactScale = 1;
+  std::optional<SplitRecord> split;  // set when the period is charged at more than one rent
   // True when a step governs the period and its rent is to be charged.
   bool applies() const { return kind == Kind::Charged; }
 };
 
 // Whole months and remaining days from start to end. Months less one when the start day is
-// after the end day; days: end - start day, 1 for equal days, or the length of the month before
-// the end's month plus end - start day. Equal dates give 0 months and 1 day; a start after the
-// end gives 0 and 0.
+// after the end day; days: end - start day, 0 for equal days (whole months), or the length of
+// the month before the end's month plus end - start day. A start after the end gives 0 and 0.
 void MonthsAndDaysBetween(const QDate& start, const QDate& end, int& months, int& days);
 
-// The rent of step n (1..6) for the period: the whole period at the step's rent when the
-// period starts on or after the step's date, else prorated at the step's date.
+// The settlement day of a text as the month counting reads it: 0 for "0" (month end), the day
+// for "1".."31", -1 for anything else (the end date's own day is taken then).
+int SettleDayNumber(const QString& text);
+
+// The first days of `count` whole months that end a period on `end`, earliest first. Each month
+// before the last ends on the settlement day (0: the month's last day; clamped to the month's
+// length); with settleDay -1 on the end's own day, or on the month's last day when the end is
+// the last day of its month.
+QList<QDate> WholeMonthStarts(const QDate& end, int count, int settleDay);
+
+// A part month charged its days' share (days / length of a month) of the rent in force on its
+// first day.
+struct PartMonth {
+  QDate first;
+  int days = 0;
+  int length = 30;
+};
+
+// The rent of a period: its whole months (first days given, earliest first) and an optional part
+// month before them, each at the monthly rent in force on its first day.
+IncreaseRent RentOfMonths(const IncreaseSchedule& schedule, const QList<QDate>& monthStarts,
+                          const std::optional<PartMonth>& part = std::nullopt);
+
+// The period [start, end] of a payment type charged at the old rent and step n's rent (1..6):
+// the months that begin before the step's date at the old rent (the base rent for step 1, else
+// step n-1's), the others at step n's.
 IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
-                                 const QString& paymentType, const QDate& start, const QDate& end);
+                                 const QString& paymentType, const QDate& start, const QDate& end,
+                                 int settleDay = -1);
 
 // The monthly rent in force on a day: the rent of the step in force with the latest date on or
 // before the day, else the base rent.
 Money MonthlyRentOn(const IncreaseSchedule& schedule, const QDate& day);
 
-// The rent of the period [start, end] of a tenancy with the given payment type.
+// The rent of the period [start, end] of a tenancy with the given payment type: the type's
+// months counted back from the end by the settlement day, the earliest beginning on the start,
+// each at the rent in force on its first day.
 IncreaseRent RentWithIncreases(const IncreaseSchedule& schedule, const QString& paymentType,
-                               const QDate& start, const QDate& end);
+                               const QDate& start, const QDate& end, int settleDay = -1);
 
 // The schedule of the house with this id (baseinfo flag 4): expand5, is_dz1..6, dzrq1..6,
 // dzzj1..6. Throws InputError for an id that is no number, a house that does not exist, or a
@@ -83,8 +113,8 @@ IncreaseSchedule LoadIncreaseSchedule(db::Connection& connection, const QString&
 // Writes the split record into the current row of a dataset in insert or edit state.
 void WriteSplitRecord(db::Query& row, const SplitRecord& split);
 
-// RentWithIncreases for the house's schedule and the payment type jzlx of the row being
-// charged; the split record, when the period was prorated, is written into that row.
+// RentWithIncreases for the house's schedule and the payment type jzlx and settlement day jfdate
+// of the row being charged; the split record, when there is one, is written into that row.
 IncreaseRent RentWithIncreases(db::Connection& connection, const QString& houseId, db::Query& row,
                                const QDate& start, const QDate& end);
 

@@ -42,7 +42,8 @@ IncreaseRent RentWithIncreases(db::Connection& connection, const QString& houseI
                                const QDate& start, const QDate& end) {
   const IncreaseSchedule schedule = LoadIncreaseSchedule(connection, houseId);
   const IncreaseRent r =
-      RentWithIncreases(schedule, row.asString(QStringLiteral("jzlx")), start, end);
+      RentWithIncreases(schedule, row.asString(QStringLiteral("jzlx")), start, end,
+                        SettleDayNumber(row.asString(QStringLiteral("jfdate"))));
   if (r.split) WriteSplitRecord(row, *r.split);
   return r;
 }

@@ -160,8 +160,10 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
           return (home ? QStringLiteral("id=?%1") : QStringLiteral("code=?%1")).arg(parameter);
         };
         const QVariant houseKey = home ? bills.value(QStringLiteral("fw_id")) : QVariant(houseCode);
-        c.executeNative(QStringLiteral("update baseinfo set zjyxq=coalesce(?1,zjyxq),zjyxq_sd=coalesce(?4,zjyxq_sd),"
-                                       "yskye=coalesce(yskye,0)-?2 where flag=4 and ") + house(3),
+        // The house is never moved back to an older bill's dates past a later one already paid.
+        c.executeNative(QStringLiteral("update baseinfo set ") + bill::PaidUntilAssignment(QStringLiteral("zjyxq"), 1) +
+                            QStringLiteral(",") + bill::PaidUntilAssignment(QStringLiteral("zjyxq_sd"), 4) +
+                            QStringLiteral(",yskye=coalesce(yskye,0)-?2 where flag=4 and ") + house(3),
                         {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseKey,
                          day(utilitiesUntil)});
         const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));

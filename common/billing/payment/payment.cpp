@@ -59,6 +59,13 @@ void requireOpenAsRead(db::Query& bills) {
 
 }  // namespace
 
+QString PaidUntilAssignment(const QString& column, int parameter) {
+  // Dates are stored as sortable text: the later text is the later day.
+  return QStringLiteral("%1=CASE WHEN ?%2 IS NULL OR ?%2<=coalesce(%1,'') THEN %1 ELSE ?%2 END")
+      .arg(column)
+      .arg(parameter);
+}
+
 int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo) {
   if (!paidTo.isValid()) return -1;
   const int day = paidTo.day();
@@ -110,8 +117,9 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
     c.executeNative(QStringLiteral("UPDATE cb SET isover=1 WHERE id=?1 AND isover=0"), {billId});
     if (c.changes() != 1) throw db::RowChanged();
     // The balance moves by this bill's change, so whatever else moved it meanwhile stays.
-    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=coalesce(?1,zjyxq), zjyxq_sd=coalesce(?2,zjyxq_sd), "
-                                   "yskye=round(coalesce(yskye,0)+?3,2) WHERE flag=4 AND id=?4"),
+    c.executeNative(QStringLiteral("UPDATE baseinfo SET ") + PaidUntilAssignment(QStringLiteral("zjyxq"), 1) +
+                        QStringLiteral(", ") + PaidUntilAssignment(QStringLiteral("zjyxq_sd"), 2) +
+                        QStringLiteral(", yskye=round(coalesce(yskye,0)+?3,2) WHERE flag=4 AND id=?4"),
                     {dateText(paidTo), dateText(bills.asDate(QStringLiteral("zjyxq_sd"))), change.toYuan(), houseId});
     if (c.changes() != 1)
       throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId), QString());
@@ -314,7 +322,7 @@ QString PaidBillOfDocSql(const QString& docNo) {
 }
 
 PaidBillRules PaidBillRules::forProduct(ProductKind product) {
-  if (product == ProductKind::Home) return {true, false, false, false, false, false};
+  if (product == ProductKind::Home) return {true, false, false, false, false, false, false};
   return {};
 }
 
@@ -329,6 +337,43 @@ void RecomputePaidBill(db::Query& row, bool roundToYuan) {
   setMoney(row, QStringLiteral("zj"), total);
   setMoney(row, QStringLiteral("ysje"), total);
   setMoney(row, QStringLiteral("yskye"), total - row.asMoney(QStringLiteral("ssje")));
+}
+
+QString SavePaidBill(DataModule& dm, db::Query& bills) {
+  if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
+  bills.setValue(QStringLiteral("dxze"), bill::Capitals(bills.asMoney(QStringLiteral("ssje"))));
+  try {
+    db::Connection& c = *dm.connection();
+    db::Transaction transaction(c);
+    // A correction of the bill as the window read it: another operator's payment or correction
+    // is not undone, and the balance moves from what is stored.
+    bills.requireUnchanged();
+    const QVariant id = bills.value(QStringLiteral("id"));
+    db::Query stored(&c);
+    stored.open(QStringLiteral("select isover,yskye,fw_id from cb where id=?"), {id});
+    if (stored.isEmpty()) throw db::RowChanged(bills.sql());
+    // An open bill's balance reaches the house only when it is paid.
+    const Money change = stored.asBool(QStringLiteral("isover"))
+                             ? bills.asMoney(QStringLiteral("yskye")) - stored.asMoney(QStringLiteral("yskye"))
+                             : Money();
+    if (!change.isZero()) {
+      c.executeNative(QStringLiteral("UPDATE baseinfo SET yskye=round(coalesce(yskye,0)+?1,2) WHERE flag=4 AND id=?2"),
+                      {change.toYuan(), stored.value(QStringLiteral("fw_id"))});
+      if (c.changes() != 1)
+        throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(stored.asString(QStringLiteral("fw_id"))),
+                        QString());
+    }
+    if (PaidBillRules::forProduct(dm.appState().Product).auditSave || !change.isZero())
+      dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
+    else
+      bills.post();
+    transaction.commit();
+  } catch (const db::RowChanged& e) {
+    return e.message();
+  } catch (const db::Error& e) {
+    return QStringLiteral("保存失败：") + e.message();
+  }
+  return QString();
 }
 
 void DeletePaidBill(DataModule& dm, db::Query& bills) {

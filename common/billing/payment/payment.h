@@ -31,6 +31,11 @@ struct PaymentResult {
 // The balance a payment leaves: the amount due less the amount paid.
 inline Money BalanceAfterPayment(Money due, Money paid) { return due - paid; }
 
+// The assignment of a house's paid-up-to date column (zjyxq, zjyxq_sd) in the update a payment
+// makes: the paid bill's date bound to ?n, never moving the house back, so that paying an older
+// bill after a later one leaves the house paid up to the later bill. A null date leaves it.
+QString PaidUntilAssignment(const QString& column, int parameter);
+
 // The tenancy's settlement day after a bill paid up to `paidTo`: the day of that date up to the
 // 28th when the bill had a settlement day, 0 (month end) from the 29th; -1 when the tenancy keeps
 // its day (a month-end tenancy paid up to the 28th or earlier).
@@ -115,6 +120,7 @@ struct PaidBillRules {
   bool rollBackHouse = true;
   bool auditDelete = true;
   bool correctionDialogs = true;
+  bool auditSave = true;  // lodgehome audits a saved correction only when it moves the balance
   static PaidBillRules forProduct(ProductKind product);
 };
 
@@ -127,6 +133,14 @@ QString PaidBillOfNumberSql(const QString& number, ProductKind product);
 // Recomputes a paid bill after a charge edit: zj from every charge, ysje = zj and
 // the balance yskye = zj - ssje; the amount paid stays.
 void RecomputePaidBill(db::Query& row, bool roundToYuan);
+
+// "保存" of the paid-bill window: the corrected bill on the current row (edit state) with the
+// amount paid in capitals and its audit row, and, when the bill is paid, the house's balance
+// moved by the change of the bill's yskye, in one transaction. Decided on the bill as stored: a
+// bill another operator changed since the window read it (a payment, a correction) is refused
+// with db::RowChanged's message and nothing is written. "" when saved, else why not (the row
+// stays in edit). lodgehome writes the audit row only for a correction that moves the balance.
+QString SavePaidBill(DataModule& dm, db::Query& bills);
 
 // Deletes the paid bill on the current row, as it was read, in one transaction (the window has
 // asked). lodgedesk writes an audit row ("删除") and, for a bill of the house's current stay

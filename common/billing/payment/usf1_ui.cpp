@@ -377,18 +377,8 @@ void TfrmSf1::RzDBEdit1Exit() {
 void TfrmSf1::btnSaveClick() {
   if (!dm_.appState().RightDataOperation) return ui::info(kNoDataRightMessage);
   if (!storeRow()) return;
-  cdsCb.setValue(QStringLiteral("dxze"), bill::Capitals(cdsCb.asMoney(QStringLiteral("ssje"))));
-  try {
-    // A correction of the bill as this window read it: another operator's change is not undone.
-    db::Transaction transaction(*dm_.connection());
-    cdsCb.requireUnchanged();
-    cdsCb.post();
-    transaction.commit();
-  } catch (const db::RowChanged& e) {
-    return ui::info(e.message());
-  } catch (const db::Error& e) {
-    return ui::info(QStringLiteral("保存失败：") + e.message());
-  }
+  const QString refused = bill::SavePaidBill(dm_, cdsCb);
+  if (!refused.isEmpty()) return ui::info(refused);
   backToBrowse();
 }
 

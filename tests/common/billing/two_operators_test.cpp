@@ -76,6 +76,54 @@ TEST_F(TwoOperators, AStaleOpenBillIsNotPaidAgain) {
   }
 }
 
+// "保存" of the paid-bill window on a bill that another operator corrected or paid since the
+// window read it: refused, and the house's balance moved only by what the other operator did.
+TEST_F(TwoOperators, ACorrectionOvertakenByAnotherOperatorIsRefused) {
+  const auto correct = [](TDM& dm, db::Query& bills, double coldWater) {
+    bills.edit();
+    bills.setValue("lsfy", coldWater);
+    bill::RecomputePaidBill(bills, false);
+    return bill::SavePaidBill(dm, bills);
+  };
+  struct Case {
+    const char* name;
+    bool paid;  // the bill when both read it
+    std::function<void(TwoOperators&)> meanwhile;
+    const char* houseAfter;
+  };
+  const Case cases[] = {
+      {"another operator corrected it", true,
+       [&](TwoOperators& t) {
+         db::Query other(t.b.connection());
+         other.open(bill::PaidBillOfDocSql("Sfd0000005"));
+         EXPECT_EQ(correct(t.b, other, 210), QString());
+       },
+       "10"},
+      {"another cashier paid it", false,
+       [](TwoOperators& t) {
+         db::Query other;
+         listOpenBills(t.b, other);
+         ASSERT_TRUE(pay(t.b, other, 1000).paid);
+       },
+       "200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data().execute("delete from cb");
+    data().execute("update baseinfo set yskye=0 where id=7");
+    // Rent 1000 and cold water 200, paid in full when paid.
+    const qlonglong id = payableBill(data(), 1200, {{"isover", c.paid}, {"lsfy", 200}});
+    db::Query mine(a.connection());
+    mine.open(bill::PaidBillOfDocSql("Sfd0000005"));
+    c.meanwhile(*this);
+
+    EXPECT_EQ(correct(a, mine, 270), kChanged);
+    EXPECT_EQ(mine.state(), db::Query::State::Edit);
+    EXPECT_NE(one(QString("select lsfy from cb where id=%1").arg(id)), "270");
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), c.houseAfter);
+  }
+}
+
 // A batch commits every 250 bills; a bill another operator corrects between two commits is left
 // open and named, not charged at the amount the batch listed before.
 TEST_F(TwoOperators, ABatchLeavesOpenABillCorrectedWhileItRuns) {

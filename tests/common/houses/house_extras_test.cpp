@@ -295,17 +295,18 @@ TEST_F(HouseExtras, SavedStepIsChargedByTheBillAcrossItsDate) {
   db::Query bill(&conn());
   bill.open(QStringLiteral("select * from cb where id=0"));
   bill.insert();
-  bill.setValue(QStringLiteral("jzlx"), u("月交租"));
+  bill.setValue(QStringLiteral("jzlx"), u("双月交租"));
+  bill.setValue(QStringLiteral("jfdate"), 20);
+  // The month from 03-21 begins before the step, the one from 04-21 after it.
   const rent::IncreaseRent r =
-      rent::RentWithIncreases(conn(), QString::number(id), bill, QDate(2024, 3, 21), QDate(2024, 4, 20));
+      rent::RentWithIncreases(conn(), QString::number(id), bill, QDate(2024, 3, 21), QDate(2024, 5, 20));
   ASSERT_TRUE(r.applies());
   ASSERT_TRUE(r.split.has_value());
   EXPECT_EQ(r.split->stepDate, QDate(2024, 4, 1));
   EXPECT_EQ(r.split->oldRent, Money::fromYuan(900));
   EXPECT_EQ(r.split->newRent, Money::fromYuan(1200));
-  EXPECT_EQ(r.split->days2, 20);
-  // 11 days at 900 and 20 days at 1200, a day being a thirtieth of the month.
-  EXPECT_EQ(r.amount, Money::fromYuan(330 + 800));
+  EXPECT_EQ(r.split->months2, 1);
+  EXPECT_EQ(r.amount, Money::fromYuan(900 + 1200));
   EXPECT_EQ(bill.asDate(QStringLiteral("dz_sjd")), QDate(2024, 4, 1));
 }
 

@@ -38,25 +38,30 @@ class CheckinRow : public ::testing::Test {
 
 TEST_F(CheckinRow, WritesTheChargesAndTheSplitIntoTheRowWithoutPosting) {
   const ChargeSettings settings{false, true, false};
-  ComputeCheckinCharges(*c, u("月交租"), row, Money::fromYuan(1000), settings);
+  // Two months from 2024-01-15: the month from 01-15 at 1000, the one from 02-15 after the step.
+  row.setValue(QStringLiteral("jzlx"), u("双月交租"));
+  row.setValue(QStringLiteral("zjyxq_zx"), QDate(2024, 3, 14));
+  ComputeCheckinCharges(*c, u("双月交租"), row, Money::fromYuan(1000), settings);
   EXPECT_EQ(row.state(), db::Query::State::Insert);
-  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("yjfy")), 1126.67);  // 1000 x 17/30 + 1200 x 14/30
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("yjfy")), 2200);
   EXPECT_EQ(row.asInt(QStringLiteral("rzfzts")), 31);
-  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("rzds")), 30);
-  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("rzqt")), 15);
-  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("field1")), 18.75);
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("rzds")), 60);
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("rzqt")), 30);
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("field1")), 37.5);
   EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("field2")), 0);
-  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("ysje")), 3190.42);
-  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("hj")), 3190.42);
-  EXPECT_EQ(row.asInt(QStringLiteral("dz_day1")), 17);
-  EXPECT_EQ(row.asInt(QStringLiteral("dz_day2")), 14);
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("ysje")), 4327.5);
+  EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("hj")), 4327.5);
+  EXPECT_EQ(row.asInt(QStringLiteral("dz_month1")), 1);
+  EXPECT_EQ(row.asInt(QStringLiteral("dz_day1")), 0);
+  EXPECT_EQ(row.asInt(QStringLiteral("dz_month2")), 1);
+  EXPECT_EQ(row.asInt(QStringLiteral("dz_day2")), 0);
   EXPECT_EQ(row.asDate(QStringLiteral("dz_sjd")), QDate(2024, 2, 1));
   EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("dz_oldzj")), 1000);
   EXPECT_DOUBLE_EQ(row.asFloat(QStringLiteral("dz_newzj")), 1200);
   EXPECT_EQ(column(*c, QStringLiteral("select id from client_into"), "id"), QStringList());
 
   row.post();  // the row as computed can be saved
-  EXPECT_EQ(column(*c, QStringLiteral("select yjfy from client_into"), "yjfy"), QStringList{u("1126.67")});
+  EXPECT_EQ(column(*c, QStringLiteral("select yjfy from client_into"), "yjfy"), QStringList{u("2200")});
 }
 
 TEST_F(CheckinRow, RefusedInputChangesNothingInTheRow) {

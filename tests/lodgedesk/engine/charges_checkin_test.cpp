@@ -32,6 +32,14 @@ HouseFeeBases fees(double tv, double other = 0, double custom1 = 0) {
   return f;
 }
 
+// Base rent 1000 and one step in force.
+IncreaseSchedule oneStep(QDate date, double rent) {
+  IncreaseSchedule s;
+  s.baseRent = yuan(1000);
+  s.steps[0] = {true, date, yuan(rent)};
+  return s;
+}
+
 const ChargeSettings kFen{false, false, false};
 const ChargeSettings kYuan{false, false, true};
 
@@ -99,9 +107,7 @@ TEST(ComputeCheckinCharges, AmountDueIncludesDepositsAndIsRounded) {
 
 TEST(ComputeCheckinCharges, FeesMonthlyChargesNoFeesAndLeavesTheFirstRentUnrounded) {
   const ChargeSettings monthly{true, true, true};
-  IncreaseSchedule s;
-  s.baseRent = yuan(1000);
-  s.steps[0] = {true, d(2024, 1, 1), yuan(1500)};
+  const IncreaseSchedule s = oneStep(d(2024, 1, 1), 1500);
   auto c = contract("双月交租", d(2024, 4, 20), "5", 1000);
   c.rentValidUntil = d(2024, 6, 5);
   const CheckinCharges r = ComputeCheckinCharges(c, fees(30, 20, 10), &s, monthly);
@@ -115,18 +121,13 @@ TEST(ComputeCheckinCharges, FeesMonthlyChargesNoFeesAndLeavesTheFirstRentUnround
 
 TEST(ComputeCheckinCharges, RentIncreaseReplacesTheFirstRentOnlyWhenAStepGoverns) {
   const ChargeSettings on{false, true, false};
-  IncreaseSchedule s;
-  s.baseRent = yuan(1000);
-  s.steps[0] = {true, d(2024, 2, 1), yuan(1200)};
+  const IncreaseSchedule s = oneStep(d(2024, 2, 1), 1200);
+  // A month from 15 January to 14 February begins before the step: the tenancy's rent.
   auto c = contract("月交租", d(2024, 1, 15), "14", 1000);
   c.rentValidUntil = d(2024, 2, 14);
-
-  const CheckinCharges split = ComputeCheckinCharges(c, fees(0), &s, on);
-  EXPECT_EQ(split.firstRent, yuan(1126.67));
-  ASSERT_TRUE(split.split.has_value());
-  EXPECT_EQ(split.split->days1, 17);
-  EXPECT_EQ(split.split->days2, 14);
-  EXPECT_EQ(ComputeCheckinCharges(c, fees(0), &s, kFen).firstRent, yuan(1000));  // switch off
+  const CheckinCharges before = ComputeCheckinCharges(c, fees(0), &s, on);
+  EXPECT_EQ(before.firstRent, yuan(1000));
+  EXPECT_FALSE(before.split.has_value());
 
   // The period ends before the first step: the house's base rent is not the tenant's rent.
   auto early = contract("月交租", d(2023, 12, 1), "0", 900);
@@ -140,6 +141,48 @@ TEST(ComputeCheckinCharges, RentIncreaseReplacesTheFirstRentOnlyWhenAStepGoverns
   IncreaseSchedule none;
   none.baseRent = yuan(1000);
   EXPECT_EQ(ComputeCheckinCharges(same, fees(0), &none, on).firstRent, yuan(425.81));
+
+  // A daily rent is not replaced by the steps' monthly rents.
+  auto daily = contract("按天交租", d(2024, 1, 20), "0", 80);
+  daily.end = daily.rentValidUntil = d(2024, 2, 9);
+  EXPECT_EQ(ComputeCheckinCharges(daily, fees(0), &s, on).firstRent, yuan(80 * 20));
+}
+
+TEST(ComputeCheckinCharges, APartFirstMonthIsChargedItsDaysAtTheRentInForce) {
+  // Check-in on 2024-03-10, settlement day 20, the tenancy's rent 1000: 11 of March's 31 days,
+  // then the whole months to the rent-valid-until date, each at the rent in force on its first day.
+  const ChargeSettings on{false, true, false};
+  struct Case {
+    const char* type;
+    QDate validUntil;
+    QDate step;
+    double firstRent;
+  };
+  const Case cases[] = {
+      // A step to 1200 in force since 2024-02-01.
+      {"月交租", d(2024, 3, 20), d(2024, 2, 1), 425.81},
+      {"季度交租", d(2024, 5, 20), d(2024, 2, 1), 2825.81},
+      {"半年交租", d(2024, 8, 20), d(2024, 2, 1), 6425.81},
+      // A step on 2024-04-01 governs the months from 04-21 on.
+      {"季度交租", d(2024, 5, 20), d(2024, 4, 1), 354.84 + 1000 + 1200},
+      {"半年交租", d(2024, 8, 20), d(2024, 4, 1), 354.84 + 1000 + 4 * 1200},
+  };
+  for (const auto& c : cases) {
+    const IncreaseSchedule s = oneStep(c.step, 1200);
+    auto k = contract(c.type, d(2024, 3, 10), "20", 1000);
+    k.rentValidUntil = c.validUntil;
+    const CheckinCharges r = ComputeCheckinCharges(k, fees(0), &s, on);
+    EXPECT_EQ(r.firstRent, yuan(c.firstRent)) << c.type << " step " << c.step.toString().toStdString();
+    EXPECT_EQ(r.days, 11);
+  }
+  // The step inside the period splits it: 11 days and a month at 1000, the rest at 1200.
+  const IncreaseSchedule s = oneStep(d(2024, 4, 1), 1200);
+  auto k = contract("季度交租", d(2024, 3, 10), "20", 1000);
+  k.rentValidUntil = d(2024, 5, 20);
+  const CheckinCharges r = ComputeCheckinCharges(k, fees(0), &s, on);
+  ASSERT_TRUE(r.split.has_value());
+  const SplitRecord expected{1, 11, yuan(1000), 1, 0, d(2024, 4, 1), yuan(1200)};
+  EXPECT_EQ(*r.split, expected);
 }
 
 TEST(ComputeCheckinCharges, WholeYuanRoundsEachAmountOnceFromItsExactValue) {

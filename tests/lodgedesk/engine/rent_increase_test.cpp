@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/rent_increase.h"
+#include "common/engine/rent_periods.h"
 #include "support/short_names.h"
 #include "support/test_support.h"
 
@@ -31,8 +32,9 @@ TEST(MonthsAndDaysBetween, CountsWholeMonthsAndTheRemainingDays) {
   };
   const Case cases[] = {
       {d(2024, 1, 15), d(2024, 2, 1), 0, 17},   {d(2024, 2, 1), d(2024, 2, 15), 0, 14},
-      {d(2024, 1, 15), d(2024, 3, 15), 2, 1},   {d(2023, 11, 20), d(2024, 2, 10), 2, 21},
-      {d(2023, 3, 20), d(2024, 3, 10), 11, 19}, {d(2024, 5, 6), d(2024, 5, 6), 0, 1},
+      {d(2024, 1, 15), d(2024, 3, 15), 2, 0},   {d(2023, 11, 20), d(2024, 2, 10), 2, 21},
+      {d(2023, 3, 20), d(2024, 3, 10), 11, 19}, {d(2024, 5, 6), d(2024, 5, 6), 0, 0},
+      {d(2024, 5, 21), d(2024, 7, 21), 2, 0},   // whole months leave no day over
       {d(2024, 3, 31), d(2024, 3, 1), 0, 0},    // start after end
   };
   for (const auto& c : cases) {
@@ -43,14 +45,56 @@ TEST(MonthsAndDaysBetween, CountsWholeMonthsAndTheRemainingDays) {
   }
 }
 
-TEST(RentWithIncreases, ProratesAPeriodThatTheStepCutsInTwo) {
-  const auto s = schedule(1000, {{d(2024, 2, 1), 1200}});
-  const IncreaseRent r = RentWithIncreases(s, u("月交租"), d(2024, 1, 15), d(2024, 2, 14));
-  EXPECT_EQ(r.kind, Kind::Charged);
-  EXPECT_EQ(r.amount, Money::fromFen(112667));  // 1000 x 17/30 + 1200 x 14/30
-  ASSERT_TRUE(r.split.has_value());
-  const SplitRecord expected{0, 17, yuan(1000), 0, 14, d(2024, 2, 1), yuan(1200)};
-  EXPECT_EQ(*r.split, expected);
+TEST(RentWithIncreases, EachMonthAtTheRentInForceOnItsFirstDay) {
+  // Rent 1000, a step to 1100 from the first day of the period's last month; settlement day 20.
+  struct Case {
+    const char* type;
+    QDate end, step;
+    double rent;
+  };
+  const Case cases[] = {
+      {"月交租", d(2024, 6, 20), d(2024, 5, 21), 1100},
+      {"双月交租", d(2024, 7, 20), d(2024, 6, 21), 2100},
+      {"季度交租", d(2024, 8, 20), d(2024, 7, 21), 3100},
+      {"半年交租", d(2024, 11, 20), d(2024, 10, 21), 6100},
+      {"年交租", d(2025, 5, 20), d(2025, 4, 21), 12100},
+  };
+  for (const auto& c : cases) {
+    const auto one = schedule(1000, {{c.step, 1100}});
+    // A second step a year later does not change a period that ends before it.
+    const auto two = schedule(1000, {{c.step, 1100}, {c.step.addYears(1), 1200}});
+    for (const auto* s : {&one, &two}) {
+      const IncreaseRent r = RentWithIncreases(*s, u(c.type), d(2024, 5, 21), c.end, 20);
+      EXPECT_EQ(r.kind, Kind::Charged) << c.type;
+      EXPECT_EQ(r.amount, yuan(c.rent)) << c.type << (s == &two ? " with a second step" : "");
+    }
+    // The rent changes at the step inside the period: the months at each rent are recorded.
+    const IncreaseRent r = RentWithIncreases(one, u(c.type), d(2024, 5, 21), c.end, 20);
+    const int months = PaymentTypeMonths(u(c.type));
+    if (months == 1) {
+      EXPECT_FALSE(r.split.has_value());
+      continue;
+    }
+    ASSERT_TRUE(r.split.has_value()) << c.type;
+    const SplitRecord expected{months - 1, 0, yuan(1000), 1, 0, c.step, yuan(1100)};
+    EXPECT_EQ(*r.split, expected) << c.type;
+  }
+}
+
+TEST(RentWithIncreases, AStepInsideAMonthTakesEffectFromTheNextMonth) {
+  // Step on 2024-06-01 at 1200; quarter from 2024-05-21 by settlement day 20: the month from
+  // 05-21 is still at 1000, those from 06-21 and 07-21 at 1200.
+  const auto s = schedule(1000, {{d(2024, 6, 1), 1200}});
+  EXPECT_EQ(RentWithIncreases(s, u("季度交租"), d(2024, 5, 21), d(2024, 8, 20), 20).amount, yuan(3400));
+  // Month-end settlement counts calendar months: the step on 1 March governs March and April.
+  const auto march = schedule(1000, {{d(2024, 3, 1), 1200}});
+  for (int settle : {0, -1})
+    EXPECT_EQ(RentWithIncreases(march, u("季度交租"), d(2024, 2, 1), d(2024, 4, 30), settle).amount, yuan(3400))
+        << settle;
+  // Settlement day 30 ends February on its last day and the next months on the 30th.
+  const auto day31 = schedule(1000, {{d(2024, 3, 31), 1200}});
+  EXPECT_EQ(RentWithIncreases(day31, u("季度交租"), d(2024, 1, 31), d(2024, 4, 30), 30).amount, yuan(3200));
+  EXPECT_EQ(WholeMonthStarts(d(2024, 4, 30), 3, 30), (QList<QDate>{d(2024, 1, 31), d(2024, 3, 1), d(2024, 3, 31)}));
 }
 
 TEST(RentWithIncreases, PicksTheGoverningStep) {
@@ -72,12 +116,15 @@ TEST(RentWithIncreases, PicksTheGoverningStep) {
   const Case cases[] = {
       {"whole quarter after the step", one, "季度交租", d(2024, 3, 1), d(2024, 5, 31), Kind::Charged, 3600, false},
       {"ends before the first step", one, "季度交租", d(2023, 11, 1), d(2024, 1, 31), Kind::BeforeFirstStep, 1000, false},
-      {"steps 1 and 2 only: step 1 whole", two, "月交租", d(2024, 1, 15), d(2024, 2, 14), Kind::Charged, 1200, false},
-      {"steps 1 and 2 only: in step 2", two, "月交租", d(2025, 2, 1), d(2025, 2, 28), Kind::Charged, 1300, false},
-      {"four steps: end between steps 1 and 2, split at step 1", four, "月交租", d(2024, 1, 15), d(2024, 2, 14), Kind::Charged, 1126.67, true},
-      {"four steps: split at step 3", four, "月交租", d(2026, 1, 20), d(2026, 2, 19), Kind::Charged, 1300 * 12 / 30.0 + 1400 * 19 / 30.0, true},
+      // The month from 15 January begins before the step: no step governs it.
+      {"step inside the only month", one, "月交租", d(2024, 1, 15), d(2024, 2, 14), Kind::BeforeFirstStep, 1000, false},
+      {"steps 1 and 2: month before step 1", two, "月交租", d(2024, 1, 15), d(2024, 2, 14), Kind::BeforeFirstStep, 1000, false},
+      {"steps 1 and 2: in step 2", two, "月交租", d(2025, 2, 1), d(2025, 2, 28), Kind::Charged, 1300, false},
+      {"four steps: in step 1", four, "月交租", d(2024, 2, 15), d(2024, 3, 14), Kind::Charged, 1200, false},
+      {"four steps: across step 3", four, "双月交租", d(2026, 1, 20), d(2026, 3, 19), Kind::Charged, 1300 + 1400, true},
       {"four steps: last step", four, "半年交租", d(2027, 3, 1), d(2027, 8, 31), Kind::Charged, 9000, false},
-      {"lower step flags are not consulted", stepTwoOnly, "月交租", d(2024, 3, 1), d(2024, 3, 31), Kind::Charged, 1200, false},
+      {"a step not in force is not charged", stepTwoOnly, "月交租", d(2024, 3, 1), d(2024, 3, 31), Kind::BeforeFirstStep, 1000, false},
+      {"two years across two steps", four, "2年交租", d(2025, 1, 1), d(2026, 12, 31), Kind::Charged, 1200 + 12 * 1300 + 11 * 1400, true},
       {"no step in force", schedule(1000, {}), "月交租", d(2024, 1, 1), d(2024, 1, 31), Kind::NoStepInForce, 0, false},
   };
   for (const auto& c : cases) {
@@ -109,27 +156,25 @@ TEST(RentWithIncreases, SevenToElevenMonthTypesChargeTheirWholePeriod) {
 }
 
 TEST(RentWithIncreases, ATypeWithoutMonthsNeverChargesZero) {
-  // A whole period at a step's rent needs the type's months; without them no step applies.
+  // The steps are monthly rents: a type without months (a daily rent, an unknown text) is
+  // never charged by them, across a step or after it.
   const auto s = schedule(1000, {{d(2024, 2, 1), 1200}});
   for (const char* type : {"按天交租", "", "周交租"}) {
-    const IncreaseRent r = RentWithIncreases(s, u(type), d(2024, 3, 1), d(2024, 3, 31));
-    EXPECT_EQ(r.kind, Kind::NoPeriodMonths) << type;
-    EXPECT_FALSE(r.applies()) << type;
+    for (const QDate& start : {d(2024, 3, 1), d(2024, 1, 20)}) {
+      const IncreaseRent r = RentWithIncreases(s, u(type), start, start.addDays(20));
+      EXPECT_EQ(r.kind, Kind::NoPeriodMonths) << type;
+      EXPECT_FALSE(r.applies()) << type;
+    }
   }
-  // Prorating needs no months: a daily tenancy across the step is still split.
-  const IncreaseRent split = RentWithIncreases(s, u("按天交租"), d(2024, 1, 20), d(2024, 2, 9));
-  EXPECT_TRUE(split.applies());
-  EXPECT_EQ(split.amount, yuan(1000 * 12 / 30.0 + 1200 * 9 / 30.0));
 }
 
 TEST(SplitRentAtIncrease, OldRentOfALaterStepIsThePreviousStepsRent) {
   const auto s = schedule(1000, {{d(2024, 2, 1), 1200}, {d(2025, 2, 1), 1300}});
-  const IncreaseRent r = SplitRentAtIncrease(2, s, u("月交租"), d(2025, 1, 1), d(2025, 3, 10));
+  const IncreaseRent r = SplitRentAtIncrease(2, s, u("季度交租"), d(2025, 1, 1), d(2025, 3, 31));
   ASSERT_TRUE(r.split.has_value());
   EXPECT_EQ(r.split->oldRent, yuan(1200));
   EXPECT_EQ(r.split->months1, 1);
-  EXPECT_EQ(r.split->days1, 1);   // 1 Jan to 1 Feb: equal days count 1
-  EXPECT_EQ(r.split->months2, 1);
-  EXPECT_EQ(r.split->days2, 10);  // 9 days plus one
-  EXPECT_EQ(r.amount, yuan(1200 * 31 / 30.0 + 1300 * 40 / 30.0));
+  EXPECT_EQ(r.split->months2, 2);
+  EXPECT_EQ(r.split->stepDate, d(2025, 2, 1));
+  EXPECT_EQ(r.amount, yuan(1200 + 2 * 1300));
 }

@@ -215,10 +215,12 @@ TEST_F(BillRow, SteppedRent) {
     double rent;
   };
   const Case cases[] = {
-      // Cut by the step: 1000 x 17/30 + 1200 x 14/30.
-      {"prorated", "月交租", {2024, 1, 15}, {2024, 2, 14}, "202402", true, 1126.67},
-      {"switch off", "月交租", {2024, 1, 15}, {2024, 2, 14}, "202402", false, 1000},
+      // The month from 15 January begins before the step: the step governs the next one.
+      {"step inside the month", "月交租", {2024, 1, 15}, {2024, 2, 14}, "202402", true, 1000},
+      {"the month after the step", "月交租", {2024, 2, 15}, {2024, 3, 14}, "202403", true, 1200},
+      {"switch off", "月交租", {2024, 2, 15}, {2024, 3, 14}, "202403", false, 1000},
       {"whole quarter at the step", "季度交租", {2024, 3, 1}, {2024, 5, 31}, "202405", true, 3600},
+      {"quarter across the step", "季度交租", {2024, 1, 15}, {2024, 4, 14}, "202404", true, 1000 + 2 * 1200},
       // Rent not due this month: nothing, as by the cycle; never the stepped rent a second time.
       {"quarter not due", "季度交租", {2024, 1, 15}, {2024, 2, 14}, "202403", true, 0},
       // A cycle without whole-period months keeps the rent by the cycle instead of 0.
@@ -230,21 +232,60 @@ TEST_F(BillRow, SteppedRent) {
     update(*conn, "baseinfo", 7, "zjyxq", c.end);
     newRow();
     row.setValue("jzlx", u(c.cycle));
+    row.setValue("jfdate", c.end.day());
     row.setValue("cb_update", c.start);
     row.setValue("zjyxq", c.end);
     EXPECT_EQ(k.RentForMonthStepped(row, "7", c.month, u(c.cycle)), Money::fromYuan(c.rent)) << c.name;
   }
-  // The split record of the prorated period is written into the row.
-  update(*conn, "baseinfo", 7, "zjyxq", QDate(2024, 2, 14));
+  // The split record of the quarter across the step is written into the row.
+  update(*conn, "baseinfo", 7, "zjyxq", QDate(2024, 4, 14));
   newRow();
-  row.setValue("jzlx", u("月交租"));
+  row.setValue("jzlx", u("季度交租"));
+  row.setValue("jfdate", 14);
   row.setValue("cb_update", QDate(2024, 1, 15));
-  row.setValue("zjyxq", QDate(2024, 2, 14));
-  k.RentForMonthStepped(row, "7", "202402", u("月交租"));
-  EXPECT_EQ(row.asInt("dz_day1"), 17);
-  EXPECT_EQ(row.asInt("dz_day2"), 14);
+  row.setValue("zjyxq", QDate(2024, 4, 14));
+  k.RentForMonthStepped(row, "7", "202404", u("季度交租"));
+  EXPECT_EQ(row.asInt("dz_month1"), 1);
+  EXPECT_EQ(row.asInt("dz_month2"), 2);
   EXPECT_EQ(row.asDate("dz_sjd"), QDate(2024, 2, 1));
   EXPECT_EQ(row.asMoney("dz_newzj"), Money::fromYuan(1200));
+}
+
+TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
+  // Rent 1000, a step to 1100 from the first day of the period's last month (settlement day 20),
+  // alone or with a second step a year later.
+  bill::BillSettings s = settings();
+  s.useRentIncrease = true;
+  Tclass_ctr_CB k(*conn, s);
+  struct Case {
+    const char* cycle;
+    QDate end;
+    double rent;
+  };
+  const Case cases[] = {
+      {"双月交租", {2024, 7, 20}, 2100},
+      {"季度交租", {2024, 8, 20}, 3100},
+      {"半年交租", {2024, 11, 20}, 6100},
+      {"年交租", {2025, 5, 20}, 12100},
+  };
+  for (const Case& c : cases) {
+    const QDate step = c.end.addMonths(-1).addDays(1);
+    for (const bool second : {false, true}) {
+      conn->execute(QStringLiteral("update baseinfo set expand5='1000', is_dz1=true, dzrq1='%1', dzzj1=1100, "
+                                   "is_dz2=%2, dzrq2='%3', dzzj2=1200 where id=7")
+                        .arg(step.toString(Qt::ISODate), QString::fromLatin1(second ? "true" : "false"),
+                             step.addYears(1).toString(Qt::ISODate)));
+      update(*conn, "baseinfo", 7, "zjyxq", c.end);
+      newRow();
+      row.setValue("jzlx", u(c.cycle));
+      row.setValue("jfdate", 20);
+      row.setValue("cb_update", QDate(2024, 5, 21));
+      row.setValue("zjyxq", c.end);
+      const QString month = c.end.toString("yyyyMM");
+      EXPECT_EQ(k.RentForMonthStepped(row, "7", month, u(c.cycle)), Money::fromYuan(c.rent))
+          << c.cycle << (second ? " with a second step" : "");
+    }
+  }
 }
 
 }  // namespace

@@ -274,7 +274,8 @@ TEST_F(PaymentWindow, RefusalsAndCardSearch) {
 }
 
 TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
-  conn().execute("update cb set isover=true, ssje=1000, js_man='李四' where id=" + QString::number(billId));
+  conn().execute("update cb set isover=true, ssje=1000, yskye=60, js_man='李四' where id=" + QString::number(billId));
+  conn().execute("update baseinfo set yskye=60 where id=7");
   TfrmSf1 window(dm, bills);
   ASSERT_EQ(window.grid->model()->rowCount(), 1);  // May 2024, the month of today
 
@@ -304,6 +305,9 @@ TEST_F(PaymentWindow, PaidBillsReviewLockAndDeleteWithRollBack) {
   EXPECT_EQ(Money::fromText(billValue("ysje")), Money::fromYuan(1100));
   EXPECT_EQ(Money::fromText(billValue("yskye")), Money::fromYuan(100));
   EXPECT_EQ(Money::fromText(billValue("ssje")), Money::fromYuan(1000));
+  // The house's balance moves by the bill's change, 60 to 100, with the correction's audit row.
+  EXPECT_EQ(Money::fromText(conn().scalar("select yskye from baseinfo where id=7").toString()), Money::fromYuan(100));
+  EXPECT_EQ(conn().scalar("select dz from log1 order by id desc").toString(), u("修改"));
 
   // Deleting the latest paid bill rolls the house back to its reading date, with an audit row.
   conn().execute("update baseinfo set zjyxq='2024-06-20' where id=7");

@@ -4,6 +4,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "common/billing/fees/batch_charge.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
 #include "common/billing/readings/meter_reading.h"
@@ -132,6 +133,7 @@ TEST_F(Payment, PassesRentPaymentTypeContractEndAndSettlementDayOn) {
     update(conn(), "client_into", 31, "jzlx", u("月交租"));
     update(conn(), "client_into", 31, "enddate", "2025-03-19");
     update(conn(), "baseinfo", 7, "expand5", "1000");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-01-20");  // paid up to before each bill's date
     const qlonglong id = openBill({{"jfdate", c.billDay}, {"zjyxq", c.paidTo}, {"fwzj_new", c.newRent},
                                    {"jzlx", u("季度交租")}, {"enddate", "2026-03-19"}});
     const bill::PaymentResult r = pay(id, 1200);
@@ -549,6 +551,147 @@ TEST_F(Payment, APaidBillDeletedAndMadeAgainAsksWhatTheMonthCosts) {
     ASSERT_TRUE(again.posted) << again.message.toStdString();
     EXPECT_EQ(again.due, Money::fromYuan(1106));
   }
+}
+
+// May's bill of 1106 paid in full, then corrected in the paid-bill window: the house's balance
+// moves by the change of the bill's balance in the same save, so the next bill brings it in.
+TEST_F(Payment, ACorrectedPaidBillMovesTheHouseBalanceByItsChange) {
+  struct Case {
+    const char* name;
+    const char* column;  // the corrected box
+    double value;
+    bool junePaidFirst;  // June's bill was paid before May's is corrected
+    double balance;      // May's balance and the house's after the correction
+  };
+  const Case cases[] = {
+      {"cold water raised", "lsfy", 70, false, 40},
+      {"cold water lowered to 0", "lsfy", 0, false, -30},
+      {"rent to 0", "fwzj", 0, false, -1000},
+      {"amount paid lowered", "ssje", 1000, false, 106},
+      {"an older bill after a newer one was paid", "lsfy", 70, true, 40},
+  };
+  const QString paidUntil = house("zjyxq");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    conn().execute("delete from log1");
+    update(conn(), "baseinfo", 7, "yskye", 0);
+    update(conn(), "baseinfo", 7, "zjyxq", paidUntil);
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    ASSERT_EQ(may.due, Money::fromYuan(1106));
+    ASSERT_EQ(Money::fromText(billValue(may.billId, "lsfy")), Money::fromYuan(30));
+    ASSERT_TRUE(pay(may.billId, 1106).paid);
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    if (c.junePaidFirst) {
+      const bill::SettleResult june = settle({7, 120, 1200, 2});
+      ASSERT_TRUE(june.posted) << june.message.toStdString();
+      ASSERT_TRUE(pay(june.billId, june.due.toYuan()).paid);
+    }
+    ASSERT_EQ(Money::fromText(house("yskye")), Money());
+
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+    bills.edit();
+    bills.setValue(c.column, c.value);
+    bill::RecomputePaidBill(bills, false);
+    const qlonglong auditRows = conn().scalar("select count(*) from log1").toLongLong();
+    EXPECT_EQ(bill::SavePaidBill(dm, bills), QString());
+    EXPECT_EQ(Money::fromText(billValue(may.billId, "yskye")), Money::fromYuan(c.balance));
+    EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(c.balance));
+    EXPECT_EQ(conn().scalar("select count(*) from log1").toLongLong(), auditRows + 1);
+    if (!c.junePaidFirst) {
+      const bill::SettleResult june = settle({7, 120, 1200, 2});
+      ASSERT_TRUE(june.posted) << june.message.toStdString();
+      EXPECT_EQ(Money::fromText(billValue(june.billId, "up_yskye")), Money::fromYuan(c.balance));
+    }
+  }
+}
+
+// Both programs: lodgedesk recomputes the balance from the corrected charges, lodgehome takes the
+// balance typed by hand; either moves the house by the change. A bill still open moves nothing.
+TEST_F(Payment, BothProgramsMoveTheHouseByTheCorrectedBalance) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool paid;
+    const char* column;
+    double value;
+    double houseAfter;  // from a balance of 25 and a bill balance of 10
+    int auditRows;      // lodgehome audits only a correction that moves the balance
+  };
+  const Case cases[] = {
+      {"lodgedesk charge raised", ProductKind::Desk, true, "lsfy", 240, 25 + 40, 1},
+      {"lodgedesk amount paid raised", ProductKind::Desk, true, "ssje", 1250, 25 - 60, 1},
+      {"lodgehome balance typed", ProductKind::Home, true, "yskye", 50, 25 + 40, 1},
+      {"lodgehome balance typed lower", ProductKind::Home, true, "yskye", -20, 25 - 30, 1},
+      {"lodgehome amount paid, balance kept", ProductKind::Home, true, "ssje", 1000, 25, 0},
+      {"an open bill", ProductKind::Desk, false, "lsfy", 240, 25, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm.state.Product = c.product;
+    conn().execute("delete from cb");
+    conn().execute("delete from log1");
+    update(conn(), "baseinfo", 7, "yskye", 25);
+    // Rent 1000 and cold water 200 due, 1190 paid.
+    const qlonglong id = openBill({{"isover", c.paid}, {"lsfy", 200}, {"ssje", 1190}, {"yskye", 10}});
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    bills.edit();
+    bills.setValue(c.column, c.value);
+    if (bill::PaidBillRules::forProduct(c.product).recompute) bill::RecomputePaidBill(bills, false);
+    EXPECT_EQ(bill::SavePaidBill(dm, bills), QString());
+    EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(c.houseAfter));
+    EXPECT_EQ(conn().scalar("select count(*) from log1").toInt(), c.auditRows);
+  }
+}
+
+// May and June both open; whichever way they are paid, June first, the house ends paid up to
+// June's date: paying May never moves it back.
+TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterPaidUntilDate) {
+  enum class Way { Cashier, Batch };
+  struct Case {
+    const char* name;
+    ProductKind product;
+    Way june, may;
+  };
+  const Case cases[] = {
+      {"lodgedesk cashier, cashier", ProductKind::Desk, Way::Cashier, Way::Cashier},
+      {"lodgedesk batch, cashier", ProductKind::Desk, Way::Batch, Way::Cashier},
+      {"lodgedesk cashier, batch", ProductKind::Desk, Way::Cashier, Way::Batch},
+      {"lodgedesk two batches", ProductKind::Desk, Way::Batch, Way::Batch},
+      {"lodgehome cashier, cashier", ProductKind::Home, Way::Cashier, Way::Cashier},
+      {"lodgehome batch, cashier", ProductKind::Home, Way::Batch, Way::Cashier},
+      {"lodgehome cashier, batch", ProductKind::Home, Way::Cashier, Way::Batch},
+      {"lodgehome two batches", ProductKind::Home, Way::Batch, Way::Batch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm.state.Product = c.product;
+    conn().execute("delete from cb");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+    update(conn(), "baseinfo", 7, "zjyxq_sd", "2024-05-20");
+    const qlonglong may = openBill();
+    const qlonglong june = openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"zjyxq_sd", "2024-07-20"},
+                                     {"cbdatetime", "2024-06-20"}});
+    for (const auto& [id, way] : {std::pair{june, c.june}, std::pair{may, c.may}}) {
+      if (way == Way::Cashier)
+        ASSERT_TRUE(pay(id, 1200).paid);
+      else
+        ASSERT_EQ(batch::ChargeBills(dm, {id}).charged, 1);
+    }
+    EXPECT_EQ(billValue(may, "isover"), QString("true"));
+    EXPECT_EQ(house("zjyxq"), QString("2024-07-20"));
+    EXPECT_EQ(house("zjyxq_sd"), QString("2024-07-20"));
+  }
+  // Both in one batch, oldest first: June's date, as before.
+  dm.state.Product = ProductKind::Desk;
+  conn().execute("delete from cb");
+  update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+  const qlonglong may = openBill();
+  const qlonglong june = openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}});
+  ASSERT_EQ(batch::ChargeBills(dm, {june, may}).charged, 2);
+  EXPECT_EQ(house("zjyxq"), QString("2024-07-20"));
 }
 
 TEST_F(Payment, ReadingLock) {
