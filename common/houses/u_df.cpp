@@ -29,6 +29,12 @@ bool hasOffset(db::Connection& c, qlonglong bookingId) {
               .isNull();
 }
 
+// Stops the command's transaction with the refusal of an offset booking or offset row.
+void refuseOffset(db::Connection& c, qlonglong id, BookingChange change) {
+  const QString refusal = OffsetBookingRefusal(c, id, change);
+  if (!refusal.isEmpty()) throw db::Error(refusal, QString());
+}
+
 QString idOrNull(const QString& id) { return db::isNumber(id.trimmed()) ? id.trimmed() : QStringLiteral("null"); }
 
 // Runs the statements of a new booking row in one transaction, given its new id and number.
@@ -132,8 +138,7 @@ bool PostBookingRow(DataModule& dm, db::Query& bookings) {
       home ? kBookingFlag : 0,
       [&](bool isNew) {
         // Decided on the stored rows: another operator may have offset the booking meanwhile.
-        const QString refusal = isNew ? QString() : OffsetBookingRefusal(c, id, BookingChange::Edit);
-        if (!refusal.isEmpty()) throw db::Error(refusal, QString());
+        if (!isNew) refuseOffset(c, id, BookingChange::Edit);
       });
 }
 
@@ -163,8 +168,7 @@ bool DeleteBookingRow(DataModule& dm, db::Query& bookings, const QString& label,
   try {
     db::Transaction guard(c);
     // An offset made while the question was open keeps the booking.
-    const QString refusal = OffsetBookingRefusal(c, id, BookingChange::Delete);
-    if (!refusal.isEmpty()) throw db::Error(refusal, QString());
+    refuseOffset(c, id, BookingChange::Delete);
     dm.DeleteWithLog(bookings, auditText, QString());
     guard.commit();
   } catch (const db::Error& e) {
