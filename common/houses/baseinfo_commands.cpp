@@ -1,6 +1,7 @@
 #include "common/houses/baseinfo_commands.h"
 
 #include "common/engine/dm_api.h"
+#include "common/houses/u_df.h"
 #include "common/houses/ubaseinfo.h"
 #include "common/houses/ubaseinfo1.h"
 #include "platform/db/db.h"
@@ -29,6 +30,8 @@ bool BaseinfoCommands::Edit(const RecordKind& kind, db::Query& ds, QObject* focu
   } else if ((kind.code == BaseinfoCode::OtherIncome || kind.code == BaseinfoCode::Expense) &&
              !dm_.CheckReviewLock(ds)) {
     return false;
+  } else if (kind.code == BaseinfoCode::Booking && !MayChangeBooking(dm_, ds, BookingChange::Edit)) {
+    return false;
   }
   GetCtrBaseinfo().BaseEdit(dm_, ds, focus, form_, true);
   // A building is keyed by its number, not by its address.
@@ -56,6 +59,11 @@ bool BaseinfoCommands::Save(const RecordKind& kind, db::Query& ds) {
 void BaseinfoCommands::Delete(const RecordKind& kind, db::Query& ds) {
   const bool may = IsBaseinfo1Kind(kind) ? MayDeleteBaseinfo1(dm_, kind, ds) : MayDeleteBaseinfo(dm_, kind, ds);
   if (!may) return;
+  // Bookings check their offset again inside the delete's transaction.
+  if (!IsBaseinfo1Kind(kind) && kind.code == BaseinfoCode::Booking) {
+    DeleteBookingRow(dm_, ds, QString::fromUtf8(kind.deleteLabel), DeleteAuditText(kind, ds));
+    return;
+  }
   GetCtrBaseinfo().BaseDelete(dm_, kind.flag, ds, QString::fromUtf8(kind.deleteLabel), DeleteAuditText(kind, ds), true);
 }
 

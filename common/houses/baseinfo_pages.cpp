@@ -63,12 +63,14 @@ bool SetAmountInCapitals(db::Query& dataset) {
 }
 
 bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& auditKey,
-                const QString& auditName, const std::function<void(bool isNew)>& afterPost, int runningFlag) {
+                const QString& auditName, const std::function<void(bool isNew)>& afterPost, int runningFlag,
+                const std::function<void(bool isNew)>& beforePost) {
   const db::Query::State state = dataset.state();
   if (state != db::Query::State::Insert && state != db::Query::State::Edit) return false;
   const bool isNew = state == db::Query::State::Insert;
   try {
     db::Transaction guard(*dm.connection());
+    if (beforePost) beforePost(isNew);
     if (isNew && docKind) {
       // The number is taken where it is stored: two operators never post the same one.
       QString number;

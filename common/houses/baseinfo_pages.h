@@ -82,11 +82,13 @@ bool CheckRequiredFields(const RecordKind& kind, const db::Query& dataset);
 // Posts the row being inserted or edited, with its audit row, in one transaction: a new row of a
 // document kind takes its number inside it (in lodgehome, with runningFlag, the next running
 // number expand24 of that flag), and afterPost (given whether the row is new) writes
-// what belongs to the save in the same transaction. Reopens the dataset after the commit. A
-// failure of the database shows its message, leaves nothing written and gives false.
+// what belongs to the save in the same transaction. beforePost runs first inside the
+// transaction and refuses the save by throwing db::Error: the row stays as it is being edited.
+// Reopens the dataset after the commit. A failure of the database shows its message, leaves
+// nothing written and gives false.
 bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& auditKey,
                 const QString& auditName, const std::function<void(bool isNew)>& afterPost = {},
-                int runningFlag = 0);
+                int runningFlag = 0, const std::function<void(bool isNew)>& beforePost = {});
 
 // Reads each Amount and Number input of the kind in the row being edited as the box's check
 // reads it and writes the value read back in its plain form ("1,000" becomes 1000, a blank 0).

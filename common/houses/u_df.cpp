@@ -22,6 +22,19 @@ QString markStatement(const QString& code, const QString& booker, const QString&
          QStringLiteral(" where flag=4 and code=") + db::quote(code);
 }
 
+// True when an offset row refers to the booking.
+bool hasOffset(db::Connection& c, qlonglong bookingId) {
+  return !c.scalar(QStringLiteral("select top 1 id from baseinfo where flag=29 and main_tree=") +
+                   QString::number(bookingId))
+              .isNull();
+}
+
+// Stops the command's transaction with the refusal of an offset booking or offset row.
+void refuseOffset(db::Connection& c, qlonglong id, BookingChange change) {
+  const QString refusal = OffsetBookingRefusal(c, id, change);
+  if (!refusal.isEmpty()) throw db::Error(refusal, QString());
+}
+
 QString idOrNull(const QString& id) { return db::isNumber(id.trimmed()) ? id.trimmed() : QStringLiteral("null"); }
 
 // Runs the statements of a new booking row in one transaction, given its new id and number.
@@ -113,22 +126,60 @@ bool PostBookingRow(DataModule& dm, db::Query& bookings) {
   const QString code = bookings.asString(QStringLiteral("code"));
   const QString booker = bookings.asString(QStringLiteral("name"));
   const QString phone = bookings.asString(QStringLiteral("expand1"));
+  const qlonglong id = bookings.asInt(QStringLiteral("id"));
+  db::Connection& c = *dm.connection();
   // A new booking marks its house after the post, in the same transaction.
   const bool home = dm.appState().Product == ProductKind::Home;
   return PostRecord(
       dm, bookings, home ? 0 : kBookingDocKind, code, booker,
       [&](bool isNew) {
-        if (isNew) dm.connection()->execute(markStatement(code, booker, phone));
+        if (isNew) c.execute(markStatement(code, booker, phone));
       },
-      home ? kBookingFlag : 0);
+      home ? kBookingFlag : 0,
+      [&](bool isNew) {
+        // Decided on the stored rows: another operator may have offset the booking meanwhile.
+        if (!isNew) refuseOffset(c, id, BookingChange::Edit);
+      });
 }
 
-bool BookingIsOffset(DataModule& dm, qlonglong bookingId) {
-  return dm.connection()
-             ->scalar(QStringLiteral("select count(*) from baseinfo where flag=29 and main_tree=") +
-                      QString::number(bookingId))
-             .toLongLong() > 0;
+QString OffsetBookingRefusal(db::Connection& c, qlonglong id, BookingChange change) {
+  const QString what = change == BookingChange::Edit ? QStringLiteral("修改") : QStringLiteral("删除");
+  const QString row = QString::number(id);
+  if (c.scalar(QStringLiteral("select main_tree from baseinfo where flag=29 and id=") + row).toLongLong() > 0)
+    return QStringLiteral("该记录是订金对冲,不能") + what + QLatin1Char('!');
+  if (hasOffset(c, id))
+    return QStringLiteral("该订金已经对冲,不能") + what + QLatin1Char('!');
+  return QString();
 }
+
+bool MayChangeBooking(DataModule& dm, const db::Query& bookings, BookingChange change) {
+  if (!bookings.isOpen() || bookings.isEmpty() || bookings.state() == db::Query::State::Insert) return true;
+  const QString refusal = OffsetBookingRefusal(*dm.connection(), bookings.asInt(QStringLiteral("id")), change);
+  if (refusal.isEmpty()) return true;
+  ui::info(refusal);
+  return false;
+}
+
+bool DeleteBookingRow(DataModule& dm, db::Query& bookings, const QString& label, const QString& auditText) {
+  if (!bookings.isOpen() || bookings.isEmpty()) return false;
+  if (!ui::askDestructive(QStringLiteral("是否要删除该") + label)) return false;
+  const qlonglong id = bookings.asInt(QStringLiteral("id"));
+  db::Connection& c = *dm.connection();
+  try {
+    db::Transaction guard(c);
+    // An offset made while the question was open keeps the booking.
+    refuseOffset(c, id, BookingChange::Delete);
+    dm.DeleteWithLog(bookings, auditText, QString());
+    guard.commit();
+  } catch (const db::Error& e) {
+    dm.ReopenDataset(bookings);
+    ui::info(QStringLiteral("删除失败：") + e.message());
+    return false;
+  }
+  return true;
+}
+
+bool BookingIsOffset(DataModule& dm, qlonglong bookingId) { return hasOffset(*dm.connection(), bookingId); }
 
 bool OffsetDeposit(DataModule& dm, db::Query& bookings) {
   const AppState& st = dm.appState();
@@ -157,6 +208,12 @@ bool OffsetDeposit(DataModule& dm, db::Query& bookings) {
   auto text = [&bookings](const char* field) { return db::quote(bookings.asString(QLatin1String(field))); };
   const bool home = st.Product == ProductKind::Home;
   const bool stored = storeBooking(dm, QStringLiteral("订金对冲"), [&](int id, const QString& number) {
+    // Decided on the booking as stored: offset once, at the amount the list shows.
+    db::Connection& c = *dm.connection();
+    if (hasOffset(c, bookingId)) throw db::Error(QStringLiteral("该订金已经对冲,不能重复对冲!"), QString());
+    const QVariant stored =
+        c.scalar(QStringLiteral("select expand12 from baseinfo where flag=29 and id=") + QString::number(bookingId));
+    if (stored.isNull() || Money::fromVariant(stored) != amount) throw db::RowChanged();
     QStringList values = {QString::number(id),
                           QString::number(kBookingFlag),
                           (-amount).toPlainText(),

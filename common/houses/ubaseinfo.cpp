@@ -319,6 +319,7 @@ bool MayDeleteBaseinfo(DataModule& dm, const RecordKind& kind, db::Query& ds) {
   if (!ds.isOpen() || ds.isEmpty()) return true;  // the controller does nothing then
   if ((kind.code == BaseinfoCode::OtherIncome || kind.code == BaseinfoCode::Expense) && !dm.CheckReviewLock(ds))
     return false;
+  if (kind.code == BaseinfoCode::Booking && !MayChangeBooking(dm, ds, BookingChange::Delete)) return false;
   if (kind.code == BaseinfoCode::Operator && ds.asString(QStringLiteral("code")) == QLatin1String("system")) {
     ui::info(QStringLiteral("system操作员不能删除,只能修改密码!"));
     return false;

@@ -66,7 +66,8 @@ bool SaveBaseinfo(DataModule& dm, const RecordKind& kind, db::Query& dataset, co
 bool CheckBuildingNumber(const QString& number);
 
 // The checks before the record controller's delete: the data right, the review lock of approved
-// income and expense rows, and the operator "system", which is never deleted.
+// income and expense rows, an offset booking and its offset row, and the operator "system",
+// which is never deleted.
 bool MayDeleteBaseinfo(DataModule& dm, const RecordKind& kind, db::Query& dataset);
 // The audit text of a delete: the kind's column of the current row, or empty.
 QString DeleteAuditText(const RecordKind& kind, const db::Query& dataset);

@@ -105,7 +105,7 @@ MeterResult ComputeMeters(const std::array<MeterReading, 4>& meters, const QStri
 CheckoutPolicy CheckoutPolicy::forProduct(ProductKind product) {
   CheckoutPolicy p;
   if (product == ProductKind::Home) {
-    p.clearHouseBalance = false;
+    p.clearHouseMark = false;
     p.feesFromHouse = true;
     p.depositsOneColumn = true;
     p.parkingSpaces = true;
@@ -398,8 +398,9 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     // The stay ends; stays that ended earlier keep their own dates.
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
               QStringLiteral(" where istrue=true and fw_id=") + houseId);
-    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,") +
-              (policy.clearHouseBalance ? QStringLiteral("yskye=0,tp='',") : QString()) + QStringLiteral("expand9=") +
+    // The refund settled the house's balance: it leaves the house with the tenant.
+    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0,") +
+              (policy.clearHouseMark ? QStringLiteral("tp='',") : QString()) + QStringLiteral("expand9=") +
               db::quote(checkoutDateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + houseId);
     // The household leaves unless the tenant still lives in another house.

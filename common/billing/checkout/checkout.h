@@ -19,10 +19,11 @@ class Query;
 namespace checkout {
 
 // Where a product's check-out differs in whole steps. The default is lodgedesk's; lodgehome
-// keeps the house's balance and mark, takes the TV, other and custom fees from the house, sums
-// the stay's mid-stay deposits from the one column yj and releases the stay's parking spaces.
+// keeps the house's mark, takes the TV, other and custom fees from the house, sums the stay's
+// mid-stay deposits from the one column yj and releases the stay's parking spaces. Both clear
+// the house's balance: the refund settled it.
 struct CheckoutPolicy {
-  bool clearHouseBalance = true;
+  bool clearHouseMark = true;
   bool feesFromHouse = false;
   bool depositsOneColumn = false;
   bool parkingSpaces = false;
@@ -144,8 +145,9 @@ struct Result {
 // The save of the check-out record: refused without the data right or with a bill of the house
 // read but not paid; otherwise the record, the audit row, the closed stay, the vacant house, its
 // closed bills and the released clients are written together or not at all.
-// Only the current stay ends (earlier stays keep their dates); by the policy the stay's parking
-// spaces are released and the house keeps its balance and mark.
+// Only the current stay ends (earlier stays keep their dates); the house's balance, which the
+// refund settled, is cleared; by the policy the stay's parking spaces are released and the house
+// keeps its mark.
 Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& policy = CheckoutPolicy());
 
 // An audit row of the current function with this action word.

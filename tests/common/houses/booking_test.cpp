@@ -1,4 +1,7 @@
 #include "baseinfo_fixture.h"
+#include "houses_fixture.h"
+#include "support/test_data.h"
+#include "common/houses/baseinfo_commands.h"
 #include "common/houses/u_df.h"
 #include "common/houses/ubaseinfo.h"
 
@@ -213,6 +216,176 @@ TEST_F(Bookings, OffsetNeedsTheRightAndAYes) {
   EXPECT_FALSE(OffsetDeposit(dm, df));
   EXPECT_EQ(dialogs.lastMessage(), kNoDataRightMessage);
   EXPECT_EQ(bookings(), 1);
+}
+
+// Bookings and offset rows as "name:amount", in the order they were taken.
+QStringList bookingAmounts(db::Connection& c) {
+  QStringList out;
+  db::Query q(&c);
+  q.open("select name, expand12 from baseinfo where flag=29 order by id");
+  for (q.first(); !q.eof(); q.next()) out << q.asString("name") + ":" + db::displayText(q.value("expand12"));
+  return out;
+}
+
+const char* productName(ProductKind p) { return p == ProductKind::Home ? "lodgehome" : "lodgedesk"; }
+
+// The deposit of an offset booking was taken and given back: the editor keeps the booking and its
+// offset row as they are, while a booking not offset stays open to correction and deletion.
+TEST_F(Bookings, EditorKeepsAnOffsetBookingAndItsOffsetRow) {
+  enum Row { Offset, OffsetRow, NotOffset };
+  const QString bookingOffset = QStringLiteral("该订金已经对冲,不能");
+  const QString offsetRow = QStringLiteral("该记录是订金对冲,不能");
+  const QStringList kept = {"张三:500", "李四:300", "张三:-500"};
+  struct Case {
+    const char* what;
+    Row row;
+    const char* amount;  // the corrected amount; nullptr deletes the row
+    QString refusal;
+    QStringList after;
+  };
+  const Case cases[] = {
+      {"offset booking corrected up", Offset, "800", bookingOffset + "修改!", kept},
+      {"offset booking corrected down", Offset, "200", bookingOffset + "修改!", kept},
+      {"offset row corrected", OffsetRow, "-300", offsetRow + "修改!", kept},
+      {"offset booking deleted", Offset, nullptr, bookingOffset + "删除!", kept},
+      {"offset row deleted", OffsetRow, nullptr, offsetRow + "删除!", kept},
+      {"booking not offset corrected", NotOffset, "350", QString(), {"张三:500", "李四:350", "张三:-500"}},
+      {"booking not offset deleted", NotOffset, nullptr, QString(), {"张三:500", "张三:-500"}},
+  };
+  RecordingForm form;
+  BaseinfoCommands commands(dm, form);
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(productName(product)) + ": " + c.what);
+      exec("delete from baseinfo where flag=29");
+      exec("delete from log1");
+      dm.state.Product = product;
+      const RecordKind& kind = *BaseinfoKindOf(BaseinfoCode::Booking, product);
+      ASSERT_TRUE(SaveBooking(dm, entry("张三", "138", "500")));
+      ASSERT_TRUE(SaveBooking(dm, entry("李四", "139", "300")));
+      db::Query& df = dm.cdsDf;
+      df.open("select * from baseinfo where flag=29 order by id");
+      ASSERT_TRUE(df.locate("name", "张三"));
+      dialogs.answerYes();
+      ASSERT_TRUE(OffsetDeposit(dm, df));
+      const char* rows[] = {"name='张三' and expand12>0", "expand12<0", "name='李四'"};
+      ASSERT_TRUE(df.locate("id", scalar(QStringLiteral("select id from baseinfo where flag=29 and ") +
+                                         QString::fromUtf8(rows[c.row]))));
+      dialogs.clear();
+      const bool refused = !c.refusal.isEmpty();
+      if (c.amount) {
+        // The editor's edit command refuses at once; a save of an edit begun before is refused
+        // inside its transaction and leaves the row in editing.
+        EXPECT_EQ(commands.Edit(kind, df), !refused);
+        if (refused) df.edit();
+        df.setValue("expand12", QString::fromLatin1(c.amount));
+        EXPECT_EQ(commands.Save(kind, df), !refused);
+        if (refused) {
+          EXPECT_EQ(dialogs.messages(), (QStringList{c.refusal, QStringLiteral("保存失败：") + c.refusal}));
+          EXPECT_EQ(df.state(), db::Query::State::Edit);
+          commands.Cancel(df);
+        }
+      } else {
+        if (!refused) dialogs.answerYes();
+        commands.Delete(kind, df);
+        EXPECT_EQ(dialogs.messages(), refused ? QStringList{c.refusal} : QStringList());
+      }
+      if (!refused) EXPECT_TRUE(dialogs.messages().isEmpty());
+      EXPECT_EQ(bookingAmounts(conn()), c.after);
+      EXPECT_EQ(count("select count(*) from log1"), refused ? 0 : 1);
+    }
+  }
+}
+
+// Two operators on one file: each decides on the booking as it is stored when its command runs.
+class BookingOperators : public ::testing::Test {
+ protected:
+  BookingOperators() {
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+    file.setup().execute("insert into baseinfo(id, flag, code, expand30, expand10) values(101, 4, 'A#101', '东区', 0)");
+    for (auto [dm, name] : {std::pair{&a, "王五"}, std::pair{&b, "赵六"}}) {
+      dm->AttachConnection(file.connect());
+      dm->state.OperatorName = QString::fromUtf8(name);
+      dm->state.CurrentFunctionTitle = QStringLiteral("订房登记");
+      dm->state.RightDataOperation = true;
+    }
+  }
+  ~BookingOperators() override { Clock::reset(); }
+
+  // The operator's booking page listing every booking, on 张三's booking of 500.
+  void listBookings(TDM& dm, db::Query& list) {
+    list.setConnection(dm.connection());
+    list.open("select * from baseinfo where flag=29 order by id");
+    ASSERT_TRUE(list.locate("name", "张三"));
+  }
+  bool save(TDM& dm, db::Query& list, const char* amount) {
+    const RecordKind& kind = *BaseinfoKindOf(BaseinfoCode::Booking, dm.state.Product);
+    if (list.state() != db::Query::State::Edit) list.edit();
+    list.setValue("expand12", QString::fromLatin1(amount));
+    return SaveBaseinfo(dm, kind, list, [](int, const QString&, const QString&) { return false; });
+  }
+  bool offset(TDM& dm, db::Query& list) {
+    dialogs.answerYes();
+    return OffsetDeposit(dm, list);
+  }
+
+  testsupport::TempInstall install;
+  ui::ScriptedDialogs dialogs;
+  testdata::SharedFile file;
+  TDM a, b;
+};
+
+TEST_F(BookingOperators, AnOffsetAndACorrectionOfTheSameBookingDoNotCross) {
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    SCOPED_TRACE(productName(product));
+    auto fresh = [&] {
+      file.setup().execute("delete from baseinfo where flag=29");
+      a.state.Product = b.state.Product = product;
+      dialogs.clear();
+      BookingEntry e{QStringLiteral("张三"), QStringLiteral("138"), QStringLiteral("500"), QDate(2024, 3, 15),
+                     QString(), QStringLiteral("101"), QStringLiteral("A#101"), QStringLiteral("东区")};
+      ASSERT_TRUE(SaveBooking(a, e));
+    };
+    {
+      SCOPED_TRACE("A began correcting the booking before B offset it");
+      fresh();
+      db::Query mine, theirs;
+      listBookings(a, mine);
+      mine.edit();
+      listBookings(b, theirs);
+      ASSERT_TRUE(offset(b, theirs));
+      EXPECT_FALSE(save(a, mine, "800"));
+      EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("保存失败：该订金已经对冲,不能修改!"));
+      EXPECT_EQ(bookingAmounts(file.setup()), (QStringList{"张三:500", "张三:-500"}));
+    }
+    {
+      SCOPED_TRACE("A asked to delete the booking before B offset it");
+      fresh();
+      db::Query mine, theirs;
+      listBookings(a, mine);
+      listBookings(b, theirs);
+      ASSERT_TRUE(offset(b, theirs));
+      dialogs.answerYes();
+      EXPECT_FALSE(DeleteBookingRow(a, mine, QStringLiteral("订房"), QStringLiteral("A#101")));
+      EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("删除失败：该订金已经对冲,不能删除!"));
+      EXPECT_EQ(bookingAmounts(file.setup()), (QStringList{"张三:500", "张三:-500"}));
+    }
+    {
+      SCOPED_TRACE("B listed 500, A corrected it to 800, then B offset");
+      fresh();
+      db::Query mine, theirs;
+      listBookings(b, theirs);
+      listBookings(a, mine);
+      ASSERT_TRUE(save(a, mine, "800"));
+      EXPECT_FALSE(offset(b, theirs));
+      EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("订金对冲失败：") + db::kRowChangedMessage);
+      EXPECT_EQ(bookingAmounts(file.setup()), QStringList{"张三:800"});
+      // Refreshed, B offsets the 800.
+      listBookings(b, theirs);
+      ASSERT_TRUE(offset(b, theirs));
+      EXPECT_EQ(bookingAmounts(file.setup()), (QStringList{"张三:800", "张三:-800"}));
+    }
+  }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(HomeTenancy, CheckinRefusedWhenAnotherOperatorLetTheHouseOrASpace) {
   EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(HomeTenancy, CheckoutEndsOnlyTheStayReleasesParkingAndKeepsTheBalance) {
+TEST_F(HomeTenancy, CheckoutEndsOnlyTheStayReleasesParkingAndClearsTheBalanceItSettled) {
   checkIn();
   // A mid-stay deposit of this stay counts; the earlier stay's refunded one does not.
   testdata::addExtraFee(other(), 7, QStringLiteral("1#101"),
@@ -193,7 +193,9 @@ TEST_F(HomeTenancy, CheckoutEndsOnlyTheStayReleasesParkingAndKeepsTheBalance) {
   EXPECT_EQ(count("select count(*) from client_into where istrue=true"), 0);
   EXPECT_EQ(text("select tfdate from client_into where id=90"), QString("2024-04-30"));
   EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("False"));
-  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("100"));
+  // The refund took the 100 owed; the vacant house owes nothing. Its mark stays.
+  EXPECT_EQ(text("select yskye from tf where id=" + out.asString("id")), QString("100"));
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("0"));
   EXPECT_EQ(text("select tp from baseinfo where id=7"), QString("X"));
   EXPECT_EQ(count("select count(*) from fw_cw where expand10=true"), 1);
   EXPECT_EQ(text("select cw_id+cw_id1 from baseinfo where id=7"), QString("0"));

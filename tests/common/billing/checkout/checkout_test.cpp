@@ -140,7 +140,7 @@ class Checkout : public BillingDm {
   qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
 
   // Opens the record as the check-out window does after the reading dialog.
-  void start() {
+  void start(const checkout::CheckoutPolicy& policy = {}) {
     const checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
     ASSERT_TRUE(p.ok) << p.message.toStdString();
     std::array<QString, 4> finals = {"10", "120", "1100", "0"};
@@ -150,7 +150,7 @@ class Checkout : public BillingDm {
     ASSERT_TRUE(r.ok);
     checkout::StoreReadings(dm.state, p, finals, r);
     QString message;
-    ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
+    ASSERT_TRUE(checkout::StartCheckout(dm, record, &message, policy)) << message.toStdString();
   }
 
   // The house, stay, clients, bills and documents are as before the check-out.
@@ -366,6 +366,33 @@ TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
   // One audit row for the check-out, naming it.
   EXPECT_EQ(count(u("select count(*) from log1 where dz='退房处理' and fw_code='1#101'").toUtf8().constData()), 1);
   EXPECT_EQ(count("select count(*) from log1"), 1);
+}
+
+// The refund takes what the tenant still owed (the house's balance of 50) off the deposits, so
+// the balance leaves the house with him in both programs; lodgehome keeps the house's mark.
+TEST_F(Checkout, TheBalanceTheRefundSettledLeavesTheHouse) {
+  const struct {
+    ProductKind product;
+    const char* mark;
+  } cases[] = {{ProductKind::Desk, ""}, {ProductKind::Home, "欠"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+    conn().execute("delete from tf");
+    update(conn(), "client_into", 31, "istrue", true);
+    testdata::updateRow(conn(), "baseinfo", 7, {{"expand10", true}, {"yskye", 50}, {"tp", u("欠")}});
+    dm.state.Product = c.product;
+    const auto policy = checkout::CheckoutPolicy::forProduct(c.product);
+    start(policy);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(record.asMoney("yskye"), yuan(50));
+    const Money refund = record.asMoney("tfje");
+    const Result r = checkout::FinishCheckout(dm, record, policy);
+    ASSERT_EQ(r.status, Result::Status::Posted) << r.message.toStdString();
+    EXPECT_EQ(one("select yskye from tf"), "50");
+    EXPECT_EQ(one("select tfje from tf"), refund.toPlainText());
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+    EXPECT_EQ(one("select tp from baseinfo where id=7"), u(c.mark));
+  }
 }
 
 TEST_F(Checkout, KeepsTheClientsOfATenantStillLivingElsewhere) {
