@@ -18,9 +18,9 @@ struct Exact {
   }
 };
 
-// The first period's share of a monthly amount: n - 1 whole months plus a / L of a month.
-Exact periodShare(Money monthly, int months, int chargedDays, int monthLength) {
-  return {monthly.fen() * ((static_cast<std::int64_t>(months) - 1) * monthLength + chargedDays)};
+// The first period's share of a monthly amount: its whole months plus a / L of a month.
+Exact periodShare(Money monthly, int wholeMonths, int chargedDays, int monthLength) {
+  return {monthly.fen() * (static_cast<std::int64_t>(wholeMonths) * monthLength + chargedDays)};
 }
 
 // Settlement day of the start month: "0" is its last day, and a day beyond the month's
@@ -73,7 +73,10 @@ CheckinCharges ComputeCheckinCharges(const CheckinContract& c, const HouseFeeBas
   else
     charged = monthLength - startDay + 1 + settleDay;
 
-  if (months > 0) firstRent = periodShare(c.rent, months, charged, monthLength);
+  // The part month up to the settlement day and n - 1 whole months; with "00" the period runs to
+  // the end of the month n months on, so the rest of the start month is followed by n whole months.
+  const int wholeMonths = SettleDayIsMonthReachedEnd(c.settleDay) ? months : months - 1;
+  if (months > 0) firstRent = periodShare(c.rent, wholeMonths, charged, monthLength);
 
   const bool toYuan = settings.roundToYuan;
   Exact sum = Exact::whole(c.deposits, monthLength);
@@ -84,7 +87,7 @@ CheckinCharges ComputeCheckinCharges(const CheckinContract& c, const HouseFeeBas
   } else {
     auto fee = [&](Money base) {
       if (daily) return Exact::whole(base, monthLength);
-      if (months > 0) return periodShare(base, months, charged, monthLength);
+      if (months > 0) return periodShare(base, wholeMonths, charged, monthLength);
       return Exact();
     };
     // A daily rent is no monthly rent: the steps' monthly rents do not replace it.

@@ -39,8 +39,7 @@ SettleDay parseSettleDay(const QString& raw) {
   if (!ok || s.number < 0)
     throw InputError(QStringLiteral("结算日\"%1\"不正确，请输入0到31的整数!").arg(raw));
   s.monthEnd = s.text == QLatin1String("0");
-  // "00" (and any other spelling of zero) is the last day of the month reached.
-  s.lastOfTarget = !s.monthEnd && s.number == 0;
+  s.lastOfTarget = SettleDayIsMonthReachedEnd(s.text);
   return s;
 }
 
@@ -89,6 +88,13 @@ void requireDate(const QDate& base) {
 
 QString DailyPaymentType() { return QStringLiteral("按天交租"); }
 
+bool SettleDayIsMonthReachedEnd(const QString& settleDay) {
+  // "00" (and any other spelling of zero) is the last day of the month reached.
+  const QString t = settleDay.trimmed();
+  bool ok = false;
+  return t != QLatin1String("0") && t.toInt(&ok) == 0 && ok;
+}
+
 int PaymentTypeMonths(const QString& paymentType) {
   for (const auto& row : kTypes)
     if (paymentType == QString::fromUtf8(row.text)) return row.months;
@@ -121,11 +127,14 @@ QString NextRentDueDate(const QString& paymentType, const QString& settleDay, co
 
   QString result;
   if (s.monthEnd) {
-    result = composeMonthEnd(target);
-    if (monthly && isLastDayOfMonth(base)) result = monthEndAfter(result);
+    // From a month's last day that month is paid already: its n months run to the end of the
+    // n-th month on, for every type.
+    result = isLastDayOfMonth(base) ? composeMonthEnd(stepMonths(base, n)) : composeMonthEnd(target);
   } else if (monthly && base.day() >= day.toInt()) {
-    // The clamped day of the target month is carried into the month after the base.
-    result = compose(stepMonths(base, 1), day);
+    // A base on or after the settlement day of its month reaches that day of the next month,
+    // cut to the next month's own length (from 28 February, day 31 is 31 March).
+    const YearMonth next = stepMonths(base, 1);
+    result = compose(next, clampedDay(s, next));
   } else {
     result = compose(target, day);
   }
@@ -137,10 +146,6 @@ QString FirstPeriodDueDate(const QString& paymentType, const QString& settleDay,
   if (n >= 1) {
     requireDate(start);
     const SettleDay s = parseSettleDay(settleDay);
-    // "0" from the month's last day: the charges take the settlement day as the month's length, so
-    // the start day is the settlement day and the first month is charged whole, then n-1 more:
-    // paid until the end of the n-th month after the start month, as "31" is.
-    if (s.monthEnd && isLastDayOfMonth(start)) return composeMonthEnd(stepMonths(start, n));
     // The settlement day of the start month as the charges take it: cut to the month's length.
     if (n >= 2 && !s.monthEnd && start.day() < std::min(s.number, start.daysInMonth())) {
       const YearMonth target = stepMonths(start, n - 1);

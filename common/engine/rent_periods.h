@@ -39,14 +39,19 @@ QStringList PaymentTypeTexts();
 // lodgehome's seven, in the order of its check-in's list.
 QStringList HomePaymentTypeTexts();
 
+// True for settlement day "00" (a zero written otherwise than "0"): the last day of the month
+// reached, which is not the rule of "0".
+bool SettleDayIsMonthReachedEnd(const QString& settleDay);
+
 // Paid-until date a check-in or a bill starts from; empty for "按天交租" and unknown texts.
+// Settlement day "0" reaches the end of the (n-1)-th month after the base's, or from a month's
+// last day (that month is paid) the end of the n-th. "月交租" from before its settlement day
+// reaches that day of the same month, else that day of the next month (cut to its length).
 QString NextRentDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);
 // Paid-until date of a tenancy's first period, as its first-period charges count it: a cycle of
 // several months that starts before its settlement day is charged the part month up to that day
 // and n-1 whole months, so it is paid until the settlement day n-1 months after the start month.
-// Settlement day "0" from the last day of a month is charged a whole first month and n-1 more, so
-// it is paid until the end of the n-th month on (as "31" from that day). Otherwise (a later start
-// day, "0" from another day, "月交租") as NextRentDueDate.
+// Otherwise (a later start day, "0", "00", "月交租") as NextRentDueDate.
 QString FirstPeriodDueDate(const QString& paymentType, const QString& settleDay, const QDate& start);
 // lodgehome's paid-until date one period on from a base date, by its own rent engine: for every
 // settlement day but "0" the base plus the type's months at the settlement day (the month's last

@@ -17,10 +17,6 @@ QString PrevPeriodMonth(const QString& month, const QString& cycle, bool readMet
   return rent::PrevPeriodMonth(month, IsMonthlyCycle(cycle) ? cycle : QStringLiteral("月交租"), readMetersMonthly);
 }
 
-QString NextRentDueDate(const QString& cycle, const QString& settleDay, const QDate& start, const QString& unchanged) {
-  return IsMonthlyCycle(cycle) ? rent::NextRentDueDate(cycle, settleDay, start) : unchanged;
-}
-
 QString NextBillDueDate(const QString& cycle, const QString& settleDay, const QDate& readingDate,
                         const QString& unchanged) {
   return IsMonthlyCycle(cycle) ? rent::NextBillDueDate(cycle, settleDay, readingDate) : unchanged;

@@ -22,12 +22,6 @@ bool IsMonthlyCycle(const QString& cycle);
 // whole period of a monthly cycle; texts that are no cycle of lodgehome step one month.
 QString PrevPeriodMonth(const QString& month, const QString& cycle, bool readMetersMonthly);
 
-// Paid-up-to date one period on from a base date ("yyyy-mm-d"), by the shared rule: a monthly
-// tenancy that starts before its settlement day is paid up to that day of the same month. A new
-// tenancy's first period takes rent::FirstPeriodDueDate. For "按天交租" and texts that are no
-// cycle, `unchanged` comes back.
-QString NextRentDueDate(const QString& cycle, const QString& settleDay, const QDate& start,
-                        const QString& unchanged = QString());
 // Paid-up-to date after a bill read on readingDate; `unchanged` for the other cycles.
 QString NextBillDueDate(const QString& cycle, const QString& settleDay, const QDate& readingDate,
                         const QString& unchanged = QString());

@@ -1,6 +1,7 @@
 #include "common/billing/checkin/checkin.h"
 
 #include "common/billing/bills/money_text.h"
+#include "common/billing/checkout/checkout.h"
 #include "common/engine/app_state.h"
 #include "common/engine/charges_checkin.h"
 #include "common/engine/dm_api.h"
@@ -482,6 +483,11 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
       }
       // What is owed on the tenancy is owed on the house.
       if (policy.correctionMovesBalance) carryBalanceChange(c, row);
+      // Another client picked for the stay keeps the deposits paid under the former name.
+      checkout::RefileStayExtraFees(
+          c, houseCode, row.asString(QStringLiteral("hth")),
+          db::displayText(c.scalar(QStringLiteral("select zkhname from client_into where id=") + rowKey(row, "id"))),
+          row.asString(QStringLiteral("zkhname")));
     }
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));

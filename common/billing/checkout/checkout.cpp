@@ -205,25 +205,53 @@ void StoreReadings(AppState& state, const Proposal& p, const std::array<QString,
   state.CheckoutBalance = p.balance;
 }
 
-QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
-                              const QString& contract, bool oneColumn) {
-  QString where =
-      (oneColumn ? QStringLiteral("iif(isnull(yj),0,yj)<>0")
-                 : QStringLiteral("iif(isnull(yj),0,yj)+iif(isnull(yj1),0,yj1)+iif(isnull(yj2),0,yj2)+"
-                                  "iif(isnull(yj3),0,yj3)<>0")) +
-      QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and khname=") + db::quote(tenant);
-  // A row filed under another contract belongs to another stay.
-  if (!contract.trimmed().isEmpty())
-    where += QStringLiteral(" and iif(isnull(hth),'',hth) in ('',") + db::quote(contract) + QLatin1Char(')');
-  // The same tenant's earlier stay in this house was settled by its own check-out, the rows of its
-  // last day included.
+namespace {
+
+QString depositRows(bool oneColumn) {
+  return oneColumn ? QStringLiteral("iif(isnull(yj),0,yj)<>0")
+                   : QStringLiteral("iif(isnull(yj),0,yj)+iif(isnull(yj1),0,yj1)+iif(isnull(yj2),0,yj2)+"
+                                    "iif(isnull(yj3),0,yj3)<>0");
+}
+
+// " and expand9>=#the day after#" the house's last check-out that `who` (a condition on tf) picks,
+// whose rows up to that day that check-out refunded; "" when there is none.
+QString afterLastCheckout(db::Connection& c, const QString& houseCode, const QString& who) {
   db::Query lastOut(&c);
   lastOut.open(QStringLiteral("select max(tfdate) as d from tf where fw_code=") + db::quote(houseCode) +
-               QStringLiteral(" and lxr=") + db::quote(tenant));
+               QStringLiteral(" and ") + who);
   const QDate settled = lastOut.isEmpty() ? QDate() : lastOut.asDate(s("d"));
-  if (settled.isValid())
-    where += QStringLiteral(" and expand9>=#") + checkoutDateText(settled.addDays(1)) + QLatin1Char('#');
-  return where;
+  return settled.isValid() ? QStringLiteral(" and expand9>=#") + checkoutDateText(settled.addDays(1)) + QLatin1Char('#')
+                           : QString();
+}
+
+// The stay's rows tied to it by its tenant's name alone: without a contract (or any row of the
+// name when the stay has none), dated after the tenant's own last check-out from the house.
+QString nameTiedRows(db::Connection& c, const QString& houseCode, const QString& tenant, const QString& contract) {
+  return (contract.trimmed().isEmpty() ? QString() : QStringLiteral("iif(isnull(hth),'',hth)='' and ")) +
+         QStringLiteral("khname=") + db::quote(tenant) +
+         afterLastCheckout(c, houseCode, QStringLiteral("lxr=") + db::quote(tenant));
+}
+
+}  // namespace
+
+QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
+                              const QString& contract, bool oneColumn) {
+  QString stay = nameTiedRows(c, houseCode, tenant, contract);
+  // A row filed under the stay's contract is the stay's, whoever paid it and whatever the day,
+  // unless an earlier stay of the same contract number was checked out after it.
+  if (!contract.trimmed().isEmpty())
+    stay = QStringLiteral("((hth=") + db::quote(contract) +
+           afterLastCheckout(c, houseCode, QStringLiteral("hth=") + db::quote(contract)) + QStringLiteral(") or (") +
+           stay + QStringLiteral("))");
+  return depositRows(oneColumn) + QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and ") + stay;
+}
+
+void RefileStayExtraFees(db::Connection& c, const QString& houseCode, const QString& contract,
+                         const QString& formerTenant, const QString& tenant) {
+  if (formerTenant == tenant) return;
+  c.execute(QStringLiteral("update bfy set khname=") + db::quote(tenant) + QStringLiteral(" where ") +
+            depositRows(false) + QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and ") +
+            nameTiedRows(c, houseCode, formerTenant, contract));
 }
 
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn) {

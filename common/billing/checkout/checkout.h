@@ -113,17 +113,23 @@ void StoreReadings(AppState& state, const Proposal& p, const std::array<QString,
                    const MeterResult& r);
 
 // The extra-fee rows whose deposits a check-out refunds, in both programs (after "where"): the
-// rows of the house code and the tenant's name (bfy.code, bfy.khname = the record's fw_code and
-// lxr) that carry a deposit, paid whenever in the stay, before the contract's first day too. The
-// rows of another tenant (a predecessor who left the day this stay began) are his, not this
-// tenant's; so are a row filed under another contract (lodgedesk writes the stay's hth into bfy)
-// and the rows dated up to this tenant's own last check-out from the house (tf by fw_code and lxr),
-// which that check-out refunded. oneColumn (lodgehome): a deposit is the column yj; otherwise any
-// of yj..yj3.
+// rows of the house code (bfy.code = the record's fw_code) that carry a deposit and belong to the
+// stay, paid whenever in it, before the contract's first day too. A row filed under the stay's
+// contract (bfy.hth) is the stay's whatever its name and day, but for the rows up to an earlier
+// check-out of the same contract number from the house. A row without a contract is tied by the
+// tenant's name (bfy.khname = lxr): not a predecessor's who left the day this stay began, nor one
+// dated up to this tenant's own last check-out from the house (tf by fw_code and lxr), which that
+// check-out refunded. A row filed under another contract is another stay's. oneColumn
+// (lodgehome): a deposit is the column yj; otherwise any of yj..yj3.
 QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
                               const QString& contract, bool oneColumn);
 // The same for a check-out record (its fw_code, lxr and hth).
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn);
+// A stay's tenant is renamed (a change of tenant, a check-in correction that picks another
+// client): its deposit rows tied to it by the former name alone go under the new name, so that its
+// check-out still refunds them. Rows filed under the contract follow the stay as they are.
+void RefileStayExtraFees(db::Connection& c, const QString& houseCode, const QString& contract,
+                         const QString& formerTenant, const QString& tenant);
 // The sums of those rows' deposits yj, yj1, yj2, yj3 (the house, door-card, device and other
 // deposit); with oneColumn only yj is summed and the other three are 0.
 std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,

@@ -255,11 +255,15 @@ Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, 
     client.setValue(s("zdb"), houseCode);
     client.setValue(s("js_man"), houseCode);
     if (db::isNumber(houseId.trimmed())) client.setValue(s("expand8"), houseId.trimmed().toLongLong());
+    db::Query stay(&c);
+    stay.open(QStringLiteral("select zkhname,hth from client_into where istrue=true and fw_code=") + db::quote(houseCode));
     c.execute(QStringLiteral("update client_into set lxdh=") + db::quote(client.asString(s("expand4"))) +
               QStringLiteral(",sfzh=") + db::quote(client.asString(s("expand2"))) + QStringLiteral(",kh_id=") + id +
               QStringLiteral(",zkhname=") + db::quote(name) + QStringLiteral(" where istrue=true and fw_code=") +
               db::quote(houseCode));
     if (c.changes() == 0) throw Refused{houseCode + QStringLiteral("房号还没出租，不能更换租户！")};
+    // The stay keeps the deposits its former tenant paid with extra fees.
+    checkout::RefileStayExtraFees(c, houseCode, stay.asString(s("hth")), stay.asString(s("zkhname")), name);
     dm.PostWithLog(client, houseCode, name);
     transaction.commit();
     st.CurClientId = id;

@@ -26,7 +26,7 @@ const QStringList& ItemColumns(ProductKind product) {
 }
 
 Policy Policy::forProduct(ProductKind product) {
-  if (product == ProductKind::Home) return {false, false, false};
+  if (product == ProductKind::Home) return {false, false};
   return {};
 }
 
@@ -68,8 +68,9 @@ void FillHouse(DataModule& dm, db::Query& row) {
   tenancy.open(QStringLiteral("select zkhname,hth from client_into where istrue=true and fw_code=") +
                db::quote(s.CurHouseCode));
   row.setValue(QStringLiteral("khname"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("zkhname")));
-  if (Policy::forProduct(s.Product).contract)
-    row.setValue(QStringLiteral("hth"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("hth")));
+  // The stay's contract ties the fee to the stay (lodgehome neither shows nor prints it): its
+  // deposits go back with that stay's check-out, whatever its tenant's name by then.
+  row.setValue(QStringLiteral("hth"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("hth")));
 }
 
 SaveResult Save(DataModule& dm, db::Query& row) {

@@ -26,11 +26,10 @@ inline constexpr int kDocKind = 6;  // "Bfd"
 // TV, other, six custom fees and the late fee.
 const QStringList& ItemColumns(ProductKind product = ProductKind::Desk);
 
-// Where the programs differ: lodgehome keeps no document number and no contract on a fee (its
-// id is the number the ledger shows) and deletes a fee without an audit row.
+// Where the programs differ: lodgehome keeps no document number on a fee (its id is the number
+// the ledger shows) and deletes a fee without an audit row.
 struct Policy {
   bool numbered = true;     // dj_h from the document numbers
-  bool contract = true;     // hth of the house's tenancy
   bool auditDelete = true;  // "删除" in log1
   static Policy forProduct(ProductKind product);
 };
@@ -48,7 +47,7 @@ void ReceivedChanged(db::Query& row);
 void StartEntry(DataModule& dm, db::Query& row, const QDateTime& when);
 // Fills the row being entered with the handed-over house (CurHouseId, CurHouseCode,
 // CurHouseBranch, CurHouseBalance), proposes the balance as the amount received, and takes the
-// client (and in lodgedesk the contract) of the house's current check-in.
+// client and the contract of the house's current check-in.
 void FillHouse(DataModule& dm, db::Query& row);
 
 struct SaveResult {

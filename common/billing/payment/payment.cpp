@@ -221,7 +221,6 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan) {
 }
 
 int TypeChangeMonths(const QString& cycle, bool home) {
-  if (home && cycle == QStringLiteral("四月交租")) return 0;
   return home ? HomeCycleMonths(cycle) : rent::PaymentTypeMonths(cycle);
 }
 
@@ -232,8 +231,9 @@ void ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
   if (cycle == rent::DailyPaymentType()) {
     const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
     if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
-  } else if (home ? HomeCycleMonths(cycle) > 0 : rent::PaymentTypeMonths(cycle) > 0) {
-    if (const int months = TypeChangeMonths(cycle, home); months > 0) setMoney(row, QStringLiteral("fwzj"), monthly * months);
+  } else if (const int months = TypeChangeMonths(cycle, home); months > 0) {
+    // The rent of every period the paid-up-to date steps: its months at the renewal rent.
+    setMoney(row, QStringLiteral("fwzj"), monthly * months);
     // lodgehome's own rent rule steps a whole period for every settlement day but "0"; lodgedesk's
     // keeps the same-month rule of "月交租". The engine writes the day unpadded ("2013-12-5"): read
     // it with the engine's own reader.

@@ -79,8 +79,7 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 // months (the days of the rent period for "按天交租"; an unknown type keeps the rent), the
 // paid-up-to date from the reading date (lodgehome by its own rule, rent::HomeNextRentDueDate;
 // lodgedesk by rent::NextRentDueDate); then the total with every charge, as an edit gives it.
-// lodgehome (home) recomputes the rent for its five listed types only (月, 双月, 季度, 半年,
-// 年交租): a "四月交租" bill keeps its rent and still moves its paid-up-to date four months on.
+// Every type whose paid-up-to date steps is charged its months (lodgehome's "四月交租" four).
 void ChangePaymentType(db::Query& row, bool roundToYuan, bool home = false);
 // The months of the renewal rent a type change charges; 0 keeps the bill's rent.
 int TypeChangeMonths(const QString& cycle, bool home);

@@ -8,7 +8,9 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "common/billing/fees/batch_charge.h"
+#include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
+#include "common/billing/fees/extra_fee.h"
 #include "common/billing/readings/meter_reading.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
@@ -451,6 +453,39 @@ TEST_F(TwoOperators, AnOpenBillIsNotDeletedUnderALaterBillMadeMeanwhile) {
   payableBill(*b.connection(), 1000, {{"thismonth", "202406"}});
   EXPECT_EQ(bill::DeleteOpenBill(a, mine), u("该房号202406月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！"));
   EXPECT_EQ(count(QString("select count(*) from cb where id=%1").arg(may)), 1);
+}
+
+// A deposit taken with an extra fee while another operator renames the stay (a check-in
+// correction picking another client) still goes back with the stay, in both programs: the fee is
+// filed under the stay's contract, whatever name the entry window read.
+TEST_F(TwoOperators, ADepositTakenWhileTheStayIsRenamedStaysWithTheStay) {
+  const qlonglong other = testdata::addClient(data(), testdata::Client{u("李四"), "13900000000", "", "1#101", true});
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    SCOPED_TRACE(product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+    data().execute("delete from bfy");
+    data().execute("update client_into set kh_id=21,zkhname='" + u("张三") + "' where id=31");
+    a.state.Product = b.state.Product = product;
+    // Operator a opens the entry window on the house.
+    a.state.CurHouseId = "7";
+    a.state.CurHouseCode = "1#101";
+    a.state.CurHouseBalance = "0";
+    db::Query fee;
+    extrafee::StartEntry(a, fee, QDateTime(QDate(2024, 5, 18), QTime(0, 0)));
+    extrafee::FillHouse(a, fee);
+    fee.setValue("yj", 500);
+    extrafee::ItemChanged(fee);
+    // Operator b makes 李四 the stay's tenant meanwhile.
+    db::Query stay(b.connection());
+    stay.open("select * from client_into where id=31");
+    stay.edit();
+    stay.setValue("kh_id", other);
+    stay.setValue("zkhname", u("李四"));
+    const checkin::SaveResult corrected = checkin::SaveCorrection(b, stay, checkin::CheckinPolicy::forProduct(product));
+    ASSERT_TRUE(corrected.saved) << corrected.message.toStdString();
+    ASSERT_TRUE(extrafee::Save(a, fee).posted);
+    EXPECT_EQ(checkout::StayExtraFeeDeposits(data(), "1#101", u("李四"), "HT-31", product == ProductKind::Home)[0],
+              Money::fromYuan(500));
+  }
 }
 
 }  // namespace

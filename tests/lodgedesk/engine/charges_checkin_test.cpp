@@ -72,6 +72,12 @@ TEST(ComputeCheckinCharges, FirstPeriodRentDaysAndFees) {
       {"unknown payment type", contract("周交租", d(2024, 3, 5), "20", 10), fees(30), 3650, 16, 0, 0},
       // a settlement day beyond the start month's length is its last day: one month, not 30/28
       {"settlement day 30 from 1 February", contract("月交租", d(2023, 2, 1), "30", 1400), fees(28), 1400, 28, 28, 0},
+      // "00": paid until the end of the month n months on, so the rest of the start month and n
+      // whole months are charged
+      {"00 from a month's first day", contract("月交租", d(2023, 1, 1), "00", 3000), fees(31), 6000, 31, 62, 0},
+      {"00 from a month's last day", contract("月交租", d(2023, 1, 31), "00", 3000), fees(31), 3096.77, 1, 32, 0},
+      {"00 quarterly", contract("季度交租", d(2023, 1, 1), "00", 3000), fees(10), 12000, 31, 40, 0},
+      {"00 yearly", contract("年交租", d(2023, 1, 31), "00", 3000), fees(0), 36096.77, 1, 0, 0},
   };
   for (const auto& c : cases) {
     const CheckinCharges r = ComputeCheckinCharges(c.contract, c.fees, nullptr, kFen);

@@ -45,9 +45,9 @@ TEST(NextRentDueDate, MonthlyTypeReachesTheSettlementDayOfTheSameOrNextMonth) {
       {"月交租", "15", d(2024, 1, 20), "2024-02-15"},
       {"月交租", "15", d(2024, 1, 15), "2024-02-15"},
       {"月交租", "5", d(2024, 3, 1), "2024-03-5"},  // the day as the settlement text reads
-      // clamped to February, and the clamped day carried into March
+      // clamped to February; from February's last day the next month's own day 30
       {"月交租", "30", d(2024, 2, 10), "2024-02-29"},
-      {"月交租", "30", d(2024, 2, 29), "2024-03-29"},
+      {"月交租", "30", d(2024, 2, 29), "2024-03-30"},
       // settlement day 0: month end, and from a month's last day the end of the next month
       {"月交租", "0", d(2024, 1, 10), "2024-01-31"},
       {"月交租", "0", d(2024, 1, 31), "2024-02-29"},
@@ -61,7 +61,7 @@ TEST(NextRentDueDate, PeriodTypesReachNMonthsOn) {
   checkAll(NextRentDueDate, {
       {"季度交租", "0", d(2024, 1, 10), "2024-03-31"},
       {"季度交租", "5", d(2024, 1, 10), "2024-04-5"},
-      {"双月交租", "0", d(2024, 1, 31), "2024-02-29"},  // no month-end rule but for 月交租
+      {"双月交租", "0", d(2024, 1, 31), "2024-03-31"},  // January is paid: two months more
       {"七月交租", "31", d(2024, 7, 31), "2025-02-28"},
       {"十一月交租", "10", d(2024, 3, 1), "2025-02-10"},
       {"年交租", "10", d(2024, 2, 29), "2025-02-10"},
@@ -72,6 +72,56 @@ TEST(NextRentDueDate, PeriodTypesReachNMonthsOn) {
       {"周交租", "5", d(2024, 6, 1), ""},
   });
   EXPECT_EQ(DueDateFromText(NextRentDueDate(u("季度交租"), u("5"), d(2024, 1, 10))), d(2024, 4, 5));
+}
+
+// A base on a month's last day with settlement day "0" has that month paid: n months of rent
+// reach the end of the n-th month on, in both programs' rules. "月交租" from the last day of a
+// short month with a settlement day beyond it reaches that day of the next month.
+TEST(NextRentDueDate, EveryMonthItStepsIsAMonthPaid) {
+  for (auto fn : {NextRentDueDate, HomeNextRentDueDate}) {
+    checkAll(fn, {
+        {"月交租", "0", d(2023, 1, 31), "2023-02-28"},
+        {"双月交租", "0", d(2023, 1, 31), "2023-03-31"},
+        {"季度交租", "0", d(2023, 1, 31), "2023-04-30"},
+        {"四月交租", "0", d(2024, 5, 31), "2024-09-30"},
+        {"半年交租", "0", d(2023, 1, 31), "2023-07-31"},
+        {"年交租", "0", d(2023, 1, 31), "2024-01-31"},
+        {"年交租", "0", d(2024, 2, 29), "2025-02-28"},
+        // not a month's last day: the base month is the first of the n
+        {"双月交租", "0", d(2023, 1, 30), "2023-02-28"},
+    });
+  }
+  checkAll(NextRentDueDate, {
+      {"月交租", "29", d(2023, 2, 28), "2023-03-29"},
+      {"月交租", "30", d(2023, 2, 28), "2023-03-30"},
+      {"月交租", "31", d(2023, 2, 28), "2023-03-31"},
+      {"月交租", "31", d(2024, 4, 30), "2024-05-31"},
+      {"月交租", "31", d(2024, 3, 31), "2024-04-30"},
+  });
+}
+
+// A tenancy's first period is paid until where its first rent was charged to.
+TEST(FirstPeriodDueDate, EndsWhereTheFirstRentEnds) {
+  checkAll(FirstPeriodDueDate, {
+      // the part month up to the settlement day and n-1 whole months
+      {"季度交租", "15", d(2025, 3, 10), "2025-05-15"},
+      {"年交租", "31", d(2024, 2, 10), "2025-01-31"},
+      {"月交租", "15", d(2025, 3, 10), "2025-03-15"},
+      {"月交租", "31", d(2025, 1, 10), "2025-01-31"},
+      {"月交租", "5", d(2025, 3, 10), "2025-04-5"},
+      {"季度交租", "0", d(2025, 3, 10), "2025-05-31"},
+      // "00": the rest of the start month and n whole months
+      {"月交租", "00", d(2023, 1, 1), "2023-02-28"},
+      {"月交租", "00", d(2023, 1, 31), "2023-02-28"},
+      {"季度交租", "00", d(2023, 1, 1), "2023-04-30"},
+      {"半年交租", "00", d(2023, 1, 1), "2023-07-31"},
+      {"年交租", "00", d(2023, 1, 31), "2024-01-31"},
+      // a whole first month from a short month's last day
+      {"月交租", "31", d(2023, 2, 28), "2023-03-31"},
+      {"月交租", "29", d(2023, 2, 28), "2023-03-29"},
+      {"季度交租", "0", d(2024, 1, 31), "2024-04-30"},
+      {"按天交租", "15", d(2025, 3, 10), ""},
+  });
 }
 
 // lodgehome's own rule: the type's months on at the settlement day for every day but "0", no

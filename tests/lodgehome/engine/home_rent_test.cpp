@@ -38,29 +38,6 @@ struct DueCase {
   QDate due;  // null: the caller's text comes back
 };
 
-TEST(HomeRentDates, FirstPaidUpToDate) {
-  const DueCase cases[] = {
-      {"月交租", "0", QDate(2025, 3, 10), QDate(2025, 3, 31)},
-      // Starting before the settlement day pays up to that day of the same month: the part month
-      // is charged and the next bill charges the next whole month.
-      {"月交租", "15", QDate(2025, 3, 10), QDate(2025, 3, 15)},
-      {"月交租", "31", QDate(2025, 1, 10), QDate(2025, 1, 31)},
-      {"月交租", "5", QDate(2025, 3, 10), QDate(2025, 4, 5)},
-      {"季度交租", "15", QDate(2025, 3, 10), QDate(2025, 6, 15)},
-      {"季度交租", "0", QDate(2025, 3, 10), QDate(2025, 5, 31)},
-      {"年交租", "31", QDate(2024, 2, 10), QDate(2025, 2, 28)},
-      {"半年交租", "00", QDate(2025, 1, 10), QDate(2025, 7, 31)},
-      {"按天交租", "15", QDate(2025, 3, 10), QDate()},
-  };
-  for (const DueCase& c : cases) {
-    const QString due = homerent::NextRentDueDate(u(c.cycle), c.settleDay, c.base, QStringLiteral("2026-01-01"));
-    if (c.due.isNull())
-      EXPECT_EQ(due, "2026-01-01") << c.cycle;
-    else
-      EXPECT_EQ(rent::DueDateFromText(due), c.due) << c.cycle << " " << c.settleDay << " -> " << due.toStdString();
-  }
-}
-
 TEST(HomeRentDates, PaidUpToDateAfterABill) {
   const DueCase cases[] = {
       {"月交租", "0", QDate(2025, 3, 10), QDate(2025, 4, 30)},

@@ -261,6 +261,48 @@ TEST_F(Checkin, TheFirstPeriodIsPaidUntilWhereItsRentWasCharged) {
   }
 }
 
+// Every month a check-in charges is a month paid, in both programs: settlement day "00" is paid
+// until the end of the month n months on and charged the rest of the start month and n whole
+// months; "月交租" from a short month's last day with a settlement day beyond it is charged a whole
+// month and paid until that day of the next month.
+TEST_F(Checkin, FirstRentAndPaidUntilDateCoverTheSameDays) {
+  struct Case {
+    const char* cycle;
+    QDate start;
+    const char* settleDay;
+    double rent;  // yjfy at 3000 a month
+    QDate paidTo;
+  } cases[] = {
+      {"月交租", QDate(2023, 1, 1), "00", 6000, QDate(2023, 2, 28)},
+      {"月交租", QDate(2023, 1, 31), "00", 3096.77, QDate(2023, 2, 28)},
+      {"季度交租", QDate(2023, 1, 1), "00", 12000, QDate(2023, 4, 30)},
+      {"半年交租", QDate(2023, 1, 1), "00", 21000, QDate(2023, 7, 31)},
+      {"年交租", QDate(2023, 1, 31), "00", 36096.77, QDate(2024, 1, 31)},
+      {"月交租", QDate(2023, 2, 28), "29", 3000, QDate(2023, 3, 29)},
+      {"月交租", QDate(2023, 2, 28), "30", 3000, QDate(2023, 3, 30)},
+      {"月交租", QDate(2023, 2, 28), "31", 3000, QDate(2023, 3, 31)},
+      {"月交租", QDate(2024, 2, 29), "30", 3000, QDate(2024, 3, 30)},
+      {"月交租", QDate(2023, 2, 28), "0", 3000, QDate(2023, 3, 31)},
+  };
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome " : "lodgedesk ") + k.cycle + " " +
+                   k.start.toString(Qt::ISODate).toStdString() + " day " + k.settleDay);
+      setToday(k.start);
+      const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(product);
+      ASSERT_EQ(checkin::NewCheckinRow(dm, row, "7", policy), QString());
+      row.setValue("fwzj", 3000);
+      row.setValue("jfdate", QString::fromLatin1(k.settleDay));
+      row.setValue("jzlx", u(k.cycle));
+      ASSERT_EQ(checkin::CycleChanged(dm, row, policy), QString());
+      EXPECT_EQ(row.asMoney("yjfy"), Money::fromYuan(k.rent));
+      EXPECT_EQ(row.asDate("zjyxq"), k.paidTo);
+      EXPECT_EQ(row.asDate("zjyxq_zx"), k.paidTo);
+      row.cancel();
+    }
+  }
+}
+
 // Settlement day "0" from the last day of a month takes the month's length as the settlement day:
 // the start day is the settlement day, so the first month is charged whole and n-1 more, and the
 // tenancy is paid until the end of the n-th month on, as "31" from the same day is.

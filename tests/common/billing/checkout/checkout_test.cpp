@@ -5,6 +5,11 @@
 #include "billing_support.h"
 #include "common/billing/checkout/checkout.h"
 #include "common/billing/checkout/checkout_records.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/room_change.h"
+#include "common/billing/fees/extra_fee.h"
+
+#include <functional>
 
 using namespace billrows;
 using checkout::Result;
@@ -220,22 +225,23 @@ TEST_F(Checkout, ProposesTheReadingsOfTheCurrentStayOnly) {
 }
 
 TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
-  // Extra-fee deposits of the tenant in this house count (bfy.code and bfy.khname); one of his
-  // earlier stay here, refunded by its check-out, another contract's, another name's (also under
-  // this contract, before a change of tenant) and a row without deposits do not.
+  // Extra-fee deposits of this stay in this house count (bfy.code, and bfy.hth or else
+  // bfy.khname), also one paid under this contract by another name (before a change of tenant);
+  // one of his earlier stay here without a contract, refunded by its check-out, another
+  // contract's and a row without deposits do not.
   testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-7"}, {"tfdate", QDate(2023, 12, 31)}});
   testdata::addExtraFee(conn(), 7, "1#101",
                         {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj", 100}, {"yj2", 30}});
-  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2023, 6, 1)}, {"yj", 400}});
+  testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2023, 6, 1)}, {"yj", 400}});
   testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-7"}, {"expand9", QDate(2024, 4, 2)}, {"yj", 70}});
   testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 3)}, {"znj", 9}});
   testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("李四")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 5)}, {"yj3", 20}});
   start();
-  EXPECT_EQ(record.asMoney("yj"), yuan(730));
+  EXPECT_EQ(record.asMoney("yj"), yuan(750));
   EXPECT_EQ(record.asMoney("yj1"), yuan(600));
   EXPECT_EQ(record.asMoney("yj2"), yuan(100));
   EXPECT_EQ(record.asMoney("yj3"), yuan(30));
-  EXPECT_EQ(record.asMoney("yj4"), yuan(0));
+  EXPECT_EQ(record.asMoney("yj4"), yuan(20));
   // Meters from the dialog: hot 5 x 12, cold 20 x 3, electricity 100 x 0.6.
   EXPECT_EQ(record.asMoney("rsfy"), yuan(60));
   EXPECT_EQ(record.asMoney("lsfy"), yuan(60));
@@ -249,14 +255,14 @@ TEST_F(Checkout, OpensWithTheDepositsOfThisStayIncludingItsExtraFees) {
   EXPECT_EQ(record.asString("hth"), "HT-31");
   EXPECT_EQ(record.asMoney("fwzj"), yuan(1000));
   EXPECT_EQ(record.asString("glc"), u("一区"));
-  // 730 - 50 balance - 180 meters.
-  EXPECT_EQ(record.asMoney("tfje"), yuan(500));
+  // 750 - 50 balance - 180 meters.
+  EXPECT_EQ(record.asMoney("tfje"), yuan(520));
 
   // A deposit typed in raises the total and the refund by the same amount.
   record.setValue("yj2", 300);
   checkout::RecomputeRefund(record, false, true);
-  EXPECT_EQ(record.asMoney("yj"), yuan(930));
-  EXPECT_EQ(record.asMoney("tfje"), yuan(700));
+  EXPECT_EQ(record.asMoney("yj"), yuan(950));
+  EXPECT_EQ(record.asMoney("tfje"), yuan(720));
 }
 
 // The check-out refunds the extra-fee deposits of the house code and the tenant's name, in both
@@ -310,6 +316,94 @@ TEST_F(Checkout, RefundsTheExtraFeeDepositsOfTheHouseCodeAndTheTenantsName) {
     rows.open("select count(*) as n from bfy where " +
               checkout::StayExtraFeeCondition(conn(), record, c.product == ProductKind::Home));
     EXPECT_EQ(rows.asInt("n"), c.refund == 600 ? 0 : 1);
+  }
+}
+
+// Every deposit paid with an extra fee during a stay goes back with that stay's check-out, once,
+// whatever happened to its tenant's name and whatever the day, in both programs. The stay: 张三,
+// contract HT-31 from 2024-03-20, deposit 600, nothing owed; 500 paid with an extra fee. On
+// 2024-03-20 the house's former tenant (张三 himself, or a namesake) left with contract HT-30,
+// his own rows of that day going back with his check-out.
+TEST_F(Checkout, EveryExtraFeeDepositOfTheStayGoesBackWithItsCheckOut) {
+  enum Programs { Both, DeskOnly };
+  struct Case {
+    const char* what;
+    Programs programs;
+    std::function<void(Checkout&, ProductKind)> act;
+  };
+  // The entry dialog's fee of 500 deposit on `day`, filed with the house's current stay.
+  auto pay = [](Checkout& t, const QDate& day) {
+    db::Query fee(&t.conn());
+    t.dm.state.CurHouseBalance = "0";
+    extrafee::StartEntry(t.dm, fee, QDateTime(day, QTime(0, 0)));
+    extrafee::FillHouse(t.dm, fee);
+    fee.setValue("yj", 500);
+    extrafee::ItemChanged(fee);
+    const extrafee::SaveResult r = extrafee::Save(t.dm, fee);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+  };
+  // A check-in correction that makes the co-tenant 李四 the stay's tenant.
+  auto correct = [](Checkout& t, ProductKind product) {
+    db::Query stay(&t.conn());
+    stay.open("select * from client_into where id=31");
+    stay.edit();
+    stay.setValue("kh_id", t.coTenant);
+    stay.setValue("zkhname", u("李四"));
+    const checkin::SaveResult r = checkin::SaveCorrection(t.dm, stay, checkin::CheckinPolicy::forProduct(product));
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+  };
+  const Case cases[] = {
+      {"a change of tenant after the fee", DeskOnly,
+       [&](Checkout& t, ProductKind) {
+         pay(t, QDate(2024, 4, 1));
+         db::Query client(&t.conn());
+         client.open("select * from baseinfo where flag=2 and istrue=true and id=0");
+         client.insert();
+         client.setValue("name", u("赵六"));
+         client.setValue("expand2", "110101199005170026");
+         const tenancy::Outcome r = tenancy::ChangeTenant(t.dm, client, "7", "1#101");
+         ASSERT_TRUE(r.done) << r.message.toStdString();
+       }},
+      {"a correction picking another client after the fee", Both,
+       [&](Checkout& t, ProductKind p) {
+         pay(t, QDate(2024, 4, 1));
+         correct(t, p);
+       }},
+      {"a correction after a fee filed without a contract", Both,
+       [&](Checkout& t, ProductKind p) {
+         testdata::addExtraFee(t.conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 4, 1)}, {"yj", 500}});
+         correct(t, p);
+       }},
+      {"paid on the day the former stay ended", Both,
+       [&](Checkout& t, ProductKind) {
+         testdata::addCheckout(t.conn(), 7, "1#101",
+                               {{"lxr", u("张三")}, {"hth", "HT-30"}, {"tfdate", QDate(2024, 3, 20)}});
+         testdata::addExtraFee(t.conn(), 7, "1#101",
+                               {{"khname", u("张三")}, {"hth", "HT-30"}, {"expand9", QDate(2024, 3, 20)}, {"yj", 300}});
+         testdata::addExtraFee(t.conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", QDate(2024, 3, 20)}, {"yj", 70}});
+         pay(t, QDate(2024, 3, 20));
+       }},
+  };
+  testdata::updateRow(conn(), "client_into", 31, {{"yj1", 600}, {"yj2", 0}});
+  testdata::updateRow(conn(), "baseinfo", 7,
+                      {{"yskye", 0}, {"expand13", 0}, {"expand14", 0}, {"field1", 0}, {"field2", 0}, {"field3", 0},
+                       {"field4", 0}, {"field5", 0}, {"field6", 0}});
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& c : cases) {
+      if (c.programs == DeskOnly && product == ProductKind::Home) continue;
+      SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
+      for (const char* table : {"bfy", "tf", "log1"}) conn().execute(QStringLiteral("delete from %1").arg(table));
+      conn().execute("update client_into set kh_id=21,zkhname='" + u("张三") + "' where id=31");
+      dm.state.Product = product;
+      c.act(*this, product);
+      checkout::ResetReadings(dm.state);
+      QString message;
+      ASSERT_TRUE(checkout::StartCheckout(dm, record, &message, checkout::CheckoutPolicy::forProduct(product)))
+          << message.toStdString();
+      EXPECT_EQ(record.asMoney("yj"), yuan(1100));
+      EXPECT_EQ(record.asMoney("tfje"), yuan(1100));
+      record.cancel();
+    }
   }
 }
 

@@ -105,10 +105,10 @@ TEST_F(HomeRoad, SettleReadPayAndPrint) {
     renewal->setText("1200");
     Q_EMIT renewal->editingFinished();
     EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1306.00");
-    // A type typed in that lodgehome's list leaves out ("四月交租") keeps the bill's rent.
+    // A type typed in that lodgehome's list leaves out ("四月交租") charges its four months.
     window->RzDBComboBox1->setCurrentText(u("四月交租"));
     window->RzDBComboBox1Exit();
-    EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "1306.00");
+    EXPECT_EQ(child<QLabel>(form, "lblZj")->text(), "4906.00");
     EXPECT_EQ(child<QLineEdit>(form, "edtZjyxq")->text(), "2024-09-20");
     screenshot(qobject_cast<QWidget*>(form), "home_payment");
     click(form, "btnCancel");

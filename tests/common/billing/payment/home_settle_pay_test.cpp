@@ -177,9 +177,9 @@ TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
   }
 }
 
-// The type change of the payment window: lodgehome recomputes the rent for the five types of its
-// list and keeps it for "四月交租" and texts that are none of its types; lodgedesk recomputes for
-// every type it knows.
+// The type change of the payment window: the rent of every type whose paid-up-to date steps is
+// its months at the renewal rent ("四月交租" too); lodgehome keeps the rent and date for texts
+// that are none of its types; lodgedesk recomputes for every type it knows.
 TEST_F(HomeBills, PaymentTypeChange) {
   struct Case {
     const char* cycle;
@@ -190,7 +190,7 @@ TEST_F(HomeBills, PaymentTypeChange) {
   const Case cases[] = {
       {"月交租", true, 1200, "2024-06-20"},    {"双月交租", true, 2400, "2024-07-20"},
       {"季度交租", true, 3600, "2024-08-20"},  {"半年交租", true, 7200, "2024-11-20"},
-      {"年交租", true, 14400, "2025-05-20"},   {"四月交租", true, 1000, "2024-09-20"},
+      {"年交租", true, 14400, "2025-05-20"},   {"四月交租", true, 4800, "2024-09-20"},
       {"按天交租", true, 12000, "2024-05-30"},  // ten days of 1200
       {"五月交租", true, 1000, "2024-05-30"},  // no type of lodgehome: rent and date stay
       {"四月交租", false, 4800, "2024-09-20"},  {"五月交租", false, 6000, "2024-10-20"},
@@ -251,6 +251,42 @@ TEST_F(HomeBills, PaymentTypeChangeTakesEachProgramsOwnPaidUntilRule) {
     bill::ChangePaymentType(row, false, c.home);
     EXPECT_EQ(row.asMoney("fwzj"), yuan(c.rent)) << what;
     EXPECT_EQ(row.asDate("zjyxq").toString(Qt::ISODate), QString::fromLatin1(c.paidTo)) << what;
+  }
+}
+
+// A type change charges exactly the months its paid-up-to date steps, in both programs: a bill
+// read on a month's last day with settlement day "0" has that month paid, and "四月交租" is four
+// months of rent (the renewal-rent edit takes the same path).
+TEST_F(HomeBills, ATypeChangeChargesEveryMonthItsPaidUpToDateSteps) {
+  struct Case {
+    const char* cycle;
+    int settleDay;
+    const char* reading;  // cbdatetime
+    double rent;          // fwzj after the change, at 1000 a month
+    const char* paidTo;   // zjyxq after the change
+  };
+  const Case cases[] = {
+      {"月交租", 0, "2023-01-31", 1000, "2023-02-28"},   {"双月交租", 0, "2023-01-31", 2000, "2023-03-31"},
+      {"季度交租", 0, "2023-01-31", 3000, "2023-04-30"}, {"半年交租", 0, "2023-01-31", 6000, "2023-07-31"},
+      {"年交租", 0, "2023-01-31", 12000, "2024-01-31"},  {"四月交租", 20, "2024-05-20", 4000, "2024-09-20"},
+      {"四月交租", 0, "2024-05-31", 4000, "2024-09-30"},
+  };
+  for (bool home : {true, false}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(home ? "lodgehome " : "lodgedesk ") + c.cycle + " day " +
+                               std::to_string(c.settleDay) + " from " + c.reading;
+      conn().execute("delete from cb");
+      const qlonglong id = payableBill(conn(), 1000,
+                                       {{"fwzj_new", 1000}, {"zjyxq", c.reading}, {"zj", 1000},
+                                        {"jfdate", c.settleDay}, {"cbdatetime", c.reading}});
+      db::Query row(&conn());
+      row.open(QStringLiteral("select * from cb where id=%1").arg(id));
+      row.edit();
+      row.setValue("jzlx", u(c.cycle));
+      bill::ChangePaymentType(row, false, home);
+      EXPECT_EQ(row.asMoney("fwzj"), yuan(c.rent)) << what;
+      EXPECT_EQ(row.asDate("zjyxq").toString(Qt::ISODate), QString::fromLatin1(c.paidTo)) << what;
+    }
   }
 }
 
