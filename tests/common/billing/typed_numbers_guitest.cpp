@@ -287,12 +287,17 @@ TEST_F(TypedNumbers, BoundBoxesStoreWhatTheirCheckRead) {
   EXPECT_TRUE(fields.checkEdits());
   fields.store(row);
   EXPECT_EQ(row.asFloat("ls"), 1120);
-  // A count of days is a whole number; left empty it stays empty.
+  // A count of days is a whole number, refused by its caption; left empty it stays empty.
   auto* days = new QLineEdit(&host);
-  fields.bind(days, "jfdate", bill::RowFields::Kind::Count);
-  for (const char* refused : {"2.5", "abc", "1e20"}) {
+  fields.bind(days, "jfdate", bill::RowFields::Kind::Count, u("每月结算时间："));
+  for (const auto& [refused, refusal] : {std::pair{"2.5", "每月结算时间输入不正确,请输入整数!"},
+                                         std::pair{"abc", "每月结算时间输入不正确,请输入数值型!"},
+                                         std::pair{"1e20", "每月结算时间输入不正确,请输入数值型!"}}) {
     days->setText(refused);
     EXPECT_EQ(fields.firstInvalid(), days) << refused;
+    dialogs.clear();
+    EXPECT_FALSE(fields.checkEdits());
+    EXPECT_EQ(dialogs.messages(), QStringList(u(refusal))) << refused;
   }
   days->setText("");
   fields.store(row);
