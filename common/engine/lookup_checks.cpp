@@ -1,17 +1,44 @@
 #include "common/engine/lookup_checks.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/dialogs.h"
+
+namespace {
+
+// A thousands group must follow a leading group of 1-3 digits that does not start with 0: in
+// "0,588" or "-0,250" the comma was typed for the point, and reading 588 would be a thousand-fold.
+bool groupsLead(const QString& text, const QLocale& locale) {
+  const QString group = locale.groupSeparator();
+  const qsizetype first = group.isEmpty() ? -1 : text.indexOf(group);
+  if (first < 0) return true;
+  QStringView lead = QStringView(text).left(first);
+  for (const QString& sign : {locale.negativeSign(), locale.positiveSign()})
+    if (!sign.isEmpty() && lead.startsWith(sign)) {
+      lead = lead.mid(sign.size());
+      break;
+    }
+  if (lead.isEmpty() || lead.size() > 3 || lead.startsWith(locale.zeroDigit())) return false;
+  return std::all_of(lead.begin(), lead.end(), [](QChar c) { return c.isDigit(); });
+}
+
+double readIn(const QString& text, const QLocale& locale, bool* ok) {
+  const double value = locale.toDouble(text, ok);
+  if (*ok && !groupsLead(text, locale)) *ok = false;
+  return *ok ? value : 0.0;
+}
+
+}  // namespace
 
 double NumberOfText(const QString& text, bool* ok) {
   const QString t = text.trimmed();
   bool good = true;
   double value = 0;
   if (!t.isEmpty()) {
-    value = QLocale().toDouble(t, &good);
-    if (!good) value = QLocale::c().toDouble(t, &good);
+    value = readIn(t, QLocale(), &good);
+    if (!good) value = readIn(t, QLocale::c(), &good);
   }
   // Beyond what an amount can hold is no number a window keeps either.
   good = good && Money::holds(value);
@@ -54,6 +81,13 @@ QString CountRefusal(const QString& text, const QString& caption) {
   WholeNumberOfText(text, &whole);
   if (whole) return QString();
   return number ? BoxName(caption) + QStringLiteral("输入不正确,请输入整数!") : NotNumberMessage(caption);
+}
+
+QString NumberRefusal(const QString& text, const QString& caption, bool whole) {
+  if (whole) return CountRefusal(text, caption);
+  bool number = false;
+  NumberOfText(text, &number);
+  return number ? QString() : NotNumberMessage(caption);
 }
 
 bool CheckNumeric(const QString& text) {

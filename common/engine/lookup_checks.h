@@ -9,7 +9,9 @@
 // fails, so the caller only stops.
 
 // The amount a typed text stands for: the locale's form ("1,200.5") or the plain one; blanks
-// are 0. *ok false (and 0 back) when the text is no number.
+// are 0. *ok false (and 0 back) when the text is no number. A thousands separator counts only
+// after a leading group of 1-3 digits that does not start with 0: "0,588" and "00,500" are no
+// number (the comma was typed for the point), "1,000" is 1000.
 Money AmountOfText(const QString& text, bool* ok = nullptr);
 // Any other typed number (a meter reading, a count of days, an area) read the same way as an
 // amount: the locale's form or the plain one, blanks 0, and refused (*ok false, 0 back) when it
@@ -29,6 +31,9 @@ QString NotNumberMessage(const QString& caption);
 // Why a count box's text is refused, or empty when WholeNumberOfText reads it: NotNumberMessage
 // for no number, "<caption>输入不正确,请输入整数!" for a number with a fraction.
 QString CountRefusal(const QString& text, const QString& caption);
+// Why a number box's text is refused: CountRefusal for a box of whole units, else
+// NotNumberMessage when NumberOfText reads no number; empty when the text is read.
+QString NumberRefusal(const QString& text, const QString& caption, bool whole);
 // True when the text is a number ("" counts as 0); otherwise "输入不正确,请输入数值型!".
 bool CheckNumeric(const QString& text);
 // True when the value is not blank; otherwise the label followed by "不能为空!".

@@ -54,18 +54,23 @@ void EnablePopupItems(QMenu* menu, bool enabled) {
 
 namespace {
 const char* const kAmountCaption = "amountCaption";
+const char* const kWholeNumber = "wholeNumber";
 }
 
 void MarkAmountBox(QLineEdit* box, const QString& caption) { box->setProperty(kAmountCaption, caption); }
+
+void MarkWholeNumberBox(QLineEdit* box, const QString& caption) {
+  MarkAmountBox(box, caption);
+  box->setProperty(kWholeNumber, true);
+}
 
 bool CheckAmountBoxes(QWidget* window) {
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
     const QVariant caption = box->property(kAmountCaption);
     if (!caption.isValid() || box->isReadOnly() || !box->isEnabledTo(window) || !box->isVisibleTo(window)) continue;
-    bool ok = false;
-    AmountOfText(box->text(), &ok);
-    if (ok) continue;
-    ui::info(NotNumberMessage(caption.toString()));
+    const QString refusal = NumberRefusal(box->text(), caption.toString(), box->property(kWholeNumber).toBool());
+    if (refusal.isEmpty()) continue;
+    ui::info(refusal);
     box->setFocus();
     return false;
   }

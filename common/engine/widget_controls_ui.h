@@ -19,7 +19,10 @@ class QWidget;
 // before a command stores the window's amounts it checks them all, so that a box holding
 // something that is no number is never stored as 0 (the check on leaving a box only warns).
 void MarkAmountBox(QLineEdit* box, const QString& caption);
+// A box that holds a whole number (a day of the month, a count), marked the same way.
+void MarkWholeNumberBox(QLineEdit* box, const QString& caption);
 // The first marked box of `window` that can be typed in (enabled, not read-only, not hidden)
-// and holds no number (blank counts as 0): shows "<caption>输入不正确,请输入数值型!", puts the
-// cursor in it and returns false. True when every such box reads.
+// and holds no number (blank counts as 0), or a fraction in a whole-number box: shows its
+// refusal ("<caption>输入不正确,请输入数值型!" or "…请输入整数!"), puts the cursor in it and
+// returns false. True when every such box reads.
 bool CheckAmountBoxes(QWidget* window);

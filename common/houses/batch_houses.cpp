@@ -18,8 +18,8 @@ bool isDeposit(const QString& column) {
          column == QLatin1String("yj4");
 }
 
-// The device counts sbsl1..20: whole numbers.
-bool isCount(const QString& column) { return column.startsWith(QLatin1String("sbsl")); }
+// The device counts sbsl1..20 and the whole-unit rates: whole numbers.
+bool isWhole(const QString& column) { return column.startsWith(QLatin1String("sbsl")) || IsWholeUnitColumn(column); }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ BatchHouseResult CreateHouses(DataModule& dm, const BatchHouseInput& input) {
       const Money deposit = AmountOfText(n.text, &ok);
       deposits += deposit;
       value = deposit.toPlainText();
-    } else if (isCount(n.column)) {
+    } else if (isWhole(n.column)) {
       result.refusal = CountRefusal(n.text, n.caption);
       if (!result.refusal.isEmpty()) return result;
       value = NumberText(WholeNumberOfText(n.text, &ok));

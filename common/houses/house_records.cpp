@@ -152,6 +152,11 @@ QHash<qlonglong, CurrentStay> OpenCurrentStays(db::Connection& c) {
   return stays;
 }
 
+bool IsWholeUnitColumn(const QString& column) {
+  static const QStringList kWholeUnits = {"z11", "z21", "z31", "z41", "zd1", "zd2", "zd3", "zd4"};
+  return kWholeUnits.contains(column);
+}
+
 void SetNewHouseDefaults(db::Query& house, const Settings& settings) {
   const QString zero = QStringLiteral("0");
   // The unit price starts at 0 too: a price of 1 would be taken for a real one.

@@ -36,6 +36,10 @@ QString RoomPart(const QString& code);
 // cleared): such houses list after the ordered ones, by building and room in natural order.
 inline constexpr int kNoDisplayOrder = 9999;
 
+// The columns of whole units, which every bill reads as integers: the extra units billed each
+// month (z11, z21, z31, z41) and the minimum usage (zd1 .. zd4). A fraction is refused for them.
+bool IsWholeUnitColumn(const QString& column);
+
 // The statements that carry a changed house code into the rows that store it: income and
 // booking rows, tenancies, bills, extra fees, check-outs and the active clients' current house.
 QStringList RenameStatements(const QString& oldCode, const QString& newCode);

@@ -653,7 +653,7 @@ QGroupBox* TfrmFw::buildEditPanel(QWidget* parent) {
     edit->setObjectName(QStringLiteral("edt_") + name);
     edit->setMinimumWidth(70);
     labels_.insert(name, label);
-    bindings_.push_back({name, edit, numeric});
+    bindings_.push_back({name, edit, numeric, houses::IsWholeUnitColumn(name)});
     const Binding b = bindings_.back();
     connect(edit, &QLineEdit::editingFinished, this, [this, b] { fieldLeft(b); });
     place(label, edit, group);
@@ -1002,10 +1002,12 @@ void TfrmFw::pull() {
 
 bool TfrmFw::numbersRead() {
   for (const Binding& b : bindings_) {
-    bool ok = true;
-    if (b.numeric) NumberOfText(b.edit->text(), &ok);
-    if (ok) continue;
-    ui::info(NotNumberMessage(labels_.value(b.field)->text()));
+    if (!b.numeric) continue;
+    // A hidden box keeps what is stored: the operator cannot mend it there.
+    const QString refusal =
+        NumberRefusal(b.edit->text(), labels_.value(b.field)->text(), b.whole && !b.edit->isHidden());
+    if (refusal.isEmpty()) continue;
+    ui::info(refusal);
     b.edit->setFocus();
     return false;
   }

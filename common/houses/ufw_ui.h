@@ -128,6 +128,7 @@ class TfrmFw : public QDialog {
     QString field;
     QLineEdit* edit;
     bool numeric;
+    bool whole = false;  // whole units (extra units, minimum usage): a fraction is refused
   };
   struct ComboBinding {
     QString field;

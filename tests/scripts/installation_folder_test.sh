@@ -48,6 +48,12 @@ expect "relative argument" "$(choose lodgedesk rel/dir)" "$work/cwd/rel/dir"
 [ -d "$work/cwd/rel/dir" ] || fail "relative folder not made in the current directory"
 expect "argument over LODGE_HOME" "$(LODGE_HOME="$work/env" choose lodgedesk "$work/arg")" "$work/arg"
 expect "LODGE_HOME over the default" "$(LODGE_HOME="$work/env" choose lodgehome)" "$work/env"
+# A folder named "-" is a folder in the current directory, not the previous directory.
+expect "a folder named -" "$(choose lodgedesk -)" "$work/cwd/-"
+[ -d "$work/cwd/-" ] || fail "folder - not made in the current directory"
+# Nor is a relative folder looked up in CDPATH.
+mkdir -p "$work/home/shop"
+expect "CDPATH not followed" "$(CDPATH="$work/home" choose lodgedesk shop)" "$work/cwd/shop"
 
 # A file in the way is refused, not used.
 touch "$work/a-file"
@@ -76,11 +82,12 @@ for p in lodgedesk lodgehome; do
   run "$p"
   run "$p"
   run "$p" given
+  grep -qF "installation folder: $work/cwd/given" "$work/out" || fail "run-$p does not print its folder"
+  run "$p" -
   default="$work/home/$p-installations/default"
   expect "run-$p started on" "$(cat "$work/started-$p" 2>/dev/null)" \
-    "$(printf -- '--home %s\n--home %s\n--home %s' "$default" "$default" "$work/cwd/given")"
+    "$(printf -- '--home %s\n--home %s\n--home %s\n--home %s' "$default" "$default" "$work/cwd/given" "$work/cwd/-")"
   expect "run-$p built" "$(cat "$repo/built" 2>/dev/null)" "--target $p"
-  grep -qF "installation folder: $work/cwd/given" "$work/out" || fail "run-$p does not print its folder"
 done
 
 [ $failures -eq 0 ] && echo "The run scripts choose their installation folders as expected."

@@ -33,6 +33,8 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QString numberText(double v) { return db::displayText(QVariant(v)); }
 
+bool isWhole(RowFields::Kind kind) { return kind == RowFields::Kind::Count || kind == RowFields::Kind::Whole; }
+
 }  // namespace
 
 void RowFields::bind(QLineEdit* edit, const QString& field, Kind kind, const QString& caption) {
@@ -46,6 +48,7 @@ void RowFields::load(const db::Query& row) const {
     switch (e.kind) {
       case Kind::Number: e.edit->setText(numberText(row.asFloat(e.field))); break;
       case Kind::Count:
+      case Kind::Whole:
       case Kind::Text: e.edit->setText(row.asString(e.field)); break;
       case Kind::Date: e.edit->setText(row.asDate(e.field).toString(kDateFormat)); break;
     }
@@ -63,7 +66,7 @@ const RowFields::Edit* RowFields::firstInvalidEdit() const {
     const QString t = e.edit->text().trimmed();
     bool ok = true;
     if (e.kind == Kind::Number) NumberOfText(t, &ok);
-    if (e.kind == Kind::Count) WholeNumberOfText(t, &ok);
+    if (isWhole(e.kind)) WholeNumberOfText(t, &ok);
     if (e.kind == Kind::Date) ok = t.isEmpty() || QDate::fromString(t, kDateFormat).isValid();
     if (!ok) return &e;
   }
@@ -82,7 +85,7 @@ bool RowFields::checkEdits() const {
     ui::info(bad->caption.isEmpty() ? QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！")
                                     : bad->caption + QStringLiteral("输入不正确，请按 yyyy-mm-dd 输入日期！"));
   else
-    ui::info(NotNumberMessage(bad->caption));
+    ui::info(NumberRefusal(bad->edit->text(), bad->caption, isWhole(bad->kind)));
   bad->edit->setFocus();
   return false;
 }
@@ -96,6 +99,7 @@ void RowFields::store(db::Query& row) const {
       case Kind::Count:
         row.setValue(e.field, t.isEmpty() ? QVariant() : QVariant(static_cast<qlonglong>(WholeNumberOfText(t))));
         break;
+      case Kind::Whole: row.setValue(e.field, static_cast<qlonglong>(WholeNumberOfText(t))); break;
       case Kind::Text: row.setValue(e.field, t); break;
       case Kind::Date: {
         const QDate d = QDate::fromString(t, kDateFormat);

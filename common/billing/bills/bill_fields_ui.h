@@ -27,7 +27,8 @@ namespace bill {
 class RowFields {
  public:
   // Count: a whole number such as a number of days, shown as stored, empty stored as NULL.
-  enum class Kind { Number, Text, Date, Count };
+  // Whole: a whole number of an integer column, shown as stored, empty stored as 0.
+  enum class Kind { Number, Text, Date, Count, Whole };
   // `caption` names the edit in a refusal ("合同开始日期："; the colon is dropped).
   void bind(QLineEdit* edit, const QString& field, Kind kind = Kind::Number, const QString& caption = QString());
   void bind(QCheckBox* box, const QString& field);
@@ -39,12 +40,13 @@ class RowFields {
   // whole number or no date; nullptr when every edit reads.
   QLineEdit* firstInvalid() const;
   // As firstInvalid, but the refusal is shown and the cursor put in the edit: a number
-  // "<caption>输入不正确,请输入数值型!", a date "<caption>输入不正确，请按 yyyy-mm-dd 输入日期！"
+  // "<caption>输入不正确,请输入数值型!", a count or whole number with a fraction
+  // "<caption>输入不正确,请输入整数!", a date "<caption>输入不正确，请按 yyyy-mm-dd 输入日期！"
   // ("日期输入不正确，请按 yyyy-mm-dd 输入！" for an edit without caption). True when every edit reads.
   bool checkEdits() const;
   // Writes the edits and boxes into the row (edit or insert state): numbers and counts as
-  // NumberOfText reads them (what firstInvalid accepted), empty numbers as 0, empty counts and
-  // dates as NULL. Read-only edits are left alone.
+  // NumberOfText reads them (what firstInvalid accepted), empty numbers and whole numbers as 0,
+  // empty counts and dates as NULL. Read-only edits are left alone.
   void store(db::Query& row) const;
 
  private:

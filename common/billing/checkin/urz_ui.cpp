@@ -272,9 +272,11 @@ QLineEdit* TfrmRz::edit(const char* field, Qt::Alignment alignment) {
   e->setMinimumWidth(100);
   static const QStringList dates = {"startdate", "enddate", "zjyxq_zx", "yxq1", "yxq2", "kdrq", "dz_sjd"};
   static const QStringList texts = {"fw_code", "hth", "zkhname", "memo"};
-  const auto kind = dates.contains(name)   ? bill::RowFields::Kind::Date
-                    : texts.contains(name) ? bill::RowFields::Kind::Text
-                                           : bill::RowFields::Kind::Number;
+  // The reminder days are whole days (an integer column); cleared they are 0.
+  const auto kind = dates.contains(name)             ? bill::RowFields::Kind::Date
+                    : texts.contains(name)           ? bill::RowFields::Kind::Text
+                    : name == QLatin1String("tq_ts") ? bill::RowFields::Kind::Whole
+                                                     : bill::RowFields::Kind::Number;
   fields_.bind(e, name, kind);
   return e;
 }

@@ -140,7 +140,7 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
     shown("thismonth", QStringLiteral("抄表月份："), shownEdits_)->setReadOnly(true);
     shown("lxr", QStringLiteral("联系人："), textEdits_);
     shown("lxdh", QStringLiteral("联系电话："), textEdits_);
-    shown("jfdate1", QStringLiteral("结算时间（号）："), numberEdits_);
+    MarkWholeNumberBox(shown("jfdate1", QStringLiteral("结算时间（号）："), numberEdits_), QStringLiteral("结算时间"));
     shown("js_man", QStringLiteral("审核人："), shownEdits_)->setReadOnly(true);
     const char* usages[] = {"rsyl", "lsyl", "ydl", "mqyl"};
     for (int m = 0; m < 4; ++m)
@@ -296,16 +296,6 @@ bool TfrmSf1::storeRow() {
     const QString text = edit->text().trimmed();
     if (!text.isEmpty() && !QDate::fromString(text, kDate).isValid()) {
       ui::info(QStringLiteral("日期输入不正确，请按 yyyy-mm-dd 输入！"));
-      edit->setFocus();
-      return false;
-    }
-  }
-  // The whole numbers (the settlement day), read as every typed count is read.
-  for (auto& [edit, column] : numberEdits_) {
-    bool whole = false;
-    WholeNumberOfText(edit->text(), &whole);
-    if (!whole) {
-      ui::info(QStringLiteral("输入不正确,请输入数值型!"));
       edit->setFocus();
       return false;
     }

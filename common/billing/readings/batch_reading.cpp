@@ -43,11 +43,12 @@ bool cellNumber(const QVariant& v, double* d) {
   return ok && !text.isEmpty();
 }
 
-// A meter cell as staged: a number; 0 when empty; otherwise the cell's text ("abc", "#VALUE!",
-// a formula without its result, a number beyond any meter), which the run refuses.
+// A meter cell as staged: a number (one beyond any meter too, which the run refuses as out of
+// range); 0 when empty; otherwise the cell's text ("abc", "#VALUE!", a formula without its
+// result), which the run refuses as no number.
 QVariant cellReading(const QVariant& v) {
   double d = 0;
-  if (office::cellProblem(v).isEmpty() && cellNumber(v, &d) && std::fabs(d) <= kMaxReading) return d;
+  if (office::cellProblem(v).isEmpty() && cellNumber(v, &d)) return d;
   const QString text = cellText(v).trimmed();
   return text.isEmpty() ? QVariant(0.0) : QVariant(text);
 }

@@ -205,7 +205,9 @@ TEST_P(TypedNumberBoxes, TheLocaleFormIsStoredAsTheNumberTheCheckAccepted) {
 INSTANTIATE_TEST_SUITE_P(EveryWindow, TypedNumberBoxes, ::testing::Range<size_t>(0, boxCases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return std::string(boxCases()[info.param].name); });
 
-const char* const kRefused[] = {"1e20", "-1e15", "inf", "nan", "abc", "１０００"};
+// "0,588" and "-0,250": a comma after a leading zero was typed for the point, not as a thousands
+// separator.
+const char* const kRefused[] = {"1e20", "-1e15", "inf", "nan", "abc", "１０００", "0,588", "-0,250"};
 
 class RefusedNumberBoxes : public TypedNumbers, public ::testing::WithParamInterface<std::tuple<size_t, size_t>> {};
 
@@ -285,12 +287,17 @@ TEST_F(TypedNumbers, BoundBoxesStoreWhatTheirCheckRead) {
   EXPECT_TRUE(fields.checkEdits());
   fields.store(row);
   EXPECT_EQ(row.asFloat("ls"), 1120);
-  // A count of days is a whole number; left empty it stays empty.
+  // A count of days is a whole number, refused by its caption; left empty it stays empty.
   auto* days = new QLineEdit(&host);
-  fields.bind(days, "jfdate", bill::RowFields::Kind::Count);
-  for (const char* refused : {"2.5", "abc", "1e20"}) {
+  fields.bind(days, "jfdate", bill::RowFields::Kind::Count, u("每月结算时间："));
+  for (const auto& [refused, refusal] : {std::pair{"2.5", "每月结算时间输入不正确,请输入整数!"},
+                                         std::pair{"abc", "每月结算时间输入不正确,请输入数值型!"},
+                                         std::pair{"1e20", "每月结算时间输入不正确,请输入数值型!"}}) {
     days->setText(refused);
     EXPECT_EQ(fields.firstInvalid(), days) << refused;
+    dialogs.clear();
+    EXPECT_FALSE(fields.checkEdits());
+    EXPECT_EQ(dialogs.messages(), QStringList(u(refusal))) << refused;
   }
   days->setText("");
   fields.store(row);
@@ -299,6 +306,29 @@ TEST_F(TypedNumbers, BoundBoxesStoreWhatTheirCheckRead) {
   fields.store(row);
   EXPECT_EQ(row.asInt("jfdate"), 15);
   row.cancel();
+}
+
+// lodgehome's paid-bill correction: the settlement day is a whole day of the month, and a refusal
+// names the box and says what it needs; the bill keeps its day.
+TEST_F(TypedNumbers, ThePaidBillsSettlementDayRefusalNamesTheBox) {
+  dm.state.Product = ProductKind::Home;
+  conn().execute(QStringLiteral("update cb set isover=true, ssje=1060, jfdate1=20 where id=%1").arg(billId));
+  const std::pair<const char*, const char*> cases[] = {
+      {"15.5", "结算时间输入不正确,请输入整数!"},
+      {"abc", "结算时间输入不正确,请输入数值型!"},
+      {"0,15", "结算时间输入不正确,请输入数值型!"},
+  };
+  for (const auto& [typed, refusal] : cases) {
+    SCOPED_TRACE(typed);
+    TfrmSf1 window(dm, bills);
+    click(&window, "btnEdit");
+    child<QLineEdit>(&window, "edt_jfdate1")->setText(u(typed));
+    dialogs.clear();
+    click(&window, "btnSave");
+    EXPECT_EQ(dialogs.messages(), QStringList(u(refusal)));
+    EXPECT_EQ(billValue("jfdate1"), QString("20"));
+    click(&window, "btnCancel");
+  }
 }
 
 // 12: an impossible date in the check-in is refused as a wrong date of the box it is in.
@@ -340,6 +370,23 @@ TEST_F(TypedCheckinDates, AnImpossibleDateIsNamedAsAWrongDate) {
   type(&w, "edt_fwzj", "1,200");
   EXPECT_EQ(child<QLineEdit>(&w, "edt_fwzj")->text(), QString("1200"));
   w.reject();
+}
+
+// The reminder days are whole days (an integer column): a fraction is refused by the box's name,
+// and nothing is checked in.
+TEST_F(TypedCheckinDates, AFractionOfReminderDaysIsRefusedByName) {
+  for (const auto& [typed, refusal] : {std::pair{"2.5", "提前收费天数输入不正确,请输入整数!"},
+                                       std::pair{"0,5", "提前收费天数输入不正确,请输入数值型!"}}) {
+    SCOPED_TRACE(typed);
+    TfrmRz w(dm);
+    child<QLineEdit>(&w, "edt_tq_ts")->setText(u(typed));
+    dialogs.clear();
+    click(&w, "BitBtn2");
+    EXPECT_EQ(dialogs.messages(), QStringList(u(refusal)));
+    EXPECT_FALSE(w.Saved());
+    EXPECT_EQ(dm.connection()->scalar("select count(*) from client_into").toInt(), 0);
+    w.reject();
+  }
 }
 
 }  // namespace

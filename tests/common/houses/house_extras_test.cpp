@@ -328,7 +328,10 @@ class BatchHouses : public HouseExtras {
                      {QStringLiteral("yj4"), u("其他押金"), QString()},
                      {QStringLiteral("expand5"), u("房屋租金"), QStringLiteral("1200")},
                      {QStringLiteral("field1"), u("网费"), QStringLiteral("30")},
-                     {QStringLiteral("sbsl3"), u("空调"), QStringLiteral("2")}};
+                     {QStringLiteral("sbsl3"), u("空调"), QStringLiteral("2")},
+                     {QStringLiteral("z3"), u("电单价"), QStringLiteral("0.6")},
+                     {QStringLiteral("z21"), u("每月多收冷水"), QStringLiteral("0")},
+                     {QStringLiteral("zd2"), u("冷水最低用量"), QStringLiteral("0")}};
   }
   QStringList codes() {
     return testdata::column(conn(), QStringLiteral("select code from baseinfo where flag=4 order by id"), "code");
@@ -401,6 +404,13 @@ TEST_F(BatchHouses, RefusalsCreateNothing) {
       {"1", "101", true, 4, "１２００", "房屋租金输入不正确,请输入数值型!"},
       {"1", "101", true, 6, "1.5", "空调输入不正确,请输入整数!"},
       {"1", "101", true, 6, "两", "空调输入不正确,请输入数值型!"},
+      // Extra units and minimum usage are whole units: a fraction would be billed rounded.
+      {"1", "101", true, 8, "0.5", "每月多收冷水输入不正确,请输入整数!"},
+      {"1", "101", true, 9, "2.5", "冷水最低用量输入不正确,请输入整数!"},
+      {"1", "101", true, 9, "x", "冷水最低用量输入不正确,请输入数值型!"},
+      // A comma after a leading zero was typed for the point: no number, not 588.
+      {"1", "101", true, 7, "0,588", "电单价输入不正确,请输入数值型!"},
+      {"1", "101", true, 4, "00,500", "房屋租金输入不正确,请输入数值型!"},
   };
   for (const Case& c : cases) {
     houses::BatchHouseInput in = input;
@@ -426,6 +436,8 @@ TEST_F(BatchHouses, NumbersAreStoredAsTheyAreRead) {
   input.numbers[0].text = QStringLiteral("1,000");
   input.numbers[4].text = QStringLiteral("1,200.50");
   input.numbers[6].text = QStringLiteral(" 3 ");
+  input.numbers[8].text = QStringLiteral("2");
+  input.numbers[9].text = QStringLiteral("1,000");
   const houses::BatchHouseResult r = houses::CreateHouses(dm, input);
   ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
   db::Query h(&conn());
@@ -434,6 +446,9 @@ TEST_F(BatchHouses, NumbersAreStoredAsTheyAreRead) {
   EXPECT_EQ(h.asMoney(QStringLiteral("yj1")), Money::fromYuan(1000));
   EXPECT_EQ(h.asString(QStringLiteral("expand4")), QStringLiteral("1050"));
   EXPECT_EQ(h.asInt(QStringLiteral("sbsl3")), 3);
+  EXPECT_EQ(h.asString(QStringLiteral("z3")), QStringLiteral("0.6"));
+  EXPECT_EQ(h.asInt(QStringLiteral("z21")), 2);
+  EXPECT_EQ(h.asInt(QStringLiteral("zd2")), 1000);
 }
 
 TEST_F(BatchHouses, AFailingInsertTakesBackTheWholeBatch) {

@@ -231,6 +231,52 @@ TEST_F(HouseWindow, TypedNumbersAreStoredAsTheyAreRead) {
   EXPECT_EQ(h.asString("expand4"), u("1500"));
 }
 
+// Extra units and minimum usage are whole units, read by every bill as integers: a fraction is
+// refused with its box named (never shown back as 2.5 and billed as 2), and a comma typed for the
+// point ("0,588") is no number, not 588. Both programs' house windows; nothing is written.
+TEST_F(HouseWindow, WholeUnitRatesRefuseAFractionAndACommaAfterALeadingZeroIsNoNumber) {
+  dm.settings.MeterNames = {u("热水"), u("冷水"), u("电"), u("燃气")};
+  dm.settings.UseExtraUnits = "1";
+  dm.settings.UseMinimumUsage = "1";
+  const struct {
+    const char* box;
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {"edt_z21", "0.5", "每月多收冷水输入不正确,请输入整数!"},
+      {"edt_zd2", "2.5", "冷水最低用量输入不正确,请输入整数!"},
+      {"edt_zd4", "1,000.5", "燃气最低用量输入不正确,请输入整数!"},
+      {"edt_z41", "两", "每月多收燃气输入不正确,请输入数值型!"},
+      {"edt_z3", "0,588", "电单价输入不正确,请输入数值型!"},
+      {"edt_z3", "-0,250", "电单价输入不正确,请输入数值型!"},
+  };
+  for (const ProductKind product : {ProductKind::Home, ProductKind::Desk}) {
+    dm.state.Product = product;
+    TfrmFw w(dm);
+    edit(w, "A#102");
+    const QString stored = "select z21,zd2,zd4,z41,z3 from baseinfo where code='A#102'";
+    const QString before = testdata::rowText(conn(), stored);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+      type(w, c.box, u(c.typed));
+      dialogs.clear();
+      click(w, "btnSave");
+      EXPECT_EQ(dialogs.messages(), QStringList{u(c.refusal)});
+      EXPECT_TRUE(child(w, "grpEdit")->isEnabled());
+      EXPECT_EQ(testdata::rowText(conn(), stored), before);
+      type(w, c.box, u("0"));
+    }
+    // Whole units are kept; "1,000" is still 1000 (lodgehome's save asks for its listing besides).
+    if (product == ProductKind::Home) continue;
+    type(w, "edt_z21", u("3"));
+    type(w, "edt_zd2", u("1,000"));
+    type(w, "edt_z3", u("0.588"));
+    click(w, "btnSave");
+    ASSERT_FALSE(child(w, "grpEdit")->isEnabled()) << dialogs.lastMessage().toStdString();
+    EXPECT_EQ(testdata::rowText(conn(), "select z21,zd2,z3 from baseinfo where code='A#102'"), u("3/1000/0.588"));
+  }
+}
+
 // lodgehome files a house under its rent band, read from the rent as typed ("2,500" is 2500).
 TEST_F(HouseWindow, HomeRentBandFollowsTheRentAsRead) {
   dm.state.Product = ProductKind::Home;

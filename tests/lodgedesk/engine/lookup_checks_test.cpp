@@ -36,6 +36,20 @@ TEST(InputChecks, NumbersAreReadOnceAndStoredPlain) {
       {"nan", false, "0", "天数输入不正确,请输入数值型!"},
       {"１０００", false, "0", "天数输入不正确,请输入数值型!"},
       {"12a", false, "0", "天数输入不正确,请输入数值型!"},
+      // A thousands group follows a leading group of 1-3 digits that does not start with 0: after
+      // a leading 0 the comma was typed for the point, and the text is refused, not read as 588.
+      {"0,588", false, "0", "天数输入不正确,请输入数值型!"},
+      {"0,500", false, "0", "天数输入不正确,请输入数值型!"},
+      {"00,500", false, "0", "天数输入不正确,请输入数值型!"},
+      {"-0,250", false, "0", "天数输入不正确,请输入数值型!"},
+      {"0,000", false, "0", "天数输入不正确,请输入数值型!"},
+      {"1,5", false, "0", "天数输入不正确,请输入数值型!"},
+      {",500", false, "0", "天数输入不正确,请输入数值型!"},
+      {"1234,567", false, "0", "天数输入不正确,请输入数值型!"},
+      {"12,345.67", true, "12345.67", "天数输入不正确,请输入整数!"},
+      {"1,000,000", true, "1000000", ""},
+      {"-1,000", true, "-1000", ""},
+      {"999,999", true, "999999", ""},
   };
   for (const auto& c : cases) {
     const QString typed = QString::fromUtf8(c.typed);

@@ -503,6 +503,8 @@ TEST_F(QuickImport, CraftedCellsAreRowErrorsWithTheirReasons) {
       {"a negative amount received", 30, testsupport::xnumber(-500), "入住实收金额不能小于0！"},
       {"an infinite rent", 11, testsupport::xrawNumber("1e999"), "每月租金填写不正确，请填写数值！"},
       {"a rent beyond any amount", 11, testsupport::xnumber(1e16), "每月租金超出范围！"},
+      {"a price with a comma typed for the point", 20, testsupport::xtext(u("0,588")), "热水单价填写不正确，请填写数值！"},
+      {"a balance with a comma after a leading zero", 9, testsupport::xtext(u("-0,250")), "目前结余填写不正确，请填写数值！"},
       {"a name of a million characters", 4, testsupport::xtext(huge), "客户名称超过50个字！"},
       {"#N/A as the phone", 6, testsupport::xerror("#N/A"), "联系电话是错误值#N/A！"},
       {"-1 as the phone", 6, testsupport::xnumber(-1), "联系电话不是电话号码！"},

@@ -635,6 +635,34 @@ TEST_F(Readings, CraftedMeterCellsAreRowErrors) {
   EXPECT_EQ(b.asMoney("zj"), Money::fromYuan(1106));
 }
 
+// A reading beyond any meter is said to be out of range, whether the cell holds it as a number or
+// as text; a comma typed for the point after a leading zero is no number, not a reading of 588.
+TEST_F(Readings, AReadingBeyondAnyMeterIsOutOfRangeAndACommaForThePointIsNoNumber) {
+  testsupport::XRow captions;
+  for (const QString& caption : reading::ReadingSheetHeaders(dm.settings.MeterNames)) captions << xtext(caption);
+  const struct {
+    XCell cell;
+    const char* problem;
+  } cases[] = {
+      {xnumber(1e10), "现刻度1e+10超出范围"},
+      {xnumber(-2e9), "现刻度-2e+09超出范围"},
+      {xtext(u("10000000000")), "现刻度1e+10超出范围"},
+      {xtext(u("12,000,000,000")), "现刻度1.2e+10超出范围"},
+      {xtext(u("0,588")), "现刻度“0,588”不是数值"},
+  };
+  testsupport::CraftedXlsx book;
+  QList<testsupport::XRow> sheet{captions};
+  for (const auto& c : cases) sheet << craftedReading(9, c.cell);
+  book.addSheet(u("抄表"), sheet);
+  ASSERT_TRUE(book.write(sheetPath()));
+  ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  ASSERT_EQ(r.errors.size(), qsizetype(std::size(cases))) << r.errors.join(u("\n")).toStdString();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(r.errors[qsizetype(i)], u("第%1条数据：1#101的").arg(int(i) + 1) + dm.settings.MeterNames[2] + u(cases[i].problem));
+  EXPECT_EQ(r.made, 0);
+}
+
 // A reading written as text in the locale's form is the number a window reads from it: "1,240"
 // is 1240, as typed in the reading entry.
 TEST_F(Readings, AReadingCellInTheLocaleFormIsItsNumber) {
