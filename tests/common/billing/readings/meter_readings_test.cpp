@@ -385,15 +385,7 @@ TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
       const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
       ASSERT_EQ(r.made, 1) << what << r.errors.join("").toStdString();
     } else {
-      db::Query bills(&conn());
-      bills.open("select * from cb where id=0");
-      bills.insert();
-      bills.setValue("fw_id", 7);
-      bills.setValue("fw_code", "1#101");
-      QString message;
-      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202402",
-                                          u("月交租"), &message));
-      const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, "2024", "2");
+      const reading::SaveOutcome o = saveNew(2, {5, 100, 1000, 0});  // the check-in's readings
       ASSERT_TRUE(o.posted) << what << o.message.toStdString();
     }
     db::Query b(&conn());
@@ -415,17 +407,7 @@ TEST_F(Readings, CapitalsFollowTheStepRentOnBothRoads) {
       ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
       ASSERT_EQ(reading::MakeBatchBills(dm, errorPath()).made, 1);
     } else {
-      db::Query bills(&conn());
-      bills.open("select * from cb where id=0");
-      bills.insert();
-      bills.setValue("fw_id", 7);
-      bills.setValue("fw_code", "1#101");
-      QString message;
-      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202405",
-                                          u("月交租"), &message));
-      for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
-        bills.setValue(col, v);
-      ASSERT_TRUE(reading::SaveReading(dm, bills, true, "2024", "5").posted);
+      ASSERT_TRUE(saveNew(5, {6, 110, 1100, 1}).posted);
     }
     db::Query b(&conn());
     b.open("select * from cb");
