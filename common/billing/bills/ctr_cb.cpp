@@ -291,9 +291,19 @@ std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query&
   return in;
 }
 
-// Writes the meters computed; on success also the balance brought in and the totals.
+// The cold-water fee per person of the house's tenancy, 0 when it is metered.
+Money flatWaterOf(const HouseAndTenancy& h, const BillSettings& s, bool home) {
+  return bill::FlatWaterFee(h.house.asBool(QStringLiteral("expand11")), meterOff(h.tenancy)[ColdWater],
+                            h.tenancy.asString(QStringLiteral("jzlx")),
+                            amount(h.house, "expand12", {QStringLiteral("每人水费")}) *
+                                static_cast<int>(h.tenancy.asInt(QStringLiteral("jznum"))),
+                            s.readMetersMonthly, home);
+}
+
+// Writes the meters computed; on success also the totals, with the house's balance brought in
+// when `balanceFromHouse` (a new computation) or the row's own.
 bool writeMeters(db::Connection& c, const HouseAndTenancy& h, db::Query& row, const std::array<MeterInput, 4>& in,
-                 const MetersResult& r, const BillSettings& s, QString* message) {
+                 const MetersResult& r, const BillSettings& s, QString* message, bool balanceFromHouse = true) {
   for (int m = 0; m < 4; ++m) {
     const MeterOutput& out = r.meters[m];
     if (!out.computed) continue;
@@ -311,7 +321,8 @@ bool writeMeters(db::Connection& c, const HouseAndTenancy& h, db::Query& row, co
     if (message) *message = r.message;
     return false;
   }
-  setBillMoney(row, QStringLiteral("up_yskye"), BalanceToBringIn(c, h.house, row.value(QStringLiteral("id"))));
+  if (balanceFromHouse)
+    setBillMoney(row, QStringLiteral("up_yskye"), BalanceToBringIn(c, h.house, row.value(QStringLiteral("id"))));
   const Money total = BillTotal(ChargesOfRow(row), s.roundToYuan);
   setBillMoney(row, QStringLiteral("zj"), total);
   setBillMoney(row, QStringLiteral("ysje"), total);
@@ -406,9 +417,7 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
   in.house.perPersonWater = amount(house, "expand12", {QStringLiteral("每人水费")});
   in.house.balance = house.asMoney(QStringLiteral("yskye"));
-  const Money flatWater = bill::FlatWaterFee(in.house.sharedWater, in.tenancy.meterOff[ColdWater], in.tenancy.cycle,
-                                             in.house.perPersonWater * in.tenancy.persons, settings_.readMetersMonthly);
-  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, flatWater);
+  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, flatWaterOf(h, settings_, false));
   for (int m = 0; m < 4; ++m) {
     in.house.rates[m] = meters[m].rates;
     in.previous[m] = meters[m].previous;
@@ -529,10 +538,9 @@ void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
   row.setValue(QStringLiteral("sflx_type"), client.value(QStringLiteral("sbsl1")));
 }
 
-bool Tclass_ctr_CB::ComputeMeters(db::Query& row, QString* message) {
-  HouseAndTenancy h(*connection_);
-  LoadHouseAndTenancy(row.asString(QStringLiteral("fw_id")), h);
+bool Tclass_ctr_CB::ComputeMeters(const HouseAndTenancy& h, db::Query& row, QString* message) {
+  FlatWaterAmount = flatWaterOf(h, settings_, settings_.home);
   const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, FlatWaterAmount);
   return writeMeters(*connection_, h, row, meters, bill::ComputeMeters(meters, FlatWaterAmount, settings_), settings_,
-                     message);
+                     message, false);
 }

@@ -94,8 +94,10 @@ class Tclass_ctr_CB {
   void FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount);
   // Name, phone, ID number and payment way of the client into the row.
   void FillClientContact(db::Query& row, const QString& clientId);
-  // Usage and cost of the meters from the row's readings and the house's rates, then the total.
-  bool ComputeMeters(db::Query& row, QString* message);
+  // Usage and cost of the meters from the row's readings and the house's rates, then the total
+  // from the row's charges as they stand (its balance brought in kept): a bill whose previous
+  // readings were corrected. False with *message as ComputeBill; sets FlatWaterAmount.
+  bool ComputeMeters(const bill::HouseAndTenancy& h, db::Query& row, QString* message);
 
  private:
   // A TV or other fee, with the tenancy's validity date of the item when validity is per item.

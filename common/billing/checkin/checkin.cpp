@@ -78,6 +78,12 @@ bool editing(const db::Query& row) {
   return row.state() == db::Query::State::Insert || row.state() == db::Query::State::Edit;
 }
 
+// Whether the tenancy of the row is current in the file now, whatever the row says.
+bool isCurrentAsStored(db::Connection& c, const db::Query& row) {
+  return c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + rowKey(row, "id"))
+             .toLongLong() > 0;
+}
+
 // Moves the house balance by the change of a current tenancy's balance since it was stored.
 void carryBalanceChange(db::Connection& c, const db::Query& row) {
   db::Query stored(&c);
@@ -117,7 +123,6 @@ CheckinPolicy CheckinPolicy::forProduct(ProductKind product) {
     p.parkingSpaces = true;
     p.houseFollowsContract = false;
     p.homeCharges = true;
-    p.correctionMovesBalance = false;
     p.auditAction.clear();
   }
   return p;
@@ -461,9 +466,12 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
     // An ended tenancy is a record of the past: the house and its current tenants stay as they are.
     // Decided on the row as stored now: another operator may have changed it since it was loaded.
     row.requireUnchanged();
-    const bool current =
-        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=") + rowKey(row, "id"))
-            .toLongLong() > 0;
+    const bool current = isCurrentAsStored(c, row);
+    // A stay ends by its check-out, which refunds the deposits and frees the house.
+    if (current && !row.asBool(QStringLiteral("istrue"))) {
+      r.message = kCurrentTenancyEndsByCheckout;
+      return r;
+    }
     if (!current && row.asBool(QStringLiteral("istrue")) &&
         c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=") + houseId +
                  QStringLiteral(" and id<>") + rowKey(row, "id"))
@@ -482,7 +490,7 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
         return r;
       }
       // What is owed on the tenancy is owed on the house.
-      if (policy.correctionMovesBalance) carryBalanceChange(c, row);
+      carryBalanceChange(c, row);
       // Another client picked for the stay keeps the deposits paid under the former name.
       checkout::RefileStayExtraFees(
           c, houseCode, row.asString(QStringLiteral("hth")),
@@ -574,12 +582,23 @@ SaveResult SaveDeferredPayment(DataModule& dm, db::Query& row) {
   db::Connection& c = *dm.connection();
   try {
     db::Transaction transaction(c);
+    // Taken on the check-in as the list showed it: one ended or changed since is not paid at an
+    // amount it no longer owes.
+    if (!isCurrentAsStored(c, row)) {
+      if (editing(row)) row.cancel();
+      r.message = kEndedMeanwhile;
+      return r;
+    }
+    row.requireUnchanged();
     // The house was charged the whole check-in amount; what is paid now is no longer owed.
     carryBalanceChange(c, row);
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     row.post();
     transaction.commit();
     r.saved = true;
+  } catch (const db::RowChanged& e) {
+    if (editing(row)) row.cancel();
+    r.message = e.message();
   } catch (const db::Error& e) {
     r.message = QStringLiteral("入住财务收费没有保存：") + e.message();
   }

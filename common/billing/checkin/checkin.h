@@ -40,9 +40,6 @@ struct CheckinPolicy {
   bool parkingSpaces = false;         // the tenancy's two parking slots are let at check-in
   bool houseFollowsContract = true;   // the house takes reminder days, deposits and settle date
   bool homeCharges = false;           // fees at check-in only, to the fen, no rent increases
-  // A correction of the current tenancy's balance moves the house's balance by the change;
-  // lodgehome's leaves it (a balance already carried into a bill would count twice).
-  bool correctionMovesBalance = true;
   QString auditAction = QStringLiteral("入住登记");  // empty: the plain "新增"
   static CheckinPolicy forProduct(ProductKind product);
 };
@@ -109,12 +106,13 @@ void SumDeposits(db::Query& row);
 // and the balance follows it.
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
 // Saves a corrected tenancy (row in edit state) in one transaction. For the current tenancy it
-// relinks the house's clients, moves the house's reminder days and deposits and (by the policy) the
-// house balance by the change of the tenancy's balance; an ended tenancy is posted alone. Posts with an audit row.
-// Making an ended tenancy current (istrue) is refused while the house has another current one,
-// and a row another operator changed since it was loaded is refused. By the policy (lodgehome) the
-// house keeps its reminder days, deposits and balance, and the tenancy's parking spaces as stored are
-// released and its slots as corrected let again (a space let to someone else is refused).
+// relinks the house's clients, moves the house's reminder days and deposits (by the policy) and
+// the house balance by the change of the tenancy's balance; an ended tenancy is posted alone.
+// Posts with an audit row. Making an ended tenancy current (istrue) is refused while the house has
+// another current one, ending the current one is refused (a stay ends by its check-out), and a
+// row another operator changed since it was loaded is refused. By the policy (lodgehome) the house
+// keeps its reminder days and deposits, and the tenancy's parking spaces as stored are released
+// and its slots as corrected let again (a space let to someone else is refused).
 SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
 
 // Deletes the selected tenancy after the right, the review lock and (for the current tenancy)
@@ -130,13 +128,18 @@ void ReleaseParkingSpaces(db::Connection& c, const QString& houseId, const QStri
 
 inline const QString kAnotherCurrentTenancy =
     QStringLiteral("该房号已有有效的入住信息,不能把历史入住信息设为有效!");
+inline const QString kCurrentTenancyEndsByCheckout =
+    QStringLiteral("这是该房号当前有效的入住信息,不能设为无效,结束入住请办理退房!");
+// The deferred payment of a check-in that was checked out or deleted since the list was read.
+inline const QString kEndedMeanwhile = QStringLiteral("该入住已经结束,不能再收取入住费用,请刷新后再试!");
 
 // The unpaid check-ins that finance still has to take.
 QString UnpaidCheckinsSql();
 // Starts the deferred payment of the list's row: the whole amount received, nothing owed.
 void BeginDeferredPayment(db::Query& row);
 // Posts the deferred payment and lowers the house balance by the fall of the tenancy's balance,
-// in one transaction. Without the right nothing is posted (the edit is dropped).
+// in one transaction. Without the right, for a check-in ended since the list was read or one
+// another operator changed meanwhile, nothing is posted and the edit is dropped.
 SaveResult SaveDeferredPayment(DataModule& dm, db::Query& row);
 
 }  // namespace checkin

@@ -1,6 +1,7 @@
 #include "common/billing/payment/settle.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/billing/bills/bill_corrections.h"
 #include "common/billing/bills/ctr_cb.h"
@@ -284,7 +285,17 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     Tclass_ctr_CB ctr(c, bs);
     // Read once: nothing between here and the post writes to the house or the tenancy.
     HouseAndTenancy reread(c);
-    if (!unchanged) LoadHouseAndTenancy(houseId, reread);
+    if (!unchanged) {
+      LoadHouseAndTenancy(houseId, reread);
+      // A reading saved meanwhile is where this one goes on from: the previous readings, dates and
+      // balance are taken again, the readings typed are kept.
+      std::array<QVariant, 4> typed;
+      for (int m = 0; m < 4; ++m) typed[m] = bills.value(QLatin1String(MeterColumnsOf(m).reading));
+      if (!StartMeterReading(reread, c, bs, bills, houseId, month,
+                             reread.tenancy.asString(QStringLiteral("jzlx")), &r.message))
+        throw Refusal(r.message);
+      for (int m = 0; m < 4; ++m) bills.setValue(QLatin1String(MeterColumnsOf(m).reading), typed[m]);
+    }
     const HouseAndTenancy& h = unchanged ? *start->read : reread;
     if (!ctr.ComputeBill(h, bills, month, &r.message)) {
       // The row stays in the dataset so that the clerk can correct the readings.

@@ -4,12 +4,49 @@
 
 #include "common/billing/bills/bill_corrections.h"
 #include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/money_text.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
 
 namespace reading {
+
+namespace {
+
+// The stay's next bill reads on from this bill's current readings. A corrected reading is carried
+// into its previous readings and its meters and total are computed again, so that no unit is on
+// no bill or on two; a paid next bill can no longer follow, and the correction is refused.
+void carryIntoNextBill(DataModule& dm, Tclass_ctr_CB& ctr, const bill::HouseAndTenancy& h, const db::Query& row,
+                       const QString& month) {
+  db::Query next(dm.connection());
+  next.open(QStringLiteral("select top 1 * from cb where ") +
+            bill::StayBillsCondition(row.asString(QStringLiteral("fw_id")), row.asString(QStringLiteral("hth")),
+                                     row.asString(QStringLiteral("lxr"))) +
+            QStringLiteral(" and thismonth>") + db::quote(month) + QStringLiteral(" order by thismonth,id"));
+  if (next.isEmpty()) return;
+  bool follows = true;
+  for (int m = 0; m < 4; ++m) {
+    const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
+    follows = follows && next.asFloat(QLatin1String(mc.previous)) == row.asFloat(QLatin1String(mc.reading));
+  }
+  if (follows) return;
+  const QString nextMonth = next.asString(QStringLiteral("thismonth"));
+  if (next.asBool(QStringLiteral("isover")))
+    throw bill::Refusal(QStringLiteral("%1的账单已收费，它的前刻度是本账单的现刻度，不能再修改本账单的刻度!").arg(nextMonth));
+  next.edit();
+  for (int m = 0; m < 4; ++m) {
+    const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
+    next.setValue(QLatin1String(mc.previous), row.asFloat(QLatin1String(mc.reading)));
+  }
+  QString message;
+  if (!ctr.ComputeMeters(h, next, &message))
+    throw bill::Refusal(QStringLiteral("%1的账单从本账单的现刻度起算：").arg(nextMonth) + message);
+  next.setValue(QStringLiteral("dxze"), bill::Capitals(next.asMoney(QStringLiteral("ssje"))));
+  bill::PostBillWithAudit(dm, next);
+}
+
+}  // namespace
 
 SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const QString& yearText,
                         const QString& monthText) {
@@ -82,6 +119,7 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     bills.setValue(QStringLiteral("cb_year"), yearText.trimmed());
     bills.setValue(QStringLiteral("cb_month"), monthPadded);
     bill::RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
+    if (!inserting) carryIntoNextBill(dm, ctr, h, bills, month);
     bill::PostBillWithAudit(dm, bills);
     transaction.commit();
     o.posted = true;

@@ -119,10 +119,11 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
     return a;
   }
   if (equal) {
-    const Money each = a.amount.mulDiv(1, a.houses);
+    // Equal parts to the fen; the fen left over go one each to the last houses.
+    QList<Money> split = SplitProportionally(a.amount, QList<Money>(a.houses, Money::fromFen(1)));
+    std::reverse(split.begin(), split.end());
     for (houses.first(); !houses.eof(); houses.next()) {
-      const bool last = houses.recNo() == a.houses - 1;
-      const Money share = last ? a.amount - each * (a.houses - 1) : each;
+      const Money share = split[houses.recNo()];
       bills.open(QStringLiteral("select id,fw_code from cb where isover=false and istrue=true and thismonth=") +
                  db::quote(month) + QStringLiteral(" and fw_code=") + db::quote(houses.asString(QStringLiteral("code"))) +
                  QStringLiteral(" order by id"));

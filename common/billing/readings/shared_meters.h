@@ -60,8 +60,8 @@ struct Allocation {
 //                 are not placed;
 //   equal:        the amount over the houses on the meter; each open bill of the month of a house
 //                 receives the house's share.
-// Equal shares are rounded to the fen and the last one takes the remainder; proportional shares
-// as SplitProportionally. Nothing is written.
+// Equal shares add up to the amount and differ by one fen at most, the larger ones on the last
+// houses; proportional shares as SplitProportionally. Nothing is written.
 Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
                           const QString& amountText, bool equal);
 

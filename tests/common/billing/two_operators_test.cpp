@@ -382,17 +382,18 @@ class HookedDm : public TDM {
   std::function<void()> onSettings;
 };
 
+// The reading window's new row of house 7 for the month (yyyymm), electricity read at `df`.
+void newReading(TDM& dm, db::Query& bills, const char* month = "202405", double df = 1100) {
+  ASSERT_EQ(startReading(dm, bills, month), QString());
+  for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", df}, {"mq", 1.0}}) bills.setValue(col, v);
+}
+
 // Two operators enter the reading of one house and month at once: the second is refused inside
 // its transaction, after the first was stored.
 TEST_F(TwoOperators, OneReadingPerHouseAndMonthWhenTwoEnterItAtOnce) {
   HookedDm c;
   signIn(c, file.connect(), u("赵六"));
   c.state.RightDataOperation = true;
-  const auto newReading = [](TDM& dm, db::Query& bills) {
-    ASSERT_EQ(startReading(dm, bills, "202405"), QString());
-    for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
-      bills.setValue(col, v);
-  };
   db::Query mine, theirs;
   newReading(a, mine);
   newReading(c, theirs);
@@ -485,6 +486,47 @@ TEST_F(TwoOperators, ADepositTakenWhileTheStayIsRenamedStaysWithTheStay) {
     ASSERT_TRUE(extrafee::Save(a, fee).posted);
     EXPECT_EQ(checkout::StayExtraFeeDeposits(data(), "1#101", u("李四"), "HT-31", product == ProductKind::Home)[0],
               Money::fromYuan(500));
+  }
+}
+
+// May's bill is being settled from the check-in's electricity reading 1000 when another operator
+// saves April's reading: the settled bill goes on from April's, so every unit is charged once. A
+// typed reading below April's is refused with the row showing April's as its previous reading.
+TEST_F(TwoOperators, SettlingGoesOnFromAReadingSavedMeanwhile) {
+  struct Case {
+    double april;
+    bool posted;
+    const char* may;  // upydl/df/ydl/ydfy of May's bill
+  };
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& c : {Case{1100, true, "1100/1200/100/60"}, Case{1300, false, ""}}) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.april);
+      data().execute("delete from cb");
+      for (TDM* dm : {&a, &b}) dm->state.Product = product;
+      db::Query mine, theirs;
+      const bill::SettleStart s = bill::StartSettle(a, mine, "7");
+      ASSERT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
+      ASSERT_EQ(s.month, "202405");
+      EXPECT_EQ(mine.asFloat("upydl"), 1000);
+      newReading(b, theirs, "202404", c.april);
+      const reading::SaveOutcome april = reading::SaveReading(b, theirs, true, "2024", "4");
+      ASSERT_TRUE(april.posted) << april.message.toStdString();
+
+      for (const auto& [col, v] : {std::pair{"rs", 7.0}, {"ls", 120.0}, {"df", 1200.0}, {"mq", 2.0}})
+        mine.setValue(col, v);
+      const bill::SettleResult r = bill::FinishSettle(a, mine, "7", s.month, &s);
+      EXPECT_EQ(r.posted, c.posted) << r.message.toStdString();
+      if (c.posted) {
+        EXPECT_EQ(one("select upydl,df,ydl,ydfy from cb where thismonth='202405'"), c.may);
+        EXPECT_EQ(one("select sum(ydl) from cb"), "200");
+      } else {
+        EXPECT_TRUE(r.readingRefused);
+        EXPECT_EQ(mine.state(), db::Query::State::Insert);
+        EXPECT_EQ(mine.asFloat("upydl"), c.april);
+        EXPECT_EQ(count("select count(*) from cb where thismonth='202405'"), 0);
+        mine.cancel();
+      }
+    }
   }
 }
 

@@ -280,20 +280,26 @@ TEST_F(HomeTenancy, CorrectionReletsParkingSpacesAndRelinksTenants) {
   EXPECT_EQ(text("select cw_code1 from client_into where istrue=true"), QString());
 }
 
-// A correction of the tenancy's balance leaves the house's balance: what it carried may already
-// be in a bill.
-TEST_F(HomeTenancy, CorrectionLeavesTheHouseBalance) {
-  checkIn();
-  other().execute("update baseinfo set yskye=30 where id=7");
+// A check-in saved with 300 owed, the 300 paid later and typed into the correction's amount
+// received: the house's balance moves by the tenancy's change, so the next bill does not ask for
+// the 300 again; 30 owed on the house besides stays owed.
+TEST_F(HomeTenancy, CorrectionMovesTheHouseBalanceByTheTenancysChange) {
+  openCheckin();
+  row.setValue("hj", row.asMoney("ysje").toYuan() - 300);
+  checkin::ReceivedChanged(row);
+  ASSERT_TRUE(checkin::SaveCheckin(dm, row, home()).saved);
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("300"));
+  other().execute("update baseinfo set yskye=330 where id=7");
   db::Query current(dm.connection());
   current.open(checkin::RecordsSql("1#101", "", "", false, QString(), ProductKind::Home));
   ASSERT_EQ(current.recordCount(), 1);
   current.edit();
-  current.setValue("yskye", current.asMoney("yskye").toYuan() + 100);
+  current.setValue("hj", current.asMoney("hj").toYuan() + 300);
+  checkin::ReceivedChanged(current);
   const checkin::SaveResult r = checkin::SaveCorrection(dm, current, home());
   ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(text("select yskye from client_into where istrue=true"), QString("0"));
   EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
-  EXPECT_EQ(text("select yskye from client_into where istrue=true"), current.asString("yskye"));
 }
 
 // The ledger hands over a row id: exactly that row, current or ended, never one whose id merely

@@ -439,6 +439,69 @@ TEST_F(Checkin, DeferredPaymentLowersTheHouseBalance) {
   EXPECT_TRUE(unpaid.isEmpty());
 }
 
+// The finance clerk takes the deferred payment of the check-in as the unpaid list showed it (3030
+// owed) while another operator, on a connection of their own to the file, changed or ended it:
+// nothing is taken, the clerk's edit is dropped, and what is owed stays owed on the tenancy and
+// the house.
+TEST_F(Checkin, DeferredPaymentOnlyOnTheCheckinAsListed) {
+  struct Case {
+    const char* name;
+    std::function<void(TDM&)> meanwhile;
+    const char* message;  // empty: taken
+    const char* after;    // hj/yskye/istrue of the tenancy
+    const char* house;    // the house's balance
+  };
+  const Case cases[] = {
+      {"nothing", [](TDM&) {}, "", "3030/0/True", "0"},
+      {"a deposit of 100 added",
+       [](TDM& other) {
+         db::Query records(other.connection());
+         records.open(checkin::RecordsSql("1#101", "", "", false, QString(), other.state.Product));
+         records.edit();
+         records.setValue("yj4", 100);
+         checkin::ComputeCorrectionTotals(records, false);
+         const checkin::SaveResult r =
+             checkin::SaveCorrection(other, records, checkin::CheckinPolicy::forProduct(other.state.Product));
+         ASSERT_TRUE(r.saved) << r.message.toStdString();
+       },
+       "该记录已被其他操作员修改，请刷新后再试!", "0/3130/True", "3130"},
+      {"checked out", [](TDM& other) { other.connection()->execute("update client_into set istrue=false"); },
+       "该入住已经结束,不能再收取入住费用,请刷新后再试!", "0/3030/False", "3030"},
+  };
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
+      testdata::SharedFile file;
+      vacantHouse(file.setup());
+      TDM clerk, other;
+      for (TDM* t : {&clerk, &other}) {
+        attach(*t, file.connect());
+        t->state.Product = product;
+        t->settings.CheckinChargeMode = QStringLiteral("0");
+      }
+      const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(product);
+      db::Query stay;
+      ASSERT_EQ(checkin::NewCheckinRow(other, stay, "7", policy), QString());
+      pickClient(stay);
+      ASSERT_TRUE(checkin::SaveCheckin(other, stay, policy).saved);
+
+      db::Query unpaid(clerk.connection());
+      unpaid.open(checkin::UnpaidCheckinsSql());
+      ASSERT_EQ(unpaid.recordCount(), 1);
+      ASSERT_EQ(unpaid.asMoney("yskye"), Money::fromYuan(3030));
+      c.meanwhile(other);
+      checkin::BeginDeferredPayment(unpaid);
+      const checkin::SaveResult r = checkin::SaveDeferredPayment(clerk, unpaid);
+      EXPECT_EQ(r.saved, !*c.message);
+      EXPECT_EQ(r.message, u(c.message));
+      EXPECT_EQ(unpaid.state(), db::Query::State::Browse);
+      db::Connection& data = file.setup();
+      EXPECT_EQ(testdata::rowText(data, "select hj,yskye,istrue from client_into"), c.after);
+      EXPECT_EQ(testdata::text(data, "select yskye from baseinfo where id=7"), QString(c.house));
+    }
+  }
+}
+
 TEST_F(Checkin, RefusedOrFailedSavesWriteNothing) {
   struct Case {
     const char* name;
@@ -568,6 +631,22 @@ TEST_F(Records, CorrectionMovesTheBalanceAndRelinksTheClients) {
   EXPECT_EQ(text("select dz from log1"), u("修改"));
   // The rent dates of the house are the contract's, not the correction's.
   EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString("2024-06-16"));
+}
+
+// The current tenancy cannot be set ended by a correction in either program: the house would stay
+// let without a tenancy that a check-out could end.
+TEST_F(Records, TheCurrentTenancyIsNotEndedByACorrection) {
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    list.edit();
+    list.setValue("istrue", false);
+    const checkin::SaveResult r = checkin::SaveCorrection(dm, list, checkin::CheckinPolicy::forProduct(product));
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.message, checkin::kCurrentTenancyEndsByCheckout);
+    list.cancel();
+    EXPECT_EQ(text("select istrue from client_into"), QString("True"));
+    EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("True"));
+    EXPECT_EQ(count("select count(*) from log1"), 0);
+  }
 }
 
 // Correcting an ended tenancy found in the history touches neither the house nor its tenants.

@@ -39,6 +39,21 @@ class Readings : public BillingDm {
     ASSERT_TRUE(office::writeXlsx(sheetPath(), reading::ReadingSheetHeaders(dm.settings.MeterNames), rows, &error))
         << error.toStdString();
   }
+  // A new single reading of house 7 for month `m` (1-12) of 2024: hot, cold, electricity, gas.
+  reading::SaveOutcome saveNew(int m, std::array<double, 4> readings) {
+    db::Query bills(&conn());
+    bills.open("select * from cb where id=0");
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    const QString month = QString("2024%1").arg(m, 2, 10, QChar('0'));
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, u("月交租"), &message))
+        << message.toStdString();
+    const char* cols[] = {"rs", "ls", "df", "mq"};
+    for (int i = 0; i < 4; ++i) bills.setValue(cols[i], readings[i]);
+    return reading::SaveReading(dm, bills, true, "2024", QString::number(m));
+  }
   // A second let house "1#102" (id 8) with a priceless tenancy, settlement day 1, paid to 2024-05-01.
   void secondHouse() {
     testdata::House h;
@@ -292,6 +307,58 @@ TEST_F(Readings, ReadingsBeforeThePaidUpToMonthAndBackwardsReadings) {
   EXPECT_EQ(testdata::text(conn(), "select fwzj from cb where thismonth='202405'"), QString("1000"));
 }
 
+// April (electricity 1000 -> 1100) and May (1100 -> 1200) are both read when April's reading is
+// corrected: May goes on from the corrected reading, so the 200 units are on the two bills once.
+// A paid May, or a May read below the corrected reading, refuses the correction.
+TEST_F(Readings, ACorrectedReadingIsCarriedIntoTheNextBill) {
+  struct Case {
+    const char* name;
+    double april;
+    bool mayPaid;
+    const char* may;      // upydl/ydl/ydfy of May's bill after the save
+    double mayRise;       // change of May's total
+    const char* refused;  // the message's start; empty when saved
+  };
+  const Case cases[] = {
+      {"lower", 1050, false, "1050/150/90", 30, ""},
+      {"higher", 1150, false, "1150/50/30", -30, ""},
+      {"unchanged", 1100, true, "1100/100/60", 0, ""},
+      {"May paid", 1050, true, "1100/100/60", 0, "202405的账单已收费"},
+      {"above May's reading", 1250, false, "1100/100/60", 0, "202405的账单从本账单的现刻度起算：(电表刻度)"},
+  };
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
+      conn().execute("delete from cb");
+      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+      ASSERT_TRUE(saveNew(5, {7, 120, 1200, 2}).posted);
+      if (c.mayPaid) conn().execute("update cb set isover=true where thismonth='202405'");
+      const Money mayBefore = Money::fromYuan(conn().scalar("select zj from cb where thismonth='202405'").toDouble());
+      conn().execute("delete from log1");
+
+      db::Query april(&conn());
+      april.open("select * from cb where thismonth='202404'");
+      april.edit();
+      april.setValue("df", c.april);
+      const reading::SaveOutcome o = reading::SaveReading(dm, april, false, "2024", "04");
+      EXPECT_EQ(o.posted, !*c.refused);
+      EXPECT_TRUE(*c.refused ? o.message.startsWith(u(c.refused)) : o.message.isEmpty()) << o.message.toStdString();
+      EXPECT_EQ(testdata::rowText(conn(), "select upydl,ydl,ydfy from cb where thismonth='202405'"), c.may);
+      EXPECT_EQ(Money::fromYuan(conn().scalar("select zj from cb where thismonth='202405'").toDouble()) - mayBefore,
+                Money::fromYuan(c.mayRise));
+      if (o.posted) {
+        EXPECT_EQ(testdata::text(conn(), "select sum(ydl) from cb"), QString("200"));
+        EXPECT_EQ(testdata::text(conn(), "select ssje from cb where thismonth='202405'"),
+                  testdata::text(conn(), "select zj from cb where thismonth='202405'"));
+      } else {
+        EXPECT_EQ(testdata::text(conn(), "select df from cb where thismonth='202404'"), QString("1100"));
+        EXPECT_EQ(count(conn(), "select count(*) from log1"), 0);
+      }
+    }
+  }
+}
+
 // Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
 // next settlement back a day on the single road only.
 TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
@@ -318,15 +385,7 @@ TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
       const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
       ASSERT_EQ(r.made, 1) << what << r.errors.join("").toStdString();
     } else {
-      db::Query bills(&conn());
-      bills.open("select * from cb where id=0");
-      bills.insert();
-      bills.setValue("fw_id", 7);
-      bills.setValue("fw_code", "1#101");
-      QString message;
-      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202402",
-                                          u("月交租"), &message));
-      const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, "2024", "2");
+      const reading::SaveOutcome o = saveNew(2, {5, 100, 1000, 0});  // the check-in's readings
       ASSERT_TRUE(o.posted) << what << o.message.toStdString();
     }
     db::Query b(&conn());
@@ -348,17 +407,7 @@ TEST_F(Readings, CapitalsFollowTheStepRentOnBothRoads) {
       ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
       ASSERT_EQ(reading::MakeBatchBills(dm, errorPath()).made, 1);
     } else {
-      db::Query bills(&conn());
-      bills.open("select * from cb where id=0");
-      bills.insert();
-      bills.setValue("fw_id", 7);
-      bills.setValue("fw_code", "1#101");
-      QString message;
-      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), bills, "7", "202405",
-                                          u("月交租"), &message));
-      for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}})
-        bills.setValue(col, v);
-      ASSERT_TRUE(reading::SaveReading(dm, bills, true, "2024", "5").posted);
+      ASSERT_TRUE(saveNew(5, {6, 110, 1100, 1}).posted);
     }
     db::Query b(&conn());
     b.open("select * from cb");
@@ -516,6 +565,36 @@ TEST_F(SharedMeters, EqualSharesPerHouseWithTheRemainderOnTheLast) {
   a = allocate("100", true);
   EXPECT_EQ(shares(), (QStringList{"33.33", "33.33", "33.34"}));
   EXPECT_TRUE(a.unplaced.isZero());
+}
+
+// Thirty houses share the meter: the equal shares add up to the amount, differ by one fen at most
+// and none is below 0, the extra fen going to the last houses.
+TEST_F(SharedMeters, EqualSharesDifferByAtMostAFen) {
+  houses(std::vector<std::pair<double, bool>>(30, {10, false}));
+  struct Case {
+    const char* amount;
+    const char* first;  // the share of the first house
+    const char* last;   // the share of the last house
+  };
+  for (const Case& c : {Case{"2", "0.06", "0.07"}, Case{"50", "1.66", "1.67"}, Case{"0.29", "0", "0.01"},
+                        Case{"300", "10", "10"}}) {
+    SCOPED_TRACE(c.amount);
+    ASSERT_TRUE(allocate(c.amount, true).ok());
+    const QStringList got = shares();
+    ASSERT_EQ(got.size(), 30);
+    Money sum, low = Money::fromYuan(got[0].toDouble()), high = low;
+    for (const QString& share : got) {
+      const Money m = Money::fromYuan(share.toDouble());
+      sum += m;
+      low = std::min(low, m);
+      high = std::max(high, m);
+    }
+    EXPECT_EQ(sum, Money::fromYuan(QString(c.amount).toDouble()));
+    EXPECT_LE((high - low).fen(), 1);
+    EXPECT_GE(low, Money());
+    EXPECT_EQ(got.first(), c.first);
+    EXPECT_EQ(got.last(), c.last);
+  }
 }
 
 TEST_F(SharedMeters, RefusalsWriteNothing) {
