@@ -93,11 +93,11 @@ CheckinCharges ComputeCheckinCharges(const CheckinContract& c, const HouseFeeBas
     // A daily rent is no monthly rent: the steps' monthly rents do not replace it.
     if (settings.useRentIncrease && schedule && months > 0 && c.rentValidUntil.isValid()) {
       // The first period as its rent counts it: the part month of the charged days from the
-      // start, then n - 1 whole months up to the rent-valid-until date, each at the rent in force
+      // start, then the whole months up to the rent-valid-until date, each at the rent in force
       // on its first day; the tenancy's own rent until the first step.
       IncreaseSchedule steps = *schedule;
       steps.baseRent = c.rent;
-      const IncreaseRent x = RentOfMonths(steps, WholeMonthStarts(c.rentValidUntil, months - 1, SettleDayNumber(c.settleDay)),
+      const IncreaseRent x = RentOfMonths(steps, WholeMonthStarts(c.rentValidUntil, wholeMonths, SettleDayNumber(c.settleDay)),
                                           PartMonth{c.start, charged, monthLength});
       out.split = x.split;
       // Only a step that governs the period replaces the first rent.

@@ -144,6 +144,13 @@ void OpenLastStayBill(db::Query& last, const QString& columns, const QString& ho
             values);
 }
 
+QString LaterStayBillMonth(db::Connection& c, const QVariant& houseId, const QString& month) {
+  const QVariant later = c.scalarNative(
+      QStringLiteral("SELECT thismonth FROM cb WHERE fw_id=?1 AND istrue=1 AND thismonth>?2 ORDER BY thismonth LIMIT 1"),
+      {houseId, month.trimmed()});
+  return later.isNull() ? QString() : later.toString();
+}
+
 void LoadHouse(const QString& houseId, db::Query& house) {
   const QString id = houseId.trimmed();
   OpenHouse(house, id);

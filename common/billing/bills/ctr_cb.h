@@ -32,6 +32,10 @@ void OpenCurrentTenancy(db::Query& tenancy, const QString& houseId);
 void OpenLastStayBill(db::Query& last, const QString& columns, const QString& houseId, const QString& contract,
                       const QString& tenant);
 
+// The month (yyyymm) of the house's first current bill after `month`, empty when there is none: a
+// bill of a later month reads on from the readings and dates of the months before it.
+QString LaterStayBillMonth(db::Connection& c, const QVariant& houseId, const QString& month);
+
 // Opens the house alone; throws Refusal when there is no such house.
 void LoadHouse(const QString& houseId, db::Query& house);
 

@@ -200,11 +200,9 @@ QString DeleteOpenBill(DataModule& dm, db::Query& bills) {
     requireOpenAsRead(bills);
     // A later bill of the stay reads on from this one's readings and dates: it goes first.
     if (bills.asBool(QStringLiteral("istrue"))) {
-      const QVariant later = c.scalarNative(
-          QStringLiteral("SELECT thismonth FROM cb WHERE fw_id=?1 AND istrue=1 AND thismonth>?2 ORDER BY thismonth LIMIT 1"),
-          {bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth"))});
-      if (!later.isNull())
-        return QStringLiteral("该房号%1月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！").arg(later.toString());
+      const QString later = LaterStayBillMonth(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth")));
+      if (!later.isEmpty())
+        return QStringLiteral("该房号%1月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！").arg(later);
     }
     dm.DeleteWithLog(bills, bills.asString(QStringLiteral("fw_code")), QString());
     transaction.commit();

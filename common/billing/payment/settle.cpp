@@ -286,6 +286,11 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     // Read once: nothing between here and the post writes to the house or the tenancy.
     HouseAndTenancy reread(c);
     if (!unchanged) {
+      // A later month read meanwhile went on from the readings before this one: this month can
+      // no longer sit between them.
+      const QString later = LaterStayBillMonth(c, houseId.trimmed(), month);
+      if (!later.isEmpty())
+        throw Refusal(QStringLiteral("该房号%1月份的账单已由其他操作员抄表，本月的刻度无法接续，请刷新后再试!").arg(later));
       LoadHouseAndTenancy(houseId, reread);
       // A reading saved meanwhile is where this one goes on from: the previous readings, dates and
       // balance are taken again, the readings typed are kept.

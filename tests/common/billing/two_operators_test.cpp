@@ -415,6 +415,7 @@ TEST_F(TwoOperators, SettlingReadsAgainWhatAnotherOperatorWroteMeanwhile) {
     std::function<void(db::Connection&)> meanwhile;
     bool posted;
     double due;
+    const char* refusal = nullptr;  // a refusal in place of the bill already made
   };
   const Case cases[] = {
       {"nothing", [](db::Connection&) {}, true, 1000},
@@ -422,13 +423,13 @@ TEST_F(TwoOperators, SettlingReadsAgainWhatAnotherOperatorWroteMeanwhile) {
        1200},
       {"balance moved", [](db::Connection& c) { c.execute("update baseinfo set yskye=30 where id=7"); }, true, 1030},
       {"bill made", [](db::Connection& c) { payableBill(c, 500); }, false, 0},
-      // June, read meanwhile, brought the house's 200 in: May's bill does not bring it in again.
-      {"balance taken by an open June bill",
+      // June, read meanwhile, went on from the readings before May: May no longer fits between.
+      {"June read meanwhile",
        [](db::Connection& c) {
          c.execute("update baseinfo set yskye=200 where id=7");
          payableBill(c, 1200, {{"thismonth", "202406"}, {"up_yskye", 200}});
        },
-       true, 1000},
+       false, 0, "该房号202406月份的账单已由其他操作员抄表，本月的刻度无法接续，请刷新后再试!"},
   };
   for (const Case& c : cases) {
     data().execute("delete from cb");
@@ -439,9 +440,10 @@ TEST_F(TwoOperators, SettlingReadsAgainWhatAnotherOperatorWroteMeanwhile) {
     c.meanwhile(*b.connection());
     const bill::SettleResult r = bill::FinishSettle(a, bills, "7", s.month, &s);
     EXPECT_EQ(r.posted, c.posted) << c.what << " " << r.message.toStdString();
-    EXPECT_EQ(r.existingBill, !c.posted) << c.what;
+    EXPECT_EQ(r.existingBill, !c.posted && !c.refusal) << c.what;
     if (c.posted) EXPECT_EQ(r.due, Money::fromYuan(c.due)) << c.what;
-    EXPECT_EQ(count("select count(*) from cb where thismonth='202405'"), 1) << c.what;
+    if (c.refusal) EXPECT_EQ(r.message, u(c.refusal)) << c.what;
+    EXPECT_EQ(count("select count(*) from cb where thismonth='202405'"), c.refusal ? 0 : 1) << c.what;
   }
 }
 

@@ -189,6 +189,11 @@ TEST(ComputeCheckinCharges, APartFirstMonthIsChargedItsDaysAtTheRentInForce) {
   ASSERT_TRUE(r.split.has_value());
   const SplitRecord expected{1, 11, yuan(1000), 1, 0, d(2024, 4, 1), yuan(1200)};
   EXPECT_EQ(*r.split, expected);
+  // With "00" the rest of March is followed by three whole months, each at the step's rent.
+  auto monthEnd = contract("季度交租", d(2024, 3, 10), "00", 1000);
+  monthEnd.rentValidUntil = d(2024, 6, 30);
+  const IncreaseSchedule since = oneStep(d(2024, 2, 1), 1200);
+  EXPECT_EQ(ComputeCheckinCharges(monthEnd, fees(0), &since, on).firstRent, yuan(851.61 + 3 * 1200));
 }
 
 TEST(ComputeCheckinCharges, WholeYuanRoundsEachAmountOnceFromItsExactValue) {
