@@ -57,6 +57,15 @@ void requireOpenAsRead(db::Query& bills) {
   if (bills.asBool(QStringLiteral("isover"))) throw db::RowChanged(bills.sql());
 }
 
+// Moves the house's balance by a bill's change of its balance, as one statement on the stored value.
+void moveHouseBalance(db::Connection& c, const QVariant& houseId, Money change) {
+  if (change.isZero()) return;
+  c.executeNative(QStringLiteral("UPDATE baseinfo SET yskye=round(coalesce(yskye,0)+?1,2) WHERE flag=4 AND id=?2"),
+                  {change.toYuan(), houseId});
+  if (c.changes() != 1)
+    throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId.toString()), QString());
+}
+
 }  // namespace
 
 QString PaidUntilAssignment(const QString& column, int parameter) {
@@ -354,13 +363,7 @@ QString SavePaidBill(DataModule& dm, db::Query& bills) {
     const Money change = stored.asBool(QStringLiteral("isover"))
                              ? bills.asMoney(QStringLiteral("yskye")) - stored.asMoney(QStringLiteral("yskye"))
                              : Money();
-    if (!change.isZero()) {
-      c.executeNative(QStringLiteral("UPDATE baseinfo SET yskye=round(coalesce(yskye,0)+?1,2) WHERE flag=4 AND id=?2"),
-                      {change.toYuan(), stored.value(QStringLiteral("fw_id"))});
-      if (c.changes() != 1)
-        throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(stored.asString(QStringLiteral("fw_id"))),
-                        QString());
-    }
+    moveHouseBalance(c, stored.value(QStringLiteral("fw_id")), change);
     if (PaidBillRules::forProduct(dm.appState().Product).auditSave || !change.isZero())
       dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
     else
@@ -404,9 +407,7 @@ void DeletePaidBill(DataModule& dm, db::Query& bills) {
   if (rollBack)
     c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
                     {reading.toString(kDateFormat), houseCode});
-  if (rules.rollBackHouse && currentStay && !change.isZero())
-    c.executeNative(QStringLiteral("UPDATE baseinfo SET yskye=round(coalesce(yskye,0)-?1,2) WHERE flag=4 AND id=?2"),
-                    {change.toYuan(), houseId});
+  if (rules.rollBackHouse && currentStay) moveHouseBalance(c, houseId, -change);
   transaction.commit();
 }
 
