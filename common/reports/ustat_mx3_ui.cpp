@@ -20,7 +20,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "common/billing/bills/money_text.h"
-#include "common/billing/checkin/checkin_slip.h"
+#include "common/engine/checkin_slip.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
 #include "common/billing/bills/bill_fields_ui.h"
@@ -430,8 +430,8 @@ void TfrmStat_mx3::OtherIncome(bool expense) {
 }
 
 void TfrmStat_mx3::PrintDeposit(bool receipt) {
-  bill::CheckinSlip slip;
-  if (!bill::LoadCheckinSlip(*dm_.connection(), field("fw_id").toLongLong(), receipt, slip))
+  CheckinSlip slip;
+  if (!LoadCheckinSlip(*dm_.connection(), field("fw_id").toLongLong(), receipt, slip))
     return ui::info(QStringLiteral("没有数据打印"));
   if (field("expand10") != QLatin1String("True")) return ui::info(QStringLiteral("房号还没入住,不能打印"));
   report::PrintJob job;

@@ -26,7 +26,7 @@
 
 #include "cs_library/csAllClass.h"
 #include "common/billing/bills/money_text.h"
-#include "common/billing/checkin/checkin_slip.h"
+#include "common/engine/checkin_slip.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/doorcard.h"
 #include "common/engine/form_codes.h"
@@ -819,8 +819,8 @@ void TfrmMain_tp::CardCheckin() {
 }
 
 void TfrmMain_tp::PrintCheckinSlip(const QString& houseId, bool receipt) {
-  bill::CheckinSlip slip;
-  if (!bill::LoadCheckinSlip(*dm_.connection(), houseId.toLongLong(), receipt, slip)) return;
+  CheckinSlip slip;
+  if (!LoadCheckinSlip(*dm_.connection(), houseId.toLongLong(), receipt, slip)) return;
   report::PrintJob job;
   job.templateName = receipt ? QStringLiteral("receipt.frf") : QStringLiteral("yajin.frf");
   job.memos.insert(QStringLiteral("dxze1"), bill::Capitals(slip.inWords));

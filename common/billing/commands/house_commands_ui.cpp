@@ -9,7 +9,7 @@
 #include "common/billing/payment/settle_ui.h"
 #include "common/billing/checkout/uhzh_ui.h"
 #include "common/billing/bills/money_text.h"
-#include "common/billing/checkin/checkin_slip.h"
+#include "common/engine/checkin_slip.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/snapshot.h"
 #include "common/houses/house_records.h"
@@ -79,8 +79,8 @@ void addProductMemos(DataModule& dm, report::PrintJob& job, const report::RowSou
 // The check-in receipt or the deposit note of the house's current stay.
 void printCheckinSlip(DataModule& dm, const db::Query& h, bool receipt) {
   if (!hasHouse(h)) return;
-  bill::CheckinSlip slip;
-  if (!bill::LoadCheckinSlip(*dm.connection(), h.asInt(QStringLiteral("id")), receipt, slip))
+  CheckinSlip slip;
+  if (!LoadCheckinSlip(*dm.connection(), h.asInt(QStringLiteral("id")), receipt, slip))
     return ui::info(QStringLiteral("没有数据打印"));
   if (!h.asBool(QStringLiteral("expand10"))) return ui::info(kNotLetForPrint);
   report::PrintJob job;

@@ -133,10 +133,11 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
     row.setValue(QStringLiteral("fwzj"), rent.toYuan());
   }
   // The bill's rent runs from where the house is paid up to (its earlier open bills counted) to the
-  // bill's paid-up-to date. Daily rent has no period of months and keeps its rent.
+  // bill's paid-up-to date. Daily rent has no period of months, and a house whose date was never
+  // set no start: both keep their rent.
   const QDate from = ctr.PaidUntil;
   const QDate to = row.asDate(QStringLiteral("zjyxq"));
-  const bool byMonths = rent::PaymentTypeMonths(cycle) > 0 && from.isValid() && to.isValid();
+  const bool byMonths = rent::PaymentTypeMonths(cycle) > 0 && !IsUnsetRentDate(from) && to.isValid();
   // Rent paid beyond the bill's month: the bill does not move the date on, so it charges no rent.
   // lodgehome charges rent by its own rule: in the paid-up-to month, or on every bill.
   const bool rentForNothing = !bs.home && byMonths && to <= from && !row.asMoney(QStringLiteral("fwzj")).isZero();

@@ -22,7 +22,7 @@
 #include "common/billing/payment/settle.h"
 #include "common/billing/readings/shared_meters.h"
 #include "common/clients/client_records.h"
-#include "common/billing/checkin/checkin_slip.h"
+#include "common/engine/checkin_slip.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/settings.h"
 #include "common/houses/baseinfo_commands.h"
@@ -403,13 +403,13 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   {
     SCOPED_TRACE("check-in receipt and deposit note");
     // The receipt shows what he paid beyond the deposit, the deposit note the deposit.
-    bill::CheckinSlip slip;
-    ASSERT_TRUE(bill::LoadCheckinSlip(conn(), houseId("A1#104").toLongLong(), true, slip));
+    CheckinSlip slip;
+    ASSERT_TRUE(LoadCheckinSlip(conn(), houseId("A1#104").toLongLong(), true, slip));
     ASSERT_EQ(slip.rows.rowCount(), 1);
     EXPECT_EQ(Money::fromVariant(slip.rows.value(0, slip.rows.fieldIndex("dxze1"))), yuan(1500 - 1000));
     EXPECT_EQ(slip.inWords, yuan(1500 - 1000));
     EXPECT_EQ(slip.rows.value(0, slip.rows.fieldIndex("name")).toString(), u("赵六"));
-    ASSERT_TRUE(bill::LoadCheckinSlip(conn(), houseId("A1#104").toLongLong(), false, slip));
+    ASSERT_TRUE(LoadCheckinSlip(conn(), houseId("A1#104").toLongLong(), false, slip));
     EXPECT_EQ(Money::fromVariant(slip.rows.value(0, slip.rows.fieldIndex("sbyj"))), yuan(1000));
     EXPECT_EQ(slip.inWords, yuan(1000));
   }

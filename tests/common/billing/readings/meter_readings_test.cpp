@@ -394,18 +394,32 @@ TEST_F(Readings, RentChargedCoversEveryMonthThePaidUpToDateMoves) {
       {ProductKind::Home, "季度交租", false, 4000, QDate(2024, 5, 20), QDate(2024, 9, 20)},
       {ProductKind::Desk, "季度交租", false, 4000, QDate(2024, 5, 21), QDate(2024, 9, 20)},
   };
+  db::Query bills(&conn());
+  const auto typeReadings = [&](double step) {
+    for (const auto& [col, v] : {std::pair{"rs", 5.0}, {"ls", 100.0}, {"df", 1000.0}, {"mq", 0.0}})
+      bills.setValue(col, v + step);
+  };
+  const auto readJune = [&](const char* cycle) {
+    bills.open("select * from cb where id=0");
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", "202406", u(cycle), &message))
+        << message.toStdString();
+    typeReadings(2);
+    return reading::SaveReading(dm, bills, true, "2024", "6");
+  };
+  const auto startOver = [&](ProductKind product, const char* cycle, const char* housePaidTo) {
+    dm.state.Product = product;
+    conn().execute("delete from cb");
+    conn().execute(QStringLiteral("update baseinfo set zjyxq='%1',yskye=0 where id=7").arg(housePaidTo));
+    testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u(cycle)}});
+  };
   for (const Case& c : cases) {
     const std::string what = std::string(c.product == ProductKind::Home ? "home " : "desk ") + c.cycle +
                              (c.mayOpen ? " May open" : " May skipped");
-    dm.state.Product = c.product;
-    conn().execute("delete from cb");
-    conn().execute("update baseinfo set zjyxq='2024-05-20',yskye=0 where id=7");
-    testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u(c.cycle)}});
-    db::Query bills(&conn());
-    const auto typeReadings = [&](double step) {
-      for (const auto& [col, v] : {std::pair{"rs", 5.0}, {"ls", 100.0}, {"df", 1000.0}, {"mq", 0.0}})
-        bills.setValue(col, v + step);
-    };
+    startOver(c.product, c.cycle, "2024-05-20");
     if (c.mayOpen) {
       const bill::SettleStart start = bill::StartSettle(dm, bills, "7");
       ASSERT_EQ(start.next, bill::SettleStart::Next::EnterReadings) << what << start.message.toStdString();
@@ -413,15 +427,7 @@ TEST_F(Readings, RentChargedCoversEveryMonthThePaidUpToDateMoves) {
       const bill::SettleResult may = bill::FinishSettle(dm, bills, "7", start.month);
       ASSERT_TRUE(may.posted) << what << may.message.toStdString();
     }
-    bills.open("select * from cb where id=0");
-    bills.insert();
-    bills.setValue("fw_id", 7);
-    bills.setValue("fw_code", "1#101");
-    QString message;
-    ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", "202406", u(c.cycle), &message))
-        << what << message.toStdString();
-    typeReadings(2);
-    const reading::SaveOutcome june = reading::SaveReading(dm, bills, true, "2024", "6");
+    const reading::SaveOutcome june = readJune(c.cycle);
     ASSERT_TRUE(june.posted) << what << june.message.toStdString();
 
     db::Query b(&conn());
@@ -451,6 +457,11 @@ TEST_F(Readings, RentChargedCoversEveryMonthThePaidUpToDateMoves) {
     const int months = (housePaidTo.year() - 2024) * 12 + housePaidTo.month() - 5;
     EXPECT_EQ(Money::fromVariant(conn().scalar("select sum(fwzj) from cb")), Money::fromYuan(1000.0 * months)) << what;
   }
+  // A house whose paid-up-to date was never set gives no start to count months from: June charges
+  // its own month, not every month since 2000.
+  startOver(ProductKind::Desk, "月交租", "2000-01-01");
+  ASSERT_TRUE(readJune("月交租").posted);
+  EXPECT_EQ(Money::fromVariant(conn().scalar("select fwzj from cb")), Money::fromYuan(1000));
 }
 
 TEST(ReadingValidity, RentPaidUpToDateOfTheBill) {

@@ -1,6 +1,4 @@
-#include "common/billing/checkin/checkin_slip.h"
-
-namespace bill {
+#include "common/engine/checkin_slip.h"
 
 namespace {
 
@@ -31,5 +29,3 @@ bool LoadCheckinSlip(db::Connection& c, qlonglong houseId, bool receipt, Checkin
   }
   return true;
 }
-
-}  // namespace bill

@@ -5,8 +5,6 @@
 #include "platform/db/db.h"
 #include "platform/report/row_source.h"
 
-namespace bill {
-
 struct CheckinSlip {
   report::MemoryRowSource rows;  // the receipt adds dxze1, the money taken without the deposit
   Money inWords;                 // what the slip writes out in capitals: dxze1, or the deposit
@@ -15,5 +13,3 @@ struct CheckinSlip {
 // Reads the slip of the house's current stay; false when the house has none. The receipt's dxze1
 // (hj - sbyj) is worked out in fen, so that the figure and its capitals are one amount.
 bool LoadCheckinSlip(db::Connection& c, qlonglong houseId, bool receipt, CheckinSlip& slip);
-
-}  // namespace bill
