@@ -150,7 +150,9 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
   if (uncovered > 0) {
     const Money rent = row.asMoney(QStringLiteral("fwzj")) + row.asMoney(QStringLiteral("fwzj_new")) * uncovered;
     row.setValue(QStringLiteral("fwzj"), rent.toYuan());
-    row.setValue(QStringLiteral("cb_update"), bs.home ? from : from.addDays(1));
+    // The day after, as the periods follow each other (lodgehome: for month-end settlement only).
+    const bool dayAfter = !bs.home || row.asInt(QStringLiteral("jfdate")) == 0;
+    row.setValue(QStringLiteral("cb_update"), dayAfter ? from.addDays(1) : from);
   }
   if (bs.useRentIncrease || rentForNothing || uncovered > 0) {
     const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
