@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/checkin_slip.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/form_codes.h"
@@ -429,16 +430,17 @@ void TfrmStat_mx3::OtherIncome(bool expense) {
 }
 
 void TfrmStat_mx3::PrintDeposit(bool receipt) {
-  const QString houseId = field("fw_id");
-  db::Query print(dm_.connection());
-  print.open(CheckinSlipSql(houseId.toLongLong(), receipt));
-  if (print.isEmpty()) return ui::info(QStringLiteral("没有数据打印"));
+  CheckinSlip slip;
+  if (!LoadCheckinSlip(*dm_.connection(), field("fw_id").toLongLong(), receipt, slip))
+    return ui::info(QStringLiteral("没有数据打印"));
   if (field("expand10") != QLatin1String("True")) return ui::info(QStringLiteral("房号还没入住,不能打印"));
   report::PrintJob job;
   job.templateName = receipt ? QStringLiteral("receipt.frf") : QStringLiteral("yajin.frf");
-  const QString amount = receipt ? print.asString(QStringLiteral("dxze1")) : field("yj");
-  job.memos.insert(QStringLiteral("dxze1"), GetAllClass().FormBase.MoneyToChinese(amount.isEmpty() ? "0" : amount));
-  report::printDocument(job, print);
+  // The deposit note writes out the line's deposit.
+  const QString deposit = field("yj");
+  job.memos.insert(QStringLiteral("dxze1"), receipt ? bill::Capitals(slip.inWords)
+                                                    : GetAllClass().FormBase.MoneyToChinese(deposit.isEmpty() ? "0" : deposit));
+  report::printDocument(job, slip.rows);
 }
 
 void TfrmStat_mx3::LedgerOfHouse() {

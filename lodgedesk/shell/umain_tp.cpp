@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "cs_library/csAllClass.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/checkin_slip.h"
 #include "lodgedesk/engine/dm.h"
 #include "common/engine/doorcard.h"
@@ -818,13 +819,11 @@ void TfrmMain_tp::CardCheckin() {
 }
 
 void TfrmMain_tp::PrintCheckinSlip(const QString& houseId, bool receipt) {
-  db::Query print(dm_.connection());
-  print.open(CheckinSlipSql(houseId.toLongLong(), receipt));
-  if (print.isEmpty()) return;
+  CheckinSlip slip;
+  if (!LoadCheckinSlip(*dm_.connection(), houseId.toLongLong(), receipt, slip)) return;
   report::PrintJob job;
   job.templateName = receipt ? QStringLiteral("receipt.frf") : QStringLiteral("yajin.frf");
-  const QString amount = print.asMoney(receipt ? QStringLiteral("dxze1") : QStringLiteral("sbyj")).toPlainText();
-  job.memos.insert(QStringLiteral("dxze1"), GetAllClass().FormBase.MoneyToChinese(amount));
+  job.memos.insert(QStringLiteral("dxze1"), bill::Capitals(slip.inWords));
   if (receipt) {
     const Settings& s = dm_.settings;
     QStringList captions = {s.FeeNameTv, s.FeeNameOther};
@@ -832,7 +831,7 @@ void TfrmMain_tp::PrintCheckinSlip(const QString& houseId, bool receipt) {
     for (int i = 0; i < captions.size(); ++i)
       job.memos.insert(QStringLiteral("Memo_f%1").arg(i + 1), captions[i] + QStringLiteral("："));
   }
-  report::printDocument(job, print);
+  report::printDocument(job, slip.rows);
 }
 
 void TfrmMain_tp::CardPay() {

@@ -165,6 +165,31 @@ void LoadHouseAndTenancy(const QString& houseId, HouseAndTenancy& h) {
   if (h.tenancy.isEmpty()) throw Refusal(QStringLiteral("该房间还未出租,不能进行抄表处理!"));
 }
 
+QDate PaidUntilBeforeBill(const HouseAndTenancy& h, const db::Query& row, const QString& month) {
+  QDate paidTo = h.house.asDate(QStringLiteral("zjyxq"));
+  db::Connection* c = h.house.connection();
+  if (!c || !h.tenancy.isOpen() || h.tenancy.isEmpty()) return paidTo;
+  const QVariant id = row.value(QStringLiteral("id"));
+  QVariantList values{h.house.value(QStringLiteral("id")), month.trimmed(), id.isNull() ? QVariant(-1) : id};
+  // The stay's bills, as its previous reading is found.
+  QString who = QStringLiteral("lxr=?");
+  const QString contract = h.tenancy.asString(QStringLiteral("hth")).trimmed();
+  if (!contract.isEmpty()) {
+    who = QStringLiteral("(hth=? or lxr=?)");
+    values << contract;
+  }
+  values << h.tenancy.asString(QStringLiteral("zkhname"));
+  db::Query open(c);
+  open.open(QStringLiteral("select zjyxq from cb where istrue=true and isover=false and fw_id=? and thismonth<? "
+                           "and id<>? and ") + who,
+            values);
+  for (open.first(); !open.eof(); open.next()) {
+    const QDate d = open.asDate(QStringLiteral("zjyxq"));
+    if (d.isValid() && (!paidTo.isValid() || d > paidTo)) paidTo = d;
+  }
+  return paidTo;
+}
+
 const MeterColumns& MeterColumnsOf(int meter) { return kMeterColumns[meter]; }
 
 Charges ChargesOfRow(const db::Query& row) {
@@ -413,7 +438,8 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.tenancy.tvValidUntil = t.asDate(QStringLiteral("yxq1"));
   in.tenancy.otherValidUntil = t.asDate(QStringLiteral("yxq2"));
   in.house.monthlyRent = amount(house, "expand5", {QStringLiteral("每月租金")});
-  in.house.rentValidUntil = house.asDate(QStringLiteral("zjyxq"));
+  PaidUntil = bill::PaidUntilBeforeBill(h, row, month);
+  in.house.rentValidUntil = PaidUntil;
   in.house.tvFee = amount(house, "expand13", {QStringLiteral("电视费")});
   in.house.otherFee = amount(house, "expand14", {QStringLiteral("其他费")});
   static const char* const kCustomFees[6] = {"field1", "field2", "field3", "field4", "field5", "field6"};
@@ -466,8 +492,12 @@ Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, 
 }
 
 Money Tclass_ctr_CB::RentForMonth(const HouseAndTenancy& h, const QString& month, const QString& cycle) {
+  return rentFrom(h, h.house.asDate(QStringLiteral("zjyxq")), month, cycle);
+}
+
+Money Tclass_ctr_CB::rentFrom(const HouseAndTenancy& h, const QDate& paidTo, const QString& month,
+                              const QString& cycle) {
   const Money monthly = amount(h.house, "expand5", {QStringLiteral("每月租金")});
-  const QDate paidTo = h.house.asDate(QStringLiteral("zjyxq"));
   const RentResult r = settings_.home ? bill::HomeRentForMonth(monthly, paidTo, month, cycle, settings_.rentOnEveryBill)
                                       : bill::RentForMonth(monthly, paidTo, month, cycle);
   RentDue = r.due;
@@ -483,7 +513,7 @@ Money Tclass_ctr_CB::RentForMonthStepped(db::Query& row, const QString& houseId,
 
 Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& row, const QString& houseId,
                                          const QString& month, const QString& cycle) {
-  const Money byCycle = RentForMonth(h, month, cycle);
+  const Money byCycle = rentFrom(h, bill::PaidUntilBeforeBill(h, row, month), month, cycle);
   // The split record of a period cut by a step is written whether or not the step is charged.
   const rent::IncreaseRent stepped = rent::RentWithIncreases(
       *connection_, houseId, row, row.asDate(QStringLiteral("cb_update")), row.asDate(QStringLiteral("zjyxq")));

@@ -39,6 +39,11 @@ QString LaterStayBillMonth(db::Connection& c, const QVariant& houseId, const QSt
 // Opens the house alone; throws Refusal when there is no such house.
 void LoadHouse(const QString& houseId, db::Query& house);
 
+// The date the house will be paid up to once the stay's open bills of months before `month` are
+// paid (the row's own bill aside): the later of the house's date and theirs. A bill's rent starts
+// there, so that two open bills never charge one period.
+QDate PaidUntilBeforeBill(const HouseAndTenancy& h, const db::Query& row, const QString& month);
+
 }  // namespace bill
 
 class Tclass_ctr_CB {
@@ -60,6 +65,8 @@ class Tclass_ctr_CB {
   bool RentDue = false;
   // The per-person cold-water fee of the bill; 0 when the house is metered normally.
   Money FlatWaterAmount;
+  // Where the bill's rent starts: PaidUntilBeforeBill, set by ComputeBill.
+  QDate PaidUntil;
 
   // Previous readings and usages (the tenant's latest current bill in the house, else the
   // check-in), the previous reading date, the balance brought in, the rent start and the next
@@ -107,6 +114,9 @@ class Tclass_ctr_CB {
   // A TV or other fee, with the tenancy's validity date of the item when validity is per item.
   Money feeWithValidity(const char* validityColumn, const QString& cycle, const QString& month,
                         const QString& houseId, Money monthlyFee);
+
+  // The rent of the month by the cycle for a house paid up to paidTo; sets RentDue.
+  Money rentFrom(const bill::HouseAndTenancy& h, const QDate& paidTo, const QString& month, const QString& cycle);
 
   db::Connection* connection_;
   bill::BillSettings settings_;

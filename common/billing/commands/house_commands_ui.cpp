@@ -8,6 +8,7 @@
 #include "common/billing/fees/batch_print.h"
 #include "common/billing/payment/settle_ui.h"
 #include "common/billing/checkout/uhzh_ui.h"
+#include "common/billing/bills/money_text.h"
 #include "common/engine/checkin_slip.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/snapshot.h"
@@ -67,26 +68,26 @@ void openUnderCode(DataModule& dm, const TfrmFw& houses, int code, const QString
 }
 
 // lodgehome keeps no document numbers: its slips name the tenancy by its id, with its product line.
-void addProductMemos(DataModule& dm, report::PrintJob& job, const db::Query& print) {
+void addProductMemos(DataModule& dm, report::PrintJob& job, const report::RowSource& rows) {
   const ProductKind product = dm.appState().Product;
   bill::AddProductFooter(job, product);
-  if (product == ProductKind::Home && print.isOpen() && !print.isEmpty())
-    job.memos.insert(QStringLiteral("Memo_dh"), QStringLiteral("单号：") + print.asString(QStringLiteral("id")));
+  if (product == ProductKind::Home && rows.rowCount() > 0)
+    job.memos.insert(QStringLiteral("Memo_dh"),
+                     QStringLiteral("单号：") + rows.value(0, rows.fieldIndex(QStringLiteral("id"))).toString());
 }
 
 // The check-in receipt or the deposit note of the house's current stay.
 void printCheckinSlip(DataModule& dm, const db::Query& h, bool receipt) {
   if (!hasHouse(h)) return;
-  db::Query print(dm.connection());
-  print.open(CheckinSlipSql(h.asInt(QStringLiteral("id")), receipt));
-  if (print.isEmpty()) return ui::info(QStringLiteral("没有数据打印"));
+  CheckinSlip slip;
+  if (!LoadCheckinSlip(*dm.connection(), h.asInt(QStringLiteral("id")), receipt, slip))
+    return ui::info(QStringLiteral("没有数据打印"));
   if (!h.asBool(QStringLiteral("expand10"))) return ui::info(kNotLetForPrint);
   report::PrintJob job;
   job.templateName = receipt ? QStringLiteral("receipt.frf") : QStringLiteral("yajin.frf");
-  const QString amount = print.asString(receipt ? QStringLiteral("dxze1") : QStringLiteral("sbyj"));
-  job.memos.insert(QStringLiteral("dxze1"), GetAllClass().FormBase.MoneyToChinese(amount.isEmpty() ? "0" : amount));
-  addProductMemos(dm, job, print);
-  report::printDocument(job, print);
+  job.memos.insert(QStringLiteral("dxze1"), bill::Capitals(slip.inWords));
+  addProductMemos(dm, job, slip.rows);
+  report::printDocument(job, slip.rows);
 }
 
 // The contract's rows, with the house's facilities (clause 6) in fwmemo: the house's note, else

@@ -127,27 +127,35 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
                            const HouseAndTenancy* loaded) {
   const BillSettings& bs = ctr.settings();
+  const QString cycle = row.asString(QStringLiteral("jzlx"));
   if (bs.useRentIncrease) {
-    const QString cycle = row.asString(QStringLiteral("jzlx"));
     const Money rent = loaded ? ctr.RentForMonthStepped(*loaded, row, houseId, month, cycle)
                               : ctr.RentForMonthStepped(row, houseId, month, cycle);
     row.setValue(QStringLiteral("fwzj"), rent.toYuan());
   }
-  // Rent paid beyond the bill's month: the bill's period does not move the paid-up-to date on,
-  // so it charges no rent. Daily rent has no period of months and keeps its rent.
-  const QDate paidTo = loaded || !row.connection()
-                           ? (loaded ? loaded->house.asDate(QStringLiteral("zjyxq")) : QDate())
-                           : row.connection()
-                                 ->scalar(QStringLiteral("select zjyxq from baseinfo where id=") +
-                                          (db::isNumber(houseId.trimmed()) ? houseId.trimmed() : QStringLiteral("0")))
-                                 .toDate();
-  const QDate billPaidTo = row.asDate(QStringLiteral("zjyxq"));
+  // The bill's rent runs from where the house is paid up to (its earlier open bills counted) to the
+  // bill's paid-up-to date. Daily rent has no period of months, and a house whose date was never
+  // set no start: both keep their rent.
+  const QDate from = ctr.PaidUntil;
+  const QDate to = row.asDate(QStringLiteral("zjyxq"));
+  const bool byMonths = rent::PaymentTypeMonths(cycle) > 0 && !IsUnsetRentDate(from) && to.isValid();
+  // Rent paid beyond the bill's month: the bill does not move the date on, so it charges no rent.
   // lodgehome charges rent by its own rule: in the paid-up-to month, or on every bill.
-  const bool rentForNothing = !bs.home && rent::PaymentTypeMonths(row.asString(QStringLiteral("jzlx"))) > 0 &&
-                              paidTo.isValid() && billPaidTo.isValid() && billPaidTo <= paidTo &&
-                              !row.asMoney(QStringLiteral("fwzj")).isZero();
+  const bool rentForNothing = !bs.home && byMonths && to <= from && !row.asMoney(QStringLiteral("fwzj")).isZero();
   if (rentForNothing) row.setValue(QStringLiteral("fwzj"), 0.0);
-  if (bs.useRentIncrease || rentForNothing) {
+  // A bill moves the date only over rent it charges: months beyond the period its rent covers (a
+  // month left without a bill, a reading after the paid-up-to month) are charged at the monthly
+  // rent, and its rent period starts where the house was paid to.
+  const int moved = byMonths && to > from ? (to.year() - from.year()) * 12 + to.month() - from.month() : 0;
+  const int uncovered = moved - (ctr.RentDue ? CycleMonthsOf(cycle, bs) : 0);
+  if (uncovered > 0) {
+    const Money rent = row.asMoney(QStringLiteral("fwzj")) + row.asMoney(QStringLiteral("fwzj_new")) * uncovered;
+    row.setValue(QStringLiteral("fwzj"), rent.toYuan());
+    // The day after, as the periods follow each other (lodgehome: for month-end settlement only).
+    const bool dayAfter = !bs.home || row.asInt(QStringLiteral("jfdate")) == 0;
+    row.setValue(QStringLiteral("cb_update"), dayAfter ? from.addDays(1) : from);
+  }
+  if (bs.useRentIncrease || rentForNothing || uncovered > 0) {
     const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
     row.setValue(QStringLiteral("zj"), total.toYuan());
     row.setValue(QStringLiteral("ysje"), total.toYuan());
@@ -307,8 +315,8 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
       r.readingRefused = true;
       return r;
     }
-    SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))),
-                   h.house.asDate(QStringLiteral("zjyxq")), month, dm.appState().OperatorName,
+    SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))), ctr.PaidUntil, month,
+                   dm.appState().OperatorName,
                    ValidityRule::LaterOfBoth, bs.home);
     RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
     r.due = bills.asMoney(QStringLiteral("ysje"));

@@ -89,12 +89,15 @@ QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate&
 // day; reminderDays is the tenancy's tq_ts (lodgedesk's charge validity and reminder date).
 // Throws Refusal for a new row whose reading date lies before the stay's start (zfdate) or before
 // the previous reading, and when the bill would have no paid-up-to date (a house without one).
+// houseRentValidUntil is where the bill's rent starts: the controller's PaidUntil, the house's
+// date with the stay's earlier open bills counted.
 void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentValidUntil, const QString& month,
                     const QString& operatorName, ValidityRule rule, bool home = false);
 
 // With scheduled rent increases the rent and totals are redone; a bill of lodgedesk whose period
-// does not move the house's paid-up-to date on (the rent is paid beyond its month) charges no
-// rent; then the
+// does not move the paid-up-to date on (the rent is paid beyond its month) charges no rent; a
+// bill that moves it over more months than its rent covers charges those months at the monthly
+// rent, its rent period starting at the controller's PaidUntil; then the
 // amount in words (dxze) is written from the final total. `loaded`, when given, is the house and tenancy the bill was
 // computed on (else they are read again).
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,

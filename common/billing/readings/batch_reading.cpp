@@ -316,8 +316,8 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
         bills.setValue(QLatin1String(mc.reading), list.asFloat(QLatin1String(kPlcbMeters[m].current)));
       }
       if (!ctr.ComputeBill(loaded, bills, ts, &failure)) throw bill::Refusal(failure);
-      bill::SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))),
-                           house.asDate(QStringLiteral("zjyxq")), ts, state.OperatorName,
+      bill::SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))), ctr.PaidUntil, ts,
+                           state.OperatorName,
                            bill::ValidityRule::BatchReading, bs.home);
       bills.setValue(QStringLiteral("cb_month"), QString::number(ts.mid(4, 2).toInt()));
       bill::RedoTotalWithStepRent(ctr, bills, houseId, ts, &loaded);

@@ -113,8 +113,8 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
         bills.setValue(QStringLiteral("dj_h"), number);
       }
     }
-    bill::SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))),
-                         h.house.asDate(QStringLiteral("zjyxq")), month, state.OperatorName,
+    bill::SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))), ctr.PaidUntil, month,
+                         state.OperatorName,
                          bill::ValidityRule::SingleReading, bs.home);
     bills.setValue(QStringLiteral("cb_year"), yearText.trimmed());
     bills.setValue(QStringLiteral("cb_month"), monthPadded);

@@ -18,6 +18,8 @@
 #include "common/reports/ustat_mx_ui.h"
 #include "common/shell/ctr_form.h"
 #include "platform/remote/head_office_server.h"
+#include "platform/report/default_templates.h"
+#include "support/preview_support.h"
 #include "support/test_data.h"
 #include "support/window_support.h"
 
@@ -205,6 +207,27 @@ TEST_F(ReportWindows, TheDashboardTakesNoPaymentWhileItIsRebuilt) {
   EXPECT_EQ(cashiers, 0);
   EXPECT_TRUE(pays->isEnabled());
   EXPECT_FALSE(board.Busy());
+}
+
+// lodgehome's check-in receipt from the dashboard, as the landlord prints it: the money taken
+// without the deposit as a figure and in capitals, one amount to the fen.
+TEST_F(ReportWindows, TheDashboardsReceiptWritesOutTheFigureItPrints) {
+  ASSERT_TRUE(report::installDefaultTemplates());
+  dm.state.Product = ProductKind::Home;
+  testdata::House h;
+  h.state = testdata::HouseState::Let;
+  const qlonglong house = testdata::addHouse(conn(), h);
+  exec(QStringLiteral("update client_into set hj=1099.85,sbyj=1000 where fw_id=%1").arg(house));
+  TfrmStat_mx3 board(dm, dm.settings, dispatcher, dm.cdsCb);
+  board.BitBtn1Click();
+  ASSERT_EQ(board.Bill().recordCount(), 1);
+  board.Grid()->selectRow(0);
+  QString page;
+  testsupport::expectPreview(dialogs, install.file("dashboard_receipt.pdf"), &page);
+  board.findChild<QToolButton*>("ToolButton10")->click();
+  for (const QString& t : {u("收款(不含押金)：99.85"), u("玖拾玖元捌角伍分")})
+    EXPECT_TRUE(page.contains(t)) << t.toStdString() << "\n" << page.toStdString();
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }
 
 TEST_F(ReportWindows, DashboardPaintsMonthsRunsOperationsAndRefreshesTheLine) {

@@ -403,13 +403,15 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
   {
     SCOPED_TRACE("check-in receipt and deposit note");
     // The receipt shows what he paid beyond the deposit, the deposit note the deposit.
-    db::Query slip(&conn());
-    slip.open(CheckinSlipSql(houseId("A1#104").toLongLong(), true));
-    ASSERT_EQ(slip.recordCount(), 1);
-    EXPECT_EQ(slip.asMoney("dxze1"), yuan(1500 - 1000));
-    EXPECT_EQ(slip.asString("name"), u("赵六"));
-    slip.open(CheckinSlipSql(houseId("A1#104").toLongLong(), false));
-    EXPECT_EQ(slip.asMoney("sbyj"), yuan(1000));
+    CheckinSlip slip;
+    ASSERT_TRUE(LoadCheckinSlip(conn(), houseId("A1#104").toLongLong(), true, slip));
+    ASSERT_EQ(slip.rows.rowCount(), 1);
+    EXPECT_EQ(Money::fromVariant(slip.rows.value(0, slip.rows.fieldIndex("dxze1"))), yuan(1500 - 1000));
+    EXPECT_EQ(slip.inWords, yuan(1500 - 1000));
+    EXPECT_EQ(slip.rows.value(0, slip.rows.fieldIndex("name")).toString(), u("赵六"));
+    ASSERT_TRUE(LoadCheckinSlip(conn(), houseId("A1#104").toLongLong(), false, slip));
+    EXPECT_EQ(Money::fromVariant(slip.rows.value(0, slip.rows.fieldIndex("sbyj"))), yuan(1000));
+    EXPECT_EQ(slip.inWords, yuan(1000));
   }
 
   // ---- February 28: 张三 pays only 1000 of his bill; 赵六, who still owes 500 from his

@@ -143,24 +143,41 @@ TEST_F(HouseCommands, EachCommandOpensItsWindowForTheSelectedHouse) {
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }
 
+// The receipt prints the money taken without the deposit as a figure and writes the same amount
+// out in capitals, to the fen; the deposit note writes out the deposit. Amounts kept as REAL whose
+// difference is no exact fen (1099.85 - 1000 is 99.8499999...) are where the two could part.
 TEST_F(HouseCommands, TheStaysReceiptAndDepositNotePrintTheirAmountsInCapitals) {
   ASSERT_TRUE(report::installDefaultTemplates());
-  testdata::updateRow(conn(), "client_into", 31, {{"sbyj", 500}, {"hj", 1500}});
   TfrmFw houses(dm);
   AddBillingCommands(houses, dm);
   houses.show();
-  ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
-  // The receipt shows the total without the deposit, the deposit note the deposit.
-  const std::pair<const char*, const char*> prints[] = {{"btnPrintReceipt", "壹仟元整"}, {"btnPrintDeposit", "伍佰元整"}};
-  for (const auto& [button, capital] : prints) {
+  struct Case {
+    double total, deposit;
+    const char* button;
+    const char* figure;  // the receipt's 收款(不含押金), none on the deposit note
+    const char* capitals;
+  };
+  const Case cases[] = {
+      {1500, 500, "btnPrintReceipt", "1000.00", "壹仟元整"},
+      {1500, 500, "btnPrintDeposit", nullptr, "伍佰元整"},
+      {1099.85, 1000, "btnPrintReceipt", "99.85", "玖拾玖元捌角伍分"},
+      {1010.06, 1000, "btnPrintReceipt", "10.06", "壹拾元陆分"},
+      {500.20, 500, "btnPrintReceipt", "0.20", "零元贰角"},
+      {1000.29, 1000.01, "btnPrintReceipt", "0.28", "零元贰角捌分"},
+  };
+  for (const Case& c : cases) {
+    testdata::updateRow(conn(), "client_into", 31, {{"sbyj", c.deposit}, {"hj", c.total}});
+    ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
     QString printed;
     dialogs.onModal([&printed](QObject* form) {
       EXPECT_EQ(form->objectName(), "FrmPreView");
       printed = static_cast<report::TFrmPreView*>(form)->report().pageText(0);
       return 0;
     });
-    houses.findChild<QPushButton*>(QLatin1String(button))->click();
-    EXPECT_TRUE(printed.contains(u(capital))) << button << printed.toStdString();
+    houses.findChild<QPushButton*>(QLatin1String(c.button))->click();
+    const std::string what = std::string(c.button) + " " + std::to_string(c.total);
+    EXPECT_TRUE(printed.contains(u(c.capitals))) << what << printed.toStdString();
+    if (c.figure) EXPECT_TRUE(printed.contains(u("收款(不含押金)：") + c.figure)) << what << printed.toStdString();
   }
   EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
 }

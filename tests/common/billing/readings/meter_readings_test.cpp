@@ -417,6 +417,102 @@ TEST_F(Readings, CapitalsFollowTheStepRentOnBothRoads) {
   }
 }
 
+// A bill moves the paid-up-to date only over rent it charges, in both programs. House 7 is paid to
+// 2024-05-20 at 1000 a month, settlement day 20. May is settled from the house window and left
+// open, or never read; then June is read. The June bill's rent runs from where the house and its
+// open May bill leave it; once both are paid in order the rent charged is 1000 for every month the
+// house's date moved on.
+TEST_F(Readings, RentChargedCoversEveryMonthThePaidUpToDateMoves) {
+  struct Case {
+    ProductKind product;
+    const char* cycle;
+    bool mayOpen;
+    double juneRent;
+    QDate juneStart;  // the June bill's rent period start, where it charges rent
+    QDate paidTo;     // the June bill's, and the house's once both are paid
+  } cases[] = {
+      // May's open bill already takes the house to 20 June: June charges its own month.
+      {ProductKind::Home, "月交租", true, 1000, QDate(2024, 6, 20), QDate(2024, 7, 20)},
+      {ProductKind::Desk, "月交租", true, 1000, QDate(2024, 6, 21), QDate(2024, 7, 20)},
+      // May's quarter runs to 20 August: June neither charges rent nor moves the date.
+      {ProductKind::Home, "季度交租", true, 0, QDate(), QDate(2024, 8, 20)},
+      {ProductKind::Desk, "季度交租", true, 0, QDate(), QDate(2024, 8, 20)},
+      // May never read: June charges May's month as well as its own period.
+      {ProductKind::Home, "月交租", false, 2000, QDate(2024, 5, 20), QDate(2024, 7, 20)},
+      {ProductKind::Desk, "月交租", false, 2000, QDate(2024, 5, 21), QDate(2024, 7, 20)},
+      {ProductKind::Home, "季度交租", false, 4000, QDate(2024, 5, 20), QDate(2024, 9, 20)},
+      {ProductKind::Desk, "季度交租", false, 4000, QDate(2024, 5, 21), QDate(2024, 9, 20)},
+  };
+  db::Query bills(&conn());
+  const auto typeReadings = [&](double step) {
+    for (const auto& [col, v] : {std::pair{"rs", 5.0}, {"ls", 100.0}, {"df", 1000.0}, {"mq", 0.0}})
+      bills.setValue(col, v + step);
+  };
+  const auto readJune = [&](const char* cycle) {
+    bills.open("select * from cb where id=0");
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", "202406", u(cycle), &message))
+        << message.toStdString();
+    typeReadings(2);
+    return reading::SaveReading(dm, bills, true, "2024", "6");
+  };
+  const auto startOver = [&](ProductKind product, const char* cycle, const char* housePaidTo) {
+    dm.state.Product = product;
+    conn().execute("delete from cb");
+    conn().execute(QStringLiteral("update baseinfo set zjyxq='%1',yskye=0 where id=7").arg(housePaidTo));
+    testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u(cycle)}});
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.product == ProductKind::Home ? "home " : "desk ") + c.cycle +
+                             (c.mayOpen ? " May open" : " May skipped");
+    startOver(c.product, c.cycle, "2024-05-20");
+    if (c.mayOpen) {
+      const bill::SettleStart start = bill::StartSettle(dm, bills, "7");
+      ASSERT_EQ(start.next, bill::SettleStart::Next::EnterReadings) << what << start.message.toStdString();
+      typeReadings(1);
+      const bill::SettleResult may = bill::FinishSettle(dm, bills, "7", start.month);
+      ASSERT_TRUE(may.posted) << what << may.message.toStdString();
+    }
+    const reading::SaveOutcome june = readJune(c.cycle);
+    ASSERT_TRUE(june.posted) << what << june.message.toStdString();
+
+    db::Query b(&conn());
+    b.open("select * from cb where thismonth='202406'");
+    EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(c.juneRent)) << what;
+    const auto day = [](const QDate& d) { return d.toString(Qt::ISODate).toStdString(); };
+    EXPECT_EQ(day(b.asDate("zjyxq")), day(c.paidTo)) << what;
+    if (c.juneStart.isValid()) EXPECT_EQ(day(b.asDate("cb_update")), day(c.juneStart)) << what;
+
+    db::Query open(&conn());
+    open.open("select id from cb where isover=false order by thismonth");
+    QList<qlonglong> ids;
+    for (open.first(); !open.eof(); open.next()) ids << open.asInt("id");
+    for (qlonglong id : ids) {
+      db::Query row(&conn());
+      row.open(QStringLiteral("select * from cb where id=%1").arg(id));
+      const Money due = row.asMoney("ssje");
+      row.edit();
+      row.setValue("cldate", Clock::today());
+      const bill::PaymentResult paid = bill::ConfirmPayment(dm, row, due);
+      ASSERT_TRUE(paid.paid) << what << paid.message.toStdString();
+    }
+    db::Query house(&conn());
+    house.open("select zjyxq from baseinfo where id=7");
+    const QDate housePaidTo = house.asDate("zjyxq");
+    EXPECT_EQ(day(housePaidTo), day(c.paidTo)) << what;
+    const int months = (housePaidTo.year() - 2024) * 12 + housePaidTo.month() - 5;
+    EXPECT_EQ(Money::fromVariant(conn().scalar("select sum(fwzj) from cb")), Money::fromYuan(1000.0 * months)) << what;
+  }
+  // A house whose paid-up-to date was never set gives no start to count months from: June charges
+  // its own month, not every month since 2000.
+  startOver(ProductKind::Desk, "月交租", "2000-01-01");
+  ASSERT_TRUE(readJune("月交租").posted);
+  EXPECT_EQ(Money::fromVariant(conn().scalar("select fwzj from cb")), Money::fromYuan(1000));
+}
+
 TEST(ReadingValidity, RentPaidUpToDateOfTheBill) {
   using bill::ValidityRule;
   const QDate due(2024, 6, 20);
