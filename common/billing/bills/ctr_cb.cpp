@@ -206,13 +206,17 @@ Charges ChargesOfRow(const db::Query& row) {
   return c;
 }
 
-Money BalanceToBringIn(db::Connection& c, const db::Query& house, const QVariant& billId) {
+Money BalanceHeldByOpenBills(db::Connection& c, const QVariant& houseId, const QVariant& billId) {
   // In whole fen, so that the sum of many amounts stays exact.
   const QVariant held = c.scalarNative(
       QStringLiteral("SELECT sum(round(coalesce(up_yskye,0)*100)) FROM cb "
                      "WHERE fw_id=?1 AND isover=0 AND istrue=1 AND id IS NOT ?2"),
-      {house.value(QStringLiteral("id")), billId.isNull() ? QVariant() : QVariant(billId.toLongLong())});
-  return house.asMoney(QStringLiteral("yskye")) - Money::fromFen(static_cast<std::int64_t>(held.toDouble()));
+      {houseId, billId.isNull() ? QVariant() : QVariant(billId.toLongLong())});
+  return Money::fromFen(static_cast<std::int64_t>(held.toDouble()));
+}
+
+Money BalanceToBringIn(db::Connection& c, const db::Query& house, const QVariant& billId) {
+  return house.asMoney(QStringLiteral("yskye")) - BalanceHeldByOpenBills(c, house.value(QStringLiteral("id")), billId);
 }
 
 }  // namespace bill

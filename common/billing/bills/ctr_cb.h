@@ -163,5 +163,7 @@ Charges ChargesOfRow(const db::Query& row);
 // one open bill only. A bill made while an earlier one is open brings in 0; what a part payment of
 // the earlier one leaves comes in with the next bill made. `billId` is the bill's own id, if any.
 Money BalanceToBringIn(db::Connection& c, const db::Query& house, const QVariant& billId);
+// What the house's open bills (but `billId`) brought in of its balance and still ask for.
+Money BalanceHeldByOpenBills(db::Connection& c, const QVariant& houseId, const QVariant& billId = QVariant());
 
 }  // namespace bill

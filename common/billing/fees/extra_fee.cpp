@@ -1,6 +1,7 @@
 #include "common/billing/fees/extra_fee.h"
 
 #include "common/billing/bills/audit_rows.h"
+#include "common/billing/bills/ctr_cb.h"
 #include "common/billing/fees/batch_print.h"
 #include "common/billing/bills/day_text.h"
 #include "common/billing/bills/money_text.h"
@@ -60,7 +61,9 @@ void FillHouse(DataModule& dm, db::Query& row) {
   row.setValue(QStringLiteral("fw_id"), s.CurHouseId.toLongLong());
   row.setValue(QStringLiteral("code"), s.CurHouseCode);
   row.setValue(QStringLiteral("glc"), s.CurHouseBranch);
-  const Money balance = Money::fromText(s.CurHouseBalance);
+  // The part of the house's balance that an open bill already asks for is not asked for twice.
+  const Money balance = Money::fromText(s.CurHouseBalance) -
+                        bill::BalanceHeldByOpenBills(*dm.connection(), s.CurHouseId.toLongLong());
   row.setValue(QStringLiteral("up_yskye"), balance.toYuan());
   row.setValue(QStringLiteral("hj"), balance.toYuan());
   row.setValue(QStringLiteral("yskye"), 0.0);

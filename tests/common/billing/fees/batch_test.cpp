@@ -59,6 +59,32 @@ TEST_F(ExtraFee, AmountsFollowTheItemsAndTheBalanceBroughtIn) {
   }
 }
 
+// The house owes 200, of which an open bill already asks for 150: the fee brings in only the 50
+// no bill asks for, so paying both leaves the house at 0. Paid or ended bills hold nothing.
+TEST_F(ExtraFee, BringsInOnlyTheBalanceNoOpenBillAsksFor) {
+  struct Case {
+    const char* name;
+    bool paid, current;
+    double broughtIn;
+  } cases[] = {
+      {"an open bill of the stay", false, true, 50},
+      {"a paid bill", true, true, 200},
+      {"an ended stay's bill", false, false, 200},
+  };
+  for (const Case& c : cases) {
+    const qlonglong h = house(QStringLiteral("2%1").arg(&c - cases), 200);
+    conn().execute(QStringLiteral("insert into cb (id,fw_id,thismonth,up_yskye,isover,istrue) values (%1,%2,'202405',150,%3,%4)")
+                       .arg(900 + (&c - cases))
+                       .arg(h)
+                       .arg(c.paid ? 1 : 0)
+                       .arg(c.current ? 1 : 0));
+    start(h);
+    EXPECT_EQ(row.asMoney("up_yskye"), Money::fromYuan(c.broughtIn)) << c.name;
+    EXPECT_EQ(row.asMoney("hj"), Money::fromYuan(c.broughtIn)) << c.name;
+    row.cancel();
+  }
+}
+
 TEST_F(ExtraFee, SavingPostsTheFeeAndMovesTheHouseBalanceByItsChange) {
   const qlonglong h = house("101", 150);
   start(h);
