@@ -105,6 +105,16 @@ bool wholeId(const QString& houseId, qlonglong* id) {
   *id = houseId.trimmed().toLongLong(&whole);
   return whole;
 }
+
+// The stay's bills among the house's: by its contract or its tenant's name, the values bound.
+QString boundStayWho(const QString& contract, const QString& tenant, QVariantList& values) {
+  if (contract.trimmed().isEmpty()) {
+    values << tenant;
+    return QStringLiteral("lxr=?");
+  }
+  values << contract << tenant;
+  return QStringLiteral("(hth=? or lxr=?)");
+}
 }  // namespace
 
 void OpenHouse(db::Query& house, const QString& houseId) {
@@ -133,12 +143,7 @@ void OpenLastStayBill(db::Query& last, const QString& columns, const QString& ho
     return;
   }
   QVariantList values{id};
-  QString who = QStringLiteral("lxr=?");
-  if (!contract.trimmed().isEmpty()) {
-    who = QStringLiteral("(hth=? or lxr=?)");
-    values << contract;
-  }
-  values << tenant;
+  const QString who = boundStayWho(contract, tenant, values);
   last.open(QStringLiteral("select top 1 ") + columns + QStringLiteral(" from cb where istrue=true and fw_id=? and ") +
                 who + QStringLiteral(" order by thismonth desc,id desc"),
             values);
@@ -172,13 +177,8 @@ QDate PaidUntilBeforeBill(const HouseAndTenancy& h, const db::Query& row, const 
   const QVariant id = row.value(QStringLiteral("id"));
   QVariantList values{h.house.value(QStringLiteral("id")), month.trimmed(), id.isNull() ? QVariant(-1) : id};
   // The stay's bills, as its previous reading is found.
-  QString who = QStringLiteral("lxr=?");
-  const QString contract = h.tenancy.asString(QStringLiteral("hth")).trimmed();
-  if (!contract.isEmpty()) {
-    who = QStringLiteral("(hth=? or lxr=?)");
-    values << contract;
-  }
-  values << h.tenancy.asString(QStringLiteral("zkhname"));
+  const QString who =
+      boundStayWho(h.tenancy.asString(QStringLiteral("hth")), h.tenancy.asString(QStringLiteral("zkhname")), values);
   db::Query open(c);
   open.open(QStringLiteral("select zjyxq from cb where istrue=true and isover=false and fw_id=? and thismonth<? "
                            "and id<>? and ") + who,

@@ -57,6 +57,19 @@ void requireOpenAsRead(db::Query& bills) {
   if (bills.asBool(QStringLiteral("isover"))) throw db::RowChanged(bills.sql());
 }
 
+// Runs a command on the bill window's row: "" when done, else why nothing was written (changed by
+// another operator meanwhile, or the file's error after `failed`).
+template <typename Work>
+QString doneOrWhy(const QString& failed, Work&& work) {
+  try {
+    return work();
+  } catch (const db::RowChanged& e) {
+    return e.message();
+  } catch (const db::Error& e) {
+    return failed + e.message();
+  }
+}
+
 // Moves the house's balance by a bill's change of its balance, as one statement on the stored value.
 void moveHouseBalance(db::Connection& c, const QVariant& houseId, Money change) {
   if (change.isZero()) return;
@@ -185,25 +198,21 @@ QString OpenBillSumsByClientSql() {
 
 QString SaveOpenBill(DataModule& dm, db::Query& bills) {
   if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
-  try {
+  return doneOrWhy(QStringLiteral("保存失败："), [&] {
     bills.setValue(QStringLiteral("ssje"), bills.value(QStringLiteral("ysje")));
     bills.setValue(QStringLiteral("dxze"), bill::Capitals(bills.asMoney(QStringLiteral("ysje"))));
     db::Transaction transaction(*dm.connection());
     requireOpenAsRead(bills);
     dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
     transaction.commit();
-  } catch (const db::RowChanged& e) {
-    return e.message();
-  } catch (const db::Error& e) {
-    return QStringLiteral("保存失败：") + e.message();
-  }
-  return QString();
+    return QString();
+  });
 }
 
 QString DeleteOpenBill(DataModule& dm, db::Query& bills) {
   if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
   if (!bills.isOpen() || bills.isEmpty()) return QString();
-  try {
+  return doneOrWhy(QStringLiteral("删除失败："), [&] {
     db::Connection& c = *dm.connection();
     db::Transaction transaction(c);
     requireOpenAsRead(bills);
@@ -215,12 +224,8 @@ QString DeleteOpenBill(DataModule& dm, db::Query& bills) {
     }
     dm.DeleteWithLog(bills, bills.asString(QStringLiteral("fw_code")), QString());
     transaction.commit();
-  } catch (const db::RowChanged& e) {
-    return e.message();
-  } catch (const db::Error& e) {
-    return QStringLiteral("删除失败：") + e.message();
-  }
-  return QString();
+    return QString();
+  });
 }
 
 void RecomputeOpenBill(db::Query& row, bool roundToYuan) {
@@ -349,7 +354,7 @@ void RecomputePaidBill(db::Query& row, bool roundToYuan) {
 QString SavePaidBill(DataModule& dm, db::Query& bills) {
   if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
   bills.setValue(QStringLiteral("dxze"), bill::Capitals(bills.asMoney(QStringLiteral("ssje"))));
-  try {
+  return doneOrWhy(QStringLiteral("保存失败："), [&] {
     db::Connection& c = *dm.connection();
     db::Transaction transaction(c);
     // A correction of the bill as the window read it: another operator's payment or correction
@@ -369,12 +374,8 @@ QString SavePaidBill(DataModule& dm, db::Query& bills) {
     else
       bills.post();
     transaction.commit();
-  } catch (const db::RowChanged& e) {
-    return e.message();
-  } catch (const db::Error& e) {
-    return QStringLiteral("保存失败：") + e.message();
-  }
-  return QString();
+    return QString();
+  });
 }
 
 void DeletePaidBill(DataModule& dm, db::Query& bills) {
