@@ -1,0 +1,392 @@
+#include "simulator/ledger.h"
+
+#include <QCryptographicHash>
+
+#include "platform/db/db.h"
+
+namespace sim {
+
+namespace {
+
+const char* const kMeterNow[4] = {"rs", "ls", "df", "mq"};
+const char* const kMeterBefore[4] = {"uprs", "upls", "upydl", "upmqyl"};
+const char* const kCheckoutReadings[4] = {"rskd", "lskd", "dbkd", "mqkd"};
+
+Money sumOf(const db::Query& q, std::initializer_list<const char*> columns) {
+  Money m;
+  for (const char* c : columns) m += q.asMoney(QString::fromLatin1(c));
+  return m;
+}
+
+QString money(Money m) { return m.toText(); }
+QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("(none)"); }
+
+// Every column of every row of the tables that hold money or its documents, hashed.
+QString digestOf(db::Connection& c) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const char* table : {"baseinfo", "client_into", "cb", "bfy", "tf"}) {
+    db::Query q(&c);
+    q.open(QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)));
+    const int fields = q.fieldCount();
+    for (q.first(); !q.eof(); q.next()) {
+      for (int f = 0; f < fields; ++f) hash.addData(q.value(f).toString().toUtf8() + '\x1f');
+      hash.addData(QByteArrayView("\x1e", 1));
+    }
+  }
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+}  // namespace
+
+QString Violation::text() const {
+  return QStringLiteral("%1 [%2]: expected %3, found %4").arg(invariant, house, expected, actual);
+}
+
+Snapshot Snapshot::read(db::Connection& c) {
+  Snapshot s;
+  db::Query q(&c);
+  q.open(QStringLiteral("select id,code,expand10,yskye,zjyxq,expand5 from baseinfo where flag=4"));
+  for (q.first(); !q.eof(); q.next()) {
+    House h;
+    h.id = q.asInt("id");
+    h.code = q.asString("code");
+    h.let = q.asBool("expand10");
+    h.balance = q.asMoney("yskye");
+    h.paidTo = q.asDate("zjyxq");
+    h.rent = q.asMoney("expand5");
+    s.houses[h.id] = h;
+  }
+  q.open(QStringLiteral("select * from client_into"));
+  for (q.first(); !q.eof(); q.next()) {
+    Stay t;
+    t.id = q.asInt("id");
+    t.house = q.asInt("fw_id");
+    t.current = q.asBool("istrue");
+    t.due = q.asMoney("ysje");
+    t.received = q.asMoney("hj");
+    t.balance = q.asMoney("yskye");
+    t.deposits = sumOf(q, {"yj1", "yj2", "yj3", "yj4"});
+    t.rent = q.asMoney("fwzj");
+    t.start = q.asDate("startdate");
+    t.paidTo = q.asDate("zjyxq_zx");
+    t.cycle = q.asString("jzlx");
+    bool number = false;
+    t.settleDay = q.asString("jfdate").toInt(&number);
+    if (!number) t.settleDay = -1;
+    for (int m = 0; m < 4; ++m) t.readings[m] = q.asFloat(QString::fromLatin1(kMeterNow[m]));
+    t.contract = q.asString("hth");
+    t.tenant = q.asString("zkhname");
+    s.stays[t.id] = t;
+  }
+  q.open(QStringLiteral("select * from cb"));
+  for (q.first(); !q.eof(); q.next()) {
+    Bill b;
+    b.id = q.asInt("id");
+    b.house = q.asInt("fw_id");
+    b.open = !q.asBool("isover");
+    b.current = q.asBool("istrue");
+    b.broughtIn = q.asMoney("up_yskye");
+    b.items = sumOf(q, {"fwzj", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2", "field3", "field4",
+                        "field5", "field6", "ft_sf", "ft_df", "znj"});
+    b.total = q.asMoney("zj");
+    b.due = q.asMoney("ysje");
+    b.paid = q.asMoney("ssje");
+    b.balance = q.asMoney("yskye");
+    b.rent = q.asMoney("fwzj");
+    b.renewalRent = q.asMoney("fwzj_new");
+    b.paidTo = q.asDate("zjyxq");
+    b.readOn = q.asDate("cbdatetime");
+    b.month = q.asString("thismonth");
+    b.cycle = q.asString("jzlx");
+    for (int m = 0; m < 4; ++m) {
+      b.previous[m] = q.asFloat(QString::fromLatin1(kMeterBefore[m]));
+      b.readings[m] = q.asFloat(QString::fromLatin1(kMeterNow[m]));
+    }
+    b.contract = q.asString("hth");
+    b.tenant = q.asString("lxr");
+    s.bills[b.id] = b;
+  }
+  q.open(QStringLiteral("select * from bfy"));
+  for (q.first(); !q.eof(); q.next()) {
+    Fee f;
+    f.id = q.asInt("id");
+    f.house = q.asInt("fw_id");
+    f.deposits = sumOf(q, {"yj", "yj1", "yj2", "yj3"});
+    f.items = f.deposits + sumOf(q, {"fwzj", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
+                                     "field3", "field4", "field5", "field6", "znj"});
+    f.broughtIn = q.asMoney("up_yskye");
+    f.received = q.asMoney("hj");
+    f.balance = q.asMoney("yskye");
+    f.day = q.asDate("expand9");
+    f.contract = q.asString("hth");
+    s.fees[f.id] = f;
+  }
+  q.open(QStringLiteral("select * from tf"));
+  for (q.first(); !q.eof(); q.next()) {
+    Checkout t;
+    t.id = q.asInt("id");
+    t.house = q.asInt("fw_id");
+    t.deposits = q.asMoney("yj");
+    t.refund = q.asMoney("tfje");
+    t.stay = q.asInt("client_into_id");
+    for (int m = 0; m < 4; ++m) t.readings[m] = q.asFloat(QString::fromLatin1(kCheckoutReadings[m]));
+    s.checkouts[t.id] = t;
+  }
+  s.digest = digestOf(c);
+  return s;
+}
+
+qlonglong Snapshot::currentStay(qlonglong house) const {
+  qlonglong found = 0;
+  for (const auto& [id, t] : stays)
+    if (t.current && t.house == house) found = id;
+  return found;
+}
+
+void History::learn(const Snapshot& before, const Snapshot& after) {
+  ++step;
+  auto stayFor = [&](qlonglong house) {
+    const qlonglong now = after.currentStay(house);
+    return now ? now : before.currentStay(house);
+  };
+  for (const auto& [id, b] : after.bills) {
+    const QString key = QStringLiteral("B%1").arg(id);
+    if (!seen.contains(key)) {
+      seen[key] = step;
+      stayOf[key] = stayFor(b.house);
+    }
+    if (!b.open && !billClosed.contains(id)) billClosed[id] = step;
+  }
+  for (const auto& [id, f] : after.fees) {
+    const QString key = QStringLiteral("F%1").arg(id);
+    if (!seen.contains(key)) {
+      seen[key] = step;
+      stayOf[key] = stayFor(f.house);
+    }
+  }
+  for (const auto& [id, t] : after.stays) {
+    const QString key = QStringLiteral("I%1").arg(id);
+    if (!seen.contains(key)) seen[key] = step;
+  }
+  for (const auto& [id, t] : after.checkouts)
+    if (!before.checkouts.count(id)) lastReadings[t.house] = t.readings;
+  // A deleted bill can no longer be closed; its id may come back as a new bill.
+  for (const auto& [id, b] : before.bills)
+    if (!after.bills.count(id)) {
+      billClosed.remove(id);
+      seen.remove(QStringLiteral("B%1").arg(id));
+      termsEdited.remove(id);
+    }
+  for (const auto& [id, f] : before.fees)
+    if (!after.fees.count(id)) seen.remove(QStringLiteral("F%1").arg(id));
+}
+
+QDate NextPeriodEnd(const QDate& from, const QDate& end) {
+  const bool monthEnd = end.day() == end.daysInMonth();
+  const QDate next = QDate(from.year(), from.month(), 1).addMonths(1);
+  const int d = monthEnd ? next.daysInMonth() : std::min(end.day(), next.daysInMonth());
+  return QDate(next.year(), next.month(), d);
+}
+
+namespace {
+
+struct StayMoney {
+  Money balance;   // what the stay's closed documents charged less what they received
+  Money heldOpen;  // what its open bills brought in
+  QList<const Bill*> paidBills, openBills;
+  QList<const Fee*> fees;
+};
+
+StayMoney moneyOf(const Snapshot& s, const History& h, qlonglong stay) {
+  StayMoney m;
+  const Stay& t = s.stays.at(stay);
+  m.balance = t.due - t.received;
+  for (const auto& [id, b] : s.bills) {
+    if (h.stayOf.value(QStringLiteral("B%1").arg(id)) != stay) continue;
+    if (b.open) {
+      m.heldOpen += b.broughtIn;
+      m.openBills << &b;
+    } else {
+      m.balance += b.due - b.broughtIn - b.paid;
+      m.paidBills << &b;
+    }
+  }
+  for (const auto& [id, f] : s.fees) {
+    if (h.stayOf.value(QStringLiteral("F%1").arg(id)) != stay) continue;
+    m.balance += f.items - f.received;
+    m.fees << &f;
+  }
+  return m;
+}
+
+QDate lastPeriodEnd(const Snapshot& s, const StayMoney& m, qlonglong stay) {
+  QDate end = s.stays.at(stay).paidTo;
+  for (const Bill* b : m.paidBills)
+    if (b->rent > Money() && b->paidTo > end) end = b->paidTo;
+  return end;
+}
+
+}  // namespace
+
+Money StayBalance(const Snapshot& s, const History& h, qlonglong stay) { return moneyOf(s, h, stay).balance; }
+QDate StayPaidUntil(const Snapshot& s, const History& h, qlonglong stay) {
+  return lastPeriodEnd(s, moneyOf(s, h, stay), stay);
+}
+
+std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, const History& h, const Checks& checks) {
+  std::vector<Violation> out;
+  auto fail = [&](const QString& invariant, const QString& where, const QString& expected, const QString& actual) {
+    out.push_back({invariant, where, expected, actual});
+  };
+  if (checks.refused && before.digest != after.digest)
+    fail(QStringLiteral("a refused command leaves the file unchanged"), QStringLiteral("file"), QStringLiteral("unchanged"),
+         QStringLiteral("changed"));
+
+  // Each document's own sums.
+  for (const auto& [id, t] : after.stays)
+    if (t.balance != t.due - t.received)
+      fail(QStringLiteral("stay: balance = due - received"), QStringLiteral("client_into %1").arg(id), money(t.due - t.received),
+           money(t.balance));
+  for (const auto& [id, b] : after.bills) {
+    const QString where = QStringLiteral("cb %1").arg(id);
+    if (b.total != b.items + b.broughtIn)
+      fail(QStringLiteral("bill: total = items + brought in"), where, money(b.items + b.broughtIn), money(b.total));
+    if (b.due != b.total) fail(QStringLiteral("bill: due = total"), where, money(b.total), money(b.due));
+    if (!b.open && b.balance != b.due - b.paid)
+      fail(QStringLiteral("paid bill: balance = due - paid"), where, money(b.due - b.paid), money(b.balance));
+  }
+  for (const auto& [id, f] : after.fees)
+    if (f.balance != f.items + f.broughtIn - f.received)
+      fail(QStringLiteral("extra fee: balance = items + brought in - received"), QStringLiteral("bfy %1").arg(id),
+           money(f.items + f.broughtIn - f.received), money(f.balance));
+
+  for (const auto& [houseId, house] : after.houses) {
+    const QString where = house.code;
+    const qlonglong stay = after.currentStay(houseId);
+    if (!stay) {
+      if (house.balance != Money())
+        fail(QStringLiteral("balance: a vacant house holds 0"), where, QStringLiteral("0.00"), money(house.balance));
+      continue;
+    }
+    const StayMoney now = moneyOf(after, h, stay);
+    if (!checks.handBalance.contains(houseId) && house.balance != now.balance)
+      fail(QStringLiteral("balance: house = what the stay's closed documents charged less received"), where,
+           money(now.balance), money(house.balance));
+
+    // The open bills bring the balance in once: a new document brings in what no open bill
+    // holds; a later move of a closed document's amount follows into the open bill made after it.
+    if (before.currentStay(houseId) == stay && !checks.handBalance.contains(houseId)) {
+      const StayMoney was = moneyOf(before, h, stay);
+      const Money rest = was.balance - was.heldOpen;
+      Money expectedHeld = was.heldOpen;
+      int newestOpen = 0;
+      for (const Bill* b : was.openBills) newestOpen = std::max(newestOpen, h.seen.value(QStringLiteral("B%1").arg(b->id)));
+      for (const Bill* b : now.openBills) {
+        if (before.bills.count(b->id)) continue;
+        expectedHeld += b->broughtIn;
+        if (b->broughtIn != rest)
+          fail(QStringLiteral("a new bill brings in the balance no open bill holds"), where + QStringLiteral(" cb %1").arg(b->id),
+               money(rest), money(b->broughtIn));
+      }
+      for (const Bill* b : was.openBills) {
+        auto it = after.bills.find(b->id);
+        if (it == after.bills.end() || !it->second.open) expectedHeld -= b->broughtIn;
+      }
+      for (const Fee* f : now.fees) {
+        if (before.fees.count(f->id)) continue;
+        if (f->broughtIn != rest)
+          fail(QStringLiteral("a new extra fee brings in the balance no open bill holds"),
+               where + QStringLiteral(" bfy %1").arg(f->id), money(rest), money(f->broughtIn));
+      }
+      // Closed documents changed or deleted: their change follows into the open bills made after them.
+      auto follow = [&](int closedAt, Money change) {
+        if (change != Money() && newestOpen > closedAt) expectedHeld += change;
+      };
+      for (const Bill* b : was.paidBills) {
+        auto it = after.bills.find(b->id);
+        const Money old = b->due - b->broughtIn - b->paid;
+        const Money changed = it == after.bills.end() ? Money() : it->second.due - it->second.broughtIn - it->second.paid;
+        follow(h.billClosed.value(b->id), changed - old);
+      }
+      for (const Fee* f : was.fees) {
+        auto it = after.fees.find(f->id);
+        const Money old = f->items - f->received;
+        const Money changed = it == after.fees.end() ? Money() : it->second.items - it->second.received;
+        follow(h.seen.value(QStringLiteral("F%1").arg(f->id)), changed - old);
+      }
+      if (now.heldOpen != expectedHeld)
+        fail(QStringLiteral("the open bills bring the balance in once"), where, money(expectedHeld), money(now.heldOpen));
+    }
+
+    // Paid until the end of the last rent period charged; the periods follow one another.
+    const Stay& t = after.stays.at(stay);
+    QDate end = t.paidTo;
+    Money inForce = t.rent;
+    QList<const Bill*> rentBills;
+    for (const Bill* b : now.paidBills)
+      if (b->rent != Money()) rentBills << b;
+    std::sort(rentBills.begin(), rentBills.end(), [](const Bill* a, const Bill* b) {
+      return a->paidTo != b->paidTo ? a->paidTo < b->paidTo : a->id < b->id;
+    });
+    for (const Bill* b : rentBills) {
+      const QString bill = where + QStringLiteral(" cb %1").arg(b->id);
+      if (b->rent < Money()) continue;
+      if (!b->paidTo.isValid() || b->paidTo <= end) {
+        fail(QStringLiteral("paid-until: each rent charged buys days after the last period"), bill,
+             QStringLiteral("after ") + day(end), day(b->paidTo));
+        continue;
+      }
+      // Whole months from the day after the last period, each at the bill's renewal rent.
+      int months = 0;
+      QDate d = end;
+      while (d < b->paidTo && months < 1200) {
+        d = NextPeriodEnd(d, b->paidTo);
+        ++months;
+      }
+      if (d != b->paidTo) {
+        fail(QStringLiteral("paid-until: a bill's rent period is whole months from the last one"), bill, day(end),
+             day(b->paidTo));
+      } else if (!h.termsEdited.contains(b->id)) {
+        if (b->renewalRent != inForce)
+          fail(QStringLiteral("rent: a bill renews at the rent in force"), bill, money(inForce), money(b->renewalRent));
+        else if (b->rent != b->renewalRent * months)
+          fail(QStringLiteral("rent: each month of the period at the rent in force"), bill,
+               QStringLiteral("%1 months x %2").arg(months).arg(money(b->renewalRent)), money(b->rent));
+      }
+      inForce = b->renewalRent;
+      end = b->paidTo;
+    }
+    if (house.paidTo != end)
+      fail(QStringLiteral("paid-until: the house's date is the end of the last rent period charged"), where, day(end),
+           day(house.paidTo));
+
+    // Units: each bill reads on from the reading the stay's document before it ended with.
+    QList<const Bill*> stayBills = now.paidBills + now.openBills;
+    std::sort(stayBills.begin(), stayBills.end(), [](const Bill* a, const Bill* b) { return a->id < b->id; });
+    std::array<double, 4> last = t.readings;
+    for (const Bill* b : stayBills) {
+      for (int m = 1; m <= 2; ++m)
+        if (b->previous[m] != last[m])
+          fail(QStringLiteral("units: a bill reads on from the stay's previous document"),
+               where + QStringLiteral(" cb %1 meter %2").arg(b->id).arg(m), QString::number(last[m]),
+               QString::number(b->previous[m]));
+      last = b->readings;
+    }
+  }
+
+  // Deposits: what the ended stay took is what its check-out gives back.
+  for (const auto& [id, t] : after.checkouts) {
+    if (before.checkouts.count(id)) continue;
+    const qlonglong stay = before.currentStay(t.house);
+    if (!stay) continue;
+    Money deposits = before.stays.at(stay).deposits;
+    for (const auto& [fid, f] : after.fees)
+      if (h.stayOf.value(QStringLiteral("F%1").arg(fid)) == stay) deposits += f.deposits;
+    if (t.deposits != deposits)
+      fail(QStringLiteral("deposits: a check-out gives back what the stay took"),
+           after.houses.at(t.house).code + QStringLiteral(" tf %1").arg(id), money(deposits), money(t.deposits));
+  }
+  return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,184 @@
+// The money simulator: random landlord months driven through one program's commands, every money
+// invariant checked against the stored documents after every command. RapidCheck draws the
+// commands and shrinks a failing run to the shortest sequence it can.
+//
+//   money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L]
+//
+// On a violation it prints the seed, the shrunk command sequence, the invariant with both values
+// and exits 1. With --all it goes on after a violation (without shrinking) and lists each
+// invariant the first time it breaks, with the number of commands run until then. The last line
+// is always "commands: N, violations: V".
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+#include <rapidcheck/detail/TestListenerAdapter.h>
+
+#include <QCoreApplication>
+#include <QMap>
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "simulator/world.h"
+
+namespace {
+
+using sim::Kind;
+
+struct Model {};
+struct Sut {
+  std::unique_ptr<sim::World> world;
+};
+
+struct Run {
+  long long commands = 0;   // run while searching, shrinking not counted
+  bool searching = true;
+  bool all = false;
+  bool trace = false;  // every command with what it did
+  int violations = 0;
+  QString lastFailure;      // the violations and the steps of the last failing run
+  QStringList lastSteps;
+  QMap<QString, long long> firstSeen;  // invariant -> commands run when it first broke
+  // What each kind of command did while searching: done, refused, nothing to do.
+  std::array<std::array<long long, 3>, static_cast<int>(Kind::Count)> outcomes{};
+};
+Run g_run;
+
+rc::Gen<Kind> kinds() {
+  return rc::gen::weightedElement<Kind>({
+      {6, Kind::CheckIn},        {10, Kind::Settle},        {6, Kind::ReadSingle},     {3, Kind::ReadBatch},
+      {12, Kind::Pay},           {3, Kind::ChargeBatch},    {4, Kind::CorrectPaidBill}, {3, Kind::DeleteOpenBill},
+      {3, Kind::DeletePaidBill}, {3, Kind::ChangeType},     {3, Kind::RenewRent},      {4, Kind::ExtraFee},
+      {2, Kind::CorrectExtraFee}, {2, Kind::DeleteExtraFee}, {2, Kind::CorrectCheckin}, {2, Kind::DeferredPayment},
+      {2, Kind::ChangeTenant},   {2, Kind::MoveTenancy},    {1, Kind::DeleteCheckin},  {4, Kind::CheckOut},
+      {12, Kind::Advance},
+  });
+}
+
+class Step : public rc::state::Command<Model, Sut> {
+ public:
+  Step() {
+    c_.kind = *kinds();
+    c_.a = *rc::gen::inRange(0, 1 << 16);
+    c_.b = *rc::gen::inRange(0, 1 << 16);
+    c_.c = *rc::gen::inRange(0, 1 << 16);
+    c_.d = *rc::gen::inRange(0, 1 << 16);
+  }
+  void run(const Model&, Sut& sut) const override {
+    if (g_run.searching) ++g_run.commands;
+    sim::Outcome outcome;
+    const std::vector<sim::Violation> v = sut.world->step(c_, &outcome);
+    if (g_run.searching) ++g_run.outcomes[static_cast<int>(c_.kind)][static_cast<int>(outcome.status)];
+    sut_steps() << c_.text() + QStringLiteral(" -> ") + outcome.what;
+    if (g_run.trace) std::cout << sut_steps().last().toStdString() << std::endl;
+    if (v.empty()) return;
+    QStringList lines;
+    for (const sim::Violation& w : v) {
+      lines << w.text();
+      if (g_run.all && !g_run.firstSeen.contains(w.invariant)) {
+        g_run.firstSeen[w.invariant] = g_run.commands;
+        std::cout << "after " << g_run.commands << " commands: " << w.text().toStdString() << "\n"
+                  << "  by " << c_.text().toStdString() << " -> " << outcome.what.toStdString() << std::endl;
+      }
+    }
+    if (g_run.searching) g_run.violations += static_cast<int>(v.size());
+    g_run.lastFailure = lines.join(QLatin1Char('\n'));
+    g_run.lastSteps = sut_steps();
+    // Going on past a violation starts a new file: what follows a broken file proves nothing.
+    if (g_run.all) RC_SUCCEED("violation recorded");
+    g_run.searching = false;
+    RC_FAIL(g_run.lastFailure.toStdString());
+  }
+  void show(std::ostream& os) const override { os << c_.text().toStdString(); }
+
+  // The steps of the run under way, with what each did.
+  static QStringList& sut_steps() {
+    static QStringList steps;
+    return steps;
+  }
+
+ private:
+  sim::Command c_;
+};
+
+int usage() {
+  std::cerr << "usage: money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QString program;
+  long long budget = 0;
+  unsigned long long seed = 1;
+  int length = 100;
+  for (int i = 1; i < argc; ++i) {
+    const QString a = QString::fromLocal8Bit(argv[i]);
+    const QString next = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+    if (a == QLatin1String("--program")) program = next, ++i;
+    else if (a == QLatin1String("--commands")) budget = next.toLongLong(), ++i;
+    else if (a == QLatin1String("--seed")) seed = next.toULongLong(), ++i;
+    else if (a == QLatin1String("--length")) length = next.toInt(), ++i;
+    else if (a == QLatin1String("--all")) g_run.all = true;
+    else if (a == QLatin1String("--trace")) g_run.trace = true;
+    else return usage();
+  }
+  if ((program != QLatin1String("lodgedesk") && program != QLatin1String("lodgehome")) || budget <= 0 || length <= 0)
+    return usage();
+  const sim::Program which = program == QLatin1String("lodgehome") ? sim::Program::Home : sim::Program::Desk;
+
+  const auto property = [which] {
+    const bool chargeLater = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
+    Sut sut{std::make_unique<sim::World>(which, chargeLater)};
+    Step::sut_steps().clear();
+    Step::sut_steps() << QStringLiteral("charge mode %1").arg(chargeLater ? "0 (money taken later)" : "1");
+    rc::state::check(Model{}, sut, rc::state::gen::execOneOfWithArgs<Step>());
+  };
+
+  std::cout << "money simulator: " << program.toStdString() << ", seed " << seed << ", " << budget << " commands"
+            << std::endl;
+  bool failed = false;
+  for (unsigned long long round = 0; g_run.commands < budget && !failed; ++round) {
+    rc::detail::TestParams params;
+    params.seed = seed * 1000003ULL + round;
+    params.maxSuccess = 10;
+    params.maxSize = length;
+    params.disableShrinking = g_run.all;
+    rc::detail::TestMetadata metadata;
+    metadata.id = "money";
+    // A listener of our own: RapidCheck's default one prints its reproduce hint after our last line.
+    rc::detail::TestListenerAdapter quiet;
+    const rc::detail::TestResult result =
+        rc::detail::checkProperty(rc::detail::toProperty(property), metadata, params, quiet);
+    rc::detail::FailureResult failure;
+    if (result.match(failure)) {
+      failed = true;
+      std::cout << "\nVIOLATION (seed " << seed << ", round " << round << ")\n";
+      std::cout << "shrunk command sequence:\n";
+      for (const QString& s : g_run.lastSteps) std::cout << "  " << s.toStdString() << "\n";
+      std::cout << "invariant:\n" << g_run.lastFailure.toStdString() << "\n";
+      std::cout << "reproduce: money_simulator --program " << program.toStdString() << " --commands " << budget
+                << " --seed " << seed << "\n";
+    } else if (!result.template is<rc::detail::SuccessResult>()) {
+      std::cout << "the simulator could not run: ";
+      rc::detail::printResultMessage(result, std::cout);
+      std::cout << "\n";
+      failed = true;
+      ++g_run.violations;
+    }
+  }
+  std::cout << "\ncommands by kind (done / refused / nothing to do):\n";
+  for (int k = 0; k < static_cast<int>(Kind::Count); ++k) {
+    const auto& o = g_run.outcomes[k];
+    std::cout << "  " << sim::KindName(static_cast<Kind>(k)) << ": " << o[0] << " / " << o[1] << " / " << o[2] << "\n";
+  }
+  if (g_run.all && !g_run.firstSeen.isEmpty()) {
+    std::cout << "\ninvariants broken, with the commands run until each first broke:\n";
+    for (auto it = g_run.firstSeen.cbegin(); it != g_run.firstSeen.cend(); ++it)
+      std::cout << "  " << it.value() << "  " << it.key().toStdString() << "\n";
+  }
+  std::cout << "commands: " << g_run.commands << ", violations: " << g_run.violations << std::endl;
+  return g_run.violations == 0 ? 0 : 1;
+}

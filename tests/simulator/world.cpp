@@ -1,0 +1,609 @@
+#include "simulator/world.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/checkout.h"
+#include "common/billing/checkout/room_change.h"
+#include "common/billing/fees/batch_charge.h"
+#include "common/billing/fees/extra_fee.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
+#include "common/billing/readings/batch_reading.h"
+#include "common/billing/readings/meter_reading.h"
+#include "common/engine/dm_api.h"
+#include "common/houses/batch_houses.h"
+#include "common/houses/house_records.h"
+#include "common/houses/house_upkeep.h"
+#include "lodgedesk/engine/dm.h"
+#include "lodgehome/engine/dm_home.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+#include "support/test_data.h"
+
+namespace sim {
+
+namespace {
+
+const char* const kCycles[] = {"月交租", "双月交租", "季度交租", "半年交租", "年交租"};
+const char* const kSettleDays[] = {"0", "00", "1", "5", "10", "15", "20", "28", "29", "30", "31", "-1"};
+const char* const kClients[] = {"张三", "李四", "王芳", "赵六", "钱七", "孙八"};
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QString houseKey(qlonglong id) { return QString::number(id); }
+
+}  // namespace
+
+const char* KindName(Kind k) {
+  static const char* const names[] = {
+      "check-in",          "settle",          "single reading",  "batch reading",   "pay",
+      "batch charge",      "correct paid bill", "delete open bill", "delete paid bill", "change payment type",
+      "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
+      "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
+      "days pass"};
+  return names[static_cast<int>(k)];
+}
+
+QString Command::text() const {
+  return QStringLiteral("%1(%2,%3,%4,%5)").arg(QLatin1String(KindName(kind))).arg(a).arg(b).arg(c).arg(d);
+}
+
+QString TemplateFile() {
+  static QTemporaryDir dir;
+  static const QString file = [] {
+    const QString path = dir.filePath(QStringLiteral("template.mdb"));
+    TDM dm;
+    dm.AttachConnection(db::Connection::openOrCreate(path));
+    dm.state.RightDataOperation = true;
+    dm.state.OperatorName = QStringLiteral("system");
+    db::Connection& c = *dm.connection();
+    const qlonglong type = testdata::addHouseType(c);
+    // Two buildings of two houses each, made as the batch window makes them: deposit 1000, cold
+    // water 5 a ton, electricity 1 a unit, TV fee 30 and other fee 20 a month; rents of their own.
+    for (const char* building : {"A", "B"}) {
+      testdata::Building b;
+      b.number = QLatin1String(building);
+      testdata::addBuilding(c, b);
+      houses::BatchHouseInput in;
+      in.building = QLatin1String(building);
+      in.rooms = QStringLiteral("101,102");
+      in.houseType = QString::number(type) + QStringLiteral("$") + u("单间");
+      in.numbers = {{"expand5", u("房屋租金"), "1000"}, {"yj1", u("房屋押金"), "1000"}, {"z1", u("热水单价"), "0"},
+                    {"z2", u("冷水单价"), "5"},       {"z3", u("电单价"), "1"},       {"z4", u("煤气单价"), "0"},
+                    {"expand13", u("电视费"), "30"},   {"expand14", u("其他费"), "20"}};
+      const houses::BatchHouseResult r = houses::CreateHouses(dm, in);
+      if (!r.refusal.isEmpty()) throw std::runtime_error(r.refusal.toStdString());
+    }
+    const double rents[] = {1000, 1200, 800, 1500};
+    int n = 0;
+    for (qlonglong id : [&] {
+           QList<qlonglong> all;
+           db::Query q(&c);
+           q.open(QStringLiteral("select id from baseinfo where flag=4 order by id"));
+           for (q.first(); !q.eof(); q.next()) all << q.asInt("id");
+           return all;
+         }())
+      testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}});
+    for (const char* name : kClients) {
+      testdata::Client cl;
+      cl.name = u(name);
+      cl.current = false;
+      testdata::addClient(c, cl);
+    }
+    return path;
+  }();
+  return file;
+}
+
+World::World(Program program, bool chargeLater) : program_(program) {
+  ui::setBackend(&operator_);
+  const QString file = dir_.filePath(QStringLiteral("fw.mdb"));
+  QFile::copy(TemplateFile(), file);
+  auto c = db::Connection::open(file);
+  today_ = QDate(2024, 1, 10);
+  Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+  if (program == Program::Desk) {
+    auto d = std::make_unique<TDM>();
+    d->AttachConnection(std::move(c));
+    d->state.Product = ProductKind::Desk;
+    d->settings.CheckinChargeMode = chargeLater ? QStringLiteral("0") : QStringLiteral("1");
+    dm_ = std::move(d);
+  } else {
+    auto d = std::make_unique<THomeDM>();
+    d->AttachConnection(std::move(c));
+    d->state.Product = ProductKind::Home;
+    d->settings.CheckinChargeMode = chargeLater ? QStringLiteral("0") : QStringLiteral("1");
+    dm_ = std::move(d);
+  }
+  AppState& s = dm_->appState();
+  s.OperatorName = QStringLiteral("system");
+  s.RightDataOperation = true;
+  s.RightReview = true;
+  s.RightSettleCharges = true;
+  s.RightExtraFees = true;
+  s.RightEditContract = true;
+  s.RightForceHouseChange = true;
+  s.CurrentFunctionTitle = u("房屋信息");
+  last_ = Snapshot::read(conn());
+}
+
+World::~World() {
+  ui::setBackend(nullptr);
+  Clock::reset();
+}
+
+db::Connection& World::conn() { return *dm_->connection(); }
+
+QList<qlonglong> World::ids(const QString& sql) {
+  QList<qlonglong> out;
+  db::Query q(&conn());
+  q.open(sql);
+  for (q.first(); !q.eof(); q.next()) out << q.value(0).toLongLong();
+  return out;
+}
+
+qlonglong World::pick(const QString& sql, int choice) {
+  const QList<qlonglong> all = ids(sql);
+  return all.isEmpty() ? 0 : all[choice % all.size()];
+}
+
+void World::handOver(qlonglong house) {
+  db::Query h(&conn());
+  h.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+  houses::HandOverHouse(dm_->appState(), h);
+}
+
+std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
+  Outcome o;
+  try {
+    o = run(c);
+  } catch (const std::exception& e) {
+    o.status = Outcome::Status::Refused;
+    o.what = QStringLiteral("exception: ") + QString::fromUtf8(e.what());
+  }
+  Snapshot now = Snapshot::read(conn());
+  history_.learn(last_, now);
+  Checks checks;
+  checks.refused = o.status != Outcome::Status::Done;
+  checks.handBalance = o.handBalance;
+  std::vector<Violation> v = Check(last_, now, history_, checks);
+  last_ = std::move(now);
+  if (outcome) *outcome = o;
+  // What the landlord's hand must set after the command is set as the next command.
+  for (qlonglong house : o.handBalance) {
+    Outcome hand = handCorrection(house);
+    Snapshot after = Snapshot::read(conn());
+    history_.learn(last_, after);
+    Checks none;
+    for (Violation& w : Check(last_, after, history_, none)) {
+      w.invariant = QStringLiteral("after the hand correction: ") + w.invariant;
+      v.push_back(w);
+    }
+    last_ = std::move(after);
+    if (outcome) outcome->what += QStringLiteral("; hand correction: ") + hand.what;
+  }
+  return v;
+}
+
+Outcome World::run(const Command& c) {
+  switch (c.kind) {
+    case Kind::CheckIn: return checkIn(c);
+    case Kind::Settle: return settle(c);
+    case Kind::ReadSingle: return readSingle(c);
+    case Kind::ReadBatch: return readBatch(c);
+    case Kind::Pay: return pay(c);
+    case Kind::ChargeBatch: return chargeBatch(c);
+    case Kind::CorrectPaidBill: return correctPaidBill(c);
+    case Kind::DeleteOpenBill: return deleteOpenBill(c);
+    case Kind::DeletePaidBill: return deletePaidBill(c);
+    case Kind::ChangeType: return changeTerms(c, true);
+    case Kind::RenewRent: return changeTerms(c, false);
+    case Kind::ExtraFee: return extraFee(c);
+    case Kind::CorrectExtraFee: return correctExtraFee(c);
+    case Kind::DeleteExtraFee: return deleteExtraFee(c);
+    case Kind::CorrectCheckin: return correctCheckin(c);
+    case Kind::DeferredPayment: return deferredPayment(c);
+    case Kind::ChangeTenant: return changeTenant(c);
+    case Kind::MoveTenancy: return moveTenancy(c);
+    case Kind::DeleteCheckin: return deleteCheckin(c);
+    case Kind::CheckOut: return checkOut(c);
+    case Kind::Advance: {
+      today_ = today_.addDays(1 + c.a % 40);
+      Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+      Outcome o;
+      o.status = Outcome::Status::Done;
+      o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);
+      return o;
+    }
+    case Kind::Count: break;
+  }
+  return {};
+}
+
+namespace {
+Outcome done(const QString& what) {
+  Outcome o;
+  o.status = Outcome::Status::Done;
+  o.what = what;
+  return o;
+}
+Outcome refused(const QString& why) {
+  Outcome o;
+  o.status = Outcome::Status::Refused;
+  o.what = why;
+  return o;
+}
+Outcome nothing(const QString& why) {
+  Outcome o;
+  o.what = why;
+  return o;
+}
+// An amount received of `due`: short, exact or over by the choice.
+Money received(Money due, int choice) {
+  switch (choice % 4) {
+    case 0: return due - Money::fromYuan(50 + choice % 300);
+    case 1: return due + Money::fromYuan(20 + choice % 200);
+    default: return due;
+  }
+}
+}  // namespace
+
+Outcome World::checkIn(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no vacant house"));
+  const bool home = program_ == Program::Home;
+  const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
+  db::Query row;
+  const QString refusal = checkin::NewCheckinRow(*dm_, row, houseKey(house), policy);
+  if (!refusal.isEmpty()) return refused(refusal);
+  const int client = c.b % 6;
+  const qlonglong clientId =
+      conn().scalar(QStringLiteral("select id from baseinfo where flag=2 and name=") + db::quote(u(kClients[client]))).toLongLong();
+  row.setValue("kh_id", clientId);
+  row.setValue("zkhname", u(kClients[client]));
+  row.setValue("lxdh", QStringLiteral("1390000000%1").arg(client));
+  row.setValue("sfzh", QStringLiteral("32010219880101%1").arg(1000 + client));
+  // A start up to a month back, a cycle and a settlement day.
+  const QDate start = today_.addDays(-((c.c / 7) % 31));
+  row.setValue("startdate", start);
+  row.setValue("jzlx", u(kCycles[c.c % 5]));
+  QString r = checkin::CycleChanged(*dm_, row, policy);
+  const char* settleDay = kSettleDays[c.d % 12];
+  if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
+  row.setValue("zjyxq", QVariant());
+  if (r.isEmpty()) r = checkin::ComputeDatesAndCharges(*dm_, row, policy);
+  if (!r.isEmpty()) return refused(r);
+  checkin::ComputeTotals(row, checkin::CheckinSettings::from(dm_->appSettings()));
+  if (!checkin::CheckinSettings::from(dm_->appSettings()).chargeLater) {
+    row.setValue("hj", received(row.asMoney("ysje"), c.d / 12).toYuan());
+    checkin::ReceivedChanged(row);
+  }
+  const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  if (!s.saved) return refused(s.message);
+  return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
+                  .arg(u(kClients[client]))
+                  .arg(house)
+                  .arg(start.toString(Qt::ISODate), u(kCycles[c.c % 5]), row.asString("jfdate"), row.asMoney("ysje").toText(),
+                       row.asMoney("hj").toText()));
+}
+
+Outcome World::settle(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  handOver(house);
+  db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
+  const bill::SettleStart s = bill::StartSettle(*dm_, bills, houseKey(house));
+  if (s.next != bill::SettleStart::Next::EnterReadings) {
+    if (bills.state() != db::Query::State::Browse) bills.cancel();
+    return refused(s.next == bill::SettleStart::Next::ExistingBill ? QStringLiteral("the month is billed") : s.message);
+  }
+  bills.setValue("ls", bills.asFloat("upls") + c.b % 20);
+  bills.setValue("df", bills.asFloat("upydl") + c.c % 200);
+  const bill::SettleResult r = bill::FinishSettle(*dm_, bills, houseKey(house), s.month, &s);
+  if (bills.state() != db::Query::State::Browse) bills.cancel();
+  if (!r.posted) return refused(r.message);
+  return done(QStringLiteral("house %1 settled for %2: bill %3 asks %4").arg(house).arg(s.month).arg(r.billId).arg(r.due.toText()));
+}
+
+Outcome World::readSingle(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  db::Connection& cn = conn();
+  db::Query bills(&cn);
+  bills.open(QStringLiteral("select * from cb where id=0"));
+  bills.insert();
+  bills.setValue("cb_year", QString::number(today_.year()));
+  bills.setValue("cb_month", QString::number(today_.month()));
+  bills.setValue("cbdatetime", today_);
+  handOver(house);
+  const AppState& st = dm_->appState();
+  bills.setValue("fw_id", house);
+  bills.setValue("fwcode", st.CurHouseInnerCode);
+  bills.setValue("fw_code", st.CurHouseCode);
+  bills.setValue("glc", st.CurHouseBranch);
+  bills.setValue("zsb", st.CurHouseWaterMeter);
+  bills.setValue("zdb", st.CurHouseElecMeter);
+  // The month of the house's rent, or the one after it.
+  const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
+  const QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
+  const QString month = m.toString(QStringLiteral("yyyyMM"));
+  QString cycle, message;
+  dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
+  if (!bill::StartMeterReading(cn, bill::BillSettings::of(*dm_), bills, houseKey(house), month, cycle, &message))
+    return refused(message);
+  bills.setValue("ls", bills.asFloat("upls") + c.b % 20);
+  bills.setValue("df", bills.asFloat("upydl") + c.c % 200);
+  const reading::SaveOutcome o =
+      reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+  if (!o.posted) return refused(o.message);
+  return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
+}
+
+Outcome World::readBatch(const Command& c) {
+  db::Connection& cn = conn();
+  const QString month = today_.addMonths(c.d % 2).toString(QStringLiteral("yyyyMM"));
+  const int rows = reading::FillReadingList(
+      cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
+  if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
+  // The landlord types each house's readings into the sheet.
+  cn.executeNative(QStringLiteral("UPDATE plcb SET ls=coalesce(lsyl,0)+?1, df=coalesce(ydl,0)+?2"),
+                   {c.b % 20, c.c % 200});
+  const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
+  if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
+  return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
+}
+
+Outcome World::pay(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no open bill"));
+  db::Query bills(&conn());
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  const Money due = bills.asMoney("ssje");
+  const Money paid = received(due, c.b);
+  bills.edit();
+  bills.setValue("ssje", paid.toYuan());
+  bills.setValue("cldate", today_);
+  const bill::PaymentResult r = bill::ConfirmPayment(*dm_, bills, due);
+  if (!r.paid) return refused(r.message);
+  return done(QStringLiteral("bill %1 of %2 paid %3").arg(id).arg(due.toText(), paid.toText()));
+}
+
+Outcome World::chargeBatch(const Command& c) {
+  QList<qlonglong> open = ids(QStringLiteral("select id from cb where isover=false order by id"));
+  if (open.isEmpty()) return nothing(QStringLiteral("no open bill"));
+  QList<qlonglong> ticked;
+  for (int i = 0; i < open.size(); ++i)
+    if ((c.a >> (i % 16)) & 1) ticked << open[i];
+  if (ticked.isEmpty()) ticked << open.first();
+  const batch::ChargeResult r = batch::ChargeBills(*dm_, ticked);
+  if (r.charged == 0) return refused(r.summary());
+  QStringList list;
+  for (qlonglong id : ticked) list << QString::number(id);
+  return done(QStringLiteral("batch charge of bills ") + list.join(QLatin1Char(',')));
+}
+
+Outcome World::correctPaidBill(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=true order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no paid bill"));
+  const bool home = program_ == Program::Home;
+  db::Query bills(&conn());
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  bills.edit();
+  QString what;
+  if (!home && c.b % 2) {
+    const double water = 10 * (c.c % 10);
+    bills.setValue("lsfy", water);
+    bill::RecomputePaidBill(bills, false);
+    what = QStringLiteral("cold water %1").arg(water);
+  } else {
+    const Money paid = bills.asMoney("ssje") + Money::fromYuan((c.c % 7) * 50 - 150);
+    bills.setValue("ssje", paid.toYuan());
+    // lodgehome recomputes nothing: the landlord types the balance the payment now leaves.
+    bills.setValue("yskye", (bills.asMoney("ysje") - paid).toYuan());
+    what = QStringLiteral("received %1").arg(paid.toText());
+  }
+  const QString r = bill::SavePaidBill(*dm_, bills);
+  if (!r.isEmpty()) return refused(r);
+  return done(QStringLiteral("paid bill %1 corrected: ").arg(id) + what);
+}
+
+Outcome World::deleteOpenBill(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no open bill"));
+  db::Query bills(&conn());
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  const QString r = bill::DeleteOpenBill(*dm_, bills);
+  if (!r.isEmpty()) return refused(r);
+  return done(QStringLiteral("open bill %1 deleted").arg(id));
+}
+
+Outcome World::deletePaidBill(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=true order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no paid bill"));
+  db::Query bills(&conn());
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  const qlonglong house = bills.asInt("fw_id");
+  const bool current = bills.asBool("istrue");
+  bill::DeletePaidBill(*dm_, bills);
+  Outcome o = done(QStringLiteral("paid bill %1 deleted").arg(id));
+  // lodgehome leaves the house to the landlord's hand.
+  if (program_ == Program::Home && current) o.handBalance.insert(house);
+  return o;
+}
+
+Outcome World::changeTerms(const Command& c, bool type) {
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no open bill"));
+  db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  bills.edit();
+  QString what;
+  if (type) {
+    bills.setValue("jzlx", u(kCycles[c.b % 5]));
+    what = QStringLiteral("type ") + u(kCycles[c.b % 5]);
+  } else {
+    const Money rent = bills.asMoney("fwzj_new") + Money::fromYuan(100 * (1 + c.b % 3));
+    bills.setValue("fwzj_new", rent.toYuan());
+    what = QStringLiteral("renewal rent ") + rent.toText();
+  }
+  bill::ChangePaymentType(bills, false, program_ == Program::Home);
+  const QString r = bill::SaveOpenBill(*dm_, bills);
+  if (bills.state() != db::Query::State::Browse) bills.cancel();
+  if (!r.isEmpty()) return refused(r);
+  history_.termsEdited.insert(id);
+  return done(QStringLiteral("open bill %1: ").arg(id) + what);
+}
+
+Outcome World::extraFee(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  handOver(house);
+  db::Query row;
+  extrafee::StartEntry(*dm_, row, Clock::now());
+  extrafee::FillHouse(*dm_, row);
+  const char* item = c.b % 2 ? "yj" : "swf";
+  const double amount = 100 * (1 + c.b % 5);
+  row.setValue(item, amount);
+  extrafee::ItemChanged(row);
+  row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
+  extrafee::ReceivedChanged(row);
+  const extrafee::SaveResult r = extrafee::Save(*dm_, row);
+  if (!r.posted) return refused(r.message);
+  return done(QStringLiteral("extra fee on house %1: %2 %3, received %4").arg(house).arg(QLatin1String(item)).arg(amount).arg(row.asMoney("hj").toText()));
+}
+
+Outcome World::correctExtraFee(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from bfy order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no extra fee"));
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+  row.edit();
+  row.setValue("hj", (row.asMoney("hj") + Money::fromYuan((c.b % 5) * 50 - 100)).toYuan());
+  extrafee::ReceivedChanged(row);
+  const extrafee::SaveResult r = extrafee::Save(*dm_, row);
+  if (!r.posted) return refused(r.message);
+  return done(QStringLiteral("extra fee %1 corrected: received %2").arg(id).arg(row.asMoney("hj").toText()));
+}
+
+Outcome World::deleteExtraFee(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from bfy order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no extra fee"));
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+  QString message;
+  if (!extrafee::Delete(*dm_, row, &message)) return refused(message);
+  return done(QStringLiteral("extra fee %1 deleted").arg(id));
+}
+
+Outcome World::correctCheckin(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from client_into where istrue=true order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no current stay"));
+  const bool home = program_ == Program::Home;
+  db::Query row(&conn());
+  row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
+  row.edit();
+  if (c.b % 2) {
+    row.setValue("yj4", 100.0 * (c.c % 4));
+    checkin::ComputeCorrectionTotals(row, false);
+  } else {
+    row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
+  }
+  const checkin::SaveResult r =
+      checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
+  if (!r.saved) return refused(r.message);
+  return done(QStringLiteral("stay %1 corrected").arg(id));
+}
+
+Outcome World::deferredPayment(const Command& c) {
+  db::Query unpaid(&conn());
+  unpaid.open(checkin::UnpaidCheckinsSql());
+  if (unpaid.isEmpty()) return nothing(QStringLiteral("no unpaid check-in"));
+  const int n = c.a % unpaid.recordCount();
+  unpaid.first();
+  for (int i = 0; i < n; ++i) unpaid.next();
+  const qlonglong id = unpaid.asInt("id");
+  checkin::BeginDeferredPayment(unpaid);
+  unpaid.setValue("kdrq", today_);
+  const checkin::SaveResult r = checkin::SaveDeferredPayment(*dm_, unpaid);
+  if (!r.saved) return refused(r.message);
+  return done(QStringLiteral("check-in %1 paid").arg(id));
+}
+
+Outcome World::changeTenant(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  db::Query client(&conn());
+  client.open(QStringLiteral("select * from baseinfo where flag=2 and istrue=true and id=0"));
+  client.insert();
+  ++clients_;
+  client.setValue("name", QStringLiteral("新租户%1").arg(clients_));
+  client.setValue("expand4", QStringLiteral("1370000%1").arg(1000 + clients_));
+  client.setValue("expand2", QStringLiteral("11010119900517%1").arg(1000 + clients_));
+  const QString code = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
+  const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code);
+  if (!r.done) return refused(r.message);
+  return done(QStringLiteral("house %1 changes tenant").arg(house));
+}
+
+Outcome World::moveTenancy(const Command& c) {
+  const qlonglong from = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  const qlonglong to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
+  if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
+  const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, {houseKey(from), houseKey(to), {}, QStringLiteral("moved")});
+  if (!r.done) return refused(r.message);
+  return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));
+}
+
+Outcome World::deleteCheckin(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from client_into where istrue=true order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no current stay"));
+  db::Query row(&conn());
+  row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
+  QString message;
+  if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message);
+  return done(QStringLiteral("stay %1 deleted").arg(id));
+}
+
+Outcome World::checkOut(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  const bool home = program_ == Program::Home;
+  const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
+  handOver(house);
+  checkout::ResetReadings(dm_->appState());
+  const checkout::Proposal p = checkout::ProposeReadings(conn(), houseKey(house));
+  if (!p.ok) return refused(p.message);
+  std::array<QString, 4> finals = p.previous;
+  finals[1] = QString::number(p.previous[1].toDouble() + c.b % 10);
+  finals[2] = QString::number(p.previous[2].toDouble() + c.c % 100);
+  const checkout::MeterResult mr = checkout::ConfirmReadings(*dm_, p, p.previous, finals);
+  if (!mr.ok) return refused(mr.message);
+  db::Query record;
+  QString message;
+  if (!checkout::StartCheckout(*dm_, record, &message, policy)) return refused(message);
+  record.setValue("thfz", 10.0 * (c.d % 5));
+  checkout::RecomputeRefund(record, false, false);
+  const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
+  if (r.status != checkout::Result::Status::Posted) return refused(r.message);
+  return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
+}
+
+Outcome World::handCorrection(qlonglong house) {
+  // The balance the landlord works out from the stay's documents, typed into the forced change.
+  const Snapshot s = Snapshot::read(conn());
+  const qlonglong stay = s.currentStay(house);
+  const Money balance = stay ? StayBalance(s, history_, stay) : Money();
+  const QDate paidTo = stay ? StayPaidUntil(s, history_, stay) : QDate();
+  db::Query houses(&conn());
+  houses.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+  houses::ForcedChange change;
+  change.balance = balance.toText();
+  change.rentPaidTo = paidTo.toString(Qt::ISODate);
+  change.paymentType = conn().scalar(QStringLiteral("select jzlx from client_into where istrue=true and fw_id=%1").arg(house)).toString();
+  const QString r = houses::SaveForcedChange(*dm_, houses, change);
+  return r.isEmpty() ? done(QStringLiteral("house %1 balance set to %2").arg(house).arg(balance.toText())) : refused(r);
+}
+
+}  // namespace sim

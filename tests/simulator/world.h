@@ -1,0 +1,126 @@
+#pragma once
+// The landlord's file the simulator drives: one program's data module on a data file of its own
+// with a few houses in two buildings and a few clients, the clock, and the commands the windows
+// run, each called through the shared logic exactly as its window calls it.
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/ui/dialogs.h"
+#include "simulator/ledger.h"
+
+class DataModule;
+namespace db {
+class Connection;
+}
+
+namespace sim {
+
+enum class Program { Desk, Home };
+
+// Every question answered Yes, every message kept: the simulator is the operator.
+class Operator final : public ui::DialogBackend {
+ public:
+  void message(const QString&, const QString& text) override { last = text; }
+  bool question(const QString&, const QString&, bool) override { return true; }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+  int showModal(QObject*) override { return 0; }
+  QString last;
+};
+
+// The kinds of command, in the order the generator weighs them.
+enum class Kind {
+  CheckIn,
+  Settle,
+  ReadSingle,
+  ReadBatch,
+  Pay,
+  ChargeBatch,
+  CorrectPaidBill,
+  DeleteOpenBill,
+  DeletePaidBill,
+  ChangeType,
+  RenewRent,
+  ExtraFee,
+  CorrectExtraFee,
+  DeleteExtraFee,
+  CorrectCheckin,
+  DeferredPayment,
+  ChangeTenant,
+  MoveTenancy,
+  DeleteCheckin,
+  CheckOut,
+  Advance,
+  Count
+};
+const char* KindName(Kind k);
+
+// One command with its random inputs; each input picks among what the file offers then.
+struct Command {
+  Kind kind = Kind::Advance;
+  int a = 0, b = 0, c = 0, d = 0;
+  QString text() const;
+};
+
+// What the command did: done, refused (with the message) or nothing to do.
+struct Outcome {
+  enum class Status { Done, Refused, Nothing } status = Status::Nothing;
+  QString what;
+  QSet<qlonglong> handBalance;  // houses whose balance the landlord's hand corrects next
+};
+
+// The data file every world starts from: made once, copied for each run.
+QString TemplateFile();
+
+class World {
+ public:
+  World(Program program, bool chargeLater);
+  ~World();
+  Program program() const { return program_; }
+  DataModule& dm() { return *dm_; }
+  db::Connection& conn();
+
+  Outcome run(const Command& c);
+  // Runs the command, then the invariants against the documents. Returns the violations.
+  std::vector<Violation> step(const Command& c, Outcome* outcome = nullptr);
+
+ private:
+  Outcome checkIn(const Command& c);
+  Outcome settle(const Command& c);
+  Outcome readSingle(const Command& c);
+  Outcome readBatch(const Command& c);
+  Outcome pay(const Command& c);
+  Outcome chargeBatch(const Command& c);
+  Outcome correctPaidBill(const Command& c);
+  Outcome deleteOpenBill(const Command& c);
+  Outcome deletePaidBill(const Command& c);
+  Outcome changeTerms(const Command& c, bool type);
+  Outcome extraFee(const Command& c);
+  Outcome correctExtraFee(const Command& c);
+  Outcome deleteExtraFee(const Command& c);
+  Outcome correctCheckin(const Command& c);
+  Outcome deferredPayment(const Command& c);
+  Outcome changeTenant(const Command& c);
+  Outcome moveTenancy(const Command& c);
+  Outcome deleteCheckin(const Command& c);
+  Outcome checkOut(const Command& c);
+  Outcome handCorrection(qlonglong house);
+
+  QList<qlonglong> ids(const QString& sql);
+  qlonglong pick(const QString& sql, int choice);
+  void handOver(qlonglong house);
+
+  Program program_;
+  QTemporaryDir dir_;
+  Operator operator_;
+  std::unique_ptr<DataModule> dm_;
+  QDate today_;
+  Snapshot last_;
+  History history_;
+  int clients_ = 0;
+};
+
+}  // namespace sim
