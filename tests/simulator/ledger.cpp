@@ -45,7 +45,7 @@ QString Violation::text() const {
 Snapshot Snapshot::read(db::Connection& c) {
   Snapshot s;
   db::Query q(&c);
-  q.open(QStringLiteral("select id,code,expand10,yskye,zjyxq,expand5 from baseinfo where flag=4"));
+  q.open(QStringLiteral("select * from baseinfo where flag=4"));
   for (q.first(); !q.eof(); q.next()) {
     House h;
     h.id = q.asInt("id");
@@ -54,6 +54,10 @@ Snapshot Snapshot::read(db::Connection& c) {
     h.balance = q.asMoney("yskye");
     h.paidTo = q.asDate("zjyxq");
     h.rent = q.asMoney("expand5");
+    for (int n = 1; n <= 6; ++n)
+      if (q.asBool(QStringLiteral("is_dz%1").arg(n)))
+        h.steps.emplace_back(q.asDate(QStringLiteral("dzrq%1").arg(n)), q.asMoney(QStringLiteral("dzzj%1").arg(n)));
+    std::sort(h.steps.begin(), h.steps.end());
     s.houses[h.id] = h;
   }
   q.open(QStringLiteral("select * from client_into"));
@@ -94,6 +98,8 @@ Snapshot Snapshot::read(db::Connection& c) {
     b.balance = q.asMoney("yskye");
     b.rent = q.asMoney("fwzj");
     b.renewalRent = q.asMoney("fwzj_new");
+    b.tvFee = q.asMoney("dsf");
+    b.otherFee = q.asMoney("swf");
     b.paidTo = q.asDate("zjyxq");
     b.readOn = q.asDate("cbdatetime");
     b.month = q.asString("thismonth");
@@ -220,7 +226,7 @@ StayMoney moneyOf(const Snapshot& s, const History& h, qlonglong stay) {
 }
 
 QDate lastPeriodEnd(const Snapshot& s, const StayMoney& m, qlonglong stay) {
-  QDate end = s.stays.at(stay).paidTo;
+  QDate end = s.stays.at(stay).paidTo;  // the check-in's period, then the paid bills' rent
   for (const Bill* b : m.paidBills)
     if (b->rent > Money() && b->paidTo > end) end = b->paidTo;
   return end;
@@ -318,28 +324,47 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
         fail(QStringLiteral("the open bills bring the balance in once"), where, money(expectedHeld), money(now.heldOpen));
     }
 
-    // Paid until the end of the last rent period charged; the periods follow one another.
+    // Paid until the end of the last rent period the check-in or a paid bill charged; the periods
+    // every bill of the stay charges (open or paid) follow one another.
     const Stay& t = after.stays.at(stay);
     QDate end = t.paidTo;
-    Money inForce = t.rent;
+    QDate paidUntil = t.paidTo;
     QList<const Bill*> rentBills;
-    for (const Bill* b : now.paidBills)
-      if (b->rent != Money()) rentBills << b;
+    for (const Bill* b : now.paidBills + now.openBills)
+      if (b->rent > Money()) rentBills << b;
     std::sort(rentBills.begin(), rentBills.end(), [](const Bill* a, const Bill* b) {
       return a->paidTo != b->paidTo ? a->paidTo < b->paidTo : a->id < b->id;
     });
+    // The renewal rent in force when a bill was made: that of the latest period paid by then.
+    auto inForceFor = [&](const Bill* x) {
+      Money rent = t.rent;
+      const int made = h.seen.value(QStringLiteral("B%1").arg(x->id));
+      for (const Bill* b : rentBills) {
+        if (b == x) break;
+        if (!b->open && h.billClosed.value(b->id, made) < made) rent = b->renewalRent;
+      }
+      return rent;
+    };
     for (const Bill* b : rentBills) {
       const QString bill = where + QStringLiteral(" cb %1").arg(b->id);
-      if (b->rent < Money()) continue;
+      if (!b->open && b->paidTo > paidUntil) paidUntil = b->paidTo;
       if (!b->paidTo.isValid() || b->paidTo <= end) {
         fail(QStringLiteral("paid-until: each rent charged buys days after the last period"), bill,
              QStringLiteral("after ") + day(end), day(b->paidTo));
         continue;
       }
-      // Whole months from the day after the last period, each at the bill's renewal rent.
+      const Money inForce = inForceFor(b);
+      // Whole months from the day after the last period, each at the rent in force on its first
+      // day: the house's step in force then, else the renewal rent.
       int months = 0;
+      Money expected;
       QDate d = end;
       while (d < b->paidTo && months < 1200) {
+        Money rent = inForce;
+        if (h.rentSteps)
+          for (const auto& [from, stepRent] : house.steps)
+            if (from.isValid() && from <= d.addDays(1)) rent = stepRent;
+        expected += rent;
         d = NextPeriodEnd(d, b->paidTo);
         ++months;
       }
@@ -347,18 +372,22 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
         fail(QStringLiteral("paid-until: a bill's rent period is whole months from the last one"), bill, day(end),
              day(b->paidTo));
       } else if (!h.termsEdited.contains(b->id)) {
-        if (b->renewalRent != inForce)
+        const bool stepped = h.rentSteps && !house.steps.empty();
+        if (!stepped && b->renewalRent != inForce)
           fail(QStringLiteral("rent: a bill renews at the rent in force"), bill, money(inForce), money(b->renewalRent));
-        else if (b->rent != b->renewalRent * months)
+        else if (b->rent != expected)
           fail(QStringLiteral("rent: each month of the period at the rent in force"), bill,
-               QStringLiteral("%1 months x %2").arg(months).arg(money(b->renewalRent)), money(b->rent));
+               QStringLiteral("%1 for %2 months").arg(money(expected)).arg(months), money(b->rent));
+        if (h.monthlyFees && (b->tvFee != h.tvFee * months || b->otherFee != h.otherFee * months))
+          fail(QStringLiteral("fees: the TV and other fees of every month the rent moves over"), bill,
+               QStringLiteral("%1 + %2").arg(money(h.tvFee * months), money(h.otherFee * months)),
+               QStringLiteral("%1 + %2").arg(money(b->tvFee), money(b->otherFee)));
       }
-      inForce = b->renewalRent;
       end = b->paidTo;
     }
-    if (house.paidTo != end)
-      fail(QStringLiteral("paid-until: the house's date is the end of the last rent period charged"), where, day(end),
-           day(house.paidTo));
+    if (house.paidTo != paidUntil)
+      fail(QStringLiteral("paid-until: the house's date is the end of the last rent period charged"), where,
+           day(paidUntil), day(house.paidTo));
 
     // Units: each bill reads on from the reading the stay's document before it ended with.
     QList<const Bill*> stayBills = now.paidBills + now.openBills;

@@ -26,6 +26,8 @@ struct House {
   Money balance;     // yskye
   QDate paidTo;      // zjyxq
   Money rent;        // expand5
+  // The rent steps switched on (is_dzN ticked): from their day, their rent.
+  std::vector<std::pair<QDate, Money>> steps;
 };
 
 // A stay: one client_into row.
@@ -52,6 +54,7 @@ struct Bill {
   Money items;          // every charge but the balance brought in
   Money total, due, paid, balance;  // zj, ysje, ssje, yskye
   Money rent, renewalRent;          // fwzj, fwzj_new
+  Money tvFee, otherFee;            // dsf, swf
   QDate paidTo;                     // zjyxq
   QDate readOn;                     // cbdatetime
   QString month, cycle;             // thismonth, jzlx
@@ -100,6 +103,9 @@ struct Violation {
 // closed, which stay it belongs to. Kept from the documents themselves as they appear.
 struct History {
   int step = 0;
+  bool rentSteps = false;   // the program charges the houses' rent steps
+  bool monthlyFees = false; // the TV and other fees go with the rent, a month each (lodgedesk)
+  Money tvFee, otherFee;    // the houses' monthly TV and other fee
   QMap<QString, int> seen;         // "B12" -> step first seen
   QMap<qlonglong, int> billClosed;  // bill id -> step first seen closed
   QMap<QString, qlonglong> stayOf;  // "B12"/"F3" -> the stay current on its house then

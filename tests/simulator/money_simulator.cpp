@@ -3,11 +3,13 @@
 // commands and shrinks a failing run to the shortest sequence it can.
 //
 //   money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L]
+//                   [--invariant TEXT] [--trace]
 //
 // On a violation it prints the seed, the shrunk command sequence, the invariant with both values
 // and exits 1. With --all it goes on after a violation (without shrinking) and lists each
 // invariant the first time it breaks, with the number of commands run until then. The last line
-// is always "commands: N, violations: V".
+// is always "commands: N, violations: V". --invariant counts only the invariants whose name holds
+// the text (to shrink one fault while others are open); --trace prints every command.
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 #include <rapidcheck/detail/TestListenerAdapter.h>
@@ -35,6 +37,7 @@ struct Run {
   bool searching = true;
   bool all = false;
   bool trace = false;  // every command with what it did
+  QString only;        // only the invariants whose name holds this text count
   int violations = 0;
   QString lastFailure;      // the violations and the steps of the last failing run
   QStringList lastSteps;
@@ -51,7 +54,7 @@ rc::Gen<Kind> kinds() {
       {3, Kind::DeletePaidBill}, {3, Kind::ChangeType},     {3, Kind::RenewRent},      {4, Kind::ExtraFee},
       {2, Kind::CorrectExtraFee}, {2, Kind::DeleteExtraFee}, {2, Kind::CorrectCheckin}, {2, Kind::DeferredPayment},
       {2, Kind::ChangeTenant},   {2, Kind::MoveTenancy},    {1, Kind::DeleteCheckin},  {4, Kind::CheckOut},
-      {12, Kind::Advance},
+      {2, Kind::RentStep},       {12, Kind::Advance},
   });
 }
 
@@ -67,7 +70,9 @@ class Step : public rc::state::Command<Model, Sut> {
   void run(const Model&, Sut& sut) const override {
     if (g_run.searching) ++g_run.commands;
     sim::Outcome outcome;
-    const std::vector<sim::Violation> v = sut.world->step(c_, &outcome);
+    std::vector<sim::Violation> v = sut.world->step(c_, &outcome);
+    if (!g_run.only.isEmpty())
+      std::erase_if(v, [](const sim::Violation& w) { return !w.invariant.contains(g_run.only); });
     if (g_run.searching) ++g_run.outcomes[static_cast<int>(c_.kind)][static_cast<int>(outcome.status)];
     sut_steps() << c_.text() + QStringLiteral(" -> ") + outcome.what;
     if (g_run.trace) std::cout << sut_steps().last().toStdString() << std::endl;
@@ -102,7 +107,8 @@ class Step : public rc::state::Command<Model, Sut> {
 };
 
 int usage() {
-  std::cerr << "usage: money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L]\n";
+  std::cerr << "usage: money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L] "
+               "[--invariant TEXT] [--trace]\n";
   return 2;
 }
 
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
     else if (a == QLatin1String("--length")) length = next.toInt(), ++i;
     else if (a == QLatin1String("--all")) g_run.all = true;
     else if (a == QLatin1String("--trace")) g_run.trace = true;
+    else if (a == QLatin1String("--invariant")) g_run.only = next, ++i;
     else return usage();
   }
   if ((program != QLatin1String("lodgedesk") && program != QLatin1String("lodgehome")) || budget <= 0 || length <= 0)
@@ -130,10 +137,13 @@ int main(int argc, char** argv) {
   const sim::Program which = program == QLatin1String("lodgehome") ? sim::Program::Home : sim::Program::Desk;
 
   const auto property = [which] {
-    const bool chargeLater = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
-    Sut sut{std::make_unique<sim::World>(which, chargeLater)};
+    sim::World::Setup setup;
+    setup.chargeLater = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
+    setup.rentSteps = *rc::gen::arbitrary<bool>();
+    Sut sut{std::make_unique<sim::World>(which, setup)};
     Step::sut_steps().clear();
-    Step::sut_steps() << QStringLiteral("charge mode %1").arg(chargeLater ? "0 (money taken later)" : "1");
+    Step::sut_steps() << QStringLiteral("charge mode %1, rent steps %2")
+                             .arg(setup.chargeLater ? "0 (money taken later)" : "1", setup.rentSteps ? "on" : "off");
     rc::state::check(Model{}, sut, rc::state::gen::execOneOfWithArgs<Step>());
   };
 

@@ -19,6 +19,8 @@
 #include "common/houses/house_upkeep.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgehome/engine/dm_home.h"
+#include "lodgehome/stats/home_ledger.h"
+#include "common/engine/ledger_fill.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"
@@ -42,7 +44,7 @@ const char* KindName(Kind k) {
       "batch charge",      "correct paid bill", "delete open bill", "delete paid bill", "change payment type",
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
-      "days pass"};
+      "rent step", "days pass"};
   return names[static_cast<int>(k)];
 }
 
@@ -97,7 +99,8 @@ QString TemplateFile() {
   return file;
 }
 
-World::World(Program program, bool chargeLater) : program_(program) {
+World::World(Program program, const Setup& setup) : program_(program) {
+  const bool chargeLater = setup.chargeLater;
   ui::setBackend(&operator_);
   const QString file = dir_.filePath(QStringLiteral("fw.mdb"));
   QFile::copy(TemplateFile(), file);
@@ -126,6 +129,11 @@ World::World(Program program, bool chargeLater) : program_(program) {
   s.RightEditContract = true;
   s.RightForceHouseChange = true;
   s.CurrentFunctionTitle = u("房屋信息");
+  dm_->appSettings().UseRentIncrease = setup.rentSteps ? QStringLiteral("1") : QStringLiteral("0");
+  history_.rentSteps = setup.rentSteps;
+  history_.monthlyFees = program == Program::Desk;
+  history_.tvFee = Money::fromYuan(30);
+  history_.otherFee = Money::fromYuan(20);
   last_ = Snapshot::read(conn());
 }
 
@@ -169,6 +177,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   checks.refused = o.status != Outcome::Status::Done;
   checks.handBalance = o.handBalance;
   std::vector<Violation> v = Check(last_, now, history_, checks);
+  if (Violation w; !ledgerHolds(now, &w)) v.push_back(w);
   last_ = std::move(now);
   if (outcome) *outcome = o;
   // What the landlord's hand must set after the command is set as the next command.
@@ -185,6 +194,27 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
     if (outcome) outcome->what += QStringLiteral("; hand correction: ") + hand.what;
   }
   return v;
+}
+
+bool World::ledgerHolds(const Snapshot& s, Violation* v) {
+  // The charge ledger by document date over the whole simulated time: what it says was received.
+  const QString from = QStringLiteral("20000101"), to = QStringLiteral("20991231");
+  if (program_ == Program::Home)
+    homeledger::FillLedgerByDocDate(conn(), from, to);
+  else
+    ledger::FillLedgerByDocDate(conn(), from, to, QString());
+  const Money ledger = Money::fromVariant(conn().scalar(QStringLiteral("select sum(ssje) from dzday")));
+  // What the documents received: check-ins, paid bills and extra fees, less the refunds.
+  Money received;
+  for (const auto& [id, t] : s.stays) received += t.received;
+  for (const auto& [id, b] : s.bills)
+    if (!b.open) received += b.paid;
+  for (const auto& [id, f] : s.fees) received += f.received;
+  for (const auto& [id, t] : s.checkouts) received -= t.refund;
+  if (ledger == received) return true;
+  *v = {QStringLiteral("reports: the ledger totals what the documents received"), QStringLiteral("ledger"),
+        received.toText(), ledger.toText()};
+  return false;
 }
 
 Outcome World::run(const Command& c) {
@@ -209,6 +239,7 @@ Outcome World::run(const Command& c) {
     case Kind::MoveTenancy: return moveTenancy(c);
     case Kind::DeleteCheckin: return deleteCheckin(c);
     case Kind::CheckOut: return checkOut(c);
+    case Kind::RentStep: return rentStep(c);
     case Kind::Advance: {
       today_ = today_.addDays(1 + c.a % 40);
       Clock::setFixed(QDateTime(today_, QTime(9, 0)));
@@ -588,6 +619,26 @@ Outcome World::checkOut(const Command& c) {
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
   return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
+}
+
+Outcome World::rentStep(const Command& c) {
+  // The house window's rent steps: step n on a house from a day in the months ahead, ticked or not.
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+  const int n = 1 + c.b % 3;
+  const QDate from = today_.addMonths(c.c % 8 - 2).addDays(-(c.d % 3 == 0 ? today_.day() - 1 : c.d % 28));
+  const Money rent = row.asMoney("expand5") + Money::fromYuan(100 * (1 + c.d % 4));
+  const bool ticked = c.c % 5 != 0;
+  row.edit();
+  row.setValue(QStringLiteral("is_dz%1").arg(n), ticked);
+  row.setValue(QStringLiteral("dzrq%1").arg(n), from);
+  row.setValue(QStringLiteral("dzzj%1").arg(n), rent.toYuan());
+  dm_->PostWithLog(row, row.asString("code"), QString());
+  return done(QStringLiteral("house %1 step %2 %3 from %4 at %5")
+                  .arg(house)
+                  .arg(n)
+                  .arg(ticked ? QStringLiteral("on") : QStringLiteral("off"), from.toString(Qt::ISODate), rent.toText()));
 }
 
 Outcome World::handCorrection(qlonglong house) {

@@ -53,6 +53,7 @@ enum class Kind {
   MoveTenancy,
   DeleteCheckin,
   CheckOut,
+  RentStep,
   Advance,
   Count
 };
@@ -77,7 +78,12 @@ QString TemplateFile();
 
 class World {
  public:
-  World(Program program, bool chargeLater);
+  // The settings a world runs under, drawn for each run.
+  struct Setup {
+    bool chargeLater = false;  // check-in money taken later by finance
+    bool rentSteps = false;    // the houses' rent steps are charged
+  };
+  World(Program program, const Setup& setup);
   ~World();
   Program program() const { return program_; }
   DataModule& dm() { return *dm_; }
@@ -107,7 +113,10 @@ class World {
   Outcome moveTenancy(const Command& c);
   Outcome deleteCheckin(const Command& c);
   Outcome checkOut(const Command& c);
+  Outcome rentStep(const Command& c);
   Outcome handCorrection(qlonglong house);
+  // The ledger of the program totals the money the documents received.
+  bool ledgerHolds(const Snapshot& s, Violation* v);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
