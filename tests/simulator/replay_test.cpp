@@ -1,0 +1,64 @@
+// The command sequences the money simulator shrank its findings to, replayed on a fresh file of
+// each program: every money invariant holds after every command.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "simulator/world.h"
+
+namespace {
+
+using sim::Command;
+using sim::Kind;
+using sim::Program;
+
+struct Replay {
+  const char* name;
+  sim::World::Setup setup;
+  std::vector<Command> commands;
+  std::vector<Program> programs = {Program::Desk, Program::Home};
+};
+
+const sim::World::Setup kPaidAtCheckin{false, false};
+const sim::World::Setup kPaidLater{true, false};
+
+TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
+  const Replay replays[] = {
+      {"a room change keeps the stay's balance and sums",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::MoveTenancy, 0, 0, 0, 0}}},
+      {"an extra fee's corrected amount received moves the house",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ExtraFee, 0, 0, 0, 0}, {Kind::CorrectExtraFee, 0, 0, 0, 0}}},
+      {"a bill without rent paid before the bill with the rent leaves the paid-until date",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 1, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::ReadSingle, 0, 0, 0, 3}, {Kind::Pay, 3, 0, 0, 0}}},
+      {"a reading a month past the paid-until date charges the fees of both months",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadSingle, 0, 0, 0, 3}},
+       {Program::Desk}},
+      {"an earlier paid bill under a later bill is not deleted",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
+  };
+  for (const Replay& r : replays) {
+    for (Program program : r.programs) {
+      SCOPED_TRACE(std::string(r.name) + (program == Program::Home ? " (lodgehome)" : " (lodgedesk)"));
+      sim::World world(program, r.setup);
+      for (const Command& c : r.commands) {
+        sim::Outcome o;
+        const std::vector<sim::Violation> violations = world.step(c, &o);
+        for (const sim::Violation& v : violations)
+          ADD_FAILURE() << c.text().toStdString() << " -> " << o.what.toStdString() << "\n  " << v.text().toStdString();
+      }
+    }
+  }
+}
+
+}  // namespace
