@@ -15,6 +15,13 @@ bill::BillSettings settings() {
   return s;
 }
 
+// With the house's rent steps used.
+bill::BillSettings steppedSettings() {
+  bill::BillSettings s = settings();
+  s.useRentIncrease = true;
+  return s;
+}
+
 class BillRow : public ::testing::Test {
  protected:
   BillRow() : conn(houseWithTenant()), row(conn.get()), ctr(*conn, settings()) { newRow(); }
@@ -264,9 +271,7 @@ TEST_F(BillRow, SteppedRent) {
 TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
   // Rent 1000, a step to 1100 from the first day of the period's last month (settlement day 20),
   // alone or with a second step a year later.
-  bill::BillSettings s = settings();
-  s.useRentIncrease = true;
-  Tclass_ctr_CB k(*conn, s);
+  Tclass_ctr_CB k(*conn, steppedSettings());
   struct Case {
     const char* cycle;
     QDate end;
@@ -297,9 +302,7 @@ TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
 // its months; a period with one step keeps the label of its split record. Rent 1000, settlement
 // day 20, the period from 2024-05-21.
 TEST_F(BillRow, TheRentStepLabelAddsUpToTheRentCharged) {
-  bill::BillSettings s = settings();
-  s.useRentIncrease = true;
-  Tclass_ctr_CB k(*conn, s);
+  Tclass_ctr_CB k(*conn, steppedSettings());
   struct Case {
     const char* cycle;
     QDate end;
