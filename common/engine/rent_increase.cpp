@@ -66,6 +66,17 @@ QList<QDate> WholeMonthStarts(const QDate& end, int count, int settleDay) {
   return starts;
 }
 
+int MonthsMoved(const QDate& from, const QDate& to) {
+  if (!from.isValid() || !to.isValid() || to <= from) return 0;
+  return std::max(0, (to.year() - from.year()) * 12 + to.month() - from.month());
+}
+
+QList<QDate> MonthStartsAfter(const QDate& from, const QDate& to, int settleDay) {
+  QList<QDate> starts = WholeMonthStarts(to, MonthsMoved(from, to), settleDay);
+  if (!starts.isEmpty()) starts.front() = from.addDays(1);
+  return starts;
+}
+
 IncreaseRent RentOfMonths(const IncreaseSchedule& schedule, const QList<QDate>& monthStarts,
                           const std::optional<PartMonth>& part) {
   IncreaseRent r;
@@ -82,6 +93,10 @@ IncreaseRent RentOfMonths(const IncreaseSchedule& schedule, const QList<QDate>& 
     governed = governed || k != 0;
     scaled += rent.fen() * (months * scale + days);
     if (months + days == 0) return;
+    if (r.parts.isEmpty() || r.parts.last().rent != rent)
+      r.parts.push_back({rent, 0, 0, k == 0 ? QDate() : stepDate(schedule, k)});
+    r.parts.last().months += months;
+    r.parts.last().days += days;
     if (split.months1 + split.days1 == 0 && !changed) split.oldRent = rent;
     if (!changed && rent == split.oldRent) {
       split.months1 += months;

@@ -29,6 +29,15 @@ struct IncreaseSchedule {
   std::array<IncreaseStep, 6> steps;  // steps 1..6 at index 0..5
 };
 
+// One monthly rent of a period with the whole months and part-month days charged at it.
+struct RentPart {
+  Money rent;
+  int months = 0;
+  int days = 0;
+  QDate stepDate;  // the date of the step whose rent it is; invalid for the base rent
+  bool operator==(const RentPart&) const = default;
+};
+
 // How a period charged at more than one monthly rent was split, written into the row being
 // charged (dz_month1, dz_day1, dz_oldzj, dz_month2, dz_day2, dz_sjd, dz_newzj): the whole months
 // and part-month days at the period's first rent, then those at the later rents.
@@ -56,6 +65,7 @@ struct IncreaseRent {
   std::int64_t exactScaled = 0;      // the exact amount in fen times exactScale
   std::int64_t exactScale = 1;
   std::optional<SplitRecord> split;  // set when the period is charged at more than one rent
+  QList<RentPart> parts;             // every rent of the period in order, with its months and days
   // True when a step governs the period and its rent is to be charged.
   bool applies() const { return kind == Kind::Charged; }
 };
@@ -74,6 +84,13 @@ int SettleDayNumber(const QString& text);
 // length); with settleDay -1 on the end's own day, or on the month's last day when the end is
 // the last day of its month.
 QList<QDate> WholeMonthStarts(const QDate& end, int count, int settleDay);
+
+// The whole months a paid-up-to date moves over from `from` to `to` (by year and month); 0 when
+// `to` is not after `from`.
+int MonthsMoved(const QDate& from, const QDate& to);
+// The first days of those months, earliest first: counted back from `to` by the settlement day
+// (as WholeMonthStarts), the first one beginning the day after `from`.
+QList<QDate> MonthStartsAfter(const QDate& from, const QDate& to, int settleDay);
 
 // A part month charged its days' share (days / length of a month) of the rent in force on its
 // first day.

@@ -137,10 +137,31 @@ RentResult HomeRentForMonth(Money monthlyRent, const QDate& rentValidUntil, cons
   return {due ? monthlyRent * HomeCycleMonths(cycle) : Money(), due};
 }
 
+MonthsRent RentOfMonthsMoved(const rent::IncreaseSchedule* steps, Money monthly, const QDate& from, const QDate& to,
+                             int settleDay) {
+  MonthsRent m;
+  const QList<QDate> starts = rent::MonthStartsAfter(from, to, settleDay);
+  m.months = static_cast<int>(starts.size());
+  m.rent = monthly * m.months;
+  m.renewalRent = monthly;
+  if (!steps || starts.isEmpty()) return m;
+  const rent::IncreaseRent r = rent::RentOfMonths(*steps, starts);
+  if (!r.applies()) return m;
+  m.stepped = true;
+  m.rent = r.amount;
+  m.renewalRent = rent::MonthlyRentOn(*steps, to);
+  m.split = r.split;
+  return m;
+}
+
+Money FeeOverMonths(Money monthlyFee, int months, const QDate& validUntil, const QString& month) {
+  if (validUntil.isValid() && !month.isEmpty() && monthText(validUntil) > month.trimmed()) return Money();
+  return monthlyFee * months;
+}
+
 Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue, const QDate& validUntil,
                    const QString& month) {
-  if (validUntil.isValid() && !month.isEmpty() && monthText(validUntil) > month.trimmed()) return Money();
-  return rentDue ? monthlyFee * CycleMonths(cycle) : Money();
+  return rentDue ? FeeOverMonths(monthlyFee, CycleMonths(cycle), validUntil, month) : Money();
 }
 
 Money FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount,

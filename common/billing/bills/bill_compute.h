@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include "common/engine/app_state.h"
+#include "common/engine/rent_increase.h"
 #include "common/engine/rent_periods.h"
 #include "platform/core/money.h"
 
@@ -110,6 +111,23 @@ RentResult RentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QS
 // paid-up-to date, or on every bill when rentOnEveryBill; else nothing.
 RentResult HomeRentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QString& month,
                             const QString& cycle, bool rentOnEveryBill);
+
+// The rent of the months a bill moves the paid-up-to date over (after `from` up to `to`), each
+// month at the monthly rent in force on its first day: by the house's steps when given, else
+// `monthly` for every month.
+struct MonthsRent {
+  int months = 0;
+  Money rent;
+  Money renewalRent;  // the monthly rent in force at the period's end
+  bool stepped = false;  // a step governs some month: renewalRent and split come from the steps
+  std::optional<rent::SplitRecord> split;
+};
+MonthsRent RentOfMonthsMoved(const rent::IncreaseSchedule* steps, Money monthly, const QDate& from, const QDate& to,
+                             int settleDay);
+
+// A fee of `months` months: the monthly amount times the months, 0 when its validity date lies
+// after the bill month (per-item validity on).
+Money FeeOverMonths(Money monthlyFee, int months, const QDate& validUntil = QDate(), const QString& month = QString());
 
 // A per-period fee (TV, other, custom): the monthly amount times the cycle's months when rent is
 // due, else 0. A validity date later than the bill month (per-item validity on) makes it 0.

@@ -1,5 +1,7 @@
 #include "common/billing/bills/bill_fields_ui.h"
 
+#include "common/billing/bills/ctr_cb.h"
+
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -226,14 +228,7 @@ QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings) {
   return label;
 }
 
-QString RentStepText(const db::Query& row) {
-  if (!row.isOpen() || row.isEmpty()) return QString();
-  auto text = [&row](const char* field) { return row.asString(QLatin1String(field)); };
-  return QStringLiteral("递增前月/天：%1/%2　递增后月/天：%3/%4　递增时间点：%5　租金段：%6/%7")
-      .arg(text("dz_month1"), text("dz_day1"), text("dz_month2"), text("dz_day2"),
-           row.asDate(QStringLiteral("dz_sjd")).toString(QStringLiteral("yyyy-MM-dd")),
-           row.asMoney(QStringLiteral("dz_oldzj")).toPlainText(), row.asMoney(QStringLiteral("dz_newzj")).toPlainText());
-}
+QString RentStepText(const db::Query& row) { return RentStepSummary(row); }
 
 QAction* AddColumnChooser(DataModule& dm, QWidget* form, QTableView* view, const char* actionName) {
   gridcolumns::HideGridColumns(form->objectName(), view, *dm.connection(), dm.appState().OperatorName);

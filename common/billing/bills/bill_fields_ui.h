@@ -112,8 +112,8 @@ void SilenceBoxes(QWidget* window);
 using ui::SetWrappedFooter;
 
 
-// The rent-step result of a bill row in one line: months and days before and after the step,
-// its date and the two rents.
+// The rent-step result of a bill row in one line (RentStepSummary): months and days before and
+// after the step, its date and the two rents; each rent with its months for a period of more.
 QString RentStepText(const db::Query& row);
 // The label "lblStep" that shows it, visible with scheduled rent increases only.
 QLabel* NewRentStepLabel(QWidget* parent, const Settings& settings);

@@ -66,6 +66,9 @@ const QString& customFeeColumn(int i) {
   return names[i];
 }
 
+// The house's custom fees, as literals for col().
+const char* const kCustomFees[6] = {"field1", "field2", "field3", "field4", "field5", "field6"};
+
 // The columns a bill reads, named so that a house's look-up stays small: the tables are wide.
 const char* const kHouseColumns =
     "id,code,expand5,zjyxq,expand11,expand12,expand13,expand14,field1,field2,field3,field4,field5,field6,"
@@ -188,6 +191,42 @@ QDate PaidUntilBeforeBill(const HouseAndTenancy& h, const db::Query& row, const 
     if (d.isValid() && (!paidTo.isValid() || d > paidTo)) paidTo = d;
   }
   return paidTo;
+}
+
+QList<rent::RentPart> RentPartsOfBill(const db::Query& row) {
+  db::Connection* c = row.connection();
+  const QDate start = row.asDate(QStringLiteral("cb_update"));
+  const QDate end = row.asDate(QStringLiteral("zjyxq"));
+  const QString houseId = row.asString(QStringLiteral("fw_id")).trimmed();
+  if (!c || !start.isValid() || !end.isValid() || !db::isNumber(houseId)) return {};
+  rent::IncreaseSchedule schedule;
+  try {
+    schedule = rent::LoadIncreaseSchedule(*c, houseId);
+  } catch (const rent::InputError&) {
+    return {};
+  }
+  const QList<QDate> starts =
+      rent::MonthStartsAfter(start.addDays(-1), end, rent::SettleDayNumber(row.asString(QStringLiteral("jfdate"))));
+  return rent::RentOfMonths(schedule, starts).parts;
+}
+
+QString RentStepSummary(const db::Query& row) {
+  if (!row.isOpen() || row.isEmpty()) return QString();
+  const QList<rent::RentPart> parts = RentPartsOfBill(row);
+  if (parts.size() > 2) {
+    QStringList rents, dates;
+    for (const rent::RentPart& p : parts) {
+      rents << QStringLiteral("%1/%2×%3").arg(p.months).arg(p.days).arg(p.rent.toPlainText());
+      if (p.stepDate.isValid()) dates << p.stepDate.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return QStringLiteral("租金段（月/天×月租）：%1　递增时间点：%2").arg(rents.join(QStringLiteral(" + ")),
+                                                                 dates.join(QStringLiteral("、")));
+  }
+  auto text = [&row](const char* field) { return row.asString(QLatin1String(field)); };
+  return QStringLiteral("递增前月/天：%1/%2　递增后月/天：%3/%4　递增时间点：%5　租金段：%6/%7")
+      .arg(text("dz_month1"), text("dz_day1"), text("dz_month2"), text("dz_day2"),
+           row.asDate(QStringLiteral("dz_sjd")).toString(QStringLiteral("yyyy-MM-dd")),
+           row.asMoney(QStringLiteral("dz_oldzj")).toPlainText(), row.asMoney(QStringLiteral("dz_newzj")).toPlainText());
 }
 
 const MeterColumns& MeterColumnsOf(int meter) { return kMeterColumns[meter]; }
@@ -446,7 +485,6 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.house.rentValidUntil = PaidUntil;
   in.house.tvFee = amount(house, "expand13", {QStringLiteral("电视费")});
   in.house.otherFee = amount(house, "expand14", {QStringLiteral("其他费")});
-  static const char* const kCustomFees[6] = {"field1", "field2", "field3", "field4", "field5", "field6"};
   static const QString kCustomNumbers[6] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                             QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
   for (int i = 0; i < 6; ++i)
@@ -522,16 +560,31 @@ Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& ro
   const rent::IncreaseRent stepped = rent::RentWithIncreases(
       *connection_, houseId, row, row.asDate(QStringLiteral("cb_update")), row.asDate(QStringLiteral("zjyxq")));
   if (!settings_.useRentIncrease || !RentDue || !stepped.applies()) return byCycle;
-  db::Query house(connection_);
-  house.open(QStringLiteral("select is_dz1, expand5 from baseinfo where flag=4 and id=") + houseId.trimmed());
-  if (!house.asBool(QStringLiteral("is_dz1"))) return byCycle;
-  if (stepped.amount == house.asMoney(QStringLiteral("expand5"))) return byCycle;
+  // Any step in force governs the period, whichever steps before it are switched off.
+  if (stepped.amount == amount(h.house, "expand5", {QStringLiteral("每月租金")})) return byCycle;
   // The house's monthly rent as the bill leaves it (the payment makes it the house's rent): the
   // one in force at the end of the rent period, so that the lists and reports show the rent the
   // tenant pays once a step has come.
   setBillMoney(row, QStringLiteral("fwzj_new"),
            rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), row.asDate(QStringLiteral("zjyxq"))));
   return stepped.amount;
+}
+
+void Tclass_ctr_CB::FeesOverMonths(const HouseAndTenancy& h, db::Query& row, const QString& month, int months) {
+  if (settings_.home || settings_.feesMonthly) return;
+  const bool perItem = settings_.feeValidityPerItem;
+  const QDate tvUntil = perItem ? h.tenancy.asDate(QStringLiteral("yxq1")) : QDate();
+  const QDate otherUntil = perItem ? h.tenancy.asDate(QStringLiteral("yxq2")) : QDate();
+  const Money tv = FeeOverMonths(amount(h.house, "expand13", {QStringLiteral("电视费")}), months, tvUntil, month);
+  const Money other = FeeOverMonths(amount(h.house, "expand14", {QStringLiteral("其他费")}), months, otherUntil, month);
+  setBillMoney(row, QStringLiteral("dsf"), tv);
+  setBillMoney(row, QStringLiteral("swf"), other);
+  setBillMoney(row, QStringLiteral("dsf1"), tv);
+  setBillMoney(row, QStringLiteral("swf1"), other);
+  for (int i = 0; i < 6; ++i)
+    setBillMoney(row, customFeeColumn(i),
+                 FeeOverMonths(amount(h.house, kCustomFees[i], {QStringLiteral("自定义费用"), QString::number(i + 1)}),
+                               months));
 }
 
 Money Tclass_ctr_CB::feeWithValidity(const char* validityColumn, const QString& cycle, const QString& month,

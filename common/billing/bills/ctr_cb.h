@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "common/billing/bills/bill_compute.h"
+#include "common/engine/rent_increase.h"
 #include "platform/db/db.h"
 
 namespace bill {
@@ -95,6 +96,11 @@ class Tclass_ctr_CB {
                             const QString& cycle);
   Money RentForMonthStepped(const bill::HouseAndTenancy& h, db::Query& row, const QString& houseId,
                             const QString& month, const QString& cycle);
+  // The TV, other and custom fees of `months` months into the row, for a bill that moves the
+  // paid-up-to date over more months than its cycle counts; by the validity dates of the TV and
+  // other fee when validity is per item. lodgedesk's rule: lodgehome and fees charged with every
+  // bill keep the fees the bill has.
+  void FeesOverMonths(const bill::HouseAndTenancy& h, db::Query& row, const QString& month, int months);
   // Per-period fees; the switch arguments of the TV and other fee are not consulted.
   Money TvFeeForPeriod(bool tvSwitch, const QString& cycle, const QString& month,
                        const QString& houseId, Money monthlyFee);
@@ -154,6 +160,15 @@ QString StayBillsCondition(const QString& houseId, const QString& contract, cons
 // skipped). A new reading before it is refused as running backwards.
 QString LastStayBillSql(const QString& columns, const QString& houseId, const QString& contract,
                         const QString& tenant);
+
+// Every monthly rent of the bill's rent period (cb_update .. zjyxq, months counted back by its
+// settlement day) by its house's steps, in order with its months and days; empty when the house
+// has no step in force or the row has no such period.
+QList<rent::RentPart> RentPartsOfBill(const db::Query& row);
+// The rent-step label of a bill: its split record (months and days before and after the step, the
+// step's date, the old and new rent); a period of more than two rents lists each rent with its
+// months and days instead, so that the label adds up to the rent charged.
+QString RentStepSummary(const db::Query& row);
 
 // The charges of a bill row as the total adds them (fwzj, meter costs, fees, shares, znj, up_yskye).
 Charges ChargesOfRow(const db::Query& row);

@@ -108,7 +108,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   db::Query bills(&c);
   const bool home = dm.appState().Product == ProductKind::Home;
   // Two bills of one house are charged oldest first, so the house ends paid up to the newer one.
-  bills.open(QStringLiteral("select id,fw_id,fw_code,lxr,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") +
+  bills.open(QStringLiteral("select id,fw_id,fw_code,lxr,thismonth,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") +
              IdList(billIds) + QStringLiteral(") order by bm_id,thismonth,id"));
   r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
   int done = r.closedElsewhere;
@@ -167,7 +167,9 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
                         {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseKey,
                          day(utilitiesUntil)});
         const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
-        if (!newRent.isZero())
+        // A later bill of the stay paid already keeps the rent it renewed.
+        if (!newRent.isZero() &&
+            !bill::LaterStayBillPaid(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth"))))
           c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and ") + house(2),
                           {newRent.toPlainText(), houseKey});
         // Each bill's audit row goes with it: a batch stopped half-way leaves none without.

@@ -7,6 +7,8 @@
 #include "common/billing/bills/bill_compute.h"
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/bills/money_text.h"
+#include "common/billing/payment/settle.h"
+#include "common/engine/rent_increase.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/listutil.h"
 #include "common/engine/rent_periods.h"
@@ -88,6 +90,13 @@ QString PaidUntilAssignment(const QString& column, int parameter) {
       .arg(parameter);
 }
 
+bool LaterStayBillPaid(db::Connection& c, const QVariant& houseId, const QString& month) {
+  return c
+      .scalarNative(QStringLiteral("SELECT 1 FROM cb WHERE fw_id=?1 AND istrue=1 AND isover=1 AND thismonth>?2 LIMIT 1"),
+                    {houseId, month.trimmed()})
+      .isValid();
+}
+
 int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo) {
   if (!paidTo.isValid()) return -1;
   const int day = paidTo.day();
@@ -145,15 +154,18 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
                     {dateText(paidTo), dateText(bills.asDate(QStringLiteral("zjyxq_sd"))), change.toYuan(), houseId});
     if (c.changes() != 1)
       throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId), QString());
+    // The bill's renewed terms reach the house and the stay only while no later bill of the stay
+    // is paid: that one's terms are the newer and stand.
+    const bool renews = !LaterStayBillPaid(c, houseId, bills.asString(QStringLiteral("thismonth")));
     // The renewal rent becomes the house's rent, in its own statement and only as a rent.
-    if (newRent > Money())
+    if (renews && newRent > Money())
       c.executeNative(QStringLiteral("UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND id=?2"),
                       {newRent.toPlainText(), houseId});
-    if (home)
+    if (renews && home)
       c.executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1, enddate=coalesce(?2,enddate) "
                                      "WHERE istrue=1 AND fw_id=?3"),
                       {cycle, dateText(contractEnd), houseId});
-    else if (settleDay >= 0)
+    else if (renews && settleDay >= 0)
       c.executeNative(QStringLiteral("UPDATE client_into SET jfdate=?1, jzlx=?2, enddate=coalesce(?3,enddate) "
                                      "WHERE istrue=1 AND fw_id=?4"),
                       {settleDay, cycle, dateText(contractEnd), houseId});
@@ -236,7 +248,24 @@ int TypeChangeMonths(const QString& cycle, bool home) {
   return home ? HomeCycleMonths(cycle) : rent::PaymentTypeMonths(cycle);
 }
 
-void ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
+namespace {
+
+// Where the open bill's rent begins: the house's date with the stay's earlier open bills counted;
+// invalid when that cannot be read (no house or stay) or the house's date was never set.
+QDate RentStartOfOpenBill(db::Connection& c, const db::Query& row) {
+  HouseAndTenancy h(c);
+  try {
+    LoadHouseAndTenancy(row.asString(QStringLiteral("fw_id")), h);
+  } catch (const Refusal&) {
+    return QDate();
+  }
+  const QDate from = PaidUntilBeforeBill(h, row, row.asString(QStringLiteral("thismonth")));
+  return IsUnsetRentDate(from) ? QDate() : from;
+}
+
+}  // namespace
+
+QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const Money monthly = row.asMoney(QStringLiteral("fwzj_new"));
   const QDate reading = row.asDate(QStringLiteral("cbdatetime"));
@@ -244,18 +273,44 @@ void ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
     const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
     if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
   } else if (const int months = TypeChangeMonths(cycle, home); months > 0) {
-    // The rent of every period the paid-up-to date steps: its months at the renewal rent.
-    setMoney(row, QStringLiteral("fwzj"), monthly * months);
     // lodgehome's own rent rule steps a whole period for every settlement day but "0"; lodgedesk's
     // keeps the same-month rule of "月交租". The engine writes the day unpadded ("2013-12-5"): read
     // it with the engine's own reader.
     const QString settleDay = row.asString(QStringLiteral("jfdate"));
-    const QDate next = rent::DueDateFromText(home ? rent::HomeNextRentDueDate(cycle, settleDay, reading)
-                                                  : rent::NextRentDueDate(cycle, settleDay, reading));
-    if (next.isValid()) row.setValue(QStringLiteral("zjyxq"), next);
+    QDate to = rent::DueDateFromText(home ? rent::HomeNextRentDueDate(cycle, settleDay, reading)
+                                          : rent::NextRentDueDate(cycle, settleDay, reading));
+    QDate from;
+    if (db::Connection* c = row.connection(); c && to.isValid()) {
+      from = RentStartOfOpenBill(*c, row);
+      // A later bill of the stay goes on from this bill's date: the date stays, a new rent is
+      // charged over it, and a change of type that would move it is refused.
+      const QString later = row.asBool(QStringLiteral("istrue"))
+                                ? LaterStayBillMonth(*c, row.value(QStringLiteral("fw_id")), row.asString(QStringLiteral("thismonth")))
+                                : QString();
+      if (!later.isEmpty()) {
+        db::Query stored(c);
+        stored.open(QStringLiteral("select jzlx,zjyxq from cb where id=?"), {row.value(QStringLiteral("id"))});
+        const QDate kept = stored.isEmpty() ? row.asDate(QStringLiteral("zjyxq")) : stored.asDate(QStringLiteral("zjyxq"));
+        if (to != kept && !stored.isEmpty() && stored.asString(QStringLiteral("jzlx")) != cycle)
+          return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的交租方式！")
+              .arg(later);
+        to = kept;
+      }
+    }
+    if (from.isValid()) {
+      // The rent of exactly the months the paid-up-to date moves over from where the bill's rent
+      // begins; a date already beyond the new one stays.
+      if (to < from) to = from;
+      setMoney(row, QStringLiteral("fwzj"), monthly * rent::MonthsMoved(from, to));
+    } else {
+      // The rent of every period the paid-up-to date steps: its months at the renewal rent.
+      setMoney(row, QStringLiteral("fwzj"), monthly * months);
+    }
+    if (to.isValid()) row.setValue(QStringLiteral("zjyxq"), to);
   }
   // The shares of shared meters are part of what the tenant owes whatever his payment type.
   setTotals(row, BillTotal(ChargesOfRow(row), roundToYuan));
+  return QString();
 }
 
 LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& settings) {

@@ -36,6 +36,11 @@ inline Money BalanceAfterPayment(Money due, Money paid) { return due - paid; }
 // bill after a later one leaves the house paid up to the later bill. A null date leaves it.
 QString PaidUntilAssignment(const QString& column, int parameter);
 
+// A bill of the house's current stay for a month after `month` is paid already: a payment of the
+// older bill then leaves the renewed terms (rent, payment type, contract end, settlement day) as
+// the later bill left them.
+bool LaterStayBillPaid(db::Connection& c, const QVariant& houseId, const QString& month);
+
 // The tenancy's settlement day after a bill paid up to `paidTo`: the day of that date up to the
 // 28th when the bill had a settlement day, 0 (month end) from the 29th; -1 when the tenancy keeps
 // its day (a month-end tenancy paid up to the 28th or earlier).
@@ -75,12 +80,16 @@ QString DeleteOpenBill(DataModule& dm, db::Query& bills);
 // the balance brought in, rounded by the settings rule; ysje and ssje follow.
 void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 
-// The rent and paid-up-to date of a changed payment type: the renewal rent times the type's
-// months (the days of the rent period for "按天交租"; an unknown type keeps the rent), the
-// paid-up-to date from the reading date (lodgehome by its own rule, rent::HomeNextRentDueDate;
-// lodgedesk by rent::NextRentDueDate); then the total with every charge, as an edit gives it.
-// Every type whose paid-up-to date steps is charged its months (lodgehome's "四月交租" four).
-void ChangePaymentType(db::Query& row, bool roundToYuan, bool home = false);
+// The rent and paid-up-to date of a changed payment type or renewal rent: the paid-up-to date
+// from the reading date (lodgehome by its own rule, rent::HomeNextRentDueDate; lodgedesk by
+// rent::NextRentDueDate), never before where the bill's rent begins (the house's date with the
+// stay's earlier open bills, PaidUntilBeforeBill), and the renewal rent times exactly the months
+// the date moves over from there (the type's months when the house's date is unknown; the days
+// of the rent period for "按天交租"; an unknown type keeps the rent); then the total with every
+// charge, as an edit gives it. While a later bill of the stay exists the bill's date stays: a
+// renewal rent is charged over it, and a type change that would move it is refused (the message
+// returned, the row left as it was; "" when done).
+QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home = false);
 // The months of the renewal rent a type change charges; 0 keeps the bill's rent.
 int TypeChangeMonths(const QString& cycle, bool home);
 

@@ -7,6 +7,7 @@
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/bills/money_text.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/rent_increase.h"
 #include "common/engine/rent_periods.h"
 #include "common/engine/snapshot.h"
 #include "platform/core/clock.h"
@@ -128,32 +129,54 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
                            const HouseAndTenancy* loaded) {
   const BillSettings& bs = ctr.settings();
   const QString cycle = row.asString(QStringLiteral("jzlx"));
+  // The bill's rent runs from where the house is paid up to (its earlier open bills counted) to the
+  // bill's paid-up-to date.
+  const QDate from = ctr.PaidUntil;
+  const QDate to = row.asDate(QStringLiteral("zjyxq"));
+  const bool periodic = rent::PaymentTypeMonths(cycle) > 0;
+  // A house whose date was never set has no month its rent falls due in: such a bill would move
+  // the date a period on for no rent.
+  if (periodic && IsUnsetRentDate(from) && !ctr.RentDue)
+    throw Refusal(UnsetRentDateMessage(row.asString(QStringLiteral("fw_code"))));
+  const Money monthly = row.asMoney(QStringLiteral("fwzj_new"));
   if (bs.useRentIncrease) {
     const Money rent = loaded ? ctr.RentForMonthStepped(*loaded, row, houseId, month, cycle)
                               : ctr.RentForMonthStepped(row, houseId, month, cycle);
     row.setValue(QStringLiteral("fwzj"), rent.toYuan());
   }
-  // The bill's rent runs from where the house is paid up to (its earlier open bills counted) to the
-  // bill's paid-up-to date. Daily rent has no period of months, and a house whose date was never
-  // set no start: both keep their rent.
-  const QDate from = ctr.PaidUntil;
-  const QDate to = row.asDate(QStringLiteral("zjyxq"));
-  const bool byMonths = rent::PaymentTypeMonths(cycle) > 0 && !IsUnsetRentDate(from) && to.isValid();
+  // Daily rent has no period of months, and a house whose date was never set no start: both keep
+  // their rent.
+  const bool byMonths = periodic && !IsUnsetRentDate(from) && to.isValid();
   // Rent paid beyond the bill's month: the bill does not move the date on, so it charges no rent.
   // lodgehome charges rent by its own rule: in the paid-up-to month, or on every bill.
   const bool rentForNothing = !bs.home && byMonths && to <= from && !row.asMoney(QStringLiteral("fwzj")).isZero();
   if (rentForNothing) row.setValue(QStringLiteral("fwzj"), 0.0);
   // A bill moves the date only over rent it charges: months beyond the period its rent covers (a
-  // month left without a bill, a reading after the paid-up-to month) are charged at the monthly
-  // rent, and its rent period starts where the house was paid to.
-  const int moved = byMonths && to > from ? (to.year() - from.year()) * 12 + to.month() - from.month() : 0;
+  // month left without a bill, a reading after the paid-up-to month) are charged too, every month
+  // at the rent in force on its first day with its fees, and its rent period starts where the
+  // house was paid to.
+  const int moved = byMonths ? rent::MonthsMoved(from, to) : 0;
   const int uncovered = moved - (ctr.RentDue ? CycleMonthsOf(cycle, bs) : 0);
   if (uncovered > 0) {
-    const Money rent = row.asMoney(QStringLiteral("fwzj")) + row.asMoney(QStringLiteral("fwzj_new")) * uncovered;
-    row.setValue(QStringLiteral("fwzj"), rent.toYuan());
+    std::optional<rent::IncreaseSchedule> steps;
+    if (bs.useRentIncrease) steps = rent::LoadIncreaseSchedule(*row.connection(), houseId);
+    const MonthsRent charged = RentOfMonthsMoved(steps ? &*steps : nullptr, monthly, from, to,
+                                                 rent::SettleDayNumber(row.asString(QStringLiteral("jfdate"))));
+    row.setValue(QStringLiteral("fwzj"), charged.rent.toYuan());
+    if (charged.stepped) {
+      row.setValue(QStringLiteral("fwzj_new"), charged.renewalRent.toYuan());
+      if (charged.split) rent::WriteSplitRecord(row, *charged.split);
+    }
     // The day after, as the periods follow each other (lodgehome: for month-end settlement only).
     const bool dayAfter = !bs.home || row.asInt(QStringLiteral("jfdate")) == 0;
     row.setValue(QStringLiteral("cb_update"), dayAfter ? from.addDays(1) : from);
+    if (loaded) {
+      ctr.FeesOverMonths(*loaded, row, month, moved);
+    } else {
+      HouseAndTenancy h(*row.connection());
+      LoadHouseAndTenancy(houseId, h);
+      ctr.FeesOverMonths(h, row, month, moved);
+    }
   }
   if (bs.useRentIncrease || rentForNothing || uncovered > 0) {
     const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
@@ -164,6 +187,11 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
   // The capitals follow the final total.
   row.setValue(QStringLiteral("dxze"),
                bill::Capitals(row.asMoney(QStringLiteral("ssje"))));
+}
+
+QString UnsetRentDateMessage(const QString& houseCode) {
+  return houseCode +
+         QStringLiteral("房号的租金有效期没有设置，不能确定结算月份！请先用“房屋信息强行变更”设置租金有效期。");
 }
 
 bool IsUnsetRentDate(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }
@@ -229,8 +257,7 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   }
   const QDate paidTo = house.asDate(QStringLiteral("zjyxq"));
   if (IsUnsetRentDate(paidTo)) {
-    s.message = s.houseCode +
-                QStringLiteral("房号的租金有效期没有设置，不能确定结算月份！请先用“房屋信息强行变更”设置租金有效期。");
+    s.message = UnsetRentDateMessage(s.houseCode);
     return s;
   }
   state.CurrentFunctionCode = 28;

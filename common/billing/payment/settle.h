@@ -96,12 +96,18 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 
 // With scheduled rent increases the rent and totals are redone; a bill of lodgedesk whose period
 // does not move the paid-up-to date on (the rent is paid beyond its month) charges no rent; a
-// bill that moves it over more months than its rent covers charges those months at the monthly
-// rent, its rent period starting at the controller's PaidUntil; then the
-// amount in words (dxze) is written from the final total. `loaded`, when given, is the house and tenancy the bill was
+// bill that moves it over more months than its rent covers charges every month it moves over,
+// each at the rent in force on its first day (the steps when they are used; the renewal rent is
+// then the one in force at the period's end), with their fees (lodgedesk), its rent period
+// starting at the controller's PaidUntil; then the amount in words (dxze) is written from the
+// final total. Throws Refusal (UnsetRentDateMessage) for a bill without rent of a house whose
+// paid-up-to date was never set. `loaded`, when given, is the house and tenancy the bill was
 // computed on (else they are read again).
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
                            const HouseAndTenancy* loaded = nullptr);
+
+// Why a house whose paid-up-to date was never set gets no bill.
+QString UnsetRentDateMessage(const QString& houseCode);
 
 // Drops the unposted row (the clerk left the reading entry without confirming).
 void CancelSettle(db::Query& bills);

@@ -409,15 +409,20 @@ void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {
   lblZj->setText(cdsCb.asMoney(QStringLiteral("ysje")).toText());
 }
 
-void TfrmSf::changePaymentType() {
-  bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan, dm_.appState().Product == ProductKind::Home);
+bool TfrmSf::changePaymentType() {
+  const QString refused =
+      bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan, dm_.appState().Product == ProductKind::Home);
+  if (refused.isEmpty()) return true;
+  ui::info(refused);
+  return false;
 }
 
 void TfrmSf::RzDBComboBox1Exit() {
   if (!editing_ || cdsCb.state() != db::Query::State::Edit) return;
-  if (RzDBComboBox1->currentText() == cdsCb.asString(QStringLiteral("jzlx"))) return;
+  const QString before = cdsCb.asString(QStringLiteral("jzlx"));
+  if (RzDBComboBox1->currentText() == before) return;
   cdsCb.setValue(QStringLiteral("jzlx"), RzDBComboBox1->currentText());
-  changePaymentType();
+  if (!changePaymentType()) cdsCb.setValue(QStringLiteral("jzlx"), before);
   loadRow();
 }
 

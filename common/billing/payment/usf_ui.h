@@ -68,8 +68,9 @@ class TfrmSf : public bill::BillListWindow {
       *BitBtn24, *BitBtn12, *BitBtn20, *BitBtn10, *BitBtn16, *btnExcel, *BitBtn13, *BitBtn14;
 
  private:
-  // Rent, paid-up-to date and total of the current bill after a type or renewal change.
-  void changePaymentType();
+  // Rent, paid-up-to date and total of the current bill after a type or renewal change; false
+  // when refused (the message was shown).
+  bool changePaymentType();
   void FormShow();
   void setEditing(bool editing) override;
   void loadRow() override;

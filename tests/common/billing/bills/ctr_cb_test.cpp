@@ -15,6 +15,13 @@ bill::BillSettings settings() {
   return s;
 }
 
+// With the house's rent steps used.
+bill::BillSettings steppedSettings() {
+  bill::BillSettings s = settings();
+  s.useRentIncrease = true;
+  return s;
+}
+
 class BillRow : public ::testing::Test {
  protected:
   BillRow() : conn(houseWithTenant()), row(conn.get()), ctr(*conn, settings()) { newRow(); }
@@ -24,6 +31,16 @@ class BillRow : public ::testing::Test {
     row.insert();
     row.setValue("fw_id", houseId);
     row.setValue("fw_code", "1#101");
+  }
+  // A new row of the cycle whose rent period runs from 2024-05-21 to `end` (settlement day 20), the
+  // house paid up to its end.
+  void periodRow(const char* cycle, const QDate& end) {
+    update(*conn, "baseinfo", 7, "zjyxq", end);
+    newRow();
+    row.setValue("jzlx", u(cycle));
+    row.setValue("jfdate", 20);
+    row.setValue("cb_update", QDate(2024, 5, 21));
+    row.setValue("zjyxq", end);
   }
   // Prepare, type the readings (hot, cold, electricity, gas), compute.
   bool bill(const char* month, std::array<double, 4> readings, QString* message = nullptr) {
@@ -254,9 +271,7 @@ TEST_F(BillRow, SteppedRent) {
 TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
   // Rent 1000, a step to 1100 from the first day of the period's last month (settlement day 20),
   // alone or with a second step a year later.
-  bill::BillSettings s = settings();
-  s.useRentIncrease = true;
-  Tclass_ctr_CB k(*conn, s);
+  Tclass_ctr_CB k(*conn, steppedSettings());
   struct Case {
     const char* cycle;
     QDate end;
@@ -275,16 +290,47 @@ TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
                                    "is_dz2=%2, dzrq2='%3', dzzj2=1200 where id=7")
                         .arg(step.toString(Qt::ISODate), QString::fromLatin1(second ? "true" : "false"),
                              step.addYears(1).toString(Qt::ISODate)));
-      update(*conn, "baseinfo", 7, "zjyxq", c.end);
-      newRow();
-      row.setValue("jzlx", u(c.cycle));
-      row.setValue("jfdate", 20);
-      row.setValue("cb_update", QDate(2024, 5, 21));
-      row.setValue("zjyxq", c.end);
+      periodRow(c.cycle, c.end);
       const QString month = c.end.toString("yyyyMM");
       EXPECT_EQ(k.RentForMonthStepped(row, "7", month, u(c.cycle)), Money::fromYuan(c.rent))
           << c.cycle << (second ? " with a second step" : "");
     }
+  }
+}
+
+// The rent-step label adds up to the rent charged: a period of more than two rents lists each with
+// its months; a period with one step keeps the label of its split record. Rent 1000, settlement
+// day 20, the period from 2024-05-21.
+TEST_F(BillRow, TheRentStepLabelAddsUpToTheRentCharged) {
+  Tclass_ctr_CB k(*conn, steppedSettings());
+  struct Case {
+    const char* cycle;
+    QDate end;
+    QDate step1, step2;  // to 1100 and 1200; step 2 off when invalid
+    double rent;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"2年交租", {2026, 5, 20}, {2024, 11, 21}, {2025, 11, 21}, 6 * 1000 + 12 * 1100 + 6 * 1200,
+       "租金段（月/天×月租）：6/0×1000 + 12/0×1100 + 6/0×1200　递增时间点：2024-11-21、2025-11-21"},
+      {"年交租", {2025, 5, 20}, {2024, 9, 21}, {2025, 2, 21}, 4 * 1000 + 5 * 1100 + 3 * 1200,
+       "租金段（月/天×月租）：4/0×1000 + 5/0×1100 + 3/0×1200　递增时间点：2024-09-21、2025-02-21"},
+      {"年交租", {2025, 5, 20}, {2024, 11, 21}, {}, 6 * 1000 + 6 * 1100,
+       "递增前月/天：6/0　递增后月/天：6/0　递增时间点：2024-11-21　租金段：1000/1100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cycle) + " to " + c.end.toString(Qt::ISODate).toStdString());
+    conn->execute(QStringLiteral("update baseinfo set expand5='1000', is_dz1=true, dzrq1='%1', dzzj1=1100, "
+                                 "is_dz2=%2, dzrq2=%3, dzzj2=1200 where id=7")
+                      .arg(c.step1.toString(Qt::ISODate), QString::fromLatin1(c.step2.isValid() ? "true" : "false"),
+                           c.step2.isValid() ? db::quote(c.step2.toString(Qt::ISODate)) : QStringLiteral("null")));
+    periodRow(c.cycle, c.end);
+    const Money rent = k.RentForMonthStepped(row, "7", c.end.toString("yyyyMM"), u(c.cycle));
+    EXPECT_EQ(rent, Money::fromYuan(c.rent));
+    Money listed;
+    for (const rent::RentPart& p : bill::RentPartsOfBill(row)) listed += p.rent * p.months;
+    EXPECT_EQ(listed, rent);
+    EXPECT_EQ(bill::RentStepSummary(row), u(c.label));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "billing_support.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
+#include "common/engine/rent_periods.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 #include "support/test_support.h"
@@ -241,6 +242,8 @@ TEST_F(HomeBills, PaymentTypeChangeTakesEachProgramsOwnPaidUntilRule) {
     const std::string what = std::string(c.home ? "lodgehome " : "lodgedesk ") + c.cycle + " day " +
                              std::to_string(c.settleDay) + " from " + c.reading;
     conn().execute("delete from cb");
+    // The bill's rent begins where the house was paid to, one period before the new date.
+    houseSet("zjyxq", QDate::fromString(c.paidTo, Qt::ISODate).addMonths(-rent::PaymentTypeMonths(u(c.cycle))));
     const qlonglong id = payableBill(conn(), 1000,
                                      {{"fwzj_new", 1000}, {"zjyxq", "2024-05-30"}, {"zj", 1000},
                                       {"jzlx", u("双月交租")}, {"jfdate", c.settleDay}, {"cbdatetime", c.reading}});
@@ -276,6 +279,7 @@ TEST_F(HomeBills, ATypeChangeChargesEveryMonthItsPaidUpToDateSteps) {
       const std::string what = std::string(home ? "lodgehome " : "lodgedesk ") + c.cycle + " day " +
                                std::to_string(c.settleDay) + " from " + c.reading;
       conn().execute("delete from cb");
+      houseSet("zjyxq", c.reading);  // read where the house was paid to
       const qlonglong id = payableBill(conn(), 1000,
                                        {{"fwzj_new", 1000}, {"zjyxq", c.reading}, {"zj", 1000},
                                         {"jfdate", c.settleDay}, {"cbdatetime", c.reading}});

@@ -302,6 +302,68 @@ TEST_F(Payment, OpenBillRecomputeAndPaymentType) {
   }
 }
 
+// The payment window's type change and renewal-rent edit charge exactly the months the bill moves
+// the house's date over, from where the bill's rent begins (the house's date and the stay's earlier
+// open bills), in both programs; a change that would move a date a later bill goes on from is
+// refused. House 7 at 1000 a month, settlement day 20, read on the 20th.
+TEST_F(Payment, ATypeChangeChargesTheMonthsFromWhereTheBillsRentBegins) {
+  struct Case {
+    const char* name;
+    const char* housePaidTo;
+    bool mayOpen;            // May's open bill, to 2024-06-20, before the bill changed
+    const char* month;       // the bill changed
+    double rent;             // its rent and
+    const char* paidTo;      // date before the change
+    const char* billCycle;
+    bool juneOpen;           // a later open bill of June
+    const char* column;      // what the landlord changes
+    QVariant value;
+    double rentAfter;        // -1: refused, the bill as it was
+    const char* paidToAfter;
+  };
+  const Case cases[] = {
+      // May never read: June charged May and June; a quarter from the reading runs to 09-20, four
+      // months on from the house's 05-20.
+      {"May skipped, quarterly", "2024-05-20", false, "202406", 2000, "2024-07-20", "月交租", false, "jzlx",
+       u("季度交租"), 4000, "2024-09-20"},
+      // The house paid to 08-20 by a quarter already: June's bill moves nothing, as monthly too.
+      {"quarter paid, monthly", "2024-08-20", false, "202406", 0, "2024-08-20", "季度交租", false, "jzlx",
+       u("月交租"), 0, "2024-08-20"},
+      // May open to 06-20: June's quarter counts from there.
+      {"May open, June quarterly", "2024-05-20", true, "202406", 1000, "2024-07-20", "月交租", false, "jzlx",
+       u("季度交租"), 3000, "2024-09-20"},
+      // June open after May: May cannot reach into June's month.
+      {"June open, May quarterly", "2024-05-20", false, "202405", 1000, "2024-06-20", "月交租", true, "jzlx",
+       u("季度交租"), -1, "2024-06-20"},
+      // A new rent on May keeps its date and charges its month at the new rent.
+      {"June open, May new rent", "2024-05-20", false, "202405", 1000, "2024-06-20", "月交租", true, "fwzj_new",
+       1200, 1200, "2024-06-20"},
+      {"May skipped, new rent", "2024-05-20", false, "202406", 2000, "2024-07-20", "月交租", false, "fwzj_new", 1200,
+       2400, "2024-07-20"},
+  };
+  for (const bool home : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (home ? " (lodgehome)" : " (lodgedesk)"));
+      conn().execute("delete from cb");
+      update(conn(), "baseinfo", 7, "zjyxq", c.housePaidTo);
+      if (c.mayOpen) openBill({{"fwzj_new", 1000}});
+      const QString reading = QString(c.month).left(4) + "-" + QString(c.month).right(2) + "-20";
+      const qlonglong id = openBill({{"thismonth", c.month}, {"fwzj", c.rent}, {"zj", c.rent}, {"ysje", c.rent},
+                                     {"ssje", c.rent}, {"zjyxq", c.paidTo}, {"cbdatetime", reading},
+                                     {"jzlx", u(c.billCycle)}, {"fwzj_new", 1000}});
+      if (c.juneOpen) openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"cbdatetime", "2024-06-20"}});
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+      bills.edit();
+      bills.setValue(c.column, c.value);
+      const QString refused = bill::ChangePaymentType(bills, false, home);
+      EXPECT_EQ(refused.isEmpty(), c.rentAfter >= 0) << refused.toStdString();
+      EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(c.rentAfter >= 0 ? c.rentAfter : c.rent));
+      EXPECT_EQ(bills.asDate("zjyxq").toString(Qt::ISODate), QString(c.paidToAfter));
+      bills.cancel();
+    }
+  }
+}
+
 TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
   dm.settings.RentLateGraceDays = "5";
   dm.settings.FeeLateGraceDays = "3";
@@ -692,6 +754,61 @@ TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterPaidUntilDate) {
   const qlonglong june = openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}});
   ASSERT_EQ(batch::ChargeBills(dm, {june, may}).charged, 2);
   EXPECT_EQ(house("zjyxq"), QString("2024-07-20"));
+}
+
+// May and June both open; June renews a term and is paid first, then May: the house and the stay
+// keep June's terms, whichever program and whichever way May is paid.
+TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterBillsRenewedTerms) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool mayByBatch;
+    const char* column;     // what the landlord set on June
+    QVariant value;
+    const char* rent;       // the house's expand5 after both payments
+    const char* cycle;      // the tenancy's jzlx after both payments
+    const char* end;        // the tenancy's enddate after both payments
+  };
+  const Case cases[] = {
+      {"desk new rent", ProductKind::Desk, false, "fwzj_new", 1200, "1200", "月交租", "2025-03-19"},
+      {"desk new rent, May by batch", ProductKind::Desk, true, "fwzj_new", 1200, "1200", "月交租", "2025-03-19"},
+      {"home new rent", ProductKind::Home, false, "fwzj_new", 1200, "1200", "月交租", "2025-03-19"},
+      {"home new rent, May by batch", ProductKind::Home, true, "fwzj_new", 1200, "1200", "月交租", "2025-03-19"},
+      {"desk quarterly", ProductKind::Desk, false, "jzlx", u("季度交租"), "1000", "季度交租", "2025-03-19"},
+      {"home quarterly", ProductKind::Home, false, "jzlx", u("季度交租"), "1000", "季度交租", "2025-03-19"},
+      {"desk contract end", ProductKind::Desk, false, "enddate", "2026-03-19", "1000", "月交租", "2026-03-19"},
+      {"home contract end", ProductKind::Home, false, "enddate", "2026-03-19", "1000", "月交租", "2026-03-19"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm.state.Product = c.product;
+    conn().execute("delete from cb");
+    conn().execute("update baseinfo set expand5='1000', zjyxq='2024-05-20' where id=7");
+    conn().execute("update client_into set jzlx='" + u("月交租") + "', enddate='2025-03-19' where id=31");
+    // Each bill carries the terms it renews: May the ones the stay has.
+    const qlonglong may = openBill({{"fwzj_new", 1000}, {"enddate", "2025-03-19"}});
+    const qlonglong june = openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"cbdatetime", "2024-06-20"},
+                                     {"fwzj_new", 1000}, {"enddate", "2025-03-19"}});
+    update(conn(), "cb", june, c.column, c.value);
+    ASSERT_TRUE(pay(june, 1200).paid);
+    if (c.mayByBatch)
+      ASSERT_EQ(batch::ChargeBills(dm, {may}).charged, 1);
+    else
+      ASSERT_TRUE(pay(may, 1200).paid);
+    EXPECT_EQ(Money::fromText(house("expand5")), Money::fromText(c.rent));
+    EXPECT_EQ(tenancy("jzlx"), u(c.cycle));
+    EXPECT_EQ(tenancy("enddate"), QString(c.end));
+    EXPECT_EQ(house("zjyxq"), QString("2024-07-20"));
+  }
+  // Paid in order, each bill renews: May's rent, then June's.
+  dm.state.Product = ProductKind::Desk;
+  conn().execute("delete from cb");
+  const qlonglong may = openBill({{"fwzj_new", 1100}});
+  const qlonglong june = openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"fwzj_new", 1200}});
+  ASSERT_TRUE(pay(may, 1200).paid);
+  EXPECT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1100));
+  ASSERT_TRUE(pay(june, 1200).paid);
+  EXPECT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1200));
 }
 
 TEST_F(Payment, ReadingLock) {

@@ -513,6 +513,118 @@ TEST_F(Readings, RentChargedCoversEveryMonthThePaidUpToDateMoves) {
   EXPECT_EQ(Money::fromVariant(conn().scalar("select fwzj from cb")), Money::fromYuan(1000));
 }
 
+// The months a reading moves the house's paid-up-to date over are each charged at the rent in
+// force on their first day, with their fees, on the single reading and the batch alike; a house
+// whose date was never set gets no bill without rent. House 7 at 1000 a month, no meter moving.
+TEST_F(Readings, EveryMonthAReadingMovesOverIsChargedAtItsOwnRentWithItsFees) {
+  struct Step {
+    bool inForce;
+    const char* date;
+    double rent;
+  };
+  struct Case {
+    const char* name;
+    ProductKind product;
+    const char* cycle;
+    int settleDay;
+    const char* housePaidTo;
+    const char* month;       // the bill read
+    std::array<Step, 2> steps;
+    std::array<double, 3> fees;  // TV, other, custom 1 a month
+    bool perItem;            // fees kept per item, valid until 2024-05-20
+    double rent;             // fwzj; -1: refused
+    double renewal;          // fwzj_new
+    std::array<double, 3> charged;  // dsf, swf, field1
+    const char* paidTo;      // zjyxq
+  };
+  const Step none{false, "", 0};
+  const Case cases[] = {
+      // A step inside the month left without a bill: May at 1000, June at 1200.
+      {"monthly, May skipped, step 06-01", ProductKind::Desk, "月交租", 20, "2024-05-20", "202406",
+       {Step{true, "2024-06-01", 1200}, none}, {}, false, 2200, 1200, {}, "2024-07-20"},
+      {"two-monthly, May skipped, step 05-21", ProductKind::Desk, "双月交租", 20, "2024-05-20", "202406",
+       {Step{true, "2024-05-21", 1100}, none}, {}, false, 3300, 1100, {}, "2024-08-20"},
+      {"two-monthly, May skipped, step 06-21", ProductKind::Desk, "双月交租", 20, "2024-05-20", "202406",
+       {Step{true, "2024-06-21", 1100}, none}, {}, false, 3200, 1100, {}, "2024-08-20"},
+      {"two-monthly, month end, step 05-01", ProductKind::Desk, "双月交租", 0, "2024-04-30", "202405",
+       {Step{true, "2024-05-01", 1100}, none}, {}, false, 3300, 1100, {}, "2024-07-31"},
+      // A step on the first day of the bill's own period: charged from that month.
+      {"monthly, step on the period's first day", ProductKind::Desk, "月交租", 20, "2024-06-20", "202406",
+       {Step{true, "2024-06-21", 1200}, none}, {}, false, 1200, 1200, {}, "2024-07-20"},
+      // The first step switched off: the second, in force, is charged.
+      {"first step off, second on", ProductKind::Desk, "月交租", 20, "2024-06-20", "202406",
+       {Step{false, "2023-06-01", 1100}, Step{true, "2024-06-01", 1200}}, {}, false, 1200, 1200, {}, "2024-07-20"},
+      // The fees of the month left without a bill come with its rent.
+      {"monthly fees, May skipped", ProductKind::Desk, "月交租", 20, "2024-05-20", "202406", {none, none},
+       {30, 20, 10}, false, 2000, 1000, {60, 40, 20}, "2024-07-20"},
+      {"monthly fees per item, May skipped", ProductKind::Desk, "月交租", 20, "2024-05-20", "202406", {none, none},
+       {30, 20, 10}, true, 2000, 1000, {60, 40, 20}, "2024-07-20"},
+      {"quarterly fees, May skipped", ProductKind::Desk, "季度交租", 20, "2024-05-20", "202406", {none, none},
+       {30, 20, 10}, false, 4000, 1000, {120, 80, 40}, "2024-09-20"},
+      {"monthly fees, one month", ProductKind::Desk, "月交租", 20, "2024-06-20", "202406", {none, none},
+       {30, 20, 10}, false, 1000, 1000, {30, 20, 10}, "2024-07-20"},
+      // A house whose date was never set: refused, as settling it is.
+      {"quarterly, date never set", ProductKind::Desk, "季度交租", 20, "2000-01-01", "202406", {none, none}, {},
+       false, -1, 0, {}, ""},
+      {"home quarterly, date never set", ProductKind::Home, "季度交租", 20, "2000-01-01", "202406", {none, none},
+       {}, false, -1, 0, {}, ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool batch : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (batch ? " (batch)" : " (single)"));
+      dm.state.Product = c.product;
+      dm.settings.UseRentIncrease = "1";
+      dm.settings.FeeValidityPerItem = c.perItem ? "1" : "0";
+      conn().execute("delete from cb");
+      conn().execute("delete from plcb");
+      testdata::updateRow(conn(), "baseinfo", 7,
+                          {{"zjyxq", c.housePaidTo}, {"expand5", "1000"}, {"yskye", 0}, {"expand13", c.fees[0]},
+                           {"expand14", c.fees[1]}, {"field1", c.fees[2]}});
+      for (int k = 0; k < 2; ++k)
+        conn().execute(QStringLiteral("update baseinfo set is_dz%1=%2, dzrq%1=%3, dzzj%1=%4 where id=7")
+                           .arg(k + 1)
+                           .arg(c.steps[k].inForce ? "true" : "false")
+                           .arg(*c.steps[k].date ? db::quote(c.steps[k].date) : QStringLiteral("null"))
+                           .arg(c.steps[k].rent));
+      testdata::updateRow(conn(), "client_into", 31,
+                          {{"jzlx", u(c.cycle)}, {"jfdate", c.settleDay}, {"yxq1", "2024-05-20"}, {"yxq2", "2024-05-20"}});
+      const int m = QString(c.month).right(2).toInt();
+      QString refusal;
+      if (batch) {
+        writeSheet({sheetRow(c.month, "1#101", {5, 5, 100, 100, 1000, 1000, 0, 0})});
+        ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+        const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+        refusal = r.errors.join("\n");
+      } else {
+        db::Query bills(&conn());
+        bills.open("select * from cb where id=0");
+        bills.insert();
+        bills.setValue("fw_id", 7);
+        bills.setValue("fw_code", "1#101");
+        ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", c.month, u(c.cycle), &refusal))
+            << refusal.toStdString();
+        refusal = reading::SaveReading(dm, bills, true, "2024", QString::number(m)).message;
+      }
+      if (c.rent < 0) {
+        EXPECT_TRUE(refusal.contains(u("1#101房号的租金有效期没有设置，不能确定结算月份！"))) << refusal.toStdString();
+        EXPECT_EQ(count(conn(), "select count(*) from cb"), 0);
+        continue;
+      }
+      EXPECT_EQ(refusal, QString());
+      db::Query b(&conn());
+      b.open("select * from cb");
+      ASSERT_FALSE(b.isEmpty());
+      EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(c.rent));
+      EXPECT_EQ(b.asMoney("fwzj_new"), Money::fromYuan(c.renewal));
+      EXPECT_EQ(b.asMoney("dsf"), Money::fromYuan(c.charged[0]));
+      EXPECT_EQ(b.asMoney("swf"), Money::fromYuan(c.charged[1]));
+      EXPECT_EQ(b.asMoney("field1"), Money::fromYuan(c.charged[2]));
+      EXPECT_EQ(b.asDate("zjyxq").toString(Qt::ISODate), QString(c.paidTo));
+      EXPECT_EQ(b.asMoney("ysje"), Money::fromYuan(c.rent + c.charged[0] + c.charged[1] + c.charged[2]));
+    }
+  }
+}
+
 TEST(ReadingValidity, RentPaidUpToDateOfTheBill) {
   using bill::ValidityRule;
   const QDate due(2024, 6, 20);
