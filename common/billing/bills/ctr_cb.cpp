@@ -159,6 +159,17 @@ QString LaterStayBillMonth(db::Connection& c, const QVariant& houseId, const QSt
   return later.isNull() ? QString() : later.toString();
 }
 
+bool StayHasBillOfMonth(db::Connection& c, const QString& houseId, const QString& contract, const QString& tenant,
+                        const QString& month) {
+  qlonglong id = 0;
+  if (!wholeId(houseId, &id)) return false;
+  QVariantList values{id, month.trimmed()};
+  const QString who = boundStayWho(contract, tenant, values);
+  db::Query bill(&c);
+  bill.open(QStringLiteral("select top 1 id from cb where istrue=true and fw_id=? and thismonth=? and ") + who, values);
+  return !bill.isEmpty();
+}
+
 void LoadHouse(const QString& houseId, db::Query& house) {
   const QString id = houseId.trimmed();
   OpenHouse(house, id);

@@ -37,6 +37,11 @@ void OpenLastStayBill(db::Query& last, const QString& columns, const QString& ho
 // bill of a later month reads on from the readings and dates of the months before it.
 QString LaterStayBillMonth(db::Connection& c, const QVariant& houseId, const QString& month);
 
+// Whether the house's current stay (its contract or tenant, as StayBillsCondition) has its bill of
+// `month` (yyyymm), open or paid. The bills of a stay that ended are not its own.
+bool StayHasBillOfMonth(db::Connection& c, const QString& houseId, const QString& contract, const QString& tenant,
+                        const QString& month);
+
 // Opens the house alone; throws Refusal when there is no such house.
 void LoadHouse(const QString& houseId, db::Query& house);
 

@@ -113,7 +113,9 @@ void LinkClientToHouse(db::Connection& c, const QString& clientId, const QString
   if (!db::isNumber(clientId) || clientId == QLatin1String("0") || !db::isNumber(houseId)) return;
   c.execute(QStringLiteral("update baseinfo set expand8=") + houseId + QStringLiteral(",zjyxq=") + dateSql(start) +
             QStringLiteral(",zdb=") + db::quote(houseCode) + QStringLiteral(",expand6=") + db::quote(address) +
-            QStringLiteral(",js_man=") + db::quote(houseCode) + QStringLiteral(" where flag=2 and id=") + clientId);
+            QStringLiteral(",js_man=") + db::quote(houseCode) +
+            // A returning tenant lives here again: current, with no check-out date of this stay yet.
+            QStringLiteral(",istrue=true,js_date=null where flag=2 and id=") + clientId);
 }
 
 CheckinPolicy CheckinPolicy::forProduct(ProductKind product) {
@@ -289,6 +291,18 @@ QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPoli
   return QString();
 }
 
+QString FollowStartDate(DataModule& dm, db::Query& row, const TypedDates& typed, const CheckinPolicy& policy) {
+  const QDate start = row.asDate(QStringLiteral("startdate"));
+  if (start.isValid()) {
+    const bool daily = row.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType();
+    if (!typed.settleDay && !daily)
+      row.setValue(QStringLiteral("jfdate"),
+                   SettleDayFor(start, CheckinSettings::from(dm.appSettings()).defaultSettleDay).toInt());
+    if (!typed.endDate) row.setValue(QStringLiteral("enddate"), daily ? start : DefaultEndDate(start));
+  }
+  return ComputeDatesAndCharges(dm, row, policy);
+}
+
 QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy) {
   if (row.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType()) {
     row.setValue(QStringLiteral("jfdate"), 0);
@@ -299,12 +313,25 @@ QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy
 }
 
 namespace {
-// The deposits and the sum of the first-period charges of the row.
-Money chargesSum(db::Query& row) {
-  Money sum = sumDeposits(row) + row.asMoney(QStringLiteral("yjfy")) + row.asMoney(QStringLiteral("rzds")) +
-              row.asMoney(QStringLiteral("rzqt"));
+// The first-period charges of the row, deposits aside.
+Money firstPeriodSum(const db::Query& row) {
+  Money sum = row.asMoney(QStringLiteral("yjfy")) + row.asMoney(QStringLiteral("rzds")) + row.asMoney(QStringLiteral("rzqt"));
   for (int i = 1; i <= 6; ++i) sum += row.asMoney(QStringLiteral("field%1").arg(i));
   return sum;
+}
+// The deposits and the sum of the first-period charges of the row.
+Money chargesSum(db::Query& row) { return sumDeposits(row) + firstPeriodSum(row); }
+
+// What the stored row's amount due holds beyond its own deposits and charges: the balance a room
+// change brought in with the stay. 0 for a row not stored.
+Money balanceBroughtIn(const db::Query& row, bool roundToYuan) {
+  if (!row.connection()) return Money();
+  db::Query stored(row.connection());
+  stored.open(RowByIdSql(QStringLiteral("client_into"), row.asString(QStringLiteral("id"))));
+  if (stored.isEmpty()) return Money();
+  Money charges = firstPeriodSum(stored);
+  for (int i = 1; i <= 4; ++i) charges += stored.asMoney(QStringLiteral("yj%1").arg(i));
+  return stored.asMoney(QStringLiteral("ysje")) - rent::RoundAmount(charges, roundToYuan);
 }
 }  // namespace
 
@@ -440,7 +467,7 @@ QString RecordsSql(const QString& houseCode, const QString& innerCode, const QSt
 void SumDeposits(db::Query& row) { sumDeposits(row); }
 
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan) {
-  const Money due = rent::RoundAmount(chargesSum(row), roundToYuan);
+  const Money due = rent::RoundAmount(chargesSum(row), roundToYuan) + balanceBroughtIn(row, roundToYuan);
   row.setValue(QStringLiteral("ysje"), due.toYuan());
   row.setValue(QStringLiteral("yskye"), (due - row.asMoney(QStringLiteral("hj"))).toYuan());
 }
@@ -547,7 +574,8 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
     const QString space1 = rowKey(row, "cw_id");
     const QString space2 = rowKey(row, "cw_id1");
     row.remove();
-    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null where flag=4 and id = ") + houseId);
+    // The removed stay's balance leaves the house with it, as at a check-out: a vacant house owes nothing.
+    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0 where flag=4 and id = ") + houseId);
     // The tenancy's parking spaces go with it, as at a check-out.
     if (space1 != QLatin1String("0") || space2 != QLatin1String("0")) ReleaseParkingSpaces(c, houseId, space1, space2);
     c.execute(QStringLiteral("update baseinfo set expand8=0 where flag=2 and expand8=") + houseId);

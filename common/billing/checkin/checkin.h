@@ -61,6 +61,16 @@ QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId,
 // settlement day, then the first-period charges and the charge mode. Returns a refusal's
 // message, empty when done.
 QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
+// Whether the clerk typed the settlement day or the contract end of a new row himself.
+struct TypedDates {
+  bool settleDay = false;
+  bool endDate = false;
+};
+// The start date may have changed: the settlement day and the contract end that were not typed
+// follow it by the rule of a new row (SettleDayFor, DefaultEndDate; the daily cycle keeps its
+// month-end settlement and ends on its start), then the dates and charges.
+QString FollowStartDate(DataModule& dm, db::Query& row, const TypedDates& typed,
+                        const CheckinPolicy& policy = CheckinPolicy());
 // The cycle was changed: the daily cycle settles at month end, ends the contract on its start
 // and has no day count; then the dates and charges.
 QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
@@ -88,8 +98,9 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
 QString BuildingAddress(db::Connection& c, const QString& houseCode);
 // Links a tenant's client row to the house as every check-in does: the house id (expand8) and
 // code (zdb), the building address (expand6), the contract start (zjyxq) and the house code in
-// js_man, which marks the client as renting so that it cannot be deleted. A client id that is
-// no key is left alone. Throws db::Error.
+// js_man, which marks the client as renting so that it cannot be deleted; a client who had left
+// (a former tenant) is current again and loses his check-out date. A client id that is no key is
+// left alone. Throws db::Error.
 void LinkClientToHouse(db::Connection& c, const QString& clientId, const QString& houseId, const QString& houseCode,
                        const QDate& start, const QString& address);
 
@@ -102,8 +113,9 @@ QString RecordsSql(const QString& houseCode, const QString& innerCode, const QSt
 QString RowByIdSql(const QString& table, const QString& id);
 // sbyj := yj1 + yj2 + yj3 + yj4.
 void SumDeposits(db::Query& row);
-// Totals of a correction: deposits and amount due from the charges; the received amount stays
-// and the balance follows it.
+// Totals of a correction: deposits and amount due from the charges, plus the balance the stored
+// row brought in beyond its charges (a room change's); the received amount stays and the balance
+// follows it.
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
 // Saves a corrected tenancy (row in edit state) in one transaction. For the current tenancy it
 // relinks the house's clients, moves the house's reminder days and deposits (by the policy) and
@@ -116,8 +128,8 @@ void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
 SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
 
 // Deletes the selected tenancy after the right, the review lock and (for the current tenancy)
-// the open-bill check and the question. Deleting the current tenancy sets the house vacant and
-// unlinks its clients in the same transaction, and releases the tenancy's parking spaces (the
+// the open-bill check and the question. Deleting the current tenancy sets the house vacant with no
+// balance and unlinks its clients in the same transaction, and releases the tenancy's parking spaces (the
 // spaces and the house's slots). True when the row was deleted.
 bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message);
 

@@ -297,6 +297,8 @@ bool TfrmRz::pull() {
   if (row_.state() != db::Query::State::Insert) return false;
   if (!fields_.checkEdits()) return false;
   fields_.store(row_);
+  typed_.settleDay = typed_.settleDay || row_.asString(QStringLiteral("jfdate")) != shownSettleDay_;
+  typed_.endDate = typed_.endDate || row_.asDate(QStringLiteral("enddate")) != shownEndDate_;
   if (others_) others_->store(row_);
   row_.setValue(QStringLiteral("jzlx"), cycle_->currentText());
   row_.setValue(QStringLiteral("sflx_type"), payWay_->currentData());
@@ -305,6 +307,8 @@ bool TfrmRz::pull() {
 
 void TfrmRz::push() {
   fields_.load(row_);
+  shownSettleDay_ = row_.asString(QStringLiteral("jfdate"));
+  shownEndDate_ = row_.asDate(QStringLiteral("enddate"));
   cycle_->setCurrentText(row_.asString(QStringLiteral("jzlx")));
   SelectPaymentWay(payWay_, row_);
   const bool daily = row_.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType();
@@ -506,7 +510,7 @@ void TfrmRz::SpeedButton2Click() {
 
 void TfrmRz::RzDBNumericEdit3Exit() {
   if (!pull()) return;
-  const QString refused = checkin::ComputeDatesAndCharges(dm_, row_, policy());
+  const QString refused = checkin::FollowStartDate(dm_, row_, typed_, policy());
   push();
   if (!refused.isEmpty()) showRefusal(refused);
 }

@@ -102,6 +102,10 @@ class TfrmRz : public QDialog {
   TenancyOthersGroup* others_ = nullptr;
   int previousCode_ = 0;
   bool saved_ = false;
+  // The settlement day and contract end last shown: one the clerk changed is his own from then on.
+  QString shownSettleDay_;
+  QDate shownEndDate_;
+  checkin::TypedDates typed_;
 };
 
 // The payment-way drop-down (kinds 305 by code, the id as data) and its choice from a row.

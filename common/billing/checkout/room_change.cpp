@@ -164,22 +164,29 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("glc"), newHouse.asString(s("expand30")));
     ns.setValue(s("bm_id"), newHouse.value(s("bm_id")));
     ns.setValue(s("fwzj"), newHouse.asFloat(s("expand5")));
-    for (const char* col : {"kh_id", "zkhname", "sfzh", "enddate", "jfdate", "jzlx", "jzlx_old", "zjyxq_zx",
-                            "sflx_type", "tq_ts"})
+    // Everything of the stay that its later bills and its check-out read: the household, the
+    // contract, the cycle, the fee dates and which meters and fees it pays.
+    for (const char* col : {"kh_id", "zkhname", "sfzh", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5", "enddate",
+                            "jfdate", "jzlx", "jzlx_old", "sflx_type", "tq_ts", "jznum", "bszj", "yxq1", "yxq2",
+                            "zjdzrq", "isdsf", "isswf", "isls", "isrs", "isdf", "ismq"})
       ns.setValue(s(col), stay.value(s(col)));
     ns.setValue(s("lxdh"), phone);
     ns.setValue(s("sbyj"), deposit.toYuan());
-    ns.setValue(s("ysje"), deposit.toYuan());
+    // The deposits arrive as received; the balance comes in on top of them, so that the row's
+    // own sums hold (due less received is the balance) and a correction keeps it.
+    ns.setValue(s("ysje"), (deposit + balance).toYuan());
     ns.setValue(s("hj"), deposit.toYuan());
     for (int i = 0; i < 4; ++i) ns.setValue(s(kDeposits[i]), deposits[i]);
     for (const char* col : {"yjfy", "rzds", "rzqt", "field1", "field2", "field3", "field4", "field5", "field6", "czje", "zpq"})
       ns.setValue(s(col), 0.0);
-    ns.setValue(s("jznum"), 1);
     ns.setValue(s("yjfz"), 1);
     ns.setValue(s("startdate"), today);
     ns.setValue(s("cs_cb_date"), today);
     ns.setValue(s("kdrq"), today);
+    // The move charges no rent: the stay is paid up to where the old house was.
     ns.setValue(s("zjyxq"), paidTo);
+    ns.setValue(s("zjyxq_zx"), paidTo);
+    ns.setValue(s("zjyxq_sd"), oldHouse.value(s("zjyxq_sd")));
     ns.setValue(s("yskye"), balance.toYuan());
     for (int m = 0; m < 4; ++m) ns.setValue(s(kStayReadings[m]), start[m]);
     ns.setValue(s("memo"), change.memo);
@@ -189,7 +196,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("istrue"), true);
     out.checkinNumber = dm.PostDocument(ns, 4, newCode, tenant);
 
-    // The new house is let from the old paid-up-to date, with the balance moved by its amount,
+    // The new house is let from the old paid-up-to date with the stay's balance as its balance,
     // and takes the stay's reminder days, settlement date and reminder date as a check-in sets
     // them, so that it comes up for its rent like the old house would have.
     const QVariant settleDate = oldHouse.value(s("zjyxq_sd"));
@@ -197,8 +204,8 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     auto dateOrNull = [](const QVariant& d) {
       return d.isNull() ? QStringLiteral("null") : db::quote(changeDateText(d.toDate()));
     };
-    c.execute(QStringLiteral("update baseinfo set expand10=true,yskye=iif(isnull(yskye),0,yskye)+") +
-              QString::number(balance.toYuan(), 'f', 2) + QStringLiteral(",zjyxq=") + dateOrNull(paidTo) +
+    c.execute(QStringLiteral("update baseinfo set expand10=true,yskye=") + balance.toPlainText() +
+              QStringLiteral(",zjyxq=") + dateOrNull(paidTo) +
               QStringLiteral(",zjyxq_sd=") + dateOrNull(settleDate) + QStringLiteral(",tq_ts=") +
               QString::number(reminderDays) + QStringLiteral(",zjyxq_ys=") +
               dateOrNull(paidTo.isNull() ? QVariant() : QVariant(paidTo.toDate().addDays(-reminderDays))) +

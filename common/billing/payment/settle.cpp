@@ -20,12 +20,12 @@ namespace {
 
 const QString kEmptyBills = QStringLiteral("select * from cb where id=-1");
 
-// One fixed text with the month and the house bound: every house reuses its prepared statement.
-bool billExists(db::Connection& c, const QString& month, const QString& houseCode) {
-  return c
-      .scalarNative(QStringLiteral("SELECT 1 FROM cb WHERE thismonth = ?1 AND fw_code = ?2 LIMIT 1"),
-                    {month, houseCode})
-      .isValid();
+// The month's bill of the house's current stay, open or paid: a former stay's bill of the same
+// month (its stay ended by a check-out or a room change) is not this stay's.
+bool billExists(db::Connection& c, const QString& month, const QString& houseId, const db::Query& tenancy) {
+  if (!tenancy.isOpen() || tenancy.isEmpty()) return false;
+  return StayHasBillOfMonth(c, houseId, tenancy.asString(QStringLiteral("hth")),
+                            tenancy.asString(QStringLiteral("zkhname")), month);
 }
 
 QDate dayOf(const QDate& d, int days) { return d.isValid() ? d.addDays(days) : d; }
@@ -265,7 +265,8 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
 
   bills.setConnection(&c);
   bills.open(kEmptyBills);
-  if (billExists(c, s.month, s.houseCode)) {
+  OpenCurrentTenancy(h.tenancy, houseId);
+  if (billExists(c, s.month, houseId, h.tenancy)) {
     s.next = SettleStart::Next::ExistingBill;
     return s;
   }
@@ -278,7 +279,6 @@ SettleStart StartSettle(DataModule& dm, db::Query& bills, const QString& houseId
   bills.setValue(QStringLiteral("fw_code"), s.houseCode);
   bills.setValue(QStringLiteral("glc"), house.asString(QStringLiteral("expand30")));
 
-  OpenCurrentTenancy(h.tenancy, houseId);
   const QString cycle = h.tenancy.isEmpty() ? QString() : h.tenancy.asString(QStringLiteral("jzlx"));
   if (!StartMeterReading(h, c, BillSettings::of(dm), bills, houseId, s.month, cycle, &s.message)) {
     CancelSettle(bills);
@@ -304,10 +304,15 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     const bool unchanged = start && start->read && start->month == month &&
                            start->read->house.asString(QStringLiteral("id")) == houseId.trimmed() &&
                            start->mark == db::CurrentChangeMark(c);
-    if (!unchanged && billExists(c, month, houseCode)) {
-      r.existingBill = true;
-      CancelSettle(bills);
-      return r;
+    // Read once: nothing between here and the post writes to the house or the tenancy.
+    HouseAndTenancy reread(c);
+    if (!unchanged) {
+      LoadHouseAndTenancy(houseId, reread);
+      if (billExists(c, month, houseId.trimmed(), reread.tenancy)) {
+        r.existingBill = true;
+        CancelSettle(bills);
+        return r;
+      }
     }
     const int id = dm.NextId(QStringLiteral("cb"));
     bills.setValue(QStringLiteral("id"), id);
@@ -318,15 +323,12 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     }
 
     Tclass_ctr_CB ctr(c, bs);
-    // Read once: nothing between here and the post writes to the house or the tenancy.
-    HouseAndTenancy reread(c);
     if (!unchanged) {
       // A later month read meanwhile went on from the readings before this one: this month can
       // no longer sit between them.
       const QString later = LaterStayBillMonth(c, houseId.trimmed(), month);
       if (!later.isEmpty())
         throw Refusal(QStringLiteral("该房号%1月份的账单已由其他操作员抄表，本月的刻度无法接续，请刷新后再试!").arg(later));
-      LoadHouseAndTenancy(houseId, reread);
       // A reading saved meanwhile is where this one goes on from: the previous readings, dates and
       // balance are taken again, the readings typed are kept.
       std::array<QVariant, 4> typed;

@@ -246,3 +246,50 @@ TEST_F(SavedCheckin, ReviewLockKeepsOtherOperatorsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start date typed into the check-in: the settlement day and the contract end follow it, as they
+// followed the day the window was opened, until the landlord types one of them himself; the rent
+// period and the first rent are worked out again from them. Both programs' window.
+TEST_F(CheckinWindow, SettlementDayAndEndFollowTheStartDateUntilTyped) {
+  struct Case {
+    const char* what;
+    ProductKind product;
+    const char* settleTyped;  // typed before the start date, or nullptr
+    const char* endTyped;     // likewise
+    const char* start;
+    const char* settleDay;
+    const char* end;
+    const char* paidTo;
+    const char* firstRent;  // nullptr: not looked at
+  };
+  const Case cases[] = {
+      {"lodgedesk", ProductKind::Desk, nullptr, nullptr, "2024-04-10", "9", "2025-04-09", "2024-05-09", "1000"},
+      {"lodgehome", ProductKind::Home, nullptr, nullptr, "2024-04-10", "9", "2025-04-09", "2024-05-09", "1000"},
+      {"start on the 1st", ProductKind::Desk, nullptr, nullptr, "2024-06-01", "0", "2025-05-31", "2024-06-30", "1000"},
+      {"settlement day typed", ProductKind::Desk, "20", nullptr, "2024-04-10", "20", "2025-04-09", "2024-04-20", nullptr},
+      {"end typed", ProductKind::Desk, nullptr, "2025-12-31", "2024-04-10", "9", "2025-12-31", "2024-05-09", "1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dm.state.Product = c.product;
+    TfrmRz w(dm);
+    w.show();
+    // Opened on 2024-05-17: settles on the 16th.
+    EXPECT_EQ(child<QLineEdit>(&w, "edt_jfdate")->text(), QString("16"));
+    if (c.settleTyped) typeAndLeave(&w, "edt_jfdate", c.settleTyped);
+    if (c.endTyped) typeAndLeave(&w, "edt_enddate", c.endTyped);
+    typeAndLeave(&w, "edt_startdate", c.start);
+    EXPECT_EQ(child<QLineEdit>(&w, "edt_jfdate")->text(), QString(c.settleDay));
+    EXPECT_EQ(child<QLineEdit>(&w, "edt_enddate")->text(), QString(c.end));
+    EXPECT_EQ(child<QLineEdit>(&w, "edt_zjyxq_zx")->text(), QString(c.paidTo));
+    if (c.firstRent) EXPECT_EQ(child<QLineEdit>(&w, "edt_yjfy")->text(), QString(c.firstRent));
+    // Leaving another box keeps the dates as they stand.
+    typeAndLeave(&w, "edt_fwzj", "1000");
+    EXPECT_EQ(child<QLineEdit>(&w, "edt_jfdate")->text(), QString(c.settleDay));
+    EXPECT_EQ(child<QLineEdit>(&w, "edt_enddate")->text(), QString(c.end));
+  }
+}
+
+}  // namespace

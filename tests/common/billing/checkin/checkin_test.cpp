@@ -4,6 +4,7 @@
 
 #include "billing_support.h"
 #include "common/billing/checkin/checkin.h"
+#include "common/clients/client_records.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -80,6 +81,25 @@ TEST_F(Checkin, NewRowStartsFromTheHouseAndItsLastCheckout) {
   EXPECT_EQ(row.asMoney("fwzj"), Money::fromYuan(1000));
   // Nothing but the id reached the file.
   EXPECT_EQ(count("select count(*) from client_into"), 0);
+}
+
+// A former tenant, made not current by his check-out, who moves in again is a current client: the
+// client list shows everyone who lives in a house. Both programs' check-in.
+TEST_F(Checkin, AReturningTenantIsACurrentClientAgain) {
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    SCOPED_TRACE(product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+    conn().execute("delete from client_into");
+    conn().execute("update baseinfo set expand10=false,yskye=0,zjyxq=null where id=7");
+    conn().execute("update baseinfo set istrue=false,js_date='2024-04-30',expand8=0,zdb='',js_man='' where id=21");
+    const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(product);
+    ASSERT_EQ(checkin::NewCheckinRow(dm, row, "7", policy), QString());
+    pickClient(row);
+    const checkin::SaveResult r = checkin::SaveCheckin(dm, row, policy);
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_EQ(testdata::column(conn(), clients::ActiveClientsSql(), "name"), QStringList{u("张三")});
+    EXPECT_EQ(text("select zdb from baseinfo where id=21"), QString("1#101"));
+    EXPECT_EQ(text("select js_date from baseinfo where id=21"), QString());
+  }
 }
 
 TEST_F(Checkin, ContractDefaults) {
@@ -711,9 +731,12 @@ TEST_F(Records, DeletingTheCurrentTenancyVacatesTheHouse) {
   testdata::insertRow(conn(), "baseinfo", {{"flag", 14}, {"expand8", 7}, {"code", "X"}});
   dialogs.answerYes();
   QString message;
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
   ASSERT_TRUE(checkin::DeleteTenancy(dm, list, &message)) << message.toStdString();
   EXPECT_EQ(count("select count(*) from client_into"), 0);
   EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("False"));
+  // The 30 the check-in left owing goes with it.
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("0"));
   EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString());
   EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("0"));
   EXPECT_EQ(count("select count(*) from baseinfo where flag=14"), 0);

@@ -2,6 +2,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
 #include "common/billing/checkout/room_change.h"
 #include "common/engine/ledger_fill.h"
@@ -93,12 +94,14 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(ns.asString("zkhname"), u("张三"));
   EXPECT_EQ(ns.asMoney("sbyj"), Money::fromYuan(600));
   EXPECT_EQ(ns.asMoney("hj"), Money::fromYuan(600));
-  EXPECT_EQ(ns.asMoney("ysje"), Money::fromYuan(600));
+  // Due: the deposits and the balance brought in, so that due less received is the balance.
+  EXPECT_EQ(ns.asMoney("ysje"), Money::fromYuan(650));
   EXPECT_EQ(ns.asMoney("yj2"), Money::fromYuan(100));
   EXPECT_EQ(ns.asDate("enddate"), QDate(2025, 3, 19));
   EXPECT_EQ(ns.asInt("jfdate"), 20);
   EXPECT_EQ(ns.asString("jzlx"), u("月交租"));
-  EXPECT_EQ(ns.asDate("zjyxq_zx"), QDate(2024, 12, 31));
+  // Paid up to where the old house was: the move charged no rent.
+  EXPECT_EQ(ns.asDate("zjyxq_zx"), QDate(2024, 5, 20));
   EXPECT_EQ(ns.asDate("zjyxq"), QDate(2024, 5, 20));
   EXPECT_EQ(ns.asDate("startdate"), QDate(2024, 5, 18));
   EXPECT_EQ(ns.asMoney("fwzj"), Money::fromYuan(900));
@@ -123,6 +126,85 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   // In the day's ledger the move changes no balance: what leaves one house arrives at the other.
   ledger::FillLedgerByDocDate(conn(), "20240518", "20240518", QString());
   EXPECT_EQ(Money::fromVariant(conn().scalar("select sum(gz-wsfy) from dzday")), Money());
+}
+
+// The stay arrives whole on a house that an earlier check-in, deleted, had left owing: the balance
+// is the stay's alone, the fee dates and household carry on to the next bill, a correction keeps
+// the balance, and the day's ledger shows no rent period for the move.
+TEST_F(ChangeOfTenancy, TheWholeStayArrivesOnTheNewHouse) {
+  dm.settings.CheckinChargeMode = "1";
+  dm.settings.FeeValidityPerItem = "1";
+  // 李四 was checked into 1#102 owing 500, and the check-in was deleted.
+  {
+    db::Query row;
+    ASSERT_EQ(checkin::NewCheckinRow(dm, row, "8"), QString());
+    row.setValue("zkhname", u("李四"));
+    row.setValue("hj", (row.asMoney("ysje") - Money::fromYuan(500)).toYuan());
+    checkin::ReceivedChanged(row);
+    ASSERT_TRUE(checkin::SaveCheckin(dm, row).saved);
+    ASSERT_EQ(one("select yskye from baseinfo where id=8"), "500");
+    db::Query list(&conn());
+    list.open(checkin::RecordsSql("1#102", "", "", false));
+    ASSERT_EQ(list.recordCount(), 1);
+    dialogs.answerYes();
+    QString message;
+    ASSERT_TRUE(checkin::DeleteTenancy(dm, list, &message)) << message.toStdString();
+  }
+  EXPECT_EQ(one("select yskye from baseinfo where id=8"), "0") << "the deleted check-in's balance left the house";
+
+  // 张三's TV and other fees are paid to the end of June; he pays no cold water here.
+  testdata::updateRow(conn(), "client_into", 31,
+                      {{"yxq1", "2024-06-30"}, {"yxq2", "2024-06-30"}, {"isls", true}, {"bszj", 950}});
+  testdata::updateRow(conn(), "baseinfo", 8,
+                      {{"expand13", 30}, {"expand14", 20}, {"z1", 12}, {"z2", 3}, {"z3", 0.6}, {"z4", 4}, {"rssh", 0},
+                       {"lssh", 0}, {"dbsh", 0}, {"mqsh", 0}});
+  const tenancy::Outcome r = move();
+  ASSERT_TRUE(r.done) << r.message.toStdString();
+  EXPECT_EQ(one("select yskye from baseinfo where id=8"), "50");
+  db::Query ns(&conn());
+  ns.open("select * from client_into where istrue=true");
+  ASSERT_EQ(ns.recordCount(), 1);
+  EXPECT_EQ(ns.asDate("yxq1"), QDate(2024, 6, 30));
+  EXPECT_EQ(ns.asDate("yxq2"), QDate(2024, 6, 30));
+  EXPECT_EQ(ns.asInt("jznum"), 2);
+  EXPECT_TRUE(ns.asBool("isls"));
+  EXPECT_EQ(ns.asMoney("bszj"), Money::fromYuan(950));
+
+  // A correction that leaves a deposit box keeps the balance the stay brought.
+  db::Query list(&conn());
+  list.open(checkin::RecordsSql("1#102", "", "", false));
+  ASSERT_EQ(list.recordCount(), 1);
+  list.edit();
+  list.setValue("memo", u("换房后补记"));
+  checkin::ComputeCorrectionTotals(list, false);
+  EXPECT_EQ(list.asMoney("yskye"), Money::fromYuan(50));
+  ASSERT_TRUE(checkin::SaveCorrection(dm, list).saved);
+  EXPECT_EQ(one("select yskye from client_into where istrue=true"), "50");
+  EXPECT_EQ(one("select yskye from baseinfo where id=8"), "50");
+
+  // The day's ledger: the new stay charged no rent, so its line shows no rent period, and it is
+  // paid up to the house's date.
+  ledger::FillLedgerByDocDate(conn(), "20240518", "20240518", QString());
+  db::Query line(&conn());
+  line.open(QString("select * from dzday where czy=%1 and fw_code='1#102'").arg(db::quote(u("入住"))));
+  ASSERT_EQ(line.recordCount(), 1);
+  EXPECT_EQ(line.asString("memo1"), u("换房后补记"));
+  EXPECT_EQ(line.asDate("zjyxq"), QDate(2024, 5, 20));
+
+  // The May bill of 1#102: the rent, nothing for the fees paid to June, no cold water, the balance.
+  db::Query bills(&conn());
+  const bill::SettleStart s = bill::StartSettle(dm, bills, "8");
+  ASSERT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
+  bills.setValue("ls", 80.0);  // 10 units of cold water since the move
+  const bill::SettleResult b = bill::FinishSettle(dm, bills, "8", s.month);
+  ASSERT_TRUE(b.posted) << b.message.toStdString();
+  db::Query bill(&conn());
+  bill.open(QString("select * from cb where id=%1").arg(b.billId));
+  EXPECT_EQ(bill.asMoney("fwzj"), Money::fromYuan(900));
+  EXPECT_EQ(bill.asMoney("dsf"), Money());
+  EXPECT_EQ(bill.asMoney("swf"), Money());
+  EXPECT_EQ(bill.asMoney("lsfy"), Money());
+  EXPECT_EQ(bill.asMoney("up_yskye"), Money::fromYuan(50));
 }
 
 // A deposit taken by an extra fee before the room change moves with the stay and comes back at

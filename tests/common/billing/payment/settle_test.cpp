@@ -253,3 +253,59 @@ TEST_F(Settle, CapitalsFollowTheTotalAfterARentIncrease) {
 }
 
 }  // namespace
+
+namespace {
+
+// The month's bill is the current stay's: a bill of the same month that a former stay left (closed
+// by its check-out) does not stand for it, while one of the stay's own contract does, whoever its
+// tenant was (a change of tenant keeps the stay). Both programs settle through the same command.
+TEST_F(Settle, TheMonthsBillIsTheCurrentStaysOwn) {
+  struct Case {
+    const char* what;
+    const char* tenant;
+    const char* contract;
+    bool stayOpen;  // the bill is still counted to the house (istrue)
+    bool billed;    // the month counts as billed
+  };
+  const Case cases[] = {
+      {"former stay's paid bill", "老王", "HT-9", false, false},
+      {"former stay's bill of the same name", "张三", "HT-9", false, false},
+      {"this stay's bill under the former tenant", "李四", "HT-31", true, true},
+  };
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
+      conn().execute("delete from cb");
+      conn().execute("delete from log1");
+      conn().execute("delete from maxvalue where tablename='cb'");
+      dm.state.Product = product;
+      houseSet("yskye", 100);
+      testdata::Bill b;
+      b.houseId = 7;
+      b.houseCode = "1#101";
+      b.month = "202405";
+      b.tenant = u(c.tenant);
+      b.closed = true;
+      b.paid = 800;
+      testdata::addBill(conn(), b, {{"istrue", c.stayOpen}, {"hth", c.contract}});
+
+      const SettleStart s = bill::StartSettle(dm, bills, "7");
+      if (c.billed) {
+        EXPECT_EQ(s.next, SettleStart::Next::ExistingBill);
+        continue;
+      }
+      ASSERT_EQ(s.next, SettleStart::Next::EnterReadings) << s.message.toStdString();
+      const char* cols[] = {"rs", "ls", "df", "mq"};
+      const double readings[] = {6, 110, 1100, 1};
+      for (int m = 0; m < 4; ++m) bills.setValue(cols[m], readings[m]);
+      // The second half checks again, on what it reads itself.
+      const bill::SettleResult r = bill::FinishSettle(dm, bills, "7", s.month);
+      ASSERT_TRUE(r.posted) << r.message.toStdString();
+      // Rent 1000, meters 106 and the 100 the house carried.
+      EXPECT_EQ(r.due, Money::fromYuan(1206));
+      EXPECT_EQ(count("select count(*) from cb where istrue=true and thismonth='202405'"), 1);
+    }
+  }
+}
+
+}  // namespace
