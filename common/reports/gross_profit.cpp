@@ -10,12 +10,16 @@ namespace {
 
 using reports_text::s;
 
-// The sum of columns with every empty one counted as 0 (a plain sum would drop the row).
+// The sum of columns with every empty one counted as 0 (a plain sum would drop the row); a
+// column written "-col" is taken away.
 QString nzSum(const char* columns) {
-  QStringList parts;
-  for (const QString& col : s(columns).split(' ', Qt::SkipEmptyParts))
-    parts << s("iif(isnull(%1),0,%1)").arg(col);
-  return parts.join('+');
+  QString sum;
+  for (QString col : s(columns).split(' ', Qt::SkipEmptyParts)) {
+    const bool less = col.startsWith('-');
+    if (less) col.remove(0, 1);
+    sum += (less ? s("-") : sum.isEmpty() ? QString() : s("+")) + s("iif(isnull(%1),0,%1)").arg(col);
+  }
+  return sum;
 }
 
 struct Source {
@@ -27,11 +31,20 @@ struct Source {
 };
 
 const char* const kCheckoutFees = "dsf swf field1 field2 field3 field4 field5 field6 rsfy lsfy ydfy mqfy wyj";
+// What a bill charged: its amount due without the balance it brought in from the house, which
+// the document before it already counted.
+const char* const kBillCharges = "ysje -up_yskye";
+// What an extra fee charged: its items, without the deposits and without the balance brought in
+// (its hj is what was received, balance included).
+const char* const kFeeItems = "fwzj rsfy lsfy ydfy mqfy dsf swf field1 field2 field3 field4 field5 field6 znj";
 
 }  // namespace
 
 void BuildGrossProfit(db::Connection& c, int year, const std::function<void(int, int)>& step) {
   const std::string checkoutWithKeep = std::string(kCheckoutFees) + " thfz";
+  // A fee whose items sum below 0 gave money back: a cost of its month.
+  const std::string feeIncome = ("(" + nzSum(kFeeItems) + ")>=0").toStdString();
+  const std::string feeRefund = ("(" + nzSum(kFeeItems) + ")<0").toStdString();
   const Source sources[] = {
       {"client_into", "startdate", "", "field1 field2 field3 field4 field5 field6 yjfy", ""},
       {"baseinfo", "expand9", "flag=23", "", "expand12"},
@@ -40,9 +53,9 @@ void BuildGrossProfit(db::Connection& c, int year, const std::function<void(int,
       {"baseinfo", "expand9", "flag=29 and expand12<0", "", "expand12"},
       {"tf", "tfdate", "iif(isnull(thfz),0,thfz)>=0", checkoutWithKeep.c_str(), ""},
       {"tf", "tfdate", "thfz<0", kCheckoutFees, "thfz"},
-      {"cb", "cbdatetime", "", "ysje", ""},
-      {"bfy", "expand9", "iif(isnull(hj),0,hj)>=0", "hj", ""},
-      {"bfy", "expand9", "hj<0", "", "hj"},
+      {"cb", "cbdatetime", "", kBillCharges, ""},
+      {"bfy", "expand9", feeIncome.c_str(), kFeeItems, ""},
+      {"bfy", "expand9", feeRefund.c_str(), "", kFeeItems},
   };
   db::Transaction t(c);
   c.execute(s("delete * from stat_tj"));

@@ -1,7 +1,9 @@
 #pragma once
 // Gross profit per month of a year: income and cost of each source (check-in charges, other
 // income, expenses, bookings, check-outs, bills, extra fees) by month into stat_tj, rebuilt in
-// one transaction. Income is what is due, not what was received; deposits are left out.
+// one transaction. Income is what each document charged, not what was received: a balance a bill
+// or extra fee brings in from the house was charged by the document before it and is not counted
+// again; deposits are left out.
 #include <functional>
 #include <QString>
 

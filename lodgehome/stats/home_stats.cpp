@@ -33,6 +33,7 @@ const char* const kCustomSums = "sum(field1),sum(field2),sum(field3),sum(field4)
 struct Step {
   QString name;  // what the failure message calls it
   QString sql;
+  std::function<void()> run = {};  // in place of sql
 };
 
 // Runs the steps in one transaction; the first that fails rolls everything back and is named.
@@ -42,7 +43,10 @@ QString runAll(db::Connection& c, const std::vector<Step>& steps, const std::fun
     int done = 0;
     for (const Step& step : steps) {
       try {
-        c.execute(step.sql);
+        if (step.run)
+          step.run();
+        else
+          c.execute(step.sql);
       } catch (const db::Error& e) {
         return step.name + QStringLiteral("：") + e.message();
       }
@@ -68,6 +72,51 @@ Step billDetail(const QString& month, bool paid) {
               (paid ? s("true") : s("false")) + s(" and thismonth=") + db::quote(month) +
               s(" group by sflx_type,enddate,zjyxq,") + date +
               s(",jzlx,js_man,js_date,lxr,glc,fw_code,cbdatetime")};
+}
+
+// A kind of document of the month that the roll puts on the lines of its house.
+struct RollDocument {
+  const char* table;
+  const char* tenant;      // the tenant column of the document
+  const char* date;        // the date that puts it in the month, copied to `lineDate`
+  const char* amount;      // copied to `lineAmount`
+  const char* lineDate;    // cb1's date column of this kind; empty while a line holds none
+  const char* lineAmount;
+  bool anyLineOfHouse;     // without a line of its own tenant, the house's line may take it
+};
+
+// A new tenancy stands on the line of its own tenant (his bill), else on a line of its own.
+const RollDocument kCheckins = {"client_into", "zkhname", "kdrq", "hj", "xzrq", "xzje", false};
+// A refund stands on the line of its own tenant, else on a line of the house that holds no refund
+// (the new tenant's line when the one who left has none this month), else on a line of its own.
+const RollDocument kCheckouts = {"tf", "lxr", "cldate", "tfje", "tfrq", "tfje", true};
+
+// Puts every document of the month of one kind on exactly one line of cb1, so that each amount is
+// counted once however many lines its house has (a change of tenant, two bills of one house).
+void placeOnLines(db::Connection& c, const QString& p, const RollDocument& k) {
+  const QString table = QString::fromLatin1(k.table), tenant = QString::fromLatin1(k.tenant),
+                date = QString::fromLatin1(k.date), amount = QString::fromLatin1(k.amount),
+                lineDate = QString::fromLatin1(k.lineDate), lineAmount = QString::fromLatin1(k.lineAmount);
+  const QString freeLine = s("SELECT rowid FROM cb1 WHERE fw_code=?1 AND ") + lineDate + s(" IS NULL");
+  const QString ofTenant = freeLine + s(" AND lxr=?2 ORDER BY rowid LIMIT 1");
+  const QString ofHouse = freeLine + s(" ORDER BY rowid LIMIT 1");
+  const QString fill = s("UPDATE cb1 SET %1=(SELECT %3 FROM %5 WHERE rowid=?1),%2=(SELECT %4 FROM %5 WHERE rowid=?1) "
+                         "WHERE rowid=?2")
+                           .arg(lineDate, lineAmount, date, amount, table);
+  const QString own = s("INSERT INTO cb1(lxr,thismonth,fw_code,%1,%2) SELECT %3,?2,fw_code,%4,%5 FROM %6 WHERE rowid=?1")
+                          .arg(lineDate, lineAmount, tenant, date, amount, table);
+  db::Query docs(&c);
+  docs.open(s("select id,fw_code,%1 as tenant from %2 where %3=%4 order by %5,id")
+                .arg(tenant, table, monthOf(date), db::quote(p), date));
+  for (docs.first(); !docs.eof(); docs.next()) {
+    const QVariant id = docs.value(QStringLiteral("id")), house = docs.value(QStringLiteral("fw_code"));
+    QVariant line = c.scalarNative(ofTenant, {house, docs.value(QStringLiteral("tenant"))});
+    if (line.isNull() && k.anyLineOfHouse) line = c.scalarNative(ofHouse, {house});
+    if (line.isNull())
+      c.executeNative(own, {id, p});
+    else
+      c.executeNative(fill, {id, line});
+  }
 }
 
 }  // namespace
@@ -169,34 +218,14 @@ RollResult BuildMonthlyRoll(db::Connection& c, const QString& p, const std::func
       "field5,field6,znj,ssje,rs1,rs2,rsyl,ls1,ls2,lsyl,db1,db2,dbyl,mq1,mq2,mqyl) select lxr,thismonth,fw_code,"
       "ysje,fwzj,rsfy,lsfy,ydfy,mqfy,dsf,swf,field1,field2,field3,field4,field5,field6,znj,");
   const QString readings = s(",uprs,rs,rsyl,upls,ls,lsyl,upydl,df,ydl,upmqyl,mq,mqyl from cb where ");
-  const QString kdrq = monthOf(QStringLiteral("kdrq")), cldate = monthOf(QStringLiteral("cldate"));
   const QString pq = db::quote(p);
-  // The first check-in of the month (by payment day) of each bill line's house, and the last
-  // check-out of the month (by settling day) of each line's house that has no refund yet; the
-  // check-out lookup reads the index on tf(fw_code, cldate).
-  const QString checkin = s("from client_into i where i.istrue=true and i.fw_code=cb1.fw_code and ") +
-                          monthOf(QStringLiteral("i.kdrq")) + s("=") + pq;
-  const QString checkout = s("from tf t where t.fw_code=cb1.fw_code and ") + monthOf(QStringLiteral("t.cldate")) +
-                           s("=") + pq;
-  const QString lastCheckout = checkout + s(" order by t.cldate desc,t.id desc");
   const std::vector<Step> steps = {
       {s("清空统计表"), s("delete * from cb1")},
       {s("已收费单"), columns + s("ssje") + readings + s("isover=true and thismonth=") + pq},
       {s("未收费单"), columns + s("0") + readings + s("isover=false and thismonth=") + pq},
-      {s("新租"), s("update cb1 set xzrq=(select top 1 format(kdrq,'yyyy-mm-dd') ") + checkin +
-                      s("),xzje=(select top 1 hj ") + checkin + s(") where exists(select 1 ") + checkin + s(")")},
-      {s("本月入住"), s("insert into cb1(lxr,thismonth,fw_code,xzrq,xzje) select zkhname,") + kdrq +
-                          s(",fw_code,kdrq,hj from client_into where ") + kdrq + s("=") + pq +
-                          s(" and fw_code not in (select fw_code from cb where thismonth=") + pq +
-                          s(" and fw_code is not null)")},
-      {s("本月退房"), s("insert into cb1(lxr,thismonth,fw_code,tfrq,tfje) select lxr,") + cldate +
-                          s(",fw_code,cldate,tfje from tf where ") + cldate + s("=") + pq +
-                          s(" and fw_code not in (select fw_code from cb1 where fw_code is not null)")},
-      // After the bill, check-in and check-out lines are made, so that a house whose tenant
-      // changed in the month shows the old tenant's refund on the new tenant's line.
-      {s("退房"), s("update cb1 set tfrq=(select top 1 format(cldate,'yyyy-mm-dd') ") + lastCheckout +
-                      s("),tfje=(select top 1 tfje ") + lastCheckout + s(") where tfrq is null and exists(select 1 ") +
-                      checkout + s(")")},
+      // Check-ins by the month of payment, check-outs by the month of settling: each on one line.
+      {s("本月入住"), {}, [&] { placeOnLines(c, p, kCheckins); }},
+      {s("本月退房"), {}, [&] { placeOnLines(c, p, kCheckouts); }},
       {s("空置房"), s("insert into cb1(thismonth,fw_code,lxr) select ") + pq +
                         s(",code,'' from baseinfo where flag=4 and code not in (select fw_code from cb1 where fw_code "
                           "is not null)")},
@@ -215,10 +244,13 @@ RollResult BuildMonthlyRoll(db::Connection& c, const QString& p, const std::func
 }
 
 QString MonthlyRollSql() {
-  // An area that is empty or no number counts as 0 instead of failing the whole list.
+  // An area that is empty or no number counts as 0 instead of failing the whole list; it stands
+  // on the house's first line only, so a house with several lines is counted once.
+  const QString first = s("a.rowid=(select min(x.rowid) from cb1 x where x.fw_code=a.fw_code)");
   const QString area = s("iif(isnull(CDbl(b.expand1)),0,CDbl(b.expand1))");
-  return s("select a.*,b.expand30 as glc,b.expand8,") + area + s(" as mj,b.yskye,b.zjyxq as yxq,iif(iif(isnull(a.lxr),'',a.lxr)='',") +
-         area + s(",0) as mj1 from cb1 a,baseinfo b where a.fw_code=b.code and b.flag=4 order by b.bm_id");
+  return s("select a.*,b.expand30 as glc,b.expand8,iif(") + first + s(",") + area +
+         s(",0) as mj,b.yskye,b.zjyxq as yxq,iif(") + first + s(" and iif(isnull(a.lxr),'',a.lxr)='',") + area +
+         s(",0) as mj1 from cb1 a,baseinfo b where a.fw_code=b.code and b.flag=4 order by b.bm_id,a.rowid");
 }
 
 }  // namespace home

@@ -34,16 +34,18 @@ RebuildResult BuildUnreceivedDetail(db::Connection& c, const QString& month);
 // The list of pages 0, 2 and 3.
 QString LedgerListSql();
 
-// The monthly roll: cb1 := one line per house for the month (bills with readings, new tenancy,
-// check-out refund, the houses with neither). progress(done, total) between the steps.
+// The monthly roll: cb1 := the lines of the month (bills with readings, new tenancies, check-out
+// refunds, one line for each house with none of them). Each check-in and check-out of the month
+// stands on exactly one line of its house: its own tenant's, else (a refund) a line of the house
+// without one, else a line of its own. progress(done, total) between the steps.
 struct RollResult : RebuildResult {
   // Houses whose area is empty or no number: counted with area 0.
   QStringList badArea;
 };
 RollResult BuildMonthlyRoll(db::Connection& c, const QString& month,
                             const std::function<void(int, int)>& progress = {});
-// The roll's list with the house's office, area (0 when it is no number), balance and rent date,
-// and the area not let.
+// The roll's list with the house's office, area (0 when it is no number; on the house's first line
+// only), balance and rent date, and the area not let.
 QString MonthlyRollSql();
 
 }  // namespace home

@@ -623,7 +623,8 @@ bool createWorkTables(sqlite3* handle, QString* error) {
     if (!isWorkTable(table.name)) continue;
     if (!exec(handle, createTableSql(table, "CREATE TEMP TABLE IF NOT EXISTS"), error)) return false;
   }
-  return true;
+  // The monthly roll finds the lines of a house, for each document and for its first line.
+  return exec(handle, QStringLiteral("CREATE INDEX IF NOT EXISTS temp.cb1_fw_code ON cb1(fw_code)"), error);
 }
 
 SchemaState inspectSchema(sqlite3* handle, QString* error) {

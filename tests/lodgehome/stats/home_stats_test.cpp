@@ -1,6 +1,8 @@
 // lodgehome's monthly statistics and monthly roll against a small year of documents summed by hand.
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include "lodgehome/stats/home_stats.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"
@@ -152,6 +154,66 @@ TEST(HomeRoll, TwoCheckoutsOfOneHouseKeepTheirOwnRefunds) {
   ASSERT_TRUE(home::BuildMonthlyRoll(c, QStringLiteral("202405")).ok());
   EXPECT_EQ(testdata::column(c, "select lxr+'|'+cstr(tfje) as r from cb1 order by tfje", "r"),
             (QStringList{u("李四|400"), u("张三|1000")}));
+}
+
+// A house let by the day to 钱七 (1 May, paid 1100, left 4 May with 670 back) and let again to
+// 李四 (20 May, paid 2000), beside a house with nothing in May: each check-in and each refund
+// stands on one line of its own tenant, and the roll's totals are those of the documents.
+TEST(HomeRoll, AChangeOfTenantCountsEveryDocumentAndAreaOnce) {
+  struct Case {
+    const char* name;
+    bool oldBill, newBill;  // 钱七's bill read on 3 May (200), 李四's on 31 May (1100), both paid
+    QStringList lines;      // fw_code|lxr|ysje|ssje|xzje|tfje|mj|mj1
+    const char* totals;     // xzje|tfje|ssje|mj|mj1
+  };
+  const std::vector<Case> cases = {
+      {"no bill", false, false,
+       {u("A#101|钱七|||1100|670|30|0"), u("A#101|李四|||2000||0|0"), u("A#102||||||20|20")},
+       "3100|670|0|50|20"},
+      {"both bills", true, true,
+       {u("A#101|钱七|200|200|1100|670|30|0"), u("A#101|李四|1100|1100|2000||0|0"), u("A#102||||||20|20")},
+       "3100|670|1300|50|20"},
+      {"the old tenant's bill only", true, false,
+       {u("A#101|钱七|200|200|1100|670|30|0"), u("A#101|李四|||2000||0|0"), u("A#102||||||20|20")},
+       "3100|670|200|50|20"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto db = testdata::freshDb();
+    db::Connection& c = *db;
+    testdata::insertRow(c, "baseinfo", {{"flag", 4}, {"code", "A#101"}, {"expand1", "30"}, {"bm_id", 1}});
+    testdata::insertRow(c, "baseinfo", {{"flag", 4}, {"code", "A#102"}, {"expand1", "20"}, {"bm_id", 2}});
+    testdata::insertRow(c, "client_into", {{"fw_code", "A#101"}, {"zkhname", u("钱七")}, {"startdate", QDate(2025, 5, 1)},
+                                           {"kdrq", QDate(2025, 5, 1)}, {"hj", 1100}, {"istrue", false}});
+    testdata::insertRow(c, "tf", {{"fw_code", "A#101"}, {"lxr", u("钱七")}, {"tfje", 670},
+                                  {"tfdate", QDate(2025, 5, 4)}, {"cldate", QDate(2025, 5, 4)}});
+    testdata::insertRow(c, "client_into", {{"fw_code", "A#101"}, {"zkhname", u("李四")}, {"startdate", QDate(2025, 5, 20)},
+                                           {"kdrq", QDate(2025, 5, 20)}, {"hj", 2000}, {"istrue", true}});
+    if (k.oldBill)
+      testdata::insertRow(c, "cb", {{"fw_code", "A#101"}, {"lxr", u("钱七")}, {"thismonth", "202505"}, {"isover", true},
+                                    {"ysje", 200}, {"ssje", 200}, {"cbdatetime", QDate(2025, 5, 3)}});
+    if (k.newBill)
+      testdata::insertRow(c, "cb", {{"fw_code", "A#101"}, {"lxr", u("李四")}, {"thismonth", "202505"}, {"isover", true},
+                                    {"ysje", 1100}, {"ssje", 1100}, {"cbdatetime", QDate(2025, 5, 31)}});
+    const home::RollResult r = home::BuildMonthlyRoll(c, QStringLiteral("202505"));
+    ASSERT_TRUE(r.ok()) << r.failed.toStdString();
+    db::Query q(&c);
+    q.open(home::MonthlyRollSql());
+    const char* const columns[] = {"ysje", "ssje", "xzje", "tfje", "mj", "mj1"};
+    const char* const summed[] = {"xzje", "tfje", "ssje", "mj", "mj1"};
+    QMap<QString, double> sums;
+    QStringList got;
+    for (q.first(); !q.eof(); q.next()) {
+      QStringList line{q.asString("fw_code"), q.asString("lxr")};
+      for (const char* col : columns) line << q.asString(col);
+      got << line.join('|');
+      for (const char* col : summed) sums[col] += q.asFloat(col);
+    }
+    EXPECT_EQ(got, k.lines);
+    QStringList totals;
+    for (const char* col : summed) totals << QString::number(sums[col]);
+    EXPECT_EQ(totals.join('|'), QString::fromLatin1(k.totals));
+  }
 }
 
 TEST_F(HomeStats, TheRollsCheckoutLookupHasItsIndex) {
