@@ -43,8 +43,7 @@ LedgerSource checkins(DateBasis basis) {
           Columns{{s("fw_id"), s("sflx_type")},
                   {s("fw_code"), s("fw_code")},
                   // A stay that charged no rent at its start (a room change) shows no rent period.
-                  {s("memo1"), s("iif(iif(isnull(yjfy),0,yjfy)=0,'',Cstr(startdate)+'至'+Cstr(zjyxq_zx)+'租金、')+"
-                                 "iif(isnull(memo),'',memo)")},
+                  {s("memo1"), s("iif(yjfy=0,'',Cstr(startdate)+'至'+Cstr(zjyxq_zx)+'租金、')+iif(isnull(memo),'',memo)")},
                   {s("glc"), s("glc")},
                   {s("khname"), s("zkhname")},
                   {s("cqgf"), s("sbyj")}} +

@@ -174,10 +174,14 @@ Histories::Histories(db::Connection& c, const QString& year, const QString& hous
                             monthText(q.asDate(QStringLiteral("zjyxq"))), q.asMoney(QStringLiteral("fwzj"))});
     q.open(QStringLiteral("select fw_code,hth,yjfy,startdate,zjyxq_zx from client_into where not isnull(hth)") +
            only("fw_code") + QStringLiteral(" order by id"));
-    for (q.first(); !q.eof(); q.next())
+    for (q.first(); !q.eof(); q.next()) {
+      // A stay that charged no rent at its start (a room change) paid for no months: the months
+      // up to its date were paid before it.
+      if (!q.isNull(QStringLiteral("yjfy")) && q.asMoney(QStringLiteral("yjfy")).isZero()) continue;
       at(q.asString(QStringLiteral("fw_code")), q.asString(QStringLiteral("hth")))
           .checkins.push_back({monthText(q.asDate(QStringLiteral("startdate"))),
                                monthText(q.asDate(QStringLiteral("zjyxq_zx"))), q.asMoney(QStringLiteral("yjfy"))});
+    }
     q.open(QStringLiteral("select code,sum(expand12) as total from baseinfo where flag=29") + only("code") +
            QStringLiteral(" group by code"));
     for (q.first(); !q.eof(); q.next())

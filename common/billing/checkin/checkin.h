@@ -129,8 +129,8 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
 
 // Deletes the selected tenancy after the right, the review lock and (for the current tenancy)
 // the open-bill check and the question. Deleting the current tenancy sets the house vacant with no
-// balance and unlinks its clients in the same transaction, and releases the tenancy's parking spaces (the
-// spaces and the house's slots). True when the row was deleted.
+// balance and unlinks its clients in the same transaction, and releases the tenancy's parking
+// spaces (the spaces and the house's slots). True when the row was deleted.
 bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message);
 
 // Lets the tenancy's parking spaces (cw_id/cw_code, cw_id1/cw_code1) to its main client and
