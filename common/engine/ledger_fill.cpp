@@ -136,7 +136,9 @@ LedgerSource checkouts(bool rentOwed) {
                       {s("yj2"), s("-yj2")},
                       {s("yj3"), s("-yj3")},
                       {s("yj4"), s("-yj4")}};
-  return kind("退房", "tf", rentOwed ? s("thfz>=0") : s("thfz<0"), s("tfdate"), s("fw_code"), QString(), false, c);
+  // A check-out without a rent amount (empty thfz) kept no rent: listed with those that owe none.
+  return kind("退房", "tf", rentOwed ? s("iif(isnull(thfz),0,thfz)>=0") : s("thfz<0"), s("tfdate"), s("fw_code"),
+              QString(), false, c);
 }
 
 LedgerSource bills(DateBasis basis) {

@@ -21,14 +21,15 @@ struct Source {
   // ledger row per source row.
   const char* groupBy;
   Columns columns;
+  QString undatedDate = {};  // the date of a row whose selectDate is empty
 };
 
 ledger::LedgerSource ledgerSource(const Source& k) {
   std::vector<std::pair<QString, QString>> columns;
   for (const auto& [column, expr] : k.columns) columns.emplace_back(QString::fromUtf8(column), QString::fromUtf8(expr));
   return {k.czy, QLatin1String(k.table), QLatin1String(k.condition), QLatin1String(k.selectDate),
-          QLatin1String(k.documentDate), QString(), QString(), QLatin1String(k.groupBy), *k.groupBy != 0,
-          std::move(columns)};
+          QLatin1String(k.documentDate), k.undatedDate, QString(), QLatin1String(k.groupBy),
+          *k.groupBy != 0, std::move(columns)};
 }
 
 const Columns kFees = {{"field1", "field1"}, {"field2", "field2"}, {"field3", "field3"},
@@ -85,7 +86,9 @@ std::vector<Source> sources(DateBasis basis) {
              kMeters,
              {{"zj", "fwzj"}, {"dsf", "dsf"}, {"qtf", "swf"}, {"znj", "znj"}, {"gz", "iif(isnull(yskye),0,yskye)"}, {"js_man", "js_man"},
               {"js_date", "js_date"}, {"zjyxq", "zjyxq"}, {"enddate", "enddate"}, {"jzlx", "jzlx"},
-              {"fwzj_new", "fwzj_new"}}})},
+              {"fwzj_new", "fwzj_new"}}}),
+       // A paid bill without a payment date counts on its reading date, as in lodgedesk's ledger.
+       byDoc ? ledger::BillPaymentDate().fallback : QString()},
       {kind("中途补费"), "bfy", "", "expand9", "expand9", "",
        join({{{"fw_id", "sflx_type"}, {"fw_code", "code"}, {"memo1", "expand20"}, {"dh", "id"}, {"khname", "khname"},
               {"glc", "glc"}},

@@ -121,6 +121,17 @@ TEST_F(Ledger, AnExtraFeePaidInPartIsDueInFull) {
             QStringList{QStringLiteral("400|300|380|380|100")});
 }
 
+// A check-out whose rent amount was left empty is money paid back all the same: the ledger lists
+// its refund as it lists one that kept no rent.
+TEST_F(Ledger, ACheckoutWithoutRentAmountIsListed) {
+  insertRow(*c, "tf", {{"id", 2}, {"fw_code", u("1#103")}, {"lxr", u("王五")}, {"yj", 500.0}, {"tfje", 300.0},
+                       {"tfdate", d(2024, 3, 21)}});
+  ledger::FillLedgerByDocDate(*c, QStringLiteral("20240321"), QStringLiteral("20240321"), QString());
+  EXPECT_EQ(column(*c, QStringLiteral("select czy+'|'+fw_code+'|'+cstr(ssje)+'|'+cstr(srxm)+'|'+cstr(zcxm) as r from dzday"),
+                   "r"),
+            QStringList{u("退房|1#103|-300|200|500")});
+}
+
 TEST_F(Ledger, HouseFilterBoundsAndPeriodDates) {
   ledger::FillLedgerByDocDate(*c, QStringLiteral("20240301"), QStringLiteral("20240331"), u("1#"));
   EXPECT_EQ(rows(), (QStringList{u("入住|20240302|1#101|1930"), u("其他支出|20240305|水管维修|-150"),

@@ -57,6 +57,15 @@ TEST_F(HomeLedger, ByDocumentDateEachSourceGivesOneRowWithItsIdAndChargeType) {
   EXPECT_EQ(testdata::text(*db, "select fw_code from dzday where czy='其他支出'"), u("水费/公司"));
 }
 
+// A paid bill whose payment date was left empty is money received all the same: listed by its
+// reading date, as lodgedesk's ledger lists it.
+TEST_F(HomeLedger, APaidBillWithoutPaymentDateCountsOnItsReadingDate) {
+  testdata::insertRow(*db, "cb", {{"id", 74}, {"fw_code", "A#1"}, {"lxr", u("甲")}, {"ssje", 400}, {"ysje", 400},
+                                  {"isover", true}, {"cbdatetime", QDate(2025, 3, 12)}, {"sflx_type", 3}});
+  homeledger::FillLedgerByDocDate(*db, "20250311", "20250312");
+  EXPECT_EQ(rows(), QStringList{u("20250312|收租水电|74|400|3")});
+}
+
 TEST_F(HomeLedger, ByPeriodDateCheckinsAndBillsFollowTheirPeriod) {
   homeledger::FillLedgerByPeriodDate(*db, "20250201", "20250228");
   EXPECT_EQ(testdata::column(*db, "select czy from dzday order by dh", "czy"),
