@@ -623,6 +623,8 @@ Outcome World::checkOut(const Command& c) {
 
 Outcome World::rentStep(const Command& c) {
   // The house window's rent steps: step n on a house from a day in the months ahead, ticked or not.
+  // lodgehome's house window has no rent steps.
+  if (program_ == Program::Home) return nothing(QStringLiteral("no rent steps in lodgehome"));
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
   db::Query row(&conn());
   row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
