@@ -563,6 +563,8 @@ Outcome World::deferredPayment(const Command& c) {
 }
 
 Outcome World::changeTenant(const Command& c) {
+  // lodgehome's house window has no change of tenant and no room change.
+  if (program_ == Program::Home) return nothing(QStringLiteral("no change of tenant in lodgehome"));
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Query client(&conn());
@@ -579,6 +581,7 @@ Outcome World::changeTenant(const Command& c) {
 }
 
 Outcome World::moveTenancy(const Command& c) {
+  if (program_ == Program::Home) return nothing(QStringLiteral("no room change in lodgehome"));
   const qlonglong from = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   const qlonglong to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
