@@ -90,6 +90,10 @@ QString PaidUntilAssignment(const QString& column, int parameter) {
       .arg(parameter);
 }
 
+QDate PaidUntilOfPayment(const db::Query& bill) {
+  return bill.asMoney(QStringLiteral("fwzj")).isZero() ? QDate() : bill.asDate(QStringLiteral("zjyxq"));
+}
+
 bool LaterStayBillPaid(db::Connection& c, const QVariant& houseId, const QString& month) {
   return c
       .scalarNative(QStringLiteral("SELECT 1 FROM cb WHERE fw_id=?1 AND istrue=1 AND isover=1 AND thismonth>?2 LIMIT 1"),
@@ -132,6 +136,7 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   const QString tenant = bills.asString(QStringLiteral("lxr"));
   const QDate paidTo = bills.asDate(QStringLiteral("zjyxq"));
+  const QDate housePaidTo = PaidUntilOfPayment(bills);
   const Money change = r.balance - bills.asMoney(QStringLiteral("up_yskye"));
   const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
   const QString cycle = bills.asString(QStringLiteral("jzlx"));
@@ -151,7 +156,7 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
     c.executeNative(QStringLiteral("UPDATE baseinfo SET ") + PaidUntilAssignment(QStringLiteral("zjyxq"), 1) +
                         QStringLiteral(", ") + PaidUntilAssignment(QStringLiteral("zjyxq_sd"), 2) +
                         QStringLiteral(", yskye=round(coalesce(yskye,0)+?3,2) WHERE flag=4 AND id=?4"),
-                    {dateText(paidTo), dateText(bills.asDate(QStringLiteral("zjyxq_sd"))), change.toYuan(), houseId});
+                    {dateText(housePaidTo), dateText(bills.asDate(QStringLiteral("zjyxq_sd"))), change.toYuan(), houseId});
     if (c.changes() != 1)
       throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId), QString());
     // The bill's renewed terms reach the house and the stay only while no later bill of the stay

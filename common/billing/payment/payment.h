@@ -35,6 +35,10 @@ inline Money BalanceAfterPayment(Money due, Money paid) { return due - paid; }
 // makes: the paid bill's date bound to ?n, never moving the house back, so that paying an older
 // bill after a later one leaves the house paid up to the later bill. A null date leaves it.
 QString PaidUntilAssignment(const QString& column, int parameter);
+// The paid-up-to date a payment of the bill (a row with fwzj and zjyxq) gives the house: the
+// bill's date when it charges rent, else none. A bill without rent buys no days: its date may be
+// that of an earlier open bill that charges them.
+QDate PaidUntilOfPayment(const db::Query& bill);
 
 // A bill of the house's current stay for a month after `month` is paid already: a payment of the
 // older bill then leaves the renewed terms (rent, payment type, contract end, settlement day) as
