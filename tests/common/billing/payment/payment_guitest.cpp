@@ -153,6 +153,8 @@ TEST_F(PaymentWindow, APaymentTypeChangeMovesThePaidUntilDateForEverySettlementD
                        .arg(c.settleDay)
                        .arg(c.billDate.toString(Qt::ISODate), c.paidUntil.toString(Qt::ISODate))
                        .arg(billId));
+    // The bill was read where the house was paid to: its rent begins there.
+    testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq", c.billDate}});
     TfrmSf window(dm, bills);
     typeAndLeave(&window, "edtFh", "1#1");
     click(&window, "BitBtn5");
@@ -164,6 +166,25 @@ TEST_F(PaymentWindow, APaymentTypeChangeMovesThePaidUntilDateForEverySettlementD
     click(&window, "btnSave");
     EXPECT_EQ(billValue("zjyxq"), c.expected.toString(Qt::ISODate));
   }
+}
+
+// A type change that would reach into the month of a later bill of the stay is refused with its
+// message, and the bill keeps its type, rent and date.
+TEST_F(PaymentWindow, ATypeChangeIntoALaterBillsMonthIsRefused) {
+  payableBill(conn(), 1000, {{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"cbdatetime", "2024-06-20"}});
+  TfrmSf window(dm, bills);
+  typeAndLeave(&window, "edtFh", "1#101");
+  click(&window, "BitBtn5");
+  ASSERT_TRUE(bills.locate("id", billId));
+  click(&window, "btnEdit");
+  window.RzDBComboBox1->setCurrentText(u("季度交租"));
+  Q_EMIT window.RzDBComboBox1->lineEdit()->editingFinished();
+  ASSERT_FALSE(dialogs.messages().isEmpty());
+  EXPECT_EQ(dialogs.messages().last(),
+            u("该房号202406月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的交租方式！"));
+  EXPECT_EQ(bills.asString("jzlx"), u("月交租"));
+  EXPECT_EQ(bills.asDate("zjyxq"), QDate(2024, 6, 20));
+  EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(1000));
 }
 
 // The open bills' grid: the operator's hidden columns and the column chooser, the footer sums,
