@@ -54,7 +54,7 @@ rc::Gen<Kind> kinds() {
       {3, Kind::DeletePaidBill}, {3, Kind::ChangeType},     {3, Kind::RenewRent},      {4, Kind::ExtraFee},
       {2, Kind::CorrectExtraFee}, {2, Kind::DeleteExtraFee}, {2, Kind::CorrectCheckin}, {2, Kind::DeferredPayment},
       {2, Kind::ChangeTenant},   {2, Kind::MoveTenancy},    {1, Kind::DeleteCheckin},  {4, Kind::CheckOut},
-      {2, Kind::RentStep},       {12, Kind::Advance},
+      {2, Kind::RentStep},       {2, Kind::Book},           {1, Kind::OffsetBooking},  {12, Kind::Advance},
   });
 }
 

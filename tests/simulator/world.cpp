@@ -17,6 +17,7 @@
 #include "common/houses/batch_houses.h"
 #include "common/houses/house_records.h"
 #include "common/houses/house_upkeep.h"
+#include "common/houses/u_df.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgehome/engine/dm_home.h"
 #include "lodgehome/stats/home_ledger.h"
@@ -44,7 +45,7 @@ const char* KindName(Kind k) {
       "batch charge",      "correct paid bill", "delete open bill", "delete paid bill", "change payment type",
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
-      "rent step", "days pass"};
+      "rent step", "booking", "booking offset", "days pass"};
   return names[static_cast<int>(k)];
 }
 
@@ -211,6 +212,7 @@ bool World::ledgerHolds(const Snapshot& s, Violation* v) {
     if (!b.open) received += b.paid;
   for (const auto& [id, f] : s.fees) received += f.received;
   for (const auto& [id, t] : s.checkouts) received -= t.refund;
+  received += Money::fromVariant(conn().scalar(QStringLiteral("select sum(expand12) from baseinfo where flag=29")));
   if (ledger == received) return true;
   *v = {QStringLiteral("reports: the ledger totals what the documents received"), QStringLiteral("ledger"),
         received.toText(), ledger.toText()};
@@ -240,6 +242,8 @@ Outcome World::run(const Command& c) {
     case Kind::DeleteCheckin: return deleteCheckin(c);
     case Kind::CheckOut: return checkOut(c);
     case Kind::RentStep: return rentStep(c);
+    case Kind::Book: return book(c);
+    case Kind::OffsetBooking: return offsetBooking(c);
     case Kind::Advance: {
       today_ = today_.addDays(1 + c.a % 40);
       Clock::setFixed(QDateTime(today_, QTime(9, 0)));
@@ -644,6 +648,34 @@ Outcome World::rentStep(const Command& c) {
                   .arg(house)
                   .arg(n)
                   .arg(ticked ? QStringLiteral("on") : QStringLiteral("off"), from.toString(Qt::ISODate), rent.toText()));
+}
+
+Outcome World::book(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no vacant house"));
+  handOver(house);
+  BookingEntry b;
+  b.booker = u(kClients[c.b % 6]);
+  b.phone = QStringLiteral("1390000000%1").arg(c.b % 6);
+  b.deposit = QString::number(100 * (c.c % 6));
+  b.date = today_;
+  b.houseId = dm_->appState().CurHouseId;
+  b.houseCode = dm_->appState().CurHouseCode;
+  b.houseBranch = dm_->appState().CurHouseBranch;
+  if (!SaveBooking(*dm_, b)) return refused(operator_.last);
+  return done(QStringLiteral("house %1 booked by %2 with %3").arg(house).arg(b.booker, b.deposit));
+}
+
+Outcome World::offsetBooking(const Command& c) {
+  db::Query& bookings = *dm_->dataset(QStringLiteral("cdsDf"));
+  bookings.open(QStringLiteral("select * from baseinfo where flag=29 order by id"));
+  if (bookings.isEmpty()) return nothing(QStringLiteral("no booking"));
+  const int n = c.a % bookings.recordCount();
+  bookings.first();
+  for (int i = 0; i < n; ++i) bookings.next();
+  const qlonglong id = bookings.asInt("id");
+  if (!OffsetDeposit(*dm_, bookings)) return refused(operator_.last);
+  return done(QStringLiteral("booking %1 offset").arg(id));
 }
 
 Outcome World::handCorrection(qlonglong house) {

@@ -54,6 +54,8 @@ enum class Kind {
   DeleteCheckin,
   CheckOut,
   RentStep,
+  Book,
+  OffsetBooking,
   Advance,
   Count
 };
@@ -114,6 +116,8 @@ class World {
   Outcome deleteCheckin(const Command& c);
   Outcome checkOut(const Command& c);
   Outcome rentStep(const Command& c);
+  Outcome book(const Command& c);
+  Outcome offsetBooking(const Command& c);
   Outcome handCorrection(qlonglong house);
   // The ledger of the program totals the money the documents received.
   bool ledgerHolds(const Snapshot& s, Violation* v);
