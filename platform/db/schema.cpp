@@ -295,11 +295,10 @@ const char* const kIndexes[] = {
     // Settled bills by their reading date (the month's takings by due date).
     "CREATE INDEX cb_over_reading ON cb(isover, cbdatetime)",
     "CREATE INDEX cb_dj_h ON cb(dj_h)",
-    // The open bills of a house's current stay, few beside the paid ones: the balance they brought
-    // in (each new bill subtracts it, read from this index alone) and their months (a new bill's
-    // rent starts after the earlier ones').
-    "CREATE INDEX cb_open_house ON cb(fw_id, up_yskye) WHERE isover=0 AND istrue=1",
-    "CREATE INDEX cb_open_month ON cb(fw_id, thismonth) WHERE isover=0 AND istrue=1",
+    // The open bills of a house's current stay, few beside the paid ones: their months (a new
+    // bill's rent starts after the earlier ones') and the balance they brought in (each new bill
+    // subtracts it), read from this small index.
+    "CREATE INDEX cb_open_bills ON cb(fw_id, thismonth, up_yskye) WHERE isover=0 AND istrue=1",
     "CREATE INDEX client_into_fw_id ON client_into(fw_id, istrue)",
     "CREATE INDEX client_into_fw_code ON client_into(fw_code, istrue)",
     "CREATE INDEX client_into_kh_id ON client_into(kh_id)",
@@ -563,11 +562,8 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
     case 9:  // settled bills without a payment day by their reading date
       return exec(h, QStringLiteral("DROP INDEX IF EXISTS cb_over_paid"), error) &&
              exec(h, QStringLiteral("CREATE INDEX cb_over_paid ON cb(isover, cldate, cbdatetime)"), error);
-    case 10:  // a house's open bills: the balance they brought in and their months
-      return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_open_house ON cb(fw_id, up_yskye) "
-                                    "WHERE isover=0 AND istrue=1"),
-                  error) &&
-             exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_open_month ON cb(fw_id, thismonth) "
+    case 10:  // a house's open bills: their months and the balance they brought in
+      return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_open_bills ON cb(fw_id, thismonth, up_yskye) "
                                     "WHERE isover=0 AND istrue=1"),
                   error);
     default:

@@ -208,9 +208,10 @@ Charges ChargesOfRow(const db::Query& row) {
 }
 
 Money BalanceHeldByOpenBills(db::Connection& c, const QVariant& houseId, const QVariant& billId) {
-  // In whole fen, so that the sum of many amounts stays exact.
+  // In whole fen, so that the sum of many amounts stays exact. Named, the index of the open bills
+  // is taken over one of all the paid bills, which would read every open bill of the file.
   const QVariant held = c.scalarNative(
-      QStringLiteral("SELECT sum(round(coalesce(up_yskye,0)*100)) FROM cb "
+      QStringLiteral("SELECT sum(round(coalesce(up_yskye,0)*100)) FROM cb INDEXED BY cb_open_bills "
                      "WHERE fw_id=?1 AND isover=0 AND istrue=1 AND id IS NOT ?2"),
       {houseId, billId.isNull() ? QVariant() : QVariant(billId.toLongLong())});
   return Money::fromFen(static_cast<std::int64_t>(held.toDouble()));
