@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 9;
+constexpr int kSchemaVersion = 10;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -295,6 +295,10 @@ const char* const kIndexes[] = {
     // Settled bills by their reading date (the month's takings by due date).
     "CREATE INDEX cb_over_reading ON cb(isover, cbdatetime)",
     "CREATE INDEX cb_dj_h ON cb(dj_h)",
+    // The open bills of a house's current stay, few beside the paid ones: their months (a new
+    // bill's rent starts after the earlier ones') and the balance they brought in (each new bill
+    // subtracts it), read from this small index.
+    "CREATE INDEX cb_open_bills ON cb(fw_id, thismonth, up_yskye) WHERE isover=0 AND istrue=1",
     "CREATE INDEX client_into_fw_id ON client_into(fw_id, istrue)",
     "CREATE INDEX client_into_fw_code ON client_into(fw_code, istrue)",
     "CREATE INDEX client_into_kh_id ON client_into(kh_id)",
@@ -558,6 +562,10 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
     case 9:  // settled bills without a payment day by their reading date
       return exec(h, QStringLiteral("DROP INDEX IF EXISTS cb_over_paid"), error) &&
              exec(h, QStringLiteral("CREATE INDEX cb_over_paid ON cb(isover, cldate, cbdatetime)"), error);
+    case 10:  // a house's open bills: their months and the balance they brought in
+      return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_open_bills ON cb(fw_id, thismonth, up_yskye) "
+                                    "WHERE isover=0 AND istrue=1"),
+                  error);
     default:
       return true;
   }

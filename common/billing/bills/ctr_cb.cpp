@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "common/billing/bills/money_text.h"
 #include "common/engine/rent_increase.h"
 #include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
@@ -257,9 +258,10 @@ Charges ChargesOfRow(const db::Query& row) {
 }
 
 Money BalanceHeldByOpenBills(db::Connection& c, const QVariant& houseId, const QVariant& billId) {
-  // In whole fen, so that the sum of many amounts stays exact.
+  // In whole fen, so that the sum of many amounts stays exact. Named, the index of the open bills
+  // is taken over one of all the paid bills, which would read every open bill of the file.
   const QVariant held = c.scalarNative(
-      QStringLiteral("SELECT sum(round(coalesce(up_yskye,0)*100)) FROM cb "
+      QStringLiteral("SELECT sum(round(coalesce(up_yskye,0)*100)) FROM cb INDEXED BY cb_open_bills "
                      "WHERE fw_id=?1 AND isover=0 AND istrue=1 AND id IS NOT ?2"),
       {houseId, billId.isNull() ? QVariant() : QVariant(billId.toLongLong())});
   return Money::fromFen(static_cast<std::int64_t>(held.toDouble()));
@@ -267,6 +269,37 @@ Money BalanceHeldByOpenBills(db::Connection& c, const QVariant& houseId, const Q
 
 Money BalanceToBringIn(db::Connection& c, const db::Query& house, const QVariant& billId) {
   return house.asMoney(QStringLiteral("yskye")) - BalanceHeldByOpenBills(c, house.value(QStringLiteral("id")), billId);
+}
+
+void MoveHouseBalance(db::Connection& c, const QVariant& houseId, Money change) {
+  if (change.isZero()) return;
+  c.executeNative(QStringLiteral("UPDATE baseinfo SET yskye=round(coalesce(yskye,0)+?1,2) WHERE flag=4 AND id=?2"),
+                  {change.toYuan(), houseId});
+  if (c.changes() != 1)
+    throw db::Error(QStringLiteral("找不到单据的房屋（编号%1）").arg(houseId.toString()), QString());
+}
+
+void MoveStayBalance(db::Connection& c, const QVariant& houseId, Money change, const QDate& closedOn,
+                     const QString& month, bool roundToYuan) {
+  if (change.isZero()) return;
+  MoveHouseBalance(c, houseId, change);
+  // A bill brings in the house's balance as it stands when the bill is made (its cldate until it
+  // is paid): the first open bill made since the document was paid brought the document's in.
+  const QVariant day = closedOn.isValid() ? QVariant(closedOn.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+  const QVariant openBill = c.scalarNative(
+      QStringLiteral("SELECT id FROM cb WHERE fw_id=?1 AND isover=0 AND istrue=1 AND "
+                     "CASE WHEN ?2 IS NOT NULL AND cldate IS NOT NULL THEN cldate>=?2 ELSE thismonth>?3 END "
+                     "ORDER BY thismonth,id LIMIT 1"),
+      {houseId, day, month.trimmed()});
+  if (openBill.isNull()) return;
+  db::Query bill(&c);
+  bill.open(QStringLiteral("select * from cb where id=?"), {openBill});
+  bill.edit();
+  bill.setValue(QStringLiteral("up_yskye"), (bill.asMoney(QStringLiteral("up_yskye")) + change).toYuan());
+  const Money total = BillTotal(ChargesOfRow(bill), roundToYuan);
+  for (const char* column : {"zj", "ysje", "ssje"}) bill.setValue(QLatin1String(column), total.toYuan());
+  bill.setValue(QStringLiteral("dxze"), Capitals(total));
+  bill.post();
 }
 
 }  // namespace bill

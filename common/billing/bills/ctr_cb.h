@@ -186,4 +186,17 @@ Money BalanceToBringIn(db::Connection& c, const db::Query& house, const QVariant
 // What the house's open bills (but `billId`) brought in of its balance and still ask for.
 Money BalanceHeldByOpenBills(db::Connection& c, const QVariant& houseId, const QVariant& billId = QVariant());
 
+// Moves the house's balance by `change` as one statement on the stored value; db::Error when
+// there is no such house.
+void MoveHouseBalance(db::Connection& c, const QVariant& houseId, Money change);
+
+// A closed document of the house's current stay (a paid bill, an extra fee) changed its balance by
+// `change`, corrected or deleted: the house's balance moves by it, and so does the stay's open bill
+// that brought that document's balance in (the first one made on or after `closedOn`, the day the
+// document was paid; lacking dates, the first of a month after `month`), its brought-in amount and
+// its totals, so that the balance is still asked for once. No such bill: the next bill made brings
+// the change in. Run inside the command's transaction.
+void MoveStayBalance(db::Connection& c, const QVariant& houseId, Money change, const QDate& closedOn,
+                     const QString& month, bool roundToYuan);
+
 }  // namespace bill

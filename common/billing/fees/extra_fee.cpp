@@ -76,6 +76,38 @@ void FillHouse(DataModule& dm, db::Query& row) {
   row.setValue(QStringLiteral("hth"), tenancy.isEmpty() ? QVariant() : tenancy.value(QStringLiteral("hth")));
 }
 
+namespace {
+
+// Whether the fee belongs to its house's current stay: that stay's contract, or without a
+// contract its tenant. An ended stay's balance was settled at its check-out.
+bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
+  db::Query stay(&c);
+  stay.open(QStringLiteral("select hth,zkhname from client_into where istrue=true and fw_id=? order by id desc"),
+            {fee.value(QStringLiteral("fw_id"))});
+  if (stay.isEmpty()) return false;
+  const QString contract = fee.asString(QStringLiteral("hth")).trimmed();
+  if (!contract.isEmpty()) return contract == stay.asString(QStringLiteral("hth")).trimmed();
+  return fee.asString(QStringLiteral("khname")) == stay.asString(QStringLiteral("zkhname"));
+}
+
+// The balance the fee had as stored, before this correction. A correction of its amounts (an item
+// or the amount received) takes the balance they give again; one of its other boxes keeps it.
+Money correctedBalance(db::Connection& c, db::Query& row) {
+  db::Query stored(&c);
+  stored.open(QStringLiteral("select * from bfy where id=?"), {row.value(QStringLiteral("id"))});
+  if (stored.isEmpty()) throw db::RowChanged(row.sql());
+  QStringList amounts = ItemColumns();
+  amounts << QStringLiteral("hj");
+  for (const QString& column : amounts)
+    if (row.asMoney(column) != stored.asMoney(column)) {
+      ReceivedChanged(row);
+      break;
+    }
+  return stored.asMoney(QStringLiteral("yskye"));
+}
+
+}  // namespace
+
 SaveResult Save(DataModule& dm, db::Query& row) {
   SaveResult r;
   AppState& s = dm.appState();
@@ -91,15 +123,31 @@ SaveResult Save(DataModule& dm, db::Query& row) {
   db::Connection& c = *dm.connection();
   try {
     db::Transaction guard(c);
-    // A correction only of the fee as this window read it.
-    if (!isNew) row.requireUnchanged();
+    const QVariant houseId = row.value(QStringLiteral("fw_id"));
     if (isNew) {
+      // The balance is brought in as it stands now, less what the house's open bills already ask
+      // for: another operator's bill or payment since the window read it is not asked for twice.
+      const Money rest =
+          Money::fromYuan(
+              c.scalarNative(QStringLiteral("SELECT coalesce(yskye,0) FROM baseinfo WHERE flag=4 AND id=?1"), {houseId})
+                  .toDouble()) -
+          bill::BalanceHeldByOpenBills(c, houseId);
+      if (rest != row.asMoney(QStringLiteral("up_yskye"))) {
+        row.setValue(QStringLiteral("up_yskye"), rest.toYuan());
+        ReceivedChanged(row);
+      }
       // The house's balance moves by what this fee changes, so a balance moved meanwhile by
       // another document is kept.
-      const Money delta = row.asMoney(QStringLiteral("yskye")) - row.asMoney(QStringLiteral("up_yskye"));
-      const QString houseId = QString::number(row.asInt(QStringLiteral("fw_id")));
-      c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + delta.toPlainText() +
-                QStringLiteral(") where id=") + houseId);
+      bill::MoveHouseBalance(c, houseId,
+                             row.asMoney(QStringLiteral("yskye")) - row.asMoney(QStringLiteral("up_yskye")));
+    } else {
+      // A correction only of the fee as this window read it; the house (and the open bill that
+      // brought the fee's balance in) moves by the change of its balance.
+      row.requireUnchanged();
+      const Money before = correctedBalance(c, row);
+      if (ofCurrentStay(c, row))
+        bill::MoveStayBalance(c, houseId, row.asMoney(QStringLiteral("yskye")) - before,
+                              row.asDate(QStringLiteral("expand9")), QString(), dm.appSettings().RoundToYuan);
     }
     // A corrected amount gets its words again: one amount on the voucher.
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
@@ -126,6 +174,11 @@ bool Delete(DataModule& dm, db::Query& row, QString* message) {
     db::Transaction guard(c);
     // The fee as this window read it: a fee another operator changed meanwhile is not deleted.
     row.requireUnchanged();
+    // The house moves back by what the fee moved it (yskye - up_yskye); whatever else moved it stays.
+    if (ofCurrentStay(c, row))
+      bill::MoveStayBalance(c, row.value(QStringLiteral("fw_id")),
+                            row.asMoney(QStringLiteral("up_yskye")) - row.asMoney(QStringLiteral("yskye")),
+                            row.asDate(QStringLiteral("expand9")), QString(), dm.appSettings().RoundToYuan);
     if (Policy::forProduct(dm.appState().Product).auditDelete)
       bill::WriteAuditRow(c, kTitle, QStringLiteral("删除"), row.asString(QStringLiteral("code")),
                           row.asString(QStringLiteral("khname")), dm.appState().OperatorName);

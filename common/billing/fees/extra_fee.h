@@ -1,7 +1,7 @@
 #pragma once
 // Extra fees taken from a tenant between bills (table bfy, numbers "Bfd..."): the new row with
-// the house's balance brought in, the amounts rule, the save that moves the house's balance by
-// the change this fee makes, the delete with its audit row, the register's list and the voucher.
+// the house's balance brought in, the amounts rule, the save and the delete that move the house's
+// balance by the change the fee makes, the register's list and the voucher.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -55,14 +55,17 @@ struct SaveResult {
   QString message;    // why not
   QString docNumber;  // the number stored
 };
-// Saves the row: a new fee takes its id and number, writes its capitals and audit row and moves
-// the house's balance by (yskye - up_yskye), all in one transaction; a correction of a saved fee
-// is posted with its audit row and leaves the house alone.
+// Saves the row, in one transaction, with its capitals and audit row. A new fee takes its id and
+// number and brings in the house's balance as it is at the save, less what the house's open bills
+// ask for (the window's figure may be stale: the balance after is taken again from the amount
+// received), then moves the house by (yskye - up_yskye). A correction of a saved fee whose items or
+// amount received changed takes its balance again, and a fee of the house's current stay moves the
+// house (and the open bill that brought the fee's balance in, bill::MoveStayBalance) by its change.
 SaveResult Save(DataModule& dm, db::Query& row);
 
 // Deletes the current row, as it was read, in one transaction (with an audit row "删除" where the
-// program writes one); the house's balance is left as the fee set it. False with *message when
-// it could not.
+// program writes one); a fee of the house's current stay takes back what it moved the house
+// (yskye - up_yskye, bill::MoveStayBalance). False with *message when it could not.
 bool Delete(DataModule& dm, db::Query& row, QString* message);
 
 // The register's list: by the ledger's number when docNo is given (the document number, in

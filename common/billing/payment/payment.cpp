@@ -72,13 +72,14 @@ QString doneOrWhy(const QString& failed, Work&& work) {
   }
 }
 
-// Moves the house's balance by a bill's change of its balance, as one statement on the stored value.
-void moveHouseBalance(db::Connection& c, const QVariant& houseId, Money change) {
-  if (change.isZero()) return;
-  c.executeNative(QStringLiteral("UPDATE baseinfo SET yskye=round(coalesce(yskye,0)+?1,2) WHERE flag=4 AND id=?2"),
-                  {change.toYuan(), houseId});
-  if (c.changes() != 1)
-    throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId.toString()), QString());
+// Why a bill of the stay cannot go while a later bill of the stay reads on from its readings and
+// dates; empty when none does.
+QString laterBillRefusal(db::Connection& c, const db::Query& bills) {
+  if (!bills.asBool(QStringLiteral("istrue"))) return QString();
+  const QString later =
+      LaterStayBillMonth(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth")));
+  if (later.isEmpty()) return QString();
+  return QStringLiteral("该房号%1月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！").arg(later);
 }
 
 }  // namespace
@@ -234,11 +235,7 @@ QString DeleteOpenBill(DataModule& dm, db::Query& bills) {
     db::Transaction transaction(c);
     requireOpenAsRead(bills);
     // A later bill of the stay reads on from this one's readings and dates: it goes first.
-    if (bills.asBool(QStringLiteral("istrue"))) {
-      const QString later = LaterStayBillMonth(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth")));
-      if (!later.isEmpty())
-        return QStringLiteral("该房号%1月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！").arg(later);
-    }
+    if (const QString refused = laterBillRefusal(c, bills); !refused.isEmpty()) return refused;
     dm.DeleteWithLog(bills, bills.asString(QStringLiteral("fw_code")), QString());
     transaction.commit();
     return QString();
@@ -422,13 +419,15 @@ QString SavePaidBill(DataModule& dm, db::Query& bills) {
     bills.requireUnchanged();
     const QVariant id = bills.value(QStringLiteral("id"));
     db::Query stored(&c);
-    stored.open(QStringLiteral("select isover,yskye,fw_id from cb where id=?"), {id});
+    stored.open(QStringLiteral("select isover,istrue,yskye,fw_id,cldate,thismonth from cb where id=?"), {id});
     if (stored.isEmpty()) throw db::RowChanged(bills.sql());
-    // An open bill's balance reaches the house only when it is paid.
-    const Money change = stored.asBool(QStringLiteral("isover"))
+    // An open bill's balance reaches the house only when it is paid; an ended stay's balance was
+    // settled at its check-out and no longer is the house's.
+    const Money change = stored.asBool(QStringLiteral("isover")) && stored.asBool(QStringLiteral("istrue"))
                              ? bills.asMoney(QStringLiteral("yskye")) - stored.asMoney(QStringLiteral("yskye"))
                              : Money();
-    moveHouseBalance(c, stored.value(QStringLiteral("fw_id")), change);
+    MoveStayBalance(c, stored.value(QStringLiteral("fw_id")), change, stored.asDate(QStringLiteral("cldate")),
+                    stored.asString(QStringLiteral("thismonth")), dm.appSettings().RoundToYuan);
     if (PaidBillRules::forProduct(dm.appState().Product).auditSave || !change.isZero())
       dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
     else
@@ -438,38 +437,40 @@ QString SavePaidBill(DataModule& dm, db::Query& bills) {
   });
 }
 
-void DeletePaidBill(DataModule& dm, db::Query& bills) {
+QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   db::Connection& c = *dm.connection();
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
-  const QString month = bills.asString(QStringLiteral("thismonth"));
-  const QDate reading = bills.asDate(QStringLiteral("cbdatetime"));
   const PaidBillRules rules = PaidBillRules::forProduct(dm.appState().Product);
   // An ended stay's bill: its balance was settled at the check-out and the house now belongs to
   // another stay, whose dates and balance it must not touch.
   const bool currentStay = bills.asBool(QStringLiteral("istrue"));
   db::Transaction transaction(c);
   bills.requireUnchanged();
-  bool rollBack = false;
-  if (rules.rollBackHouse && currentStay && bills.asMoney(QStringLiteral("fwzj")) > Money()) {
-    // The latest bill of the stay, whoever of its tenants it was made for.
-    const QVariant latest = c.scalarNative(
-        QStringLiteral("SELECT thismonth FROM cb WHERE fw_code=?1 AND istrue=1 ORDER BY thismonth DESC LIMIT 1"),
-        {houseCode});
-    rollBack = !latest.isNull() && latest.toString() == month && reading.isValid();
-  }
+  // A later bill of the stay reads on from this one's readings and its rent from this one's date.
+  if (const QString refused = laterBillRefusal(c, bills); !refused.isEmpty()) return refused;
+  // The house goes back to where it stood before the bill: the day before the bill's rent period
+  // began (every month it charged, a skipped one too); a bill without a period to its reading date.
+  const QDate rentStart = bills.asDate(QStringLiteral("cb_update"));
+  const QDate before = rentStart.isValid() ? rentStart.addDays(-1) : bills.asDate(QStringLiteral("cbdatetime"));
+  const bool rollBack =
+      rules.rollBackHouse && currentStay && bills.asMoney(QStringLiteral("fwzj")) > Money() && before.isValid();
   // The house's balance moves back by what the payment moved it (yskye - up_yskye), so whatever
   // else moved it since stays.
   const Money change = bills.asMoney(QStringLiteral("yskye")) - bills.asMoney(QStringLiteral("up_yskye"));
   const QVariant houseId = bills.value(QStringLiteral("fw_id"));
+  const QDate paidOn = bills.asDate(QStringLiteral("cldate"));
+  const QString month = bills.asString(QStringLiteral("thismonth"));
   if (rules.auditDelete)
     dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
   else
     bills.remove();
   if (rollBack)
     c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
-                    {reading.toString(kDateFormat), houseCode});
-  if (rules.rollBackHouse && currentStay) moveHouseBalance(c, houseId, -change);
+                    {before.toString(kDateFormat), houseCode});
+  if (rules.rollBackHouse && currentStay)
+    MoveStayBalance(c, houseId, -change, paidOn, month, dm.appSettings().RoundToYuan);
   transaction.commit();
+  return QString();
 }
 
 }  // namespace bill

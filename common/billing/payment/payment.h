@@ -147,20 +147,23 @@ QString PaidBillOfNumberSql(const QString& number, ProductKind product);
 void RecomputePaidBill(db::Query& row, bool roundToYuan);
 
 // "保存" of the paid-bill window: the corrected bill on the current row (edit state) with the
-// amount paid in capitals and its audit row, and, when the bill is paid, the house's balance
-// moved by the change of the bill's yskye, in one transaction. Decided on the bill as stored: a
+// amount paid in capitals and its audit row, and, when the bill is paid and of the house's current
+// stay, the house's balance moved by the change of the bill's yskye (with the open bill that
+// brought it in, MoveStayBalance), in one transaction. Decided on the bill as stored: a
 // bill another operator changed since the window read it (a payment, a correction) is refused
 // with db::RowChanged's message and nothing is written. "" when saved, else why not (the row
 // stays in edit). lodgehome writes the audit row only for a correction that moves the balance.
 QString SavePaidBill(DataModule& dm, db::Query& bills);
 
 // Deletes the paid bill on the current row, as it was read, in one transaction (the window has
-// asked). lodgedesk writes an audit row ("删除") and, for a bill of the house's current stay
-// (istrue), moves the house's balance back by the bill's change (yskye - up_yskye) and, when the
-// bill holds rent and is the stay's latest month, the house's paid-up-to date back to the bill's
-// reading date; an ended stay's bill leaves the house alone. lodgehome does none of it. The
-// tenancy stays. Throws db::Error (db::RowChanged when another operator changed the bill).
-void DeletePaidBill(DataModule& dm, db::Query& bills);
+// asked). A bill of the current stay under which a later bill of the stay exists is refused: the
+// later one reads on from it. lodgedesk writes an audit row ("删除") and, for a bill of the house's
+// current stay (istrue), moves the house's balance back by the bill's change (yskye - up_yskye,
+// MoveStayBalance) and, when the bill holds rent, the house's paid-up-to date back to the day
+// before the bill's rent period; an ended stay's bill leaves the house alone. lodgehome does none
+// of it. The tenancy stays. "" when deleted, else why not; throws db::Error (db::RowChanged when
+// another operator changed the bill).
+QString DeletePaidBill(DataModule& dm, db::Query& bills);
 
 }  // namespace bill
 

@@ -383,7 +383,7 @@ void TfrmSf1::btnDelClick() {
                                                 "请到【房屋信息强行变更】功能里手工纠正。");
   if (!ui::askDestructive(question)) return;
   try {
-    bill::DeletePaidBill(dm_, cdsCb);
+    if (const QString refused = bill::DeletePaidBill(dm_, cdsCb); !refused.isEmpty()) return ui::info(refused);
   } catch (const db::RowChanged& e) {
     return ui::info(e.message());
   } catch (const db::Error& e) {

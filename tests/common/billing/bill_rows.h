@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
@@ -85,18 +86,30 @@ inline qlonglong payableBill(db::Connection& c, double due, testdata::Values mor
   return id;
 }
 
-// "新增抄表" of the monthly reading window on house 7 for the month (yyyymm): the new row in `row`
-// with the previous readings of the stay. Empty when started, else why not.
-inline QString startReading(TDM& dm, db::Query& row, const QString& month) {
+// "新增抄表" of the monthly reading window on house 7 for the month (yyyymm) and the stay's payment
+// type: the new row in `row` with the previous readings of the stay. Empty when started, else why not.
+inline QString startReading(TDM& dm, db::Query& row, const QString& month, const QString& cycle = u("月交租")) {
   row.setConnection(dm.connection());
   row.open("select * from cb where id=0");
   row.insert();
   row.setValue("fw_id", 7);
   row.setValue("fw_code", "1#101");
   QString message;
-  if (bill::StartMeterReading(*dm.connection(), bill::BillSettings::of(dm), row, "7", month, u("月交租"), &message))
+  if (bill::StartMeterReading(*dm.connection(), bill::BillSettings::of(dm), row, "7", month, cycle, &message))
     return QString();
   return message.isEmpty() ? QStringLiteral("not started") : message;
+}
+
+// The paid-bill window's correction of the bill's amount paid, saved: lodgedesk recomputes the
+// balance from it, lodgehome's operator types the balance as well. "" when saved, else why not.
+inline QString correctAmountPaid(TDM& dm, db::Query& bills, double paid, double typedBalance) {
+  bills.edit();
+  bills.setValue("ssje", paid);
+  if (bill::PaidBillRules::forProduct(dm.state.Product).recompute)
+    bill::RecomputePaidBill(bills, false);
+  else
+    bills.setValue("yskye", typedBalance);
+  return bill::SavePaidBill(dm, bills);
 }
 
 // A data module on the let house, the clock on 2024-05-18, an operator with the right to settle

@@ -532,4 +532,73 @@ TEST_F(TwoOperators, SettlingGoesOnFromAReadingSavedMeanwhile) {
   }
 }
 
+// May paid 906 of 1106 leaves 200 on the house; operator a opens May in the paid-bill window,
+// operator b saves June's reading meanwhile (it brings the 200 in), then a corrects May's payment
+// to 1106: June, read again inside a's save, no longer asks for the 200. Both programs.
+TEST_F(TwoOperators, AnOpenBillMadeWhileAPaidBillIsCorrectedFollowsTheCorrection) {
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    SCOPED_TRACE(product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+    for (TDM* dm : {&a, &b}) dm->state.Product = product;
+    data().execute("delete from cb");
+    data().execute("update baseinfo set yskye=200,zjyxq='2024-06-20' where id=7");
+    payableBill(data(), 1106,
+                {{"isover", true}, {"lsfy", 106}, {"ssje", 906}, {"yskye", 200}, {"cldate", "2024-05-18"}, {"rs", 6.0},
+                 {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}});
+    db::Query mine(a.connection());
+    mine.open(bill::PaidBillOfDocSql("Sfd0000005"));
+
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    db::Query theirs;
+    newReading(b, theirs, "202406", 1200);
+    for (const auto& [col, v] : {std::pair{"rs", 7.0}, {"ls", 120.0}, {"mq", 2.0}}) theirs.setValue(col, v);
+    ASSERT_TRUE(reading::SaveReading(b, theirs, true, "2024", "6").posted);
+    const Money juneDue = Money::fromText(one("select ysje from cb where thismonth='202406'"));
+    ASSERT_EQ(one("select up_yskye from cb where thismonth='202406'"), "200");
+
+    ASSERT_EQ(correctAmountPaid(a, mine, 1106, 0), QString());
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+    EXPECT_EQ(one("select up_yskye from cb where thismonth='202406'"), "0");
+    EXPECT_EQ(Money::fromText(one("select ysje from cb where thismonth='202406'")), juneDue - Money::fromYuan(200));
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+  }
+}
+
+// The house owes 200 and no bill asks for it. Operator a opens the extra-fee window (it proposes
+// bringing the 200 in), operator b saves May's reading (which brings it in), then a saves a
+// deposit of 500 at the proposed 700: the fee, reading again in its save, brings in nothing and
+// leaves the 200 received beyond the deposit as credit, so May paid leaves the house at -200.
+TEST_F(TwoOperators, AnExtraFeeBringsInOnlyWhatNoBillMadeMeanwhileAsksFor) {
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    SCOPED_TRACE(product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+    for (TDM* dm : {&a, &b}) dm->state.Product = product;
+    data().execute("delete from cb");
+    data().execute("delete from bfy");
+    data().execute("update baseinfo set yskye=200,zjyxq='2024-05-20' where id=7");
+    a.state.CurHouseId = "7";
+    a.state.CurHouseCode = "1#101";
+    a.state.CurHouseBalance = "200";
+    db::Query fee;
+    extrafee::StartEntry(a, fee, QDateTime(QDate(2024, 5, 18), QTime(9, 0)));
+    extrafee::FillHouse(a, fee);
+    ASSERT_EQ(fee.asMoney("up_yskye"), Money::fromYuan(200));
+
+    db::Query theirs;
+    newReading(b, theirs);
+    ASSERT_TRUE(reading::SaveReading(b, theirs, true, "2024", "5").posted);
+    ASSERT_EQ(one("select up_yskye from cb"), "200");
+
+    fee.setValue("yj", 500);
+    extrafee::ItemChanged(fee);
+    ASSERT_EQ(fee.asMoney("hj"), Money::fromYuan(700));
+    const extrafee::SaveResult saved = extrafee::Save(a, fee);
+    ASSERT_TRUE(saved.posted) << saved.message.toStdString();
+    EXPECT_EQ(one("select up_yskye,hj,yskye from bfy"), "0/700/-200");
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+    db::Query open;
+    listOpenBills(b, open);
+    ASSERT_TRUE(pay(b, open, open.asMoney("ssje").toYuan()).paid);
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "-200");
+  }
+}
+
 }  // namespace

@@ -236,10 +236,12 @@ TEST_F(HomeFeeWindows, ExtraFeeIsTakenAtTheHouseAndCorrectedInTheRegisterByItsId
     EXPECT_TRUE(headers(grid).contains(u("押金")));
     EXPECT_FALSE(headers(grid).contains(u("门卡押金")));
     EXPECT_TRUE(child<QLabel>(records, "lblNote")->text().contains(u("【房屋信息强行变更】")));
-    // A correction changes neither its totals nor the house.
+    // A correction of an amount moves the house by the change of the fee's balance (300 more
+    // owed); deleting the fee takes back all it moved.
     click(records, "btnEdit");
     type(records, "fwzj", "300");
     click(records, "btnSave");
+    EXPECT_EQ(q("select yskye from baseinfo where id=7"), "320");
     testsupport::screenshot(records, "home_extra_fee_records");
     dialogs.answerYes();
     click(records, "btnDel");
@@ -247,7 +249,7 @@ TEST_F(HomeFeeWindows, ExtraFeeIsTakenAtTheHouseAndCorrectedInTheRegisterByItsId
   });
   ctr.OpenForm(formcode::kExtraFeeRecords, u("中途补交费用"));
   EXPECT_EQ(q("select count(*) from bfy"), "0");
-  EXPECT_EQ(q("select yskye from baseinfo where id=7"), "20");
+  EXPECT_EQ(q("select yskye from baseinfo where id=7"), "120");
   EXPECT_EQ(testdata::column(c(), "select dz from log1 order by id", "dz"), QStringList({u("新增"), u("修改")}));
 }
 

@@ -96,12 +96,12 @@ TEST_F(HomeFees, AnExtraFeeTakesOneDepositIsNamedByItsIdAndMovesTheBalance) {
               c.ids)
         << c.number.toStdString();
 
-  // Deleting writes no audit row and leaves the house's balance as the fee set it.
+  // Deleting writes no audit row and takes back what the fee moved: the house owes its 120 again.
   QString message;
   ASSERT_TRUE(extrafee::Delete(dm, row, &message)) << message.toStdString();
   EXPECT_EQ(q("select count(*) from bfy"), "0");
   EXPECT_EQ(q("select count(*) from log1"), "1");
-  EXPECT_EQ(q("select yskye from baseinfo where id=7"), "20");
+  EXPECT_EQ(q("select yskye from baseinfo where id=7"), "120");
 }
 
 TEST_F(HomeFees, TwoOperatorsFeesBothCountInTheHousesBalance) {
@@ -243,7 +243,7 @@ TEST_F(HomeFees, DeletingAPaidBillLeavesTheHouseAndWritesNoAuditRow) {
   EXPECT_EQ(q("select count(*) from cb"), "1");
 
   bills.reopen();
-  bill::DeletePaidBill(dm, bills);
+  EXPECT_EQ(bill::DeletePaidBill(dm, bills), QString());
   EXPECT_EQ(q("select count(*) from cb"), "0");
   EXPECT_EQ(q("select zjyxq from baseinfo where id=7"), paidTo);  // corrected by hand, if at all
   EXPECT_EQ(q("select count(*) from log1"), "0");

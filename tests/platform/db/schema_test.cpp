@@ -255,6 +255,13 @@ TEST_F(SchemaTest, FrequentLookupsSearchAnIndexOnAllTheirKeys) {
       // The month's paid bills by reading date (reports by due date).
       {"SELECT sum(ssje) FROM cb WHERE isover = 1 AND cbdatetime >= '2024-07-01' AND cbdatetime < '2024-08-01'",
        "(isover=? AND cbdatetime>? AND cbdatetime<?)"},
+      // What a house's open bills brought in, subtracted by every new bill.
+      {"SELECT sum(round(coalesce(up_yskye,0)*100)) FROM cb INDEXED BY cb_open_bills WHERE fw_id=7 AND isover=0 AND "
+       "istrue=1 AND id IS NOT 3",
+       "INDEX cb_open_bills (fw_id=?)"},
+      // The stay's open bills of earlier months (where a new bill's rent starts).
+      {"SELECT zjyxq FROM cb WHERE istrue=1 AND isover=0 AND fw_id=7 AND thismonth<'202501' AND id<>3 AND lxr='x'",
+       "INDEX cb_open_bills (fw_id=? AND thismonth<?)"},
   };
   for (const auto& [sql, search] : cases) {
     const QString plan = db_.rows(QStringLiteral("EXPLAIN QUERY PLAN %1").arg(sql)).join(' ');
@@ -328,6 +335,7 @@ void makeFirstVersion(RawDb& db) {
   db.exec("DROP INDEX cb_over_period");
   db.exec("DROP INDEX cb_over_paid");
   db.exec("DROP INDEX cb_over_reading");
+  db.exec("DROP INDEX cb_open_bills");
   for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
     db.exec(QStringLiteral("DROP INDEX %1").arg(index));
   for (const char* t : {"mon", "yb", "gz"}) {

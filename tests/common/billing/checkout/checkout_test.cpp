@@ -489,6 +489,49 @@ TEST_F(Checkout, TheBalanceTheRefundSettledLeavesTheHouse) {
   }
 }
 
+// March paid 50 short leaves the house owing 50; the stay's check-out settles it. Raising March's
+// payment by 50 afterwards, on the vacant house (both programs) or once a new stay has begun in
+// it, leaves the house's balance alone: the ended stay's balance is no longer the house's.
+TEST_F(Checkout, CorrectingAnEndedStaysBillLeavesTheHouseAlone) {
+  const struct {
+    const char* name;
+    ProductKind product;
+    bool letAgain;
+  } cases[] = {{"lodgedesk, vacant", ProductKind::Desk, false},
+               {"lodgehome, vacant", ProductKind::Home, false},
+               {"lodgedesk, a new stay", ProductKind::Desk, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from tf");
+    conn().execute("delete from cb");
+    conn().execute("delete from client_into where id<>31");
+    update(conn(), "client_into", 31, "istrue", true);
+    testdata::updateRow(conn(), "baseinfo", 7, {{"expand10", true}, {"yskye", 50}});
+    dm.state.Product = c.product;
+    const qlonglong march = payableBill(
+        conn(), 1050, {{"thismonth", "202403"}, {"isover", true}, {"lsfy", 50}, {"ssje", 1000}, {"yskye", 50}});
+    const auto policy = checkout::CheckoutPolicy::forProduct(c.product);
+    start(policy);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(checkout::FinishCheckout(dm, record, policy).status, Result::Status::Posted);
+    ASSERT_EQ(one("select yskye from baseinfo where id=7"), "0");
+    if (c.letAgain) {
+      testdata::Tenancy t;
+      t.houseId = 7;
+      t.houseCode = "1#101";
+      t.clientId = 21;
+      testdata::addTenancy(conn(), t, {{"id", 32}});
+      update(conn(), "baseinfo", 7, "expand10", true);
+    }
+
+    db::Query bills(&conn());
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(march));
+    EXPECT_EQ(correctAmountPaid(dm, bills, 1050, 0), QString());
+    EXPECT_EQ(one(QStringLiteral("select yskye from cb where id=%1").arg(march)), "0");
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+  }
+}
+
 TEST_F(Checkout, KeepsTheClientsOfATenantStillLivingElsewhere) {
   testdata::House other;
   other.id = 8;

@@ -231,6 +231,22 @@ TEST_F(ChangeOfTenancy, ExtraFeeDepositsMoveWithTheStayAndAreRefundedAtTheEnd) {
   EXPECT_EQ(record.asMoney("yj2"), Money::fromYuan(200));
 }
 
+// April paid 50 short: the house owes 50, which the room change takes to house 8. Raising
+// April's payment by 50 afterwards moves neither house: the bill belongs to the stay as it was.
+TEST_F(ChangeOfTenancy, CorrectingABillOfTheStayBeforeTheChangeMovesNoHouse) {
+  const qlonglong april = conn().scalar("select id from cb where thismonth='202404'").toLongLong();
+  testdata::updateRow(conn(), "cb", april, {{"ssje", 750}, {"yskye", 50}});
+  ASSERT_TRUE(move().done);
+  ASSERT_EQ(one("select yskye from baseinfo where id=7"), "0");
+  ASSERT_EQ(one("select yskye from baseinfo where id=8"), "50");
+  db::Query bills(&conn());
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(april));
+  EXPECT_EQ(correctAmountPaid(dm, bills, 800, 0), QString());
+  EXPECT_EQ(one(QStringLiteral("select yskye from cb where id=%1").arg(april)), "0");
+  EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+  EXPECT_EQ(one("select yskye from baseinfo where id=8"), "50");
+}
+
 TEST_F(ChangeOfTenancy, RoomChangeRefusalsAndFailuresMoveNothing) {
   dm.state.RightDataOperation = false;
   EXPECT_EQ(move().message, u("你没数据操作权力，不能操作数据！"));

@@ -95,44 +95,47 @@ TEST_F(ExtraFee, SavingPostsTheFeeAndMovesTheHouseBalanceByItsChange) {
   extrafee::ItemChanged(row);
   row.setValue("hj", 1600);
   extrafee::ReceivedChanged(row);
-  // Meanwhile another payment took 30 off the house's balance: it must not be lost.
+  // Meanwhile another payment took 30 off the house's balance: it must not be lost, and the fee
+  // brings in the 120 the house owes now.
   conn().execute("update baseinfo set yskye=120 where id=" + QString::number(h));
 
   const extrafee::SaveResult r = extrafee::Save(dm, row);
   ASSERT_TRUE(r.posted) << r.message.toStdString();
   EXPECT_EQ(r.docNumber, QString("Bfd0000001"));
-  EXPECT_EQ(houseBalance(h), QString("20"));  // 120 - 150 + 50
+  EXPECT_EQ(houseBalance(h), QString("20"));  // 120 - 120 + 20
 
   db::Query fee(&conn());
   fee.open("select * from bfy");
   ASSERT_EQ(fee.recordCount(), 1);
   EXPECT_EQ(fee.asString("dj_h"), QString("Bfd0000001"));
-  EXPECT_EQ(fee.asMoney("up_yskye"), Money::fromYuan(150));
+  EXPECT_EQ(fee.asMoney("up_yskye"), Money::fromYuan(120));
   EXPECT_EQ(fee.asMoney("hj"), Money::fromYuan(1600));
-  EXPECT_EQ(fee.asMoney("yskye"), Money::fromYuan(50));
+  EXPECT_EQ(fee.asMoney("yskye"), Money::fromYuan(20));
   EXPECT_EQ(fee.asMoney("yj"), Money::fromYuan(500));
   EXPECT_EQ(fee.asString("dxze"), u("壹仟陆佰元整"));
   EXPECT_EQ(fee.asString("sfr"), u("王五"));
   EXPECT_EQ(fee.asDate("expand9"), QDate(2024, 5, 18));
   EXPECT_EQ(rowText("select gn,dz,fw_code from log1"), u("中途补交费用/新增/A#101"));
 
-  // A correction changes neither its totals nor the house; deleting leaves the house as it is
-  // and says so in the audit trail.
+  // A correction of no amount keeps the fee's balance and the house's.
   fee.edit();
   fee.setValue("expand20", u("押金收据补开"));
   ASSERT_TRUE(extrafee::Save(dm, fee).posted);
   EXPECT_EQ(houseBalance(h), QString("20"));
   EXPECT_EQ(text("select dj_h from bfy"), QString("Bfd0000001"));
-  // A corrected amount received is written in words again: one amount on the voucher.
+  // A corrected amount received is written in words again (one amount on the voucher) and gives
+  // the fee's balance again: the house moves by its change.
   fee.edit();
   fee.setValue("hj", 1700);
   ASSERT_TRUE(extrafee::Save(dm, fee).posted);
   EXPECT_EQ(text("select dxze from bfy"), u("壹仟柒佰元整"));
-  EXPECT_EQ(houseBalance(h), QString("20"));
+  EXPECT_EQ(text("select yskye from bfy"), QString("-80"));
+  EXPECT_EQ(houseBalance(h), QString("-80"));
+  // Deleted, the fee takes back what it moved: the house owes the 120 it owed before.
   QString message;
   ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
   EXPECT_EQ(count("select count(*) from bfy"), 0);
-  EXPECT_EQ(houseBalance(h), QString("20"));
+  EXPECT_EQ(houseBalance(h), QString("120"));
   EXPECT_EQ(testdata::column(conn(), "select dz from log1 order by id", "dz"),
             QStringList({u("新增"), u("修改"), u("修改"), u("删除")}));
   EXPECT_EQ(rowText("select fw_code,zkhname from log1 where dz='删除'"), u("A#101/张三"));

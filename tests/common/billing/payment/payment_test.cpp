@@ -5,6 +5,7 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "common/billing/fees/batch_charge.h"
+#include "common/billing/fees/extra_fee.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
 #include "common/billing/readings/meter_reading.h"
@@ -54,9 +55,9 @@ class Payment : public BillingDm {
     return bill::FinishSettle(dm, bills, "7", s.month);
   }
   // The monthly reading window's new reading of house 7 for a month of 2024; the bill's id.
-  qlonglong readMonth(int month, std::array<double, 4> readings) {
+  qlonglong readMonth(int month, std::array<double, 4> readings, const QString& cycle = u("月交租")) {
     db::Query row;
-    EXPECT_EQ(startReading(dm, row, QStringLiteral("2024%1").arg(month, 2, 10, QLatin1Char('0'))), QString());
+    EXPECT_EQ(startReading(dm, row, QStringLiteral("2024%1").arg(month, 2, 10, QLatin1Char('0')), cycle), QString());
     const char* cols[] = {"rs", "ls", "df", "mq"};
     for (int m = 0; m < 4; ++m) row.setValue(cols[m], readings[m]);
     const reading::SaveOutcome o = reading::SaveReading(dm, row, true, "2024", QString::number(month));
@@ -497,7 +498,7 @@ TEST_F(Payment, PaidBillRecomputeAndDeleteWithRollBack) {
   };
   const Case cases[] = {
       {"latest bill with rent", 1500, false, "2024-05-20"},
-      {"a newer open bill", 1500, true, "2024-09-30"},
+      {"a newer open bill: refused", 1500, true, "2024-09-30"},
       {"no rent", 0, false, "2024-09-30"},
       {"negative rent", -10, false, "2024-09-30"},
   };
@@ -509,12 +510,15 @@ TEST_F(Payment, PaidBillRecomputeAndDeleteWithRollBack) {
     const qlonglong paid = openBill({{"isover", true}, {"fwzj", c.rent}, {"cbdatetime", "2024-05-20"}});
     if (c.newerBill) openBill({{"thismonth", "202406"}});
     bills.open(QStringLiteral("select * from cb where id=%1").arg(paid));
-    bill::DeletePaidBill(dm, bills);
-    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(paid)).toInt(), 0) << c.name;
+    EXPECT_EQ(bill::DeletePaidBill(dm, bills).isEmpty(), !c.newerBill) << c.name;
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(paid)).toInt(), c.newerBill ? 1 : 0)
+        << c.name;
     EXPECT_EQ(house("zjyxq"), QString(c.houseAfter)) << c.name;
     EXPECT_EQ(Money::fromText(house("yskye")), Money::fromYuan(40)) << c.name;
-    EXPECT_EQ(conn().scalar("select dz||'/'||fw_code||'/'||zkhname from log1").toString(), u("删除/1#101/张三"))
-        << c.name;
+    EXPECT_EQ(conn().scalar("select count(*) from log1").toInt(), c.newerBill ? 0 : 1) << c.name;
+    if (!c.newerBill)
+      EXPECT_EQ(conn().scalar("select dz||'/'||fw_code||'/'||zkhname from log1").toString(), u("删除/1#101/张三"))
+          << c.name;
   }
   (void)id;
 }
@@ -558,22 +562,29 @@ TEST_F(Payment, AnOpenBillGoesOnlyWhileNoLaterBillOfTheStayReadsOnFromIt) {
 // what the payment moved it (yskye 200 less the 50 brought in), its paid-up-to date back to the
 // bill's reading date while no later bill of the stay exists, whichever tenant that bill is for.
 // An ended stay's bill leaves the house of the new stay alone; lodgehome corrects the house by hand.
+// A later bill of the stay (paid or open, whichever of its tenants it is for) reads on from the
+// deleted one's readings and its rent from its date: the deletion is refused, in both programs,
+// and nothing changes.
 TEST_F(Payment, DeletingAPaidBillUndoesItsPaymentOnlyInTheCurrentStay) {
   struct Case {
     const char* name;
     ProductKind product;
     bool currentStay;       // istrue of the deleted bill
     const char* laterBill;  // the tenant of a June bill of the current stay, if any
+    bool laterPaid;
+    bool deleted;
     const char* paidTo;     // the house's zjyxq afterwards
     double balance;         // the house's yskye afterwards
   };
   const Case cases[] = {
-      {"the stay's latest bill", ProductKind::Desk, true, nullptr, "2024-05-20", 90},
-      {"a later bill of the tenant", ProductKind::Desk, true, "张三", "2024-12-20", 90},
-      {"a later bill of the stay's next tenant", ProductKind::Desk, true, "李四", "2024-12-20", 90},
-      {"an ended stay's bill", ProductKind::Desk, false, "李四", "2024-12-20", 240},
-      {"an ended stay's only bill", ProductKind::Desk, false, nullptr, "2024-12-20", 240},
-      {"lodgehome", ProductKind::Home, true, nullptr, "2024-12-20", 240},
+      {"the stay's latest bill", ProductKind::Desk, true, nullptr, false, true, "2024-05-20", 90},
+      {"a later paid bill of the tenant", ProductKind::Desk, true, "张三", true, false, "2024-12-20", 240},
+      {"a later open bill of the tenant", ProductKind::Desk, true, "张三", false, false, "2024-12-20", 240},
+      {"a later bill of the stay's next tenant", ProductKind::Desk, true, "李四", true, false, "2024-12-20", 240},
+      {"an ended stay's bill", ProductKind::Desk, false, "李四", true, true, "2024-12-20", 240},
+      {"an ended stay's only bill", ProductKind::Desk, false, nullptr, false, true, "2024-12-20", 240},
+      {"lodgehome", ProductKind::Home, true, nullptr, false, true, "2024-12-20", 240},
+      {"lodgehome, a later bill", ProductKind::Home, true, "张三", true, false, "2024-12-20", 240},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -582,10 +593,11 @@ TEST_F(Payment, DeletingAPaidBillUndoesItsPaymentOnlyInTheCurrentStay) {
     update(conn(), "baseinfo", 7, "zjyxq", "2024-12-20");
     update(conn(), "baseinfo", 7, "yskye", 240);
     const qlonglong paid = openBill({{"isover", true}, {"up_yskye", 50}, {"yskye", 200}, {"istrue", c.currentStay}});
-    if (c.laterBill) openBill({{"thismonth", "202406"}, {"isover", true}, {"lxr", u(c.laterBill)}});
+    if (c.laterBill) openBill({{"thismonth", "202406"}, {"isover", c.laterPaid}, {"lxr", u(c.laterBill)}});
     bills.open(QStringLiteral("select * from cb where id=%1").arg(paid));
-    bill::DeletePaidBill(dm, bills);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from cb where id=%1").arg(paid)), 0);
+    EXPECT_EQ(bill::DeletePaidBill(dm, bills),
+              c.deleted ? QString() : u("该房号202406月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from cb where id=%1").arg(paid)), c.deleted ? 0 : 1);
     EXPECT_EQ(house("zjyxq"), QString(c.paidTo));
     EXPECT_EQ(houseBalance(), Money::fromYuan(c.balance));
   }
@@ -605,7 +617,7 @@ TEST_F(Payment, APaidBillDeletedAndMadeAgainAsksWhatTheMonthCosts) {
 
     db::Query paidBills(&conn());
     paidBills.open(bill::PaidBillOfDocSql(may.docNumber));
-    bill::DeletePaidBill(dm, paidBills);
+    EXPECT_EQ(bill::DeletePaidBill(dm, paidBills), QString());
     EXPECT_EQ(house("zjyxq"), QString("2024-05-20"));
     EXPECT_EQ(houseBalance(), Money());
 
@@ -809,6 +821,175 @@ TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterBillsRenewedTerms) {
   EXPECT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1100));
   ASSERT_TRUE(pay(june, 1200).paid);
   EXPECT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1200));
+}
+
+// May (1106) paid 906 leaves 200 on the house, which June's reading brings in (1306). Correcting
+// May's payment to 1106 (lodgehome: its balance typed 0) moves the house to 0 and June with it, so
+// June paid as asked leaves the house at 0. Deleting May under June is refused (lodgedesk).
+TEST_F(Payment, TheOpenBillThatBroughtABalanceInFollowsItsCorrection) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool remove;
+  };
+  const Case cases[] = {
+      {"lodgedesk correction", ProductKind::Desk, false},
+      {"lodgehome correction", ProductKind::Home, false},
+      {"lodgedesk deletion", ProductKind::Desk, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm.state.Product = c.product;
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    conn().execute("delete from cb");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+    update(conn(), "baseinfo", 7, "yskye", 0);
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    ASSERT_TRUE(pay(may.billId, 906).paid);
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    const qlonglong june = readMonth(6, {7, 120, 1200, 2});
+    ASSERT_NE(june, 0);
+    ASSERT_EQ(broughtIn(june), Money::fromYuan(200));
+    ASSERT_EQ(due(june), Money::fromYuan(1306));
+
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+    if (c.remove) {
+      EXPECT_EQ(bill::DeletePaidBill(dm, bills),
+                u("该房号202406月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！"));
+      EXPECT_EQ(count(QStringLiteral("select count(*) from cb where id=%1").arg(may.billId)), 1);
+      EXPECT_EQ(houseBalance(), Money::fromYuan(200));
+      EXPECT_EQ(due(june), Money::fromYuan(1306));
+      continue;
+    }
+    ASSERT_EQ(correctAmountPaid(dm, bills, 1106, 0), QString());
+    EXPECT_EQ(houseBalance(), Money());
+    EXPECT_EQ(broughtIn(june), Money());
+    EXPECT_EQ(due(june), Money::fromYuan(1106));
+    EXPECT_EQ(Money::fromText(billValue(june, "ssje")), Money::fromYuan(1106));
+    ASSERT_TRUE(pay(june, due(june).toYuan()).paid);
+    EXPECT_EQ(houseBalance(), Money());
+  }
+}
+
+// An open bill made while May was still open brought none of May's rest in: a correction of May
+// paid short afterwards stays on the house for the next bill, as the payment's rest did.
+TEST_F(Payment, AnOpenBillMadeBeforeThePaymentDoesNotFollowItsCorrection) {
+  Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+  const bill::SettleResult may = settle({6, 110, 1100, 1});
+  ASSERT_TRUE(may.posted) << may.message.toStdString();
+  Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+  const qlonglong june = readMonth(6, {7, 120, 1200, 2});
+  ASSERT_NE(june, 0);
+  const Money juneDue = due(june);
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+  bills.edit();
+  bills.setValue("cldate", QDate(2024, 6, 19));
+  bills.setValue("ssje", 906);
+  ASSERT_TRUE(bill::ConfirmPayment(dm, bills, Money::fromYuan(1106)).paid);
+  ASSERT_EQ(houseBalance(), Money::fromYuan(200));
+  bills.reopen();
+  bills.edit();
+  bills.setValue("ssje", 1006);
+  bill::RecomputePaidBill(bills, false);
+  ASSERT_EQ(bill::SavePaidBill(dm, bills), QString());
+  EXPECT_EQ(houseBalance(), Money::fromYuan(100));
+  EXPECT_EQ(broughtIn(june), Money());
+  EXPECT_EQ(due(june), juneDue);
+}
+
+// A deposit of 500 with 300 received leaves 200 on the house. Its amount received corrected to
+// 500, or the fee deleted, takes the 200 back, in both programs; when June's reading had brought
+// the 200 in, June follows.
+TEST_F(Payment, AnExtraFeeCorrectedOrDeletedTakesBackWhatItLeftOnTheHouse) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool remove;
+    bool juneRead;
+  };
+  const Case cases[] = {
+      {"lodgedesk correction", ProductKind::Desk, false, false},
+      {"lodgedesk deletion", ProductKind::Desk, true, false},
+      {"lodgehome correction", ProductKind::Home, false, false},
+      {"lodgehome deletion", ProductKind::Home, true, false},
+      {"lodgedesk correction, June brought it in", ProductKind::Desk, false, true},
+      {"lodgehome deletion, June brought it in", ProductKind::Home, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dm.state.Product = c.product;
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    conn().execute("delete from cb");
+    conn().execute("delete from bfy");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+    update(conn(), "baseinfo", 7, "yskye", 0);
+    dm.state.CurHouseId = "7";
+    dm.state.CurHouseCode = "1#101";
+    dm.state.CurHouseBalance = "0";
+    db::Query fee;
+    extrafee::StartEntry(dm, fee, Clock::now());
+    extrafee::FillHouse(dm, fee);
+    fee.setValue("yj", 500);
+    extrafee::ItemChanged(fee);
+    fee.setValue("hj", 300);
+    extrafee::ReceivedChanged(fee);
+    ASSERT_TRUE(extrafee::Save(dm, fee).posted);
+    ASSERT_EQ(houseBalance(), Money::fromYuan(200));
+    qlonglong june = 0;
+    Money juneDue;
+    if (c.juneRead) {
+      Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+      june = readMonth(6, {7, 120, 1200, 2});
+      ASSERT_NE(june, 0);
+      ASSERT_EQ(broughtIn(june), Money::fromYuan(200));
+      juneDue = due(june);
+    }
+    QString message;
+    if (c.remove) {
+      ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
+    } else {
+      fee.edit();
+      fee.setValue("hj", 500);
+      ASSERT_TRUE(extrafee::Save(dm, fee).posted);
+      EXPECT_EQ(fee.asMoney("yskye"), Money());
+    }
+    EXPECT_EQ(houseBalance(), Money());
+    if (c.juneRead) {
+      EXPECT_EQ(broughtIn(june), Money());
+      EXPECT_EQ(due(june), juneDue - Money::fromYuan(200));
+    }
+  }
+}
+
+// No May reading: June's bill charges May and June (quarterly: May to August) and is paid.
+// Deleted, the house goes back to where it stood before it, so June made again charges May too.
+TEST_F(Payment, ADeletedBillThatChargedASkippedMonthHandsItBack) {
+  struct Case {
+    const char* cycle;
+    double rent;
+    const char* paidTo;
+  };
+  for (const Case& c : {Case{"月交租", 2000, "2024-07-20"}, Case{"季度交租", 4000, "2024-09-20"}}) {
+    SCOPED_TRACE(c.cycle);
+    conn().execute("delete from cb");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+    update(conn(), "client_into", 31, "jzlx", u(c.cycle));
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    const qlonglong june = readMonth(6, {7, 120, 1200, 2}, u(c.cycle));
+    ASSERT_NE(june, 0);
+    ASSERT_EQ(Money::fromText(billValue(june, "fwzj")), Money::fromYuan(c.rent));
+    ASSERT_TRUE(pay(june, due(june).toYuan()).paid);
+    ASSERT_EQ(house("zjyxq"), QString(c.paidTo));
+
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(june));
+    ASSERT_EQ(bill::DeletePaidBill(dm, bills), QString());
+    EXPECT_EQ(house("zjyxq"), QString("2024-05-20"));
+    const qlonglong again = readMonth(6, {7, 120, 1200, 2}, u(c.cycle));
+    ASSERT_NE(again, 0);
+    EXPECT_EQ(Money::fromText(billValue(again, "fwzj")), Money::fromYuan(c.rent));
+    EXPECT_EQ(billValue(again, "zjyxq"), QString(c.paidTo));
+  }
 }
 
 TEST_F(Payment, ReadingLock) {
