@@ -159,14 +159,21 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     const QString key = QStringLiteral("B%1").arg(id);
     if (!seen.contains(key)) {
       seen[key] = step;
+      seenOn[key] = today;
       stayOf[key] = stayFor(b.house);
+      stepsAtMaking[id] = after.houses.count(b.house) ? after.houses.at(b.house).steps
+                                                      : std::vector<std::pair<QDate, Money>>();
     }
-    if (!b.open && !billClosed.contains(id)) billClosed[id] = step;
+    if (!b.open && !billClosed.contains(id)) {
+      billClosed[id] = step;
+      billClosedOn[id] = today;
+    }
   }
   for (const auto& [id, f] : after.fees) {
     const QString key = QStringLiteral("F%1").arg(id);
     if (!seen.contains(key)) {
       seen[key] = step;
+      seenOn[key] = today;
       stayOf[key] = stayFor(f.house);
     }
   }
@@ -180,11 +187,17 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
   for (const auto& [id, b] : before.bills)
     if (!after.bills.count(id)) {
       billClosed.remove(id);
+      billClosedOn.remove(id);
       seen.remove(QStringLiteral("B%1").arg(id));
+      seenOn.remove(QStringLiteral("B%1").arg(id));
+      stepsAtMaking.remove(id);
       termsEdited.remove(id);
     }
   for (const auto& [id, f] : before.fees)
-    if (!after.fees.count(id)) seen.remove(QStringLiteral("F%1").arg(id));
+    if (!after.fees.count(id)) {
+      seen.remove(QStringLiteral("F%1").arg(id));
+      seenOn.remove(QStringLiteral("F%1").arg(id));
+    }
 }
 
 QDate NextPeriodEnd(const QDate& from, const QDate& end) {
@@ -285,8 +298,18 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
       const StayMoney was = moneyOf(before, h, stay);
       const Money rest = was.balance - was.heldOpen;
       Money expectedHeld = was.heldOpen;
+      // A change that an open bill made the same day as the document may or may not follow: the
+      // file keeps days, not the order of the commands within a day.
+      Money sameDayChange;
       int newestOpen = 0;
-      for (const Bill* b : was.openBills) newestOpen = std::max(newestOpen, h.seen.value(QStringLiteral("B%1").arg(b->id)));
+      QDate newestOpenDay;
+      for (const Bill* b : was.openBills) {
+        const QString key = QStringLiteral("B%1").arg(b->id);
+        if (h.seen.value(key) > newestOpen) {
+          newestOpen = h.seen.value(key);
+          newestOpenDay = h.seenOn.value(key);
+        }
+      }
       for (const Bill* b : now.openBills) {
         if (before.bills.count(b->id)) continue;
         expectedHeld += b->broughtIn;
@@ -305,22 +328,27 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
                where + QStringLiteral(" bfy %1").arg(f->id), money(rest), money(f->broughtIn));
       }
       // Closed documents changed or deleted: their change follows into the open bills made after them.
-      auto follow = [&](int closedAt, Money change) {
-        if (change != Money() && newestOpen > closedAt) expectedHeld += change;
+      auto follow = [&](int closedAt, const QDate& closedOn, Money change) {
+        if (change == Money()) return;
+        if (newestOpen > closedAt)
+          expectedHeld += change;
+        else if (newestOpen > 0 && newestOpenDay == closedOn)
+          sameDayChange += change;
       };
       for (const Bill* b : was.paidBills) {
         auto it = after.bills.find(b->id);
         const Money old = b->due - b->broughtIn - b->paid;
         const Money changed = it == after.bills.end() ? Money() : it->second.due - it->second.broughtIn - it->second.paid;
-        follow(h.billClosed.value(b->id), changed - old);
+        follow(h.billClosed.value(b->id), h.billClosedOn.value(b->id), changed - old);
       }
       for (const Fee* f : was.fees) {
         auto it = after.fees.find(f->id);
         const Money old = f->items - f->received;
         const Money changed = it == after.fees.end() ? Money() : it->second.items - it->second.received;
-        follow(h.seen.value(QStringLiteral("F%1").arg(f->id)), changed - old);
+        follow(h.seen.value(QStringLiteral("F%1").arg(f->id)), h.seenOn.value(QStringLiteral("F%1").arg(f->id)),
+               changed - old);
       }
-      if (now.heldOpen != expectedHeld)
+      if (now.heldOpen != expectedHeld && now.heldOpen != expectedHeld + sameDayChange)
         fail(QStringLiteral("the open bills bring the balance in once"), where, money(expectedHeld), money(now.heldOpen));
     }
 
@@ -362,7 +390,7 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
       while (d < b->paidTo && months < 1200) {
         Money rent = inForce;
         if (h.rentSteps)
-          for (const auto& [from, stepRent] : house.steps)
+          for (const auto& [from, stepRent] : h.stepsAtMaking.value(b->id, house.steps))
             if (from.isValid() && from <= d.addDays(1)) rent = stepRent;
         expected += rent;
         d = NextPeriodEnd(d, b->paidTo);
@@ -372,7 +400,7 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
         fail(QStringLiteral("paid-until: a bill's rent period is whole months from the last one"), bill, day(end),
              day(b->paidTo));
       } else if (!h.termsEdited.contains(b->id)) {
-        const bool stepped = h.rentSteps && !house.steps.empty();
+        const bool stepped = h.rentSteps && !h.stepsAtMaking.value(b->id, house.steps).empty();
         if (!stepped && b->renewalRent != inForce)
           fail(QStringLiteral("rent: a bill renews at the rent in force"), bill, money(inForce), money(b->renewalRent));
         else if (b->rent != expected)
@@ -385,7 +413,7 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
       }
       end = b->paidTo;
     }
-    if (house.paidTo != paidUntil)
+    if (!checks.handBalance.contains(houseId) && house.paidTo != paidUntil)
       fail(QStringLiteral("paid-until: the house's date is the end of the last rent period charged"), where,
            day(paidUntil), day(house.paidTo));
 

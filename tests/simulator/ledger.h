@@ -111,6 +111,11 @@ struct History {
   QMap<QString, qlonglong> stayOf;  // "B12"/"F3" -> the stay current on its house then
   QMap<qlonglong, std::array<double, 4>> lastReadings;  // house -> readings its last check-out left
   QSet<qlonglong> termsEdited;      // bills whose rent or type the payment window changed
+  QDate today;                      // the day of the command being learnt
+  QMap<QString, QDate> seenOn;      // the day each document was first seen
+  QMap<qlonglong, QDate> billClosedOn;  // the day each bill was first seen closed
+  // The rent steps of a bill's house when the bill was made: a step set later does not reprice it.
+  QMap<qlonglong, std::vector<std::pair<QDate, Money>>> stepsAtMaking;
   // Learns the new documents of `after` (made by the command between the snapshots).
   void learn(const Snapshot& before, const Snapshot& after);
 };
@@ -118,7 +123,7 @@ struct History {
 // Money the landlord's hand may set: no check of the balance of this house after the command.
 struct Checks {
   bool refused = false;           // the command refused: the file must be unchanged
-  QSet<qlonglong> handBalance;    // houses whose balance a hand correction is due for
+  QSet<qlonglong> handBalance;    // houses whose balance and paid-until date a hand correction is due for
 };
 
 // What a stay's documents say of its house: the balance its closed documents leave, and the end

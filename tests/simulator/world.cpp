@@ -173,6 +173,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
     o.what = QStringLiteral("exception: ") + QString::fromUtf8(e.what());
   }
   Snapshot now = Snapshot::read(conn());
+  history_.today = today_;
   history_.learn(last_, now);
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;

@@ -72,7 +72,7 @@ struct Command {
 struct Outcome {
   enum class Status { Done, Refused, Nothing } status = Status::Nothing;
   QString what;
-  QSet<qlonglong> handBalance;  // houses whose balance the landlord's hand corrects next
+  QSet<qlonglong> handBalance;  // houses whose balance and paid-until date the landlord corrects next
 };
 
 // The data file every world starts from: made once, copied for each run.

@@ -284,11 +284,13 @@ void MoveStayBalance(db::Connection& c, const QVariant& houseId, Money change, c
   if (change.isZero()) return;
   MoveHouseBalance(c, houseId, change);
   // A bill brings in the house's balance as it stands when the bill is made (its cldate until it
-  // is paid): the first open bill made since the document was paid brought the document's in.
+  // is paid, else its reading date): the first open bill made since the document was paid brought
+  // the document's in. Without the document's day, a bill of a later month.
   const QVariant day = closedOn.isValid() ? QVariant(closedOn.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
   const QVariant openBill = c.scalarNative(
       QStringLiteral("SELECT id FROM cb WHERE fw_id=?1 AND isover=0 AND istrue=1 AND "
-                     "CASE WHEN ?2 IS NOT NULL AND cldate IS NOT NULL THEN cldate>=?2 ELSE thismonth>?3 END "
+                     "CASE WHEN ?2 IS NOT NULL AND coalesce(cldate,cbdatetime) IS NOT NULL "
+                     "THEN substr(coalesce(cldate,cbdatetime),1,10)>=?2 ELSE ?3<>'' AND thismonth>?3 END "
                      "ORDER BY thismonth,id LIMIT 1"),
       {houseId, day, month.trimmed()});
   if (openBill.isNull()) return;

@@ -464,13 +464,40 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
     dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
   else
     bills.remove();
-  if (rollBack)
-    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
-                    {before.toString(kDateFormat), houseCode});
+  if (rollBack) {
+    // Back to the end of the last rent period still paid: the stay's check-in or a paid bill left.
+    // A bill paid before an earlier open one returns the house to where that payment found it.
+    const QVariant paidEnd = c.scalarNative(
+        QStringLiteral("SELECT max(d) FROM (SELECT zjyxq_zx AS d FROM client_into WHERE istrue=1 AND fw_id=?1 "
+                       "UNION ALL SELECT zjyxq FROM cb WHERE fw_id=?1 AND istrue=1 AND isover=1 AND fwzj>0)"),
+        {houseId});
+    const QString to = paidEnd.isNull() ? before.toString(kDateFormat) : paidEnd.toString().left(10);
+    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"), {to, houseCode});
+  }
   if (rules.rollBackHouse && currentStay)
     MoveStayBalance(c, houseId, -change, paidOn, month, dm.appSettings().RoundToYuan);
+  // The terms its payment renewed go back to those in force before it: the stay's latest paid bill
+  // left (no later bill exists), else the check-in.
+  if (currentStay) RestoreRenewedTerms(c, houseId);
   transaction.commit();
   return QString();
+}
+
+void RestoreRenewedTerms(db::Connection& c, const QVariant& houseId) {
+  db::Query last(&c);
+  last.open(QStringLiteral("select top 1 fwzj_new,jzlx from cb where isover=true and istrue=true and fw_id=") +
+            QString::number(houseId.toLongLong()) + QStringLiteral(" order by thismonth desc,id desc"));
+  db::Query stay(&c);
+  stay.open(QStringLiteral("select id,fwzj,jzlx_old from client_into where istrue=true and fw_id=") +
+            QString::number(houseId.toLongLong()));
+  if (stay.isEmpty()) return;
+  const bool byBill = !last.isEmpty() && last.asMoney(QStringLiteral("fwzj_new")) > Money();
+  const Money rent = byBill ? last.asMoney(QStringLiteral("fwzj_new")) : stay.asMoney(QStringLiteral("fwzj"));
+  const QString cycle = byBill ? last.asString(QStringLiteral("jzlx")) : stay.asString(QStringLiteral("jzlx_old"));
+  if (rent > Money())
+    c.executeNative(QStringLiteral("UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND id=?2"), {rent.toPlainText(), houseId});
+  if (!cycle.isEmpty())
+    c.executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1 WHERE id=?2"), {cycle, stay.value(QStringLiteral("id"))});
 }
 
 }  // namespace bill

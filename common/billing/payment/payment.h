@@ -164,6 +164,9 @@ QString SavePaidBill(DataModule& dm, db::Query& bills);
 // of it. The tenancy stays. "" when deleted, else why not; throws db::Error (db::RowChanged when
 // another operator changed the bill).
 QString DeletePaidBill(DataModule& dm, db::Query& bills);
+// The house's rent and the current stay's payment type back to what the stay's latest paid bill
+// renewed, else to the check-in's, after the bill that renewed them was deleted. Throws db::Error.
+void RestoreRenewedTerms(db::Connection& c, const QVariant& houseId);
 
 }  // namespace bill
 
