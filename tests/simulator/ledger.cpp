@@ -151,6 +151,23 @@ qlonglong Snapshot::currentStay(qlonglong house) const {
 
 void History::learn(const Snapshot& before, const Snapshot& after) {
   ++step;
+  // Documents deleted by the command before: forgotten now, after their deletion was checked, so
+  // that an id taken again is a new document.
+  for (const QString& key : seen.keys()) {
+    const qlonglong id = key.mid(1).toLongLong();
+    const bool kept = key.startsWith(QLatin1Char('B')) ? before.bills.count(id) > 0
+                      : key.startsWith(QLatin1Char('F')) ? before.fees.count(id) > 0
+                                                         : true;
+    if (kept) continue;
+    seen.remove(key);
+    seenOn.remove(key);
+    if (key.startsWith(QLatin1Char('B'))) {
+      billClosed.remove(id);
+      billClosedOn.remove(id);
+      stepsAtMaking.remove(id);
+      termsEdited.remove(id);
+    }
+  }
   auto stayFor = [&](qlonglong house) {
     const qlonglong now = after.currentStay(house);
     return now ? now : before.currentStay(house);
@@ -183,21 +200,6 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
   }
   for (const auto& [id, t] : after.checkouts)
     if (!before.checkouts.count(id)) lastReadings[t.house] = t.readings;
-  // A deleted bill can no longer be closed; its id may come back as a new bill.
-  for (const auto& [id, b] : before.bills)
-    if (!after.bills.count(id)) {
-      billClosed.remove(id);
-      billClosedOn.remove(id);
-      seen.remove(QStringLiteral("B%1").arg(id));
-      seenOn.remove(QStringLiteral("B%1").arg(id));
-      stepsAtMaking.remove(id);
-      termsEdited.remove(id);
-    }
-  for (const auto& [id, f] : before.fees)
-    if (!after.fees.count(id)) {
-      seen.remove(QStringLiteral("F%1").arg(id));
-      seenOn.remove(QStringLiteral("F%1").arg(id));
-    }
 }
 
 QDate NextPeriodEnd(const QDate& from, const QDate& end) {

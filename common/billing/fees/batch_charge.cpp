@@ -168,7 +168,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
                          day(utilitiesUntil)});
         const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
         // A later bill of the stay paid already keeps the rent it renewed.
-        if (!newRent.isZero() &&
+        if (!newRent.isZero() && validUntil.isValid() &&
             !bill::LaterStayBillPaid(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth"))))
           c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and ") + house(2),
                           {newRent.toPlainText(), houseKey});

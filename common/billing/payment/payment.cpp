@@ -97,7 +97,7 @@ QDate PaidUntilOfPayment(const db::Query& bill) {
 
 bool LaterStayBillPaid(db::Connection& c, const QVariant& houseId, const QString& month) {
   return c
-      .scalarNative(QStringLiteral("SELECT 1 FROM cb WHERE fw_id=?1 AND istrue=1 AND isover=1 AND thismonth>?2 LIMIT 1"),
+      .scalarNative(QStringLiteral("SELECT 1 FROM cb WHERE fw_id=?1 AND istrue=1 AND isover=1 AND fwzj>0 AND thismonth>?2 LIMIT 1"),
                     {houseId, month.trimmed()})
       .isValid();
 }
@@ -162,7 +162,8 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
       throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId), QString());
     // The bill's renewed terms reach the house and the stay only while no later bill of the stay
     // is paid: that one's terms are the newer and stand.
-    const bool renews = !LaterStayBillPaid(c, houseId, bills.asString(QStringLiteral("thismonth")));
+    // A bill without rent renews nothing: its terms are the house's when it was made.
+    const bool renews = !housePaidTo.isNull() && !LaterStayBillPaid(c, houseId, bills.asString(QStringLiteral("thismonth")));
     // The renewal rent becomes the house's rent, in its own statement and only as a rent.
     if (renews && newRent > Money())
       c.executeNative(QStringLiteral("UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND id=?2"),

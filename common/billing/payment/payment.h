@@ -40,7 +40,7 @@ QString PaidUntilAssignment(const QString& column, int parameter);
 // that of an earlier open bill that charges them.
 QDate PaidUntilOfPayment(const db::Query& bill);
 
-// A bill of the house's current stay for a month after `month` is paid already: a payment of the
+// A bill of the house's current stay that charges rent for a month after `month` is paid already: a payment of the
 // older bill then leaves the renewed terms (rent, payment type, contract end, settlement day) as
 // the later bill left them.
 bool LaterStayBillPaid(db::Connection& c, const QVariant& houseId, const QString& month);
