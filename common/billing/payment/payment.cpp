@@ -262,8 +262,17 @@ QDate RentStartOfOpenBill(db::Connection& c, const db::Query& row) {
   } catch (const Refusal&) {
     return QDate();
   }
-  const QDate from = PaidUntilBeforeBill(h, row, row.asString(QStringLiteral("thismonth")));
-  return IsUnsetRentDate(from) ? QDate() : from;
+  QDate from = PaidUntilBeforeBill(h, row, row.asString(QStringLiteral("thismonth")));
+  if (IsUnsetRentDate(from)) from = QDate();
+  // A bill that charges rent keeps the day its rent period began: a later bill paid first has
+  // moved the house past it, not the bill's own months.
+  db::Query stored(&c);
+  stored.open(QStringLiteral("select cb_update,fwzj from cb where id=?"), {row.value(QStringLiteral("id"))});
+  const QDate start = stored.isEmpty() ? QDate() : stored.asDate(QStringLiteral("cb_update"));
+  if (!stored.isEmpty() && stored.asMoney(QStringLiteral("fwzj")) > Money() && start.isValid() &&
+      (!from.isValid() || start.addDays(-1) < from))
+    from = start.addDays(-1);
+  return from;
 }
 
 }  // namespace
