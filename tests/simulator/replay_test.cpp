@@ -99,6 +99,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ReadSingle, 0, 0, 0, 3},
         {Kind::Pay, 3, 0, 0, 0},
         {Kind::RenewRent, 0, 0, 0, 0}}},
+      {"a type change of a bill made while an earlier one is open charges after that one's months",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 6, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 3},
+        {Kind::ChangeType, 3, 1, 0, 0},
+        {Kind::ChangeType, 63, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

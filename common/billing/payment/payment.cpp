@@ -262,16 +262,20 @@ QDate RentStartOfOpenBill(db::Connection& c, const db::Query& row) {
   } catch (const Refusal&) {
     return QDate();
   }
-  QDate from = PaidUntilBeforeBill(h, row, row.asString(QStringLiteral("thismonth")));
-  if (IsUnsetRentDate(from)) from = QDate();
-  // A bill that charges rent keeps the day its rent period began: a later bill paid first has
-  // moved the house past it, not the bill's own months.
-  db::Query stored(&c);
-  stored.open(QStringLiteral("select cb_update,fwzj from cb where id=?"), {row.value(QStringLiteral("id"))});
-  const QDate start = stored.isEmpty() ? QDate() : stored.asDate(QStringLiteral("cb_update"));
-  if (!stored.isEmpty() && stored.asMoney(QStringLiteral("fwzj")) > Money() && start.isValid() &&
-      (!from.isValid() || start.addDays(-1) < from))
-    from = start.addDays(-1);
+  const QString month = row.asString(QStringLiteral("thismonth"));
+  QDate from = PaidUntilBeforeBill(h, row, month);
+  if (IsUnsetRentDate(from)) return QDate();
+  // A later bill paid first has moved the house past this bill's months: its rent begins where the
+  // check-in's and the stay's earlier bills' rent ended.
+  if (row.asBool(QStringLiteral("istrue")) && LaterStayBillPaid(c, row.value(QStringLiteral("fw_id")), month)) {
+    const QVariant earlierEnd = c.scalarNative(
+        QStringLiteral("SELECT max(d) FROM (SELECT zjyxq_zx AS d FROM client_into WHERE istrue=1 AND fw_id=?1 "
+                       "UNION ALL SELECT zjyxq FROM cb WHERE fw_id=?1 AND istrue=1 AND fwzj>0 AND id<>?3 AND "
+                       "(thismonth<?2 OR (thismonth=?2 AND id<?3)))"),
+        {row.value(QStringLiteral("fw_id")), month.trimmed(), row.value(QStringLiteral("id"))});
+    const QDate end = QDate::fromString(earlierEnd.toString().left(10), Qt::ISODate);
+    if (end.isValid() && end < from) from = end;
+  }
   return from;
 }
 
