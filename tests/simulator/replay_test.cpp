@@ -106,6 +106,18 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ReadSingle, 0, 0, 0, 3},
         {Kind::ChangeType, 3, 1, 0, 0},
         {Kind::ChangeType, 63, 0, 0, 0}}},
+      {"a deleted paid bill takes back its renewal to that of the latest paid bill with rent",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 1, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::RenewRent, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 3},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::ChargeBatch, 0, 0, 0, 0},
+        {Kind::DeletePaidBill, 1319, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -644,6 +644,11 @@ Outcome World::rentStep(const Command& c) {
   row.setValue(QStringLiteral("is_dz%1").arg(n), ticked);
   row.setValue(QStringLiteral("dzrq%1").arg(n), from);
   row.setValue(QStringLiteral("dzzj%1").arg(n), rent.toYuan());
+  // The window's own check: ticked steps a year apart at least.
+  if (const QString spacing = houses::CheckRentStepSpacing(row); !spacing.isEmpty()) {
+    row.cancel();
+    return refused(spacing);
+  }
   dm_->PostWithLog(row, row.asString("code"), QString());
   return done(QStringLiteral("house %1 step %2 %3 from %4 at %5")
                   .arg(house)

@@ -499,7 +499,7 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
 
 void RestoreRenewedTerms(db::Connection& c, const QVariant& houseId) {
   db::Query last(&c);
-  last.open(QStringLiteral("select top 1 fwzj_new,jzlx from cb where isover=true and istrue=true and fw_id=") +
+  last.open(QStringLiteral("select top 1 fwzj_new,jzlx from cb where isover=true and istrue=true and fwzj>0 and fw_id=") +
             QString::number(houseId.toLongLong()) + QStringLiteral(" order by thismonth desc,id desc"));
   db::Query stay(&c);
   stay.open(QStringLiteral("select id,fwzj,jzlx_old from client_into where istrue=true and fw_id=") +

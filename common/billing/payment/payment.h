@@ -165,7 +165,7 @@ QString SavePaidBill(DataModule& dm, db::Query& bills);
 // another operator changed the bill).
 QString DeletePaidBill(DataModule& dm, db::Query& bills);
 // The house's rent and the current stay's payment type back to what the stay's latest paid bill
-// renewed, else to the check-in's, after the bill that renewed them was deleted. Throws db::Error.
+// with rent renewed (a bill without rent renews nothing), else to the check-in's, after the bill that renewed them was deleted. Throws db::Error.
 void RestoreRenewedTerms(db::Connection& c, const QVariant& houseId);
 
 }  // namespace bill
