@@ -127,11 +127,9 @@ SaveResult Save(DataModule& dm, db::Query& row) {
     if (isNew) {
       // The balance is brought in as it stands now, less what the house's open bills already ask
       // for: another operator's bill or payment since the window read it is not asked for twice.
-      const Money rest =
-          Money::fromYuan(
-              c.scalarNative(QStringLiteral("SELECT coalesce(yskye,0) FROM baseinfo WHERE flag=4 AND id=?1"), {houseId})
-                  .toDouble()) -
-          bill::BalanceHeldByOpenBills(c, houseId);
+      db::Query house(&c);
+      house.open(QStringLiteral("select id,yskye from baseinfo where flag=4 and id=?"), {houseId});
+      const Money rest = bill::BalanceToBringIn(c, house, QVariant());
       if (rest != row.asMoney(QStringLiteral("up_yskye"))) {
         row.setValue(QStringLiteral("up_yskye"), rest.toYuan());
         ReceivedChanged(row);

@@ -74,6 +74,12 @@ QString doneOrWhy(const QString& failed, Work&& work) {
 
 // Why a bill of the stay cannot go while a later bill of the stay reads on from its readings and
 // dates; empty when none does.
+// Why a bill's new paid-up-to date cannot stand: a later bill of the stay goes on from its date.
+QString laterBillTypeRefusal(const QString& later) {
+  return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的交租方式！")
+      .arg(later);
+}
+
 QString laterBillRefusal(db::Connection& c, const db::Query& bills) {
   if (!bills.asBool(QStringLiteral("istrue"))) return QString();
   const QString later =
@@ -220,8 +226,18 @@ QString SaveOpenBill(DataModule& dm, db::Query& bills) {
   return doneOrWhy(QStringLiteral("保存失败："), [&] {
     bills.setValue(QStringLiteral("ssje"), bills.value(QStringLiteral("ysje")));
     bills.setValue(QStringLiteral("dxze"), bill::Capitals(bills.asMoney(QStringLiteral("ysje"))));
-    db::Transaction transaction(*dm.connection());
+    db::Connection& c = *dm.connection();
+    db::Transaction transaction(c);
     requireOpenAsRead(bills);
+    // The window decided the new date on the bills it had read: a later bill of the stay made since
+    // goes on from the stored date, which then stays.
+    const QVariant stored = c.scalarNative(QStringLiteral("SELECT zjyxq FROM cb WHERE id=?1"), {bills.value(QStringLiteral("id"))});
+    if (bills.asBool(QStringLiteral("istrue")) &&
+        bills.asDate(QStringLiteral("zjyxq")) != QDate::fromString(stored.toString().left(10), Qt::ISODate)) {
+      const QString later =
+          LaterStayBillMonth(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth")));
+      if (!later.isEmpty()) return laterBillTypeRefusal(later);
+    }
     dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
     transaction.commit();
     return QString();
@@ -253,6 +269,17 @@ int TypeChangeMonths(const QString& cycle, bool home) {
 
 namespace {
 
+// The end of the last rent period the house's current stay charged: its check-in's, or that of its
+// bills with rent matching `bills` (a condition on cb with ?1 the house and further values bound).
+QDate StayRentEnd(db::Connection& c, const QString& bills, const QVariantList& values) {
+  const QVariant end = c.scalarNative(
+      QStringLiteral("SELECT max(d) FROM (SELECT zjyxq_zx AS d FROM client_into WHERE istrue=1 AND fw_id=?1 "
+                     "UNION ALL SELECT zjyxq FROM cb WHERE fw_id=?1 AND istrue=1 AND fwzj>0 AND ") +
+          bills + QLatin1Char(')'),
+      values);
+  return QDate::fromString(end.toString().left(10), Qt::ISODate);
+}
+
 // Where the open bill's rent begins: the house's date with the stay's earlier open bills counted;
 // invalid when that cannot be read (no house or stay) or the house's date was never set.
 QDate RentStartOfOpenBill(db::Connection& c, const db::Query& row) {
@@ -268,12 +295,8 @@ QDate RentStartOfOpenBill(db::Connection& c, const db::Query& row) {
   // A later bill paid first has moved the house past this bill's months: its rent begins where the
   // check-in's and the stay's earlier bills' rent ended.
   if (row.asBool(QStringLiteral("istrue")) && LaterStayBillPaid(c, row.value(QStringLiteral("fw_id")), month)) {
-    const QVariant earlierEnd = c.scalarNative(
-        QStringLiteral("SELECT max(d) FROM (SELECT zjyxq_zx AS d FROM client_into WHERE istrue=1 AND fw_id=?1 "
-                       "UNION ALL SELECT zjyxq FROM cb WHERE fw_id=?1 AND istrue=1 AND fwzj>0 AND id<>?3 AND "
-                       "(thismonth<?2 OR (thismonth=?2 AND id<?3)))"),
-        {row.value(QStringLiteral("fw_id")), month.trimmed(), row.value(QStringLiteral("id"))});
-    const QDate end = QDate::fromString(earlierEnd.toString().left(10), Qt::ISODate);
+    const QDate end = StayRentEnd(c, QStringLiteral("id<>?3 AND (thismonth<?2 OR (thismonth=?2 AND id<?3))"),
+                                  {row.value(QStringLiteral("fw_id")), month.trimmed(), row.value(QStringLiteral("id"))});
     if (end.isValid() && end < from) from = end;
   }
   return from;
@@ -308,8 +331,7 @@ QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
         stored.open(QStringLiteral("select jzlx,zjyxq from cb where id=?"), {row.value(QStringLiteral("id"))});
         const QDate kept = stored.isEmpty() ? row.asDate(QStringLiteral("zjyxq")) : stored.asDate(QStringLiteral("zjyxq"));
         if (to != kept && !stored.isEmpty() && stored.asString(QStringLiteral("jzlx")) != cycle)
-          return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的交租方式！")
-              .arg(later);
+          return laterBillTypeRefusal(later);
         to = kept;
       }
     }
@@ -481,12 +503,9 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   if (rollBack) {
     // Back to the end of the last rent period still paid: the stay's check-in or a paid bill left.
     // A bill paid before an earlier open one returns the house to where that payment found it.
-    const QVariant paidEnd = c.scalarNative(
-        QStringLiteral("SELECT max(d) FROM (SELECT zjyxq_zx AS d FROM client_into WHERE istrue=1 AND fw_id=?1 "
-                       "UNION ALL SELECT zjyxq FROM cb WHERE fw_id=?1 AND istrue=1 AND isover=1 AND fwzj>0)"),
-        {houseId});
-    const QString to = paidEnd.isNull() ? before.toString(kDateFormat) : paidEnd.toString().left(10);
-    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"), {to, houseCode});
+    const QDate paidEnd = StayRentEnd(c, QStringLiteral("isover=1"), {houseId});
+    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
+                    {(paidEnd.isValid() ? paidEnd : before).toString(kDateFormat), houseCode});
   }
   if (rules.rollBackHouse && currentStay)
     MoveStayBalance(c, houseId, -change, paidOn, month, dm.appSettings().RoundToYuan);
@@ -499,11 +518,11 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
 
 void RestoreRenewedTerms(db::Connection& c, const QVariant& houseId) {
   db::Query last(&c);
-  last.open(QStringLiteral("select top 1 fwzj_new,jzlx from cb where isover=true and istrue=true and fwzj>0 and fw_id=") +
-            QString::number(houseId.toLongLong()) + QStringLiteral(" order by thismonth desc,id desc"));
+  last.open(QStringLiteral("select top 1 fwzj_new,jzlx from cb where isover=true and istrue=true and fwzj>0 and fw_id=? "
+                           "order by thismonth desc,id desc"),
+            {houseId});
   db::Query stay(&c);
-  stay.open(QStringLiteral("select id,fwzj,jzlx_old from client_into where istrue=true and fw_id=") +
-            QString::number(houseId.toLongLong()));
+  stay.open(QStringLiteral("select id,fwzj,jzlx_old from client_into where istrue=true and fw_id=?"), {houseId});
   if (stay.isEmpty()) return;
   const bool byBill = !last.isEmpty() && last.asMoney(QStringLiteral("fwzj_new")) > Money();
   const Money rent = byBill ? last.asMoney(QStringLiteral("fwzj_new")) : stay.asMoney(QStringLiteral("fwzj"));

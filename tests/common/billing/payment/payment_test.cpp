@@ -365,6 +365,25 @@ TEST_F(Payment, ATypeChangeChargesTheMonthsFromWhereTheBillsRentBegins) {
   }
 }
 
+// May changed to quarterly while no later bill existed; June's bill made before the change is
+// saved (another operator's reading): the save re-reads and refuses, May keeps its date.
+TEST_F(Payment, ATypeChangeSavedAfterALaterBillWasMadeIsRefused) {
+  dm.state.RightDataOperation = true;
+  update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+  const qlonglong may = openBill({{"fwzj", 1000}, {"zj", 1000}, {"ysje", 1000}, {"ssje", 1000},
+                                  {"zjyxq", "2024-06-20"}, {"cbdatetime", "2024-05-20"}, {"fwzj_new", 1000}});
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+  bills.edit();
+  bills.setValue("jzlx", u("季度交租"));
+  ASSERT_EQ(bill::ChangePaymentType(bills, false), QString());
+  ASSERT_EQ(bills.asDate("zjyxq"), QDate(2024, 8, 20));
+  openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"cbdatetime", "2024-06-20"}});
+  EXPECT_EQ(bill::SaveOpenBill(dm, bills), u("该房号202406月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的交租方式！"));
+  EXPECT_EQ(billValue(may, "zjyxq"), QString("2024-06-20"));
+  EXPECT_EQ(Money::fromText(billValue(may, "fwzj")), Money::fromYuan(1000));
+  bills.cancel();
+}
+
 TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
   dm.settings.RentLateGraceDays = "5";
   dm.settings.FeeLateGraceDays = "3";
