@@ -684,6 +684,8 @@ Outcome World::offsetBooking(const Command& c) {
   return done(QStringLiteral("booking %1 offset").arg(id));
 }
 
+void World::beforeSave() {}
+
 Outcome World::handCorrection(qlonglong house) {
   // The balance the landlord works out from the stay's documents, typed into the forced change.
   const Snapshot s = Snapshot::read(conn());

@@ -119,6 +119,9 @@ class World {
   Outcome book(const Command& c);
   Outcome offsetBooking(const Command& c);
   Outcome handCorrection(qlonglong house);
+  // Called by every command between what its window reads and its save: where another
+  // operator's command runs on the same file when two operators are simulated.
+  void beforeSave();
   // The ledger of the program totals the money the documents received.
   bool ledgerHolds(const Snapshot& s, Violation* v);
 
