@@ -304,6 +304,26 @@ void MoveStayBalance(db::Connection& c, const QVariant& houseId, Money change, c
   bill.post();
 }
 
+PreviousReadings StayPreviousReadings(db::Connection& c, const HouseAndTenancy& h, const QString& houseId,
+                                      const QString& tenantName) {
+  PreviousReadings previous;
+  db::Query last(&c);
+  OpenLastStayBill(last, QStringLiteral("rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime"), houseId,
+                   h.tenancy.asString(QStringLiteral("hth")), tenantName);
+  if (last.isEmpty()) {
+    // The tenant's first bill starts from the check-in readings.
+    for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));
+    previous.date = h.tenancy.asDate(QStringLiteral("cs_cb_date"));
+  } else {
+    for (int m = 0; m < 4; ++m) {
+      previous.readings[m] = last.asFloat(col(kMeterColumns[m].reading));
+      previous.usages[m] = last.asFloat(col(kMeterColumns[m].usage));
+    }
+    previous.date = last.asDate(QStringLiteral("cbdatetime"));
+  }
+  return previous;
+}
+
 }  // namespace bill
 
 using namespace bill;
@@ -470,22 +490,7 @@ void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const Q
 void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, const QString& month,
                                    const QString& houseId, const QString& tenantName, const QString& cycle,
                                    const QString& settleDay) {
-  PreviousReadings previous;
-  db::Query last(connection_);
-  bill::OpenLastStayBill(last, QStringLiteral("rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime"), houseId,
-                         h.tenancy.asString(QStringLiteral("hth")), tenantName);
-  if (last.isEmpty()) {
-    // The tenant's first bill starts from the check-in readings.
-    for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));
-    previous.date = h.tenancy.asDate(QStringLiteral("cs_cb_date"));
-  } else {
-    for (int m = 0; m < 4; ++m) {
-      previous.readings[m] = last.asFloat(col(kMeterColumns[m].reading));
-      previous.usages[m] = last.asFloat(col(kMeterColumns[m].usage));
-    }
-    previous.date = last.asDate(QStringLiteral("cbdatetime"));
-  }
-
+  const PreviousReadings previous = bill::StayPreviousReadings(*connection_, h, houseId, tenantName);
   const PreparedReading p = bill::PrepareReading(
       month, cycle, settleDay, previous, BalanceToBringIn(*connection_, h.house, row.value(QStringLiteral("id"))),
       settings_);

@@ -42,6 +42,11 @@ QString LaterStayBillMonth(db::Connection& c, const QVariant& houseId, const QSt
 bool StayHasBillOfMonth(db::Connection& c, const QString& houseId, const QString& contract, const QString& tenant,
                         const QString& month);
 
+// Where a new bill of the stay reads on from: the stay's latest bill (its current readings, usages
+// and reading date), else the check-in's readings and reading date.
+PreviousReadings StayPreviousReadings(db::Connection& c, const HouseAndTenancy& h, const QString& houseId,
+                                      const QString& tenantName);
+
 // Opens the house alone; throws Refusal when there is no such house.
 void LoadHouse(const QString& houseId, db::Query& house);
 

@@ -1,6 +1,7 @@
 #include "common/billing/checkin/checkin.h"
 
 #include "common/billing/bills/money_text.h"
+#include "common/billing/bills/stale_guard.h"
 #include "common/billing/checkout/checkout.h"
 #include "common/engine/app_state.h"
 #include "common/engine/charges_checkin.h"
@@ -551,19 +552,20 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
       QStringLiteral("select count(*) from cb where isover=false and istrue=true and fw_id=") + houseId;
   const QString refusedText =
       QStringLiteral("房号有抄表信息,不能删除入住,请先删除抄表或进行收费处理,再删除入住信息!");
-  if (!row.asBool(QStringLiteral("istrue"))) {
-    const int before = row.recordCount();
-    try {
-      dm.ConfirmDelete(row, QStringLiteral("入住信息"), houseId);
-    } catch (const db::Error& e) {
-      return refuse(QStringLiteral("入住信息没有删除：") + e.message());
-    }
-    return row.recordCount() < before;
-  }
-  if (c.scalar(openBills).toLongLong() > 0) return refuse(refusedText);
+  const bool current = row.asBool(QStringLiteral("istrue"));
+  if (current && c.scalar(openBills).toLongLong() > 0) return refuse(refusedText);
   if (!ui::askDestructive(QStringLiteral("是否要删除该入住信息"))) return false;
   try {
     db::Transaction transaction(c);
+    // The stay as the window read it: one checked out, made current or corrected meanwhile is not
+    // deleted on what the window showed (its house may hold the next tenant's stay by now).
+    bill::StaleGuard(c).row(row);
+    if (!current) {
+      // An ended stay's balance left the house at its check-out: the row and its audit row go alone.
+      dm.DeleteWithLog(row, houseId, QString());
+      transaction.commit();
+      return true;
+    }
     // A bill may have been made since the question.
     if (c.scalar(openBills).toLongLong() > 0) return refuse(refusedText);
     const AppState& st = dm.appState();
@@ -584,6 +586,9 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
     c.execute(QStringLiteral("update baseinfo set expand8=0 where flag=2 and expand8=") + houseId);
     c.execute(QStringLiteral("delete from baseinfo where expand8 = ") + houseId + QStringLiteral(" and flag=14"));
     transaction.commit();
+  } catch (const db::RowChanged& e) {
+    row.reopen();
+    return refuse(e.message());
   } catch (const db::Error& e) {
     row.reopen();
     return refuse(QStringLiteral("入住信息没有删除：") + e.message());

@@ -5,6 +5,7 @@
 #include "common/billing/fees/batch_print.h"
 #include "common/billing/bills/day_text.h"
 #include "common/billing/bills/money_text.h"
+#include "common/billing/bills/stale_guard.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/settings.h"
 #include "platform/db/db.h"
@@ -125,15 +126,12 @@ SaveResult Save(DataModule& dm, db::Query& row) {
     db::Transaction guard(c);
     const QVariant houseId = row.value(QStringLiteral("fw_id"));
     if (isNew) {
-      // The balance is brought in as it stands now, less what the house's open bills already ask
-      // for: another operator's bill or payment since the window read it is not asked for twice.
-      db::Query house(&c);
-      house.open(QStringLiteral("select id,yskye from baseinfo where flag=4 and id=?"), {houseId});
-      const Money rest = bill::BalanceToBringIn(c, house, QVariant());
-      if (rest != row.asMoney(QStringLiteral("up_yskye"))) {
-        row.setValue(QStringLiteral("up_yskye"), rest.toYuan());
-        ReceivedChanged(row);
-      }
+      // Taken on the stay and the balance the window read: not on a stay that ended meanwhile (its
+      // deposits would go back with no check-out), nor at an amount received proposed for a balance
+      // that a bill or payment since then asks for or took.
+      bill::StaleGuard(c)
+          .currentStay(houseId, row.asString(QStringLiteral("hth")), row.asString(QStringLiteral("khname")))
+          .broughtIn(houseId, row.asMoney(QStringLiteral("up_yskye")));
       // The house's balance moves by what this fee changes, so a balance moved meanwhile by
       // another document is kept.
       bill::MoveHouseBalance(c, houseId,

@@ -56,9 +56,9 @@ struct SaveResult {
   QString docNumber;  // the number stored
 };
 // Saves the row, in one transaction, with its capitals and audit row. A new fee takes its id and
-// number and brings in the house's balance as it is at the save, less what the house's open bills
-// ask for (the window's figure may be stale: the balance after is taken again from the amount
-// received), then moves the house by (yskye - up_yskye). A correction of a saved fee whose items or
+// number and moves the house by (yskye - up_yskye); it is refused with the stale-row message when
+// the house's current stay or the balance it brings in (the house's balance less what its open
+// bills ask for) is no longer what the window read. A correction of a saved fee whose items or
 // amount received changed takes its balance again, and a fee of the house's current stay moves the
 // house (and the open bill that brought the fee's balance in, bill::MoveStayBalance) by its change.
 SaveResult Save(DataModule& dm, db::Query& row);

@@ -5,6 +5,7 @@
 #include "common/billing/bills/bill_corrections.h"
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/bills/money_text.h"
+#include "common/billing/bills/stale_guard.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
 #include "common/engine/dm_api.h"
@@ -95,7 +96,8 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
                            .isNull())
       throw bill::Refusal(QStringLiteral("一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！"));
     // A correction is made to the bill as it was read.
-    if (!inserting) bills.requireUnchanged();
+    const bill::StaleGuard stale(c);
+    if (!inserting) stale.row(bills);
     Tclass_ctr_CB ctr(c, bs);
     // A saved reading carries no shared-meter share; the allocation adds them later.
     bills.setValue(QStringLiteral("ft_sf"), 0.0);
@@ -103,6 +105,9 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     // Read once: the id and number below touch neither the house nor the tenancy.
     bill::HouseAndTenancy h(c);
     bill::LoadHouseAndTenancy(houseId, h);
+    // A new reading goes on from the document its window took the previous readings from: one
+    // deleted, corrected or followed by another bill meanwhile would leave units on no bill or on two.
+    if (inserting) stale.readingsFrom(h, bills);
     if (!ctr.ComputeBill(h, bills, month, &o.message)) return o;
     if (inserting && bills.isNull(QStringLiteral("id"))) {
       bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));

@@ -10,6 +10,7 @@
 #include "common/billing/fees/batch_charge.h"
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
+#include "common/billing/checkout/room_change.h"
 #include "common/billing/fees/extra_fee.h"
 #include "common/billing/readings/meter_reading.h"
 #include "common/billing/payment/payment.h"
@@ -563,42 +564,206 @@ TEST_F(TwoOperators, AnOpenBillMadeWhileAPaidBillIsCorrectedFollowsTheCorrection
   }
 }
 
-// The house owes 200 and no bill asks for it. Operator a opens the extra-fee window (it proposes
-// bringing the 200 in), operator b saves May's reading (which brings it in), then a saves a
-// deposit of 500 at the proposed 700: the fee, reading again in its save, brings in nothing and
-// leaves the 200 received beyond the deposit as credit, so May paid leaves the house at -200.
-TEST_F(TwoOperators, AnExtraFeeBringsInOnlyWhatNoBillMadeMeanwhileAsksFor) {
-  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
-    SCOPED_TRACE(product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+// ---- Windows read before another operator's save ----
+
+// House 7 as TwoCheckouts leaves it, in one program; the operators' windows were read before
+// another operator's save, and each save decides on what is stored.
+class StaleWindows : public TwoCheckouts {
+ public:
+  void useProgram(ProductKind product) {
+    product_ = product;
     for (TDM* dm : {&a, &b}) dm->state.Product = product;
-    data().execute("delete from cb");
-    data().execute("delete from bfy");
-    data().execute("update baseinfo set yskye=200,zjyxq='2024-05-20' where id=7");
+  }
+  checkin::CheckinPolicy policy() const { return checkin::CheckinPolicy::forProduct(product_); }
+
+  // Operator b checks 张三 out of house 7 and lets it to 李四 from today, 500 of the check-in left owing.
+  void letAgain() {
+    db::Query record;
+    start(b, record);
+    ASSERT_EQ(checkout::FinishCheckout(b, record).status, checkout::Result::Status::Posted);
+    const qlonglong client = testdata::addClient(data(), testdata::Client{u("李四"), "13900000000", "", "", true});
+    db::Query stay;
+    ASSERT_EQ(checkin::NewCheckinRow(b, stay, "7", policy()), QString());
+    stay.setValue("kh_id", client);
+    stay.setValue("zkhname", u("李四"));
+    stay.setValue("lxdh", "13900000000");
+    stay.setValue("sfzh", "110101199202021234");
+    stay.setValue("hj", (stay.asMoney("ysje") - Money::fromYuan(500)).toYuan());
+    checkin::ReceivedChanged(stay);
+    const checkin::SaveResult r = checkin::SaveCheckin(b, stay, policy());
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+  }
+
+  // Operator a's extra-fee window on house 7 as the house list hands it over: a deposit of 500,
+  // the whole sum proposed as received.
+  void startFee(db::Query& fee) {
     a.state.CurHouseId = "7";
     a.state.CurHouseCode = "1#101";
-    a.state.CurHouseBalance = "200";
-    db::Query fee;
+    a.state.CurHouseBalance = one("select yskye from baseinfo where id=7");
     extrafee::StartEntry(a, fee, QDateTime(QDate(2024, 5, 18), QTime(9, 0)));
     extrafee::FillHouse(a, fee);
-    ASSERT_EQ(fee.asMoney("up_yskye"), Money::fromYuan(200));
-
-    db::Query theirs;
-    newReading(b, theirs);
-    ASSERT_TRUE(reading::SaveReading(b, theirs, true, "2024", "5").posted);
-    ASSERT_EQ(one("select up_yskye from cb"), "200");
-
     fee.setValue("yj", 500);
     extrafee::ItemChanged(fee);
-    ASSERT_EQ(fee.asMoney("hj"), Money::fromYuan(700));
-    const extrafee::SaveResult saved = extrafee::Save(a, fee);
-    ASSERT_TRUE(saved.posted) << saved.message.toStdString();
-    EXPECT_EQ(one("select up_yskye,hj,yskye from bfy"), "0/700/-200");
-    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
-    db::Query open;
-    listOpenBills(b, open);
-    ASSERT_TRUE(pay(b, open, open.asMoney("ssje").toYuan()).paid);
-    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "-200");
   }
+
+ private:
+  ProductKind product_ = ProductKind::Desk;
+};
+
+const char* programName(ProductKind product) { return product == ProductKind::Home ? "lodgehome" : "lodgedesk"; }
+
+class StaleWindowsOf : public StaleWindows, public testing::WithParamInterface<ProductKind> {
+ public:
+  StaleWindowsOf() { useProgram(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(BothPrograms, StaleWindowsOf, testing::Values(ProductKind::Desk, ProductKind::Home),
+                         [](const auto& info) { return std::string(programName(info.param)); });
+
+// The check-in records were read while 张三's stay was current; b checked him out and let the
+// house to 李四. Deleting 张三's row from the stale window leaves 李四's stay and the house as they
+// are; read again, the ended row is deleted alone.
+TEST_P(StaleWindowsOf, DeletingACheckinReadBeforeTheHouseWasLetAgainLeavesTheNewStay) {
+  db::Query records(a.connection());
+  records.open(checkin::RecordsSql("", "", "", false));
+  ASSERT_EQ(records.asString("zkhname"), u("张三"));
+  letAgain();
+  const QString house = one("select expand10,yskye,zjyxq from baseinfo where id=7");
+  ASSERT_EQ(house, "True/500/2024-06-17");
+
+  QString message;
+  dialogs.answerYes();
+  EXPECT_FALSE(checkin::DeleteTenancy(a, records, &message));
+  EXPECT_EQ(message, kChanged);
+  EXPECT_EQ(one("select expand10,yskye,zjyxq from baseinfo where id=7"), house);
+  EXPECT_EQ(one("select id,istrue from client_into order by id"), "31/False");
+  EXPECT_EQ(one("select zkhname from client_into where istrue=true"), u("李四"));
+
+  records.open(checkin::RecordsSql("", "", u("张三"), true));
+  ASSERT_EQ(records.recordCount(), 1);
+  dialogs.answerYes();
+  ASSERT_TRUE(checkin::DeleteTenancy(a, records, &message)) << message.toStdString();
+  EXPECT_EQ(count("select count(*) from client_into where id=31"), 0);
+  EXPECT_EQ(one("select expand10,yskye,zjyxq from baseinfo where id=7"), house);
+  EXPECT_EQ(one("select zkhname from client_into where istrue=true"), u("李四"));
+}
+
+// b's June reading was started from May's electricity reading 1100; a deleted May (paid or open)
+// meanwhile. June is refused; started again it reads on from the check-in's 1000, so every unit
+// is on one bill.
+TEST_P(StaleWindowsOf, AReadingStartedBeforeItsPreviousBillWasDeletedIsRefused) {
+  for (bool paid : {true, false}) {
+    SCOPED_TRACE(paid ? "May paid" : "May open");
+    data().execute("delete from cb");
+    payableBill(data(), 1006,
+                {{"isover", paid}, {"uprs", 5.0}, {"rs", 6.0}, {"rsyl", 1.0}, {"upls", 100.0}, {"ls", 110.0},
+                 {"lsyl", 10.0}, {"upydl", 1000.0}, {"df", 1100.0}, {"ydl", 100.0}, {"ydfy", 60}, {"upmqyl", 0.0},
+                 {"mq", 1.0}, {"mqyl", 1.0}, {"up_cbdatetime", "2024-04-20"}, {"cb_update", "2024-05-21"}});
+    db::Query june;
+    newReading(b, june, "202406", 1200);
+    ASSERT_EQ(june.asFloat("upydl"), 1100);
+
+    db::Query may(a.connection());
+    if (paid) {
+      may.open(bill::PaidBillOfDocSql("Sfd0000005"));
+      ASSERT_EQ(bill::DeletePaidBill(a, may), QString());
+    } else {
+      listOpenBills(a, may);
+      ASSERT_EQ(bill::DeleteOpenBill(a, may), QString());
+    }
+    const reading::SaveOutcome stale = reading::SaveReading(b, june, true, "2024", "6");
+    EXPECT_FALSE(stale.posted);
+    EXPECT_EQ(stale.message, kChanged);
+    EXPECT_EQ(count("select count(*) from cb"), 0);
+    june.cancel();
+
+    newReading(b, june, "202406", 1200);
+    const reading::SaveOutcome again = reading::SaveReading(b, june, true, "2024", "6");
+    ASSERT_TRUE(again.posted) << again.message.toStdString();
+    EXPECT_EQ(one("select upydl,df,ydl,ydfy from cb"), "1000/1200/200/120");
+  }
+}
+
+// What another operator did while a's extra-fee window was open on house 7 owing 200.
+struct FeeCase {
+  const char* name;
+  std::function<void(StaleWindows&)> meanwhile;
+};
+const FeeCase kFeeCases[] = {
+    {"CheckinDeleted",
+     [](StaleWindows& t) {
+       db::Query records(t.b.connection());
+       records.open(checkin::RecordsSql("", "", "", false));
+       QString message;
+       t.dialogs.answerYes();
+       ASSERT_TRUE(checkin::DeleteTenancy(t.b, records, &message)) << message.toStdString();
+     }},
+    {"MovedToAnotherHouse",
+     [](StaleWindows& t) {
+       testdata::addHouse(t.data(), {.id = 8, .building = "1", .room = "102", .code = "1#102", .rent = 1000});
+       tenancy::RoomChange change;
+       change.oldHouseId = "7";
+       change.newHouseId = "8";
+       const tenancy::Outcome r = tenancy::MoveTenancy(t.b, change);
+       ASSERT_TRUE(r.done) << r.message.toStdString();
+     }},
+    {"CheckedOut",
+     [](StaleWindows& t) {
+       db::Query record;
+       t.start(t.b, record);
+       ASSERT_EQ(checkout::FinishCheckout(t.b, record).status, checkout::Result::Status::Posted);
+     }},
+    {"ReadingBroughtTheBalanceIn",
+     [](StaleWindows& t) {
+       db::Query may;
+       newReading(t.b, may);
+       ASSERT_TRUE(reading::SaveReading(t.b, may, true, "2024", "5").posted);
+       ASSERT_EQ(t.one("select up_yskye from cb"), "200");
+     }},
+};
+
+class StaleFee : public StaleWindows, public testing::WithParamInterface<std::tuple<ProductKind, int>> {
+ public:
+  StaleFee() { useProgram(std::get<0>(GetParam())); }
+};
+INSTANTIATE_TEST_SUITE_P(BothPrograms, StaleFee,
+                         testing::Combine(testing::Values(ProductKind::Desk, ProductKind::Home),
+                                          testing::Range(0, int(std::size(kFeeCases)))),
+                         [](const auto& info) {
+                           return std::string(programName(std::get<0>(info.param))) + "_" +
+                                  kFeeCases[std::get<1>(info.param)].name;
+                         });
+
+// a's extra-fee window was opened on house 7 owing 200 (a deposit of 500, 700 proposed as
+// received); b then ended the stay or brought the 200 into a bill. a's save is refused and writes
+// nothing: no fee on a vacant house, no deposit under an ended contract, no balance asked for twice.
+TEST_P(StaleFee, AnExtraFeeIsRefusedWhenItsStayOrBalanceChangedMeanwhile) {
+  data().execute("update baseinfo set yskye=200 where id=7");
+  db::Query fee;
+  startFee(fee);
+  ASSERT_EQ(fee.asMoney("up_yskye"), Money::fromYuan(200));
+  ASSERT_EQ(fee.asMoney("hj"), Money::fromYuan(700));
+  kFeeCases[std::get<1>(GetParam())].meanwhile(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  const QString house = one("select yskye from baseinfo where id=7");
+  const qlonglong audit = count("select count(*) from log1");
+
+  const extrafee::SaveResult r = extrafee::Save(a, fee);
+  EXPECT_FALSE(r.posted);
+  EXPECT_EQ(r.message, kChanged);
+  EXPECT_EQ(count("select count(*) from bfy"), 0);
+  EXPECT_EQ(one("select yskye from baseinfo where id=7"), house);
+  EXPECT_EQ(count("select count(*) from log1"), audit);
+}
+
+// Nothing changed meanwhile: the fee brings in the 200 and takes the 700 proposed.
+TEST_P(StaleWindowsOf, AnExtraFeeOnUnchangedRowsIsTaken) {
+  data().execute("update baseinfo set yskye=200 where id=7");
+  db::Query fee;
+  startFee(fee);
+  const extrafee::SaveResult r = extrafee::Save(a, fee);
+  ASSERT_TRUE(r.posted) << r.message.toStdString();
+  EXPECT_EQ(one("select up_yskye,hj,yskye,hth from bfy"), "200/700/0/HT-31");
+  EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
 }
 
 }  // namespace

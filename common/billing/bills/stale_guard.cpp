@@ -1,0 +1,52 @@
+#include "common/billing/bills/stale_guard.h"
+
+#include "common/billing/bills/ctr_cb.h"
+#include "platform/db/db.h"
+
+namespace bill {
+
+StaleGuard::StaleGuard(db::Connection& c) : c_(c) {
+  if (!c.inTransaction())
+    throw db::Error(QStringLiteral("保存前的核对必须在保存的事务之内"), QString());
+}
+
+const StaleGuard& StaleGuard::row(db::Query& q) const {
+  q.requireUnchanged();
+  return *this;
+}
+
+const StaleGuard& StaleGuard::currentStay(const QVariant& houseId, const QString& contract,
+                                          const QString& tenant) const {
+  db::Query stay(&c_);
+  stay.open(QStringLiteral("select hth,zkhname from client_into where istrue=true and fw_id=? order by id desc"),
+            {houseId});
+  const QString readContract = contract.trimmed();
+  bool same;
+  if (stay.isEmpty())
+    same = readContract.isEmpty() && tenant.isEmpty();
+  else if (!readContract.isEmpty())
+    same = readContract == stay.asString(QStringLiteral("hth")).trimmed();
+  else
+    same = !tenant.isEmpty() && tenant == stay.asString(QStringLiteral("zkhname"));
+  if (!same) throw db::RowChanged();
+  return *this;
+}
+
+const StaleGuard& StaleGuard::broughtIn(const QVariant& houseId, Money amount) const {
+  db::Query house(&c_);
+  house.open(QStringLiteral("select id,yskye from baseinfo where flag=4 and id=?"), {houseId});
+  if (house.isEmpty() || BalanceToBringIn(c_, house, QVariant()) != amount) throw db::RowChanged();
+  return *this;
+}
+
+const StaleGuard& StaleGuard::readingsFrom(const HouseAndTenancy& h, const db::Query& bill) const {
+  const PreviousReadings now = StayPreviousReadings(c_, h, bill.asString(QStringLiteral("fw_id")),
+                                                    h.tenancy.asString(QStringLiteral("zkhname")));
+  bool same = now.date == bill.asDate(QStringLiteral("up_cbdatetime"));
+  for (int m = 0; m < 4 && same; ++m)
+    same = now.usages[m] == bill.asFloat(QLatin1String(MeterColumnsOf(m).prevUsage));
+  if (!same) throw db::RowChanged();
+  return *this;
+}
+
+}  // namespace bill
