@@ -90,6 +90,8 @@ QString laterBillRefusal(db::Connection& c, const db::Query& bills) {
 
 }  // namespace
 
+QString LaterBillRefusal(db::Connection& c, const db::Query& bill) { return laterBillRefusal(c, bill); }
+
 QString PaidUntilAssignment(const QString& column, int parameter) {
   // Dates are stored as sortable text: the later text is the later day.
   return QStringLiteral("%1=CASE WHEN ?%2 IS NULL OR ?%2<=coalesce(%1,'') THEN %1 ELSE ?%2 END")

@@ -118,6 +118,9 @@ QString SelectedFeesInCapitals(const db::Query& row, const QString& selection);
 
 // The lock another operator holds on the bill's reading: the message, else empty.
 QString ReadingLockMessage(const db::Query& row, const QString& operatorName);
+// Why a bill of the current stay cannot be deleted: a later bill of the stay reads on from its
+// readings and dates (the bill window's check); empty when none does or the stay has ended.
+QString LaterBillRefusal(db::Connection& c, const db::Query& bill);
 
 // ---- Paid bills ----
 

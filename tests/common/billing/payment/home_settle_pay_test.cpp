@@ -78,9 +78,9 @@ TEST_F(HomeBills, SettlingMakesTheMonthsBillWithoutDocumentNumber) {
   EXPECT_EQ(b.asDate("cbdatetime"), QDate(2024, 5, 20));
   EXPECT_EQ(b.asDate("cb_thisdate"), QDate(2024, 6, 20));
   EXPECT_EQ(b.asDate("zjyxq"), QDate(2024, 6, 20));
-  // No charge validity or reminder date in lodgehome.
+  // No charge validity in lodgehome; the notice is due the reminder days before the paid-to date.
   EXPECT_TRUE(b.isNull("zjyxq_sd"));
-  EXPECT_TRUE(b.isNull("zjyxq_ys"));
+  EXPECT_EQ(b.asDate("zjyxq_ys"), QDate(2024, 6, 15));
   EXPECT_EQ(b.asMoney("ysje"), yuan(1106));
   EXPECT_EQ(b.asString("dxze"), u("壹仟壹佰零陆元整"));
   EXPECT_EQ(count("select count(*) from log1"), 1);
