@@ -253,8 +253,10 @@ struct DisplacedRow {
 // Inserts the packet's rows whose id the table does not hold yet. Where `displacedOperators` is
 // given, an operator whose id a local record of another kind holds is collected there instead
 // of skipped: the local operators have just given way to the packet's, so each must arrive.
+// Rows that `refuse` turns down are not inserted either.
 void insertMissing(DownloadContext& c, const remote::DataPacket& rows, const QString& table, CopyFn copy,
-                   const DownloadStamp& stamp, QList<DisplacedRow>* displacedOperators = nullptr) {
+                   const DownloadStamp& stamp, QList<DisplacedRow>* displacedOperators = nullptr,
+                   const std::function<bool(int row)>& refuse = {}) {
   db::Query existing(&c.db);
   db::Query target(&c.db);
   target.open(QStringLiteral("select * from ") + table + QStringLiteral(" where id=0"));
@@ -266,8 +268,9 @@ void insertMissing(DownloadContext& c, const remote::DataPacket& rows, const QSt
       throw remote::Error(remote::Error::Kind::Data, QStringLiteral("收到的记录没有有效的id：") + id);
     existing.open(QStringLiteral("select ") + (displacedOperators ? QStringLiteral("id,flag") : QStringLiteral("id")) +
                   QStringLiteral(" from ") + table + QStringLiteral(" where id=") + id);
-    if (existing.isEmpty())
-      copy(target, rows, r, stamp);
+    if (existing.isEmpty()) {
+      if (!refuse || !refuse(r)) copy(target, rows, r, stamp);
+    }
     else if (displacedOperators && isOperator(rows, r) && existing.asString(QStringLiteral("flag")) != QLatin1String("9"))
       displacedOperators->append({&rows, r});
     if (c.rowProgress) c.rowProgress(r + 1, total);
@@ -381,18 +384,34 @@ QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
 }
 
 QString DownloadMeterData(DownloadContext& c, const QString& dbName) {
+  QStringList refused;
   try {
     upFlag(c, QStringLiteral("抄表数据"), "0");
     const remote::DataPacket bills = downData(c, dbName, "3");
     const DownloadStamp stamp{c.branch, QDateTime::currentDateTime()};
     db::Transaction guard(c.db);
-    insertMissing(c, bills, QStringLiteral("cb"), InsertDownloadedCb, stamp);
+    // A month the house's current stay already has a bill of (made here or downloaded before
+    // under another id) is not billed twice.
+    const auto monthHeld = [&](int r) {
+      const QString house = bills.text(r, QStringLiteral("fw_code"));
+      const QString month = bills.text(r, QStringLiteral("thismonth"));
+      if (!c.db.scalarNative(QStringLiteral("SELECT 1 FROM cb WHERE fw_code=?1 AND thismonth=?2 AND istrue=1 LIMIT 1"),
+                             {house, month})
+               .isValid())
+        return false;
+      refused << house + QLatin1Char(' ') + month;
+      return true;
+    };
+    insertMissing(c, bills, QStringLiteral("cb"), InsertDownloadedCb, stamp, nullptr, monthHeld);
     c.nextId(QStringLiteral("cb"));
     guard.commit();
   } catch (...) {
     rethrowAsDownloadError();
   }
-  return closeWith(c, QStringLiteral("抄表数据"), QStringLiteral("抄表数据下载完成！"));
+  QString done = QStringLiteral("抄表数据下载完成！");
+  if (!refused.isEmpty())
+    done += QStringLiteral("\n以下房屋的该月账单本机已有，没有下载：") + refused.join(QStringLiteral("、"));
+  return closeWith(c, QStringLiteral("抄表数据"), done);
 }
 
 namespace {
@@ -429,11 +448,16 @@ QStringList DownloadDocument(DownloadContext& c, const QString& dbName, const QS
       for (const DocumentKind& k : kDocumentKinds) {
         if (prefix != QLatin1String(k.prefix)) continue;
         const QString table = QLatin1String(k.table);
+        const bool money = table == QLatin1String("cb") || table == QLatin1String("bfy");
+        if (money && !c.moneyOfDocument) throw DownloadError{QStringLiteral("收费单据的结余无法计算，没有下载！")};
+        db::Query local(&c.db);
+        local.open(QStringLiteral("select * from ") + table + QStringLiteral(" where dj_h=") + db::quote(number));
         // The local copy goes only together with the new one arriving.
         c.db.execute(QStringLiteral("delete * from ") + table + QStringLiteral(" where dj_h=") + db::quote(number));
         db::Query target(&c.db);
         target.open(QStringLiteral("select * from ") + table + QStringLiteral(" where id=0"));
         k.copy(target, data, 0, stamp);
+        if (money) c.moneyOfDocument(table, local, target);
         lines << QStringLiteral("下载覆盖成功！");
         break;
       }

@@ -64,6 +64,11 @@ struct DownloadContext {
   // Asks once before the base data replaces the local operators and settings row; false
   // leaves everything as it was. None: go ahead.
   std::function<bool(const QString& question)> confirm;
+  // Moves the money of a downloaded bill ("cb") or extra fee ("bfy"): called inside the download's
+  // transaction with the local copy as it was (`local`, empty when there was none) and the row as
+  // downloaded, so the house moves by the document's change as a correction moves it. Set by the
+  // window from the billing commands; without it a money document is not downloaded.
+  std::function<void(const QString& table, const db::Query& local, const db::Query& downloaded)> moneyOfDocument;
 };
 
 // The result when the data was written but the closing note to the head office failed.
@@ -83,9 +88,12 @@ void ConnectHeadOffice(remote::Connection& link, const QString& address, const Q
 // closing note failed, "基础数据下载已取消，本地数据未改变。" when not confirmed); throws
 // DownloadError.
 QString DownloadBaseData(DownloadContext& c, const QString& dbName);
-// Bills of the months to charge (kind 3). Returns "抄表数据下载完成！"; throws DownloadError.
+// Bills of the months to charge (kind 3). A bill of a house and month that already has a bill of
+// its current stay here is not taken (it would charge the month twice): the message names each
+// such house and month after "抄表数据下载完成！". Throws DownloadError.
 QString DownloadMeterData(DownloadContext& c, const QString& dbName);
-// One document by number, replacing the local copy in one transaction. Returns the result
+// One document by number, replacing the local copy in one transaction; a bill or an extra fee
+// moves its house's balance by its change (moneyOfDocument). Returns the result
 // lines ("下载覆盖成功！", "总公司数据库里没有该单号！", or none for a number of no known
 // kind); throws DownloadError.
 QStringList DownloadDocument(DownloadContext& c, const QString& dbName, const QString& number);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "cs_library/csAllClass.h"
+#include "common/billing/commands/download_money.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/download.h"
 #include "cs_library/csAllClass.h"
@@ -143,7 +144,11 @@ DownloadContext contextFor(DataModule& dm, remote::Connection& link, QProgressBa
                            rows->setValue(done);
                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                          },
-                         [](const QString& question) { return ui::ask(question); }};
+                         [](const QString& question) { return ui::ask(question); },
+                         [&dm](const QString& table, const db::Query& local, const db::Query& downloaded) {
+                           bill::MoveForDownloadedDocument(*dm.connection(), table, local, downloaded,
+                                                           dm.appSettings().RoundToYuan);
+                         }};
 }
 
 }  // namespace

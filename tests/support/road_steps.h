@@ -27,8 +27,8 @@
 #include "platform/devices/id_card_reader.h"
 #include "platform/devices/simulated_id_card_reader.h"
 #include "platform/office/workbook.h"
+#include "support/money_print.h"
 
-inline void PrintTo(const Money& m, std::ostream* os) { *os << m.toText().toStdString(); }
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
 QT_END_NAMESPACE

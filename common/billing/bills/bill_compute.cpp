@@ -276,9 +276,10 @@ BillValues ComputeBill(const BillInput& in, const BillSettings& s) {
   BillValues v;
   const QString& cycle = in.tenancy.cycle;
   if (s.home) {
-    // lodgehome charges the TV and custom fees for the whole period on every bill.
-    const int months = HomeCycleMonths(cycle);
+    // The period's fees go with the bill that charges the period's rent, so a stay read every
+    // month pays each month's fees once; the other fee of a monthly reading is on every bill.
     v.rent = HomeRentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle, s.rentOnEveryBill);
+    const int months = v.rent.due ? HomeCycleMonths(cycle) : 0;
     v.tv = in.house.tvFee * months;
     v.other = in.tenancy.otherFeeOff ? Money() : s.readMetersMonthly ? in.house.otherFee : in.house.otherFee * months;
     for (int i = 0; i < 6; ++i) v.custom[i] = in.house.customFees[i] * months;

@@ -36,8 +36,9 @@ struct BillSettings {
   QString surchargeOn;              // md3: "True" switches the surcharge on
   std::array<QString, 4> meterNames;
   // lodgehome's bills: its seven cycles; rent only in the month of the house's paid-up-to date
-  // (on every bill when rentOnEveryBill); TV and custom fees times the cycle's months on every
-  // bill; the other fee off by the tenancy's isswf; no loss rates, multipliers, fee validity
+  // (on every bill when rentOnEveryBill); TV, other and custom fees times the cycle's months on
+  // the bill that charges the rent (the other fee of monthly readings on every bill), the other
+  // fee off by the tenancy's isswf; no loss rates, multipliers, fee validity
   // dates or rent steps; the number of persons on the bill; no contract number.
   bool home = false;
   bool rentOnEveryBill = false;  // lodgehome's BillIncludesRent "0"

@@ -660,7 +660,7 @@ Money Tclass_ctr_CB::OtherFeeForPeriod(bool, const QString& cycle, const QString
 }
 
 Money Tclass_ctr_CB::CustomFeeForPeriod(const QString& cycle, Money monthlyFee) const {
-  if (settings_.home) return monthlyFee * HomeCycleMonths(cycle);
+  if (settings_.home) return RentDue ? monthlyFee * HomeCycleMonths(cycle) : Money();
   return FeeForPeriod(monthlyFee, cycle, RentDue);
 }
 

@@ -277,9 +277,10 @@ QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPoli
                            : rent::DueDateFromText(rent::FirstPeriodDueDate(cycle, settleDay, start));
   row.setValue(QStringLiteral("zjyxq"), checkinDateValue(paidTo));
   row.setValue(QStringLiteral("zjyxq_zx"), checkinDateValue(paidTo));
-  const QDate halfYear = rent::DueDateFromText(rent::HalfYearDueDate(cycle, settleDay, start));
-  row.setValue(QStringLiteral("yxq1"), checkinDateValue(halfYear));
-  row.setValue(QStringLiteral("yxq2"), checkinDateValue(halfYear));
+  // The check-in charges the TV and other fee for the first period, so they are valid to its end
+  // and the bills charge them from there on.
+  row.setValue(QStringLiteral("yxq1"), checkinDateValue(paidTo));
+  row.setValue(QStringLiteral("yxq2"), checkinDateValue(paidTo));
   row.setValue(QStringLiteral("zjyxq_sd"),
                checkinDateValue(rent::DueDateFromText(rent::NextSettleDate(cycle, settleDay, start))));
   try {

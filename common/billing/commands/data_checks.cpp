@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/billing/bills/ctr_cb.h"
 #include "common/billing/payment/payment.h"
 #include "common/engine/app_state.h"
 #include "platform/core/clock.h"
@@ -97,17 +98,21 @@ QList<qlonglong> MarkWrongRentDates(db::Connection& c) {
   db::Query houses(&c);
   houses.open(QStringLiteral("select id,code,zjyxq from baseinfo where flag=4 and expand10=true order by bm_id,id"));
   db::Query lastPaid(&c);
+  db::Query stay(&c);
   for (houses.first(); !houses.eof(); houses.next()) {
     const QString code = houses.asString(QStringLiteral("code"));
     const QVariant id = houses.value(QStringLiteral("id"));
     const QDate paidTo = houses.asDate(QStringLiteral("zjyxq"));
     QVariant should;
     if (paidTo != neverSet) {
-      const QString tenant =
-          c.scalar(QStringLiteral("select zkhname from client_into where istrue=true and fw_code=") + db::quote(code))
-              .toString();
-      lastPaid.open(QStringLiteral("select top 1 zjyxq from cb where isover=true and fw_code=") + db::quote(code) +
-                    QStringLiteral(" and lxr=") + db::quote(tenant) + QStringLiteral(" order by thismonth desc"));
+      // The latest paid bill of the house's current stay: a former stay's bills, even the same
+      // tenant's, say nothing of this one.
+      stay.open(QStringLiteral("select hth,zkhname from client_into where istrue=true and fw_code=? order by id desc"),
+                {code});
+      lastPaid.open(QStringLiteral("select top 1 zjyxq from cb where isover=true and ") +
+                    bill::StayBillsCondition(id.toString(), stay.asString(QStringLiteral("hth")),
+                                             stay.asString(QStringLiteral("zkhname"))) +
+                    QStringLiteral(" order by thismonth desc,id desc"));
       if (lastPaid.isEmpty()) continue;
       const QDate billPaidTo = lastPaid.asDate(QStringLiteral("zjyxq"));
       if (billPaidTo == paidTo) continue;
@@ -127,15 +132,26 @@ QList<qlonglong> HousesWithoutBuilding(db::Connection& c) {
                                  "(select 1 from baseinfo b where b.flag=16 and b.expand4=a.expand7) order by a.id"));
 }
 
+namespace {
+
+// An open bill with rent, of a house's current stay, whose month lies before the month its house
+// is paid to and whose rent period a paid bill of the stay already charged: paying it would charge
+// those days twice. An open bill whose period no paid bill charged is still owed, not stale.
+const char* kStaleBill =
+    "b.isover=0 AND b.istrue=1 AND b.fwzj>0 AND a.flag=4 AND a.code=b.fw_code "
+    "AND b.thismonth<strftime('%Y%m',a.zjyxq) AND EXISTS (SELECT 1 FROM cb p WHERE p.fw_id=b.fw_id "
+    "AND p.istrue=1 AND p.isover=1 AND p.fwzj>0 AND p.id<>b.id AND (p.thismonth=b.thismonth OR "
+    "(b.cb_update IS NOT NULL AND substr(b.cb_update,1,10) BETWEEN substr(p.cb_update,1,10) AND substr(p.zjyxq,1,10))))";
+
+}  // namespace
+
 QList<qlonglong> StaleBills(db::Connection& c) {
-  return idsOf(c,
-               QStringLiteral("select b.id,b.thismonth,a.zjyxq from cb b,baseinfo a where a.flag=4 and a.code=b.fw_code "
-                              "and b.isover=false and b.istrue=true and b.fwzj>0 order by b.bm_id,b.id"),
-               [](const db::Query& row) {
-                 const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
-                 return paidTo.isValid() &&
-                        row.value(QStringLiteral("thismonth")).toString() < paidTo.toString(QStringLiteral("yyyyMM"));
-               });
+  const QString ids = c.scalarNative(QStringLiteral("SELECT group_concat(id) FROM (SELECT b.id FROM cb b,baseinfo a WHERE ") +
+                                     QLatin1String(kStaleBill) + QStringLiteral(" ORDER BY b.bm_id,b.id)"))
+                          .toString();
+  QList<qlonglong> bills;
+  for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) bills.append(id.toLongLong());
+  return bills;
 }
 
 namespace {
@@ -266,6 +282,13 @@ QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong bill
   if (bill.isEmpty()) return QStringLiteral("没有数据可以删除！");
   const QString locked = bill::ReadingLockMessage(bill, state.OperatorName);
   if (!locked.isEmpty()) return locked;
+  // Decided on the bill as it is now: one paid or owed again since the scan is not deleted.
+  if (!c.scalarNative(QStringLiteral("SELECT 1 FROM cb b,baseinfo a WHERE b.id=?1 AND ") + QLatin1String(kStaleBill),
+                      {billId})
+           .isValid())
+    return db::kRowChangedMessage;
+  // A later bill of the stay reads on from this one's readings and dates: it goes first.
+  if (const QString later = bill::LaterBillRefusal(c, bill); !later.isEmpty()) return later;
   writeLog(c, state, QStringLiteral("删除抄表"), bill.asString(QStringLiteral("fw_code")), QString());
   c.executeNative(QStringLiteral("delete from cb where id=?"), {billId});
   transaction.commit();

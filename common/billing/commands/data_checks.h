@@ -35,21 +35,26 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c);
 QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c);
 
 // Marks (is_sc) the let houses whose rent-valid-until date is wrong, in one transaction: never set
-// (2000-01-01), or different from the one of the latest paid bill of the house and its current
-// tenant, which then goes into www_date (the date it should be). Marks and www_date of every other
+// (2000-01-01), or different from the one of the latest paid bill of the house's current stay
+// (StayBillsCondition: a former stay's bills do not count, even the same tenant's), which then
+// goes into www_date (the date it should be). Marks and www_date of every other
 // house are cleared. Returns the marked house ids in house order.
 QList<qlonglong> MarkWrongRentDates(db::Connection& c);
 
 // The let houses whose building number is empty or names no building; house ids in id order.
 QList<qlonglong> HousesWithoutBuilding(db::Connection& c);
 
-// The open bills with rent (isover false, fwzj above 0) whose month lies before the month to
-// which their house's rent is already paid; bill ids in house order.
+// The open bills with rent (isover false, fwzj above 0) of a house's current stay whose month
+// lies before the month to which their house's rent is already paid and whose rent a paid bill of
+// the stay already charged (the same month, or a paid period holding the bill's rent start). An
+// open bill whose period no paid bill charged is owed, not stale. Bill ids in house order.
 QList<qlonglong> StaleBills(db::Connection& c);
 
 // Deletes one listed bill with its audit row ("系统错位智能识别", "删除抄表") in one transaction.
-// Refused, nothing changed, without the data right or when another operator holds the bill's
-// reading lock: returns the reason; empty when deleted. Throws db::Error when a statement fails.
+// Refused, nothing changed, without the data right, when another operator holds the bill's
+// reading lock, when the bill as stored is no longer stale (the stale-row message), or when a
+// later bill of the stay reads on from it (the bill window's refusal): returns the reason; empty
+// when deleted. Throws db::Error when a statement fails.
 QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId);
 
 // The four lists of the checks, in the order the window shows them.

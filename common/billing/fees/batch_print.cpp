@@ -31,13 +31,16 @@ void AddProductFooter(report::PrintJob& job, ProductKind product) {
 namespace {
 
 // A bill print's rows as the bill stands: an open bill has received nothing yet, so its amount
-// received (which the collection window keeps equal to the amount due) prints empty until paid.
+// received (which the collection window keeps equal to the amount due) prints empty until paid,
+// and its balance is the whole amount due.
 // lodgehome keeps no document numbers: its number field reads the row's id.
 class BillRows final : public report::RowSource {
  public:
   BillRows(const db::Query& q, bool numberById)
       : rows_(q),
         received_(q.fieldIndex(QStringLiteral("ssje"))),
+        balance_(q.fieldIndex(QStringLiteral("yskye"))),
+        due_(q.fieldIndex(QStringLiteral("ysje"))),
         paid_(q.fieldIndex(QStringLiteral("isover"))),
         numberById_(numberById) {}
   int rowCount() const override { return rows_.rowCount(); }
@@ -50,7 +53,8 @@ class BillRows final : public report::RowSource {
     return rows_.fieldIndex(name);
   }
   QVariant value(int row, int field) const override {
-    if (field == received_ && paid_ >= 0 && !paid(row)) return QVariant();
+    if (paid_ >= 0 && (field == received_ || field == balance_) && !paid(row))
+      return field == balance_ && due_ >= 0 ? rows_.value(row, due_) : QVariant();
     return rows_.value(row, field);
   }
 
@@ -62,6 +66,8 @@ class BillRows final : public report::RowSource {
 
   report::QueryRowSource rows_;
   int received_;
+  int balance_;
+  int due_;
   int paid_;
   bool numberById_;
 };

@@ -14,6 +14,7 @@
 struct Settings;
 class DataModule;
 namespace db {
+class Connection;
 class Query;
 }
 
@@ -67,6 +68,10 @@ SaveResult Save(DataModule& dm, db::Query& row);
 // program writes one); a fee of the house's current stay takes back what it moved the house
 // (yskye - up_yskye, bill::MoveStayBalance). False with *message when it could not.
 bool Delete(DataModule& dm, db::Query& row, QString* message);
+
+// Whether the fee belongs to its house's current stay (its contract, else its tenant): only then
+// does its balance move the house.
+bool OfCurrentStay(db::Connection& c, const db::Query& fee);
 
 // The register's list: by the ledger's number when docNo is given (the document number, in
 // lodgehome the id; whatever the dates), else by date range, house code and client name (both

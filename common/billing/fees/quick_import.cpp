@@ -6,6 +6,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "common/billing/bills/ctr_cb.h"
 #include "common/billing/checkin/checkin.h"
 #include "common/clients/ascidnum.h"
 #include "common/clients/client_import.h"
@@ -620,8 +621,7 @@ class Saver {
           newClient = true;
         }
         postTenancy(row, v, houseId, house, building, clientId, name);
-        if (existing)
-          c_.execute(QStringLiteral("update baseinfo set expand10=true where flag=4 and id=") + QString::number(houseId));
+        if (existing) markLet(houseId, v);
         QDate start;
         stagedDate(row, "startdate", &start);
         checkin::LinkClientToHouse(c_, QString::number(clientId), QString::number(houseId), house, start,
@@ -693,6 +693,16 @@ class Saver {
                      {"expand30", building}};
     values += idDetails(idNumber);
     return values;
+  }
+
+  // A vacant house on file taking a let row becomes let with the row's paid-up-to date, and the
+  // row's balance moves its own, as a new house would have them.
+  void markLet(qlonglong houseId, const RowValues& v) {
+    c_.executeNative(QStringLiteral("UPDATE baseinfo SET expand10=1, zjyxq=?, zjyxq_sd=? WHERE flag=4 AND id=?"),
+                     {v.date("zjyxq"), v.date("zjyxq"), houseId});
+    double balance = 0;
+    stagedNumber(v.row_, QStringLiteral("yskye"), &balance);
+    bill::MoveHouseBalance(c_, houseId, Money::fromYuan(balance));
   }
 
   void postTenancy(const db::Query& row, const RowValues& v, qlonglong houseId, const QString& house,

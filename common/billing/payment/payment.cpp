@@ -90,6 +90,8 @@ QString laterBillRefusal(db::Connection& c, const db::Query& bills) {
 
 }  // namespace
 
+QString LaterBillRefusal(db::Connection& c, const db::Query& bill) { return laterBillRefusal(c, bill); }
+
 QString PaidUntilAssignment(const QString& column, int parameter) {
   // Dates are stored as sortable text: the later text is the later day.
   return QStringLiteral("%1=CASE WHEN ?%2 IS NULL OR ?%2<=coalesce(%1,'') THEN %1 ELSE ?%2 END")
@@ -363,13 +365,13 @@ LateFee LateFeeOf(const db::Query& row, const QDate& today, const Settings& sett
   c.lateFee = Money();
   const Money sum = BillTotal(c, false);
   const Money rent = c.rent;
-  // The rent part counts from the overdue days less the rent grace again, the other charges from
-  // the overdue days less the fee grace; either part may be negative, only their sum is floored.
-  // The fee is rounded to the fen once.
-  const Money fee =
-      Money::fromYuan(rent.toYuan() * (f.overdueDays - rentGrace) * dailyRate(settings.RentLateFeeRate) +
-                      (sum - rent).toYuan() * (f.overdueDays - feeGrace) * dailyRate(settings.FeeLateFeeRate));
-  f.fee = fee < Money() ? Money() : fee;
+  // Each part counts the days past its own grace from the reading and is never below 0, so a
+  // credit on the other charges does not lower the fee on the rent. Rounded to the fen once.
+  const auto part = [days](Money base, int grace, double rate) {
+    return std::max(0.0, base.toYuan() * std::max(0, days - grace) * rate);
+  };
+  f.fee = Money::fromYuan(part(rent, rentGrace, dailyRate(settings.RentLateFeeRate)) +
+                          part(sum - rent, feeGrace, dailyRate(settings.FeeLateFeeRate)));
   // No late fee on the shares of shared meters, but they stay owed.
   const Charges all = ChargesOfRow(row);
   f.due = (sum + all.sharedWaterShare + all.sharedElecShare + f.fee).round(settings.RoundToYuan);

@@ -98,9 +98,9 @@ QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home = false);
 int TypeChangeMonths(const QString& cycle, bool home);
 
 // The late fee of an open bill on `today`, posted with its totals and capitals (no audit row).
-// qfday holds the days past the rent grace; the rent is charged for qfday less the rent grace,
-// the other charges (balance brought in included) for qfday less the fee grace, at their daily
-// rates; a negative sum gives no fee. Empty, negative or unreadable settings count as 0. The fee
+// qfday holds the days past the rent grace; the rent is charged for the days past the rent grace,
+// the other charges (balance brought in included) for the days past the fee grace, at their daily
+// rates; neither part is below 0. Empty, negative or unreadable settings count as 0. The fee
 // is not charged on the shares of shared meters; the amount due keeps them. Both programs use it.
 // ComputeLateFee writes in one transaction, only while the bill is still open and as the window
 // read it: otherwise it throws db::RowChanged and writes nothing.
@@ -118,6 +118,9 @@ QString SelectedFeesInCapitals(const db::Query& row, const QString& selection);
 
 // The lock another operator holds on the bill's reading: the message, else empty.
 QString ReadingLockMessage(const db::Query& row, const QString& operatorName);
+// Why a bill of the current stay cannot be deleted: a later bill of the stay reads on from its
+// readings and dates (the bill window's check); empty when none does or the stay has ended.
+QString LaterBillRefusal(db::Connection& c, const db::Query& bill);
 
 // ---- Paid bills ----
 

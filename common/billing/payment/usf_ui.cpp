@@ -587,7 +587,7 @@ void TfrmSf::BitBtn14Click() {
   job.noticeDialog = false;
   job.captionMemos = false;
   job.noticeMemo = false;
-  report::printDocument(job, print);
+  report::printDocument(job, *bill::BillPrintRows(print, dm_.appState().Product));
 }
 
 void RegisterPaymentForm(Tclass_ctr_form& dispatcher, DataModule& dm) {

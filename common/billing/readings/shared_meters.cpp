@@ -92,7 +92,8 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
   if (!equal) {
     // Every bill of the month counts towards the basis, paid ones too.
     bills.open(QStringLiteral("select id,fw_code,isover,istrue,") + QLatin1String(t.basisColumn) +
-               QStringLiteral(" as basis from cb where thismonth=") + db::quote(month) +
+               QStringLiteral(" as basis,") + QLatin1String(t.shareColumn) +
+               QStringLiteral(" as share from cb where thismonth=") + db::quote(month) +
                QStringLiteral(" and fw_code in ") + housesOn(kind, meter) + QStringLiteral(" order by fw_code,id"));
     QList<Money> bases;
     for (bills.first(); !bills.eof(); bills.next()) bases << bills.asMoney(QStringLiteral("basis"));
@@ -101,14 +102,32 @@ Allocation PlanAllocation(DataModule& dm, MeterKind kind, const QString& meterTe
       a.message = QStringLiteral("合计金额为0，非法分摊");
       return a;
     }
-    a.shares.clear();
+    // A closed bill keeps the share it was charged by an earlier run; one closed before any run
+    // leaves its part of the amount unplaced. The rest goes over the open bills by their basis,
+    // so a run again asks for the amount once in all.
+    Money rest = a.amount;
+    QList<Money> openBases;
     for (bills.first(); !bills.eof(); bills.next()) {
-      const Money share = split[bills.recNo()];
-      if (isOpen(bills))
-        a.shares << Share{bills.asInt(QStringLiteral("id")), bills.asString(QStringLiteral("fw_code")), share};
-      else
-        a.unplaced += share;
+      if (isOpen(bills)) {
+        openBases << bills.asMoney(QStringLiteral("basis"));
+        continue;
+      }
+      const Money charged = bills.asMoney(QStringLiteral("share"));
+      const Money kept = charged.isZero() ? split[bills.recNo()] : charged;
+      if (charged.isZero()) a.unplaced += kept;
+      rest -= kept;
     }
+    QList<Money> openSplit = SplitProportionally(rest, openBases);
+    if (openSplit.isEmpty()) {
+      a.unplaced += rest;
+      openSplit = QList<Money>(openBases.size(), Money());
+    }
+    a.shares.clear();
+    qsizetype next = 0;
+    for (bills.first(); !bills.eof(); bills.next())
+      if (isOpen(bills))
+        a.shares << Share{bills.asInt(QStringLiteral("id")), bills.asString(QStringLiteral("fw_code")),
+                          openSplit[next++]};
   }
   db::Query houses(&c);
   houses.open(QStringLiteral("select id,code from baseinfo where flag=4 and ") + QLatin1String(t.houseColumn) +

@@ -55,9 +55,10 @@ struct Allocation {
 };
 
 // Works out the shares of the amount (as typed, read by AmountOfText) for the meter and month (yyyymm):
-//   proportional: over every bill of the month of the meter's houses, paid ones included, by its
-//                 fee of the kind; the shares of the open bills are written, those of paid bills
-//                 are not placed;
+//   proportional: the basis is every bill of the month of the meter's houses, paid ones
+//                 included, by its fee of the kind; a closed bill keeps the share an earlier run
+//                 charged it, one closed before any run leaves its part unplaced; the rest of the
+//                 amount goes over the open bills by their basis (unplaced when none has one);
 //   equal:        the amount over the houses on the meter; each open bill of the month of a house
 //                 receives the house's share.
 // Equal shares add up to the amount and differ by one fen at most, the larger ones on the last

@@ -1,9 +1,12 @@
 #include "common/engine/download.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include "common/billing/commands/download_money.h"
 #include "common/engine/records.h"
 #include "lodgedesk/engine/dm.h"
 #include "cs_library/csAllClass.h"
@@ -51,8 +54,12 @@ class DownloadTest : public ::testing::Test {
   db::Connection& local() { return *dm.connection(); }
   DownloadContext context() {
     ConnectHeadOffice(link, office.address(), QString::number(office.port()));
+    // The money documents' balance moves as the window passes them.
     return DownloadContext{link, local(), branch, install.path() + "/",
-                           [this](const QString& t) { return dm.NextId(t); }, {}, {}};
+                           [this](const QString& t) { return dm.NextId(t); }, {}, {}, {},
+                           [this](const QString& table, const db::Query& was, const db::Query& now) {
+                             bill::MoveForDownloadedDocument(local(), table, was, now, false);
+                           }};
   }
   QString one(const QString& sql, const char* field) { return column(local(), sql, field).value(0); }
   // What a failed download must leave alone.
@@ -266,6 +273,84 @@ TEST_F(DownloadTest, DocumentByNumberReplacesTheLocalCopy) {
   const Case cases[] = {{"Rzd0000099", {u("总公司数据库里没有该单号！")}}, {"rzd0000009", {u("总公司数据库里没有该单号！")}}};
   for (const Case& k : cases) EXPECT_EQ(DownloadDocument(c, "hq", k.number), k.lines) << k.number;
   EXPECT_EQ(office.notes().last().text, u("单号下载完毕：rzd0000009"));
+}
+
+// May's bill (1106) and an extra fee with a 500 deposit (580), both paid in full at the head office,
+// were corrected here to 200 and 100 short: the download takes the correction back out of the
+// house's balance and out of the open bill that brought it in.
+TEST_F(DownloadTest, ADownloadedMoneyDocumentMovesTheHouseByItsChange) {
+  const struct {
+    const char* table;
+    const char* number;
+    double total;
+    double owedHere;
+    std::vector<std::pair<const char*, QVariant>> columns;  // both copies; received and yskye set apart
+    const char* received;                                   // the amount received: ssje, a fee's hj
+  } cases[] = {
+      {"cb", "Sfd0000010", 1106, 200,
+       {{"id", 810}, {"fw_id", 701}, {"fw_code", "A-101"}, {"lxr", u("王五")}, {"thismonth", "202512"},
+        {"isover", true}, {"istrue", true}, {"fwzj", 1000}, {"zj", 1106}, {"ysje", 1106}, {"up_yskye", 0},
+        {"cldate", QDate(2025, 12, 20)}},
+       "ssje"},
+      {"bfy", "Bfd0000020", 580, 100,
+       {{"id", 820}, {"fw_id", 701}, {"code", "A-101"}, {"khname", u("王五")}, {"yj", 500}, {"fwzj", 80},
+        {"up_yskye", 0}, {"expand9", QDate(2025, 12, 20)}},
+       "hj"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.table);
+    local().execute("delete from cb");
+    local().execute("delete from bfy");
+    local().execute("delete from client_into");
+    local().execute("delete from baseinfo where flag=4");
+    insertRow(local(), "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "A-101"}, {"expand10", true},
+                                    {"yskye", k.owedHere}, {"expand30", branch}});
+    insertRow(local(), "client_into", {{"id", 900}, {"fw_id", 701}, {"fw_code", "A-101"}, {"zkhname", u("王五")},
+                                       {"istrue", true}, {"dj_h", "Rzd0000009"}});
+    // January's open bill brought the shortfall in.
+    insertRow(local(), "cb", {{"id", 830}, {"fw_id", 701}, {"fw_code", "A-101"}, {"lxr", u("王五")},
+                              {"thismonth", "202601"}, {"istrue", true}, {"isover", false}, {"fwzj", 1000},
+                              {"up_yskye", k.owedHere}, {"zj", 1000 + k.owedHere}, {"ysje", 1000 + k.owedHere},
+                              {"cldate", QDate(2026, 1, 20)}});
+    for (db::Connection* copy : {&local(), hq.get()}) {
+      const bool here = copy == &local();
+      auto row = k.columns;
+      row.push_back({"dj_h", k.number});
+      row.push_back({"glc", branch});
+      row.push_back({k.received, k.total - (here ? k.owedHere : 0)});
+      row.push_back({"yskye", here ? k.owedHere : 0});
+      QStringList names, marks;
+      QVariantList values;
+      for (const auto& [name, value] : row) {
+        names << QString::fromLatin1(name);
+        marks << QStringLiteral("?");
+        values << value;
+      }
+      copy->executeNative(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(k.table, names.join(','), marks.join(',')),
+                          values);
+    }
+    DownloadContext c = context();
+    EXPECT_EQ(DownloadDocument(c, "hq", k.number), QStringList{u("下载覆盖成功！")});
+    EXPECT_EQ(one(QStringLiteral("select yskye from %1 where dj_h='%2'").arg(k.table, k.number), "yskye"), "0");
+    EXPECT_EQ(one("select yskye from baseinfo where id=701", "yskye"), "0");
+    EXPECT_EQ(one("select up_yskye from cb where id=830", "up_yskye"), "0");
+    EXPECT_EQ(one("select ysje from cb where id=830", "ysje"), "1000");
+  }
+  // Without the balance move the window supplies, a money document is not downloaded.
+  DownloadContext bare = context();
+  bare.moneyOfDocument = {};
+  EXPECT_THROW(DownloadDocument(bare, "hq", "Bfd0000020"), DownloadError);
+}
+
+// The branch settled January itself (open); the head office prepared January for the house under
+// its own id: that bill is not taken, and the message names it.
+TEST_F(DownloadTest, MeterDataRefusesAMonthTheStayAlreadyHas) {
+  insertRow(local(), "cb", {{"id", 805}, {"fw_code", "A-101"}, {"thismonth", "202601"}, {"istrue", true},
+                            {"isover", false}, {"ysje", 1106}});
+  insertRow(*hq, "cb", {{"id", 801}, {"fw_code", "A-102"}, {"glc", branch}, {"thismonth", "202601"}, {"isover", false}});
+  DownloadContext c = context();
+  EXPECT_EQ(DownloadMeterData(c, "hq"), u("抄表数据下载完成！\n以下房屋的该月账单本机已有，没有下载：A-101 202601"));
+  EXPECT_EQ(column(local(), "select id from cb order by id", "id"), (QStringList{"801", "805"}));
 }
 
 TEST_F(DownloadTest, DocumentThatCannotBeCopiedKeepsTheLocalCopy) {

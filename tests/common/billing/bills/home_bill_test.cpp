@@ -59,14 +59,16 @@ struct RentCase {
   double rent, tv, other, custom;
 };
 
-TEST(HomeBillRules, RentFollowsThePaidUpToMonthAndFeesTheWholePeriod) {
+TEST(HomeBillRules, RentFollowsThePaidUpToMonthAndFeesGoWithIt) {
   const RentCase cases[] = {
       // Rent in the month of the paid-up-to date only, for every cycle (月交租 too).
       {"月交租", QDate(2025, 3, 5), false, false, false, 1000, 20, 10, 5},
-      {"月交租", QDate(2025, 4, 5), false, false, false, 0, 20, 10, 5},
+      {"月交租", QDate(2025, 4, 5), false, false, false, 0, 0, 0, 0},
       {"季度交租", QDate(2025, 3, 5), false, false, false, 3000, 60, 30, 15},
-      // The TV and custom fees are charged for the whole period even without rent.
-      {"季度交租", QDate(2025, 5, 5), false, false, false, 0, 60, 30, 15},
+      // A quarterly stay read every month: the fees come with the quarter's rent only, not on
+      // the bills of the months before and after it.
+      {"季度交租", QDate(2025, 5, 5), false, false, false, 0, 0, 0, 0},
+      {"季度交租", QDate(2025, 2, 5), false, false, false, 0, 0, 0, 0},
       {"年交租", QDate(2025, 3, 1), false, false, false, 12000, 240, 120, 60},
       {"四月交租", QDate(2025, 3, 31), false, false, false, 4000, 80, 40, 20},
       {"按天交租", QDate(2025, 3, 9), false, false, false, 1000, 20, 10, 5},
@@ -75,10 +77,11 @@ TEST(HomeBillRules, RentFollowsThePaidUpToMonthAndFeesTheWholePeriod) {
       // isswf: no other fee; readings monthly: the other fee once per bill.
       {"双月交租", QDate(2025, 3, 5), false, true, false, 2000, 40, 0, 10},
       {"双月交租", QDate(2025, 3, 5), false, false, true, 2000, 40, 10, 10},
+      {"双月交租", QDate(2025, 4, 5), false, false, true, 0, 0, 10, 0},
       // A cycle lodgehome does not know charges nothing by the period.
       {"五月交租", QDate(2025, 3, 5), false, false, false, 0, 0, 0, 0},
-      // No paid-up-to date: no rent.
-      {"月交租", QDate(), false, false, false, 0, 20, 10, 5},
+      // No paid-up-to date: no rent, no fees.
+      {"月交租", QDate(), false, false, false, 0, 0, 0, 0},
   };
   for (const RentCase& c : cases) {
     BillSettings s = homeSettings();
@@ -277,12 +280,13 @@ TEST_F(HomeBillRow, ComputeWritesPersonsNoContractAndTheWholeBill) {
   EXPECT_EQ(row.asMoney("ysje"), yuan(3231));
   EXPECT_EQ(row.asString("lxr"), u("张三"));
 
-  // Paid up to another month: no rent, the period fees still.
+  // Paid up to another month: no rent and none of the period's fees, which come with its rent.
   update(*conn, "baseinfo", 7, "zjyxq", "2024-08-20");
   ASSERT_TRUE(ctr.ComputeBill(row, "7", "202405", &message));
   EXPECT_EQ(row.asMoney("fwzj"), Money());
-  EXPECT_EQ(row.asMoney("dsf"), yuan(60));
-  EXPECT_EQ(row.asMoney("zj"), yuan(231));
+  EXPECT_EQ(row.asMoney("dsf"), Money());
+  EXPECT_EQ(row.asMoney("field1"), Money());
+  EXPECT_EQ(row.asMoney("zj"), yuan(156));
 }
 
 TEST_F(HomeBillRow, ANegativeTypedElectricityUsageIsRefused) {

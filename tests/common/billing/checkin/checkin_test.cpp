@@ -8,6 +8,7 @@
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/road_steps.h"
 #include "support/test_data.h"
 #include "support/test_support.h"
 
@@ -371,6 +372,54 @@ TEST_F(Checkin, SettlementDayZeroFromAMonthsLastDayIsPaidUntilWhatWasCharged) {
       EXPECT_EQ(row.asDate("zjyxq_zx").toString(Qt::ISODate), k.paidTo.toString(Qt::ISODate));
       row.cancel();
     }
+  }
+}
+
+// With fee validity per item the check-in charges the TV and other fee of the first period and
+// the bills charge them from its end: over the check-in and the bills after it each month of
+// each fee is charged once (TV 30, other 20 a month).
+TEST_F(Checkin, WithFeeValidityPerItemEachMonthOfAFeeIsChargedOnce) {
+  struct Case {
+    const char* cycle;
+    QDate start;
+    const char* settleDay;
+    int bills;
+    int monthsBilled;  // the months the bills move the paid-up-to date over
+  } cases[] = {
+      {"月交租", QDate(2024, 1, 20), "10", 4, 4},
+      {"季度交租", QDate(2024, 1, 20), "10", 2, 6},
+      {"月交租", QDate(2024, 2, 10), "0", 3, 3},
+  };
+  dm.settings.FeeValidityPerItem = "1";
+  dm.state.RightSettleCharges = true;
+  conn().execute("update baseinfo set expand14=20,z1=0,z2=0,z3=0,z4=0,rssh=0,lssh=0,dbsh=0,mqsh=0 where id=7");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.cycle) + " " + k.start.toString(Qt::ISODate).toStdString());
+    conn().execute("delete from client_into");
+    conn().execute("delete from cb");
+    conn().execute("update baseinfo set expand10=false,yskye=0,zjyxq=null where id=7");
+    setToday(k.start);
+    open(row);
+    row.setValue("jfdate", QString::fromLatin1(k.settleDay));
+    row.setValue("jzlx", u(k.cycle));
+    ASSERT_EQ(checkin::CycleChanged(dm, row), QString());
+    const checkin::SaveResult saved = checkin::SaveCheckin(dm, row);
+    ASSERT_TRUE(saved.saved) << saved.message.toStdString();
+    Money tv = Money::fromText(text("select rzds from client_into"));
+    Money other = Money::fromText(text("select rzqt from client_into"));
+    const Money firstTv = tv, firstOther = other;
+    for (int n = 0; n < k.bills; ++n) {
+      setToday(QDate::fromString(text("select zjyxq from baseinfo where id=7"), Qt::ISODate));
+      const bill::SettleResult r = roadsteps::settle(dm, "1#101", 120 + n, 1500 + n);
+      ASSERT_TRUE(r.posted) << r.message.toStdString();
+      db::Query b(&conn());
+      b.open(QStringLiteral("select * from cb where id=%1").arg(r.billId));
+      tv += b.asMoney("dsf");
+      other += b.asMoney("swf");
+      ASSERT_TRUE(roadsteps::pay(dm, r.billId, b.asMoney("ssje")).paid);
+    }
+    EXPECT_EQ(tv, firstTv + Money::fromYuan(30) * k.monthsBilled);
+    EXPECT_EQ(other, firstOther + Money::fromYuan(20) * k.monthsBilled);
   }
 }
 

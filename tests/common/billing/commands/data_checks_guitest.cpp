@@ -27,7 +27,12 @@ TEST_F(DataChecksWindow, ScanRepairsListsAndDeletesAStaleBill) {
   b.houseId = house;
   b.houseCode = testdata::houseCode(h);
   b.month = u("202410");
-  testdata::addBill(conn(), b, {{"istrue", true}});
+  testdata::addBill(conn(), b, {{"istrue", true}, {"cb_update", QDate(2024, 10, 6)}, {"zjyxq", QDate(2024, 11, 5)}});
+  // The paid quarter to 5 December already charged October's rent: the open October bill is stale.
+  testdata::Bill quarter = b;
+  quarter.month = u("202409");
+  quarter.closed = true;
+  testdata::addBill(conn(), quarter, {{"istrue", true}, {"cb_update", QDate(2024, 9, 6)}, {"zjyxq", QDate(2024, 12, 5)}});
   exec(u("update client_into set jzlx='' where fw_code='A#101'"));
 
   TfrmCwfx w(dm);
@@ -46,7 +51,7 @@ TEST_F(DataChecksWindow, ScanRepairsListsAndDeletesAStaleBill) {
   dialogs.answerYes();
   w.findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
   EXPECT_EQ(bills->rowCount(), 0);
-  EXPECT_EQ(count(u("select count(*) from cb")), 0);
+  EXPECT_EQ(count(u("select count(*) from cb")), 1);
 }
 
 TEST_F(DataChecksWindow, ListsAreCorrectedOneRecordAtATime) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "common/engine/app_state.h"
 #include "platform/core/clock.h"
@@ -99,11 +101,14 @@ TEST_F(DataChecks, WrongRentDatesAndHousesWithoutBuilding) {
     const char* billTenant;
     QDate billPaidTo;
     bool listed;
+    bool formerStay = false;  // the bill is of a stay that ended (istrue false)
   } cases[] = {{"101", QDate(2000, 1, 1), "", QDate(), true},
                {"102", QDate(2024, 4, 4), "", QDate(), false},
                {"103", QDate(2024, 4, 4), "张三", QDate(2024, 4, 4), false},
                {"104", QDate(2024, 4, 4), "张三", QDate(2024, 5, 10), true},
-               {"105", QDate(2024, 4, 4), "李四", QDate(2024, 5, 10), false}};
+               {"105", QDate(2024, 4, 4), "李四", QDate(2024, 5, 10), false},
+               // The same tenant back for a new stay: his former stay's last bill says nothing of it.
+               {"106", QDate(2024, 7, 31), "张三", QDate(2024, 6, 20), false, true}};
   QList<qlonglong> expected;
   for (const auto& k : cases) {
     testdata::House h;
@@ -117,7 +122,7 @@ TEST_F(DataChecks, WrongRentDatesAndHousesWithoutBuilding) {
       b.houseCode = testdata::houseCode(h);
       b.tenant = u(k.billTenant);
       b.closed = true;
-      testdata::addBill(*db, b, {{"zjyxq", k.billPaidTo}, {"lxr", u(k.billTenant)}});
+      testdata::addBill(*db, b, {{"zjyxq", k.billPaidTo}, {"lxr", u(k.billTenant)}, {"istrue", !k.formerStay}});
     }
     if (k.listed) expected.append(house);
   }
@@ -262,20 +267,21 @@ TEST_F(DataChecks, StaleBillsAreListedAndDeletedOnlyWithRightAndLock) {
   h.rentPaidTo = QDate(2024, 12, 5);
   const qlonglong house = testdata::addHouse(*db, h);
   const QString code = testdata::houseCode(h);
-  auto bill = [&](const char* month, double rent, bool closed) {
+  auto bill = [&](const char* month, double rent, bool closed, const QDate& from, const QDate& to) {
     testdata::Bill b;
     b.houseId = house;
     b.houseCode = code;
     b.month = u(month);
     b.rent = rent;
     b.closed = closed;
-    return testdata::addBill(*db, b, {{"istrue", true}});
+    return testdata::addBill(*db, b, {{"istrue", true}, {"cb_update", from}, {"zjyxq", to}});
   };
-  const qlonglong october = bill("202410", 800, false);
-  bill("202411", 0, false);    // no rent: never listed
-  bill("202409", 800, true);   // paid
-  bill("202412", 800, false);  // the month paid to
-  const qlonglong locked = bill("202408", 800, false);
+  // A paid quarter to 5 December; an open October bill and an open second September bill charge
+  // days of it again.
+  bill("202409", 2400, true, QDate(2024, 9, 6), QDate(2024, 12, 5));
+  const qlonglong october = bill("202410", 800, false, QDate(2024, 10, 6), QDate(2024, 11, 5));
+  bill("202408", 0, false, QDate(), QDate());  // no rent: never listed
+  const qlonglong locked = bill("202409", 800, false, QDate(2024, 9, 6), QDate(2024, 10, 5));
   db->execute(QStringLiteral("update cb set cb_jsr='李四' where id=%1").arg(locked));
   EXPECT_EQ(datachecks::StaleBills(*db), (QList<qlonglong>{october, locked}));
 
@@ -294,6 +300,80 @@ TEST_F(DataChecks, StaleBillsAreListedAndDeletedOnlyWithRightAndLock) {
   // Deleting again finds nothing and writes nothing.
   EXPECT_EQ(datachecks::DeleteStaleBill(*db, state, october), u("没有数据可以删除！"));
   EXPECT_EQ(q(u("select count(*) from log1 where dz='删除抄表'")), u("1"));
+}
+
+// House 7 at 1000 a month, settling on the 20th: each case lists its bills (month, rent period,
+// paid), the house's paid-to date, which bills the scan lists and what deleting the first does.
+TEST_F(DataChecks, AnOwedBillIsNotStaleAndABillReadOnFromIsNotDeleted) {
+  struct B {
+    const char* month;
+    QDate from, to;
+    bool paid;
+    bool currentStay = true;
+  };
+  const QString laterJune = u("该房号202406月份还有账单，它的刻度和日期从本账单接续，请先删除以后月份的账单！");
+  const struct {
+    const char* what;
+    QDate housePaidTo;
+    std::vector<B> bills;
+    std::vector<int> listed;  // indexes into bills
+    QString deleteFirst;      // the answer to deleting bills[0]; empty: deleted
+  } cases[] = {
+      {"May open, June read on from it and paid", QDate(2024, 7, 20),
+       {{"202405", QDate(2024, 5, 21), QDate(2024, 6, 20), false}, {"202406", QDate(2024, 6, 21), QDate(2024, 7, 20), true}},
+       {}, db::kRowChangedMessage},
+      {"a second May bill of a paid May", QDate(2024, 6, 20),
+       {{"202405", QDate(2024, 5, 21), QDate(2024, 6, 20), false}, {"202405", QDate(2024, 5, 21), QDate(2024, 6, 20), true}},
+       {0}, QString()},
+      {"a paid quarter charges May and June again; June reads on from May", QDate(2024, 8, 20),
+       {{"202405", QDate(2024, 5, 21), QDate(2024, 6, 20), false},
+        {"202406", QDate(2024, 6, 21), QDate(2024, 7, 20), false},
+        {"202404", QDate(2024, 4, 21), QDate(2024, 7, 20), true}},
+       {0, 1}, laterJune},
+      {"an open bill of the month paid to", QDate(2024, 7, 20),
+       {{"202407", QDate(2024, 7, 21), QDate(2024, 8, 20), false}, {"202406", QDate(2024, 6, 21), QDate(2024, 7, 20), true}},
+       {}, db::kRowChangedMessage},
+      {"an ended stay's bill", QDate(2024, 7, 20),
+       {{"202405", QDate(2024, 5, 21), QDate(2024, 6, 20), false, false},
+        {"202405", QDate(2024, 5, 21), QDate(2024, 6, 20), true, false}},
+       {}, db::kRowChangedMessage},
+  };
+  AppState state;
+  state.OperatorName = u("王五");
+  state.RightDataOperation = true;
+  int room = 1;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    testdata::House h;
+    h.room = QString::number(room++);
+    h.state = testdata::HouseState::Let;
+    h.rent = 1000;
+    h.rentPaidTo = k.housePaidTo;
+    const qlonglong house = testdata::addHouse(*db, h);
+    std::vector<qlonglong> ids;
+    for (const B& b : k.bills) {
+      testdata::Bill row;
+      row.houseId = house;
+      row.houseCode = testdata::houseCode(h);
+      row.month = u(b.month);
+      row.rent = 1000;
+      row.total = 1106;
+      row.paid = b.paid ? 1106 : 0;
+      row.closed = b.paid;
+      ids.push_back(testdata::addBill(*db, row, {{"istrue", b.currentStay}, {"cb_update", b.from}, {"zjyxq", b.to}}));
+    }
+    QList<qlonglong> expected;
+    for (int i : k.listed) expected.append(ids[size_t(i)]);
+    const QList<qlonglong> listed = datachecks::StaleBills(*db);
+    QList<qlonglong> ofHouse;
+    for (qlonglong id : listed)
+      if (std::find(ids.begin(), ids.end(), id) != ids.end()) ofHouse.append(id);
+    EXPECT_EQ(ofHouse, expected);
+
+    const QString open = u("select count(*) from cb where id=%1").arg(ids[0]);
+    EXPECT_EQ(datachecks::DeleteStaleBill(*db, state, ids[0]), k.deleteFirst);
+    EXPECT_EQ(q(open), k.deleteFirst.isEmpty() ? u("0") : u("1"));
+  }
 }
 
 }  // namespace

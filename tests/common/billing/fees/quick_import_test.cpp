@@ -8,6 +8,7 @@
 #include "common/clients/ascidnum.h"
 #include "platform/office/workbook.h"
 #include "support/crafted_xlsx.h"
+#include "support/road_steps.h"
 #include "support/test_data.h"
 
 namespace {
@@ -70,6 +71,7 @@ class QuickImport : public DataModuleTest {
  protected:
   QuickImport() {
     dm.state.RightDataOperation = true;
+    dm.state.RightSettleCharges = true;
     dm.settings.CustomFeeNames[0] = u("管理费");
     dm.settings.MeterNames[0] = u("热水");
     InstallRegionCodeFile();
@@ -226,6 +228,40 @@ TEST_F(QuickImport, ImportsBuildingsHousesClientsAndTenanciesEndToEnd) {
   EXPECT_EQ(again.lines, QStringList({u("第1条数据，A栋#101房号已经存在，不进行处理！"),
                                       u("第2条数据，A栋#102房号已经存在，不进行处理！")}));
   EXPECT_EQ(footprint(), before);
+}
+
+// A let row paid to 2024-03-20 with a balance of 100 leaves the house let with that date and
+// balance whether the house is new or a vacant one on file, and its first bill follows on.
+TEST_F(QuickImport, ALetRowOnAVacantHouseOnFileKeepsItsDateAndBalance) {
+  struct Case {
+    const char* name;
+    const char* room;
+    bool onFile;
+  };
+  const Case cases[] = {{"new house", "101", false}, {"vacant house on file", "102", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString code = u("A栋#") + u(c.room);
+    if (c.onFile)
+      testdata::addHouse(conn(), {.building = u("A栋"), .room = u(c.room), .rent = 1000},
+                         {{"z1", 0}, {"z2", 0}, {"z3", 0}, {"z4", 0}, {"rssh", 0}, {"lssh", 0}, {"dbsh", 0}, {"mqsh", 0}});
+    const auto result = importRows({letRow("A", c.room, "张三", QString(),
+                                           {{7, u("月交租")}, {8, 20.0}, {9, 100.0}, {10, QDate(2024, 3, 20)},
+                                            {11, 1000.0}, {14, QVariant()}, {20, QVariant()}})});
+    EXPECT_EQ(result.refused, 0) << result.lines.join(u("\n")).toStdString();
+    EXPECT_EQ(house(code, "expand10"), u("True"));
+    EXPECT_EQ(house(code, "zjyxq"), u("2024-03-20"));
+    EXPECT_EQ(house(code, "zjyxq_sd"), u("2024-03-20"));
+    EXPECT_EQ(Money::fromText(house(code, "yskye")), Money::fromYuan(100));
+
+    const bill::SettleResult settled = roadsteps::settle(dm, code, 0, 0);
+    ASSERT_TRUE(settled.posted) << settled.message.toStdString();
+    db::Query b(&conn());
+    b.open(QStringLiteral("select * from cb where id=%1").arg(settled.billId));
+    EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(1000));
+    EXPECT_EQ(b.asMoney("up_yskye"), Money::fromYuan(100));
+    EXPECT_EQ(b.asDate("zjyxq"), QDate(2024, 4, 20));
+  }
 }
 
 TEST_F(QuickImport, RefusesRowsWithAReasonBeforeWritingAnything) {

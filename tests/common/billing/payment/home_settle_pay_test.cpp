@@ -78,9 +78,9 @@ TEST_F(HomeBills, SettlingMakesTheMonthsBillWithoutDocumentNumber) {
   EXPECT_EQ(b.asDate("cbdatetime"), QDate(2024, 5, 20));
   EXPECT_EQ(b.asDate("cb_thisdate"), QDate(2024, 6, 20));
   EXPECT_EQ(b.asDate("zjyxq"), QDate(2024, 6, 20));
-  // No charge validity or reminder date in lodgehome.
+  // No charge validity in lodgehome; the notice is due the reminder days before the paid-to date.
   EXPECT_TRUE(b.isNull("zjyxq_sd"));
-  EXPECT_TRUE(b.isNull("zjyxq_ys"));
+  EXPECT_EQ(b.asDate("zjyxq_ys"), QDate(2024, 6, 15));
   EXPECT_EQ(b.asMoney("ysje"), yuan(1106));
   EXPECT_EQ(b.asString("dxze"), u("壹仟壹佰零陆元整"));
   EXPECT_EQ(count("select count(*) from log1"), 1);
@@ -145,8 +145,8 @@ TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
     const char* cycle;
     const char* billIncludesRent;
     bool paidMeanwhile;
-    double rent;  // fwzj of the bill; the TV fee of 20 a month is charged for the period always
-    int months;
+    double rent;  // fwzj of the bill; the TV fee of 20 a month comes with the period's rent
+    int months;   // the months of TV fee charged
   };
   const Case cases[] = {
       {"monthly, rent with readings", "月交租", "1", false, 1000, 1},
@@ -155,7 +155,7 @@ TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
       {"quarterly, rent on every bill", "季度交租", "0", false, 3000, 3},
       {"four-monthly", "四月交租", "1", false, 4000, 4},
       {"yearly, rent on every bill", "年交租", "0", false, 12000, 12},
-      {"paid meanwhile, rent with readings", "季度交租", "1", true, 0, 3},
+      {"paid meanwhile, rent with readings", "季度交租", "1", true, 0, 0},
       {"paid meanwhile, rent on every bill", "季度交租", "0", true, 3000, 3},
   };
   houseSet("expand13", "20");
@@ -324,8 +324,8 @@ TEST_F(HomeBills, LateFeeOfOneBill) {
     double fee, due;
   };
   // Rent 1000 and 200 of other charges read on 2024-05-20: ten days later qfday 7 and
-  // 4 x 1000 x 0.01 + 200 x 5 x 0.005 = 45; read today: qfday -3 and no fee.
-  const Case cases[] = {{QDate(2024, 5, 30), 7, 45, 1245}, {QDate(2024, 5, 20), -3, 0, 1200}};
+  // 7 x 1000 x 0.01 + 200 x 8 x 0.005 = 78; read today: qfday -3 and no fee.
+  const Case cases[] = {{QDate(2024, 5, 30), 7, 78, 1278}, {QDate(2024, 5, 20), -3, 0, 1200}};
   for (const Case& c : cases) {
     conn().execute("delete from cb");
     const qlonglong id = payableBill(conn(), 1200, {{"swf", 200}, {"zj", 1200}});

@@ -21,8 +21,10 @@
 #include "common/billing/payment/usf_ui.h"
 #include "common/engine/doorcard.h"
 #include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
 #include "platform/core/paths.h"
 #include "platform/report/default_templates.h"
+#include "platform/report/preview_ui.h"
 #include "platform/report/printing.h"
 #include "platform/report/query_source.h"
 #include "platform/report/render.h"
@@ -31,6 +33,7 @@
 #include "platform/devices/simulated_card_reader.h"
 #include "platform/ui/cell_colours.h"
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -532,6 +535,69 @@ TEST_F(PaymentWindow, AnOpenBillPrintsNothingReceivedAndLodgehomeHasNoSharedMete
       ASSERT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
       testsupport::KeepReportSample(pdf);
     }
+  }
+}
+
+// The client slip of the tenant page prints its bills as they stand: an unpaid bill (200 brought
+// in) has received nothing and still owes its whole amount, on its line and on the total line.
+TEST_F(PaymentWindow, TheClientSlipShowsNothingReceivedOnAnUnpaidBill) {
+  report::installDefaultTemplates();
+  conn().execute("delete from cb where id<>" + QString::number(billId));
+  conn().execute("update cb set zj=1306, ysje=1306, ssje=1306, yskye=0, up_yskye=200, isover=false where id=" +
+                 QString::number(billId));
+  TfrmSf window(dm, bills);
+  window.pages->setCurrentIndex(1);
+  ASSERT_EQ(window.gridKh->model()->rowCount(), 1);
+  QHash<QString, QString> boxes;
+  QString page;
+  dialogs.onModal([&](QObject* f) {
+    if (auto* preview = qobject_cast<report::TFrmPreView*>(f)) {
+      for (const report::PlacedObject& o : preview->report().pages.value(0).objects) boxes[o.object->text] = o.text;
+      page = preview->report().pageText(0);
+    }
+    return 0;
+  });
+  click(&window, "BitBtn14");
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_TRUE(page.contains(u("客户收费单"))) << page.toStdString();
+  // box: what it prints
+  const std::pair<const char*, const char*> expected[] = {
+      {"[ysje]", "1306.00"}, {"[SUM(ysje)]", "1306.00"}, {"[ssje]", "0.00"},
+      {"[SUM(ssje)]", "0.00"}, {"[yskye]", "1306.00"}, {"[SUM(yskye)]", "1306.00"}};
+  for (const auto& [box, text] : expected) EXPECT_EQ(boxes.value(QString::fromLatin1(box)), QString::fromLatin1(text)) << box;
+}
+
+// The payment notice of a settled May bill (house paid to 20 June, reminder 5 days) names the day
+// to pay by in both programs.
+TEST_F(PaymentWindow, ThePaymentNoticeNamesTheDayToPayBy) {
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    const bool home = product == ProductKind::Home;
+    SCOPED_TRACE(home ? "lodgehome" : "lodgedesk");
+    conn().execute("delete from cb");
+    dm.state.Product = product;
+    const bill::SettleStart s = bill::StartSettle(dm, bills, "7");
+    ASSERT_EQ(s.next, bill::SettleStart::Next::EnterReadings) << s.message.toStdString();
+    const char* meters[] = {"rs", "ls", "df", "mq"};
+    const double readings[] = {6, 110, 1100, 1};
+    for (int m = 0; m < 4; ++m) bills.setValue(meters[m], readings[m]);
+    const bill::SettleResult r = bill::FinishSettle(dm, bills, "7", s.month);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+
+    db::Query q;
+    batch::OpenPrintDataset(conn(), q, {r.billId}, dm.state.OperatorName, product);
+    ASSERT_EQ(q.recordCount(), 1);
+    QString error;
+    const auto notice = report::parseTemplate(
+        report::defaultTemplate(QStringLiteral("bill2.frf"), home ? report::kHomeTemplates : QString()), &error);
+    ASSERT_TRUE(notice) << error.toStdString();
+    const report::PreparedReport prepared = report::prepare(*notice, *bill::BillPrintRows(q, product));
+    const QString page = prepared.pageText(0);
+    for (const char* expected : {"应收日期：", "请于2024-06-15前到管理处缴清费用"})
+      EXPECT_TRUE(page.contains(u(expected))) << expected << "\n" << page.toStdString();
+    if (!home) continue;
+    const QString pdf = install.file(QStringLiteral("home-notice.pdf"));
+    ASSERT_TRUE(report::exportPdf(prepared, pdf, &error)) << error.toStdString();
+    testsupport::KeepReportSample(pdf);
   }
 }
 

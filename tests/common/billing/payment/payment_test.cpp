@@ -392,15 +392,15 @@ TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
   const qlonglong id = openBill({{"fwzj", 1000}, {"lsfy", 150}, {"dsf", 50}, {"ft_sf", 30}, {"ft_df", 20},
                                  {"znj", 77}, {"cbdatetime", "2024-04-28"}});
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
-  // Twenty days after the reading: qfday 15, 10 x 1000 x 0.01 + 200 x 12 x 0.02 = 148, none on
+  // Twenty days after the reading: qfday 15, 15 x 1000 x 0.01 + 17 x 200 x 0.02 = 218, none on
   // the shares, which stay owed.
   bill::ComputeLateFee(bills, QDate(2024, 5, 18), dm.settings);
   EXPECT_EQ(bills.state(), db::Query::State::Browse);
   EXPECT_EQ(billValue(id, "qfday"), QString("15"));
-  EXPECT_EQ(Money::fromText(billValue(id, "znj")), Money::fromYuan(148));
-  EXPECT_EQ(Money::fromText(billValue(id, "ysje")), Money::fromYuan(1348 + 30 + 20));
-  EXPECT_EQ(Money::fromText(billValue(id, "ssje")), Money::fromYuan(1348 + 30 + 20));
-  EXPECT_EQ(billValue(id, "dxze"), u("壹仟叁佰玖拾捌元整"));
+  EXPECT_EQ(Money::fromText(billValue(id, "znj")), Money::fromYuan(218));
+  EXPECT_EQ(Money::fromText(billValue(id, "ysje")), Money::fromYuan(1418 + 30 + 20));
+  EXPECT_EQ(Money::fromText(billValue(id, "ssje")), Money::fromYuan(1418 + 30 + 20));
+  EXPECT_EQ(billValue(id, "dxze"), u("壹仟肆佰陆拾捌元整"));
 
   // A reading date in the future: no fee, the overdue days negative.
   const bill::LateFee early = bill::LateFeeOf(bills, QDate(2024, 4, 20), dm.settings);
@@ -417,8 +417,8 @@ TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
   EXPECT_EQ(bill::SelectedFeesInCapitals(bills, "a").simplified(), u("叁 伍 伍 零"));
 }
 
-// The rent part counts qfday less the rent grace, the other part qfday less the fee grace; each
-// part may be negative, the sum never; odd settings count as 0 rather than giving a negative fee.
+// The rent part counts the days past the rent grace, the other part the days past the fee grace,
+// both from the reading; neither part is below 0; odd settings count as 0.
 TEST_F(Payment, LateFeeCountsTheDaysPastEachGrace) {
   struct Case {
     const char* name;
@@ -435,14 +435,16 @@ TEST_F(Payment, LateFeeCountsTheDaysPastEachGrace) {
   const Case cases[] = {
       {"paid the day of the reading", "5", "3", "0.01", "0.02", 0, 0, -5, 0},
       {"within both graces", "5", "3", "0.01", "0.02", 3, 0, -2, 0},
-      {"one day after the rent grace: both parts negative", "5", "3", "0.01", "0.02", 6, 0, 1, 0},
-      {"rent part negative, the other part outweighs it", "5", "0", "0.01", "0.1", 8, 0, 3,
-       -2 * 1000 * 0.01 + 3 * 200 * 0.1},
-      {"the worked example", "5", "3", "0.01", "0.02", 20, 0, 15, 148},
-      {"many days late", "5", "3", "0.01", "0.02", 65, 0, 60, 55 * 1000 * 0.01 + 57 * 200 * 0.02},
+      {"past the fee grace only", "5", "3", "0.01", "0.02", 4, 0, -1, 1 * 200 * 0.02},
+      {"one day after the rent grace", "5", "3", "0.01", "0.02", 6, 0, 1, 1 * 1000 * 0.01 + 3 * 200 * 0.02},
+      {"no fee grace", "5", "0", "0.01", "0.1", 8, 0, 3, 3 * 1000 * 0.01 + 8 * 200 * 0.1},
+      {"the worked example", "5", "3", "0.01", "0.02", 20, 0, 15, 218},
+      {"156 of other charges, twenty days", "5", "3", "0.01", "0.02", 20, -44, 15, 203.04},
+      {"156 of other charges, eight days", "5", "3", "0.01", "0.02", 8, -44, 3, 45.60},
+      {"many days late", "5", "3", "0.01", "0.02", 65, 0, 60, 60 * 1000 * 0.01 + 62 * 200 * 0.02},
       {"grace 0", "0", "0", "0.01", "0.02", 10, 0, 10, 10 * 1000 * 0.01 + 10 * 200 * 0.02},
-      {"credit brought in lowers the fee on the rest", "0", "0", "0.01", "0.02", 10, -300, 10,
-       10 * 1000 * 0.01 - 10 * 100 * 0.02},
+      {"a credit larger than the other charges leaves the rent's fee", "0", "0", "0.01", "0.02", 10, -300, 10,
+       10 * 1000 * 0.01},
       {"empty settings", "", "", "0.01", "", 10, 0, 10, 10 * 1000 * 0.01},
       {"negative grace counts as none", "-3", "-3", "0.01", "0.02", 10, 0, 10, 10 * 1000 * 0.01 + 10 * 200 * 0.02},
       {"negative rate charges nothing", "0", "0", "-0.01", "0.02", 10, 0, 10, 10 * 200 * 0.02},

@@ -759,6 +759,49 @@ TEST_F(SharedMeters, APaidBillKeepsItsShareOfTheBasisAndTheRestIsShownUnplaced) 
   EXPECT_EQ(testdata::text(conn(), "select zj from cb where fw_code='2#203'"), QString("800"));  // paid: untouched
 }
 
+// House A pays its bill with its share; the allocation is run again for the same amount after
+// a late reading or a corrected one: A's paid share stays, the rest goes over the open bills, and
+// the month's shares add up to the amount once.
+TEST_F(SharedMeters, ARunAgainAsksForTheAmountOnce) {
+  struct Case {
+    const char* name;
+    shared::MeterKind kind;
+    bool lateReading;       // else B's basis is corrected from 8 to 7
+    QStringList after;      // A (paid), B, C
+  };
+  const Case cases[] = {
+      {"water, C read late", shared::MeterKind::Water, true, {"180", "90", "90"}},
+      {"electricity, C read late", shared::MeterKind::Electricity, true, {"180", "90", "90"}},
+      {"water, B corrected", shared::MeterKind::Water, false, {"180", "180"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    conn().execute("delete from baseinfo where flag=4");
+    houses({{8, false}, {8, false}});
+    const shared::KindTexts& t = shared::TextsOf(c.kind);
+    const QString meter = c.kind == shared::MeterKind::Water ? "S1" : "D1";
+    const auto run = [&] {
+      const shared::Allocation a = shared::PlanAllocation(dm, c.kind, meter, "202405", "360", false);
+      ASSERT_TRUE(a.ok()) << a.message.toStdString();
+      EXPECT_TRUE(a.unplaced.isZero());
+      shared::ApplyAllocation(dm, c.kind, meter, "202405", a);
+    };
+    run();
+    conn().execute("update cb set isover=true where fw_code='2#201'");
+    if (c.lateReading) {
+      testdata::addHouse(conn(), {.id = 103, .building = "2", .code = "2#203"}, {{"ft_sb", "S1"}, {"ft_db", "D1"}});
+      testdata::addBill(conn(), {.houseId = 103, .houseCode = "2#203", .month = "202405", .rent = 100},
+                        {{"istrue", true}, {"rsfy", 8}, {"ydfy", 8}});
+    } else {
+      conn().execute(QString("update cb set %1=7 where fw_code='2#202'").arg(QLatin1String(t.basisColumn)));
+    }
+    run();
+    const QString sql = QString("select %1 from cb where thismonth='202405' order by fw_code").arg(QLatin1String(t.shareColumn));
+    EXPECT_EQ(testdata::column(conn(), sql, t.shareColumn), c.after);
+  }
+}
+
 TEST_F(SharedMeters, EqualSharesPerHouseWithTheRemainderOnTheLast) {
   houses({{10, false}, {20, false}, {30, false}}, /*withoutBill=*/1);
   shared::Allocation a = allocate("300", true);
