@@ -47,7 +47,7 @@ const char* KindName(Kind k) {
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
-      "late fee", "extra fee of other items", "shared meter", "data checks"};
+      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import"};
   return names[static_cast<int>(k)];
 }
 
@@ -262,6 +262,7 @@ Outcome World::run(const Command& c) {
     case Kind::ExtraFeeItems: return extraFeeItems(c);
     case Kind::SharedMeter: return sharedMeter(c);
     case Kind::DataChecks: return dataChecks(c);
+    case Kind::QuickImport: return quickImport(c);
     case Kind::Count: break;
   }
   return {};

@@ -64,6 +64,7 @@ enum class Kind {
   ExtraFeeItems,
   SharedMeter,
   DataChecks,
+  QuickImport,
   Count
 };
 const char* KindName(Kind k);
@@ -149,6 +150,7 @@ class World {
   Outcome extraFeeItems(const Command& c);
   Outcome sharedMeter(const Command& c);
   Outcome dataChecks(const Command& c);
+  Outcome quickImport(const Command& c);
   // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
   qlonglong startExtraFee(int choice, db::Query& row);
   // The drawn settings and the houses' meter rates, before the first command.

@@ -75,10 +75,14 @@ void World::applySetup(const Setup& setup) {
   Settings& s = dm_->appSettings();
   s.UtilitiesMonthly = onOff(setup.utilitiesMonthly);
   s.RoundToYuan = setup.roundToYuan;
+  history_.roundToYuan = setup.roundToYuan;
   s.DefaultSettleDay = setup.defaultSettleDay;
   // lodgehome puts rent on every bill when its setting is "0".
   if (program_ == Program::Home) s.BillIncludesRent = setup.rentEveryBill ? QStringLiteral("0") : QStringLiteral("1");
   s.FeeValidityPerItem = onOff(setup.feeValidityPerItem);
+  // Fees of their own validity are not charged with each month of rent: the check-in's typed fee
+  // covers its validity, so the model's fees-with-the-rent check stands aside.
+  if (setup.feeValidityPerItem) history_.monthlyFees = false;
   s.UseMinimumUsage = onOff(setup.minimumUsage);
   s.UseMeterMultiplier = onOff(setup.meterMultiplier);
   // Every 100 units of electricity add 5, the first step free.
