@@ -270,8 +270,8 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
            money(t.balance));
   for (const auto& [id, b] : after.bills) {
     const QString where = QStringLiteral("cb %1").arg(id);
-    if (b.total != b.items + b.broughtIn)
-      fail(QStringLiteral("bill: total = items + brought in"), where, money(b.items + b.broughtIn), money(b.total));
+    const Money total = (b.items + b.broughtIn).round(h.roundToYuan);
+    if (b.total != total) fail(QStringLiteral("bill: total = items + brought in"), where, money(total), money(b.total));
     if (b.due != b.total) fail(QStringLiteral("bill: due = total"), where, money(b.total), money(b.due));
     if (!b.open && b.balance != b.due - b.paid)
       fail(QStringLiteral("paid bill: balance = due - paid"), where, money(b.due - b.paid), money(b.balance));

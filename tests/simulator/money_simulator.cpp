@@ -55,6 +55,8 @@ rc::Gen<Kind> kinds() {
       {2, Kind::CorrectExtraFee}, {2, Kind::DeleteExtraFee}, {2, Kind::CorrectCheckin}, {2, Kind::DeferredPayment},
       {2, Kind::ChangeTenant},   {2, Kind::MoveTenancy},    {1, Kind::DeleteCheckin},  {4, Kind::CheckOut},
       {2, Kind::RentStep},       {2, Kind::Book},           {1, Kind::OffsetBooking},  {12, Kind::Advance},
+      {4, Kind::CheckInTyped},   {3, Kind::OpenBillTerms},  {2, Kind::LateFee},        {2, Kind::ExtraFeeItems},
+      {2, Kind::SharedMeter},    {1, Kind::DataChecks},     {1, Kind::QuickImport},
   });
 }
 
@@ -137,13 +139,14 @@ int main(int argc, char** argv) {
   const sim::Program which = program == QLatin1String("lodgehome") ? sim::Program::Home : sim::Program::Desk;
 
   const auto property = [which] {
-    sim::World::Setup setup;
+    sim::World::Setup setup = sim::World::Setup::drawn(*rc::gen::arbitrary<quint32>());
     setup.chargeLater = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
     setup.rentSteps = *rc::gen::arbitrary<bool>();
     Sut sut{std::make_unique<sim::World>(which, setup)};
     Step::sut_steps().clear();
     Step::sut_steps() << QStringLiteral("charge mode %1, rent steps %2")
-                             .arg(setup.chargeLater ? "0 (money taken later)" : "1", setup.rentSteps ? "on" : "off");
+                             .arg(setup.chargeLater ? "0 (money taken later)" : "1", setup.rentSteps ? "on" : "off") +
+                             QStringLiteral("; ") + setup.text();
     rc::state::check(Model{}, sut, rc::state::gen::execOneOfWithArgs<Step>());
   };
 

@@ -118,6 +118,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ChargeBatch, 0, 0, 0, 0},
         {Kind::DeletePaidBill, 1319, 0, 0, 0},
         {Kind::ReadSingle, 0, 0, 0, 0}}},
+      {"a bill after a payment moved the settlement day to month end charges a step from the day after the last period",
+       {false, true},
+       {{Kind::RentStep, 766, 0, 2799, 0},
+        {Kind::CheckIn, 958, 0, 4467, 3332},
+        {Kind::ReadBatch, 0, 0, 0, 3},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -1,4 +1,5 @@
 #include "simulator/world.h"
+#include "simulator/world_outcomes.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,8 @@ const char* KindName(Kind k) {
       "batch charge",      "correct paid bill", "delete open bill", "delete paid bill", "change payment type",
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
-      "rent step", "booking", "booking offset", "days pass"};
+      "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
+      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import"};
   return names[static_cast<int>(k)];
 }
 
@@ -135,6 +137,7 @@ World::World(Program program, const Setup& setup) : program_(program) {
   history_.monthlyFees = program == Program::Desk;
   history_.tvFee = Money::fromYuan(30);
   history_.otherFee = Money::fromYuan(20);
+  applySetup(setup);
   last_ = Snapshot::read(conn());
 }
 
@@ -253,38 +256,18 @@ Outcome World::run(const Command& c) {
       o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);
       return o;
     }
+    case Kind::CheckInTyped: return checkInTyped(c);
+    case Kind::OpenBillTerms: return openBillTerms(c);
+    case Kind::LateFee: return lateFee(c);
+    case Kind::ExtraFeeItems: return extraFeeItems(c);
+    case Kind::SharedMeter: return sharedMeter(c);
+    case Kind::DataChecks: return dataChecks(c);
+    case Kind::QuickImport: return quickImport(c);
     case Kind::Count: break;
   }
   return {};
 }
 
-namespace {
-Outcome done(const QString& what) {
-  Outcome o;
-  o.status = Outcome::Status::Done;
-  o.what = what;
-  return o;
-}
-Outcome refused(const QString& why) {
-  Outcome o;
-  o.status = Outcome::Status::Refused;
-  o.what = why;
-  return o;
-}
-Outcome nothing(const QString& why) {
-  Outcome o;
-  o.what = why;
-  return o;
-}
-// An amount received of `due`: short, exact or over by the choice.
-Money received(Money due, int choice) {
-  switch (choice % 4) {
-    case 0: return due - Money::fromYuan(50 + choice % 300);
-    case 1: return due + Money::fromYuan(20 + choice % 200);
-    default: return due;
-  }
-}
-}  // namespace
 
 Outcome World::checkIn(const Command& c) {
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
@@ -493,12 +476,9 @@ Outcome World::changeTerms(const Command& c, bool type) {
 }
 
 Outcome World::extraFee(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
-  if (!house) return nothing(QStringLiteral("no let house"));
-  handOver(house);
   db::Query row;
-  extrafee::StartEntry(*dm_, row, Clock::now());
-  extrafee::FillHouse(*dm_, row);
+  const qlonglong house = startExtraFee(c.a, row);
+  if (!house) return nothing(QStringLiteral("no let house"));
   const char* item = c.b % 2 ? "yj" : "swf";
   const double amount = 100 * (1 + c.b % 5);
   row.setValue(item, amount);

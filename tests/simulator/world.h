@@ -13,6 +13,7 @@
 class DataModule;
 namespace db {
 class Connection;
+class Query;
 }
 
 namespace sim {
@@ -57,6 +58,13 @@ enum class Kind {
   Book,
   OffsetBooking,
   Advance,
+  CheckInTyped,
+  OpenBillTerms,
+  LateFee,
+  ExtraFeeItems,
+  SharedMeter,
+  DataChecks,
+  QuickImport,
   Count
 };
 const char* KindName(Kind k);
@@ -84,6 +92,23 @@ class World {
   struct Setup {
     bool chargeLater = false;  // check-in money taken later by finance
     bool rentSteps = false;    // the houses' rent steps are charged
+    // The settings that change money; the landlord's usual value is the first.
+    bool utilitiesMonthly = false;  // meters read with every bill
+    bool roundToYuan = false;
+    QString defaultSettleDay;       // empty: by the start date
+    bool rentEveryBill = false;     // lodgehome: rent on every bill
+    bool feeValidityPerItem = false;
+    bool minimumUsage = false;      // the houses' minimum units
+    bool meterMultiplier = false;   // the houses' meter multipliers
+    bool surcharge = false;         // the electricity surcharge
+    QString lateFeeRate;            // daily rate of the late fee ("" none)
+    QString lateGraceDays;
+    double hotWaterPrice = 0, gasPrice = 0;  // the houses' prices (0: no such meter)
+    int minimum = 0;                // the houses' minimum units of each meter
+    double multiplier = 1;
+    // A world's settings from one drawn number, the usual values most often.
+    static Setup drawn(quint32 bits);
+    QString text() const;
   };
   World(Program program, const Setup& setup);
   ~World();
@@ -119,6 +144,17 @@ class World {
   Outcome book(const Command& c);
   Outcome offsetBooking(const Command& c);
   Outcome handCorrection(qlonglong house);
+  Outcome checkInTyped(const Command& c);
+  Outcome openBillTerms(const Command& c);
+  Outcome lateFee(const Command& c);
+  Outcome extraFeeItems(const Command& c);
+  Outcome sharedMeter(const Command& c);
+  Outcome dataChecks(const Command& c);
+  Outcome quickImport(const Command& c);
+  // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
+  qlonglong startExtraFee(int choice, db::Query& row);
+  // The drawn settings and the houses' meter rates, before the first command.
+  void applySetup(const Setup& setup);
   // Called by every command between what its window reads and its save: where another
   // operator's command runs on the same file when two operators are simulated.
   void beforeSave();

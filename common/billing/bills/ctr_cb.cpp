@@ -606,10 +606,16 @@ Money Tclass_ctr_CB::RentForMonthStepped(db::Query& row, const QString& houseId,
 
 Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& row, const QString& houseId,
                                          const QString& month, const QString& cycle) {
-  const Money byCycle = rentFrom(h, bill::PaidUntilBeforeBill(h, row, month), month, cycle);
+  const QDate paidBefore = bill::PaidUntilBeforeBill(h, row, month);
+  const Money byCycle = rentFrom(h, paidBefore, month, cycle);
+  // The period's first month begins the day after the house was paid to, even where the bill's
+  // own start follows a settlement day moved to month end by the last payment.
+  const QDate end = row.asDate(QStringLiteral("zjyxq"));
+  const QDate start = paidBefore.isValid() && paidBefore != QDate(2000, 1, 1) && end.isValid() && paidBefore < end
+                          ? paidBefore.addDays(1)
+                          : row.asDate(QStringLiteral("cb_update"));
   // The split record of a period cut by a step is written whether or not the step is charged.
-  const rent::IncreaseRent stepped = rent::RentWithIncreases(
-      *connection_, houseId, row, row.asDate(QStringLiteral("cb_update")), row.asDate(QStringLiteral("zjyxq")));
+  const rent::IncreaseRent stepped = rent::RentWithIncreases(*connection_, houseId, row, start, end);
   if (!settings_.useRentIncrease || !RentDue || !stepped.applies()) return byCycle;
   // Any step in force governs the period, whichever steps before it are switched off.
   if (stepped.amount == amount(h.house, "expand5", {QStringLiteral("每月租金")})) return byCycle;

@@ -298,6 +298,36 @@ TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
   }
 }
 
+// A payment to a 29th or later moves the settlement day to month end, so the next bill's own start
+// (the 1st) leaves two days after the house's date: its first month begins the day after that date,
+// at the rent in force then. Rent 1000, a step to 1100.
+TEST_F(BillRow, APeriodAfterTheSettlementDayMovedToMonthEndBeginsTheDayAfterThePaidDate) {
+  Tclass_ctr_CB k(*conn, steppedSettings());
+  struct Case {
+    const char* cycle;
+    QDate paidTo, end, step;
+    double rent;
+  };
+  const Case cases[] = {
+      {"季度交租", {2024, 5, 29}, {2024, 8, 31}, {2024, 6, 1}, 1000 + 2 * 1100},
+      {"季度交租", {2024, 5, 29}, {2024, 8, 31}, {2024, 5, 30}, 3 * 1100},
+      {"双月交租", {2024, 6, 29}, {2024, 8, 31}, {2024, 7, 1}, 1000 + 1100},
+      {"双月交租", {2024, 6, 29}, {2024, 8, 31}, {2024, 8, 2}, 2 * 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cycle) + " step " + c.step.toString(Qt::ISODate).toStdString());
+    conn->execute(QStringLiteral("update baseinfo set expand5='1000', is_dz1=true, dzrq1='%1', dzzj1=1100 where id=7")
+                      .arg(c.step.toString(Qt::ISODate)));
+    update(*conn, "baseinfo", 7, "zjyxq", c.paidTo);
+    newRow();
+    row.setValue("jzlx", u(c.cycle));
+    row.setValue("jfdate", 0);
+    row.setValue("cb_update", QDate(c.paidTo.year(), c.paidTo.month(), 1).addMonths(1));
+    row.setValue("zjyxq", c.end);
+    EXPECT_EQ(k.RentForMonthStepped(row, "7", c.paidTo.toString("yyyyMM"), u(c.cycle)), Money::fromYuan(c.rent));
+  }
+}
+
 // The rent-step label adds up to the rent charged: a period of more than two rents lists each with
 // its months; a period with one step keeps the label of its split record. Rent 1000, settlement
 // day 20, the period from 2024-05-21.

@@ -1,0 +1,98 @@
+// The less-travelled charges: the late fee of an open bill, extra fees of any item, and the shared
+// meters' allocation, each called as its window calls it.
+#include "common/billing/fees/extra_fee.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/readings/shared_meters.h"
+#include "common/engine/dm_api.h"
+#include "platform/core/clock.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+namespace sim {
+
+Outcome World::lateFee(const Command& c) {
+  // The payment window's 单个计算滞纳金 on the bill its list stands on.
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no open bill"));
+  db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  beforeSave();
+  // Only the stale-row refusal is one the window shows; any other database error is a fault.
+  try {
+    bill::ComputeLateFee(bills, today_, dm_->appSettings());
+  } catch (const db::RowChanged& e) {
+    return refused(e.message());
+  }
+  return done(QStringLiteral("late fee of bill %1: %2, due %3")
+                  .arg(id)
+                  .arg(bills.asMoney("znj").toText(), bills.asMoney("ysje").toText()));
+}
+
+qlonglong World::startExtraFee(int choice, db::Query& row) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), choice);
+  if (!house) return 0;
+  handOver(house);
+  extrafee::StartEntry(*dm_, row, Clock::now());
+  extrafee::FillHouse(*dm_, row);
+  return house;
+}
+
+Outcome World::extraFeeItems(const Command& c) {
+  db::Query row;
+  const qlonglong house = startExtraFee(c.a, row);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  // One to three items of the program's own, each left in turn; an item may be a refund (negative).
+  const QStringList items = extrafee::ItemColumns(program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
+  QStringList what;
+  const int n = 1 + c.b % 3;
+  for (int k = 0; k < n; ++k) {
+    const QString item = items[(c.b / 3 + 5 * k) % items.size()];
+    const int units = (c.d >> (4 * k)) % 16;
+    const double amount = units == 15 ? -50.0 : 20.0 * (1 + units);
+    row.setValue(item, row.asFloat(item) + amount);
+    extrafee::ItemChanged(row);
+    what << QStringLiteral("%1 %2").arg(item).arg(amount);
+  }
+  row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
+  extrafee::ReceivedChanged(row);
+  beforeSave();
+  const extrafee::SaveResult r = extrafee::Save(*dm_, row);
+  if (!r.posted) return refused(r.message);
+  return done(QStringLiteral("extra fee on house %1: %2, received %3")
+                  .arg(house)
+                  .arg(what.join(QStringLiteral(", ")), row.asMoney("hj").toText()));
+}
+
+Outcome World::sharedMeter(const Command& c) {
+  const shared::MeterKind kind = c.b % 2 ? shared::MeterKind::Electricity : shared::MeterKind::Water;
+  const QString meter = kind == shared::MeterKind::Water ? QStringLiteral("W%1") : QStringLiteral("E%1");
+  const QStringList meters = shared::MeterNumbers(conn(), kind);
+  // The quick setting puts a building's houses on one meter: the first time, or now and then again.
+  if (meters.isEmpty() || c.a % 8 == 0) {
+    const QString building = c.c % 2 ? QStringLiteral("B") : QStringLiteral("A");
+    const QString number = meter.arg(c.c % 2 + 1);
+    const QString r = shared::QuickSet(conn(), kind, building, number);
+    if (!r.isEmpty()) return refused(r);
+    return done(QStringLiteral("building %1 on meter %2").arg(building, number));
+  }
+  // The allocation window: a meter, a month (this one or the one before) and the amount.
+  const QString number = meters[c.a % meters.size()];
+  const QString month = today_.addMonths(-(c.c % 2)).toString(QStringLiteral("yyyyMM"));
+  const QString amount = QString::number(10 + (c.d % 500) + (c.d % 7) / 10.0);
+  const bool equal = (c.b / 2) % 2;
+  const shared::Allocation plan = shared::PlanAllocation(*dm_, kind, number, month, amount, equal);
+  if (!plan.ok()) return refused(plan.message);
+  beforeSave();
+  try {
+    const int bills = shared::ApplyAllocation(*dm_, kind, number, month, plan);
+    return done(QStringLiteral("meter %1 of %2: %3 over %4 bills%5")
+                    .arg(number, month, plan.amount.toText())
+                    .arg(bills)
+                    .arg(equal ? QStringLiteral(", equally") : QString()));
+  } catch (const db::RowChanged& e) {
+    return refused(e.message());
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,178 @@
+// The check-in window with every box the landlord may type, and the payment window's edit of an
+// open bill's terms and charges: each box left in the order the window takes it.
+#include "common/billing/bills/ctr_cb.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/payment/payment.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/rent_periods.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+namespace sim {
+
+namespace {
+
+// The payment types the program's boxes offer (the daily one and lodgehome's four-monthly among them).
+QStringList Cycles(Program p) {
+  return p == Program::Home ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts();
+}
+
+// Whether bit n of the choice is set: which boxes the landlord types.
+bool typed(int choice, int n) { return (choice >> n) & 1; }
+
+}  // namespace
+
+Outcome World::checkInTyped(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no vacant house"));
+  const bool home = program_ == Program::Home;
+  const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
+  db::Query row;
+  QString r = checkin::NewCheckinRow(*dm_, row, QString::number(house), policy);
+  if (!r.isEmpty()) return refused(r);
+  const QList<qlonglong> clients = ids(QStringLiteral("select id from baseinfo where flag=2 order by id"));
+  const qlonglong client = clients[c.b % clients.size()];
+  db::Query who(&conn());
+  who.open(QStringLiteral("select name from baseinfo where id=%1").arg(client));
+  row.setValue("kh_id", client);
+  row.setValue("zkhname", who.asString("name"));
+  row.setValue("lxdh", QStringLiteral("1380000%1").arg(1000 + client));
+  row.setValue("sfzh", QStringLiteral("44030119850101%1").arg(1000 + client));
+  QStringList what;
+
+  // The cycle box first, then the header's dates, settlement day and rent, each left in turn.
+  const QStringList cycles = Cycles(program_);
+  const QString cycle = cycles[(c.b / 8) % cycles.size()];
+  row.setValue("jzlx", cycle);
+  r = checkin::CycleChanged(*dm_, row, policy);
+  what << cycle;
+  checkin::TypedDates dates;
+  const int boxes = c.d;
+  const QDate start = today_.addDays(-((c.c / 3) % 40));
+  if (r.isEmpty() && typed(boxes, 0)) {
+    row.setValue("startdate", start);
+    r = checkin::FollowStartDate(*dm_, row, dates, policy);
+    what << QStringLiteral("from ") + start.toString(Qt::ISODate);
+  }
+  if (r.isEmpty() && typed(boxes, 1)) {
+    static const char* const days[] = {"0", "1", "5", "15", "28", "29", "30", "31"};
+    const QString day = QString::fromLatin1(days[(c.c / 5) % 8]);
+    row.setValue("jfdate", day);
+    dates.settleDay = true;
+    r = checkin::FollowStartDate(*dm_, row, dates, policy);
+    what << QStringLiteral("day ") + day;
+  }
+  if (r.isEmpty() && typed(boxes, 2)) {
+    const QDate end = row.asDate("startdate").addMonths(6 + (c.c / 7) % 19).addDays(-1);
+    row.setValue("enddate", end);
+    dates.endDate = true;
+    r = checkin::FollowStartDate(*dm_, row, dates, policy);
+    what << QStringLiteral("to ") + end.toString(Qt::ISODate);
+  }
+  if (r.isEmpty() && typed(boxes, 3)) {
+    const Money rent = row.asMoney("fwzj") + Money::fromYuan(50 * ((c.c / 11) % 7) - 150);
+    row.setValue("fwzj", rent.toYuan());
+    r = checkin::FollowStartDate(*dm_, row, dates, policy);
+    what << QStringLiteral("rent ") + rent.toText();
+  }
+  if (!r.isEmpty()) return refused(r);
+  // The rent-valid-until box has no handler of its own: what is typed is saved.
+  if (typed(boxes, 4) && row.asDate("startdate").isValid()) {
+    const QDate paidTo = row.asDate("startdate").addMonths(1 + (c.c / 13) % 6).addDays(-1 - (c.c / 17) % 3);
+    row.setValue("zjyxq_zx", paidTo);
+    what << QStringLiteral("rent valid until ") + paidTo.toString(Qt::ISODate);
+  }
+  if (typed(boxes, 5) && isOn(dm_->appSettings().FeeValidityPerItem)) {
+    row.setValue("yxq1", row.asDate("startdate").addMonths(1 + (c.c / 19) % 3).addDays(-1));
+    row.setValue("yxq2", row.asDate("startdate").addMonths(1 + (c.c / 23) % 3).addDays(-1));
+    what << QStringLiteral("fee validities");
+  }
+
+  // The charges: fees, custom fees, deposits and the first rent, each recomputing the totals.
+  const checkin::CheckinSettings settings = checkin::CheckinSettings::from(dm_->appSettings());
+  if (typed(boxes, 6)) {
+    row.setValue("rzds", 10.0 * ((c.c / 29) % 5));
+    row.setValue("rzqt", 15.0 * ((c.c / 31) % 3));
+    for (int i = 1; i <= 6; ++i) row.setValue(QStringLiteral("field%1").arg(i), 5.0 * ((c.a >> i) % 4));
+    checkin::ComputeTotals(row, settings);
+    what << QStringLiteral("fees");
+  }
+  if (typed(boxes, 7)) {
+    const int n = home ? 1 : 4;
+    for (int i = 1; i <= n; ++i) row.setValue(QStringLiteral("yj%1").arg(i), 100.0 * ((c.a / (7 * i)) % 6));
+    checkin::ComputeTotals(row, settings);
+    what << QStringLiteral("deposits");
+  }
+  if (typed(boxes, 8)) {
+    row.setValue("yjfy", (row.asMoney("yjfy") + Money::fromYuan(100 * ((c.c / 37) % 3) - 100)).toYuan());
+    checkin::ComputeTotals(row, settings);
+    what << QStringLiteral("first rent ") + row.asMoney("yjfy").toText();
+  }
+  if (typed(boxes, 9)) {
+    const char* meters[] = {"rs", "ls", "df", "mq"};
+    for (int m = 0; m < 4; ++m) row.setValue(meters[m], row.asFloat(meters[m]) + (c.a >> (2 * m)) % 4);
+    what << QStringLiteral("readings");
+  }
+  checkin::ComputeTotals(row, settings);
+  if (!settings.chargeLater) {
+    row.setValue("hj", received(row.asMoney("ysje"), c.c).toYuan());
+    checkin::ReceivedChanged(row);
+  }
+  beforeSave();
+  const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  if (!s.saved) return refused(s.message);
+  return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
+                  .arg(house)
+                  .arg(what.join(QStringLiteral(", ")), row.asMoney("ysje").toText(), row.asMoney("hj").toText()));
+}
+
+Outcome World::openBillTerms(const Command& c) {
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no open bill"));
+  const bool home = program_ == Program::Home;
+  const bool round = dm_->appSettings().RoundToYuan;
+  db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  bills.edit();
+  QString what, r;
+  switch (c.b % 3) {
+    case 0: {
+      // The type box: a refused change puts the type back, and the bill is saved as it stands.
+      const QStringList cycles = Cycles(program_);
+      const QString before = bills.asString("jzlx");
+      const QString cycle = cycles[(c.b / 3) % cycles.size()];
+      bills.setValue("jzlx", cycle);
+      r = bill::ChangePaymentType(bills, round, home);
+      if (!r.isEmpty()) bills.setValue("jzlx", before);
+      what = QStringLiteral("type ") + cycle;
+      break;
+    }
+    case 1: {
+      // The typed rent-valid-until date, recomputed as a type change.
+      const QDate to = bills.asDate("zjyxq").isValid() ? bills.asDate("zjyxq") : today_;
+      const QDate typedTo = to.addMonths((c.b / 3) % 4 - 1).addDays((c.c % 3) - 1);
+      bills.setValue("zjyxq", typedTo);
+      r = bill::ChangePaymentType(bills, round, home);
+      what = QStringLiteral("rent valid until ") + typedTo.toString(Qt::ISODate);
+      break;
+    }
+    default: {
+      // The custom fee boxes, each recomputing the bill.
+      for (int i = 1; i <= 6; ++i)
+        if ((c.c >> i) & 1) bills.setValue(QStringLiteral("field%1").arg(i), 10.0 * ((c.c >> (i + 6)) % 5));
+      bill::RecomputeOpenBill(bills, round);
+      what = QStringLiteral("charges, due ") + bills.asMoney("ysje").toText();
+    }
+  }
+  if (!r.isEmpty()) what += QStringLiteral(" (refused: %1)").arg(r);
+  beforeSave();
+  const QString saved = bill::SaveOpenBill(*dm_, bills);
+  if (bills.state() != db::Query::State::Browse) bills.cancel();
+  if (!saved.isEmpty()) return refused(saved);
+  // The rent checks take a bill whose terms were typed as it stands.
+  if (c.b % 3 != 2) history_.termsEdited.insert(id);
+  return done(QStringLiteral("open bill %1: ").arg(id) + what);
+}
+
+}  // namespace sim

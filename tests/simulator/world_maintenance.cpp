@@ -1,0 +1,77 @@
+// The data checks window: its scan with the repairs it makes on the way, then one correction the
+// landlord saves from its lists. The quick import of let houses from a filled-in sheet.
+#include "common/billing/commands/data_checks.h"
+#include "common/billing/fees/quick_import.h"
+#include "common/engine/dm_api.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+namespace sim {
+
+Outcome World::dataChecks(const Command& c) {
+  db::Connection& cn = conn();
+  const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
+  const QList<qlonglong> wrongDates = datachecks::MarkWrongRentDates(cn);
+  datachecks::HousesWithoutBuilding(cn);
+  datachecks::MarkUnknownPaymentTypes(cn);
+  const QList<qlonglong> stale = datachecks::StaleBills(cn);
+  QString what = QStringLiteral("scan: %1 vacant, %2 let, %3 settlement days; %4 rent dates, %5 stale bills")
+                     .arg(repaired.madeVacant)
+                     .arg(repaired.madeLet)
+                     .arg(repaired.settleDays)
+                     .arg(wrongDates.size())
+                     .arg(stale.size());
+  const AppState& state = dm_->appState();
+  if (c.b % 3 == 0 && !wrongDates.isEmpty()) {
+    // The rent-date list shows the date the house should have; the landlord saves it.
+    const qlonglong house = wrongDates[c.a % wrongDates.size()];
+    const QDate should = cn.scalar(QStringLiteral("select www_date from baseinfo where id=%1").arg(house)).toDate();
+    if (!should.isValid()) return done(what);
+    beforeSave();
+    const datachecks::Correction r = datachecks::CorrectRentDate(cn, state, house, should);
+    if (!r.refused.isEmpty()) return refused(r.refused);
+    return done(what + QStringLiteral("; house %1 rent valid until %2").arg(house).arg(should.toString(Qt::ISODate)));
+  }
+  if (c.b % 3 == 1 && !stale.isEmpty()) {
+    const qlonglong bill = stale[c.a % stale.size()];
+    beforeSave();
+    const QString r = datachecks::DeleteStaleBill(cn, state, bill);
+    if (!r.isEmpty()) return refused(r);
+    return done(what + QStringLiteral("; stale bill %1 deleted").arg(bill));
+  }
+  return done(what);
+}
+
+Outcome World::quickImport(const Command& c) {
+  // The template's sample row, filled in in the grid as the landlord types a let house of a new
+  // building: its tenant, terms, paid-until date, rent, fees, prices and check-in money, with the
+  // balance that money leaves.
+  db::Connection& cn = conn();
+  const quickimport::Staged staged = quickimport::StageSampleRow(cn);
+  const QStringList types = quickimport::PaymentTypes();
+  const QString room = QString::number(101 + ids(QStringLiteral("select id from baseinfo where flag=4")).size());
+  const QDate start = today_.addMonths(-(c.b % 14)).addDays(-(c.b % 9));
+  const QDate paidTo = today_.addMonths(c.c % 4 - 1).addDays(c.c % 11 - 5);
+  const Money rent = Money::fromYuan(600 + 100 * (c.d % 9));
+  const Money deposit = Money::fromYuan(100 * (c.d % 7));
+  const Money due = deposit + rent;
+  const Money got = received(due, c.d / 7);
+  cn.executeNative(
+      QStringLiteral("UPDATE drb SET expand7='C', code=?1, name=?2, expand4=?3, jzlx=?4, jfdate=?5, yskye=?6, "
+                     "zjyxq=?7, expand5=?8, expand13=30, expand14=20, z1=?9, z2=5, z3=1, z4=?10, startdate=?11, "
+                     "enddate=?12, sbyj=?13, yjfy=?14, ysje=?15, hj=?16 WHERE id=?17"),
+      {room, QStringLiteral("导入租户%1").arg(room), QStringLiteral("1370001%1").arg(room), types[c.a % types.size()],
+       1 + c.a % 31, (due - got).toYuan(), paidTo.toString(Qt::ISODate),
+       rent.toYuan(), c.b % 2 ? 12.0 : 0.0, c.c % 2 ? 3.0 : 0.0, start.toString(Qt::ISODate),
+       start.addYears(1).addDays(-1).toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(), due.toYuan(), got.toYuan(),
+       staged.first});
+  beforeSave();
+  const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
+  if (r.houses + r.checkins == 0) return refused(r.lines.join(QLatin1Char(' ')));
+  return done(QStringLiteral("house C栋#%1 imported let to %2 until %3%4")
+                  .arg(room, types[c.a % types.size()], paidTo.toString(Qt::ISODate))
+                  .arg(r.lines.isEmpty() ? QString() : QStringLiteral(" (") + r.lines.join(QLatin1Char(' ')) + QLatin1Char(')')));
+}
+
+}  // namespace sim

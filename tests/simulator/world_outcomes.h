@@ -1,0 +1,33 @@
+#pragma once
+// What a command reports, shared by the files that hold the world's commands.
+#include "simulator/world.h"
+
+namespace sim {
+
+inline Outcome done(const QString& what) {
+  Outcome o;
+  o.status = Outcome::Status::Done;
+  o.what = what;
+  return o;
+}
+inline Outcome refused(const QString& why) {
+  Outcome o;
+  o.status = Outcome::Status::Refused;
+  o.what = why;
+  return o;
+}
+inline Outcome nothing(const QString& why) {
+  Outcome o;
+  o.what = why;
+  return o;
+}
+// An amount received of `due`: short, exact or over by the choice.
+inline Money received(Money due, int choice) {
+  switch (choice % 4) {
+    case 0: return due - Money::fromYuan(50 + choice % 300);
+    case 1: return due + Money::fromYuan(20 + choice % 200);
+    default: return due;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,108 @@
+// The settings a world runs under: drawn for each run, the landlord's usual values most often, and
+// the houses' meter rates they call for.
+#include "common/engine/dm_api.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+#include "support/test_data.h"
+
+namespace sim {
+
+namespace {
+
+// Reads the drawn number digit by digit: each setting one digit in base n. Index 0 of every
+// choice is the landlord's usual value, so a draw shrunk to 0 is the usual world.
+class Draw {
+ public:
+  explicit Draw(quint32 value) : value_(value) {}
+  int below(int n) {
+    const int r = static_cast<int>(value_ % static_cast<quint32>(n));
+    value_ /= static_cast<quint32>(n);
+    return r;
+  }
+  // True one time in n; a draw shrunk to 0 gives false, the usual value.
+  bool oneIn(int n) { return below(n) == n - 1; }
+
+ private:
+  quint32 value_;
+};
+
+QString onOff(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+}  // namespace
+
+World::Setup World::Setup::drawn(quint32 bits) {
+  Draw d(bits);
+  Setup s;
+  s.utilitiesMonthly = d.oneIn(3);
+  s.roundToYuan = d.oneIn(4);
+  static const char* const settleDays[] = {"", "", "", "1", "15", "0", "28"};
+  s.defaultSettleDay = QString::fromLatin1(settleDays[d.below(7)]);
+  s.rentEveryBill = d.oneIn(3);
+  s.feeValidityPerItem = d.oneIn(4);
+  s.minimumUsage = d.oneIn(4);
+  s.meterMultiplier = d.oneIn(4);
+  s.surcharge = d.oneIn(4);
+  static const char* const rates[] = {"", "", "0.001", "0.005"};
+  s.lateFeeRate = QString::fromLatin1(rates[d.below(4)]);
+  static const char* const graces[] = {"", "5", "10"};
+  s.lateGraceDays = QString::fromLatin1(graces[d.below(3)]);
+  static const double hotWater[] = {0, 0, 12, 25.5};
+  s.hotWaterPrice = hotWater[d.below(4)];
+  static const double gas[] = {0, 0, 3, 4.2};
+  s.gasPrice = gas[d.below(4)];
+  if (s.minimumUsage) s.minimum = 3 + d.below(5);
+  if (s.meterMultiplier) s.multiplier = d.oneIn(2) ? 2 : 1.5;
+  return s;
+}
+
+QString World::Setup::text() const {
+  QStringList on;
+  if (utilitiesMonthly) on << QStringLiteral("utilities monthly");
+  if (roundToYuan) on << QStringLiteral("round to the yuan");
+  if (!defaultSettleDay.isEmpty()) on << QStringLiteral("settlement day %1").arg(defaultSettleDay);
+  if (rentEveryBill) on << QStringLiteral("rent on every bill");
+  if (feeValidityPerItem) on << QStringLiteral("fee validity per item");
+  if (minimumUsage) on << QStringLiteral("minimum %1 units").arg(minimum);
+  if (meterMultiplier) on << QStringLiteral("multiplier %1").arg(multiplier);
+  if (surcharge) on << QStringLiteral("electricity surcharge");
+  if (!lateFeeRate.isEmpty()) on << QStringLiteral("late fee %1 a day after %2 days").arg(lateFeeRate, lateGraceDays);
+  if (hotWaterPrice > 0) on << QStringLiteral("hot water %1").arg(hotWaterPrice);
+  if (gasPrice > 0) on << QStringLiteral("gas %1").arg(gasPrice);
+  return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
+}
+
+void World::applySetup(const Setup& setup) {
+  Settings& s = dm_->appSettings();
+  s.UtilitiesMonthly = onOff(setup.utilitiesMonthly);
+  s.RoundToYuan = setup.roundToYuan;
+  history_.roundToYuan = setup.roundToYuan;
+  s.DefaultSettleDay = setup.defaultSettleDay;
+  // lodgehome puts rent on every bill when its setting is "0".
+  if (program_ == Program::Home) s.BillIncludesRent = setup.rentEveryBill ? QStringLiteral("0") : QStringLiteral("1");
+  s.FeeValidityPerItem = onOff(setup.feeValidityPerItem);
+  // Fees of their own validity are not charged with each month of rent: the check-in's typed fee
+  // covers its validity, so the model's fees-with-the-rent check stands aside.
+  if (setup.feeValidityPerItem) history_.monthlyFees = false;
+  s.UseMinimumUsage = onOff(setup.minimumUsage);
+  s.UseMeterMultiplier = onOff(setup.meterMultiplier);
+  // Every 100 units of electricity add 5, the first step free.
+  s.ElecSurcharge = setup.surcharge ? std::array<QString, 3>{QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("True")}
+                                    : std::array<QString, 3>{};
+  s.RentLateFeeRate = setup.lateFeeRate;
+  s.FeeLateFeeRate = setup.lateFeeRate;
+  s.RentLateGraceDays = setup.lateGraceDays;
+  s.FeeLateGraceDays = setup.lateGraceDays;
+  s.UseSharedMeters = QStringLiteral("1");
+
+  // The houses' rates as the house window keeps them: hot water z1, gas z4, minimums zdN, multipliers blN.
+  db::Connection& c = conn();
+  for (qlonglong house : ids(QStringLiteral("select id from baseinfo where flag=4 order by id"))) {
+    const int m = setup.minimum;
+    const double x = setup.multiplier;
+    testdata::updateRow(c, "baseinfo", house,
+                        {{"z1", setup.hotWaterPrice}, {"z4", setup.gasPrice}, {"zd1", m}, {"zd2", m}, {"zd3", m},
+                         {"zd4", m}, {"bl1", x}, {"bl2", x}, {"bl3", x}, {"bl4", x}});
+  }
+}
+
+}  // namespace sim
