@@ -187,8 +187,10 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
         surcharge = after.surcharge.amount * std::floor(units / after.surcharge.step) + after.surcharge.amount;
         if (surcharge == after.surcharge.amount) surcharge = 0;
       }
+      // lodgehome's houses have no loss rates.
+      const double loss = checks.home ? 0.0 : house.loss[m];
       const double fee =
-          (usage * house.loss[m] + usage + surcharge) * house.price[m] * (h.meterMultiplier ? house.multiplier[m] : 1.0);
+          (usage * loss + usage + surcharge) * house.price[m] * (h.meterMultiplier ? house.multiplier[m] : 1.0);
       const QString where = house.code + QStringLiteral(" cb %1 %2").arg(id).arg(QLatin1String(kMeterNames[m]));
       if (!near(b.usage[m], usage))
         fail(QStringLiteral("meters: a bill's usage is its reading less the last one"), where, QString::number(usage),
