@@ -11,6 +11,14 @@ namespace {
 const char* const kMeterNow[4] = {"rs", "ls", "df", "mq"};
 const char* const kMeterBefore[4] = {"uprs", "upls", "upydl", "upmqyl"};
 const char* const kCheckoutReadings[4] = {"rskd", "lskd", "dbkd", "mqkd"};
+const char* const kMeterFees[4] = {"rsfy", "lsfy", "ydfy", "mqfy"};
+const char* const kBillUsage[4] = {"rsyl", "lsyl", "ydl", "mqyl"};
+const char* const kCheckoutUsage[4] = {"rsyl1", "lsyl1", "ydl1", "mqyl1"};
+const char* const kStayMeterOff[4] = {"isrs", "isls", "isdf", "ismq"};
+const char* const kBillReplaced[4] = {"isrs", "isls", "isdb", "ismq"};
+const char* const kLoss[4] = {"rssh", "lssh", "dbsh", "mqsh"};
+
+QString column(const char* name, int n) { return QString::fromLatin1(name).arg(n); }
 
 Money sumOf(const db::Query& q, std::initializer_list<const char*> columns) {
   Money m;
@@ -58,6 +66,20 @@ Snapshot Snapshot::read(db::Connection& c) {
       if (q.asBool(QStringLiteral("is_dz%1").arg(n)))
         h.steps.emplace_back(q.asDate(QStringLiteral("dzrq%1").arg(n)), q.asMoney(QStringLiteral("dzzj%1").arg(n)));
     std::sort(h.steps.begin(), h.steps.end());
+    h.settleValid = q.asDate("zjyxq_sd");
+    for (int m = 0; m < 4; ++m) {
+      h.price[m] = q.asFloat(column("z%1", m + 1));
+      h.added[m] = q.asFloat(column("z%1", m + 1) + QLatin1Char('1'));
+      h.minimum[m] = q.asFloat(column("zd%1", m + 1));
+      h.loss[m] = q.asFloat(QString::fromLatin1(kLoss[m]));
+      // A multiplier never set counts as 1.
+      h.multiplier[m] = q.isNull(column("bl%1", m + 1)) ? 1.0 : q.asFloat(column("bl%1", m + 1));
+    }
+    h.rentalKind = q.asString("expand18");
+    h.perPersonWater = q.asBool("expand11");
+    h.tvFee = q.asMoney("expand13");
+    h.otherFee = q.asMoney("expand14");
+    for (int f = 0; f < 6; ++f) h.customFees[f] = q.asMoney(column("field%1", f + 1));
     s.houses[h.id] = h;
   }
   q.open(QStringLiteral("select * from client_into"));
@@ -80,6 +102,16 @@ Snapshot Snapshot::read(db::Connection& c) {
     for (int m = 0; m < 4; ++m) t.readings[m] = q.asFloat(QString::fromLatin1(kMeterNow[m]));
     t.contract = q.asString("hth");
     t.tenant = q.asString("zkhname");
+    t.contractEnd = q.asDate("enddate");
+    t.paidOn = q.asDate("kdrq");
+    t.firstRent = q.asMoney("yjfy");
+    t.depositTotal = q.asMoney("sbyj");
+    t.tvFee = q.asMoney("rzds");
+    t.otherFee = q.asMoney("rzqt");
+    for (int f = 0; f < 6; ++f) t.customFees[f] = q.asMoney(column("field%1", f + 1));
+    for (int m = 0; m < 4; ++m) t.meterOff[m] = q.asBool(QString::fromLatin1(kStayMeterOff[m]));
+    t.dayNumber = q.asString("dj_h");
+    t.chargedDays = static_cast<int>(q.asInt("rzfzts"));
     s.stays[t.id] = t;
   }
   q.open(QStringLiteral("select * from cb"));
@@ -110,6 +142,15 @@ Snapshot Snapshot::read(db::Connection& c) {
     }
     b.contract = q.asString("hth");
     b.tenant = q.asString("lxr");
+    for (int m = 0; m < 4; ++m) {
+      b.meterFees[m] = q.asMoney(QString::fromLatin1(kMeterFees[m]));
+      b.usage[m] = q.asFloat(QString::fromLatin1(kBillUsage[m]));
+      b.replaced[m] = q.asBool(QString::fromLatin1(kBillReplaced[m]));
+    }
+    b.settleDay = static_cast<int>(q.asInt("jfdate"));
+    b.contractEnd = q.asDate("enddate");
+    b.settleValid = q.asDate("zjyxq_sd");
+    b.paidOn = q.asDate("cldate");
     s.bills[b.id] = b;
   }
   q.open(QStringLiteral("select * from bfy"));
@@ -124,6 +165,7 @@ Snapshot Snapshot::read(db::Connection& c) {
     f.received = q.asMoney("hj");
     f.balance = q.asMoney("yskye");
     f.day = q.asDate("expand9");
+    f.houseDeposit = q.asMoney("yj");
     f.contract = q.asString("hth");
     s.fees[f.id] = f;
   }
@@ -135,9 +177,33 @@ Snapshot Snapshot::read(db::Connection& c) {
     t.deposits = q.asMoney("yj");
     t.refund = q.asMoney("tfje");
     t.stay = q.asInt("client_into_id");
-    for (int m = 0; m < 4; ++m) t.readings[m] = q.asFloat(QString::fromLatin1(kCheckoutReadings[m]));
+    for (int m = 0; m < 4; ++m) {
+      t.readings[m] = q.asFloat(QString::fromLatin1(kCheckoutReadings[m]));
+      t.previous[m] = q.asFloat(QString::fromLatin1(kMeterBefore[m]));
+      t.usage[m] = q.asFloat(QString::fromLatin1(kCheckoutUsage[m]));
+      t.meterFees[m] = q.asMoney(QString::fromLatin1(kMeterFees[m]));
+    }
+    t.rentOwed = q.asMoney("thfz");
+    t.penalty = q.asMoney("wyj");
+    t.balance = q.asMoney("yskye");
+    t.fees = sumOf(q, {"dsf", "swf", "field1", "field2", "field3", "field4", "field5", "field6"});
+    t.day = q.asDate("tfdate");
     s.checkouts[t.id] = t;
   }
+  // Money taken or paid on a day outside the tenancies' documents.
+  q.open(QStringLiteral("select flag,expand12,expand9 from baseinfo where flag in (8,23,29)"));
+  for (q.first(); !q.eof(); q.next()) {
+    const int flag = static_cast<int>(q.asInt("flag"));
+    const Money amount = q.asMoney("expand12");
+    s.receipts.push_back({QString::fromUtf8(flag == 29 ? "定金" : flag == 8 ? "其他收入" : "其他支出"),
+                          flag == 23 ? -amount : amount, q.asDate("expand9")});
+  }
+  q.open(QStringLiteral("select hj,expand9 from cw_sf"));
+  for (q.first(); !q.eof(); q.next())
+    s.receipts.push_back({QString::fromUtf8("车位费"), q.asMoney("hj"), q.asDate("expand9")});
+  q.open(QStringLiteral("select md1,md2,md3 from cs"));
+  q.first();
+  if (!q.eof()) s.surcharge = {q.asBool("md3"), q.asFloat("md1"), static_cast<int>(q.asInt("md2"))};
   s.digest = digestOf(c);
   return s;
 }
@@ -162,6 +228,7 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     seen.remove(key);
     seenOn.remove(key);
     if (key.startsWith(QLatin1Char('B'))) {
+      payment.remove(id);
       billClosed.remove(id);
       billClosedOn.remove(id);
       stepsAtMaking.remove(id);
@@ -196,7 +263,17 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
   }
   for (const auto& [id, t] : after.stays) {
     const QString key = QStringLiteral("I%1").arg(id);
-    if (!seen.contains(key)) seen[key] = step;
+    if (seen.contains(key)) continue;
+    seen[key] = step;
+    // The terms the stay starts with: those its check-in gave it and its house.
+    if (t.current) checkinTerms[id] = HouseStateOf(after, t.house).terms;
+  }
+  // What each payment found and left: a deletion right after it must take the house back.
+  for (const auto& [id, b] : after.bills) {
+    auto was = before.bills.find(id);
+    if (b.open || !b.current || was == before.bills.end() || !was->second.open) continue;
+    if (!before.currentStay(b.house) || before.currentStay(b.house) != after.currentStay(b.house)) continue;
+    payment[id] = {HouseStateOf(before, b.house), HouseStateOf(after, b.house)};
   }
   for (const auto& [id, t] : after.checkouts)
     if (!before.checkouts.count(id)) lastReadings[t.house] = t.readings;
@@ -254,8 +331,26 @@ QDate StayPaidUntil(const Snapshot& s, const History& h, qlonglong stay) {
   return lastPeriodEnd(s, moneyOf(s, h, stay), stay);
 }
 
+History::HouseState HouseStateOf(const Snapshot& s, qlonglong house) {
+  History::HouseState state;
+  auto it = s.houses.find(house);
+  if (it == s.houses.end()) return state;
+  state.terms.rent = it->second.rent;
+  state.terms.settleValid = it->second.settleValid;
+  state.balance = it->second.balance;
+  state.paidTo = it->second.paidTo;
+  if (const qlonglong stay = s.currentStay(house)) {
+    const Stay& t = s.stays.at(stay);
+    state.terms.cycle = t.cycle;
+    state.terms.settleDay = t.settleDay;
+    state.terms.contractEnd = t.contractEnd;
+  }
+  return state;
+}
+
 std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, const History& h, const Checks& checks) {
   std::vector<Violation> out;
+  CheckDocuments(before, after, h, checks, &out);
   auto fail = [&](const QString& invariant, const QString& where, const QString& expected, const QString& actual) {
     out.push_back({invariant, where, expected, actual});
   };

@@ -28,6 +28,21 @@ struct House {
   Money rent;        // expand5
   // The rent steps switched on (is_dzN ticked): from their day, their rent.
   std::vector<std::pair<QDate, Money>> steps;
+  QDate settleValid;  // zjyxq_sd: utilities and fees paid until
+  // The meters in the order hot water, cold water, electricity, gas: price z1..z4, units added
+  // z11..z41, minimum zd1..zd4, loss rate rssh..mqsh, multiplier bl1..bl4.
+  std::array<double, 4> price{}, added{}, minimum{}, loss{}, multiplier{};
+  QString rentalKind;        // expand18
+  bool perPersonWater = false;  // expand11
+  Money tvFee, otherFee;     // expand13, expand14
+  std::array<Money, 6> customFees{};  // field1..field6
+};
+
+// The electricity surcharge of the settings row: md2 for every md1 units, when md3.
+struct Surcharge {
+  bool on = false;
+  double step = 0;
+  int amount = 0;
 };
 
 // A stay: one client_into row.
@@ -43,6 +58,14 @@ struct Stay {
   int settleDay = -1;            // jfdate, -1 when not a number
   std::array<double, 4> readings{};  // rs ls df mq the stay starts from
   QString contract, tenant;
+  QDate contractEnd;             // enddate
+  QDate paidOn;                 // kdrq: the day the check-in money was taken
+  Money firstRent, depositTotal;  // yjfy, sbyj
+  Money tvFee, otherFee;          // rzds, rzqt
+  std::array<Money, 6> customFees{};  // field1..field6
+  std::array<bool, 4> meterOff{};     // isrs isls isdf ismq: a meter not billed for the stay
+  QString dayNumber;              // dj_h
+  int chargedDays = 0;            // rzfzts: the days of the first period's part month
 };
 
 struct Bill {
@@ -60,12 +83,19 @@ struct Bill {
   QString month, cycle;             // thismonth, jzlx
   std::array<double, 4> previous{}, readings{};  // uprs upls upydl upmqyl / rs ls df mq
   QString contract, tenant;
+  std::array<Money, 4> meterFees{};  // rsfy lsfy ydfy mqfy
+  std::array<double, 4> usage{};     // rsyl lsyl ydl mqyl
+  std::array<bool, 4> replaced{};    // isrs isls isdb ismq: a replaced meter, its usage typed
+  int settleDay = 0;                 // jfdate
+  QDate contractEnd, settleValid;    // enddate, zjyxq_sd
+  QDate paidOn;                      // cldate
 };
 
 struct Fee {
   qlonglong id = 0;
   qlonglong house = 0;
   Money items, deposits, broughtIn, received, balance;  // items incl. deposits; up_yskye; hj; yskye
+  Money houseDeposit;  // yj
   QDate day;
   QString contract;
 };
@@ -76,6 +106,18 @@ struct Checkout {
   Money deposits, refund;  // yj, tfje
   qlonglong stay = 0;      // client_into_id
   std::array<double, 4> readings{};  // the final readings
+  std::array<double, 4> previous{};  // uprs upls upydl upmqyl: the readings the stay had reached
+  std::array<double, 4> usage{};     // rsyl1 lsyl1 ydl1 mqyl1
+  std::array<Money, 4> meterFees{};  // rsfy lsfy ydfy mqfy
+  Money rentOwed, penalty, balance, fees;  // thfz, wyj, yskye, dsf+swf+field1..6
+  QDate day;                               // tfdate
+};
+
+// A booking, other income or other expense (baseinfo flags 29, 8, 23) or a parking fee: money on a day.
+struct Receipt {
+  QString kind;  // the ledger's kind of row: 定金, 其他收入, 其他支出, 车位费
+  Money amount;
+  QDate day;
 };
 
 // Every money document of the file at one moment.
@@ -85,6 +127,8 @@ struct Snapshot {
   std::map<qlonglong, Bill> bills;
   std::map<qlonglong, Fee> fees;
   std::map<qlonglong, Checkout> checkouts;
+  std::vector<Receipt> receipts;
+  Surcharge surcharge;
   QString digest;  // every stored row, for "a refusal leaves the file unchanged"
   static Snapshot read(db::Connection& c);
   // The current stay of a house, 0 when vacant.
@@ -117,6 +161,29 @@ struct History {
   QMap<qlonglong, QDate> billClosedOn;  // the day each bill was first seen closed
   // The rent steps of a bill's house when the bill was made: a step set later does not reprice it.
   QMap<qlonglong, std::vector<std::pair<QDate, Money>>> stepsAtMaking;
+  // The settings that change money, as the program runs them now.
+  bool roundToYuan = false, meterMultiplier = false;
+  bool feesWithBills = false;  // the TV, other and custom fees go with every bill, none at check-in
+  // A stay's terms: the house's rent and utilities date, the stay's payment type, settlement day
+  // and contract end.
+  struct Terms {
+    Money rent;
+    QDate settleValid;
+    QString cycle;
+    int settleDay = 0;
+    QDate contractEnd;
+    bool operator==(const Terms&) const = default;
+  };
+  QMap<qlonglong, Terms> checkinTerms;  // stay -> the terms its check-in set
+  // What a payment found and left on its house: the terms with the balance and paid-until date,
+  // to check that deleting the bill right after takes the house and stay back.
+  struct HouseState {
+    Terms terms;
+    Money balance;
+    QDate paidTo;
+    bool operator==(const HouseState&) const = default;
+  };
+  QMap<qlonglong, std::pair<HouseState, HouseState>> payment;  // bill -> before, after its payment
   // Learns the new documents of `after` (made by the command between the snapshots).
   void learn(const Snapshot& before, const Snapshot& after);
 };
@@ -125,7 +192,24 @@ struct History {
 struct Checks {
   bool refused = false;           // the command refused: the file must be unchanged
   QSet<qlonglong> handBalance;    // houses whose balance and paid-until date a hand correction is due for
+  bool checkIn = false;           // the command was a check-in: its new stay charged its first period
+  bool checkOut = false;          // the command was a check-out: its record settles the stay
+  bool home = false;              // lodgehome's rules
 };
+
+// The invariants of single documents as they are made: a check-in's first period and charges, a
+// bill's meter fees, a check-out's readings and refund; and the terms every stay holds.
+void CheckDocuments(const Snapshot& before, const Snapshot& after, const History& h, const Checks& checks,
+                    std::vector<Violation>* out);
+// The charge ledger of the program, rebuilt as its window rebuilds it (by document date, or by
+// the period date), against the documents' own sums per day, kind of row and column: received,
+// due, deposits (refunds are the check-outs' received) and the balance brought in.
+std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s);
+// The monthly charge report of the year of `today` per month, and lodgehome's 实收未收 of this
+// month and the last, against the documents.
+std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Snapshot& s, const QDate& today);
+// The terms a house and its current stay hold now.
+History::HouseState HouseStateOf(const Snapshot& s, qlonglong house);
 
 // What a stay's documents say of its house: the balance its closed documents leave, and the end
 // of the last rent period they charged.

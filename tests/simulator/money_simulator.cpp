@@ -5,6 +5,9 @@
 //   money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L]
 //                   [--invariant TEXT] [--trace]
 //
+// Two operators: one command in five runs another operator's command, through a second data
+// module on the same file, between what its window read and its save; both are checked.
+//
 // On a violation it prints the seed, the shrunk command sequence, the invariant with both values
 // and exits 1. With --all it goes on after a violation (without shrinking) and lists each
 // invariant the first time it breaks, with the number of commands run until then. The last line
@@ -68,6 +71,16 @@ class Step : public rc::state::Command<Model, Sut> {
     c_.b = *rc::gen::inRange(0, 1 << 16);
     c_.c = *rc::gen::inRange(0, 1 << 16);
     c_.d = *rc::gen::inRange(0, 1 << 16);
+    // One command in five is split by another operator's command at its save; drawn with it, so a
+    // failure shrinks to the plain command or to a simpler other command.
+    c_.twoOperators = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
+    if (c_.twoOperators) {
+      c_.otherKind = *rc::gen::suchThat(kinds(), [](Kind k) { return k != Kind::Advance; });
+      c_.oa = *rc::gen::inRange(0, 1 << 16);
+      c_.ob = *rc::gen::inRange(0, 1 << 16);
+      c_.oc = *rc::gen::inRange(0, 1 << 16);
+      c_.od = *rc::gen::inRange(0, 1 << 16);
+    }
   }
   void run(const Model&, Sut& sut) const override {
     if (g_run.searching) ++g_run.commands;

@@ -21,8 +21,7 @@
 #include "common/houses/u_df.h"
 #include "lodgedesk/engine/dm.h"
 #include "lodgehome/engine/dm_home.h"
-#include "lodgehome/stats/home_ledger.h"
-#include "common/engine/ledger_fill.h"
+#include "common/engine/rent_periods.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "support/test_data.h"
@@ -52,7 +51,9 @@ const char* KindName(Kind k) {
 }
 
 QString Command::text() const {
-  return QStringLiteral("%1(%2,%3,%4,%5)").arg(QLatin1String(KindName(kind))).arg(a).arg(b).arg(c).arg(d);
+  QString t = QStringLiteral("%1(%2,%3,%4,%5)").arg(QLatin1String(KindName(kind))).arg(a).arg(b).arg(c).arg(d);
+  if (twoOperators) t += QStringLiteral(" with another operator's ") + other().text() + QStringLiteral(" before its save");
+  return t;
 }
 
 QString TemplateFile() {
@@ -102,28 +103,23 @@ QString TemplateFile() {
   return file;
 }
 
-World::World(Program program, const Setup& setup) : program_(program) {
-  const bool chargeLater = setup.chargeLater;
-  ui::setBackend(&operator_);
-  const QString file = dir_.filePath(QStringLiteral("fw.mdb"));
-  QFile::copy(TemplateFile(), file);
-  auto c = db::Connection::open(file);
-  today_ = QDate(2024, 1, 10);
-  Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+std::unique_ptr<DataModule> World::makeModule(Program program, const Setup& setup) {
+  auto c = db::Connection::open(dir_.filePath(QStringLiteral("fw.mdb")));
+  std::unique_ptr<DataModule> dm;
   if (program == Program::Desk) {
     auto d = std::make_unique<TDM>();
     d->AttachConnection(std::move(c));
     d->state.Product = ProductKind::Desk;
-    d->settings.CheckinChargeMode = chargeLater ? QStringLiteral("0") : QStringLiteral("1");
-    dm_ = std::move(d);
+    d->settings.CheckinChargeMode = setup.chargeLater ? QStringLiteral("0") : QStringLiteral("1");
+    dm = std::move(d);
   } else {
     auto d = std::make_unique<THomeDM>();
     d->AttachConnection(std::move(c));
     d->state.Product = ProductKind::Home;
-    d->settings.CheckinChargeMode = chargeLater ? QStringLiteral("0") : QStringLiteral("1");
-    dm_ = std::move(d);
+    d->settings.CheckinChargeMode = setup.chargeLater ? QStringLiteral("0") : QStringLiteral("1");
+    dm = std::move(d);
   }
-  AppState& s = dm_->appState();
+  AppState& s = dm->appState();
   s.OperatorName = QStringLiteral("system");
   s.RightDataOperation = true;
   s.RightReview = true;
@@ -132,7 +128,17 @@ World::World(Program program, const Setup& setup) : program_(program) {
   s.RightEditContract = true;
   s.RightForceHouseChange = true;
   s.CurrentFunctionTitle = u("房屋信息");
-  dm_->appSettings().UseRentIncrease = setup.rentSteps ? QStringLiteral("1") : QStringLiteral("0");
+  dm->appSettings().UseRentIncrease = setup.rentSteps ? QStringLiteral("1") : QStringLiteral("0");
+  return dm;
+}
+
+World::World(Program program, const Setup& setup) : program_(program) {
+  ui::setBackend(&operator_);
+  QFile::copy(TemplateFile(), dir_.filePath(QStringLiteral("fw.mdb")));
+  today_ = QDate(2024, 1, 10);
+  Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+  dm_ = makeModule(program, setup);
+  dm2_ = makeModule(program, setup);
   history_.rentSteps = setup.rentSteps;
   history_.monthlyFees = program == Program::Desk;
   history_.tvFee = Money::fromYuan(30);
@@ -167,60 +173,123 @@ void World::handOver(qlonglong house) {
   houses::HandOverHouse(dm_->appState(), h);
 }
 
-std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
+namespace {
+// What a failing statement of the database says: never a refusal a window would show.
+bool IsDatabaseError(const QString& what) {
+  static const char* const signs[] = {"no such column", "no such table", "no such function", "syntax error",
+                                      "constraint failed", "datatype mismatch", "database is locked",
+                                      "misuse", "SQL logic error", "has no column", "ambiguous column"};
+  for (const char* sign : signs)
+    if (what.contains(QLatin1String(sign), Qt::CaseInsensitive)) return true;
+  return false;
+}
+}  // namespace
+
+Outcome World::runCaught(const Command& c, std::vector<Violation>* v) {
   Outcome o;
+  auto broke = [&](const QString& what) {
+    o.status = Outcome::Status::Refused;
+    o.what = what;
+    v->push_back({QStringLiteral("a database error is a violation, not a refusal"), c.text(),
+                  QStringLiteral("done or a window's refusal"), what});
+  };
   try {
     o = run(c);
-  } catch (const std::exception& e) {
+    if (o.status == Outcome::Status::Refused && IsDatabaseError(o.what)) broke(o.what);
+  } catch (const db::RowChanged&) {
+    // The stale-row refusal: the window shows its message.
     o.status = Outcome::Status::Refused;
-    o.what = QStringLiteral("exception: ") + QString::fromUtf8(e.what());
+    o.what = db::kRowChangedMessage;
+  } catch (const rent::InputError& e) {
+    // A typed value the rent engine cannot read: its message is what the window shows.
+    o.status = Outcome::Status::Refused;
+    o.what = e.message();
+  } catch (const std::exception& e) {
+    broke(QStringLiteral("exception: ") + QString::fromUtf8(e.what()));
   }
+  return o;
+}
+
+void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector<Violation>* v) {
   Snapshot now = Snapshot::read(conn());
   history_.today = today_;
+  const Settings& settings = dm_->appSettings();
+  history_.roundToYuan = settings.RoundToYuan;
+  history_.meterMultiplier = settings.UseMeterMultiplier == QLatin1String("1");
+  history_.feesWithBills = settings.FeesMonthly == QLatin1String("1");
   history_.learn(last_, now);
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;
   checks.handBalance = o.handBalance;
-  std::vector<Violation> v = Check(last_, now, history_, checks);
-  if (Violation w; !ledgerHolds(now, &w)) v.push_back(w);
+  checks.checkIn = kind == Kind::CheckIn && o.status == Outcome::Status::Done;
+  checks.checkOut = kind == Kind::CheckOut && o.status == Outcome::Status::Done;
+  checks.home = program_ == Program::Home;
+  std::vector<Violation> found = Check(last_, now, history_, checks);
+  try {
+    for (Violation& w : CheckLedgers(conn(), program_ == Program::Home, now)) found.push_back(w);
+  } catch (const std::exception& e) {
+    found.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the ledger's fill"),
+                     QStringLiteral("the ledger"), QString::fromUtf8(e.what())});
+  }
+  for (Violation& w : found) {
+    w.invariant.prepend(prefix);
+    v->push_back(w);
+  }
   last_ = std::move(now);
-  if (outcome) *outcome = o;
   // What the landlord's hand must set after the command is set as the next command.
   for (qlonglong house : o.handBalance) {
-    Outcome hand = handCorrection(house);
+    const Outcome hand = handCorrection(house);
+    o.what += QStringLiteral("; hand correction: ") + hand.what;
     Snapshot after = Snapshot::read(conn());
     history_.learn(last_, after);
     Checks none;
+    none.home = program_ == Program::Home;
     for (Violation& w : Check(last_, after, history_, none)) {
-      w.invariant = QStringLiteral("after the hand correction: ") + w.invariant;
-      v.push_back(w);
+      w.invariant = prefix + QStringLiteral("after the hand correction: ") + w.invariant;
+      v->push_back(w);
     }
     last_ = std::move(after);
-    if (outcome) outcome->what += QStringLiteral("; hand correction: ") + hand.what;
+  }
+}
+
+std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
+  std::vector<Violation> v;
+  otherViolations_.clear();
+  otherWhat_.clear();
+  if (c.twoOperators && c.otherKind != Kind::Advance && c.otherKind != Kind::Count) pendingOther_ = c.other();
+  Outcome o = runCaught(c, &v);
+  pendingOther_.reset();
+  // The other operator's command ran first at the save: its own violations come first.
+  v.insert(v.begin(), otherViolations_.begin(), otherViolations_.end());
+  // The checks after the command compare with the file as the other operator left it: a refused
+  // save must leave that unchanged.
+  checkAfter(o, c.kind, QString(), &v);
+  // The month reports rebuild a year of work tables: checked every so many commands.
+  if (++commands_ % kMonthReportsEvery == 0) {
+    try {
+      for (Violation& w : CheckMonthReports(conn(), program_ == Program::Home, last_, today_)) v.push_back(w);
+    } catch (const std::exception& e) {
+      v.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the month reports"),
+                   QStringLiteral("the reports"), QString::fromUtf8(e.what())});
+    }
+  }
+  if (outcome) {
+    *outcome = o;
+    if (!otherWhat_.isEmpty()) outcome->what.prepend(otherWhat_);
   }
   return v;
 }
 
-bool World::ledgerHolds(const Snapshot& s, Violation* v) {
-  // The charge ledger by document date over the whole simulated time: what it says was received.
-  const QString from = QStringLiteral("20000101"), to = QStringLiteral("20991231");
-  if (program_ == Program::Home)
-    homeledger::FillLedgerByDocDate(conn(), from, to);
-  else
-    ledger::FillLedgerByDocDate(conn(), from, to, QString());
-  const Money ledger = Money::fromVariant(conn().scalar(QStringLiteral("select sum(ssje) from dzday")));
-  // What the documents received: check-ins, paid bills and extra fees, less the refunds.
-  Money received;
-  for (const auto& [id, t] : s.stays) received += t.received;
-  for (const auto& [id, b] : s.bills)
-    if (!b.open) received += b.paid;
-  for (const auto& [id, f] : s.fees) received += f.received;
-  for (const auto& [id, t] : s.checkouts) received -= t.refund;
-  received += Money::fromVariant(conn().scalar(QStringLiteral("select sum(expand12) from baseinfo where flag=29")));
-  if (ledger == received) return true;
-  *v = {QStringLiteral("reports: the ledger totals what the documents received"), QStringLiteral("ledger"),
-        received.toText(), ledger.toText()};
-  return false;
+void World::beforeSave() {
+  if (!pendingOther_) return;
+  const Command other = *pendingOther_;
+  pendingOther_.reset();  // the other command's own save runs nothing in between
+  // The other operator works in a program of their own: their hand-over and windows' datasets.
+  std::swap(dm_, dm2_);
+  Outcome o = runCaught(other, &otherViolations_);
+  checkAfter(o, other.kind, QStringLiteral("the other operator's command: "), &otherViolations_);
+  std::swap(dm_, dm2_);
+  otherWhat_ = QStringLiteral("[other operator: %1 -> %2] ").arg(other.text(), o.what);
 }
 
 Outcome World::run(const Command& c) {
@@ -299,6 +368,7 @@ Outcome World::checkIn(const Command& c) {
     row.setValue("hj", received(row.asMoney("ysje"), c.d / 12).toYuan());
     checkin::ReceivedChanged(row);
   }
+  beforeSave();
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
   if (!s.saved) return refused(s.message);
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
@@ -320,6 +390,7 @@ Outcome World::settle(const Command& c) {
   }
   bills.setValue("ls", bills.asFloat("upls") + c.b % 20);
   bills.setValue("df", bills.asFloat("upydl") + c.c % 200);
+  beforeSave();
   const bill::SettleResult r = bill::FinishSettle(*dm_, bills, houseKey(house), s.month, &s);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!r.posted) return refused(r.message);
@@ -354,6 +425,7 @@ Outcome World::readSingle(const Command& c) {
     return refused(message);
   bills.setValue("ls", bills.asFloat("upls") + c.b % 20);
   bills.setValue("df", bills.asFloat("upydl") + c.c % 200);
+  beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
   if (!o.posted) return refused(o.message);
@@ -369,6 +441,7 @@ Outcome World::readBatch(const Command& c) {
   // The landlord types each house's readings into the sheet.
   cn.executeNative(QStringLiteral("UPDATE plcb SET ls=coalesce(lsyl,0)+?1, df=coalesce(ydl,0)+?2"),
                    {c.b % 20, c.c % 200});
+  beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
@@ -384,6 +457,7 @@ Outcome World::pay(const Command& c) {
   bills.edit();
   bills.setValue("ssje", paid.toYuan());
   bills.setValue("cldate", today_);
+  beforeSave();
   const bill::PaymentResult r = bill::ConfirmPayment(*dm_, bills, due);
   if (!r.paid) return refused(r.message);
   return done(QStringLiteral("bill %1 of %2 paid %3").arg(id).arg(due.toText(), paid.toText()));
@@ -396,6 +470,7 @@ Outcome World::chargeBatch(const Command& c) {
   for (int i = 0; i < open.size(); ++i)
     if ((c.a >> (i % 16)) & 1) ticked << open[i];
   if (ticked.isEmpty()) ticked << open.first();
+  beforeSave();
   const batch::ChargeResult r = batch::ChargeBills(*dm_, ticked);
   if (r.charged == 0) return refused(r.summary());
   QStringList list;
@@ -423,6 +498,7 @@ Outcome World::correctPaidBill(const Command& c) {
     bills.setValue("yskye", (bills.asMoney("ysje") - paid).toYuan());
     what = QStringLiteral("received %1").arg(paid.toText());
   }
+  beforeSave();
   const QString r = bill::SavePaidBill(*dm_, bills);
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("paid bill %1 corrected: ").arg(id) + what);
@@ -433,6 +509,7 @@ Outcome World::deleteOpenBill(const Command& c) {
   if (!id) return nothing(QStringLiteral("no open bill"));
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  beforeSave();
   const QString r = bill::DeleteOpenBill(*dm_, bills);
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("open bill %1 deleted").arg(id));
@@ -445,7 +522,8 @@ Outcome World::deletePaidBill(const Command& c) {
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   const qlonglong house = bills.asInt("fw_id");
   const bool current = bills.asBool("istrue");
-  bill::DeletePaidBill(*dm_, bills);
+  beforeSave();
+  if (const QString r = bill::DeletePaidBill(*dm_, bills); !r.isEmpty()) return refused(r);
   Outcome o = done(QStringLiteral("paid bill %1 deleted").arg(id));
   // lodgehome leaves the house to the landlord's hand.
   if (program_ == Program::Home && current) o.handBalance.insert(house);
@@ -468,6 +546,7 @@ Outcome World::changeTerms(const Command& c, bool type) {
     what = QStringLiteral("renewal rent ") + rent.toText();
   }
   bill::ChangePaymentType(bills, false, program_ == Program::Home);
+  beforeSave();
   const QString r = bill::SaveOpenBill(*dm_, bills);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!r.isEmpty()) return refused(r);
@@ -485,6 +564,7 @@ Outcome World::extraFee(const Command& c) {
   extrafee::ItemChanged(row);
   row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
   extrafee::ReceivedChanged(row);
+  beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
   return done(QStringLiteral("extra fee on house %1: %2 %3, received %4").arg(house).arg(QLatin1String(item)).arg(amount).arg(row.asMoney("hj").toText()));
@@ -498,6 +578,7 @@ Outcome World::correctExtraFee(const Command& c) {
   row.edit();
   row.setValue("hj", (row.asMoney("hj") + Money::fromYuan((c.b % 5) * 50 - 100)).toYuan());
   extrafee::ReceivedChanged(row);
+  beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
   return done(QStringLiteral("extra fee %1 corrected: received %2").arg(id).arg(row.asMoney("hj").toText()));
@@ -509,6 +590,7 @@ Outcome World::deleteExtraFee(const Command& c) {
   db::Query row(&conn());
   row.open(QStringLiteral("select * from bfy where id=%1").arg(id));
   QString message;
+  beforeSave();
   if (!extrafee::Delete(*dm_, row, &message)) return refused(message);
   return done(QStringLiteral("extra fee %1 deleted").arg(id));
 }
@@ -526,6 +608,7 @@ Outcome World::correctCheckin(const Command& c) {
   } else {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
   }
+  beforeSave();
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
   if (!r.saved) return refused(r.message);
@@ -542,6 +625,7 @@ Outcome World::deferredPayment(const Command& c) {
   const qlonglong id = unpaid.asInt("id");
   checkin::BeginDeferredPayment(unpaid);
   unpaid.setValue("kdrq", today_);
+  beforeSave();
   const checkin::SaveResult r = checkin::SaveDeferredPayment(*dm_, unpaid);
   if (!r.saved) return refused(r.message);
   return done(QStringLiteral("check-in %1 paid").arg(id));
@@ -560,6 +644,7 @@ Outcome World::changeTenant(const Command& c) {
   client.setValue("expand4", QStringLiteral("1370000%1").arg(1000 + clients_));
   client.setValue("expand2", QStringLiteral("11010119900517%1").arg(1000 + clients_));
   const QString code = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
+  beforeSave();
   const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code);
   if (!r.done) return refused(r.message);
   return done(QStringLiteral("house %1 changes tenant").arg(house));
@@ -570,6 +655,7 @@ Outcome World::moveTenancy(const Command& c) {
   const qlonglong from = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   const qlonglong to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
+  beforeSave();
   const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, {houseKey(from), houseKey(to), {}, QStringLiteral("moved")});
   if (!r.done) return refused(r.message);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));
@@ -581,6 +667,7 @@ Outcome World::deleteCheckin(const Command& c) {
   db::Query row(&conn());
   row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
   QString message;
+  beforeSave();
   if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message);
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }
@@ -604,6 +691,7 @@ Outcome World::checkOut(const Command& c) {
   if (!checkout::StartCheckout(*dm_, record, &message, policy)) return refused(message);
   record.setValue("thfz", 10.0 * (c.d % 5));
   checkout::RecomputeRefund(record, false, false);
+  beforeSave();
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
   return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
@@ -629,6 +717,7 @@ Outcome World::rentStep(const Command& c) {
     row.cancel();
     return refused(spacing);
   }
+  beforeSave();
   dm_->PostWithLog(row, row.asString("code"), QString());
   return done(QStringLiteral("house %1 step %2 %3 from %4 at %5")
                   .arg(house)
@@ -648,6 +737,7 @@ Outcome World::book(const Command& c) {
   b.houseId = dm_->appState().CurHouseId;
   b.houseCode = dm_->appState().CurHouseCode;
   b.houseBranch = dm_->appState().CurHouseBranch;
+  beforeSave();
   if (!SaveBooking(*dm_, b)) return refused(operator_.last);
   return done(QStringLiteral("house %1 booked by %2 with %3").arg(house).arg(b.booker, b.deposit));
 }
@@ -660,11 +750,10 @@ Outcome World::offsetBooking(const Command& c) {
   bookings.first();
   for (int i = 0; i < n; ++i) bookings.next();
   const qlonglong id = bookings.asInt("id");
+  beforeSave();
   if (!OffsetDeposit(*dm_, bookings)) return refused(operator_.last);
   return done(QStringLiteral("booking %1 offset").arg(id));
 }
-
-void World::beforeSave() {}
 
 Outcome World::handCorrection(qlonglong house) {
   // The balance the landlord works out from the stay's documents, typed into the forced change.

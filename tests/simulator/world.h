@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/ui/dialogs.h"
 #include "simulator/ledger.h"
@@ -73,6 +75,12 @@ const char* KindName(Kind k);
 struct Command {
   Kind kind = Kind::Advance;
   int a = 0, b = 0, c = 0, d = 0;
+  // Two operators: another operator's command runs on the same file through a second connection
+  // between what this command's window reads and its save.
+  bool twoOperators = false;
+  Kind otherKind = Kind::Advance;
+  int oa = 0, ob = 0, oc = 0, od = 0;
+  Command other() const { return {otherKind, oa, ob, oc, od}; }
   QString text() const;
 };
 
@@ -114,6 +122,8 @@ class World {
   ~World();
   Program program() const { return program_; }
   DataModule& dm() { return *dm_; }
+  // The second operator's program, on the same data file through a connection of its own.
+  DataModule& otherDm() { return *dm2_; }
   db::Connection& conn();
 
   Outcome run(const Command& c);
@@ -158,8 +168,11 @@ class World {
   // Called by every command between what its window reads and its save: where another
   // operator's command runs on the same file when two operators are simulated.
   void beforeSave();
-  // The ledger of the program totals the money the documents received.
-  bool ledgerHolds(const Snapshot& s, Violation* v);
+  // Runs one command as the operator of the data module in use, a thrown error kept as the outcome.
+  Outcome runCaught(const Command& c, std::vector<Violation>* v);
+  // Learns and checks the documents after a command: the violations, and the new snapshot kept.
+  void checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector<Violation>* v);
+  std::unique_ptr<DataModule> makeModule(Program program, const Setup& setup);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
@@ -169,6 +182,12 @@ class World {
   QTemporaryDir dir_;
   Operator operator_;
   std::unique_ptr<DataModule> dm_;
+  std::unique_ptr<DataModule> dm2_;  // the other operator's
+  std::optional<Command> pendingOther_;  // the other operator's command, run at the next save
+  std::vector<Violation> otherViolations_;
+  static constexpr int kMonthReportsEvery = 25;
+  int commands_ = 0;
+  QString otherWhat_;
   QDate today_;
   Snapshot last_;
   History history_;

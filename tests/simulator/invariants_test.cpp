@@ -1,0 +1,194 @@
+// The simulator's own checks: the second operator's command runs between what a window read and
+// its save, a database error is a violation, and the invariants of single documents hold on a
+// hand-worked file and break on each slip of a fen, a day or a term.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/db/db.h"
+#include "simulator/world.h"
+
+namespace {
+
+using sim::Command;
+using sim::Kind;
+using sim::Program;
+
+bool names(const std::vector<sim::Violation>& v, const QString& invariant) {
+  for (const sim::Violation& w : v)
+    if (w.invariant.contains(invariant)) return true;
+  return false;
+}
+
+QString listed(const std::vector<sim::Violation>& v) {
+  QStringList out;
+  for (const sim::Violation& w : v) out << w.text();
+  return out.join(QLatin1Char('\n'));
+}
+
+TEST(MoneySimulatorTwoOperators, TheOtherOperatorsCommandRunsBeforeTheSave) {
+  for (Program program : {Program::Desk, Program::Home}) {
+    SCOPED_TRACE(program == Program::Home ? "lodgehome" : "lodgedesk");
+    sim::World world(program, {});
+    for (const Command& c : {Command{Kind::CheckIn, 0, 0, 0, 0}, Command{Kind::Settle, 0, 0, 0, 0}}) {
+      sim::Outcome o;
+      ASSERT_TRUE(world.step(c, &o).empty()) << o.what.toStdString();
+      ASSERT_EQ(o.status, sim::Outcome::Status::Done) << o.what.toStdString();
+    }
+    // The cashier's window holds the open bill while another cashier takes the same bill's money.
+    Command pay{Kind::Pay, 0, 2, 0, 0};
+    pay.twoOperators = true;
+    pay.otherKind = Kind::Pay;
+    pay.ob = 2;
+    sim::Outcome o;
+    const std::vector<sim::Violation> v = world.step(pay, &o);
+    EXPECT_TRUE(v.empty()) << listed(v).toStdString();
+    EXPECT_EQ(o.status, sim::Outcome::Status::Refused);
+    EXPECT_TRUE(o.what.endsWith(db::kRowChangedMessage)) << o.what.toStdString();
+    // The other operator's payment is the one stored: the bill is closed once.
+    EXPECT_EQ(world.conn().scalar(QStringLiteral("select count(*) from cb where isover=true")).toInt(), 1);
+  }
+}
+
+TEST(MoneySimulatorTwoOperators, ADatabaseErrorIsAViolationNotARefusal) {
+  sim::World world(Program::Desk, {});
+  ASSERT_TRUE(world.step({Kind::CheckIn, 0, 0, 0, 0}).empty());
+  // The audit table the extra fee's save writes to is gone: the save fails inside the database.
+  world.conn().executeNative(QStringLiteral("DROP TABLE log1"));
+  sim::Outcome o;
+  const std::vector<sim::Violation> v = world.step({Kind::ExtraFee, 0, 0, 0, 0}, &o);
+  EXPECT_NE(o.status, sim::Outcome::Status::Done);
+  EXPECT_TRUE(names(v, QStringLiteral("a database error is a violation"))) << listed(v).toStdString();
+}
+
+// One let house with its stay and one new bill, then the check-out of the stay, worked by hand:
+// cold water 100 -> 120 at 5 a ton is 100.00; electricity 200 -> 250 at 1 is 50.00.
+struct Fixture {
+  sim::Snapshot before, after;
+  sim::History history;
+  sim::Checks checks;
+  Fixture() {
+    sim::House h;
+    h.id = 1;
+    h.code = QStringLiteral("A#101");
+    h.let = true;
+    h.rent = Money::fromYuan(1000);
+    h.price = {0, 5, 1, 0};
+    h.multiplier = {1, 1, 1, 1};
+    h.rentalKind = QStringLiteral("房屋出租");
+    h.paidTo = QDate(2024, 1, 31);
+    before.houses[1] = h;
+    sim::Stay t;
+    t.id = 1;
+    t.house = 1;
+    t.current = true;
+    t.rent = Money::fromYuan(1000);
+    t.start = QDate(2024, 1, 10);
+    t.paidTo = QDate(2024, 1, 31);
+    t.cycle = QStringLiteral("月交租");
+    t.settleDay = 0;
+    t.readings = {0, 100, 200, 0};
+    t.deposits = Money::fromYuan(1000);
+    before.stays[1] = t;
+    history.checkinTerms[1] = sim::HouseStateOf(before, 1).terms;
+    after = before;
+    sim::Bill b;
+    b.id = 1;
+    b.house = 1;
+    b.previous = t.readings;
+    b.readings = {0, 120, 250, 0};
+    b.usage = {0, 20, 50, 0};
+    b.meterFees = {Money(), Money::fromYuan(100), Money::fromYuan(50), Money()};
+    after.bills[1] = b;
+    history.stayOf[QStringLiteral("B1")] = 1;
+  }
+  // The check-out of the stay after `after`: deposits 1000 less rent owed 30, a balance of 50 and
+  // the final cold water 120 -> 124 (20.00) is a refund of 900.00.
+  void checkOut(const std::function<void(sim::Checkout&)>& slip) {
+    before = after;
+    before.bills[1].open = false;
+    before.bills[1].due = before.bills[1].paid = Money::fromYuan(150);
+    before.stays[1].due = Money::fromYuan(50);  // the check-in left 50 owed
+    before.houses[1].balance = Money::fromYuan(50);
+    after = before;
+    sim::Checkout t;
+    t.id = 1;
+    t.house = 1;
+    t.stay = 1;
+    t.deposits = Money::fromYuan(1000);
+    t.previous = {0, 120, 250, 0};
+    t.readings = {0, 124, 250, 0};
+    t.usage = {0, 4, 0, 0};
+    t.meterFees = {Money(), Money::fromYuan(20), Money(), Money()};
+    t.rentOwed = Money::fromYuan(30);
+    t.balance = Money::fromYuan(50);
+    t.refund = Money::fromYuan(900);
+    slip(t);
+    after.checkouts[1] = t;
+    after.stays[1].current = false;
+    after.houses[1].let = false;
+    after.houses[1].balance = Money();
+    checks.checkOut = true;
+  }
+  std::vector<sim::Violation> run() {
+    std::vector<sim::Violation> v;
+    sim::CheckDocuments(before, after, history, checks, &v);
+    return v;
+  }
+};
+
+TEST(MoneySimulatorInvariants, DocumentsWorkedByHandHoldAndEachSlipBreaksItsInvariant) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> slip;
+    const char* breaks;  // nullptr: every invariant holds
+  };
+  const Case cases[] = {
+      {"the bill as worked by hand", [](Fixture&) {}, nullptr},
+      {"a cold-water fee a fen short", [](Fixture& f) { f.after.bills[1].meterFees[1] = Money::fromFen(9999); },
+       "meters: a bill's fee is usage times price"},
+      {"an electricity usage without the last reading", [](Fixture& f) { f.after.bills[1].usage[2] = 250; },
+       "meters: a bill's usage"},
+      {"a minimum usage above the reading's", [](Fixture& f) { f.after.houses[1].minimum[1] = 30; },
+       "meters: a bill's usage"},
+      {"the check-out as worked by hand", [](Fixture& f) { f.checkOut([](sim::Checkout&) {}); }, nullptr},
+      {"a refund a fen over", [](Fixture& f) { f.checkOut([](sim::Checkout& t) { t.refund = Money::fromFen(90001); }); },
+       "check-out: the refund"},
+      {"a refund of a stale balance",
+       [](Fixture& f) { f.checkOut([](sim::Checkout& t) { t.balance = Money(); t.refund = Money::fromYuan(950); }); },
+       "check-out: the balance it settles"},
+      {"a final reading from the check-in",
+       [](Fixture& f) { f.checkOut([](sim::Checkout& t) { t.previous[1] = 100; t.usage[1] = 24; }); },
+       "check-out: the final reading follows on"},
+      {"a house rent the paid bill did not renew",
+       [](Fixture& f) {
+         f.after.bills[1].open = false;
+         f.after.bills[1].rent = f.after.bills[1].renewalRent = Money::fromYuan(1000);
+         f.after.bills[1].cycle = QStringLiteral("月交租");
+         f.after.bills[1].paidTo = QDate(2024, 2, 29);
+         f.after.houses[1].rent = Money::fromYuan(1100);
+       },
+       "terms: a stay's terms"},
+      {"a payment type the paid bill renewed, kept",
+       [](Fixture& f) {
+         f.after.bills[1].open = false;
+         f.after.bills[1].rent = f.after.bills[1].renewalRent = Money::fromYuan(2000);
+         f.after.bills[1].cycle = QStringLiteral("双月交租");
+         f.after.bills[1].paidTo = QDate(2024, 3, 31);
+         f.after.houses[1].rent = Money::fromYuan(2000);
+       },
+       "terms: a stay's terms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    c.slip(f);
+    const std::vector<sim::Violation> v = f.run();
+    if (!c.breaks)
+      EXPECT_TRUE(v.empty()) << listed(v).toStdString();
+    else
+      EXPECT_TRUE(names(v, QString::fromUtf8(c.breaks))) << listed(v).toStdString();
+  }
+}
+
+}  // namespace
