@@ -150,7 +150,6 @@ struct History {
   bool rentSteps = false;   // the program charges the houses' rent steps
   bool monthlyFees = false; // the TV and other fees go with the rent, a month each (lodgedesk)
   Money tvFee, otherFee;    // the houses' monthly TV and other fee
-  bool roundToYuan = false; // a bill's total is rounded to the yuan
   QMap<QString, int> seen;         // "B12" -> step first seen
   QMap<qlonglong, int> billClosed;  // bill id -> step first seen closed
   QMap<QString, qlonglong> stayOf;  // "B12"/"F3" -> the stay current on its house then

@@ -12,6 +12,13 @@ namespace sim {
 Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
+  // The repair writes the month's end for a settlement day past the 28th: the landlord's new term.
+  if (repaired.settleDays > 0) {
+    const Snapshot repairedFile = Snapshot::read(cn);
+    for (auto it = history_.checkinTerms.begin(); it != history_.checkinTerms.end(); ++it)
+      if (const auto stay = repairedFile.stays.find(it.key()); stay != repairedFile.stays.end())
+        it->settleDay = stay->second.settleDay;
+  }
   const QList<qlonglong> wrongDates = datachecks::MarkWrongRentDates(cn);
   datachecks::HousesWithoutBuilding(cn);
   datachecks::MarkUnknownPaymentTypes(cn);

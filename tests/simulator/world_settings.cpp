@@ -72,30 +72,38 @@ QString World::Setup::text() const {
 }
 
 void World::applySetup(const Setup& setup) {
-  Settings& s = dm_->appSettings();
-  s.UtilitiesMonthly = onOff(setup.utilitiesMonthly);
-  s.RoundToYuan = setup.roundToYuan;
+  // Both operators' programs run under the same settings.
+  for (DataModule* module : {dm_.get(), dm2_.get()}) {
+    Settings& s = module->appSettings();
+    s.UtilitiesMonthly = onOff(setup.utilitiesMonthly);
+    s.RoundToYuan = setup.roundToYuan;
+    s.DefaultSettleDay = setup.defaultSettleDay;
+    // lodgehome puts rent on every bill when its setting is "0".
+    if (program_ == Program::Home) s.BillIncludesRent = setup.rentEveryBill ? QStringLiteral("0") : QStringLiteral("1");
+    s.FeeValidityPerItem = onOff(setup.feeValidityPerItem);
+    s.UseMinimumUsage = onOff(setup.minimumUsage);
+    s.UseMeterMultiplier = onOff(setup.meterMultiplier);
+    // Every 100 units of electricity add 5, the first step free.
+    s.ElecSurcharge = setup.surcharge ? std::array<QString, 3>{QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("True")}
+                                      : std::array<QString, 3>{};
+    s.RentLateFeeRate = setup.lateFeeRate;
+    s.FeeLateFeeRate = setup.lateFeeRate;
+    s.RentLateGraceDays = setup.lateGraceDays;
+    s.FeeLateGraceDays = setup.lateGraceDays;
+    s.UseSharedMeters = QStringLiteral("1");
+  }
   history_.roundToYuan = setup.roundToYuan;
-  s.DefaultSettleDay = setup.defaultSettleDay;
-  // lodgehome puts rent on every bill when its setting is "0".
-  if (program_ == Program::Home) s.BillIncludesRent = setup.rentEveryBill ? QStringLiteral("0") : QStringLiteral("1");
-  s.FeeValidityPerItem = onOff(setup.feeValidityPerItem);
   // Fees of their own validity are not charged with each month of rent: the check-in's typed fee
   // covers its validity, so the model's fees-with-the-rent check stands aside.
   if (setup.feeValidityPerItem) history_.monthlyFees = false;
-  s.UseMinimumUsage = onOff(setup.minimumUsage);
-  s.UseMeterMultiplier = onOff(setup.meterMultiplier);
-  // Every 100 units of electricity add 5, the first step free.
-  s.ElecSurcharge = setup.surcharge ? std::array<QString, 3>{QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("True")}
-                                    : std::array<QString, 3>{};
-  s.RentLateFeeRate = setup.lateFeeRate;
-  s.FeeLateFeeRate = setup.lateFeeRate;
-  s.RentLateGraceDays = setup.lateGraceDays;
-  s.FeeLateGraceDays = setup.lateGraceDays;
-  s.UseSharedMeters = QStringLiteral("1");
+
+  // The settings window keeps the surcharge in the settings row as well.
+  db::Connection& c = conn();
+  c.executeNative(QStringLiteral("UPDATE cs SET md1=?1, md2=?2, md3=?3"),
+                  {setup.surcharge ? QVariant(100) : QVariant(), setup.surcharge ? QVariant(5) : QVariant(),
+                   setup.surcharge ? QVariant(1) : QVariant()});
 
   // The houses' rates as the house window keeps them: hot water z1, gas z4, minimums zdN, multipliers blN.
-  db::Connection& c = conn();
   for (qlonglong house : ids(QStringLiteral("select id from baseinfo where flag=4 order by id"))) {
     const int m = setup.minimum;
     const double x = setup.multiplier;

@@ -739,7 +739,9 @@ class Saver {
         {"startdate", dateOf(start)},
         {"kdrq", dateOf(start)},
         {"enddate", dateOf(end)},
+        // The deposit taken is the stay's first deposit, as a check-in records it.
         {"sbyj", v.number("sbyj")},
+        {"yj1", v.number("sbyj")},
         {"istrue", true},
         {"fwcode", trimmed(row, "nbbm")},
         {"jznum", 1},
