@@ -65,6 +65,9 @@ QString SaveForcedChange(DataModule& dm, db::Query& houses, const ForcedChange& 
   QString failure;
   try {
     db::Transaction transaction(c);
+    // The values typed replace those of the house as the list showed it: a house another operator's
+    // payment, bill or check-out moved meanwhile is not overwritten on what the operator saw.
+    houses.requireUnchanged();
     if (houses.state() == db::Query::State::Browse) houses.edit();
     houses.setValue(QStringLiteral("yskye"), balance.toYuan());
     houses.setValue(QStringLiteral("zjyxq"), rentPaidTo);
@@ -74,6 +77,8 @@ QString SaveForcedChange(DataModule& dm, db::Query& houses, const ForcedChange& 
     c.execute(QStringLiteral("update client_into set jzlx=") + db::quote(change.paymentType) +
               QStringLiteral(" where istrue=true and fw_id=") + QString::number(id));
     transaction.commit();
+  } catch (const db::RowChanged& e) {
+    failure = e.message();
   } catch (const db::Error& e) {
     failure = QStringLiteral("保存失败：") + e.message();
   }

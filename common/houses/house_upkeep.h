@@ -34,7 +34,8 @@ struct ForcedChange {
 
 // Writes the change into the current house of the dataset and the payment type into its active
 // tenancy, in one transaction: the house is posted with its audit row first, the tenancy updated
-// after. Refuses without the data right and for a balance or date that cannot be read. Returns
+// after. Refuses without the data right, for a balance or date that cannot be read, and with the
+// stale-row message for a house another operator changed since the list read it. Returns
 // the message to show ("" when saved). On a refusal or failure nothing is written; after a
 // failure the dataset shows the stored house again.
 QString SaveForcedChange(DataModule& dm, db::Query& houses, const ForcedChange& change);

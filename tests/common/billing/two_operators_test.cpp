@@ -16,6 +16,7 @@
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle.h"
 #include "common/billing/readings/shared_meters.h"
+#include "common/houses/house_upkeep.h"
 
 using namespace billrows;
 
@@ -265,6 +266,31 @@ TEST_F(TwoOperators, TheLateFeeIsChargedOnlyOnTheOpenBillAsRead) {
     }
     EXPECT_EQ(one(QString("select isover,ssje,znj,fwzj from cb where id=%1").arg(id)), c.after);
   }
+}
+
+// The forced change of house 7 was typed on the house as a's list read it; b took a payment
+// meanwhile. The typed values do not overwrite what the payment left; read again, they are saved.
+TEST_F(TwoOperators, AForcedChangeIsRefusedOnAHouseChangedMeanwhile) {
+  payableBill(data(), 1200);
+  db::Query houses(a.connection());
+  houses.open("select * from baseinfo where flag=4 and id=7");
+  db::Query theirs;
+  listOpenBills(b, theirs);
+  ASSERT_TRUE(pay(b, theirs, 1000).paid);
+  const QString paid = one("select yskye,zjyxq from baseinfo where id=7");
+  ASSERT_EQ(paid, "200/2024-06-20");
+
+  houses::ForcedChange change;
+  change.balance = "0";
+  change.rentPaidTo = "2024-07-20";
+  change.paymentType = u("月交租");
+  EXPECT_EQ(houses::SaveForcedChange(a, houses, change), kChanged);
+  EXPECT_EQ(one("select yskye,zjyxq from baseinfo where id=7"), paid);
+  EXPECT_EQ(count(QString::fromUtf8("select count(*) from log1 where gn='房屋信息强行变更'")), 0);
+
+  houses.reopen();
+  EXPECT_EQ(houses::SaveForcedChange(a, houses, change), QString());
+  EXPECT_EQ(one("select yskye,zjyxq from baseinfo where id=7"), "0/2024-07-20");
 }
 
 // ---- Check-out ----

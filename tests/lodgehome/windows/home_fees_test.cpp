@@ -113,9 +113,18 @@ TEST_F(HomeFees, TwoOperatorsFeesBothCountInTheHousesBalance) {
   items(theirs, {}, 100);  // they take 100 of the 120 owed: 20 left
   ASSERT_TRUE(extrafee::Save(other, theirs).posted);
   EXPECT_EQ(q("select yskye from baseinfo where id=7"), "20");
-  items(row, {{"yj", 500}}, 600);  // this one: a deposit of 500, 600 received on 620 owed
+  items(row, {{"yj", 500}}, 600);  // this one: a deposit of 500, 600 received on the 620 it saw owed
+  // The 600 was taken for a balance the other fee has taken since: refused, nothing written.
+  const extrafee::SaveResult refused = extrafee::Save(dm, row);
+  EXPECT_FALSE(refused.posted);
+  EXPECT_EQ(refused.message, db::kRowChangedMessage);
+  EXPECT_EQ(q("select yskye from baseinfo where id=7"), "20");
+  EXPECT_EQ(q("select count(*) from bfy"), "1");
+  // Entered again on the 20 still owed. Owed 120 + 500, received 100 + 600: a credit of 80.
+  row.cancel();
+  startFee(dm, row);
+  items(row, {{"yj", 500}}, 600);
   ASSERT_TRUE(extrafee::Save(dm, row).posted);
-  // Owed 120 + 500, received 100 + 600: a credit of 80, not the 20 this window saw.
   EXPECT_EQ(q("select yskye from baseinfo where id=7"), "-80");
 
   // A correction of a fee another operator corrected since this window read it writes nothing.

@@ -90,15 +90,27 @@ TEST_F(ExtraFee, SavingPostsTheFeeAndMovesTheHouseBalanceByItsChange) {
   start(h);
   EXPECT_EQ(row.asString("khname"), u("张三"));
   EXPECT_EQ(row.asString("glc"), u("一区"));
-  row.setValue("yj", 500);
-  row.setValue("fwzj", 1000);
-  extrafee::ItemChanged(row);
-  row.setValue("hj", 1600);
-  extrafee::ReceivedChanged(row);
-  // Meanwhile another payment took 30 off the house's balance: it must not be lost, and the fee
-  // brings in the 120 the house owes now.
+  const auto enter = [&] {
+    row.setValue("yj", 500);
+    row.setValue("fwzj", 1000);
+    extrafee::ItemChanged(row);
+    row.setValue("hj", 1600);
+    extrafee::ReceivedChanged(row);
+  };
+  enter();
+  // Meanwhile another payment took 30 off the house's balance: the amount received was typed for
+  // the 150 the window brought in, so the fee is refused and nothing is written.
   conn().execute("update baseinfo set yskye=120 where id=" + QString::number(h));
+  const extrafee::SaveResult stale = extrafee::Save(dm, row);
+  EXPECT_FALSE(stale.posted);
+  EXPECT_EQ(stale.message, db::kRowChangedMessage);
+  EXPECT_EQ(houseBalance(h), QString("120"));
+  EXPECT_EQ(text("select count(*) from bfy"), QString("0"));
 
+  // Entered again, the fee brings in the 120 the house owes now.
+  row.cancel();
+  start(h);
+  enter();
   const extrafee::SaveResult r = extrafee::Save(dm, row);
   ASSERT_TRUE(r.posted) << r.message.toStdString();
   EXPECT_EQ(r.docNumber, QString("Bfd0000001"));
