@@ -69,6 +69,7 @@ struct RoadCase {
   bool byReading;
   double refund;  // deposit 1000 less meters 24 + 30 + 60 + 4 (lodgehome also the fees 30 + 20)
 };
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 class DailyStayRoad : public DailyStay, public ::testing::WithParamInterface<RoadCase> {};
 
 // The bill charges the meters only: it moves the paid-up-to date over no day (01-20 stays) and the
