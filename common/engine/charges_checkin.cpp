@@ -75,7 +75,8 @@ CheckinCharges ComputeCheckinCharges(const CheckinContract& c, const HouseFeeBas
 
   // The part month up to the settlement day and n - 1 whole months; with "00" the period runs to
   // the end of the month n months on, so the rest of the start month is followed by n whole months.
-  const int wholeMonths = SettleDayIsMonthReachedEnd(c.settleDay) ? months : months - 1;
+  const int wholeMonths =
+      (SettleDayIsMonthReachedEnd(c.settleDay) ? months : months - 1) + (months > 0 ? std::max(0, c.extraMonths) : 0);
   if (months > 0) firstRent = periodShare(c.rent, wholeMonths, charged, monthLength);
 
   const bool toYuan = settings.roundToYuan;

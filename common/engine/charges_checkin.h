@@ -34,6 +34,9 @@ struct CheckinContract {
   Money deposits;        // sbyj: the deposits, part of the amount due
   Money rent;            // fwzj: monthly rent, or the rent of one day under "按天交租"
   int previousDays = 0;  // rzfzts before the computation
+  // Whole months beyond the first period that the clerk's paid-until date adds (a month type):
+  // charged with their rent and fees as part of the first period.
+  int extraMonths = 0;
 };
 
 // The house's monthly fee bases: expand13 (TV), expand14 (other), field1..field6.
@@ -74,10 +77,10 @@ bool NeedsHouseFees(const QString& paymentType, const ChargeSettings& settings);
 // The charges of the current row of a client_into dataset in insert or edit state, for the
 // given payment type and monthly rent (the row's own jzlx and fwzj): reads fw_id, startdate,
 // enddate, jfdate, zjyxq_zx, sbyj and rzfzts, the house's fee bases and, with increases on, its
-// schedule; assigns yjfy, rzfzts, rzds, rzqt, field1..field6, ysje, hj and the split record, and
-// posts nothing. On InputError nothing of the row is changed.
+// schedule (extraMonths as CheckinContract's); assigns yjfy, rzfzts, rzds, rzqt, field1..field6,
+// ysje, hj and the split record, and posts nothing. On InputError nothing of the row is changed.
 CheckinCharges ComputeCheckinCharges(db::Connection& connection, const QString& paymentType,
                                      db::Query& row, Money monthlyRent,
-                                     const ChargeSettings& settings);
+                                     const ChargeSettings& settings, int extraMonths = 0);
 
 }  // namespace rent

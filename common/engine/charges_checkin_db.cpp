@@ -39,8 +39,9 @@ bool NeedsHouseFees(const QString& paymentType, const ChargeSettings& settings) 
 
 CheckinCharges ComputeCheckinCharges(db::Connection& connection, const QString& paymentType,
                                      db::Query& row, Money monthlyRent,
-                                     const ChargeSettings& settings) {
+                                     const ChargeSettings& settings, int extraMonths) {
   CheckinContract c;
+  c.extraMonths = extraMonths;
   c.paymentType = paymentType;
   c.start = row.asDate(QStringLiteral("startdate"));
   c.end = row.asDate(QStringLiteral("enddate"));

@@ -545,7 +545,7 @@ Outcome World::changeTerms(const Command& c, bool type) {
     bills.setValue("fwzj_new", rent.toYuan());
     what = QStringLiteral("renewal rent ") + rent.toText();
   }
-  bill::ChangePaymentType(bills, false, program_ == Program::Home);
+  bill::ChangePaymentType(bills, bill::BillSettings::of(*dm_));
   beforeSave();
   const QString r = bill::SaveOpenBill(*dm_, bills);
   if (bills.state() != db::Query::State::Browse) bills.cancel();

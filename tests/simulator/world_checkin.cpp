@@ -143,7 +143,7 @@ Outcome World::openBillTerms(const Command& c) {
       const QString before = bills.asString("jzlx");
       const QString cycle = cycles[(c.b / 3) % cycles.size()];
       bills.setValue("jzlx", cycle);
-      r = bill::ChangePaymentType(bills, round, home);
+      r = bill::ChangePaymentType(bills, bill::BillSettings::of(*dm_));
       if (!r.isEmpty()) bills.setValue("jzlx", before);
       what = QStringLiteral("type ") + cycle;
       break;
@@ -153,7 +153,7 @@ Outcome World::openBillTerms(const Command& c) {
       const QDate to = bills.asDate("zjyxq").isValid() ? bills.asDate("zjyxq") : today_;
       const QDate typedTo = to.addMonths((c.b / 3) % 4 - 1).addDays((c.c % 3) - 1);
       bills.setValue("zjyxq", typedTo);
-      r = bill::ChangePaymentType(bills, round, home);
+      r = bill::ChangePaymentType(bills, bill::BillSettings::of(*dm_));
       what = QStringLiteral("rent valid until ") + typedTo.toString(Qt::ISODate);
       break;
     }

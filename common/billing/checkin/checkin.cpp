@@ -1,11 +1,13 @@
 #include "common/billing/checkin/checkin.h"
 
+#include "common/billing/bills/bill_compute.h"
 #include "common/billing/bills/money_text.h"
 #include "common/billing/bills/stale_guard.h"
 #include "common/billing/checkout/checkout.h"
 #include "common/engine/app_state.h"
 #include "common/engine/charges_checkin.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/rent_increase.h"
 #include "common/engine/rent_periods.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
@@ -266,15 +268,44 @@ QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId, co
   return refused;
 }
 
-QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy) {
+namespace {
+// The whole months a typed rent-valid-until date adds to a first period ending on `proposed`; -1
+// when it ends no period: before it, or not on the settlement day of its month.
+int monthsAddedBy(const QDate& typed, const QDate& proposed, const QString& settleDay) {
+  if (!typed.isValid() || !proposed.isValid() || typed < proposed) return -1;
+  try {
+    if (typed != bill::SettleDateInMonth(typed.year(), typed.month(), settleDay)) return -1;
+  } catch (const rent::InputError&) {
+    return -1;
+  }
+  return rent::MonthsMoved(proposed, typed);
+}
+}  // namespace
+
+QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy, const TypedDates& typed) {
   sumDeposits(row);
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleDay = row.asString(QStringLiteral("jfdate"));
   const QDate start = row.asDate(QStringLiteral("startdate"));
-  const QDate paidTo = cycle == rent::DailyPaymentType()
-                           ? row.asDate(QStringLiteral("enddate"))
-                           : rent::DueDateFromText(rent::FirstPeriodDueDate(cycle, settleDay, start));
+  const bool daily = cycle == rent::DailyPaymentType();
+  const QDate wanted = typed.rentValidUntil ? row.asDate(QStringLiteral("zjyxq_zx")) : QDate();
+  // A daily rent is counted to the day the clerk says it is paid to.
+  if (daily && wanted.isValid()) row.setValue(QStringLiteral("enddate"), wanted);
+  QDate paidTo = daily ? row.asDate(QStringLiteral("enddate"))
+                       : rent::DueDateFromText(rent::FirstPeriodDueDate(cycle, settleDay, start));
+  int extraMonths = 0;
+  QString refused;
+  if (!daily && wanted.isValid() && paidTo.isValid() && wanted != paidTo) {
+    extraMonths = monthsAddedBy(wanted, paidTo, settleDay);
+    if (extraMonths < 0) {
+      refused = QStringLiteral("租金有效期%1不正确：应是首期租金到期日%2，或其后某月的结算日，已恢复为%2!")
+                    .arg(wanted.toString(QStringLiteral("yyyy-MM-dd")), paidTo.toString(QStringLiteral("yyyy-MM-dd")));
+      extraMonths = 0;
+    } else {
+      paidTo = wanted;
+    }
+  }
   row.setValue(QStringLiteral("zjyxq"), checkinDateValue(paidTo));
   row.setValue(QStringLiteral("zjyxq_zx"), checkinDateValue(paidTo));
   // The check-in charges the TV and other fee for the first period, so they are valid to its end
@@ -285,12 +316,12 @@ QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPoli
                checkinDateValue(rent::DueDateFromText(rent::NextSettleDate(cycle, settleDay, start))));
   try {
     rent::ComputeCheckinCharges(*dm.connection(), cycle, row, row.asMoney(QStringLiteral("fwzj")),
-                                chargeSettings(s, policy));
+                                chargeSettings(s, policy), extraMonths);
   } catch (const rent::InputError& e) {
     return e.message();
   }
   applyChargeMode(row, s.chargeLater);
-  return QString();
+  return refused;
 }
 
 QString FollowStartDate(DataModule& dm, db::Query& row, const TypedDates& typed, const CheckinPolicy& policy) {
@@ -302,16 +333,16 @@ QString FollowStartDate(DataModule& dm, db::Query& row, const TypedDates& typed,
                    SettleDayFor(start, CheckinSettings::from(dm.appSettings()).defaultSettleDay).toInt());
     if (!typed.endDate) row.setValue(QStringLiteral("enddate"), daily ? start : DefaultEndDate(start));
   }
-  return ComputeDatesAndCharges(dm, row, policy);
+  return ComputeDatesAndCharges(dm, row, policy, typed);
 }
 
-QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy) {
+QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy, const TypedDates& typed) {
   if (row.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType()) {
     row.setValue(QStringLiteral("jfdate"), 0);
     row.setValue(QStringLiteral("rzfzts"), 0);
     row.setValue(QStringLiteral("enddate"), row.value(QStringLiteral("startdate")));
   }
-  return ComputeDatesAndCharges(dm, row, policy);
+  return ComputeDatesAndCharges(dm, row, policy, typed);
 }
 
 namespace {

@@ -57,23 +57,31 @@ QDate DefaultEndDate(const QDate& start);
 QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId,
                       const CheckinPolicy& policy = CheckinPolicy());
 
-// Rent-valid-until, fee validities and charge validity from the row's start, cycle and
-// settlement day, then the first-period charges and the charge mode. Returns a refusal's
-// message, empty when done.
-QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
-// Whether the clerk typed the settlement day or the contract end of a new row himself.
+// Whether the clerk typed the settlement day, the contract end or the rent-valid-until date of a
+// new row himself.
 struct TypedDates {
   bool settleDay = false;
   bool endDate = false;
+  bool rentValidUntil = false;
 };
+// Rent-valid-until, fee validities and charge validity from the row's start, cycle and
+// settlement day, then the first-period charges and the charge mode. Returns a refusal's
+// message, empty when done. A rent-valid-until date the clerk typed (zjyxq_zx) stays, and the
+// first period runs to it: for a month type it must be a settlement day not before the proposed
+// end of the first period, whose whole months after it are charged with their rent and fees; for
+// "按天交租" it is the end the days are counted to. A typed date that cannot be one is refused
+// (the message returned) and the proposed date and its charges are put in its place.
+QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy(),
+                               const TypedDates& typed = TypedDates());
 // The start date may have changed: the settlement day and the contract end that were not typed
 // follow it by the rule of a new row (SettleDayFor, DefaultEndDate; the daily cycle keeps its
 // month-end settlement and ends on its start), then the dates and charges.
 QString FollowStartDate(DataModule& dm, db::Query& row, const TypedDates& typed,
                         const CheckinPolicy& policy = CheckinPolicy());
 // The cycle was changed: the daily cycle settles at month end, ends the contract on its start
-// and has no day count; then the dates and charges.
-QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy());
+// and has no day count; then the dates and charges (a typed rent-valid-until date as above).
+QString CycleChanged(DataModule& dm, db::Query& row, const CheckinPolicy& policy = CheckinPolicy(),
+                     const TypedDates& typed = TypedDates());
 // Deposit sum, amount due and amount received from the charges, by the charge mode.
 void ComputeTotals(db::Query& row, const CheckinSettings& settings);
 // The received amount was typed: the balance is what stays owed.

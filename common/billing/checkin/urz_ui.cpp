@@ -97,7 +97,8 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   cycle_->setObjectName(QStringLiteral("RzDBComboBox1"));
   cycle_->addItems(dm.appState().Product == ProductKind::Home ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts());
   addRow(hg, 2, 0, QStringLiteral("收费类型："), cycle_);
-  addRow(hg, 2, 2, QStringLiteral("租金有效期："), edit("zjyxq_zx"));
+  QLineEdit* paidUntil = edit("zjyxq_zx");
+  addRow(hg, 2, 2, QStringLiteral("租金有效期："), paidUntil);
   QLineEdit* notice = edit("tq_ts");
   auto* noticeBox = new QWidget(header);
   auto* nl = new QHBoxLayout(noticeBox);
@@ -238,7 +239,7 @@ TfrmRz::TfrmRz(DataModule& dm, QWidget* parent)
   auto onExit = [this](QLineEdit* e, void (TfrmRz::*handler)()) {
     connect(e, &QLineEdit::editingFinished, this, handler);
   };
-  for (QLineEdit* e : {start, end, settle, rent}) onExit(e, &TfrmRz::RzDBNumericEdit3Exit);
+  for (QLineEdit* e : {start, end, settle, rent, paidUntil}) onExit(e, &TfrmRz::RzDBNumericEdit3Exit);
   for (QLineEdit* e : {firstRent, tv, other}) onExit(e, &TfrmRz::RzDBEdit4Exit);
   for (QLineEdit* e : custom) onExit(e, &TfrmRz::RzDBEdit4Exit);
   for (QLineEdit* e : deposits) onExit(e, &TfrmRz::RzDBEdit18Exit);
@@ -299,6 +300,7 @@ bool TfrmRz::pull() {
   fields_.store(row_);
   typed_.settleDay = typed_.settleDay || row_.asString(QStringLiteral("jfdate")) != shownSettleDay_;
   typed_.endDate = typed_.endDate || row_.asDate(QStringLiteral("enddate")) != shownEndDate_;
+  typed_.rentValidUntil = typed_.rentValidUntil || row_.asDate(QStringLiteral("zjyxq_zx")) != shownRentValidUntil_;
   if (others_) others_->store(row_);
   row_.setValue(QStringLiteral("jzlx"), cycle_->currentText());
   row_.setValue(QStringLiteral("sflx_type"), payWay_->currentData());
@@ -309,6 +311,7 @@ void TfrmRz::push() {
   fields_.load(row_);
   shownSettleDay_ = row_.asString(QStringLiteral("jfdate"));
   shownEndDate_ = row_.asDate(QStringLiteral("enddate"));
+  shownRentValidUntil_ = row_.asDate(QStringLiteral("zjyxq_zx"));
   cycle_->setCurrentText(row_.asString(QStringLiteral("jzlx")));
   SelectPaymentWay(payWay_, row_);
   const bool daily = row_.asString(QStringLiteral("jzlx")) == rent::DailyPaymentType();
@@ -508,18 +511,27 @@ void TfrmRz::SpeedButton2Click() {
   takePickedClient();
 }
 
+bool TfrmRz::recompute(const std::function<QString()>& compute) {
+  const QDate typedPaidUntil = row_.asDate(QStringLiteral("zjyxq_zx"));
+  const QString refused = compute();
+  // A typed date the computation put back to the proposed one is no longer the clerk's.
+  if (typed_.rentValidUntil && row_.asDate(QStringLiteral("zjyxq_zx")) != typedPaidUntil &&
+      row_.asString(QStringLiteral("jzlx")) != rent::DailyPaymentType())
+    typed_.rentValidUntil = false;
+  push();
+  if (refused.isEmpty()) return true;
+  showRefusal(refused);
+  return false;
+}
+
 void TfrmRz::RzDBNumericEdit3Exit() {
   if (!pull()) return;
-  const QString refused = checkin::FollowStartDate(dm_, row_, typed_, policy());
-  push();
-  if (!refused.isEmpty()) showRefusal(refused);
+  recompute([this] { return checkin::FollowStartDate(dm_, row_, typed_, policy()); });
 }
 
 void TfrmRz::RzDBComboBox1Exit() {
   if (!pull()) return;
-  const QString refused = checkin::CycleChanged(dm_, row_, policy());
-  push();
-  if (!refused.isEmpty()) showRefusal(refused);
+  recompute([this] { return checkin::CycleChanged(dm_, row_, policy(), typed_); });
 }
 
 void TfrmRz::RzDBEdit4Exit() {
@@ -541,7 +553,12 @@ void TfrmRz::RzDBEdit20Exit() {
 }
 
 void TfrmRz::BitBtn2Click() {
+  // A paid-until date typed and confirmed straight away is charged before it is saved.
+  const QDate shown = shownRentValidUntil_;
   if (!pull()) return;
+  if (row_.asDate(QStringLiteral("zjyxq_zx")) != shown &&
+      !recompute([this] { return checkin::FollowStartDate(dm_, row_, typed_, policy()); }))
+    return;
   const checkin::SaveResult r = checkin::SaveCheckin(dm_, row_, policy());
   if (!r.saved) return ui::info(r.message);
   saved_ = true;

@@ -89,6 +89,9 @@ class TfrmRz : public QDialog {
   // Writes the controls into the row, runs a step on it and shows the row again.
   bool pull();
   void push();
+  // Runs a recomputation of the dates and charges, then shows the row and any refusal; false
+  // after a refusal.
+  bool recompute(const std::function<QString()>& compute);
   void showRefusal(const QString& message);
   // Copies the client a picker handed over (CurClientId) into the row.
   void takePickedClient();
@@ -105,6 +108,7 @@ class TfrmRz : public QDialog {
   // The settlement day and contract end last shown: one the clerk changed is his own from then on.
   QString shownSettleDay_;
   QDate shownEndDate_;
+  QDate shownRentValidUntil_;
   checkin::TypedDates typed_;
 };
 

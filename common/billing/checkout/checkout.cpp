@@ -161,15 +161,14 @@ Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
     meter.multiplier = stay.isNull(QStringLiteral("bl") + n) ? 1.0 : stay.asFloat(QStringLiteral("bl") + n);
   }
   // Only bills still counted to the house belong to this stay: a check-out closes the earlier ones,
-  // so a returning tenant's former stay cannot supply the readings.
-  if (p.payType != QStringLiteral("按天交租")) {
-    db::Query last(&c);
-    last.open(QStringLiteral("select top 1 rs,ls,df,mq,cbdatetime from cb where ") +
-              bill::StayBillsCondition(houseId, stay.asString(s("hth")), p.tenant) + QStringLiteral(" order by id desc"));
-    if (!last.isEmpty()) {
-      for (int m = 0; m < 4; ++m) p.previous[m] = last.asString(s(readingCols[m]));
-      p.lastReadingDate = last.asDate(s("cbdatetime"));
-    }
+  // so a returning tenant's former stay cannot supply the readings. Whatever the payment type, the
+  // last bill's readings were charged: the check-out reads on from them.
+  db::Query last(&c);
+  last.open(QStringLiteral("select top 1 rs,ls,df,mq,cbdatetime from cb where ") +
+            bill::StayBillsCondition(houseId, stay.asString(s("hth")), p.tenant) + QStringLiteral(" order by id desc"));
+  if (!last.isEmpty()) {
+    for (int m = 0; m < 4; ++m) p.previous[m] = last.asString(s(readingCols[m]));
+    p.lastReadingDate = last.asDate(s("cbdatetime"));
   }
   for (int m = 0; m < 4; ++m) {
     if (p.previous[m].isEmpty()) p.previous[m] = QStringLiteral("0");

@@ -99,7 +99,7 @@ struct Proposal {
 };
 
 // Readings of the current stay: the newest bill of the stay (a bill still counted to the house,
-// istrue) or, for daily rent or a stay without a bill, the check-in readings.
+// istrue), whatever its payment type, or for a stay without a bill the check-in readings.
 Proposal ProposeReadings(db::Connection& c, const QString& houseId);
 
 // The reading dialog's confirmation: the typed previous and final readings over the proposal's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/billing/bills/audit_rows.h"
 #include "common/billing/bills/bill_compute.h"
@@ -283,14 +284,8 @@ QDate StayRentEnd(db::Connection& c, const QString& bills, const QVariantList& v
 }
 
 // Where the open bill's rent begins: the house's date with the stay's earlier open bills counted;
-// invalid when that cannot be read (no house or stay) or the house's date was never set.
-QDate RentStartOfOpenBill(db::Connection& c, const db::Query& row) {
-  HouseAndTenancy h(c);
-  try {
-    LoadHouseAndTenancy(row.asString(QStringLiteral("fw_id")), h);
-  } catch (const Refusal&) {
-    return QDate();
-  }
+// invalid when the house's date was never set.
+QDate RentStartOfOpenBill(db::Connection& c, const HouseAndTenancy& h, const db::Query& row) {
   const QString month = row.asString(QStringLiteral("thismonth"));
   QDate from = PaidUntilBeforeBill(h, row, month);
   if (IsUnsetRentDate(from)) return QDate();
@@ -306,14 +301,32 @@ QDate RentStartOfOpenBill(db::Connection& c, const db::Query& row) {
 
 }  // namespace
 
-QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
+QString ChangePaymentType(db::Query& row, const BillSettings& settings) {
+  const bool home = settings.home;
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const Money monthly = row.asMoney(QStringLiteral("fwzj_new"));
   const QDate reading = row.asDate(QStringLiteral("cbdatetime"));
+  // The house and stay of the bill; not loaded when they cannot be read (no house or stay).
+  db::Connection* c = row.connection();
+  std::optional<HouseAndTenancy> h;
+  if (c) {
+    h.emplace(*c);
+    try {
+      LoadHouseAndTenancy(row.asString(QStringLiteral("fw_id")), *h);
+    } catch (const Refusal&) {
+      h.reset();
+    }
+  }
   if (cycle == rent::DailyPaymentType()) {
+    // The days from where the house is paid to (the reading date when that cannot be read) up to
+    // the bill's paid-up-to date; a date before it charges nothing.
     const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
-    if (paidTo.isValid() && reading.isValid()) setMoney(row, QStringLiteral("fwzj"), monthly * reading.daysTo(paidTo));
-  } else if (const int months = TypeChangeMonths(cycle, home); months > 0) {
+    const QDate from = h ? RentStartOfOpenBill(*c, *h, row) : reading;
+    if (paidTo.isValid()) ChargeDaysMoved(row, settings, from, paidTo);
+    setTotals(row, BillTotal(ChargesOfRow(row), settings.roundToYuan));
+    return QString();
+  }
+  if (const int months = TypeChangeMonths(cycle, home); months > 0) {
     // lodgehome's own rent rule steps a whole period for every settlement day but "0"; lodgedesk's
     // keeps the same-month rule of "月交租". The engine writes the day unpadded ("2013-12-5"): read
     // it with the engine's own reader.
@@ -321,8 +334,8 @@ QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
     QDate to = rent::DueDateFromText(home ? rent::HomeNextRentDueDate(cycle, settleDay, reading)
                                           : rent::NextRentDueDate(cycle, settleDay, reading));
     QDate from;
-    if (db::Connection* c = row.connection(); c && to.isValid()) {
-      from = RentStartOfOpenBill(*c, row);
+    if (c && to.isValid()) {
+      if (h) from = RentStartOfOpenBill(*c, *h, row);
       // A later bill of the stay goes on from this bill's date: the date stays, a new rent is
       // charged over it, and a change of type that would move it is refused.
       const QString later = row.asBool(QStringLiteral("istrue"))
@@ -337,19 +350,22 @@ QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home) {
         to = kept;
       }
     }
+    int charged = months;
     if (from.isValid()) {
       // The rent of exactly the months the paid-up-to date moves over from where the bill's rent
       // begins; a date already beyond the new one stays.
       if (to < from) to = from;
-      setMoney(row, QStringLiteral("fwzj"), monthly * rent::MonthsMoved(from, to));
-    } else {
-      // The rent of every period the paid-up-to date steps: its months at the renewal rent.
-      setMoney(row, QStringLiteral("fwzj"), monthly * months);
+      charged = rent::MonthsMoved(from, to);
     }
+    // Without the house's date: the rent of every period the paid-up-to date steps.
+    setMoney(row, QStringLiteral("fwzj"), monthly * charged);
+    // The fees go with the months of rent charged (lodgedesk's rule; fees charged with every bill
+    // and lodgehome's keep what the bill has).
+    if (h) Tclass_ctr_CB(*c, settings).FeesOverMonths(*h, row, row.asString(QStringLiteral("thismonth")), charged);
     if (to.isValid()) row.setValue(QStringLiteral("zjyxq"), to);
   }
   // The shares of shared meters are part of what the tenant owes whatever his payment type.
-  setTotals(row, BillTotal(ChargesOfRow(row), roundToYuan));
+  setTotals(row, BillTotal(ChargesOfRow(row), settings.roundToYuan));
   return QString();
 }
 

@@ -19,6 +19,8 @@ class Query;
 
 namespace bill {
 
+struct BillSettings;
+
 // ---- The cashier's confirmation ----
 
 struct PaymentResult {
@@ -90,10 +92,13 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 // stay's earlier open bills, PaidUntilBeforeBill), and the renewal rent times exactly the months
 // the date moves over from there (the type's months when the house's date is unknown; the days
 // of the rent period for "按天交租"; an unknown type keeps the rent); then the total with every
-// charge, as an edit gives it. While a later bill of the stay exists the bill's date stays: a
-// renewal rent is charged over it, and a type change that would move it is refused (the message
-// returned, the row left as it was; "" when done).
-QString ChangePaymentType(db::Query& row, bool roundToYuan, bool home = false);
+// charge, as an edit gives it. The fees go with the months charged (lodgedesk's rule, as a reading
+// gives them; fees charged with every bill and lodgehome's stay); "按天交租" charges the days from
+// where the bill's rent begins to its paid-up-to date, never fewer than none, and no per-period
+// fees (ChargeDaysMoved). While a later bill of the stay exists the bill's date stays: a renewal
+// rent is charged over it, and a type change that would move it is refused (the message returned,
+// the row left as it was; "" when done).
+QString ChangePaymentType(db::Query& row, const BillSettings& settings);
 // The months of the renewal rent a type change charges; 0 keeps the bill's rent.
 int TypeChangeMonths(const QString& cycle, bool home);
 

@@ -144,6 +144,10 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
   if (periodic && IsUnsetRentDate(from) && !ctr.RentDue)
     throw Refusal(UnsetRentDateMessage(row.asString(QStringLiteral("fw_code"))));
   const Money monthly = row.asMoney(QStringLiteral("fwzj_new"));
+  if (cycle == rent::DailyPaymentType()) {
+    ChargeDaysMoved(row, bs, from, to);
+    return;
+  }
   if (bs.useRentIncrease) {
     const Money rent = loaded ? ctr.RentForMonthStepped(*loaded, row, houseId, month, cycle)
                               : ctr.RentForMonthStepped(row, houseId, month, cycle);
@@ -197,6 +201,19 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
 QString UnsetRentDateMessage(const QString& houseCode) {
   return houseCode +
          QStringLiteral("房号的租金有效期没有设置，不能确定结算月份！请先用“房屋信息强行变更”设置租金有效期。");
+}
+
+void ChargeDaysMoved(db::Query& row, const BillSettings& bs, const QDate& from, const QDate& to) {
+  const Money daily = row.asMoney(QStringLiteral("fwzj_new"));
+  const qint64 days = !IsUnsetRentDate(from) && to.isValid() && to > from ? from.daysTo(to) : 0;
+  row.setValue(QStringLiteral("fwzj"), (daily * static_cast<std::int64_t>(days)).toYuan());
+  if (bs.home || !bs.feesMonthly) {
+    for (const char* fee : {"dsf", "swf", "dsf1", "swf1", "field1", "field2", "field3", "field4", "field5", "field6"})
+      row.setValue(QLatin1String(fee), 0.0);
+  }
+  const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
+  for (const char* column : {"zj", "ysje", "ssje"}) row.setValue(QLatin1String(column), total.toYuan());
+  row.setValue(QStringLiteral("dxze"), bill::Capitals(total));
 }
 
 bool IsUnsetRentDate(const QDate& date) { return !date.isValid() || date == QDate(2000, 1, 1); }

@@ -100,11 +100,18 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 // each at the rent in force on its first day (the steps when they are used; the renewal rent is
 // then the one in force at the period's end), with their fees (lodgedesk), its rent period
 // starting at the controller's PaidUntil; then the amount in words (dxze) is written from the
-// final total. Throws Refusal (UnsetRentDateMessage) for a bill without rent of a house whose
+// final total. A daily stay's bill (both programs) charges the daily rent for each day it moves the
+// paid-up-to date over from PaidUntil and no per-period fees. Throws Refusal (UnsetRentDateMessage) for a bill without rent of a house whose
 // paid-up-to date was never set. `loaded`, when given, is the house and tenancy the bill was
 // computed on (else they are read again).
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
                            const HouseAndTenancy* loaded = nullptr);
+
+// A daily stay's bill: the daily rent (fwzj_new) for each day the paid-up-to date moves over from
+// `from` (the house's date; none when it was never set) to `to`, and no fees that go with a period
+// of rent, as the check-in took the stay's (fees charged with every bill, a lodgedesk setting,
+// stay); then the totals and capitals.
+void ChargeDaysMoved(db::Query& row, const BillSettings& settings, const QDate& from, const QDate& to);
 
 // Why a house whose paid-up-to date was never set gets no bill.
 QString UnsetRentDateMessage(const QString& houseCode);

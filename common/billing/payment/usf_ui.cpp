@@ -17,6 +17,7 @@
 #include "common/billing/fees/batch_print.h"
 #include "common/billing/payment/bill_list_ui.h"
 #include "common/billing/bills/money_text.h"
+#include "common/billing/bills/bill_compute.h"
 #include "common/billing/payment/payment.h"
 #include "common/billing/payment/settle_ui.h"
 #include "common/billing/payment/u_mx_tp_ui.h"
@@ -411,7 +412,7 @@ void TfrmSf::RzDBEdit34Exit(QLineEdit* edit) {
 
 bool TfrmSf::changePaymentType() {
   const QString refused =
-      bill::ChangePaymentType(cdsCb, dm_.appSettings().RoundToYuan, dm_.appState().Product == ProductKind::Home);
+      bill::ChangePaymentType(cdsCb, bill::BillSettings::of(dm_));
   if (refused.isEmpty()) return true;
   ui::info(refused);
   return false;

@@ -17,6 +17,11 @@ namespace billrows {
 
 using testdata::u;
 
+// The bill rules of an installation with its settings left as they come, of lodgehome when `home`.
+inline bill::BillSettings billSettings(bool home = false) {
+  return bill::BillSettings::from(Settings(), home ? ProductKind::Home : ProductKind::Desk);
+}
+
 inline void update(db::Connection& c, const char* table, qlonglong id, const char* column, const QVariant& value) {
   testdata::updateRow(c, table, id, {{column, value}});
 }

@@ -235,3 +235,29 @@ TEST(ComputeCheckinCharges, RefusesWhatCannotBeCharged) {
     EXPECT_THROW(ComputeCheckinCharges(contract("月交租", d(2024, 3, 1), bad, 100), fees(0), nullptr, kFen),
                  InputError) << bad;
 }
+
+// Whole months a typed paid-until date adds to the first period are charged with it: their rent
+// (each month at the rent in force on its first day) and their fees. Monthly from 2024-03-10,
+// settlement day 20, rent 1000, TV fee 30: 11 of March's 31 days, then two whole months to 05-20.
+TEST(ComputeCheckinCharges, MonthsAddedToTheFirstPeriodAreChargedWithIt) {
+  struct Case {
+    const char* name;
+    bool withStep;  // a step to 1200 on 2024-04-01, rent increases on
+    double firstRent;
+  };
+  const Case cases[] = {
+      {"without steps", false, 354.84 + 2 * 1000},
+      {"a step governs the last month", true, 354.84 + 1000 + 1200},
+  };
+  for (const Case& c : cases) {
+    const IncreaseSchedule s = oneStep(d(2024, 4, 1), 1200);
+    auto k = contract("月交租", d(2024, 3, 10), "20", 1000);
+    k.rentValidUntil = d(2024, 5, 20);
+    k.extraMonths = 2;
+    const CheckinCharges r =
+        ComputeCheckinCharges(k, fees(30), c.withStep ? &s : nullptr, ChargeSettings{false, c.withStep, false});
+    EXPECT_EQ(r.firstRent, yuan(c.firstRent)) << c.name;
+    EXPECT_EQ(r.tv, yuan(70.65)) << c.name;  // 30 x (2 + 11/31)
+    EXPECT_EQ(r.days, 11) << c.name;
+  }
+}

@@ -293,3 +293,81 @@ TEST_F(CheckinWindow, SettlementDayAndEndFollowTheStartDateUntilTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rent-valid-until date typed into the check-in is charged: the first period runs to it, its
+// whole months after the proposed end with their rent and TV fee, and it stays when another box is
+// left; a date that ends no period is refused and the proposed date comes back with its charges.
+// Started 2026-12-04, settling on the 10th, at 1200 a month: proposed 2026-12-10, 7 of 31 days.
+TEST_F(CheckinWindow, ATypedRentValidUntilDateIsChargedOrRefused) {
+  struct Case {
+    const char* what;
+    ProductKind product;
+    const char* typed;
+    const char* paidTo;     // shown after the date was left
+    const char* firstRent;  // yjfy
+    const char* due;        // ysje: deposits 2000, the rent and the TV fee (30 a month)
+    bool refused;
+  };
+  const Case cases[] = {
+      {"lodgedesk, a month on", ProductKind::Desk, "2027-01-10", "2027-01-10", "1470.97", "3507.74", false},
+      {"lodgehome, a month on", ProductKind::Home, "2027-01-10", "2027-01-10", "1470.97", "3507.74", false},
+      {"lodgedesk, three months on", ProductKind::Desk, "2027-03-10", "2027-03-10", "3870.97", "5967.74", false},
+      {"not a settlement day", ProductKind::Desk, "2027-01-15", "2026-12-10", "270.97", "2277.74", true},
+      {"before the first period's end", ProductKind::Home, "2026-12-08", "2026-12-10", "270.97", "2277.74", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dm.state.Product = c.product;
+    dialogs.clear();
+    {
+      TfrmRz w(dm);
+      w.show();
+      typeAndLeave(&w, "edt_startdate", "2026-12-04");
+      typeAndLeave(&w, "edt_jfdate", "10");
+      typeAndLeave(&w, "edt_fwzj", "1200");
+      ASSERT_EQ(child<QLineEdit>(&w, "edt_zjyxq_zx")->text(), QString("2026-12-10"));
+      ASSERT_EQ(child<QLineEdit>(&w, "edt_yjfy")->text(), QString("270.97"));
+
+      typeAndLeave(&w, "edt_zjyxq_zx", c.typed);
+      EXPECT_EQ(!dialogs.lastMessage().isEmpty(), c.refused) << dialogs.lastMessage().toStdString();
+      EXPECT_EQ(child<QLineEdit>(&w, "edt_zjyxq_zx")->text(), QString(c.paidTo));
+      EXPECT_EQ(child<QLineEdit>(&w, "edt_yjfy")->text(), QString(c.firstRent));
+      // Leaving another box keeps the date and its rent.
+      typeAndLeave(&w, "edt_fwzj", "1200");
+      EXPECT_EQ(child<QLineEdit>(&w, "edt_zjyxq_zx")->text(), QString(c.paidTo));
+      EXPECT_EQ(child<QLineEdit>(&w, "edt_yjfy")->text(), QString(c.firstRent));
+      EXPECT_EQ(child<QLineEdit>(&w, "edt_ysje")->text(), QString(c.due));
+
+      dialogs.onModal(pickClient(u("李")));
+      child<QPushButton>(&w, "SpeedButton1")->click();
+      child<QPushButton>(&w, "BitBtn2")->click();
+      ASSERT_TRUE(w.Saved()) << dialogs.lastMessage().toStdString();
+    }
+    // The house is paid to the date the check-in charged.
+    EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString(c.paidTo));
+    EXPECT_EQ(text("select yjfy from client_into where istrue=true"), QString(c.firstRent));
+    dm.connection()->execute("delete from client_into");
+    dm.connection()->execute("update baseinfo set expand10=false where id=7");
+    dm.connection()->execute("update baseinfo set expand8=null, zdb=null, js_man=null where id=22");
+  }
+}
+
+// A date typed and confirmed without leaving its box first is charged before it is saved.
+TEST_F(CheckinWindow, ADateTypedJustBeforeSavingIsCharged) {
+  TfrmRz w(dm);
+  w.show();
+  typeAndLeave(&w, "edt_startdate", "2026-12-04");
+  typeAndLeave(&w, "edt_jfdate", "10");
+  typeAndLeave(&w, "edt_fwzj", "1200");
+  dialogs.onModal(pickClient(u("李")));
+  child<QPushButton>(&w, "SpeedButton1")->click();
+  child<QLineEdit>(&w, "edt_zjyxq_zx")->setText("2027-01-10");
+  child<QPushButton>(&w, "BitBtn2")->click();
+  ASSERT_TRUE(w.Saved()) << dialogs.lastMessage().toStdString();
+  EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString("2027-01-10"));
+  EXPECT_EQ(text("select yjfy from client_into"), QString("1470.97"));
+}
+
+}  // namespace

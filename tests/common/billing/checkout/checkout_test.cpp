@@ -216,10 +216,11 @@ TEST_F(Checkout, ProposesTheReadingsOfTheCurrentStayOnly) {
   EXPECT_EQ(p.meters[2].current, "1050");
   EXPECT_EQ(p.lastReadingDate, QDate(2024, 4, 20));
 
-  // Daily rent starts from the check-in readings whatever the bills.
+  // Daily rent too: the bill's readings were charged.
   update(conn(), "client_into", 31, "jzlx", u("按天交租"));
   p = checkout::ProposeReadings(conn(), "7");
-  EXPECT_EQ(p.previous[0], "5");
+  EXPECT_EQ(p.previous, (std::array<QString, 4>{"8", "110", "1050", "1"}));
+  EXPECT_EQ(p.lastReadingDate, QDate(2024, 4, 20));
 
   EXPECT_FALSE(checkout::ProposeReadings(conn(), "8").ok);
 }

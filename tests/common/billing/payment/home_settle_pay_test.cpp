@@ -203,7 +203,7 @@ TEST_F(HomeBills, PaymentTypeChange) {
     row.open(QStringLiteral("select * from cb where id=%1").arg(id));
     row.edit();
     row.setValue("jzlx", u(c.cycle));
-    bill::ChangePaymentType(row, false, c.home);
+    bill::ChangePaymentType(row, billSettings(c.home));
     const std::string what = std::string(c.cycle) + (c.home ? " home" : " desk");
     EXPECT_EQ(row.asMoney("fwzj"), yuan(c.rent)) << what;
     EXPECT_EQ(row.asDate("zjyxq"), QDate::fromString(c.paidTo, Qt::ISODate)) << what;
@@ -251,7 +251,7 @@ TEST_F(HomeBills, PaymentTypeChangeTakesEachProgramsOwnPaidUntilRule) {
     row.open(QStringLiteral("select * from cb where id=%1").arg(id));
     row.edit();
     row.setValue("jzlx", u(c.cycle));
-    bill::ChangePaymentType(row, false, c.home);
+    bill::ChangePaymentType(row, billSettings(c.home));
     EXPECT_EQ(row.asMoney("fwzj"), yuan(c.rent)) << what;
     EXPECT_EQ(row.asDate("zjyxq").toString(Qt::ISODate), QString::fromLatin1(c.paidTo)) << what;
   }
@@ -287,7 +287,7 @@ TEST_F(HomeBills, ATypeChangeChargesEveryMonthItsPaidUpToDateSteps) {
       row.open(QStringLiteral("select * from cb where id=%1").arg(id));
       row.edit();
       row.setValue("jzlx", u(c.cycle));
-      bill::ChangePaymentType(row, false, home);
+      bill::ChangePaymentType(row, billSettings(home));
       EXPECT_EQ(row.asMoney("fwzj"), yuan(c.rent)) << what;
       EXPECT_EQ(row.asDate("zjyxq").toString(Qt::ISODate), QString::fromLatin1(c.paidTo)) << what;
     }

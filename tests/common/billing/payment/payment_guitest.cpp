@@ -93,10 +93,13 @@ TEST_F(PaymentWindow, CorrectsAndPaysABillThroughTheWidgets) {
   EXPECT_EQ(dialogs.messages().last(), u("输入不正确,请输入数值型!"));
   typeAndLeave(&window, "edt_dsf", "20");
   EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1100.00"));
+  // The house's TV fee of 20 a month goes with the months the new type charges.
+  update(conn(), "baseinfo", 7, "expand13", 20);
   window.RzDBComboBox1->setCurrentText(u("季度交租"));
   window.RzDBComboBox1Exit();
   EXPECT_EQ(child<QLineEdit>(&window, "edt_fwzj")->text(), QString("3000"));
-  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("3100.00"));
+  EXPECT_EQ(child<QLineEdit>(&window, "edt_dsf")->text(), QString("60"));
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("3140.00"));
   window.RzDBComboBox1->setCurrentText(u("月交租"));
   window.RzDBComboBox1Exit();
   click(&window, "btnSave");

@@ -293,7 +293,7 @@ TEST_F(Payment, OpenBillRecomputeAndPaymentType) {
   for (const Case& c : types) {
     bills.setValue("jzlx", u(c.cycle));
     if (QString(c.cycle) == u("按天交租")) bills.setValue("zjyxq", "2024-05-30");
-    bill::ChangePaymentType(bills, false);
+    bill::ChangePaymentType(bills, billSettings());
     EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(c.rent)) << c.cycle;
     EXPECT_EQ(bills.asDate("zjyxq"), QDate::fromString(c.paidTo, Qt::ISODate)) << c.cycle;
     // The shares stay in the total after a payment-type change.
@@ -356,12 +356,55 @@ TEST_F(Payment, ATypeChangeChargesTheMonthsFromWhereTheBillsRentBegins) {
       bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
       bills.edit();
       bills.setValue(c.column, c.value);
-      const QString refused = bill::ChangePaymentType(bills, false, home);
+      const QString refused = bill::ChangePaymentType(bills, billSettings(home));
       EXPECT_EQ(refused.isEmpty(), c.rentAfter >= 0) << refused.toStdString();
       EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(c.rentAfter >= 0 ? c.rentAfter : c.rent));
       EXPECT_EQ(bills.asDate("zjyxq").toString(Qt::ISODate), QString(c.paidToAfter));
       bills.cancel();
     }
+  }
+}
+
+// A type change charges the TV, other and custom fees of the months of rent it charges, as a
+// reading does (lodgedesk; house 7 at TV 30, other 20, custom 15 a month, paid to 2024-05-20);
+// fees charged with every bill stay as the bill has them.
+TEST_F(Payment, ATypeChangeChargesTheFeesOfTheMonthsItCharges) {
+  struct Case {
+    const char* name;
+    bool feesMonthly;
+    const char* before;
+    double rentBefore;
+    int feeMonthsBefore;
+    const char* paidToBefore;
+    const char* after;
+    double rentAfter;
+    int feeMonthsAfter;
+  };
+  const Case cases[] = {
+      {"monthly to quarterly", false, "月交租", 1000, 1, "2024-06-20", "季度交租", 3000, 3},
+      {"quarterly to monthly", false, "季度交租", 3000, 3, "2024-08-20", "月交租", 1000, 1},
+      {"fees with every bill", true, "月交租", 1000, 1, "2024-06-20", "季度交租", 3000, 1},
+  };
+  testdata::updateRow(conn(), "baseinfo", 7, {{"expand13", 30}, {"expand14", 20}, {"field1", 15}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    const qlonglong id =
+        openBill({{"jzlx", u(c.before)}, {"fwzj", c.rentBefore}, {"dsf", 30 * c.feeMonthsBefore},
+                  {"swf", 20 * c.feeMonthsBefore}, {"field1", 15 * c.feeMonthsBefore}, {"zjyxq", c.paidToBefore},
+                  {"fwzj_new", 1000}, {"lsfy", 12}});
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    bills.edit();
+    bills.setValue("jzlx", u(c.after));
+    bill::BillSettings settings = billSettings();
+    settings.feesMonthly = c.feesMonthly;
+    ASSERT_EQ(bill::ChangePaymentType(bills, settings), QString());
+    EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(c.rentAfter));
+    EXPECT_EQ(bills.asMoney("dsf"), Money::fromYuan(30 * c.feeMonthsAfter));
+    EXPECT_EQ(bills.asMoney("swf"), Money::fromYuan(20 * c.feeMonthsAfter));
+    EXPECT_EQ(bills.asMoney("field1"), Money::fromYuan(15 * c.feeMonthsAfter));
+    EXPECT_EQ(bills.asMoney("ysje"), Money::fromYuan(c.rentAfter + 65 * c.feeMonthsAfter + 12));
+    bills.cancel();
   }
 }
 
@@ -375,7 +418,7 @@ TEST_F(Payment, ATypeChangeSavedAfterALaterBillWasMadeIsRefused) {
   bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
   bills.edit();
   bills.setValue("jzlx", u("季度交租"));
-  ASSERT_EQ(bill::ChangePaymentType(bills, false), QString());
+  ASSERT_EQ(bill::ChangePaymentType(bills, billSettings()), QString());
   ASSERT_EQ(bills.asDate("zjyxq"), QDate(2024, 8, 20));
   openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"cbdatetime", "2024-06-20"}});
   EXPECT_EQ(bill::SaveOpenBill(dm, bills), u("该房号202406月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的交租方式！"));

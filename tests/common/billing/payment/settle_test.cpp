@@ -234,8 +234,9 @@ TEST_F(Settle, DailyRentKeepsTheHousesPaidUpToDate) {
   const bill::SettleResult r = settle({6, 110, 1100, 1});
   ASSERT_TRUE(r.posted) << r.message.toStdString();
   EXPECT_EQ(conn().scalar("select zjyxq from cb").toString(), QString("2024-05-20"));
-  // Daily rent has no period of months to move the date on: the rent is charged all the same.
-  EXPECT_EQ(Money::fromVariant(conn().scalar("select fwzj from cb")), Money::fromYuan(1000));
+  // Daily rent has no period of months to move the date on: the bill moves it over no day and
+  // charges no rent.
+  EXPECT_EQ(Money::fromVariant(conn().scalar("select fwzj from cb")), Money());
 }
 
 TEST_F(Settle, CapitalsFollowTheTotalAfterARentIncrease) {
