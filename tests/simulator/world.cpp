@@ -223,7 +223,9 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checks.home = program_ == Program::Home;
   std::vector<Violation> found = Check(last_, now, history_, checks);
   try {
-    for (Violation& w : CheckLedgers(conn(), program_ == Program::Home, now)) found.push_back(w);
+    // The ledger by period costs a second rebuild: every few commands.
+    const bool byPeriod = history_.step % kLedgerByPeriodEvery == 0;
+    for (Violation& w : CheckLedgers(conn(), program_ == Program::Home, now, byPeriod)) found.push_back(w);
   } catch (const std::exception& e) {
     found.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the ledger's fill"),
                      QStringLiteral("the ledger"), QString::fromUtf8(e.what())});
