@@ -268,7 +268,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
       if (!renews) continue;
       terms.cycle = b->cycle;
       if (b->contractEnd.isValid()) terms.contractEnd = b->contractEnd;
-      if (!checks.home) terms.settleDay = d >= 29 ? 0 : d;
+      // The cashier moves the settlement day to the day paid until (29 on: the month's end); the
+      // batch charge leaves it.
+      if (!checks.home && !h.closedByBatch.contains(b->id)) terms.settleDay = d >= 29 ? 0 : d;
     }
     const History::Terms now = HouseStateOf(after, houseId).terms;
     if (now == terms) continue;
