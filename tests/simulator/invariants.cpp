@@ -158,12 +158,14 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
            QStringLiteral("%1 (%2 months and %3/%4)").arg(money(share(t.rent, whole, part, length, toYuan))).arg(whole).arg(part).arg(length),
            money(t.firstRent));
     // Fees at check-in: none where they go with every bill, else the period's share of each.
-    const std::pair<const char*, std::pair<Money, Money>> feeRows[] = {{"TV fee", {t.tvFee, house.tvFee}},
-                                                                       {"other fee", {t.otherFee, house.otherFee}}};
+    std::vector<std::pair<QString, std::pair<Money, Money>>> feeRows = {{QStringLiteral("TV fee"), {t.tvFee, house.tvFee}},
+                                                                         {QStringLiteral("other fee"), {t.otherFee, house.otherFee}}};
+    for (int f = 0; f < 6; ++f)
+      feeRows.push_back({QStringLiteral("custom fee %1").arg(f + 1), {t.customFees[f], house.customFees[f]}});
     for (const auto& [name, amounts] : feeRows) {
       const bool ok = h.feesWithBills ? amounts.first == Money() : matches(amounts.first, amounts.second, toYuan);
       if (!ok)
-        fail(QStringLiteral("check-in: the first period's ") + QLatin1String(name), where,
+        fail(QStringLiteral("check-in: the first period's ") + name, where,
              h.feesWithBills ? QStringLiteral("0.00") : money(share(amounts.second, whole, part, length, toYuan)),
              money(amounts.first));
     }
@@ -266,7 +268,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
       if (!renews) continue;
       terms.cycle = b->cycle;
       if (b->contractEnd.isValid()) terms.contractEnd = b->contractEnd;
-      if (!checks.home) terms.settleDay = d >= 29 ? 0 : d;
+      // The cashier moves the settlement day to the day paid until (29 on: the month's end); the
+      // batch charge leaves it.
+      if (!checks.home && !h.closedByBatch.contains(b->id)) terms.settleDay = d >= 29 ? 0 : d;
     }
     const History::Terms now = HouseStateOf(after, houseId).terms;
     if (now == terms) continue;

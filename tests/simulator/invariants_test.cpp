@@ -130,6 +130,18 @@ struct Fixture {
     after.houses[1].balance = Money();
     checks.checkOut = true;
   }
+  // The bill paid with its renewal rent, type and rent period; the house and stay then hold the
+  // given rent and, when `renewed`, the bill's type and the month-end settlement day.
+  void pay(Money renewal, const QString& cycle, const QDate& paidTo, Money houseRent, bool renewed) {
+    sim::Bill& b = after.bills[1];
+    b.open = false;
+    b.rent = Money::fromYuan(1000);
+    b.renewalRent = renewal;
+    b.cycle = cycle;
+    b.paidTo = paidTo;
+    after.houses[1].rent = houseRent;
+    if (renewed) after.stays[1].cycle = cycle;
+  }
   std::vector<sim::Violation> run() {
     std::vector<sim::Violation> v;
     sim::CheckDocuments(before, after, history, checks, &v);
@@ -160,23 +172,14 @@ TEST(MoneySimulatorInvariants, DocumentsWorkedByHandHoldAndEachSlipBreaksItsInva
       {"a final reading from the check-in",
        [](Fixture& f) { f.checkOut([](sim::Checkout& t) { t.previous[1] = 100; t.usage[1] = 24; }); },
        "check-out: the final reading follows on"},
+      {"the paid bill's terms taken over",
+       [](Fixture& f) { f.pay(Money::fromYuan(1100), QStringLiteral("双月交租"), QDate(2024, 3, 31), Money::fromYuan(1100), true); },
+       nullptr},
       {"a house rent the paid bill did not renew",
-       [](Fixture& f) {
-         f.after.bills[1].open = false;
-         f.after.bills[1].rent = f.after.bills[1].renewalRent = Money::fromYuan(1000);
-         f.after.bills[1].cycle = QStringLiteral("月交租");
-         f.after.bills[1].paidTo = QDate(2024, 2, 29);
-         f.after.houses[1].rent = Money::fromYuan(1100);
-       },
+       [](Fixture& f) { f.pay(Money::fromYuan(1000), QStringLiteral("月交租"), QDate(2024, 2, 29), Money::fromYuan(1100), true); },
        "terms: a stay's terms"},
       {"a payment type the paid bill renewed, kept",
-       [](Fixture& f) {
-         f.after.bills[1].open = false;
-         f.after.bills[1].rent = f.after.bills[1].renewalRent = Money::fromYuan(2000);
-         f.after.bills[1].cycle = QStringLiteral("双月交租");
-         f.after.bills[1].paidTo = QDate(2024, 3, 31);
-         f.after.houses[1].rent = Money::fromYuan(2000);
-       },
+       [](Fixture& f) { f.pay(Money::fromYuan(1100), QStringLiteral("双月交租"), QDate(2024, 3, 31), Money::fromYuan(1100), false); },
        "terms: a stay's terms"},
   };
   for (const Case& c : cases) {

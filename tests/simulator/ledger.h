@@ -183,6 +183,8 @@ struct History {
     bool operator==(const HouseState&) const = default;
   };
   QMap<qlonglong, std::pair<HouseState, HouseState>> payment;  // bill -> before, after its payment
+  bool closingByBatch = false;    // the command being learnt is the batch charge
+  QSet<qlonglong> closedByBatch;  // bills the batch charge closed: no cashier moved their settlement day
   // Learns the new documents of `after` (made by the command between the snapshots).
   void learn(const Snapshot& before, const Snapshot& after);
 };
@@ -202,8 +204,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
                     std::vector<Violation>* out);
 // The charge ledger of the program, rebuilt as its window rebuilds it (by document date, or by
 // the period date), against the documents' own sums per day, kind of row and column: received,
-// due, deposits (refunds are the check-outs' received) and the balance brought in.
-std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s);
+// due, deposits (refunds are the check-outs' received) and the balance brought in; with the daily
+// report over the first. The ledger by period only when `byPeriodToo`.
+std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s, bool byPeriodToo);
 // The monthly charge report of the year of `today` per month, and lodgehome's 实收未收 of this
 // month and the last, against the documents.
 std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Snapshot& s, const QDate& today);

@@ -184,10 +184,11 @@ std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Sna
   return out;
 }
 
-std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s) {
+std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s, bool byPeriodToo) {
   std::vector<Violation> out;
   const QString from = QStringLiteral("20000101"), to = QStringLiteral("20991231");
   for (const bool byPeriod : {false, true}) {
+    if (byPeriod && !byPeriodToo) break;
     if (home) {
       if (byPeriod)
         homeledger::FillLedgerByPeriodDate(c, from, to);

@@ -217,7 +217,9 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   history_.roundToYuan = settings.RoundToYuan;
   history_.meterMultiplier = settings.UseMeterMultiplier == QLatin1String("1");
   history_.feesWithBills = settings.FeesMonthly == QLatin1String("1");
+  history_.closingByBatch = kind == Kind::ChargeBatch;
   history_.learn(last_, now);
+  history_.closingByBatch = false;
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;
   checks.handBalance = o.handBalance;
@@ -226,7 +228,9 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checks.home = program_ == Program::Home;
   std::vector<Violation> found = Check(last_, now, history_, checks);
   try {
-    for (Violation& w : CheckLedgers(conn(), program_ == Program::Home, now)) found.push_back(w);
+    // The ledger by period costs a second rebuild: every few commands.
+    const bool byPeriod = history_.step % kLedgerByPeriodEvery == 0;
+    for (Violation& w : CheckLedgers(conn(), program_ == Program::Home, now, byPeriod)) found.push_back(w);
   } catch (const std::exception& e) {
     found.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the ledger's fill"),
                      QStringLiteral("the ledger"), QString::fromUtf8(e.what())});

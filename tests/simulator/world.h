@@ -186,6 +186,7 @@ class World {
   std::optional<Command> pendingOther_;  // the other operator's command, run at the next save
   std::vector<Violation> otherViolations_;
   static constexpr int kMonthReportsEvery = 25;
+  static constexpr int kLedgerByPeriodEvery = 4;
   int commands_ = 0;
   QString otherWhat_;
   QDate today_;
