@@ -47,7 +47,7 @@ const char* KindName(Kind k) {
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
-      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import"};
+      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee"};
   return names[static_cast<int>(k)];
 }
 
@@ -91,6 +91,9 @@ QString TemplateFile() {
            return all;
          }())
       testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}});
+    // lodgehome's two parking spaces, let with a house at check-in or paid for on their own.
+    for (const char* space : {"P1", "P2"})
+      testdata::insertRow(c, "fw_cw", {{"id", space[1] - '0'}, {"code", QLatin1String(space)}, {"expand10", false}});
     for (const char* name : kClients) {
       testdata::Client cl;
       cl.name = u(name);
@@ -216,6 +219,7 @@ bool World::ledgerHolds(const Snapshot& s, Violation* v) {
     if (!b.open) received += b.paid;
   for (const auto& [id, f] : s.fees) received += f.received;
   for (const auto& [id, t] : s.checkouts) received -= t.refund;
+  if (program_ == Program::Home) received += Money::fromVariant(conn().scalar(QStringLiteral("select sum(hj) from cw_sf")));
   received += Money::fromVariant(conn().scalar(QStringLiteral("select sum(expand12) from baseinfo where flag=29")));
   if (ledger == received) return true;
   *v = {QStringLiteral("reports: the ledger totals what the documents received"), QStringLiteral("ledger"),
@@ -263,6 +267,7 @@ Outcome World::run(const Command& c) {
     case Kind::SharedMeter: return sharedMeter(c);
     case Kind::DataChecks: return dataChecks(c);
     case Kind::QuickImport: return quickImport(c);
+    case Kind::ParkingFee: return parkingFee(c);
     case Kind::Count: break;
   }
   return {};
