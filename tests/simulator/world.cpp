@@ -419,7 +419,7 @@ Outcome World::correctPaidBill(const Command& c) {
   if (!home && c.b % 2) {
     const double water = 10 * (c.c % 10);
     bills.setValue("lsfy", water);
-    bill::RecomputePaidBill(bills, false);
+    bill::RecomputePaidBill(bills, dm_->appSettings().RoundToYuan);
     what = QStringLiteral("cold water %1").arg(water);
   } else {
     const Money paid = bills.asMoney("ssje") + Money::fromYuan((c.c % 7) * 50 - 150);
@@ -472,7 +472,7 @@ Outcome World::changeTerms(const Command& c, bool type) {
     bills.setValue("fwzj_new", rent.toYuan());
     what = QStringLiteral("renewal rent ") + rent.toText();
   }
-  bill::ChangePaymentType(bills, false, program_ == Program::Home);
+  bill::ChangePaymentType(bills, dm_->appSettings().RoundToYuan, program_ == Program::Home);
   const QString r = bill::SaveOpenBill(*dm_, bills);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!r.isEmpty()) return refused(r);
