@@ -46,7 +46,7 @@ const char* KindName(Kind k) {
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
-      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import"};
+      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee"};
   return names[static_cast<int>(k)];
 }
 
@@ -92,6 +92,9 @@ QString TemplateFile() {
            return all;
          }())
       testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}});
+    // lodgehome's two parking spaces, let with a house at check-in or paid for on their own.
+    for (const char* space : {"P1", "P2"})
+      testdata::insertRow(c, "fw_cw", {{"id", space[1] - '0'}, {"code", QLatin1String(space)}, {"expand10", false}});
     for (const char* name : kClients) {
       testdata::Client cl;
       cl.name = u(name);
@@ -336,6 +339,7 @@ Outcome World::run(const Command& c) {
     case Kind::SharedMeter: return sharedMeter(c);
     case Kind::DataChecks: return dataChecks(c);
     case Kind::QuickImport: return quickImport(c);
+    case Kind::ParkingFee: return parkingFee(c);
     case Kind::Count: break;
   }
   return {};
@@ -493,7 +497,7 @@ Outcome World::correctPaidBill(const Command& c) {
   if (!home && c.b % 2) {
     const double water = 10 * (c.c % 10);
     bills.setValue("lsfy", water);
-    bill::RecomputePaidBill(bills, false);
+    bill::RecomputePaidBill(bills, dm_->appSettings().RoundToYuan);
     what = QStringLiteral("cold water %1").arg(water);
   } else {
     const Money paid = bills.asMoney("ssje") + Money::fromYuan((c.c % 7) * 50 - 150);

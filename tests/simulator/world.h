@@ -67,6 +67,7 @@ enum class Kind {
   SharedMeter,
   DataChecks,
   QuickImport,
+  ParkingFee,
   Count
 };
 const char* KindName(Kind k);
@@ -161,6 +162,7 @@ class World {
   Outcome sharedMeter(const Command& c);
   Outcome dataChecks(const Command& c);
   Outcome quickImport(const Command& c);
+  Outcome parkingFee(const Command& c);
   // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
   qlonglong startExtraFee(int choice, db::Query& row);
   // The drawn settings and the houses' meter rates, before the first command.

@@ -4,6 +4,7 @@
 #include "common/billing/payment/payment.h"
 #include "common/billing/readings/shared_meters.h"
 #include "common/engine/dm_api.h"
+#include "lodgehome/windows/parking_fee.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
@@ -93,6 +94,29 @@ Outcome World::sharedMeter(const Command& c) {
   } catch (const db::RowChanged& e) {
     return refused(e.message());
   }
+}
+
+Outcome World::parkingFee(const Command& c) {
+  // lodgehome's parking-fee window: a space from the picker, the amount typed, saved.
+  if (program_ != Program::Home) return nothing(QStringLiteral("no parking fees in lodgedesk"));
+  const qlonglong space = pick(QStringLiteral("select id from fw_cw order by id"), c.a);
+  if (!space) return nothing(QStringLiteral("no parking space"));
+  db::Query spaces(&conn());
+  spaces.open(QStringLiteral("select code,zkhname from fw_cw where id=%1").arg(space));
+  AppState& state = dm_->appState();
+  state.CurSpaceId = QString::number(space);
+  state.CurSpaceCode = spaces.asString("code");
+  state.CurSpaceTenant = spaces.asString("zkhname");
+  db::Query rows(&conn());
+  rows.open(QStringLiteral("select * from cw_sf where id=0"));
+  parkingfee::StartEntry(rows, today_);
+  if (!parkingfee::TakeSpace(state, rows)) return refused(QStringLiteral("no space taken"));
+  const double amount = 50.0 * (1 + c.b % 6);
+  rows.setValue("hj", amount);
+  beforeSave();
+  const QString r = parkingfee::Save(*dm_, rows);
+  if (!r.isEmpty()) return refused(r);
+  return done(QStringLiteral("parking fee of space %1: %2").arg(spaces.asString("code")).arg(amount));
 }
 
 }  // namespace sim

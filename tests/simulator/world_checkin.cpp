@@ -114,6 +114,15 @@ Outcome World::checkInTyped(const Command& c) {
     for (int m = 0; m < 4; ++m) row.setValue(meters[m], row.asFloat(meters[m]) + (c.a >> (2 * m)) % 4);
     what << QStringLiteral("readings");
   }
+  // lodgehome's picker lets a free parking space with the house.
+  if (home && typed(boxes, 10)) {
+    const qlonglong space = pick(QStringLiteral("select id from fw_cw where expand10=false order by id"), c.a);
+    if (space) {
+      row.setValue("cw_id", space);
+      row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
+      what << QStringLiteral("parking space %1").arg(space);
+    }
+  }
   checkin::ComputeTotals(row, settings);
   if (!settings.chargeLater) {
     row.setValue("hj", received(row.asMoney("ysje"), c.c).toYuan());
