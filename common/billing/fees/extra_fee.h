@@ -59,12 +59,13 @@ struct SaveResult {
 // number and brings in the house's balance as it is at the save, less what the house's open bills
 // ask for (the window's figure may be stale: the balance after is taken again from the amount
 // received), then moves the house by (yskye - up_yskye). A correction of a saved fee whose items or
-// amount received changed takes its balance again, and a fee of the house's current stay moves the
-// house (and the open bill that brought the fee's balance in, bill::MoveStayBalance) by its change.
+// amount received changed takes its balance again, and a fee of a stay still current (here or, after
+// room changes, in another house) moves that stay's house (and the open bill that brought the fee's
+// balance in, bill::MoveStayBalance) by its change. A new fee stores close_seq.
 SaveResult Save(DataModule& dm, db::Query& row);
 
 // Deletes the current row, as it was read, in one transaction (with an audit row "删除" where the
-// program writes one); a fee of the house's current stay takes back what it moved the house
+// program writes one); a fee of a stay still current takes back what it moved the stay's house
 // (yskye - up_yskye, bill::MoveStayBalance). False with *message when it could not.
 bool Delete(DataModule& dm, db::Query& row, QString* message);
 
