@@ -43,6 +43,7 @@ struct Stay {
   int settleDay = -1;            // jfdate, -1 when not a number
   std::array<double, 4> readings{};  // rs ls df mq the stay starts from
   QString contract, tenant;
+  qlonglong movedTo = 0;         // moved_to: the stay it moved into by a room change
 };
 
 struct Bill {
@@ -74,6 +75,7 @@ struct Checkout {
   qlonglong id = 0;
   qlonglong house = 0;
   Money deposits, refund;  // yj, tfje
+  Money balance;           // yskye: the balance that left the house (a room change carries it on)
   qlonglong stay = 0;      // client_into_id
   std::array<double, 4> readings{};  // the final readings
 };
