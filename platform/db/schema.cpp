@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 10;
+constexpr int kSchemaVersion = 11;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -102,6 +102,8 @@ const Columns kClientInto = {
     {Kind::Bool, "isdsf isswf isls isrs isdf ismq is_field1..6 is_sc is_scxz"},
     {Kind::Date, "startdate enddate kdrq cs_cb_date tfdate jsrq zjyxq zjyxq_zx zjdzrq yxq1 yxq2 "
                  "zjyxq_sd dz_sjd zjdzrq1..3 js_date scxz_rq"},
+    // The stay this one moved into by a room change.
+    {Kind::Int, "moved_to"},
 };
 
 // thismonth, upthismonth, cb_year and cb_month are text: they are built and joined as text, and
@@ -121,6 +123,8 @@ const Columns kCb = {
     {Kind::Bool, "isover istrue iscb isqdtf isls isrs isdb ismq isdy istq is_field1..6 is_scxz"},
     {Kind::Date, "cb_update zjyxq cbdatetime up_cbdatetime cb_thisdate cldate zfdate enddate tfdate "
                  "zjyxq_sd zjyxq_ys dz_sjd js_date scxz_rq"},
+    // The highest bill id when the bill was paid: the bills made after it brought its balance in.
+    {Kind::Int, "close_seq"},
 };
 
 const Columns kTf = {
@@ -141,6 +145,8 @@ const Columns kBfy = {
     {Kind::Real, "yj yj1..3 fwzj rsfy lsfy ydfy mqfy dsf swf field1..6 znj up_yskye hj yskye bszj"},
     {Kind::Bool, "is_scxz"},
     {Kind::Date, "expand9 js_date scxz_rq"},
+    // The highest bill id when the fee was saved: the bills made after it brought its balance in.
+    {Kind::Int, "close_seq"},
 };
 
 std::vector<Table> tables() {
@@ -513,6 +519,17 @@ bool renumberDuplicateNumbers(sqlite3* h, const QString& table, QStringList* not
   return true;
 }
 
+// Adds `column` ("name TYPE") to `table` unless the table has it already.
+bool addMissingColumn(sqlite3* h, const char* table, const char* column, QString* error) {
+  const QString name = QString::fromLatin1(column).section(QLatin1Char(' '), 0, 0);
+  const QByteArray has = QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name='%2'")
+                             .arg(QLatin1String(table), name)
+                             .toUtf8();
+  const int found = queryInt(h, has.constData(), error);
+  if (found < 0) return false;
+  return found > 0 || exec(h, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(table), QLatin1String(column)), error);
+}
+
 // The steps that bring a file of version `to - 1` to version `to`; version 1 is the first and is
 // only ever created whole.
 bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
@@ -566,6 +583,12 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_open_bills ON cb(fw_id, thismonth, up_yskye) "
                                     "WHERE isover=0 AND istrue=1"),
                   error);
+    case 11:  // which bills a document's balance reached, and where a stay moved by a room change
+      for (const char* table : {"cb", "cb_zj", "cb_yz", "bfy", "bfy_yz"})
+        if (!addMissingColumn(h, table, "close_seq INTEGER", error)) return false;
+      for (const char* table : {"client_into", "client_into_yz"})
+        if (!addMissingColumn(h, table, "moved_to INTEGER", error)) return false;
+      return true;
     default:
       return true;
   }

@@ -112,6 +112,7 @@ Snapshot Snapshot::read(db::Connection& c) {
     for (int m = 0; m < 4; ++m) t.meterOff[m] = q.asBool(QString::fromLatin1(kStayMeterOff[m]));
     t.dayNumber = q.asString("dj_h");
     t.chargedDays = static_cast<int>(q.asInt("rzfzts"));
+    t.movedTo = q.asInt("moved_to");
     s.stays[t.id] = t;
   }
   q.open(QStringLiteral("select * from cb"));
@@ -295,6 +296,9 @@ struct StayMoney {
   Money heldOpen;  // what its open bills brought in
   QList<const Bill*> paidBills, openBills;
   QList<const Fee*> fees;
+  // The closed documents of the stays it moved from by room changes: their corrections follow it.
+  QList<const Bill*> earlierPaidBills;
+  QList<const Fee*> earlierFees;
 };
 
 StayMoney moneyOf(const Snapshot& s, const History& h, qlonglong stay) {
@@ -315,6 +319,18 @@ StayMoney moneyOf(const Snapshot& s, const History& h, qlonglong stay) {
     if (h.stayOf.value(QStringLiteral("F%1").arg(id)) != stay) continue;
     m.balance += f.items - f.received;
     m.fees << &f;
+  }
+  // A stay moved in by a room change carried its predecessor's balance in (the room change's
+  // check-out records it): that balance as the predecessor's documents give it now stands instead.
+  for (const auto& [id, earlier] : s.stays) {
+    if (earlier.movedTo != stay || id == stay) continue;
+    const StayMoney p = moneyOf(s, h, id);
+    Money carried;
+    for (const auto& [tf, out] : s.checkouts)
+      if (out.stay == id) carried = out.balance;
+    m.balance += p.balance - carried;
+    m.earlierPaidBills << p.paidBills << p.earlierPaidBills;
+    m.earlierFees << p.fees << p.earlierFees;
   }
   return m;
 }
@@ -397,18 +413,6 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
       const StayMoney was = moneyOf(before, h, stay);
       const Money rest = was.balance - was.heldOpen;
       Money expectedHeld = was.heldOpen;
-      // A change that an open bill made the same day as the document may or may not follow: the
-      // file keeps days, not the order of the commands within a day.
-      Money sameDayChange;
-      int newestOpen = 0;
-      QDate newestOpenDay;
-      for (const Bill* b : was.openBills) {
-        const QString key = QStringLiteral("B%1").arg(b->id);
-        if (h.seen.value(key) > newestOpen) {
-          newestOpen = h.seen.value(key);
-          newestOpenDay = h.seenOn.value(key);
-        }
-      }
       for (const Bill* b : now.openBills) {
         if (before.bills.count(b->id)) continue;
         expectedHeld += b->broughtIn;
@@ -426,28 +430,44 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
           fail(QStringLiteral("a new extra fee brings in the balance no open bill holds"),
                where + QStringLiteral(" bfy %1").arg(f->id), money(rest), money(f->broughtIn));
       }
-      // Closed documents changed or deleted: their change follows into the open bills made after them.
-      auto follow = [&](int closedAt, const QDate& closedOn, Money change) {
+      // Closed documents changed or deleted: their change follows into the open bill that brought
+      // their balance in, the first bill of the stay made after they closed or, when that one was
+      // paid, the one that brought its balance in; by the order of the commands, not their days.
+      QList<const Bill*> stayBills = was.openBills + was.paidBills + was.earlierPaidBills;
+      auto follow = [&](int closedAt, const QDate&, Money change) {
         if (change == Money()) return;
-        if (newestOpen > closedAt)
-          expectedHeld += change;
-        else if (newestOpen > 0 && newestOpenDay == closedOn)
-          sameDayChange += change;
+        for (int step = 0; step <= stayBills.size(); ++step) {
+          const Bill* first = nullptr;
+          int firstMade = 0;
+          for (const Bill* b : stayBills) {
+            const int made = h.seen.value(QStringLiteral("B%1").arg(b->id));
+            if (made > closedAt && (!first || made < firstMade)) {
+              first = b;
+              firstMade = made;
+            }
+          }
+          if (!first) return;
+          if (first->open) {
+            expectedHeld += change;
+            return;
+          }
+          closedAt = h.billClosed.value(first->id);
+        }
       };
-      for (const Bill* b : was.paidBills) {
+      for (const Bill* b : was.paidBills + was.earlierPaidBills) {
         auto it = after.bills.find(b->id);
         const Money old = b->due - b->broughtIn - b->paid;
         const Money changed = it == after.bills.end() ? Money() : it->second.due - it->second.broughtIn - it->second.paid;
         follow(h.billClosed.value(b->id), h.billClosedOn.value(b->id), changed - old);
       }
-      for (const Fee* f : was.fees) {
+      for (const Fee* f : was.fees + was.earlierFees) {
         auto it = after.fees.find(f->id);
         const Money old = f->items - f->received;
         const Money changed = it == after.fees.end() ? Money() : it->second.items - it->second.received;
         follow(h.seen.value(QStringLiteral("F%1").arg(f->id)), h.seenOn.value(QStringLiteral("F%1").arg(f->id)),
                changed - old);
       }
-      if (now.heldOpen != expectedHeld && now.heldOpen != expectedHeld + sameDayChange)
+      if (now.heldOpen != expectedHeld)
         fail(QStringLiteral("the open bills bring the balance in once"), where, money(expectedHeld), money(now.heldOpen));
     }
 

@@ -66,6 +66,7 @@ struct Stay {
   std::array<bool, 4> meterOff{};     // isrs isls isdf ismq: a meter not billed for the stay
   QString dayNumber;              // dj_h
   int chargedDays = 0;            // rzfzts: the days of the first period's part month
+  qlonglong movedTo = 0;         // moved_to: the stay it moved into by a room change
 };
 
 struct Bill {

@@ -279,20 +279,135 @@ void MoveHouseBalance(db::Connection& c, const QVariant& houseId, Money change) 
     throw db::Error(QStringLiteral("找不到单据的房屋（编号%1）").arg(houseId.toString()), QString());
 }
 
-void MoveStayBalance(db::Connection& c, const QVariant& houseId, Money change, const QDate& closedOn,
-                     const QString& month, bool roundToYuan) {
-  if (change.isZero()) return;
-  MoveHouseBalance(c, houseId, change);
-  // A bill brings in the house's balance as it stands when the bill is made (its cldate until it
-  // is paid, else its reading date): the first open bill made since the document was paid brought
-  // the document's in. Without the document's day, a bill of a later month.
+QVariant BillSequence(db::Connection& c) {
+  const QVariant top = c.scalarNative(QStringLiteral("SELECT max(id) FROM cb"));
+  return top.isNull() ? QVariant(0) : top;
+}
+
+namespace {
+
+// A stay of the query's current row (id, fw_id, hth, zkhname, istrue).
+StayLink stayOf(const db::Query& q) {
+  return {q.value(QStringLiteral("id")), q.value(QStringLiteral("fw_id")), q.asString(QStringLiteral("hth")),
+          q.asString(QStringLiteral("zkhname")), q.asBool(QStringLiteral("istrue"))};
+}
+
+const QString kStayColumns = QStringLiteral("select id,fw_id,hth,zkhname,istrue,moved_to from client_into where ");
+
+// A room change never makes a loop, but a repaired or imported file might: a chain stops here.
+constexpr int kLongestStayChain = 100;
+
+// The open bill that brought in the balance of the document closed at `seq`: the first bill of the
+// stays made after it; when that one was paid meanwhile, the one that brought its balance in.
+QVariant openBillAfter(db::Connection& c, const QList<StayLink>& stays, QVariant seq) {
+  QVariantList values;
+  const QString bills = StayChainBills(stays, values);
+  values.prepend(QVariant());
+  const QString sql = QStringLiteral("select top 1 id,isover,close_seq from cb where id>? and (") + bills +
+                      QStringLiteral(") order by id");
+  for (int step = 0; step < kLongestStayChain && !seq.isNull(); ++step) {
+    values[0] = seq;
+    db::Query next(&c);
+    next.open(sql, values);
+    if (next.isEmpty()) return QVariant();
+    if (!next.asBool(QStringLiteral("isover"))) return next.value(QStringLiteral("id"));
+    seq = next.value(QStringLiteral("close_seq"));
+  }
+  return QVariant();
+}
+
+// A document closed before its close_seq was stored: the first open bill made on or after its
+// payment day (its cldate until it is paid, else its reading date); without the day, a bill of a
+// later month.
+QVariant openBillByDate(db::Connection& c, const QVariant& houseId, const QDate& closedOn, const QString& month) {
   const QVariant day = closedOn.isValid() ? QVariant(closedOn.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
-  const QVariant openBill = c.scalarNative(
+  return c.scalarNative(
       QStringLiteral("SELECT id FROM cb WHERE fw_id=?1 AND isover=0 AND istrue=1 AND "
                      "CASE WHEN ?2 IS NOT NULL AND coalesce(cldate,cbdatetime) IS NOT NULL "
                      "THEN substr(coalesce(cldate,cbdatetime),1,10)>=?2 ELSE ?3<>'' AND thismonth>?3 END "
                      "ORDER BY thismonth,id LIMIT 1"),
       {houseId, day, month.trimmed()});
+}
+
+}  // namespace
+
+QList<StayLink> StayBackward(db::Connection& c, const QVariant& houseId) {
+  QList<StayLink> stays;
+  db::Query q(&c);
+  q.open(kStayColumns + QStringLiteral("istrue=true and fw_id=? order by id desc"), {houseId});
+  while (!q.isEmpty() && stays.size() < kLongestStayChain) {
+    stays << stayOf(q);
+    q.open(kStayColumns + QStringLiteral("moved_to=? order by id desc"), {stays.last().id});
+  }
+  return stays;
+}
+
+QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
+  QList<StayLink> stays;
+  db::Query q(&c);
+  if (doc.currentStay) {
+    q.open(kStayColumns + QStringLiteral("istrue=true and fw_id=? order by id desc"), {doc.houseId});
+    if (!q.isEmpty()) stays << stayOf(q);
+    return stays;
+  }
+  // An ended stay of the document's house, with its contract or tenant, that moved on.
+  QVariantList values{doc.houseId};
+  QString who = QStringLiteral("zkhname=?");
+  if (!doc.contract.trimmed().isEmpty()) {
+    who = QStringLiteral("(hth=? or zkhname=?)");
+    values << doc.contract;
+  }
+  values << doc.tenant;
+  q.open(kStayColumns + QStringLiteral("istrue=false and moved_to is not null and fw_id=? and ") + who +
+             QStringLiteral(" order by id desc"),
+         values);
+  while (!q.isEmpty() && stays.size() < kLongestStayChain) {
+    stays << stayOf(q);
+    if (stays.last().current) return stays;
+    const QVariant next = q.value(QStringLiteral("moved_to"));
+    if (next.isNull()) break;
+    q.open(kStayColumns + QStringLiteral("id=?"), {next});
+  }
+  return {};
+}
+
+QString StayChainBills(const QList<StayLink>& stays, QVariantList& values) {
+  QStringList parts;
+  for (const StayLink& s : stays) {
+    if (s.current) {
+      parts << QStringLiteral("(istrue=true and fw_id=?)");
+      values << s.houseId;
+    } else if (s.contract.trimmed().isEmpty()) {
+      parts << QStringLiteral("(istrue=false and fw_id=? and lxr=?)");
+      values << s.houseId << s.tenant;
+    } else {
+      parts << QStringLiteral("(istrue=false and fw_id=? and (hth=? or lxr=?))");
+      values << s.houseId << s.contract << s.tenant;
+    }
+  }
+  return parts.isEmpty() ? QStringLiteral("false") : parts.join(QStringLiteral(" or "));
+}
+
+void MoveStayBalance(db::Connection& c, const ClosedDocument& doc, Money change, bool roundToYuan) {
+  if (change.isZero()) return;
+  const QList<StayLink> stays = StayOnward(c, doc);
+  if (stays.isEmpty()) return;
+  const QVariant houseId = stays.last().houseId;
+  MoveHouseBalance(c, houseId, change);
+  QVariant openBill;
+  if (!doc.closeSeq.isNull()) {
+    openBill = openBillAfter(c, stays, doc.closeSeq);
+  } else if (stays.size() == 1) {
+    openBill = openBillByDate(c, houseId, doc.closedOn, doc.month);
+  } else {
+    // Closed before a room change: every bill of the stays it moved through came after it.
+    QVariantList values;
+    const QString before = StayChainBills(stays.mid(0, stays.size() - 1), values);
+    db::Query last(&c);
+    last.open(QStringLiteral("select max(id) as seq from cb where ") + before, values);
+    const QVariant seq = last.isEmpty() ? QVariant() : last.value(QStringLiteral("seq"));
+    openBill = openBillAfter(c, stays, seq.isNull() ? QVariant(0) : seq);
+  }
   if (openBill.isNull()) return;
   db::Query bill(&c);
   bill.open(QStringLiteral("select * from cb where id=?"), {openBill});

@@ -4,6 +4,8 @@
 // contact, the four meters and the total. It never posts; the caller does. The rules themselves
 // are in bill_compute.h; this layer reads the house, the tenancy and the client and writes the
 // row's columns.
+#include <QDate>
+#include <QList>
 #include <QString>
 
 #include "common/billing/bills/bill_compute.h"
@@ -195,13 +197,48 @@ Money BalanceHeldByOpenBills(db::Connection& c, const QVariant& houseId, const Q
 // there is no such house.
 void MoveHouseBalance(db::Connection& c, const QVariant& houseId, Money change);
 
-// A closed document of the house's current stay (a paid bill, an extra fee) changed its balance by
-// `change`, corrected or deleted: the house's balance moves by it, and so does the stay's open bill
-// that brought that document's balance in (the first one made on or after `closedOn`, the day the
-// document was paid; lacking dates, the first of a month after `month`), its brought-in amount and
-// its totals, so that the balance is still asked for once. No such bill: the next bill made brings
-// the change in. Run inside the command's transaction.
-void MoveStayBalance(db::Connection& c, const QVariant& houseId, Money change, const QDate& closedOn,
-                     const QString& month, bool roundToYuan);
+// The highest bill id now. A document stores it as it closes (close_seq): the bills made after
+// it, with higher ids, are the ones that brought its balance in.
+QVariant BillSequence(db::Connection& c);
+
+// A stay (client_into row) with what finds its bills: its house, contract and tenant.
+struct StayLink {
+  QVariant id;
+  QVariant houseId;
+  QString contract;
+  QString tenant;
+  bool current = false;
+};
+
+// The house's current stay, then the stays it moved from by room changes, latest first; empty
+// without a current stay.
+QList<StayLink> StayBackward(db::Connection& c, const QVariant& houseId);
+
+// A condition on cb for the bills of these stays (the current one's by its house, an earlier one's
+// by its house, contract and tenant), with its values appended to `values` for "?".
+QString StayChainBills(const QList<StayLink>& stays, QVariantList& values);
+
+// A closed document (a paid bill, an extra fee) as its balance move needs it.
+struct ClosedDocument {
+  QVariant houseId;
+  QString contract;
+  QString tenant;
+  bool currentStay = false;  // of its house's current stay
+  QVariant closeSeq;         // close_seq; null for a document closed before it was stored
+  QDate closedOn;            // its payment day
+  QString month;             // a bill's month (yyyymm)
+};
+
+// The document's stay and the stays it moved into by room changes, its own first and the current
+// one last; empty when its stay has ended (the house's next stays are not its).
+QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc);
+
+// A closed document of a stay that is still current, in its own house or one it moved to by room
+// changes, changed its balance by `change` (corrected or deleted): the stay's current house moves
+// by it, and so does the open bill that brought that document's balance in: the first bill of the
+// stay made after the document closed (by close_seq), or, when that one is paid, the bill that
+// brought its balance in, and so on. No such open bill: the next bill made brings the change in.
+// Nothing moves for a document of an ended stay. Run inside the command's transaction.
+void MoveStayBalance(db::Connection& c, const ClosedDocument& doc, Money change, bool roundToYuan);
 
 }  // namespace bill

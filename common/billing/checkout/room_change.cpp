@@ -195,6 +195,8 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("dxze"), bill::Capitals(deposit));
     ns.setValue(s("istrue"), true);
     out.checkinNumber = dm.PostDocument(ns, 4, newCode, tenant);
+    // The old stay's documents follow it: their corrections reach the house it lives in now.
+    c.executeNative(QStringLiteral("UPDATE client_into SET moved_to=?1 WHERE id=?2"), {stayId, stay.value(s("id"))});
 
     // The new house is let from the old paid-up-to date with the stay's balance as its balance,
     // and takes the stay's reminder days, settlement date and reminder date as a check-in sets

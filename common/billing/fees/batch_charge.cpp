@@ -144,8 +144,8 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
       db::Transaction guard(c);
       // Charged only as listed: the amount in capitals and the house's balance come from the list,
       // read before this transaction; a bill another operator corrected since is left open.
-      c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1 "
-                                     "where isover=0 and istrue=1 and id=?4 and ysje=?5 and up_yskye is ?6"),
+      c.executeNative(QStringLiteral("update cb set ssje=ysje,yskye=0,cldate=?1,oprman_sf=?2,dxze=?3,isover=1,"
+                                     "close_seq=(select max(id) from cb) where isover=0 and istrue=1 and id=?4 and ysje=?5 and up_yskye is ?6"),
                       {today, op, bill::Capitals(due), id, bills.value(QStringLiteral("ysje")),
                        bills.value(QStringLiteral("up_yskye"))});
       if (c.changes() == 1) {

@@ -91,6 +91,14 @@ bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
   return fee.asString(QStringLiteral("khname")) == stay.asString(QStringLiteral("zkhname"));
 }
 
+// The fee as a closed document of its stay, which may have moved on to another house since.
+bill::ClosedDocument closedFee(db::Connection& c, const db::Query& fee) {
+  const QVariant closeSeq =
+      fee.fieldIndex(QStringLiteral("close_seq")) >= 0 ? fee.value(QStringLiteral("close_seq")) : QVariant();
+  return {fee.value(QStringLiteral("fw_id")), fee.asString(QStringLiteral("hth")), fee.asString(QStringLiteral("khname")),
+          ofCurrentStay(c, fee), closeSeq, fee.asDate(QStringLiteral("expand9")), QString()};
+}
+
 // The balance the fee had as stored, before this correction. A correction of its amounts (an item
 // or the amount received) takes the balance they give again; one of its other boxes keeps it.
 Money correctedBalance(db::Connection& c, db::Query& row) {
@@ -136,14 +144,15 @@ SaveResult Save(DataModule& dm, db::Query& row) {
       // another document is kept.
       bill::MoveHouseBalance(c, houseId,
                              row.asMoney(QStringLiteral("yskye")) - row.asMoney(QStringLiteral("up_yskye")));
+      // The bills made from now on bring its balance in.
+      row.setValue(QStringLiteral("close_seq"), bill::BillSequence(c));
     } else {
       // A correction only of the fee as this window read it; the house (and the open bill that
       // brought the fee's balance in) moves by the change of its balance.
       row.requireUnchanged();
       const Money before = correctedBalance(c, row);
-      if (ofCurrentStay(c, row))
-        bill::MoveStayBalance(c, houseId, row.asMoney(QStringLiteral("yskye")) - before,
-                              row.asDate(QStringLiteral("expand9")), QString(), dm.appSettings().RoundToYuan);
+      bill::MoveStayBalance(c, closedFee(c, row), row.asMoney(QStringLiteral("yskye")) - before,
+                            dm.appSettings().RoundToYuan);
     }
     // A corrected amount gets its words again: one amount on the voucher.
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
@@ -173,10 +182,9 @@ bool Delete(DataModule& dm, db::Query& row, QString* message) {
     // The fee as this window read it: a fee another operator changed meanwhile is not deleted.
     row.requireUnchanged();
     // The house moves back by what the fee moved it (yskye - up_yskye); whatever else moved it stays.
-    if (ofCurrentStay(c, row))
-      bill::MoveStayBalance(c, row.value(QStringLiteral("fw_id")),
-                            row.asMoney(QStringLiteral("up_yskye")) - row.asMoney(QStringLiteral("yskye")),
-                            row.asDate(QStringLiteral("expand9")), QString(), dm.appSettings().RoundToYuan);
+    bill::MoveStayBalance(c, closedFee(c, row),
+                          row.asMoney(QStringLiteral("up_yskye")) - row.asMoney(QStringLiteral("yskye")),
+                          dm.appSettings().RoundToYuan);
     if (Policy::forProduct(dm.appState().Product).auditDelete)
       bill::WriteAuditRow(c, kTitle, QStringLiteral("删除"), row.asString(QStringLiteral("code")),
                           row.asString(QStringLiteral("khname")), dm.appState().OperatorName);

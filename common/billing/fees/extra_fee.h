@@ -61,11 +61,12 @@ struct SaveResult {
 // the house's current stay or the balance it brings in (the house's balance less what its open
 // bills ask for) is no longer what the window read. A correction of a saved fee whose items or
 // amount received changed takes its balance again, and a fee of the house's current stay moves the
-// house (and the open bill that brought the fee's balance in, bill::MoveStayBalance) by its change.
+// house (and the open bill that brought the fee's balance in, bill::MoveStayBalance) by its change,
+// also after room changes, in the house the stay lives in now. A new fee stores close_seq.
 SaveResult Save(DataModule& dm, db::Query& row);
 
 // Deletes the current row, as it was read, in one transaction (with an audit row "删除" where the
-// program writes one); a fee of the house's current stay takes back what it moved the house
+// program writes one); a fee of a stay still current takes back what it moved the stay's house
 // (yskye - up_yskye, bill::MoveStayBalance). False with *message when it could not.
 bool Delete(DataModule& dm, db::Query& row, QString* message);
 

@@ -145,22 +145,17 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
   const qlonglong houseId = bills.value(QStringLiteral("fw_id")).toLongLong();
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   const QString tenant = bills.asString(QStringLiteral("lxr"));
-  const QDate paidTo = bills.asDate(QStringLiteral("zjyxq"));
   const QDate housePaidTo = PaidUntilOfPayment(bills);
   const Money change = r.balance - bills.asMoney(QStringLiteral("up_yskye"));
-  const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
-  const QString cycle = bills.asString(QStringLiteral("jzlx"));
-  const QDate contractEnd = bills.asDate(QStringLiteral("enddate"));
-  // lodgehome's tenancy keeps its settlement day.
-  const int settleDay =
-      home ? -1 : SettleDayAfterPayment(static_cast<int>(bills.asInt(QStringLiteral("jfdate"))), paidTo);
   try {
     db::Connection& c = *dm.connection();
     db::Transaction transaction(c);
     // Decided on the bill as it is now: another cashier, a batch charge or a correction may have
     // changed it since the window read it. Closing it only while open makes the payment once.
     bills.requireUnchanged();
-    c.executeNative(QStringLiteral("UPDATE cb SET isover=1 WHERE id=?1 AND isover=0"), {billId});
+    // The bills made from now on bring this one's balance in (close_seq).
+    const QVariant closeSeq = BillSequence(c);
+    c.executeNative(QStringLiteral("UPDATE cb SET isover=1, close_seq=?2 WHERE id=?1 AND isover=0"), {billId, closeSeq});
     if (c.changes() != 1) throw db::RowChanged();
     // The balance moves by this bill's change, so whatever else moved it meanwhile stays.
     c.executeNative(QStringLiteral("UPDATE baseinfo SET ") + PaidUntilAssignment(QStringLiteral("zjyxq"), 1) +
@@ -169,22 +164,7 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
                     {dateText(housePaidTo), dateText(bills.asDate(QStringLiteral("zjyxq_sd"))), change.toYuan(), houseId});
     if (c.changes() != 1)
       throw db::Error(QStringLiteral("找不到账单的房屋（编号%1）").arg(houseId), QString());
-    // The bill's renewed terms reach the house and the stay only while no later bill of the stay
-    // is paid: that one's terms are the newer and stand.
-    // A bill without rent renews nothing: its terms are the house's when it was made.
-    const bool renews = !housePaidTo.isNull() && !LaterStayBillPaid(c, houseId, bills.asString(QStringLiteral("thismonth")));
-    // The renewal rent becomes the house's rent, in its own statement and only as a rent.
-    if (renews && newRent > Money())
-      c.executeNative(QStringLiteral("UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND id=?2"),
-                      {newRent.toPlainText(), houseId});
-    if (renews && home)
-      c.executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1, enddate=coalesce(?2,enddate) "
-                                     "WHERE istrue=1 AND fw_id=?3"),
-                      {cycle, dateText(contractEnd), houseId});
-    else if (renews && settleDay >= 0)
-      c.executeNative(QStringLiteral("UPDATE client_into SET jfdate=?1, jzlx=?2, enddate=coalesce(?3,enddate) "
-                                     "WHERE istrue=1 AND fw_id=?4"),
-                      {settleDay, cycle, dateText(contractEnd), houseId});
+    if (bills.fieldIndex(QStringLiteral("close_seq")) >= 0) bills.setValue(QStringLiteral("close_seq"), closeSeq);
     if (home) {
       // lodgehome finds bills by id: the payment's own audit row, then the bill's.
       WriteAuditRow(c, QStringLiteral("租户交钱"), QStringLiteral("收费"), QString(), QString(), state.OperatorName);
@@ -192,6 +172,9 @@ PaymentResult ConfirmPayment(DataModule& dm, db::Query& bills, Money due) {
     } else {
       dm.PostDocument(bills, 7, houseCode, tenant);
     }
+    // The terms the bill renews reach the house and the stay unless a later bill of the stay is
+    // paid already: that one's are the newer and stand.
+    ApplyStayTerms(c, houseId, state.Product);
     transaction.commit();
     r.paid = true;
     r.billId = billId.toLongLong();
@@ -462,6 +445,24 @@ void RecomputePaidBill(db::Query& row, bool roundToYuan) {
   setMoney(row, QStringLiteral("yskye"), total - row.asMoney(QStringLiteral("ssje")));
 }
 
+namespace {
+
+// A paid bill as a closed document of its stay.
+ClosedDocument closedBill(const db::Query& b) {
+  const QVariant closeSeq = b.fieldIndex(QStringLiteral("close_seq")) >= 0 ? b.value(QStringLiteral("close_seq")) : QVariant();
+  return {b.value(QStringLiteral("fw_id")), b.asString(QStringLiteral("hth")), b.asString(QStringLiteral("lxr")),
+          b.asBool(QStringLiteral("istrue")), closeSeq, b.asDate(QStringLiteral("cldate")),
+          b.asString(QStringLiteral("thismonth"))};
+}
+
+// What the bill moved its stay's balance by: what it charged less what it received. The balance it
+// brought in was no charge of its own.
+Money balanceMoved(const db::Query& b) {
+  return b.asMoney(QStringLiteral("yskye")) - b.asMoney(QStringLiteral("up_yskye"));
+}
+
+}  // namespace
+
 QString SavePaidBill(DataModule& dm, db::Query& bills) {
   if (!dm.appState().RightDataOperation) return kNoDataRightMessage;
   bills.setValue(QStringLiteral("dxze"), bill::Capitals(bills.asMoney(QStringLiteral("ssje"))));
@@ -473,19 +474,29 @@ QString SavePaidBill(DataModule& dm, db::Query& bills) {
     bills.requireUnchanged();
     const QVariant id = bills.value(QStringLiteral("id"));
     db::Query stored(&c);
-    stored.open(QStringLiteral("select isover,istrue,yskye,fw_id,cldate,thismonth from cb where id=?"), {id});
+    stored.open(QStringLiteral("select * from cb where id=?"), {id});
     if (stored.isEmpty()) throw db::RowChanged(bills.sql());
-    // An open bill's balance reaches the house only when it is paid; an ended stay's balance was
-    // settled at its check-out and no longer is the house's.
-    const Money change = stored.asBool(QStringLiteral("isover")) && stored.asBool(QStringLiteral("istrue"))
-                             ? bills.asMoney(QStringLiteral("yskye")) - stored.asMoney(QStringLiteral("yskye"))
-                             : Money();
-    MoveStayBalance(c, stored.value(QStringLiteral("fw_id")), change, stored.asDate(QStringLiteral("cldate")),
-                    stored.asString(QStringLiteral("thismonth")), dm.appSettings().RoundToYuan);
-    if (PaidBillRules::forProduct(dm.appState().Product).auditSave || !change.isZero())
+    const PaidBillRules rules = PaidBillRules::forProduct(dm.appState().Product);
+    // An open bill's balance reaches the house only when it is paid; a stay that ended was settled
+    // at its check-out (MoveStayBalance moves nothing for it).
+    const bool paid = stored.asBool(QStringLiteral("isover"));
+    const ClosedDocument doc = closedBill(stored);
+    const Money change = paid ? balanceMoved(bills) - balanceMoved(stored) : Money();
+    MoveStayBalance(c, doc, change, dm.appSettings().RoundToYuan);
+    if (rules.auditSave || !change.isZero())
       dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
     else
       bills.post();
+    // The terms the bill renews may have been corrected: the stay takes them from its documents
+    // again, and lodgedesk's house its dates when the bill's were corrected.
+    if (const QList<StayLink> stays = paid ? StayOnward(c, doc) : QList<StayLink>(); !stays.isEmpty()) {
+      StayTermDates dates;
+      if (rules.rollBackHouse && doc.currentStay) {
+        dates.paidUntil = bills.asDate(QStringLiteral("zjyxq")) != stored.asDate(QStringLiteral("zjyxq"));
+        dates.utilities = bills.asDate(QStringLiteral("zjyxq_sd")) != stored.asDate(QStringLiteral("zjyxq_sd"));
+      }
+      ApplyStayTerms(c, stays.last().houseId, dm.appState().Product, dates);
+    }
     transaction.commit();
     return QString();
   });
@@ -495,60 +506,96 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   db::Connection& c = *dm.connection();
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   const PaidBillRules rules = PaidBillRules::forProduct(dm.appState().Product);
-  // An ended stay's bill: its balance was settled at the check-out and the house now belongs to
-  // another stay, whose dates and balance it must not touch.
-  const bool currentStay = bills.asBool(QStringLiteral("istrue"));
+  const ClosedDocument doc = closedBill(bills);
   db::Transaction transaction(c);
   bills.requireUnchanged();
   // A later bill of the stay reads on from this one's readings and its rent from this one's date.
   if (const QString refused = laterBillRefusal(c, bills); !refused.isEmpty()) return refused;
+  // The stay the bill belongs to, in this house or the one it moved to; none when it has ended
+  // (its balance was settled at the check-out and the house is another stay's now).
+  const QList<StayLink> stays = StayOnward(c, doc);
   // The house goes back to where it stood before the bill: the day before the bill's rent period
   // began (every month it charged, a skipped one too); a bill without a period to its reading date.
   const QDate rentStart = bills.asDate(QStringLiteral("cb_update"));
-  const QDate before = rentStart.isValid() ? rentStart.addDays(-1) : bills.asDate(QStringLiteral("cbdatetime"));
-  const bool rollBack =
-      rules.rollBackHouse && currentStay && bills.asMoney(QStringLiteral("fwzj")) > Money() && before.isValid();
+  StayTermDates dates;
+  if (rules.rollBackHouse && doc.currentStay && !stays.isEmpty()) {
+    dates.paidUntilFallback = rentStart.isValid() ? rentStart.addDays(-1) : bills.asDate(QStringLiteral("cbdatetime"));
+    dates.paidUntil = bills.asMoney(QStringLiteral("fwzj")) > Money() && dates.paidUntilFallback.isValid();
+    dates.utilities = bills.asDate(QStringLiteral("zjyxq_sd")).isValid();
+  }
   // The house's balance moves back by what the payment moved it (yskye - up_yskye), so whatever
   // else moved it since stays.
-  const Money change = bills.asMoney(QStringLiteral("yskye")) - bills.asMoney(QStringLiteral("up_yskye"));
-  const QVariant houseId = bills.value(QStringLiteral("fw_id"));
-  const QDate paidOn = bills.asDate(QStringLiteral("cldate"));
-  const QString month = bills.asString(QStringLiteral("thismonth"));
+  const Money change = balanceMoved(bills);
   if (rules.auditDelete)
     dm.DeleteWithLog(bills, houseCode, bills.asString(QStringLiteral("lxr")));
   else
     bills.remove();
-  if (rollBack) {
-    // Back to the end of the last rent period still paid: the stay's check-in or a paid bill left.
-    // A bill paid before an earlier open one returns the house to where that payment found it.
-    const QDate paidEnd = StayRentEnd(c, QStringLiteral("isover=1"), {houseId});
-    c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND code=?2"),
-                    {(paidEnd.isValid() ? paidEnd : before).toString(kDateFormat), houseCode});
-  }
-  if (rules.rollBackHouse && currentStay)
-    MoveStayBalance(c, houseId, -change, paidOn, month, dm.appSettings().RoundToYuan);
-  // The terms its payment renewed go back to those in force before it: the stay's latest paid bill
-  // left (no later bill exists), else the check-in.
-  if (currentStay) RestoreRenewedTerms(c, houseId);
+  if (rules.rollBackHouse) MoveStayBalance(c, doc, -change, dm.appSettings().RoundToYuan);
+  // The terms and dates its payment renewed go back to those the stay's documents left give.
+  if (!stays.isEmpty()) ApplyStayTerms(c, stays.last().houseId, dm.appState().Product, dates);
   transaction.commit();
   return QString();
 }
 
-void RestoreRenewedTerms(db::Connection& c, const QVariant& houseId) {
-  db::Query last(&c);
-  last.open(QStringLiteral("select top 1 fwzj_new,jzlx from cb where isover=true and istrue=true and fwzj>0 and fw_id=? "
-                           "order by thismonth desc,id desc"),
-            {houseId});
+void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind product, const StayTermDates& dates) {
+  const QList<StayLink> stays = StayBackward(c, houseId);
+  if (stays.isEmpty()) return;
+  const bool home = product == ProductKind::Home;
   db::Query stay(&c);
-  stay.open(QStringLiteral("select id,fwzj,jzlx_old from client_into where istrue=true and fw_id=?"), {houseId});
+  stay.open(QStringLiteral("select id,fwzj,jzlx_old,zjyxq_sd from client_into where id=?"), {stays.first().id});
   if (stay.isEmpty()) return;
-  const bool byBill = !last.isEmpty() && last.asMoney(QStringLiteral("fwzj_new")) > Money();
-  const Money rent = byBill ? last.asMoney(QStringLiteral("fwzj_new")) : stay.asMoney(QStringLiteral("fwzj"));
-  const QString cycle = byBill ? last.asString(QStringLiteral("jzlx")) : stay.asString(QStringLiteral("jzlx_old"));
+  QVariantList values;
+  const QString ofStay = StayChainBills(stays, values);
+  db::Query paid(&c);
+  paid.open(QStringLiteral("select fw_id,fwzj_new,jzlx,jfdate,zjyxq,enddate from cb where isover=true and fwzj>0 and (") +
+                ofStay + QStringLiteral(") order by thismonth desc,id desc"),
+            values);
+  // Each term from the latest paid bill with rent that renews it, else from the check-in: the rent
+  // is the house's own, so only its bills renew it; the payment terms moved with the stay.
+  Money rent = stay.asMoney(QStringLiteral("fwzj"));
+  QString cycle = stay.asString(QStringLiteral("jzlx_old"));
+  QVariant settleDay, contractEnd;
+  bool rentFound = false, termsFound = false;
+  for (paid.first(); !paid.eof() && !(rentFound && termsFound); paid.next()) {
+    if (!rentFound && paid.value(QStringLiteral("fw_id")).toLongLong() == houseId.toLongLong() &&
+        paid.asMoney(QStringLiteral("fwzj_new")) > Money()) {
+      rent = paid.asMoney(QStringLiteral("fwzj_new"));
+      rentFound = true;
+    }
+    if (termsFound) continue;
+    // lodgedesk's bill renews the stay's terms only with a settlement day to pass on; lodgehome's
+    // keeps its settlement day.
+    const int day = home ? -1
+                         : SettleDayAfterPayment(static_cast<int>(paid.asInt(QStringLiteral("jfdate"))),
+                                                 paid.asDate(QStringLiteral("zjyxq")));
+    if (!home && day < 0) continue;
+    termsFound = true;
+    cycle = paid.asString(QStringLiteral("jzlx"));
+    if (!home) settleDay = day;
+    contractEnd = dateText(paid.asDate(QStringLiteral("enddate")));
+  }
   if (rent > Money())
     c.executeNative(QStringLiteral("UPDATE baseinfo SET expand5=?1 WHERE flag=4 AND id=?2"), {rent.toPlainText(), houseId});
   if (!cycle.isEmpty())
-    c.executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1 WHERE id=?2"), {cycle, stay.value(QStringLiteral("id"))});
+    c.executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1, jfdate=coalesce(?2,jfdate), enddate=coalesce(?3,enddate) "
+                                   "WHERE id=?4"),
+                    {cycle, settleDay, contractEnd, stay.value(QStringLiteral("id"))});
+  if (dates.paidUntil) {
+    // The end of the last rent period still paid: the stay's check-in or a paid bill left.
+    const QDate end = StayRentEnd(c, QStringLiteral("isover=1"), {houseId});
+    const QDate to = end.isValid() ? end : dates.paidUntilFallback;
+    if (to.isValid())
+      c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND id=?2"), {dateText(to), houseId});
+  }
+  if (dates.utilities) {
+    // The utilities are paid up to the latest paid bill's date for them, else the check-in's.
+    const QVariant sd = c.scalarNative(
+        QStringLiteral("SELECT max(d) FROM (SELECT substr(zjyxq_sd,1,10) AS d FROM client_into WHERE id=?1 "
+                       "UNION ALL SELECT substr(zjyxq_sd,1,10) FROM cb WHERE fw_id=?2 AND istrue=1 AND isover=1)"),
+        {stay.value(QStringLiteral("id")), houseId});
+    if (!sd.isNull())
+      c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq_sd=?1 WHERE flag=4 AND id=?2"), {sd, houseId});
+  }
 }
 
 }  // namespace bill

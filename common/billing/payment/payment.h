@@ -55,8 +55,8 @@ int SettleDayAfterPayment(int billSettleDay, const QDate& paidTo);
 // Closes the bill on the current row of `bills` (edit state, cldate, ssje, sflx_type and memo as
 // the cashier left them) with `due` the amount it was opened with: the balance, the cashier, the
 // paid mark and the amount paid in capitals on the bill; the house's paid-up-to dates, its
-// balance moved by the bill's change (house yskye - up_yskye + yskye) and a renewal rent above 0;
-// the current tenancy's payment type, contract end and (lodgedesk) settlement day; the audit row
+// balance moved by the bill's change (house yskye - up_yskye + yskye); the bill's close_seq; the
+// house's rent and the stay's terms from its documents (ApplyStayTerms); the audit row
 // (lodgehome: a second one, '租户交钱'/'收费'). All in one transaction that closes the bill only
 // while it is still open: on any failure, or a bill paid meanwhile (db::RowChanged's message), nothing is
 // written and the row stays in edit with the message.
@@ -155,26 +155,42 @@ QString PaidBillOfNumberSql(const QString& number, ProductKind product);
 void RecomputePaidBill(db::Query& row, bool roundToYuan);
 
 // "保存" of the paid-bill window: the corrected bill on the current row (edit state) with the
-// amount paid in capitals and its audit row, and, when the bill is paid and of the house's current
-// stay, the house's balance moved by the change of the bill's yskye (with the open bill that
-// brought it in, MoveStayBalance), in one transaction. Decided on the bill as stored: a
-// bill another operator changed since the window read it (a payment, a correction) is refused
-// with db::RowChanged's message and nothing is written. "" when saved, else why not (the row
-// stays in edit). lodgehome writes the audit row only for a correction that moves the balance.
+// amount paid in capitals and its audit row, and, when the bill is paid and its stay still current
+// (in this house or, after room changes, another), the stay's house moved by the change of what the
+// bill charged less what it received (yskye - up_yskye; the balance it brought in is no charge),
+// with the open bill that brought the bill's balance in (MoveStayBalance), and the stay's terms
+// taken again from its documents (ApplyStayTerms; lodgedesk's rent and utilities dates when the
+// bill's were corrected), in one transaction. Decided on the bill as stored: a bill another
+// operator changed since the window read it (a payment, a correction) is refused with
+// db::RowChanged's message and nothing is written. "" when saved, else why not (the row stays in
+// edit). lodgehome writes the audit row only for a correction that moves the balance.
 QString SavePaidBill(DataModule& dm, db::Query& bills);
 
 // Deletes the paid bill on the current row, as it was read, in one transaction (the window has
 // asked). A bill of the current stay under which a later bill of the stay exists is refused: the
-// later one reads on from it. lodgedesk writes an audit row ("删除") and, for a bill of the house's
-// current stay (istrue), moves the house's balance back by the bill's change (yskye - up_yskye,
-// MoveStayBalance) and, when the bill holds rent, the house's paid-up-to date back to the day
-// before the bill's rent period; an ended stay's bill leaves the house alone. lodgehome does none
-// of it. The tenancy stays. "" when deleted, else why not; throws db::Error (db::RowChanged when
-// another operator changed the bill).
+// later one reads on from it. lodgedesk writes an audit row ("删除") and, for a bill of a stay still
+// current (here or after room changes in another house), moves the stay's house back by the bill's
+// change (yskye - up_yskye, MoveStayBalance); for a bill of the house's current stay the house's
+// paid-up-to date (when the bill holds rent) and utilities date go back to what the documents left
+// give. lodgehome moves neither. Either program takes the stay's terms again from its documents
+// (ApplyStayTerms). "" when deleted, else why not; throws db::Error (db::RowChanged when another
+// operator changed the bill).
 QString DeletePaidBill(DataModule& dm, db::Query& bills);
-// The house's rent and the current stay's payment type back to what the stay's latest paid bill
-// with rent renewed (a bill without rent renews nothing), else to the check-in's, after the bill that renewed them was deleted. Throws db::Error.
-void RestoreRenewedTerms(db::Connection& c, const QVariant& houseId);
+// Which of the house's dates ApplyStayTerms takes from the documents (lodgedesk's correction and
+// deletion); a payment only ever moves them on, in its own statement.
+struct StayTermDates {
+  bool paidUntil = false;     // zjyxq: the end of the last rent period still paid
+  QDate paidUntilFallback;    // ... when neither the check-in nor a paid bill gives one
+  bool utilities = false;     // zjyxq_sd: the latest paid bill's, else the check-in's
+};
+
+// The terms of the house's current stay as its documents give them, after a payment, correction
+// or deletion: the house's rent from the latest paid bill of this house with a renewal rent, else
+// the check-in's; the payment type, settlement day (lodgedesk) and contract end from the latest
+// paid bill with rent of the stay, across its room changes (lodgedesk: one with a settlement day to
+// pass on, SettleDayAfterPayment), else the check-in's payment type; and the `dates` asked for.
+// A term no document gives stays. Throws db::Error.
+void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind product, const StayTermDates& dates = {});
 
 }  // namespace bill
 

@@ -5,6 +5,7 @@
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
 #include "common/billing/checkout/room_change.h"
+#include "common/billing/fees/extra_fee.h"
 #include "common/engine/ledger_fill.h"
 
 using namespace billrows;
@@ -39,6 +40,21 @@ class ChangeOfTenancy : public BillingDm {
   QString one(const QString& sql) { return testdata::text(conn(), sql); }
   qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
 
+  // A bill of 张三's current stay on house 7 "1#101" or 8 "1#102"; paid in full when `closed`.
+  qlonglong stayBill(qlonglong house, const char* month, double rent, double total, bool closed,
+                     testdata::Values more) {
+    testdata::Bill b;
+    b.houseId = house;
+    b.houseCode = house == 7 ? "1#101" : "1#102";
+    b.month = month;
+    b.rent = rent;
+    b.total = total;
+    b.paid = closed ? total : 0;
+    b.closed = closed;
+    const qlonglong id = testdata::addBill(conn(), b, {{"istrue", true}});
+    testdata::updateRow(conn(), "cb", id, more);
+    return id;
+  }
   tenancy::Outcome move() { return tenancy::MoveTenancy(dm, {"7", "8", {}, u("搬到隔壁")}); }
   void expectNotMoved(const std::string& what) {
     EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True") << what;
@@ -233,18 +249,72 @@ TEST_F(ChangeOfTenancy, ExtraFeeDepositsMoveWithTheStayAndAreRefundedAtTheEnd) {
 
 // April paid 50 short: the house owes 50, which the room change takes to house 8. Raising
 // April's payment by 50 afterwards moves neither house: the bill belongs to the stay as it was.
-TEST_F(ChangeOfTenancy, CorrectingABillOfTheStayBeforeTheChangeMovesNoHouse) {
+// The stay leaves 50 unpaid on 1#101 (April's bill paid short, or an extra fee left unpaid) and
+// moves to 1#102 with it, where June's open bill brings it in. April corrected to paid in full, or
+// the fee deleted, follows the stay: 1#102 and June's bill go to 0, the vacant 1#101 stays at 0.
+TEST_F(ChangeOfTenancy, ACorrectionOfADocumentFromBeforeTheChangeFollowsTheStay) {
   const qlonglong april = conn().scalar("select id from cb where thismonth='202404'").toLongLong();
-  testdata::updateRow(conn(), "cb", april, {{"ssje", 750}, {"yskye", 50}});
+  for (const bool byFee : {false, true}) {
+    SCOPED_TRACE(byFee ? "extra fee deleted" : "bill corrected");
+    qlonglong fee = 0;
+    if (byFee) {
+      testdata::updateRow(conn(), "cb", april, {{"zj", 800}, {"ysje", 800}, {"ssje", 800}, {"yskye", 0}});
+      fee = testdata::addExtraFee(conn(), 7, "1#101",
+                                  {{"khname", u("张三")}, {"hth", "HT-31"}, {"field1", 50}, {"up_yskye", 0}, {"hj", 0},
+                                   {"yskye", 50}});
+    } else {
+      testdata::updateRow(conn(), "cb", april, {{"zj", 800}, {"ysje", 800}, {"ssje", 750}, {"yskye", 50}});
+    }
+    ASSERT_TRUE(move().done);
+    ASSERT_EQ(one("select yskye from baseinfo where id=7"), "0");
+    ASSERT_EQ(one("select yskye from baseinfo where id=8"), "50");
+    const qlonglong june = stayBill(8, "202406", 900, 950, false, {{"up_yskye", 50}, {"ssje", 950}});
+
+    if (byFee) {
+      db::Query row(&conn());
+      row.open(QStringLiteral("select * from bfy where id=%1").arg(fee));
+      QString message;
+      EXPECT_TRUE(extrafee::Delete(dm, row, &message)) << message.toStdString();
+    } else {
+      db::Query bills(&conn());
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(april));
+      EXPECT_EQ(correctAmountPaid(dm, bills, 800, 0), QString());
+      EXPECT_EQ(one(QStringLiteral("select yskye from cb where id=%1").arg(april)), "0");
+    }
+    EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+    EXPECT_EQ(one("select yskye from baseinfo where id=8"), "0");
+    EXPECT_EQ(one(QStringLiteral("select up_yskye from cb where id=%1").arg(june)), "0");
+    EXPECT_EQ(one(QStringLiteral("select ysje from cb where id=%1").arg(june)), "900");
+    // The stay back on 1#101 for the next round.
+    conn().execute("delete from cb where fw_id=8");
+    conn().execute("delete from tf where fw_id=7");
+    conn().execute("delete from client_into where id<>31");
+    conn().execute("delete from bfy");
+    conn().execute("update client_into set istrue=true, moved_to=null where id=31");
+    conn().execute("update cb set istrue=true where fw_id=7");
+    testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 50}, {"expand10", true}, {"zjyxq", "2024-05-20"}});
+    testdata::updateRow(conn(), "baseinfo", 8, {{"yskye", 0}, {"expand10", false}});
+  }
+}
+
+// Monthly at check-in; May's bill changed to quarterly and paid; the stay moves to 1#102, where
+// the quarter's bill is paid and then deleted: the stay is quarterly again, as May left it.
+TEST_F(ChangeOfTenancy, ADeletedBillAfterTheChangeGivesBackTheTermsOfTheStaysEarlierBill) {
+  testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u("季度交租")}, {"jzlx_old", u("月交租")}});
+  stayBill(7, "202405", 3000, 3000, true,
+           {{"hth", "HT-31"}, {"jzlx", u("季度交租")}, {"jfdate", 20}, {"zjyxq", "2024-08-20"},
+            {"enddate", "2025-03-19"}, {"fwzj_new", 1000}});
   ASSERT_TRUE(move().done);
-  ASSERT_EQ(one("select yskye from baseinfo where id=7"), "0");
-  ASSERT_EQ(one("select yskye from baseinfo where id=8"), "50");
+  const QString stay = one("select id from client_into where istrue=true and fw_id=8");
+  const qlonglong id = stayBill(8, "202408", 2700, 2700, true,
+                                {{"hth", stay}, {"jzlx", u("季度交租")}, {"jfdate", 20}, {"zjyxq", "2024-11-20"},
+                                 {"cb_update", "2024-08-21"}, {"fwzj_new", 900}});
+  testdata::updateRow(conn(), "client_into", stay.toLongLong(), {{"jzlx", u("季度交租")}});
   db::Query bills(&conn());
-  bills.open(QStringLiteral("select * from cb where id=%1").arg(april));
-  EXPECT_EQ(correctAmountPaid(dm, bills, 800, 0), QString());
-  EXPECT_EQ(one(QStringLiteral("select yskye from cb where id=%1").arg(april)), "0");
-  EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
-  EXPECT_EQ(one("select yskye from baseinfo where id=8"), "50");
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  ASSERT_EQ(bill::DeletePaidBill(dm, bills), QString());
+  EXPECT_EQ(one("select jzlx from client_into where istrue=true and fw_id=8"), u("季度交租"));
+  EXPECT_EQ(one("select expand5 from baseinfo where id=8"), "900");
 }
 
 TEST_F(ChangeOfTenancy, RoomChangeRefusalsAndFailuresMoveNothing) {

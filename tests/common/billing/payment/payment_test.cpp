@@ -65,6 +65,29 @@ class Payment : public BillingDm {
     return o.posted ? row.asInt("id") : 0;
   }
 
+  // House 7 without bills or fees, paid up to 2024-05-20 with balance 0, on 2024-05-18.
+  void startOver(ProductKind product) {
+    dm.state.Product = product;
+    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
+    conn().execute("delete from cb");
+    conn().execute("delete from bfy");
+    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+    update(conn(), "baseinfo", 7, "yskye", 0);
+  }
+  // The extra-fee entry on house 7 (balance 0): a deposit of 500 with 300 received, saved.
+  bool saveDepositShort(db::Query& fee) {
+    dm.state.CurHouseId = "7";
+    dm.state.CurHouseCode = "1#101";
+    dm.state.CurHouseBalance = "0";
+    extrafee::StartEntry(dm, fee, Clock::now());
+    extrafee::FillHouse(dm, fee);
+    fee.setValue("yj", 500);
+    extrafee::ItemChanged(fee);
+    fee.setValue("hj", 300);
+    extrafee::ReceivedChanged(fee);
+    return extrafee::Save(dm, fee).posted;
+  }
+
   db::Query bills;
 };
 
@@ -982,23 +1005,9 @@ TEST_F(Payment, AnExtraFeeCorrectedOrDeletedTakesBackWhatItLeftOnTheHouse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dm.state.Product = c.product;
-    Clock::setFixed(QDateTime(QDate(2024, 5, 18), QTime(10, 0)));
-    conn().execute("delete from cb");
-    conn().execute("delete from bfy");
-    update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
-    update(conn(), "baseinfo", 7, "yskye", 0);
-    dm.state.CurHouseId = "7";
-    dm.state.CurHouseCode = "1#101";
-    dm.state.CurHouseBalance = "0";
+    startOver(c.product);
     db::Query fee;
-    extrafee::StartEntry(dm, fee, Clock::now());
-    extrafee::FillHouse(dm, fee);
-    fee.setValue("yj", 500);
-    extrafee::ItemChanged(fee);
-    fee.setValue("hj", 300);
-    extrafee::ReceivedChanged(fee);
-    ASSERT_TRUE(extrafee::Save(dm, fee).posted);
+    ASSERT_TRUE(saveDepositShort(fee));
     ASSERT_EQ(houseBalance(), Money::fromYuan(200));
     qlonglong june = 0;
     Money juneDue;
@@ -1053,6 +1062,126 @@ TEST_F(Payment, ADeletedBillThatChargedASkippedMonthHandsItBack) {
     ASSERT_NE(again, 0);
     EXPECT_EQ(Money::fromText(billValue(again, "fwzj")), Money::fromYuan(c.rent));
     EXPECT_EQ(billValue(again, "zjyxq"), QString(c.paidTo));
+  }
+}
+
+// May (1106) paid 906 leaves 200; June brings it in and is paid as asked; May corrected to paid
+// in full leaves the tenant 200 in credit. June's balance brought in then corrected from 200 to 0
+// changes neither what June charged nor what it received: the house stays at -200, and July
+// brings -200 in.
+TEST_F(Payment, CorrectingTheBalanceABillBroughtInMovesNoHouse) {
+  const bill::SettleResult may = settle({6, 110, 1100, 1});
+  ASSERT_TRUE(may.posted) << may.message.toStdString();
+  ASSERT_TRUE(pay(may.billId, 906).paid);
+  Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+  const bill::SettleResult june = settle({7, 120, 1200, 2});
+  ASSERT_TRUE(june.posted) << june.message.toStdString();
+  ASSERT_EQ(broughtIn(june.billId), Money::fromYuan(200));
+  ASSERT_TRUE(pay(june.billId, due(june.billId).toYuan()).paid);
+  ASSERT_EQ(houseBalance(), Money());
+
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+  ASSERT_EQ(correctAmountPaid(dm, bills, 1106, 0), QString());
+  ASSERT_EQ(houseBalance(), Money::fromYuan(-200));
+
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(june.billId));
+  bills.edit();
+  bills.setValue("up_yskye", 0);
+  bill::RecomputePaidBill(bills, false);
+  ASSERT_EQ(bill::SavePaidBill(dm, bills), QString());
+  EXPECT_EQ(Money::fromText(billValue(june.billId, "yskye")), Money::fromYuan(-200));
+  EXPECT_EQ(houseBalance(), Money::fromYuan(-200));
+
+  Clock::setFixed(QDateTime(QDate(2024, 7, 18), QTime(10, 0)));
+  const bill::SettleResult july = settle({8, 130, 1300, 3});
+  ASSERT_TRUE(july.posted) << july.message.toStdString();
+  EXPECT_EQ(broughtIn(july.billId), Money::fromYuan(-200));
+}
+
+// June is read while May is still open, so June brings nothing in. May paid 100 short afterwards
+// (dated before June's reading or on its day), or a fee left 200 unpaid after June, and then
+// corrected to paid in full: the house goes back to 0 and June, which never brought that money
+// in, stays as it was.
+TEST_F(Payment, AnOpenBillMadeBeforeADocumentClosedDoesNotFollowItsCorrection) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    QDate mayPaidOn;  // null: May stays open and an extra fee is corrected instead
+  };
+  const Case cases[] = {
+      {"lodgedesk, May paid the day before June's reading", ProductKind::Desk, QDate(2024, 6, 17)},
+      {"lodgedesk, May paid on June's reading day", ProductKind::Desk, QDate(2024, 6, 18)},
+      {"lodgehome, May paid on June's reading day", ProductKind::Home, QDate(2024, 6, 18)},
+      {"lodgedesk, a fee saved after June", ProductKind::Desk, QDate()},
+      {"lodgehome, a fee saved after June", ProductKind::Home, QDate()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver(c.product);
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    const qlonglong june = readMonth(6, {7, 120, 1200, 2});
+    ASSERT_NE(june, 0);
+    ASSERT_EQ(broughtIn(june), Money());
+    const Money juneDue = due(june);
+
+    if (c.mayPaidOn.isValid()) {
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+      const Money mayDue = bills.asMoney("ssje");
+      bills.edit();
+      bills.setValue("cldate", c.mayPaidOn);
+      bills.setValue("ssje", (mayDue - Money::fromYuan(100)).toYuan());
+      ASSERT_TRUE(bill::ConfirmPayment(dm, bills, mayDue).paid);
+      ASSERT_EQ(houseBalance(), Money::fromYuan(100));
+      bills.reopen();
+      ASSERT_EQ(correctAmountPaid(dm, bills, mayDue.toYuan(), 0), QString());
+    } else {
+      db::Query fee;
+      ASSERT_TRUE(saveDepositShort(fee));
+      ASSERT_EQ(houseBalance(), Money::fromYuan(200));
+      fee.edit();
+      fee.setValue("hj", 500);
+      ASSERT_TRUE(extrafee::Save(dm, fee).posted);
+    }
+    EXPECT_EQ(houseBalance(), Money());
+    EXPECT_EQ(broughtIn(june), Money());
+    EXPECT_EQ(due(june), juneDue);
+  }
+}
+
+// May and June made and paid in full through the house window, June renewing the rent (1100) and
+// the contract (to 2025-07-19 from 2024-07-19); June deleted, the house and the stay are as May's
+// payment left them: rent, contract end, and lodgedesk's rent and utilities dates.
+TEST_F(Payment, ADeletedBillTakesBackEveryTermItsPaymentWrote) {
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    SCOPED_TRACE(product == ProductKind::Desk ? "lodgedesk" : "lodgehome");
+    startOver(product);
+    update(conn(), "baseinfo", 7, "zjyxq_sd", "2024-05-20");
+    update(conn(), "baseinfo", 7, "expand5", "1000");
+    update(conn(), "client_into", 31, "enddate", "2024-07-19");
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    ASSERT_TRUE(pay(may.billId, due(may.billId).toYuan()).paid);
+    const QString paidTo = house("zjyxq"), utilitiesTo = house("zjyxq_sd");
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    const bill::SettleResult june = settle({7, 120, 1200, 2});
+    ASSERT_TRUE(june.posted) << june.message.toStdString();
+    update(conn(), "cb", june.billId, "fwzj_new", 1100);
+    update(conn(), "cb", june.billId, "enddate", "2025-07-19");
+    ASSERT_TRUE(pay(june.billId, due(june.billId).toYuan()).paid);
+    ASSERT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1100));
+    ASSERT_EQ(tenancy("enddate"), QString("2025-07-19"));
+
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(june.billId));
+    ASSERT_EQ(bill::DeletePaidBill(dm, bills), QString());
+    EXPECT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1000));
+    EXPECT_EQ(tenancy("enddate"), QString("2024-07-19"));
+    if (product == ProductKind::Desk) {
+      EXPECT_EQ(house("zjyxq"), paidTo);
+      EXPECT_EQ(house("zjyxq_sd"), utilitiesTo);
+      EXPECT_EQ(utilitiesTo, billValue(may.billId, "zjyxq_sd"));
+    }
   }
 }
 
