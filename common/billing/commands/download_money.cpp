@@ -2,6 +2,7 @@
 
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/fees/extra_fee.h"
+#include "common/billing/payment/payment.h"
 #include "platform/core/money.h"
 #include "platform/db/db.h"
 
@@ -29,9 +30,7 @@ void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db
   const Money change = owedToStay(c, table, downloaded) - owedToStay(c, table, local);
   if (change.isZero()) return;
   const db::Query& known = local.isEmpty() ? downloaded : local;
-  MoveStayBalance(c, known.value(QStringLiteral("fw_id")), change,
-                  known.asDate(isBill ? QStringLiteral("cldate") : QStringLiteral("expand9")),
-                  isBill ? known.asString(QStringLiteral("thismonth")) : QString(), roundToYuan);
+  MoveStayBalance(c, isBill ? ClosedBill(known) : extrafee::ClosedFee(c, known), change, roundToYuan);
 }
 
 }  // namespace bill

@@ -91,13 +91,16 @@ bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
   return fee.asString(QStringLiteral("khname")) == stay.asString(QStringLiteral("zkhname"));
 }
 
-// The fee as a closed document of its stay, which may have moved on to another house since.
-bill::ClosedDocument closedFee(db::Connection& c, const db::Query& fee) {
+}  // namespace
+
+bill::ClosedDocument ClosedFee(db::Connection& c, const db::Query& fee) {
   const QVariant closeSeq =
       fee.fieldIndex(QStringLiteral("close_seq")) >= 0 ? fee.value(QStringLiteral("close_seq")) : QVariant();
   return {fee.value(QStringLiteral("fw_id")), fee.asString(QStringLiteral("hth")), fee.asString(QStringLiteral("khname")),
           ofCurrentStay(c, fee), closeSeq, fee.asDate(QStringLiteral("expand9")), QString()};
 }
+
+namespace {
 
 // The balance the fee had as stored, before this correction. A correction of its amounts (an item
 // or the amount received) takes the balance they give again; one of its other boxes keeps it.
@@ -151,7 +154,7 @@ SaveResult Save(DataModule& dm, db::Query& row) {
       // brought the fee's balance in) moves by the change of its balance.
       row.requireUnchanged();
       const Money before = correctedBalance(c, row);
-      bill::MoveStayBalance(c, closedFee(c, row), row.asMoney(QStringLiteral("yskye")) - before,
+      bill::MoveStayBalance(c, ClosedFee(c, row), row.asMoney(QStringLiteral("yskye")) - before,
                             dm.appSettings().RoundToYuan);
     }
     // A corrected amount gets its words again: one amount on the voucher.
@@ -182,7 +185,7 @@ bool Delete(DataModule& dm, db::Query& row, QString* message) {
     // The fee as this window read it: a fee another operator changed meanwhile is not deleted.
     row.requireUnchanged();
     // The house moves back by what the fee moved it (yskye - up_yskye); whatever else moved it stays.
-    bill::MoveStayBalance(c, closedFee(c, row),
+    bill::MoveStayBalance(c, ClosedFee(c, row),
                           row.asMoney(QStringLiteral("up_yskye")) - row.asMoney(QStringLiteral("yskye")),
                           dm.appSettings().RoundToYuan);
     if (Policy::forProduct(dm.appState().Product).auditDelete)

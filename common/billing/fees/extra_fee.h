@@ -18,6 +18,10 @@ class Connection;
 class Query;
 }
 
+namespace bill {
+struct ClosedDocument;
+}
+
 namespace extrafee {
 
 inline const QString kTitle = QStringLiteral("中途补交费用");
@@ -73,6 +77,8 @@ bool Delete(DataModule& dm, db::Query& row, QString* message);
 // Whether the fee belongs to its house's current stay (its contract, else its tenant): only then
 // does its balance move the house.
 bool OfCurrentStay(db::Connection& c, const db::Query& fee);
+// The fee as a closed document of its stay, which may have moved on to another house since.
+bill::ClosedDocument ClosedFee(db::Connection& c, const db::Query& fee);
 
 // The register's list: by the ledger's number when docNo is given (the document number, in
 // lodgehome the id; whatever the dates), else by date range, house code and client name (both

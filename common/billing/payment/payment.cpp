@@ -445,15 +445,15 @@ void RecomputePaidBill(db::Query& row, bool roundToYuan) {
   setMoney(row, QStringLiteral("yskye"), total - row.asMoney(QStringLiteral("ssje")));
 }
 
-namespace {
-
 // A paid bill as a closed document of its stay.
-ClosedDocument closedBill(const db::Query& b) {
+ClosedDocument ClosedBill(const db::Query& b) {
   const QVariant closeSeq = b.fieldIndex(QStringLiteral("close_seq")) >= 0 ? b.value(QStringLiteral("close_seq")) : QVariant();
   return {b.value(QStringLiteral("fw_id")), b.asString(QStringLiteral("hth")), b.asString(QStringLiteral("lxr")),
           b.asBool(QStringLiteral("istrue")), closeSeq, b.asDate(QStringLiteral("cldate")),
           b.asString(QStringLiteral("thismonth"))};
 }
+
+namespace {
 
 // What the bill moved its stay's balance by: what it charged less what it received. The balance it
 // brought in was no charge of its own.
@@ -480,7 +480,7 @@ QString SavePaidBill(DataModule& dm, db::Query& bills) {
     // An open bill's balance reaches the house only when it is paid; a stay that ended was settled
     // at its check-out (MoveStayBalance moves nothing for it).
     const bool paid = stored.asBool(QStringLiteral("isover"));
-    const ClosedDocument doc = closedBill(stored);
+    const ClosedDocument doc = ClosedBill(stored);
     const Money change = paid ? balanceMoved(bills) - balanceMoved(stored) : Money();
     MoveStayBalance(c, doc, change, dm.appSettings().RoundToYuan);
     if (rules.auditSave || !change.isZero())
@@ -506,7 +506,7 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   db::Connection& c = *dm.connection();
   const QString houseCode = bills.asString(QStringLiteral("fw_code"));
   const PaidBillRules rules = PaidBillRules::forProduct(dm.appState().Product);
-  const ClosedDocument doc = closedBill(bills);
+  const ClosedDocument doc = ClosedBill(bills);
   db::Transaction transaction(c);
   bills.requireUnchanged();
   // A later bill of the stay reads on from this one's readings and its rent from this one's date.

@@ -19,6 +19,8 @@ class Query;
 
 namespace bill {
 
+struct ClosedDocument;
+
 struct BillSettings;
 
 // ---- The cashier's confirmation ----
@@ -98,6 +100,9 @@ void RecomputeOpenBill(db::Query& row, bool roundToYuan);
 // fees (ChargeDaysMoved). While a later bill of the stay exists the bill's date stays: a renewal
 // rent is charged over it, and a type change that would move it is refused (the message returned,
 // the row left as it was; "" when done).
+// A paid bill as a closed document of its stay, for a move of the stay's balance.
+ClosedDocument ClosedBill(const db::Query& bill);
+
 QString ChangePaymentType(db::Query& row, const BillSettings& settings);
 // The months of the renewal rent a type change charges; 0 keeps the bill's rent.
 int TypeChangeMonths(const QString& cycle, bool home);
