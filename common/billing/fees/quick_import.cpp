@@ -751,6 +751,7 @@ class Saver {
         {"yskye", due - received},
         {"zjyxq", dateOf(paidTo)},
         {"zjyxq_zx", dateOf(paidTo)},
+        {"zjyxq_sd", dateOf(paidTo)},
     };
     for (const auto& [field, value] : values) tenancy_.setValue(QLatin1String(field), value);
     dm_.PostDocument(tenancy_, 4, house, name);
