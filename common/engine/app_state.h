@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "platform/core/money.h"
 
@@ -61,6 +62,9 @@ struct AppState {
   std::array<double, 4> CheckoutMeterFees{};  // yuan, unrounded
   std::array<QString, 4> CheckoutMeterPrices;  // z1..z4 of the house
   Money CheckoutBalance;                       // the house's yskye
+  // The deposits the stay had taken when the check-out record was started; a save whose stay's
+  // deposits changed since is refused as stale. Unset when no record was started.
+  std::optional<Money> CheckoutDepositsTaken;
   QString PhotoPath;    // last picture taken by a camera form; stored by ReviewRecord
   QString PrintNotice;  // "公告：" and the text, or empty
   // The key of the base-data record whose edit began last (its code, or a building's number);

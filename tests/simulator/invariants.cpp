@@ -163,7 +163,10 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
     for (int f = 0; f < 6; ++f)
       feeRows.push_back({QStringLiteral("custom fee %1").arg(f + 1), {t.customFees[f], house.customFees[f]}});
     for (const auto& [name, amounts] : feeRows) {
-      const bool ok = h.feesWithBills ? amounts.first == Money() : matches(amounts.first, amounts.second, toYuan);
+      // Rounding to the yuan rounds the amount due; a program may keep each fee to the fen.
+      const bool ok = h.feesWithBills ? amounts.first == Money()
+                                      : matches(amounts.first, amounts.second, toYuan) ||
+                                            (toYuan && matches(amounts.first, amounts.second, false));
       if (!ok)
         fail(QStringLiteral("check-in: the first period's ") + name, where,
              h.feesWithBills ? QStringLiteral("0.00") : money(share(amounts.second, whole, part, length, toYuan)),

@@ -218,7 +218,8 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   history_.today = today_;
   const Settings& settings = dm_->appSettings();
   history_.roundToYuan = settings.RoundToYuan;
-  history_.meterMultiplier = settings.UseMeterMultiplier == QLatin1String("1");
+  // lodgehome's bills have no meter multipliers.
+  history_.meterMultiplier = program_ != Program::Home && settings.UseMeterMultiplier == QLatin1String("1");
   history_.feesWithBills = settings.FeesMonthly == QLatin1String("1");
   history_.closingByBatch = kind == Kind::ChargeBatch;
   history_.learn(last_, now);

@@ -123,6 +123,7 @@ void ResetReadings(AppState& state) {
     state.CheckoutMeterPrices[m].clear();
   }
   state.CheckoutBalance = Money();
+  state.CheckoutDepositsTaken.reset();
 }
 
 Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
@@ -268,6 +269,16 @@ std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& hous
   return sums;
 }
 
+namespace {
+// What the stay took as deposits: its check-in's and its extra fees', as the record proposes them.
+Money DepositsTaken(const QVariant& stayDeposits, const std::array<Money, 4>& extra,
+                    bool oneColumn) {
+  Money total = Money::fromVariant(stayDeposits);
+  for (int i = 0; i < (oneColumn ? 1 : 4); ++i) total += extra[i];
+  return total;
+}
+}  // namespace
+
 bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const CheckoutPolicy& policy) {
   AppState& st = dm.appState();
   db::Connection& c = *dm.connection();
@@ -332,6 +343,7 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const Ch
   // The deposits paid with extra fees: by the record's house code and tenant, in both programs.
   const std::array<Money, 4> extra = StayExtraFeeDeposits(c, record.asString(s("fw_code")), record.asString(s("lxr")),
                                                           record.asString(s("hth")), policy.depositsOneColumn);
+  st.CheckoutDepositsTaken = DepositsTaken(stay.value(s("sbyj")), extra, policy.depositsOneColumn);
   Money total = stay.asMoney(s("sbyj"));
   if (policy.depositsOneColumn) {
     for (int i = 0; i < 4; ++i) record.setValue(s(kDepositColumns[i]), stay.asMoney(s(kDepositColumns[i])).toYuan());
@@ -414,6 +426,15 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     const QVariant current = c.scalarNative(
         QStringLiteral("SELECT id FROM client_into WHERE istrue=1 AND fw_id=?1 ORDER BY id DESC LIMIT 1"), {houseId});
     if (current.isNull() || current.toLongLong() != record.asInt(s("client_into_id"))) throw db::RowChanged();
+    // So must the deposits it took: an extra fee or check-in correction meanwhile changes the refund.
+    if (st.CheckoutDepositsTaken) {
+      const std::array<Money, 4> extra =
+          StayExtraFeeDeposits(c, houseCode, tenant, record.asString(s("hth")), policy.depositsOneColumn);
+      const QVariant stayDeposits =
+          c.scalarNative(QStringLiteral("SELECT sbyj FROM client_into WHERE id=?1"), {current});
+      if (DepositsTaken(stayDeposits, extra, policy.depositsOneColumn) != *st.CheckoutDepositsTaken)
+        throw db::RowChanged();
+    }
     // The refund is owed against the balance as it is now (a payment meanwhile moved it).
     record.setValue(s("yskye"), Money::fromVariant(c.scalarNative(
                                     QStringLiteral("SELECT coalesce(yskye,0) FROM baseinfo WHERE flag=4 AND id=?1"),
@@ -444,6 +465,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     // One audit row names the check-out.
     r.docNumber = dm.PostDocument(record, 5, houseCode, tenant, QStringLiteral("退房处理"));
     transaction.commit();
+    st.CheckoutDepositsTaken.reset();
     r.status = Result::Status::Posted;
     dm.ReportTenant(2, tenant, idNo.trimmed(), record.asString(s("lxdh")).trimmed());
   } catch (const db::RowChanged& e) {

@@ -329,6 +329,42 @@ TEST_F(TwoCheckouts, TheRefundTakesTheBalanceAsItIsAtTheSave) {
   EXPECT_EQ(one("select yskye,tfje from tf"), "0/600");
 }
 
+// The window opened on the deposits the stay had taken; another operator took a further deposit
+// with an extra fee, or corrected the check-in's, before the save. The refund would leave that
+// money out: the save is refused and writes nothing; started again, it gives every deposit back.
+TEST_F(TwoCheckouts, ARefundIsRefusedWhenTheStaysDepositsChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    const char* meanwhile;
+    Money deposits;  // what the check-out started again gives back
+  };
+  const Case cases[] = {
+      {"extra fee's deposit",
+       "insert into bfy(id,fw_id,code,khname,yj,hj,expand9) values(90,7,'1#101','张三',400,400,'2024-05-20')",
+       Money::fromYuan(1000)},
+      {"check-in corrected", "update client_into set sbyj=700,yj2=200 where id=31", Money::fromYuan(700)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data().execute("delete from tf");
+    data().execute("delete from bfy");
+    data().execute("update client_into set sbyj=600,yj1=500,yj2=100,istrue=true,tfdate=null where id=31");
+    data().execute("update baseinfo set expand10=true,yskye=50 where id=7");
+    db::Query record;
+    start(a, record);
+    data().execute(QString::fromUtf8(c.meanwhile));
+    const checkout::Result r = checkout::FinishCheckout(a, record);
+    EXPECT_EQ(r.status, checkout::Result::Status::Failed);
+    EXPECT_EQ(r.message, kChanged);
+    EXPECT_EQ(count("select count(*) from tf"), 0);
+    EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+    db::Query again;
+    start(a, again);
+    EXPECT_EQ(again.asMoney("yj"), c.deposits);
+    ASSERT_EQ(checkout::FinishCheckout(a, again).status, checkout::Result::Status::Posted);
+  }
+}
+
 // Two operators check out one house: the second save finds the stay ended and writes nothing,
 // also when the house was let to a new tenant in between.
 TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {
