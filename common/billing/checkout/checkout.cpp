@@ -187,7 +187,8 @@ MeterResult ConfirmReadings(DataModule& dm, const Proposal& p, const std::array<
     meters[m].previous = previous[m];
     meters[m].current = finals[m];
   }
-  const MeterResult r = ComputeMeters(meters, p.rentalKind, isOn(dm.appSettings().UseMeterMultiplier), p.perPersonWater,
+  // The final meter fees follow the bills' rule: lodgehome's bills have no multipliers.
+  const MeterResult r = ComputeMeters(meters, p.rentalKind, bill::BillSettings::of(dm).useMeterMultiplier, p.perPersonWater,
                                       p.perPersonAmount, p.payType, dm.appState().Product == ProductKind::Home);
   if (r.ok) StoreReadings(dm.appState(), p, finals, r);
   return r;

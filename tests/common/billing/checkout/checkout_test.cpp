@@ -188,6 +188,24 @@ TEST_F(Checkout, TypedReadingsReachTheRecordAsTheirNumbers) {
   EXPECT_EQ(record.asFloat("ydl1"), 100);
 }
 
+// The final meter fees follow the bills' rule: lodgedesk multiplies by the stay's multiplier when
+// the setting is on, lodgehome's bills have none and neither has its check-out.
+TEST_F(Checkout, TheFinalMeterFeesTakeTheMultiplierOnlyWhereTheBillsDo) {
+  testdata::updateRow(conn(), "baseinfo", 7, {{"bl3", 2}});
+  dm.settings.UseMeterMultiplier = "1";
+  double fee[2] = {0, 0};
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    const checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    const checkout::MeterResult r = checkout::ConfirmReadings(dm, p, p.previous, {"5", "100", "1100", "0"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    fee[product == ProductKind::Home] = r.fees[2];
+  }
+  EXPECT_GT(fee[1], 0);
+  EXPECT_DOUBLE_EQ(fee[0], 2 * fee[1]);
+}
+
 TEST_F(Checkout, ProposesTheReadingsOfTheCurrentStayOnly) {
   // Without a bill: the check-in readings and the start date.
   checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
