@@ -104,6 +104,9 @@ const Columns kClientInto = {
                  "zjyxq_sd dz_sjd zjdzrq1..3 js_date scxz_rq"},
     // The stay this one moved into by a room change.
     {Kind::Int, "moved_to"},
+    // The check-in's own settlement day and contract end; payments overwrite jfdate and enddate.
+    {Kind::Int, "jfdate_old"},
+    {Kind::Date, "enddate_old"},
 };
 
 // thismonth, upthismonth, cb_year and cb_month are text: they are built and joined as text, and
@@ -583,11 +586,15 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
       return exec(h, QStringLiteral("CREATE INDEX IF NOT EXISTS cb_open_bills ON cb(fw_id, thismonth, up_yskye) "
                                     "WHERE isover=0 AND istrue=1"),
                   error);
-    case 11:  // which bills a document's balance reached, and where a stay moved by a room change
+    case 11:  // which bills a document's balance reached, where a stay moved by a room change, and
+              // the check-in's own settlement day and contract end
       for (const char* table : {"cb", "cb_zj", "cb_yz", "bfy", "bfy_yz"})
         if (!addMissingColumn(h, table, "close_seq INTEGER", error)) return false;
       for (const char* table : {"client_into", "client_into_yz"})
-        if (!addMissingColumn(h, table, "moved_to INTEGER", error)) return false;
+        if (!addMissingColumn(h, table, "moved_to INTEGER", error) ||
+            !addMissingColumn(h, table, "jfdate_old INTEGER", error) ||
+            !addMissingColumn(h, table, "enddate_old DATETIME", error))
+          return false;
       return true;
     default:
       return true;

@@ -126,6 +126,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::Settle, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a deleted payment that moved the settlement day to month end gives back the check-in's day",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 8}, {Kind::Settle, 0, 0, 0, 0}, {Kind::Pay, 0, 0, 0, 0}, {Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

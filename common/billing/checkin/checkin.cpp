@@ -87,6 +87,26 @@ bool isCurrentAsStored(db::Connection& c, const db::Query& row) {
              .toLongLong() > 0;
 }
 
+// The check-in's own settlement day and contract end, kept apart from jfdate and enddate, which
+// payments overwrite: a deleted payment takes the stay's terms back to these.
+void keepCheckinTerms(db::Query& row) {
+  row.setValue(QStringLiteral("jfdate_old"), row.value(QStringLiteral("jfdate")));
+  row.setValue(QStringLiteral("enddate_old"), row.value(QStringLiteral("enddate")));
+}
+
+// A correction that changes the settlement day or contract end changes the check-in's own; one
+// that leaves them keeps what the check-in kept (the boxes may show what a payment wrote).
+void keepCorrectedTerms(db::Connection& c, db::Query& row) {
+  db::Query stored(&c);
+  stored.open(QStringLiteral("select jfdate,enddate from client_into where id=?"), {row.value(QStringLiteral("id"))});
+  if (stored.isEmpty()) return;
+  if (row.isNull(QStringLiteral("jfdate")) != stored.isNull(QStringLiteral("jfdate")) ||
+      row.asInt(QStringLiteral("jfdate")) != stored.asInt(QStringLiteral("jfdate")))
+    row.setValue(QStringLiteral("jfdate_old"), row.value(QStringLiteral("jfdate")));
+  if (row.asDate(QStringLiteral("enddate")) != stored.asDate(QStringLiteral("enddate")))
+    row.setValue(QStringLiteral("enddate_old"), row.value(QStringLiteral("enddate")));
+}
+
 // Moves the house balance by the change of a current tenancy's balance since it was stored.
 void carryBalanceChange(db::Connection& c, const db::Query& row) {
   db::Query stored(&c);
@@ -458,6 +478,7 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
     row.setValue(QStringLiteral("dxze"),
                  bill::Capitals(row.asMoney(s.chargeLater ? QStringLiteral("ysje") : QStringLiteral("hj"))));
     row.setValue(QStringLiteral("jzlx_old"), row.value(QStringLiteral("jzlx")));
+    keepCheckinTerms(row);
     if (row.asString(QStringLiteral("hth")).trimmed().isEmpty())
       row.setValue(QStringLiteral("hth"), row.asString(QStringLiteral("id")));
     // The audit row names the action: a check-in, not a plain new record.
@@ -559,6 +580,7 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
     }
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
+    keepCorrectedTerms(c, row);
     dm.PostWithLog(row, houseCode, row.asString(QStringLiteral("zkhname")));
     transaction.commit();
     r.saved = true;

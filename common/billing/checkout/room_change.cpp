@@ -166,8 +166,8 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     ns.setValue(s("fwzj"), newHouse.asFloat(s("expand5")));
     // Everything of the stay that its later bills and its check-out read: the household, the
     // contract, the cycle, the fee dates and which meters and fees it pays.
-    for (const char* col : {"kh_id", "zkhname", "sfzh", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5", "enddate",
-                            "jfdate", "jzlx", "jzlx_old", "sflx_type", "tq_ts", "jznum", "bszj", "yxq1", "yxq2",
+    for (const char* col : {"kh_id", "zkhname", "sfzh", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5", "enddate", "enddate_old",
+                            "jfdate", "jfdate_old", "jzlx", "jzlx_old", "sflx_type", "tq_ts", "jznum", "bszj", "yxq1", "yxq2",
                             "zjdzrq", "isdsf", "isswf", "isls", "isrs", "isdf", "ismq"})
       ns.setValue(s(col), stay.value(s(col)));
     ns.setValue(s("lxdh"), phone);

@@ -736,9 +736,11 @@ class Saver {
         {"jzlx_old", type},
         // 29 and later days settle at the month's end.
         {"jfdate", day >= 29 ? 0 : int(day)},
+        {"jfdate_old", day >= 29 ? 0 : int(day)},
         {"startdate", dateOf(start)},
         {"kdrq", dateOf(start)},
         {"enddate", dateOf(end)},
+        {"enddate_old", dateOf(end)},
         // The deposit taken is the stay's first deposit, as a check-in records it.
         {"sbyj", v.number("sbyj")},
         {"yj1", v.number("sbyj")},

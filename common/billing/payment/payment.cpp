@@ -542,7 +542,8 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
   if (stays.isEmpty()) return;
   const bool home = product == ProductKind::Home;
   db::Query stay(&c);
-  stay.open(QStringLiteral("select id,fwzj,jzlx_old,zjyxq_sd from client_into where id=?"), {stays.first().id});
+  stay.open(QStringLiteral("select id,fwzj,jzlx_old,jfdate_old,enddate_old,zjyxq_sd from client_into where id=?"),
+            {stays.first().id});
   if (stay.isEmpty()) return;
   QVariantList values;
   const QString ofStay = StayChainBills(stays, values);
@@ -554,7 +555,10 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
   // is the house's own, so only its bills renew it; the payment terms moved with the stay.
   Money rent = stay.asMoney(QStringLiteral("fwzj"));
   QString cycle = stay.asString(QStringLiteral("jzlx_old"));
-  QVariant settleDay, contractEnd;
+  // The check-in's own settlement day and contract end (NULL in files from before they were kept:
+  // then what the stay holds stays).
+  QVariant settleDay = home ? QVariant() : stay.value(QStringLiteral("jfdate_old"));
+  QVariant contractEnd = dateText(stay.asDate(QStringLiteral("enddate_old")));
   bool rentFound = false, termsFound = false;
   for (paid.first(); !paid.eof() && !(rentFound && termsFound); paid.next()) {
     if (!rentFound && paid.value(QStringLiteral("fw_id")).toLongLong() == houseId.toLongLong() &&

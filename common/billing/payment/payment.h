@@ -193,7 +193,8 @@ struct StayTermDates {
 // or deletion: the house's rent from the latest paid bill of this house with a renewal rent, else
 // the check-in's; the payment type, settlement day (lodgedesk) and contract end from the latest
 // paid bill with rent of the stay, across its room changes (lodgedesk: one with a settlement day to
-// pass on, SettleDayAfterPayment), else the check-in's payment type; and the `dates` asked for.
+// pass on, SettleDayAfterPayment), else the check-in's own (jzlx_old, jfdate_old, enddate_old);
+// and the `dates` asked for.
 // A term no document gives stays. Throws db::Error.
 void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind product, const StayTermDates& dates = {});
 

@@ -183,6 +183,8 @@ TEST_F(Checkin, SaveLetsTheHouseLinksTheClientAndPostsTheTenancy) {
     EXPECT_EQ(t.asString("jzlx"), u(k.cycle));
     EXPECT_EQ(t.asString("jzlx_old"), u(k.cycle));
     EXPECT_EQ(t.asString("jfdate"), QString(k.settleDay));
+    EXPECT_EQ(t.asString("jfdate_old"), QString(k.settleDay));
+    EXPECT_EQ(t.asDate("enddate_old"), k.enddate);
     EXPECT_EQ(t.asDate("startdate"), k.today);
     EXPECT_EQ(t.asDate("cs_cb_date"), k.today);
     EXPECT_EQ(t.asDate("enddate"), k.enddate);
@@ -700,6 +702,35 @@ TEST_F(Records, CorrectionMovesTheBalanceAndRelinksTheClients) {
   EXPECT_EQ(text("select dz from log1"), u("修改"));
   // The rent dates of the house are the contract's, not the correction's.
   EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString("2024-06-16"));
+}
+
+// A payment moved the stay's settlement day and contract end on. A correction that leaves those
+// boxes keeps the check-in's own; one that changes them makes the typed ones the check-in's own.
+TEST_F(Records, ACorrectionChangesTheCheckinsOwnTermsOnlyWhenTyped) {
+  struct Case {
+    const char* name;
+    QVariant day, end;  // typed; null: the box left as shown
+    const char* dayOwn;
+    const char* endOwn;
+  };
+  const Case cases[] = {
+      {"boxes left", QVariant(), QVariant(), "16", "2025-05-16"},
+      {"both typed", 5, QDate(2026, 1, 31), "5", "2026-01-31"},
+      {"only the day typed", 20, QVariant(), "20", "2025-05-16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("update client_into set jfdate=0, enddate='2026-05-16', jfdate_old=16, enddate_old='2025-05-16'");
+    list.reopen();
+    list.edit();
+    list.setValue("memo", u("改"));
+    if (!c.day.isNull()) list.setValue("jfdate", c.day);
+    if (!c.end.isNull()) list.setValue("enddate", c.end);
+    const checkin::SaveResult r = checkin::SaveCorrection(dm, list);
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_EQ(text("select jfdate_old from client_into"), QString(c.dayOwn));
+    EXPECT_EQ(text("select enddate_old from client_into"), QString(c.endOwn));
+  }
 }
 
 // The current tenancy cannot be set ended by a correction in either program: the house would stay

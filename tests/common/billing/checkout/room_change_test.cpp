@@ -70,7 +70,8 @@ class ChangeOfTenancy : public BillingDm {
 
 TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold) {
   // The stay reminds 3 days ahead and settles utilities on the 10th; the new house knows neither.
-  testdata::updateRow(conn(), "client_into", 31, {{"tq_ts", 3}});
+  // Its check-in's own settlement day and contract end differ from what payments left on it.
+  testdata::updateRow(conn(), "client_into", 31, {{"tq_ts", 3}, {"jfdate_old", 29}, {"enddate_old", "2024-12-31"}});
   testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq_sd", "2024-05-10"}});
   testdata::updateRow(conn(), "baseinfo", 8, {{"tq_ts", QVariant()}, {"zjyxq_sd", QVariant()}});
   const tenancy::Outcome r = move();
@@ -115,6 +116,8 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(ns.asMoney("yj2"), Money::fromYuan(100));
   EXPECT_EQ(ns.asDate("enddate"), QDate(2025, 3, 19));
   EXPECT_EQ(ns.asInt("jfdate"), 20);
+  EXPECT_EQ(ns.asInt("jfdate_old"), 29);
+  EXPECT_EQ(ns.asDate("enddate_old"), QDate(2024, 12, 31));
   EXPECT_EQ(ns.asString("jzlx"), u("月交租"));
   // Paid up to where the old house was: the move charged no rent.
   EXPECT_EQ(ns.asDate("zjyxq_zx"), QDate(2024, 5, 20));

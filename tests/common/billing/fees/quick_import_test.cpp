@@ -196,6 +196,10 @@ TEST_F(QuickImport, ImportsBuildingsHousesClientsAndTenanciesEndToEnd) {
   EXPECT_EQ(tenancy(a101, "jzlx"), u("季度交租"));
   EXPECT_EQ(tenancy(a101, "jzlx_old"), u("季度交租"));
   EXPECT_EQ(tenancy(a101, "jfdate"), u("0"));  // day 31 settles at month end
+  // Kept apart as the check-in's own: payments overwrite the settlement day and contract end.
+  EXPECT_EQ(tenancy(a101, "jfdate_old"), u("0"));
+  EXPECT_FALSE(tenancy(a101, "enddate").isEmpty());
+  EXPECT_EQ(tenancy(a101, "enddate_old"), tenancy(a101, "enddate"));
   EXPECT_EQ(tenancy(a101, "hth"), tenancy(a101, "id"));
   EXPECT_EQ(tenancy(a101, "fwcode"), u("N-101"));
   EXPECT_EQ(tenancy(a101, "glc"), u("A栋"));

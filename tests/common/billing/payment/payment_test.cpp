@@ -1152,32 +1152,66 @@ TEST_F(Payment, AnOpenBillMadeBeforeADocumentClosedDoesNotFollowItsCorrection) {
 
 // May and June made and paid in full through the house window, June renewing the rent (1100) and
 // the contract (to 2025-07-19 from 2024-07-19); June deleted, the house and the stay are as May's
-// payment left them: rent, contract end, and lodgedesk's rent and utilities dates.
+// payment left them: rent, contract end, and lodgedesk's rent and utilities dates. With May the
+// only bill and deleted, the stay's settlement day and contract end are the check-in's own again,
+// which payments overwrite (a file from before the check-in's were kept leaves what the stay holds).
 TEST_F(Payment, ADeletedBillTakesBackEveryTermItsPaymentWrote) {
-  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
-    SCOPED_TRACE(product == ProductKind::Desk ? "lodgedesk" : "lodgehome");
-    startOver(product);
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool checkinKept;        // jfdate_old and enddate_old written at check-in
+    int checkinDay;          // the check-in's settlement day
+    const char* mayEnd;      // May's contract end; null: the stay's
+    bool deleteMay;          // May is the only bill and is deleted; else June is made, paid, deleted
+    const char* dayAfter;    // the stay's settlement day after the deletion
+    const char* endAfter;    // and its contract end
+  };
+  const Case cases[] = {
+      {"lodgedesk, June deleted", ProductKind::Desk, true, 20, nullptr, false, "20", "2024-07-19"},
+      {"lodgehome, June deleted", ProductKind::Home, true, 20, nullptr, false, "20", "2024-07-19"},
+      {"lodgedesk, month-end payment deleted", ProductKind::Desk, true, 29, nullptr, true, "29", "2024-07-19"},
+      {"lodgedesk, renewed contract deleted", ProductKind::Desk, true, 20, "2025-07-19", true, "20", "2024-07-19"},
+      {"lodgehome, renewed contract deleted", ProductKind::Home, true, 20, "2025-07-19", true, "20", "2024-07-19"},
+      {"lodgedesk, older file", ProductKind::Desk, false, 29, "2025-07-19", true, "0", "2025-07-19"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver(c.product);
     update(conn(), "baseinfo", 7, "zjyxq_sd", "2024-05-20");
     update(conn(), "baseinfo", 7, "expand5", "1000");
+    update(conn(), "client_into", 31, "jfdate", c.checkinDay);
     update(conn(), "client_into", 31, "enddate", "2024-07-19");
+    // The check-in's own terms, as a check-in keeps them.
+    update(conn(), "client_into", 31, "jzlx", u("月交租"));
+    update(conn(), "client_into", 31, "jzlx_old", u("月交租"));
+    conn().execute(c.checkinKept ? "update client_into set jfdate_old=jfdate, enddate_old=enddate where id=31"
+                                 : "update client_into set jfdate_old=null, enddate_old=null where id=31");
     const bill::SettleResult may = settle({6, 110, 1100, 1});
     ASSERT_TRUE(may.posted) << may.message.toStdString();
+    if (c.mayEnd) update(conn(), "cb", may.billId, "enddate", c.mayEnd);
     ASSERT_TRUE(pay(may.billId, due(may.billId).toYuan()).paid);
+    if (c.mayEnd) ASSERT_EQ(tenancy("enddate"), QString(c.mayEnd));
+    if (c.checkinDay == 29) ASSERT_EQ(tenancy("jfdate"), QString("0"));
     const QString paidTo = house("zjyxq"), utilitiesTo = house("zjyxq_sd");
-    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
-    const bill::SettleResult june = settle({7, 120, 1200, 2});
-    ASSERT_TRUE(june.posted) << june.message.toStdString();
-    update(conn(), "cb", june.billId, "fwzj_new", 1100);
-    update(conn(), "cb", june.billId, "enddate", "2025-07-19");
-    ASSERT_TRUE(pay(june.billId, due(june.billId).toYuan()).paid);
-    ASSERT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1100));
-    ASSERT_EQ(tenancy("enddate"), QString("2025-07-19"));
+    qlonglong deleted = may.billId;
+    if (!c.deleteMay) {
+      Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+      const bill::SettleResult june = settle({7, 120, 1200, 2});
+      ASSERT_TRUE(june.posted) << june.message.toStdString();
+      update(conn(), "cb", june.billId, "fwzj_new", 1100);
+      update(conn(), "cb", june.billId, "enddate", "2025-07-19");
+      ASSERT_TRUE(pay(june.billId, due(june.billId).toYuan()).paid);
+      ASSERT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1100));
+      ASSERT_EQ(tenancy("enddate"), QString("2025-07-19"));
+      deleted = june.billId;
+    }
 
-    bills.open(QStringLiteral("select * from cb where id=%1").arg(june.billId));
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(deleted));
     ASSERT_EQ(bill::DeletePaidBill(dm, bills), QString());
     EXPECT_EQ(Money::fromText(house("expand5")), Money::fromYuan(1000));
-    EXPECT_EQ(tenancy("enddate"), QString("2024-07-19"));
-    if (product == ProductKind::Desk) {
+    EXPECT_EQ(tenancy("jfdate"), QString(c.dayAfter));
+    EXPECT_EQ(tenancy("enddate"), QString(c.endAfter));
+    if (c.product == ProductKind::Desk && !c.deleteMay) {
       EXPECT_EQ(house("zjyxq"), paidTo);
       EXPECT_EQ(house("zjyxq_sd"), utilitiesTo);
       EXPECT_EQ(utilitiesTo, billValue(may.billId, "zjyxq_sd"));
