@@ -22,6 +22,11 @@ struct Replay {
 
 const sim::World::Setup kPaidAtCheckin{false, false};
 const sim::World::Setup kPaidLater{true, false};
+const sim::World::Setup kPaidLaterRentOnEveryBill = [] {
+  sim::World::Setup s = kPaidLater;
+  s.rentEveryBill = true;
+  return s;
+}();
 
 TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
   const Replay replays[] = {
@@ -130,6 +135,16 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidLater,
        {{Kind::CheckIn, 0, 0, 0, 8}, {Kind::Settle, 0, 0, 0, 0}, {Kind::Pay, 0, 0, 0, 0}, {Kind::DeletePaidBill, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a bill whose payment type was changed, charged by the batch, renews the stay's payment type",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::ChangeType, 0, 1, 0, 0},
+        {Kind::ChargeBatch, 0, 0, 0, 0}}},
+      {"a batch reading with rent on every bill moves the paid-until date over the period it charges",
+       kPaidLaterRentOnEveryBill,
+       {{Kind::CheckIn, 0, 0, 1, 0}, {Kind::ReadBatch, 0, 0, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

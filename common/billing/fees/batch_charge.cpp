@@ -151,8 +151,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
       if (c.changes() == 1) {
         // The bill settled what it brought in: the house's balance moves by that, so a balance
         // another document moved meanwhile is kept.
-        // As the cashier's payment does, the house also takes the bill's utilities date and the
-        // monthly rent the bill was made with (a rent step that has come).
+        // As the cashier's payment does, the house also takes the bill's utilities date.
         const QDate utilitiesUntil = bills.asDate(QStringLiteral("zjyxq_sd"));
         auto day = [](const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); };
         // lodgedesk finds the house by its code, lodgehome by its id.
@@ -166,12 +165,9 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
                             QStringLiteral(",yskye=coalesce(yskye,0)-?2 where flag=4 and ") + house(3),
                         {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseKey,
                          day(utilitiesUntil)});
-        const Money newRent = bills.asMoney(QStringLiteral("fwzj_new"));
-        // A later bill of the stay paid already keeps the rent it renewed.
-        if (!newRent.isZero() && validUntil.isValid() &&
-            !bill::LaterStayBillPaid(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth"))))
-          c.executeNative(QStringLiteral("update baseinfo set expand5=?1 where flag=4 and ") + house(2),
-                          {newRent.toPlainText(), houseKey});
+        // The house's rent and the stay's terms come from its documents, as after the cashier's
+        // payment: a later bill of the stay paid already keeps the terms it renewed.
+        bill::ApplyStayTerms(c, bills.value(QStringLiteral("fw_id")), dm.appState().Product);
         // Each bill's audit row goes with it: a batch stopped half-way leaves none without.
         // lodgehome writes one row for the bills of each transaction, with the first of them.
         if (!home)

@@ -20,6 +20,12 @@ namespace {
 
 const QString kEmptyBills = QStringLiteral("select * from cb where id=-1");
 
+// Where a rent period after `paidTo` starts: the day after (lodgehome: for month-end settlement
+// only, its other periods start on the settlement day itself).
+QDate RentPeriodStart(const QDate& paidTo, bool home, int settleDay) {
+  return !home || settleDay == 0 ? paidTo.addDays(1) : paidTo;
+}
+
 // The month's bill of the house's current stay, open or paid: a former stay's bill of the same
 // month (its stay ended by a check-out or a room change) is not this stay's.
 bool billExists(db::Connection& c, const QString& month, const QString& houseId, const db::Query& tenancy) {
@@ -115,7 +121,18 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   const QString settleText = QString::number(settleDay);
   const QDate next = NextRentValidityDate(cycle, settleText, readingDate);
-  const QDate paidTo = BillRentValidUntil(rule, houseRentValidUntil, next, month);
+  QDate paidTo = BillRentValidUntil(rule, houseRentValidUntil, next, month);
+  // lodgehome's bill that charges a period's rent while the house is paid beyond its month (rent on
+  // every bill) buys the period after the house's date, so the rent moves the date on.
+  if (home && !row.asMoney(QStringLiteral("fwzj")).isZero() && !IsUnsetRentDate(houseRentValidUntil) &&
+      paidTo.isValid() && paidTo <= houseRentValidUntil) {
+    const QDate after = NextRentValidityDate(cycle, settleText, houseRentValidUntil);
+    if (after.isValid()) {
+      paidTo = after;
+      row.setValue(QStringLiteral("cb_update"), dateValue(RentPeriodStart(houseRentValidUntil, home, settleDay)));
+      row.setValue(QStringLiteral("cb_thisdate"), dateValue(paidTo));
+    }
+  }
   if (!paidTo.isValid())
     throw Refusal(QStringLiteral("房屋的租金有效期没有设置，账单没有租金有效期，不能保存！请先设置房屋的租金有效期。"));
   row.setValue(QStringLiteral("zjyxq"), paidTo);
@@ -176,9 +193,8 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
       row.setValue(QStringLiteral("fwzj_new"), charged.renewalRent.toYuan());
       if (charged.split) rent::WriteSplitRecord(row, *charged.split);
     }
-    // The day after, as the periods follow each other (lodgehome: for month-end settlement only).
-    const bool dayAfter = !bs.home || row.asInt(QStringLiteral("jfdate")) == 0;
-    row.setValue(QStringLiteral("cb_update"), dayAfter ? from.addDays(1) : from);
+    row.setValue(QStringLiteral("cb_update"),
+                 RentPeriodStart(from, bs.home, static_cast<int>(row.asInt(QStringLiteral("jfdate")))));
     if (loaded) {
       ctr.FeesOverMonths(*loaded, row, month, moved);
     } else {

@@ -138,7 +138,8 @@ TEST_F(HomeBills, SettlementDaysAndCycles) {
 
 // Settling bills the month of the house's paid-up-to date, so its rent falls due whatever
 // BillIncludesRent says; the switch decides only when the house's date has moved out of that
-// month meanwhile (another operator took a payment between the two halves of the command).
+// month meanwhile (another operator took a payment between the two halves of the command). A bill
+// that charges rent moves the house's date over the period after it.
 TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
   struct Case {
     const char* what;
@@ -147,16 +148,17 @@ TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
     bool paidMeanwhile;
     double rent;  // fwzj of the bill; the TV fee of 20 a month comes with the period's rent
     int months;   // the months of TV fee charged
+    const char* paidTo;  // zjyxq of the bill
   };
   const Case cases[] = {
-      {"monthly, rent with readings", "月交租", "1", false, 1000, 1},
-      {"monthly, rent on every bill", "月交租", "0", false, 1000, 1},
-      {"quarterly, rent with readings", "季度交租", "1", false, 3000, 3},
-      {"quarterly, rent on every bill", "季度交租", "0", false, 3000, 3},
-      {"four-monthly", "四月交租", "1", false, 4000, 4},
-      {"yearly, rent on every bill", "年交租", "0", false, 12000, 12},
-      {"paid meanwhile, rent with readings", "季度交租", "1", true, 0, 0},
-      {"paid meanwhile, rent on every bill", "季度交租", "0", true, 3000, 3},
+      {"monthly, rent with readings", "月交租", "1", false, 1000, 1, "2024-06-20"},
+      {"monthly, rent on every bill", "月交租", "0", false, 1000, 1, "2024-06-20"},
+      {"quarterly, rent with readings", "季度交租", "1", false, 3000, 3, "2024-08-20"},
+      {"quarterly, rent on every bill", "季度交租", "0", false, 3000, 3, "2024-08-20"},
+      {"four-monthly", "四月交租", "1", false, 4000, 4, "2024-09-20"},
+      {"yearly, rent on every bill", "年交租", "0", false, 12000, 12, "2025-05-20"},
+      {"paid meanwhile, rent with readings", "季度交租", "1", true, 0, 0, "2024-08-20"},
+      {"paid meanwhile, rent on every bill", "季度交租", "0", true, 3000, 3, "2024-11-20"},
   };
   houseSet("expand13", "20");
   for (const Case& c : cases) {
@@ -175,6 +177,7 @@ TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
     EXPECT_EQ(b.asMoney("fwzj"), yuan(c.rent)) << c.what;
     EXPECT_EQ(b.asMoney("dsf"), yuan(20 * c.months)) << c.what;
     EXPECT_EQ(b.asMoney("ysje"), yuan(c.rent + 20 * c.months)) << c.what;
+    EXPECT_EQ(b.asDate("zjyxq"), QDate::fromString(c.paidTo, Qt::ISODate)) << c.what;
   }
 }
 

@@ -856,7 +856,7 @@ TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterPaidUntilDate) {
 }
 
 // May and June both open; June renews a term and is paid first, then May: the house and the stay
-// keep June's terms, whichever program and whichever way May is paid.
+// keep June's terms, whichever program and whichever way either bill is paid.
 TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterBillsRenewedTerms) {
   struct Case {
     const char* name;
@@ -867,6 +867,7 @@ TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterBillsRenewedTerms) {
     const char* rent;       // the house's expand5 after both payments
     const char* cycle;      // the tenancy's jzlx after both payments
     const char* end;        // the tenancy's enddate after both payments
+    bool juneByBatch = false;
   };
   const Case cases[] = {
       {"desk new rent", ProductKind::Desk, false, "fwzj_new", 1200, "1200", "月交租", "2025-03-19"},
@@ -877,6 +878,12 @@ TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterBillsRenewedTerms) {
       {"home quarterly", ProductKind::Home, false, "jzlx", u("季度交租"), "1000", "季度交租", "2025-03-19"},
       {"desk contract end", ProductKind::Desk, false, "enddate", "2026-03-19", "1000", "月交租", "2026-03-19"},
       {"home contract end", ProductKind::Home, false, "enddate", "2026-03-19", "1000", "月交租", "2026-03-19"},
+      {"home bimonthly, both by batch", ProductKind::Home, true, "jzlx", u("双月交租"), "1000", "双月交租", "2025-03-19",
+       true},
+      {"home contract end, both by batch", ProductKind::Home, true, "enddate", "2026-03-19", "1000", "月交租",
+       "2026-03-19", true},
+      {"desk quarterly, both by batch", ProductKind::Desk, true, "jzlx", u("季度交租"), "1000", "季度交租", "2025-03-19",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -889,7 +896,10 @@ TEST_F(Payment, PayingAnOlderBillLastKeepsTheLaterBillsRenewedTerms) {
     const qlonglong june = openBill({{"thismonth", "202406"}, {"zjyxq", "2024-07-20"}, {"cbdatetime", "2024-06-20"},
                                      {"fwzj_new", 1000}, {"enddate", "2025-03-19"}});
     update(conn(), "cb", june, c.column, c.value);
-    ASSERT_TRUE(pay(june, 1200).paid);
+    if (c.juneByBatch)
+      ASSERT_EQ(batch::ChargeBills(dm, {june}).charged, 1);
+    else
+      ASSERT_TRUE(pay(june, 1200).paid);
     if (c.mayByBatch)
       ASSERT_EQ(batch::ChargeBills(dm, {may}).charged, 1);
     else
