@@ -64,7 +64,8 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c) {
     if (!paidTo.isValid()) continue;
     const int day = paidTo.day() > 28 ? 0 : paidTo.day();
     if (rows.value(QStringLiteral("jfdate")).toInt() == day) continue;
-    c.executeNative(QStringLiteral("update client_into set jfdate=? where id=?"),
+    // The repaired day is the stay's own from now on: a deleted payment gives this one back.
+    c.executeNative(QStringLiteral("update client_into set jfdate=?1, jfdate_old=?1 where id=?2"),
                     {day, rows.value(QStringLiteral("id"))});
     ++counts.settleDays;
     concerned(rows.asString(QStringLiteral("code")));

@@ -55,9 +55,14 @@ TEST_F(DataChecks, OccupiedFlagsAndSettlementDaysFollowTheCheckIns) {
   const auto counts = datachecks::RepairHousesAndSettlementDays(*db);
   EXPECT_EQ(counts.madeVacant, 1);
   EXPECT_EQ(counts.madeLet, 1);
-  for (const auto& k : cases)
+  // A repaired day is the stay's own too: a deleted payment later gives this one back.
+  for (const auto& k : cases) {
     EXPECT_EQ(q(QStringLiteral("select jfdate from client_into where istrue=true and fw_code='A#%1'").arg(u(k.room))),
               QString::number(k.expected)) << k.room;
+    if (k.settleDay != k.expected)
+      EXPECT_EQ(q(QStringLiteral("select jfdate_old from client_into where istrue=true and fw_code='A#%1'").arg(u(k.room))),
+                QString::number(k.expected)) << k.room;
+  }
   EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and expand10=true and code='A#201'")), u("0"));
   EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and expand10=true and code='A#202'")), u("1"));
   // A#101..103 and A#202 (paid to the 4th, settling on the 1st) were repaired; A#104 was right.
