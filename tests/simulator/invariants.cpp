@@ -271,9 +271,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
       if (!renews) continue;
       terms.cycle = b->cycle;
       if (b->contractEnd.isValid()) terms.contractEnd = b->contractEnd;
-      // The cashier moves the settlement day to the day paid until (29 on: the month's end); the
-      // batch charge leaves it.
-      if (!checks.home && !h.closedByBatch.contains(b->id)) terms.settleDay = d >= 29 ? 0 : d;
+      // A payment, at the cashier or in the batch, moves the settlement day to the day paid until
+      // (29 on: the month's end).
+      if (!checks.home) terms.settleDay = d >= 29 ? 0 : d;
     }
     const History::Terms now = HouseStateOf(after, houseId).terms;
     if (now == terms) continue;

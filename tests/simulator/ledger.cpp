@@ -230,7 +230,6 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     seenOn.remove(key);
     if (key.startsWith(QLatin1Char('B'))) {
       payment.remove(id);
-      closedByBatch.remove(id);
       billClosed.remove(id);
       billClosedOn.remove(id);
       stepsAtMaking.remove(id);
@@ -251,7 +250,6 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
                                                       : std::vector<std::pair<QDate, Money>>();
     }
     if (!b.open && !billClosed.contains(id)) {
-      if (closingByBatch) closedByBatch.insert(id);
       billClosed[id] = step;
       billClosedOn[id] = today;
     }

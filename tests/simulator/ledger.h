@@ -184,8 +184,6 @@ struct History {
     bool operator==(const HouseState&) const = default;
   };
   QMap<qlonglong, std::pair<HouseState, HouseState>> payment;  // bill -> before, after its payment
-  bool closingByBatch = false;    // the command being learnt is the batch charge
-  QSet<qlonglong> closedByBatch;  // bills the batch charge closed: no cashier moved their settlement day
   // Learns the new documents of `after` (made by the command between the snapshots).
   void learn(const Snapshot& before, const Snapshot& after);
 };

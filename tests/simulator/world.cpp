@@ -221,9 +221,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   // lodgehome's bills have no meter multipliers.
   history_.meterMultiplier = program_ != Program::Home && settings.UseMeterMultiplier == QLatin1String("1");
   history_.feesWithBills = settings.FeesMonthly == QLatin1String("1");
-  history_.closingByBatch = kind == Kind::ChargeBatch;
   history_.learn(last_, now);
-  history_.closingByBatch = false;
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;
   checks.handBalance = o.handBalance;

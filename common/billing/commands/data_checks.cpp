@@ -63,7 +63,9 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c) {
     const QDate paidTo = rows.asDate(QStringLiteral("zjyxq"));
     if (!paidTo.isValid()) continue;
     const int day = paidTo.day() > 28 ? 0 : paidTo.day();
-    if (rows.value(QStringLiteral("jfdate")).toInt() == day) continue;
+    const int stored = rows.value(QStringLiteral("jfdate")).toInt();
+    // Month end (0) agrees with a date on its month's last day, February's 28th too.
+    if (stored == day || (stored == 0 && paidTo.day() == paidTo.daysInMonth())) continue;
     // The repaired day is the stay's own from now on: a deleted payment gives this one back.
     c.executeNative(QStringLiteral("update client_into set jfdate=?1, jfdate_old=?1 where id=?2"),
                     {day, rows.value(QStringLiteral("id"))});

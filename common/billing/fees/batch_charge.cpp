@@ -166,11 +166,9 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
                         {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseKey,
                          day(utilitiesUntil)});
         // The house's rent and the stay's terms come from its documents, as after the cashier's
-        // payment (the settlement day stays): a later bill of the stay paid already keeps the terms
-        // it renewed.
-        bill::StayTermDates keep;
-        keep.keepSettleDay = true;
-        bill::ApplyStayTerms(c, bills.value(QStringLiteral("fw_id")), dm.appState().Product, keep);
+        // payment: a bill charged in the batch is paid as at the cashier, and a later bill of the
+        // stay paid already keeps the terms it renewed.
+        bill::ApplyStayTerms(c, bills.value(QStringLiteral("fw_id")), dm.appState().Product, bill::StayTermDates());
         // Each bill's audit row goes with it: a batch stopped half-way leaves none without.
         // lodgehome writes one row for the bills of each transaction, with the first of them.
         if (!home)

@@ -575,7 +575,7 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
     if (!home && day < 0) continue;
     termsFound = true;
     cycle = paid.asString(QStringLiteral("jzlx"));
-    if (!home && !dates.keepSettleDay) settleDay = day;
+    if (!home) settleDay = day;
     contractEnd = dateText(paid.asDate(QStringLiteral("enddate")));
   }
   if (rent > Money())

@@ -187,7 +187,6 @@ struct StayTermDates {
   bool paidUntil = false;     // zjyxq: the end of the last rent period still paid
   QDate paidUntilFallback;    // ... when neither the check-in nor a paid bill gives one
   bool utilities = false;     // zjyxq_sd: the latest paid bill's, else the check-in's
-  bool keepSettleDay = false; // lodgedesk's batch charge leaves the stay's settlement day
 };
 
 // The terms of the house's current stay as its documents give them, after a payment, correction

@@ -31,7 +31,9 @@ TEST_F(DataChecks, OccupiedFlagsAndSettlementDaysFollowTheCheckIns) {
     int settleDay;
     int expected;
   } cases[] = {{"101", QDate(2024, 4, 10), 5, 10}, {"102", QDate(2024, 4, 30), 5, 0},
-               {"103", QDate(2024, 2, 28), 0, 28}, {"104", QDate(2024, 4, 7), 7, 7}};
+               {"103", QDate(2024, 2, 28), 0, 28}, {"104", QDate(2024, 4, 7), 7, 7},
+               // The last day of a short February is the month's end: month end stays.
+               {"105", QDate(2025, 2, 28), 0, 0}};
   for (const auto& k : cases) {
     testdata::House h;
     h.room = u(k.room);
@@ -65,7 +67,7 @@ TEST_F(DataChecks, OccupiedFlagsAndSettlementDaysFollowTheCheckIns) {
   }
   EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and expand10=true and code='A#201'")), u("0"));
   EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and expand10=true and code='A#202'")), u("1"));
-  // A#101..103 and A#202 (paid to the 4th, settling on the 1st) were repaired; A#104 was right.
+  // A#101..103 and A#202 (paid to the 4th, settling on the 1st) were repaired; A#104 and A#105 were right.
   EXPECT_EQ(q(u("select jfdate from client_into where istrue=true and fw_code='A#202'")), u("4"));
   EXPECT_EQ(counts.settleDays, 4);
   EXPECT_EQ(counts.houses, (QStringList{u("A#201"), u("A#202"), u("A#101"), u("A#102"), u("A#103")}));
