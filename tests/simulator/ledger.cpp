@@ -267,7 +267,18 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (seen.contains(key)) continue;
     seen[key] = step;
     // The terms the stay starts with: those its check-in gave it and its house.
-    if (t.current) checkinTerms[id] = HouseStateOf(after, t.house).terms;
+    if (!t.current) continue;
+    checkinTerms[id] = HouseStateOf(after, t.house).terms;
+    // A stay moved in by a room change keeps its check-in's own type, day and contract end; what
+    // its payments renewed moved with it and goes with their deletion.
+    for (const auto& [from, old] : after.stays)
+      if (old.movedTo == id && checkinTerms.contains(from)) {
+        History::Terms& terms = checkinTerms[id];
+        const History::Terms& own = checkinTerms[from];
+        terms.cycle = own.cycle;
+        terms.settleDay = own.settleDay;
+        terms.contractEnd = own.contractEnd;
+      }
   }
   // What each payment found and left: a deletion right after it must take the house back.
   for (const auto& [id, b] : after.bills) {
