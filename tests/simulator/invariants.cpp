@@ -255,9 +255,19 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
     const qlonglong stay = after.currentStay(houseId);
     if (!stay || !h.checkinTerms.contains(stay)) continue;
     History::Terms terms = h.checkinTerms.value(stay);
+    // The stay's bills, with those of the stays it moved from by room changes.
+    QList<qlonglong> chain = {stay};
+    for (int i = 0; i < chain.size(); ++i)
+      for (const auto& [from, old] : after.stays)
+        if (old.movedTo == chain[i] && !chain.contains(from)) chain << from;
     QList<const Bill*> paid;
-    for (const Bill* b : billsOf(after, h, stay))
-      if (!b->open && b->current) paid << b;
+    QSet<const Bill*> here;  // bills of this house: only they renew its rent
+    for (qlonglong link : chain)
+      for (const Bill* b : billsOf(after, h, link))
+        if (!b->open && (b->current || link != stay)) {
+          paid << b;
+          if (link == stay) here.insert(b);
+        }
     std::sort(paid.begin(), paid.end(), [](const Bill* a, const Bill* b) {
       return a->month != b->month ? a->month < b->month : a->id < b->id;
     });
@@ -265,7 +275,7 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
       // The utilities date only moves on.
       if (b->settleValid.isValid() && b->settleValid > terms.settleValid) terms.settleValid = b->settleValid;
       if (b->rent <= Money()) continue;
-      if (b->renewalRent > Money()) terms.rent = b->renewalRent;
+      if (b->renewalRent > Money() && here.contains(b)) terms.rent = b->renewalRent;
       const int d = b->paidTo.day();
       const bool renews = checks.home || d >= 29 || b->settleDay != 0;
       if (!renews) continue;
