@@ -287,6 +287,14 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (!before.currentStay(b.house) || before.currentStay(b.house) != after.currentStay(b.house)) continue;
     payment[id] = {HouseStateOf(before, b.house), HouseStateOf(after, b.house)};
   }
+  // A paid bill corrected since its payment is no longer as paid: its deletion undoes the correction too.
+  for (const auto& [id, b] : after.bills) {
+    auto was = before.bills.find(id);
+    if (was == before.bills.end() || !payment.contains(id) || b.open || was->second.open) continue;
+    const Bill& a = was->second;
+    if (a.paid != b.paid || a.balance != b.balance || a.items != b.items || a.broughtIn != b.broughtIn)
+      payment.remove(id);
+  }
   for (const auto& [id, t] : after.checkouts)
     if (!before.checkouts.count(id)) lastReadings[t.house] = t.readings;
 }
