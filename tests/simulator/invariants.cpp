@@ -136,7 +136,7 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
            QStringLiteral("%1 whole months after the part month").arg(n - 1), QStringLiteral("%1 (paid until %2)").arg(whole).arg(day(paidTo)));
       continue;
     }
-    // A start on the month's last day under month end: the spec's "0" charges that day as a
+    // A start on the month's last day under month end: settlement day "0" charges that day as a
     // month, "00" as a day; the stored day cannot tell them apart.
     QList<std::pair<int, int>> shares = {{whole, part}};
     if (monthEnd && d == length) shares << std::pair<int, int>{whole + 1, 1} << std::pair<int, int>{whole, 1};
