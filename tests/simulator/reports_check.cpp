@@ -186,7 +186,7 @@ std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Sna
 
 std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s, bool byPeriodToo) {
   std::vector<Violation> out;
-  const QString from = QStringLiteral("20000101"), to = QStringLiteral("20991231");
+  const QString from = QStringLiteral("20000101"), to = QStringLiteral("29991231");
   for (const bool byPeriod : {false, true}) {
     if (byPeriod && !byPeriodToo) break;
     if (home) {
