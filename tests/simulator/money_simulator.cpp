@@ -12,12 +12,16 @@
 // and exits 1. With --all it goes on after a violation (without shrinking) and lists each
 // invariant the first time it breaks, with the number of commands run until then. The last line
 // is always "commands: N, violations: V". --invariant counts only the invariants whose name holds
-// the text (to shrink one fault while others are open); --trace prints every command.
+// the text (to shrink one fault while others are open); --trace prints every command. With --all
+// and SIM_KEEP naming a folder, the data file of each first violation is copied there as
+// "N.mdb" (N the commands run), to open and read by hand.
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 #include <rapidcheck/detail/TestListenerAdapter.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <array>
 #include <cstdio>
@@ -100,6 +104,10 @@ class Step : public rc::state::Command<Model, Sut> {
         g_run.firstSeen[w.invariant] = g_run.commands;
         std::cout << "after " << g_run.commands << " commands: " << w.text().toStdString() << "\n"
                   << "  by " << c_.text().toStdString() << " -> " << outcome.what.toStdString() << std::endl;
+        if (const QString keep = qEnvironmentVariable("SIM_KEEP"); !keep.isEmpty())
+          for (const char* part : {"", "-wal"})
+            QFile::copy(sut.world->filePath() + QLatin1String(part),
+                        QDir(keep).filePath(QStringLiteral("%1.mdb%2").arg(g_run.commands).arg(QLatin1String(part))));
       }
     }
     if (g_run.searching) g_run.violations += static_cast<int>(v.size());

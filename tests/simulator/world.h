@@ -126,6 +126,8 @@ class World {
   // The second operator's program, on the same data file through a connection of its own.
   DataModule& otherDm() { return *dm2_; }
   db::Connection& conn();
+  // The data file both operators work on.
+  QString filePath() const { return dir_.filePath(QStringLiteral("fw.mdb")); }
 
   Outcome run(const Command& c);
   // Runs the command, then the invariants against the documents. Returns the violations.
