@@ -22,6 +22,11 @@ struct Replay {
 
 const sim::World::Setup kPaidAtCheckin{false, false};
 const sim::World::Setup kPaidLater{true, false};
+const sim::World::Setup kPaidAtCheckinRentOnEveryBill = [] {
+  sim::World::Setup s = kPaidAtCheckin;
+  s.rentEveryBill = true;
+  return s;
+}();
 const sim::World::Setup kPaidLaterRentOnEveryBill = [] {
   sim::World::Setup s = kPaidLater;
   s.rentEveryBill = true;
@@ -144,6 +149,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       {"a batch reading with rent on every bill moves the paid-until date over the period it charges",
        kPaidLaterRentOnEveryBill,
        {{Kind::CheckIn, 0, 0, 1, 0}, {Kind::ReadBatch, 0, 0, 0, 0}},
+       {Program::Home}},
+      {"a yearly bill after an open bill charged the year's first month charges the eleven months it moves over",
+       kPaidAtCheckinRentOnEveryBill,
+       {{Kind::CheckIn, 0, 0, 14, 0}, {Kind::ReadBatch, 0, 0, 0, 0}, {Kind::RenewRent, 0, 0, 0, 0}, {Kind::Settle, 0, 0, 0, 0}},
        {Program::Home}},
   };
   for (const Replay& r : replays) {

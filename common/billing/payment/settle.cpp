@@ -180,10 +180,12 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
   // A bill moves the date only over rent it charges: months beyond the period its rent covers (a
   // month left without a bill, a reading after the paid-up-to month) are charged too, every month
   // at the rent in force on its first day with its fees, and its rent period starts where the
-  // house was paid to.
+  // house was paid to. A period shorter than the cycle (an earlier open bill charged its first
+  // months) charges only the months it moves over.
   const int moved = byMonths ? rent::MonthsMoved(from, to) : 0;
   const int uncovered = moved - (ctr.RentDue ? CycleMonthsOf(cycle, bs) : 0);
-  if (uncovered > 0) {
+  const bool byMonthsMoved = moved > 0 && uncovered != 0;
+  if (byMonthsMoved) {
     std::optional<rent::IncreaseSchedule> steps;
     if (bs.useRentIncrease) steps = rent::LoadIncreaseSchedule(*row.connection(), houseId);
     const MonthsRent charged = RentOfMonthsMoved(steps ? &*steps : nullptr, monthly, from, to,
@@ -203,7 +205,7 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
       ctr.FeesOverMonths(h, row, month, moved);
     }
   }
-  if (bs.useRentIncrease || rentForNothing || uncovered > 0) {
+  if (bs.useRentIncrease || rentForNothing || byMonthsMoved) {
     const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
     row.setValue(QStringLiteral("zj"), total.toYuan());
     row.setValue(QStringLiteral("ysje"), total.toYuan());
