@@ -298,6 +298,11 @@ void World::beforeSave() {
   otherWhat_ = QStringLiteral("[other operator: %1 -> %2] ").arg(other.text(), o.what);
 }
 
+void World::checkCommittedStep(Kind kind, const QString& what) {
+  Outcome o = done(what);
+  checkAfter(o, kind, what + QStringLiteral(": "), &otherViolations_);
+}
+
 Outcome World::run(const Command& c) {
   switch (c.kind) {
     case Kind::CheckIn: return checkIn(c);

@@ -172,6 +172,9 @@ class World {
   // Called by every command between what its window reads and its save: where another
   // operator's command runs on the same file when two operators are simulated.
   void beforeSave();
+  // Checks the file after a step its window commits on its own before the command's save (the
+  // data checks' scan, its own click): a refused save then leaves the file as that step left it.
+  void checkCommittedStep(Kind kind, const QString& what);
   // Runs one command as the operator of the data module in use, a thrown error kept as the outcome.
   Outcome runCaught(const Command& c, std::vector<Violation>* v);
   // Learns and checks the documents after a command: the violations, and the new snapshot kept.
@@ -188,6 +191,8 @@ class World {
   std::unique_ptr<DataModule> dm_;
   std::unique_ptr<DataModule> dm2_;  // the other operator's
   std::optional<Command> pendingOther_;  // the other operator's command, run at the next save
+  // The violations found before the command's own save: the other operator's command, a step
+  // committed on its own.
   std::vector<Violation> otherViolations_;
   static constexpr int kMonthReportsEvery = 25;
   static constexpr int kLedgerByPeriodEvery = 4;

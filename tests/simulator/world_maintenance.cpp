@@ -29,12 +29,16 @@ Outcome World::dataChecks(const Command& c) {
                      .arg(repaired.settleDays)
                      .arg(wrongDates.size())
                      .arg(stale.size());
+  // The scan is a click of its own: a correction or deletion after it is checked against the file
+  // as the scan left it.
+  auto scanCommitted = [&] { checkCommittedStep(c.kind, QStringLiteral("the data checks' scan")); };
   const AppState& state = dm_->appState();
   if (c.b % 3 == 0 && !wrongDates.isEmpty()) {
     // The rent-date list shows the date the house should have; the landlord saves it.
     const qlonglong house = wrongDates[c.a % wrongDates.size()];
     const QDate should = cn.scalar(QStringLiteral("select www_date from baseinfo where id=%1").arg(house)).toDate();
     if (!should.isValid()) return done(what);
+    scanCommitted();
     beforeSave();
     const datachecks::Correction r = datachecks::CorrectRentDate(cn, state, house, should);
     if (!r.refused.isEmpty()) return refused(r.refused);
@@ -42,6 +46,7 @@ Outcome World::dataChecks(const Command& c) {
   }
   if (c.b % 3 == 1 && !stale.isEmpty()) {
     const qlonglong bill = stale[c.a % stale.size()];
+    scanCommitted();
     beforeSave();
     const QString r = datachecks::DeleteStaleBill(cn, state, bill);
     if (!r.isEmpty()) return refused(r);

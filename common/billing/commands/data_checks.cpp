@@ -99,27 +99,16 @@ QList<qlonglong> MarkWrongRentDates(db::Connection& c) {
   db::Transaction transaction(c);
   c.execute(QStringLiteral("update baseinfo set is_sc=false,www_date=null where flag=4"));
   db::Query houses(&c);
-  houses.open(QStringLiteral("select id,code,zjyxq from baseinfo where flag=4 and expand10=true order by bm_id,id"));
-  db::Query lastPaid(&c);
-  db::Query stay(&c);
+  houses.open(QStringLiteral("select id,zjyxq from baseinfo where flag=4 and expand10=true order by bm_id,id"));
   for (houses.first(); !houses.eof(); houses.next()) {
-    const QString code = houses.asString(QStringLiteral("code"));
     const QVariant id = houses.value(QStringLiteral("id"));
     const QDate paidTo = houses.asDate(QStringLiteral("zjyxq"));
     QVariant should;
     if (paidTo != neverSet) {
-      // The latest paid bill of the house's current stay: a former stay's bills, even the same
-      // tenant's, say nothing of this one.
-      stay.open(QStringLiteral("select hth,zkhname from client_into where istrue=true and fw_code=? order by id desc"),
-                {code});
-      lastPaid.open(QStringLiteral("select top 1 zjyxq from cb where isover=true and ") +
-                    bill::StayBillsCondition(id.toString(), stay.asString(QStringLiteral("hth")),
-                                             stay.asString(QStringLiteral("zkhname"))) +
-                    QStringLiteral(" order by thismonth desc,id desc"));
-      if (lastPaid.isEmpty()) continue;
-      const QDate billPaidTo = lastPaid.asDate(QStringLiteral("zjyxq"));
-      if (billPaidTo == paidTo) continue;
-      if (billPaidTo.isValid()) should = billPaidTo;
+      // The date the payments and their corrections keep: the end of the last rent period paid.
+      const QDate end = bill::PaidRentEnd(c, id);
+      if (!end.isValid() || end == paidTo) continue;
+      should = end;
     }
     c.executeNative(QStringLiteral("update baseinfo set is_sc=1,www_date=? where id=?"), {should, id});
     marked.append(id.toLongLong());

@@ -35,10 +35,10 @@ RepairCounts RepairHousesAndSettlementDays(db::Connection& c);
 QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c);
 
 // Marks (is_sc) the let houses whose rent-valid-until date is wrong, in one transaction: never set
-// (2000-01-01), or different from the one of the latest paid bill of the house's current stay
-// (StayBillsCondition: a former stay's bills do not count, even the same tenant's), which then
-// goes into www_date (the date it should be). Marks and www_date of every other
-// house are cleared. Returns the marked house ids in house order.
+// (2000-01-01), or different from the end of the last rent period the current stay paid for
+// (bill::PaidRentEnd: its check-in's or its latest paid bill with rent; a former stay's bills do not
+// count, even the same tenant's), which then goes into www_date (the date it should be). Marks and
+// www_date of every other house are cleared. Returns the marked house ids in house order.
 QList<qlonglong> MarkWrongRentDates(db::Connection& c);
 
 // The let houses whose building number is empty or names no building; house ids in id order.

@@ -537,6 +537,10 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   return QString();
 }
 
+QDate PaidRentEnd(db::Connection& c, const QVariant& houseId) {
+  return StayRentEnd(c, QStringLiteral("isover=1"), {houseId});
+}
+
 void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind product, const StayTermDates& dates) {
   const QList<StayLink> stays = StayBackward(c, houseId);
   if (stays.isEmpty()) return;
@@ -586,7 +590,7 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
                     {cycle, settleDay, contractEnd, stay.value(QStringLiteral("id"))});
   if (dates.paidUntil) {
     // The end of the last rent period still paid: the stay's check-in or a paid bill left.
-    const QDate end = StayRentEnd(c, QStringLiteral("isover=1"), {houseId});
+    const QDate end = PaidRentEnd(c, houseId);
     const QDate to = end.isValid() ? end : dates.paidUntilFallback;
     if (to.isValid())
       c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND id=?2"), {dateText(to), houseId});

@@ -189,6 +189,11 @@ struct StayTermDates {
   bool utilities = false;     // zjyxq_sd: the latest paid bill's, else the check-in's
 };
 
+// The end of the last rent period the house's current stay paid for: its check-in's, or that of
+// its latest paid bill with rent (a paid bill without rent only repeats a date another bill
+// charged). Invalid when neither gives one. Throws db::Error.
+QDate PaidRentEnd(db::Connection& c, const QVariant& houseId);
+
 // The terms of the house's current stay as its documents give them, after a payment, correction
 // or deletion: the house's rent from the latest paid bill of this house with a renewal rent, else
 // the check-in's; the payment type, settlement day (lodgedesk) and contract end from the latest

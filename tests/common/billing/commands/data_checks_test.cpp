@@ -101,21 +101,46 @@ TEST_F(DataChecks, UnknownPaymentTypesAreMarked) {
 }
 
 TEST_F(DataChecks, WrongRentDatesAndHousesWithoutBuilding) {
-  // room, house paid to, paid bill's tenant and paid-to date (null: no bill), listed
+  // The house's date against the end of the last rent period its stay paid for: the check-in's, or
+  // that of its latest paid bill with rent.
+  struct StayBill {
+    const char* month;
+    double rent;
+    QDate paidTo;
+    bool closed = true;
+    const char* tenant = "张三";
+    bool current = true;  // false: a bill of a stay that ended (istrue false)
+  };
   const struct {
     const char* room;
     QDate housePaidTo;
-    const char* billTenant;
-    QDate billPaidTo;
+    QDate checkinPaidTo;
+    std::vector<StayBill> bills;
     bool listed;
-    bool formerStay = false;  // the bill is of a stay that ended (istrue false)
-  } cases[] = {{"101", QDate(2000, 1, 1), "", QDate(), true},
-               {"102", QDate(2024, 4, 4), "", QDate(), false},
-               {"103", QDate(2024, 4, 4), "张三", QDate(2024, 4, 4), false},
-               {"104", QDate(2024, 4, 4), "张三", QDate(2024, 5, 10), true},
-               {"105", QDate(2024, 4, 4), "李四", QDate(2024, 5, 10), false},
+    QDate should;  // www_date of a listed house
+  } cases[] = {{"101", QDate(2000, 1, 1), QDate(), {}, true, QDate()},
+               {"102", QDate(2024, 4, 4), QDate(), {}, false, QDate()},
+               {"103", QDate(2024, 4, 4), QDate(), {{"202403", 800, QDate(2024, 4, 4)}}, false, QDate()},
+               {"104", QDate(2024, 4, 4), QDate(), {{"202403", 800, QDate(2024, 5, 10)}}, true, QDate(2024, 5, 10)},
+               // A change of tenant keeps the stay: its bills under the former name count.
+               {"105", QDate(2024, 4, 4), QDate(), {{"202403", 800, QDate(2024, 5, 10), true, "李四"}}, true,
+                QDate(2024, 5, 10)},
                // The same tenant back for a new stay: his former stay's last bill says nothing of it.
-               {"106", QDate(2024, 7, 31), "张三", QDate(2024, 6, 20), false, true}};
+               {"106", QDate(2024, 7, 31), QDate(), {{"202403", 800, QDate(2024, 6, 20), true, "张三", false}}, false,
+                QDate()},
+               // A paid bill without rent made while the bill with rent is still open repeats that
+               // bill's date: the house stays paid to the last rent period paid.
+               {"107", QDate(2024, 4, 4), QDate(),
+                {{"202403", 800, QDate(2024, 4, 4)}, {"202404", 1600, QDate(2024, 6, 4), false},
+                 {"202405", 0, QDate(2024, 6, 4)}},
+                false, QDate()},
+               {"108", QDate(2024, 6, 4), QDate(),
+                {{"202403", 800, QDate(2024, 4, 4)}, {"202404", 1600, QDate(2024, 6, 4), false},
+                 {"202405", 0, QDate(2024, 6, 4)}},
+                true, QDate(2024, 4, 4)},
+               // Without a paid bill with rent the check-in's period stands.
+               {"109", QDate(2024, 6, 4), QDate(2024, 4, 4), {{"202404", 0, QDate(2024, 6, 4)}}, true, QDate(2024, 4, 4)},
+               {"110", QDate(2024, 4, 4), QDate(2024, 4, 4), {}, false, QDate()}};
   QList<qlonglong> expected;
   for (const auto& k : cases) {
     testdata::House h;
@@ -123,21 +148,27 @@ TEST_F(DataChecks, WrongRentDatesAndHousesWithoutBuilding) {
     h.state = testdata::HouseState::Let;
     h.rentPaidTo = k.housePaidTo;
     const qlonglong house = testdata::addHouse(*db, h);
-    if (k.billPaidTo.isValid()) {
+    db->executeNative(u("update client_into set zjyxq_zx=? where fw_id=?"),
+                      {k.checkinPaidTo.isValid() ? QVariant(k.checkinPaidTo.toString(Qt::ISODate)) : QVariant(), house});
+    for (const StayBill& sb : k.bills) {
       testdata::Bill b;
       b.houseId = house;
       b.houseCode = testdata::houseCode(h);
-      b.tenant = u(k.billTenant);
-      b.closed = true;
-      testdata::addBill(*db, b, {{"zjyxq", k.billPaidTo}, {"lxr", u(k.billTenant)}, {"istrue", !k.formerStay}});
+      b.month = u(sb.month);
+      b.tenant = u(sb.tenant);
+      b.rent = sb.rent;
+      b.closed = sb.closed;
+      testdata::addBill(*db, b, {{"zjyxq", sb.paidTo}, {"istrue", sb.current}});
     }
     if (k.listed) expected.append(house);
   }
   EXPECT_EQ(datachecks::MarkWrongRentDates(*db), expected);
   EXPECT_EQ(datachecks::MarkWrongRentDates(*db), expected);
-  EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and is_sc=true")), u("2"));
-  EXPECT_EQ(q(u("select www_date from baseinfo where code='A#101'")), QString());
-  EXPECT_TRUE(q(u("select www_date from baseinfo where code='A#104'")).startsWith(u("2024-05-10")));
+  EXPECT_EQ(q(u("select count(*) from baseinfo where flag=4 and is_sc=true")), QString::number(expected.size()));
+  for (const auto& k : cases)
+    EXPECT_EQ(q(QStringLiteral("select www_date from baseinfo where code='A#%1'").arg(u(k.room))).left(10),
+              k.should.isValid() ? k.should.toString(Qt::ISODate) : QString())
+        << k.room;
 
   // Houses of building A (on file) are fine; a let house of building B is listed, a vacant one not.
   testdata::addBuilding(*db);
