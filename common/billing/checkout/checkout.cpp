@@ -446,7 +446,8 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
       const std::array<QString, 4> now = ReadingsReadOnFrom(c, houseId, stay);
       for (int m = 0; m < 4; ++m) {
         double reading = 0;
-        if (!number(now[m], reading) || reading != record.asFloat(s(kPreviousColumns[m]))) throw db::RowChanged();
+        number(now[m], reading);  // read as the record's were
+        if (reading != record.asFloat(s(kPreviousColumns[m]))) throw db::RowChanged();
       }
     }
     // So must the deposits it took: an extra fee or check-in correction meanwhile changes the refund.
