@@ -161,6 +161,19 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckinRentOnEveryBill,
        {{Kind::CheckIn, 0, 0, 14, 0}, {Kind::ReadBatch, 0, 0, 0, 0}, {Kind::RenewRent, 0, 0, 0, 0}, {Kind::Settle, 0, 0, 0, 0}},
        {Program::Home}},
+      {"a check-out whose stay's open bill another operator deleted before its save changes nothing",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 5, 50, 0},
+        {Kind::CheckOut, 0, 3, 7, 0, true, Kind::DeleteOpenBill, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 3, 7, 0}}},
+      {"a check-out whose stay's paid bill another operator deleted before its save changes nothing",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 5, 50, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 3, 7, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 3, 7, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -20,6 +20,7 @@ QString s(const char* text) { return QString::fromLatin1(text); }
 const char* const kFeeColumns[] = {"rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2",
                                    "field3", "field4", "field5", "field6"};
 const char* const kDepositColumns[] = {"yj1", "yj2", "yj3", "yj4"};
+const char* const kPreviousColumns[] = {"uprs", "upls", "upydl", "upmqyl"};
 // Columns of a record that are stored as 0 rather than left empty.
 const char* const kZeroWhenEmpty[] = {"yj",  "yj1",    "yj2",    "yj3",    "yj4",    "thfz",   "lsfy",
                                       "ydfy", "dsf",   "swf",    "field1", "field2", "field3", "field4",
@@ -126,6 +127,32 @@ void ResetReadings(AppState& state) {
   state.CheckoutDepositsTaken.reset();
 }
 
+namespace {
+
+// The readings a check-out of the stay reads on from (and their day): its newest bill still counted
+// to the house, else `stay`'s check-in readings (its columns rs, ls, df, mq, hth, zkhname and
+// startdate); an empty reading is "0". Only bills still counted to the house belong to this stay:
+// a check-out closes the earlier ones, so a returning tenant's former stay cannot supply the
+// readings. Whatever the payment type, the last bill's readings were charged.
+std::array<QString, 4> ReadingsReadOnFrom(db::Connection& c, const QString& houseId, const db::Query& stay,
+                                          QDate* date = nullptr) {
+  const char* readingCols[] = {"rs", "ls", "df", "mq"};
+  db::Query last(&c);
+  last.open(QStringLiteral("select top 1 rs,ls,df,mq,cbdatetime from cb where ") +
+            bill::StayBillsCondition(houseId, stay.asString(s("hth")), stay.asString(s("zkhname"))) +
+            QStringLiteral(" order by id desc"));
+  const db::Query& from = last.isEmpty() ? stay : last;
+  std::array<QString, 4> readings;
+  for (int m = 0; m < 4; ++m) {
+    readings[m] = from.asString(s(readingCols[m]));
+    if (readings[m].isEmpty()) readings[m] = QStringLiteral("0");
+  }
+  if (date) *date = from.asDate(s(last.isEmpty() ? "startdate" : "cbdatetime"));
+  return readings;
+}
+
+}  // namespace
+
 Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
   Proposal p;
   if (!db::isNumber(houseId.trimmed())) {
@@ -150,31 +177,16 @@ Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
   p.perPersonAmount = Money::fromYuan(stay.asFloat(s("expand12")) * stay.asFloat(s("jznum")));
   p.payType = stay.asString(s("jzlx"));
   p.balance = stay.asMoney(s("yskye"));
-  p.lastReadingDate = stay.asDate(s("startdate"));
-  const char* readingCols[] = {"rs", "ls", "df", "mq"};
+  p.previous = ReadingsReadOnFrom(c, houseId, stay, &p.lastReadingDate);
   for (int m = 0; m < 4; ++m) {
-    p.previous[m] = stay.asString(s(readingCols[m]));
     MeterReading& meter = p.meters[m];
     const QString n = QString::number(m + 1);
     meter.price = stay.asString(QStringLiteral("z") + n);
     meter.addedUnits = static_cast<int>(stay.asInt(QStringLiteral("z") + n + QStringLiteral("1")));
     meter.minimum = static_cast<int>(stay.asInt(QStringLiteral("zd") + n));
     meter.multiplier = stay.isNull(QStringLiteral("bl") + n) ? 1.0 : stay.asFloat(QStringLiteral("bl") + n);
-  }
-  // Only bills still counted to the house belong to this stay: a check-out closes the earlier ones,
-  // so a returning tenant's former stay cannot supply the readings. Whatever the payment type, the
-  // last bill's readings were charged: the check-out reads on from them.
-  db::Query last(&c);
-  last.open(QStringLiteral("select top 1 rs,ls,df,mq,cbdatetime from cb where ") +
-            bill::StayBillsCondition(houseId, stay.asString(s("hth")), p.tenant) + QStringLiteral(" order by id desc"));
-  if (!last.isEmpty()) {
-    for (int m = 0; m < 4; ++m) p.previous[m] = last.asString(s(readingCols[m]));
-    p.lastReadingDate = last.asDate(s("cbdatetime"));
-  }
-  for (int m = 0; m < 4; ++m) {
-    if (p.previous[m].isEmpty()) p.previous[m] = QStringLiteral("0");
-    p.meters[m].previous = p.previous[m];
-    p.meters[m].current = p.previous[m];
+    meter.previous = p.previous[m];
+    meter.current = p.previous[m];
   }
   p.ok = true;
   return p;
@@ -308,7 +320,6 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const Ch
   for (const char* col : {"thfz", "wyj", "dsf", "swf", "field1", "field2", "field3", "field4", "field5", "field6"})
     record.setValue(s(col), 0.0);
   const char* usageCols[] = {"rsyl1", "lsyl1", "ydl1", "mqyl1"};
-  const char* prevCols[] = {"uprs", "upls", "upydl", "upmqyl"};
   const char* readingCols[] = {"rskd", "lskd", "dbkd", "mqkd"};
   for (int m = 0; m < 4; ++m) {
     record.setValue(s(usageCols[m]), st.CheckoutUsages[m]);
@@ -316,7 +327,7 @@ bool StartCheckout(DataModule& dm, db::Query& record, QString* message, const Ch
     double previous = 0, reading = 0;
     number(st.CheckoutPrevReadings[m], previous);
     number(st.CheckoutReadings[m], reading);
-    record.setValue(s(prevCols[m]), previous);
+    record.setValue(s(kPreviousColumns[m]), previous);
     record.setValue(s(readingCols[m]), reading);
   }
   record.setValue(s("yskye"), st.CheckoutBalance.toYuan());
@@ -427,6 +438,18 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     const QVariant current = c.scalarNative(
         QStringLiteral("SELECT id FROM client_into WHERE istrue=1 AND fw_id=?1 ORDER BY id DESC LIMIT 1"), {houseId});
     if (current.isNull() || current.toLongLong() != record.asInt(s("client_into_id"))) throw db::RowChanged();
+    // So must the readings the dialog read on from: a bill of the stay deleted meanwhile leaves
+    // other ones, and the usages, fees and refund the window showed would not follow on from them.
+    if (!st.CheckoutPrevReadings[0].isEmpty()) {
+      db::Query stay(&c);
+      stay.open(QStringLiteral("select rs,ls,df,mq,hth,zkhname,startdate from client_into where id=?"), {current});
+      const std::array<QString, 4> now = ReadingsReadOnFrom(c, houseId, stay);
+      for (int m = 0; m < 4; ++m) {
+        double reading = 0;
+        number(now[m], reading);  // read as the record's were
+        if (reading != record.asFloat(s(kPreviousColumns[m]))) throw db::RowChanged();
+      }
+    }
     // So must the deposits it took: an extra fee or check-in correction meanwhile changes the refund.
     if (st.CheckoutDepositsTaken) {
       const std::array<Money, 4> extra =

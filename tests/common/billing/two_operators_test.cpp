@@ -365,6 +365,35 @@ TEST_F(TwoCheckouts, ARefundIsRefusedWhenTheStaysDepositsChangedMeanwhile) {
   }
 }
 
+// The reading dialog read on from the stay's paid bill; another operator deleted that bill before
+// the save, so the stay's last readings are now its check-in's and the usages, fees and refund the
+// window showed no longer follow on from them: the save is refused and writes nothing. Started
+// again, the check-out reads on from the check-in.
+TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheReadingsItReadOnFromChangedMeanwhile) {
+  testdata::Bill paid;
+  paid.houseId = 7;
+  paid.houseCode = "1#101";
+  paid.month = "202405";
+  const qlonglong bill = testdata::addBill(
+      data(), paid, {{"istrue", true}, {"isover", true}, {"rs", 7}, {"ls", 130}, {"df", 1250}, {"mq", 3}});
+  db::Query record;
+  start(a, record);
+  EXPECT_EQ(record.asFloat("upydl"), 1250);
+  data().execute("delete from cb where id=" + QString::number(bill));
+  const checkout::Result r = checkout::FinishCheckout(a, record);
+  EXPECT_EQ(r.status, checkout::Result::Status::Failed);
+  EXPECT_EQ(r.message, kChanged);
+  EXPECT_EQ(count("select count(*) from tf"), 0);
+  EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+  EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True");
+
+  db::Query again;
+  start(a, again);
+  EXPECT_EQ(again.asString("upydl"), one("select df from client_into where id=31"));
+  ASSERT_EQ(checkout::FinishCheckout(a, again).status, checkout::Result::Status::Posted);
+  EXPECT_EQ(one("select uprs,upls,upydl,upmqyl from tf"), one("select rs,ls,df,mq from client_into where id=31"));
+}
+
 // Two operators check out one house: the second save finds the stay ended and writes nothing,
 // also when the house was let to a new tenant in between.
 TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {

@@ -576,12 +576,18 @@ TEST_F(Checkout, RefusalsAndFailuresLeaveEverythingAsItWas) {
   expectUntouched("no right");
   dm.state.RightDataOperation = true;
 
-  // A bill read but not paid blocks, even one of a month after the check-out date.
+  // A bill read but not paid blocks, even one of a month after the check-out date. (It ends on the
+  // readings the record reads on from, so that once paid the record still follows on from it.)
   testdata::Bill open;
   open.houseId = 7;
   open.houseCode = "1#101";
   open.month = "202406";
-  const qlonglong bill = testdata::addBill(conn(), open, {{"istrue", true}});
+  const qlonglong bill = testdata::addBill(conn(), open,
+                                           {{"istrue", true},
+                                            {"rs", record.value("uprs")},
+                                            {"ls", record.value("upls")},
+                                            {"df", record.value("upydl")},
+                                            {"mq", record.value("upmqyl")}});
   r = checkout::FinishCheckout(dm, record);
   EXPECT_EQ(r.status, Result::Status::UnpaidBill);
   EXPECT_EQ(r.message, u("该房有抄表未收费的记录,请先进行收费处理或者删除抄表,再进行退房!"));
