@@ -517,6 +517,15 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
              QStringLiteral("after ") + day(end), day(b->paidTo));
         continue;
       }
+      // A daily bill's period is the days it moves over, each at the day's rent.
+      if (b->cycle == QString::fromUtf8("按天交租")) {
+        const Money expected = b->renewalRent * end.daysTo(b->paidTo);
+        if (!h.termsEdited.contains(b->id) && b->rent != expected)
+          fail(QStringLiteral("rent: a daily bill charges each day it moves over at the day's rent"), bill,
+               QStringLiteral("%1 for %2 days").arg(money(expected)).arg(end.daysTo(b->paidTo)), money(b->rent));
+        end = b->paidTo;
+        continue;
+      }
       const Money inForce = inForceFor(b);
       // Whole months from the day after the last period, each at the rent in force on its first
       // day: the house's step in force then, else the renewal rent.
