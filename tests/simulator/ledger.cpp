@@ -280,10 +280,24 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
         terms.contractEnd = own.contractEnd;
       }
   }
-  // What each payment found and left: a deletion right after it must take the house back.
+  // What each payment found and left: a deletion right after it must take the house back. A bill
+  // of the house paid since, or with it by the same command, stays paid after that deletion: the
+  // house no longer goes back to where this payment found it.
+  QMap<qlonglong, QList<qlonglong>> paidNow;  // house -> its bills this command paid
   for (const auto& [id, b] : after.bills) {
     auto was = before.bills.find(id);
-    if (b.open || !b.current || was == before.bills.end() || !was->second.open) continue;
+    if (!b.open && was != before.bills.end() && was->second.open) paidNow[b.house] << id;
+  }
+  for (auto it = payment.begin(); it != payment.end();)
+    if (const auto b = after.bills.find(it.key()); b != after.bills.end() && paidNow.contains(b->second.house))
+      it = payment.erase(it);
+    else
+      ++it;
+  for (auto it = paidNow.cbegin(); it != paidNow.cend(); ++it) {
+    if (it.value().size() != 1) continue;
+    const qlonglong id = it.value().first();
+    const Bill& b = after.bills.at(id);
+    if (!b.current) continue;
     if (!before.currentStay(b.house) || before.currentStay(b.house) != after.currentStay(b.house)) continue;
     payment[id] = {HouseStateOf(before, b.house), HouseStateOf(after, b.house)};
   }

@@ -11,13 +11,18 @@ namespace sim {
 
 Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
+  const Snapshot scanned = Snapshot::read(cn);
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
-  // The repair writes the month's end for a settlement day past the 28th: the landlord's new term.
+  // The repair writes the month's end for a settlement day past the 28th: the landlord's new term
+  // of the stays it repaired; the others keep their check-in's day.
   if (repaired.settleDays > 0) {
     const Snapshot repairedFile = Snapshot::read(cn);
-    for (auto it = history_.checkinTerms.begin(); it != history_.checkinTerms.end(); ++it)
-      if (const auto stay = repairedFile.stays.find(it.key()); stay != repairedFile.stays.end())
+    for (auto it = history_.checkinTerms.begin(); it != history_.checkinTerms.end(); ++it) {
+      const auto stay = repairedFile.stays.find(it.key());
+      const auto was = scanned.stays.find(it.key());
+      if (stay != repairedFile.stays.end() && was != scanned.stays.end() && stay->second.settleDay != was->second.settleDay)
         it->settleDay = stay->second.settleDay;
+    }
   }
   const QList<qlonglong> wrongDates = datachecks::MarkWrongRentDates(cn);
   datachecks::HousesWithoutBuilding(cn);

@@ -350,17 +350,17 @@ QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
     if (!q.isEmpty()) stays << stayOf(q);
     return stays;
   }
-  // An ended stay of the document's house, with its contract or tenant, that moved on.
-  QVariantList values{doc.houseId};
-  QString who = QStringLiteral("zkhname=?");
-  if (!doc.contract.trimmed().isEmpty()) {
-    who = QStringLiteral("(hth=? or zkhname=?)");
-    values << doc.contract;
-  }
-  values << doc.tenant;
-  q.open(kStayColumns + QStringLiteral("istrue=false and moved_to is not null and fw_id=? and ") + who +
-             QStringLiteral(" order by id desc"),
-         values);
+  // An ended stay of the document's house: the one its contract names; by its tenant, one that
+  // moved on, only when no stay of the house holds the contract (none, or one changed since).
+  // A tenant who checks in again keeps the name, not the contract, of the stay before.
+  const QString contract = doc.contract.trimmed();
+  if (!contract.isEmpty())
+    q.open(kStayColumns + QStringLiteral("istrue=false and fw_id=? and hth=? order by id desc"), {doc.houseId, contract});
+  if (q.isEmpty() &&
+      (contract.isEmpty() ||
+       !c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND hth=?2 LIMIT 1"), {doc.houseId, contract}).isValid()))
+    q.open(kStayColumns + QStringLiteral("istrue=false and moved_to is not null and fw_id=? and zkhname=? order by id desc"),
+           {doc.houseId, doc.tenant});
   while (!q.isEmpty() && stays.size() < kLongestStayChain) {
     stays << stayOf(q);
     if (stays.last().current) return stays;
@@ -371,6 +371,13 @@ QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
   return {};
 }
 
+namespace {
+// A bill of an ended stay found by its tenant's name: its contract is none of the house's stays'
+// (none, or one changed since), so another stay of the same tenant in the house keeps its own.
+const QString kNoStaysContract = QStringLiteral(
+    "iif(isnull(hth),'',hth) not in (select hth from client_into where fw_id=? and iif(isnull(hth),'',hth)<>'')");
+}  // namespace
+
 QString StayChainBills(const QList<StayLink>& stays, QVariantList& values) {
   QStringList parts;
   for (const StayLink& s : stays) {
@@ -378,11 +385,12 @@ QString StayChainBills(const QList<StayLink>& stays, QVariantList& values) {
       parts << QStringLiteral("(istrue=true and fw_id=?)");
       values << s.houseId;
     } else if (s.contract.trimmed().isEmpty()) {
-      parts << QStringLiteral("(istrue=false and fw_id=? and lxr=?)");
-      values << s.houseId << s.tenant;
+      parts << QStringLiteral("(istrue=false and fw_id=? and lxr=? and ") + kNoStaysContract + QLatin1Char(')');
+      values << s.houseId << s.tenant << s.houseId;
     } else {
-      parts << QStringLiteral("(istrue=false and fw_id=? and (hth=? or lxr=?))");
-      values << s.houseId << s.contract << s.tenant;
+      parts << QStringLiteral("(istrue=false and fw_id=? and (hth=? or (lxr=? and ") + kNoStaysContract +
+                   QStringLiteral(")))");
+      values << s.houseId << s.contract.trimmed() << s.tenant << s.houseId;
     }
   }
   return parts.isEmpty() ? QStringLiteral("false") : parts.join(QStringLiteral(" or "));
