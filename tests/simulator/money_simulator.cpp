@@ -169,6 +169,8 @@ int main(int argc, char** argv) {
     Step::sut_steps() << QStringLiteral("charge mode %1, rent steps %2")
                              .arg(setup.chargeLater ? "0 (money taken later)" : "1", setup.rentSteps ? "on" : "off") +
                              QStringLiteral("; ") + setup.text();
+    // A new file starts: the trace says so, with its settings, so a run can be replayed from here.
+    if (g_run.trace) std::cout << "-- new file: " << Step::sut_steps().first().toStdString() << std::endl;
     rc::state::check(Model{}, sut, rc::state::gen::execOneOfWithArgs<Step>());
   };
 

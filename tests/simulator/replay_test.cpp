@@ -200,6 +200,21 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 3, 7, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 3, 7, 0}}},
+      {"a bill after an open bill of the period, the settlement day moved on since, buys the whole period after it",
+       kPaidAtCheckinRentOnEveryBill,
+       {{Kind::Advance, 28233, 42472, 28222, 44141},
+        {Kind::QuickImport, 45021, 65082, 34059, 14528},
+        {Kind::ReadBatch, 62470, 14692, 37498, 15128},
+        {Kind::DataChecks, 47101, 59621, 56767, 12143},
+        {Kind::Settle, 59754, 2203, 48238, 3985}},
+       {Program::Home}},
+      {"a bill of the house's month after an open bill of a shorter period buys the whole period after it",
+       kPaidAtCheckinRentOnEveryBill,
+       {{Kind::CheckIn, 5468, 50, 16637, 19239},
+        {Kind::ReadBatch, 13898, 9697, 10187, 3884},
+        {Kind::RenewRent, 11865, 12120, 8987, 155},
+        {Kind::Settle, 5695, 1654, 3378, 10328}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

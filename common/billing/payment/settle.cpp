@@ -122,12 +122,14 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   const QString settleText = QString::number(settleDay);
   const QDate next = NextRentValidityDate(cycle, settleText, readingDate);
   QDate paidTo = BillRentValidUntil(rule, houseRentValidUntil, next, month);
-  // lodgehome's bill that charges a period's rent while the house is paid beyond its month (rent on
-  // every bill) buys the period after the house's date, so the rent moves the date on.
+  // lodgehome's bill that charges a period's rent while the house (or an earlier open bill) is paid
+  // beyond its month buys the whole period after that date: a period from the reading day would
+  // end short of it, or a settlement day moved since by a day past it, and charge a period's rent
+  // for a day.
   if (home && !row.asMoney(QStringLiteral("fwzj")).isZero() && !IsUnsetRentDate(houseRentValidUntil) &&
-      paidTo.isValid() && paidTo <= houseRentValidUntil) {
+      paidTo.isValid()) {
     const QDate after = NextRentValidityDate(cycle, settleText, houseRentValidUntil);
-    if (after.isValid()) {
+    if (after.isValid() && paidTo < after) {
       paidTo = after;
       row.setValue(QStringLiteral("cb_update"), dateValue(RentPeriodStart(houseRentValidUntil, home, settleDay)));
       row.setValue(QStringLiteral("cb_thisdate"), dateValue(paidTo));
