@@ -350,14 +350,16 @@ QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
     if (!q.isEmpty()) stays << stayOf(q);
     return stays;
   }
-  // An ended stay of the document's house, with its contract or tenant, that moved on.
+  // An ended stay of the document's house, with its contract (else its tenant), that moved on: not
+  // another stay of the same tenant in that house, whose balance is none of the document's.
   QVariantList values{doc.houseId};
   QString who = QStringLiteral("zkhname=?");
-  if (!doc.contract.trimmed().isEmpty()) {
-    who = QStringLiteral("(hth=? or zkhname=?)");
+  if (doc.contract.trimmed().isEmpty()) {
+    values << doc.tenant;
+  } else {
+    who = QStringLiteral("hth=?");
     values << doc.contract;
   }
-  values << doc.tenant;
   q.open(kStayColumns + QStringLiteral("istrue=false and moved_to is not null and fw_id=? and ") + who +
              QStringLiteral(" order by id desc"),
          values);
@@ -381,7 +383,8 @@ QString StayChainBills(const QList<StayLink>& stays, QVariantList& values) {
       parts << QStringLiteral("(istrue=false and fw_id=? and lxr=?)");
       values << s.houseId << s.tenant;
     } else {
-      parts << QStringLiteral("(istrue=false and fw_id=? and (hth=? or lxr=?))");
+      // By its contract: a bill of the same tenant's other stay in that house is not this stay's.
+      parts << QStringLiteral("(istrue=false and fw_id=? and (hth=? or (iif(isnull(hth),'',hth)='' and lxr=?)))");
       values << s.houseId << s.contract << s.tenant;
     }
   }
