@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iostream>
 #include <vector>
 
 #include "simulator/world.h"
@@ -234,6 +235,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::MoveTenancy, 0, 0, 0, 0},
         {Kind::DeletePaidBill, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a reading saved after another operator paid a bill that renewed the stay's type charges the period of that type",
+       kPaidAtCheckinRentOnEveryBill,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::ChangeType, 0, 4, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 1, true, Kind::Pay, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
@@ -242,6 +249,7 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       for (const Command& c : r.commands) {
         sim::Outcome o;
         const std::vector<sim::Violation> violations = world.step(c, &o);
+        if (qEnvironmentVariableIsSet("REPLAY_TRACE")) std::cerr << c.text().toStdString() << " -> " << o.what.toStdString() << "\n";
         for (const sim::Violation& v : violations)
           ADD_FAILURE() << c.text().toStdString() << " -> " << o.what.toStdString() << "\n  " << v.text().toStdString();
       }

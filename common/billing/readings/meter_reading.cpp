@@ -108,6 +108,9 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     // A new reading goes on from the document its window took the previous readings from: one
     // deleted, corrected or followed by another bill meanwhile would leave units on no bill or on two.
     if (inserting) stale.readingsFrom(h, bills);
+    // A new bill is of the stay's payment type as stored: a payment meanwhile may have renewed it,
+    // and its rent and period are both of that type.
+    if (inserting) bills.setValue(QStringLiteral("jzlx"), h.tenancy.value(QStringLiteral("jzlx")));
     if (!ctr.ComputeBill(h, bills, month, &o.message)) return o;
     if (inserting && bills.isNull(QStringLiteral("id"))) {
       bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));
