@@ -181,6 +181,40 @@ TEST_F(HomeBills, SettlingRentByBillIncludesRent) {
   }
 }
 
+// A bill after an open bill that charged the first month past the house's date: its period runs
+// on from the open bill's and its rent is that of the months it moves over; lodgehome's rent on
+// every bill buys the whole period after the open bill's.
+TEST_F(HomeBills, ABillAfterAnOpenBillOfThePeriodsFirstMonthChargesTheMonthsItMovesOver) {
+  struct Rule { const char* what; ProductKind product; const char* billIncludesRent; bool wholePeriod; };
+  const Rule rules[] = {{"lodgedesk", ProductKind::Desk, "1", false},
+                        {"lodgehome, rent with readings", ProductKind::Home, "1", false},
+                        {"lodgehome, rent on every bill", ProductKind::Home, "0", true}};
+  const std::pair<const char*, int> cycles[] = {{"月交租", 1}, {"季度交租", 3}, {"半年交租", 6}, {"年交租", 12}};
+  tenancySet("startdate", "2024-01-10");
+  tenancySet("cs_cb_date", "2024-01-10");
+  for (const Rule& rule : rules) {
+    dm.state.Product = rule.product;
+    dm.settings.BillIncludesRent = rule.billIncludesRent;
+    for (const auto& [cycle, months] : cycles) {
+      const std::string what = std::string(rule.what) + ", " + cycle;
+      conn().execute("delete from cb");
+      tenancySet("jzlx", u(cycle));
+      // April's bill, still open, charged the month after the house's date (to 2024-06-20).
+      payableBill(conn(), 1000,
+                  {{"thismonth", "202404"}, {"cbdatetime", "2024-04-20"}, {"cb_update", "2024-05-21"},
+                   {"jzlx", u(cycle)}, {"lxr", u("张三")}, {"hth", "HT-31"}, {"isover", false},
+                   {"rs", 5.0}, {"ls", 100.0}, {"df", 1000.0}, {"mq", 0.0}});
+      const bill::SettleResult r = settle({6, 110, 1100, 1});
+      ASSERT_TRUE(r.posted) << what << ": " << r.message.toStdString();
+      db::Query b(&conn());
+      b.open(QStringLiteral("select * from cb where id=%1").arg(r.billId));
+      const int moved = rule.wholePeriod ? months : months - 1;
+      EXPECT_EQ(b.asDate("zjyxq"), QDate(2024, 6, 20).addMonths(moved)) << what;
+      EXPECT_EQ(b.asMoney("fwzj"), yuan(1000 * moved)) << what;
+    }
+  }
+}
+
 // The type change of the payment window: the rent of every type whose paid-up-to date steps is
 // its months at the renewal rent ("四月交租" too); lodgehome keeps the rent and date for texts
 // that are none of its types; lodgedesk recomputes for every type it knows.
