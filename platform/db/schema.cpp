@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 11;
+constexpr int kSchemaVersion = 12;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -312,6 +312,9 @@ const char* const kIndexes[] = {
     "CREATE INDEX client_into_fw_code ON client_into(fw_code, istrue)",
     "CREATE INDEX client_into_kh_id ON client_into(kh_id)",
     "CREATE INDEX client_into_dj_h ON client_into(dj_h)",
+    // The stay a room change moved on to this one (a payment walks a stay's chain back through
+    // it); only moved stays carry moved_to, so the index stays small.
+    "CREATE INDEX client_into_moved_to ON client_into(moved_to) WHERE moved_to IS NOT NULL",
     "CREATE INDEX tf_fw_id ON tf(fw_id)",
     "CREATE INDEX tf_dj_h ON tf(dj_h)",
     // A house's check-outs by settling day (the monthly roll's refund of each line).
@@ -596,6 +599,11 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
             !addMissingColumn(h, table, "enddate_old DATETIME", error))
           return false;
       return true;
+    case 12:  // the stay a room change moved on to a stay
+      return exec(h,
+                  QStringLiteral("CREATE INDEX IF NOT EXISTS client_into_moved_to ON client_into(moved_to) "
+                                 "WHERE moved_to IS NOT NULL"),
+                  error);
     default:
       return true;
   }

@@ -257,10 +257,13 @@ namespace {
 
 // The end of the last rent period the house's current stay charged: its check-in's, or that of its
 // bills with rent matching `bills` (a condition on cb with ?1 the house and further values bound).
+// The house's few bills are read by its index: with isover in `bills` SQLite would otherwise walk
+// every paid bill of the file.
 QDate StayRentEnd(db::Connection& c, const QString& bills, const QVariantList& values) {
   const QVariant end = c.scalarNative(
       QStringLiteral("SELECT max(d) FROM (SELECT zjyxq_zx AS d FROM client_into WHERE istrue=1 AND fw_id=?1 "
-                     "UNION ALL SELECT zjyxq FROM cb WHERE fw_id=?1 AND istrue=1 AND fwzj>0 AND ") +
+                     "UNION ALL SELECT zjyxq FROM cb INDEXED BY cb_fw_id_month WHERE fw_id=?1 AND istrue=1 AND "
+                     "fwzj>0 AND ") +
           bills + QLatin1Char(')'),
       values);
   return QDate::fromString(end.toString().left(10), Qt::ISODate);
@@ -596,10 +599,12 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
       c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND id=?2"), {dateText(to), houseId});
   }
   if (dates.utilities) {
-    // The utilities are paid up to the latest paid bill's date for them, else the check-in's.
+    // The utilities are paid up to the latest paid bill's date for them, else the check-in's (the
+    // house's bills by its index, not every paid bill by isover).
     const QVariant sd = c.scalarNative(
         QStringLiteral("SELECT max(d) FROM (SELECT substr(zjyxq_sd,1,10) AS d FROM client_into WHERE id=?1 "
-                       "UNION ALL SELECT substr(zjyxq_sd,1,10) FROM cb WHERE fw_id=?2 AND istrue=1 AND isover=1)"),
+                       "UNION ALL SELECT substr(zjyxq_sd,1,10) FROM cb INDEXED BY cb_fw_id_month "
+                       "WHERE fw_id=?2 AND istrue=1 AND isover=1)"),
         {stay.value(QStringLiteral("id")), houseId});
     if (!sd.isNull())
       c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq_sd=?1 WHERE flag=4 AND id=?2"), {sd, houseId});

@@ -262,6 +262,8 @@ TEST_F(SchemaTest, FrequentLookupsSearchAnIndexOnAllTheirKeys) {
       // The stay's open bills of earlier months (where a new bill's rent starts).
       {"SELECT zjyxq FROM cb WHERE istrue=1 AND isover=0 AND fw_id=7 AND thismonth<'202501' AND id<>3 AND lxr='x'",
        "INDEX cb_open_bills (fw_id=? AND thismonth<?)"},
+      // The stay a room change moved on to a given one (a payment walks a stay's chain back).
+      {"SELECT id FROM client_into WHERE moved_to = 12 ORDER BY id DESC", "INDEX client_into_moved_to (moved_to=?)"},
   };
   for (const auto& [sql, search] : cases) {
     const QString plan = db_.rows(QStringLiteral("EXPLAIN QUERY PLAN %1").arg(sql)).join(' ');
@@ -336,6 +338,7 @@ void makeFirstVersion(RawDb& db) {
   db.exec("DROP INDEX cb_over_paid");
   db.exec("DROP INDEX cb_over_reading");
   db.exec("DROP INDEX cb_open_bills");
+  db.exec("DROP INDEX client_into_moved_to");
   for (const QString& index : db.rows("SELECT name FROM sqlite_master WHERE name LIKE '%dj_h_unique'"))
     db.exec(QStringLiteral("DROP INDEX %1").arg(index));
   for (const char* t : {"mon", "yb", "gz"}) {
