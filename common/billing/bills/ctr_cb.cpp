@@ -191,12 +191,13 @@ QDate PaidUntilBeforeBill(const HouseAndTenancy& h, const db::Query& row, const 
   if (!c || !h.tenancy.isOpen() || h.tenancy.isEmpty()) return paidTo;
   const QVariant id = row.value(QStringLiteral("id"));
   QVariantList values{h.house.value(QStringLiteral("id")), month.trimmed(), id.isNull() ? QVariant(-1) : id};
-  // The stay's bills, as its previous reading is found.
+  // The stay's bills, as its previous reading is found; only a bill that charges rent moves the
+  // date on.
   const QString who =
       boundStayWho(h.tenancy.asString(QStringLiteral("hth")), h.tenancy.asString(QStringLiteral("zkhname")), values);
   db::Query open(c);
-  open.open(QStringLiteral("select zjyxq from cb where istrue=true and isover=false and fw_id=? and thismonth<? "
-                           "and id<>? and ") + who,
+  open.open(QStringLiteral("select zjyxq from cb where istrue=true and isover=false and fwzj>0 and fw_id=? and "
+                           "thismonth<? and id<>? and ") + who,
             values);
   for (open.first(); !open.eof(); open.next()) {
     const QDate d = open.asDate(QStringLiteral("zjyxq"));
