@@ -241,6 +241,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ReadSingle, 0, 0, 0, 0},
         {Kind::ChangeType, 0, 4, 0, 0},
         {Kind::ReadSingle, 0, 0, 0, 1, true, Kind::Pay, 0, 0, 0, 0}}},
+      {"a paid bill of a deleted stay renews no terms of an earlier stay of its tenant on that house moved on",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 4, 9},
+        {Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 39, 2},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::DeleteCheckin, 1, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -375,8 +375,11 @@ QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
 namespace {
 // A bill of an ended stay found by its tenant's name: its contract is none of the house's stays'
 // (none, or one changed since), so another stay of the same tenant in the house keeps its own.
-const QString kNoStaysContract = QStringLiteral(
-    "iif(isnull(hth),'',hth) not in (select hth from client_into where fw_id=? and iif(isnull(hth),'',hth)<>'')");
+// Its contract start must be the stay's own too: the bills of a deleted stay of the same tenant
+// keep a contract no stay holds, and their own start.
+const QString kTenantsOwnBill = QStringLiteral(
+    "iif(isnull(hth),'',hth) not in (select hth from client_into where fw_id=? and iif(isnull(hth),'',hth)<>'') and "
+    "(zfdate is null or zfdate in (select startdate from client_into where id=?))");
 }  // namespace
 
 QString StayChainBills(const QList<StayLink>& stays, QVariantList& values) {
@@ -386,12 +389,12 @@ QString StayChainBills(const QList<StayLink>& stays, QVariantList& values) {
       parts << QStringLiteral("(istrue=true and fw_id=?)");
       values << s.houseId;
     } else if (s.contract.trimmed().isEmpty()) {
-      parts << QStringLiteral("(istrue=false and fw_id=? and lxr=? and ") + kNoStaysContract + QLatin1Char(')');
-      values << s.houseId << s.tenant << s.houseId;
+      parts << QStringLiteral("(istrue=false and fw_id=? and lxr=? and ") + kTenantsOwnBill + QLatin1Char(')');
+      values << s.houseId << s.tenant << s.houseId << s.id;
     } else {
-      parts << QStringLiteral("(istrue=false and fw_id=? and (hth=? or (lxr=? and ") + kNoStaysContract +
+      parts << QStringLiteral("(istrue=false and fw_id=? and (hth=? or (lxr=? and ") + kTenantsOwnBill +
                    QStringLiteral(")))");
-      values << s.houseId << s.contract.trimmed() << s.tenant << s.houseId;
+      values << s.houseId << s.contract.trimmed() << s.tenant << s.houseId << s.id;
     }
   }
   return parts.isEmpty() ? QStringLiteral("false") : parts.join(QStringLiteral(" or "));

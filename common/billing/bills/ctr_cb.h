@@ -215,7 +215,8 @@ struct StayLink {
 QList<StayLink> StayBackward(db::Connection& c, const QVariant& houseId);
 
 // A condition on cb for the bills of these stays (the current one's by its house, an earlier one's
-// by its house and contract, or by its tenant where a bill's contract is no stay's of the house),
+// by its house and contract, or by its tenant where a bill's contract is no stay's of the house
+// and its contract start is that stay's),
 // with its values appended to `values` for "?".
 QString StayChainBills(const QList<StayLink>& stays, QVariantList& values);
 
