@@ -252,6 +252,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ReadSingle, 0, 0, 0, 0},
         {Kind::Pay, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a date typed on an open bill that charges no rent does not shorten the period of the bill with the rent",
+       kPaidLater,
+       {{Kind::QuickImport, 6, 2, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 3},
+        {Kind::OpenBillTerms, 3, 2998, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Settle, 1023, 0, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
