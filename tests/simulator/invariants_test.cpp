@@ -195,3 +195,26 @@ TEST(MoneySimulatorInvariants, DocumentsWorkedByHandHoldAndEachSlipBreaksItsInva
 }
 
 }  // namespace
+
+namespace {
+
+// The model's rent months: each period ends on the stay's day, month end for day 0 or a period
+// ending on month end, and a day of 29 or 30 keeps its day after a short February.
+TEST(MoneySimulatorModel, RentPeriodsEndOnTheStaysDay) {
+  struct Case { QDate from, end; int settleDay; QDate next; };
+  const Case cases[] = {
+      {{2024, 1, 15}, {2024, 6, 15}, 15, {2024, 2, 15}},
+      {{2024, 1, 31}, {2024, 6, 30}, 0, {2024, 2, 29}},
+      {{2024, 2, 29}, {2024, 6, 30}, 0, {2024, 3, 31}},
+      {{2024, 1, 31}, {2024, 3, 31}, 31, {2024, 2, 29}},
+      // Day 29 paid to 28 February: the months still turn on the 29th.
+      {{2024, 11, 29}, {2025, 2, 28}, 29, {2024, 12, 29}},
+      {{2025, 1, 29}, {2025, 2, 28}, 29, {2025, 2, 28}},
+      {{2024, 12, 30}, {2025, 2, 28}, 30, {2025, 1, 30}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sim::NextPeriodEnd(c.from, c.end, c.settleDay), c.next)
+        << c.from.toString(Qt::ISODate).toStdString() << " to " << c.end.toString(Qt::ISODate).toStdString();
+}
+
+}  // namespace

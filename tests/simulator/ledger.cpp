@@ -313,10 +313,14 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (!before.checkouts.count(id)) lastReadings[t.house] = t.readings;
 }
 
-QDate NextPeriodEnd(const QDate& from, const QDate& end) {
-  const bool monthEnd = end.day() == end.daysInMonth();
+QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay) {
+  // A period ending on a short month's last day ends there for a settlement day of 29 or 30 (the
+  // day that month lacks), not at every month's end.
+  const bool shortMonth = (settleDay == 29 || settleDay == 30) && end.day() < settleDay;
+  const bool monthEnd = end.day() == end.daysInMonth() && !shortMonth;
   const QDate next = QDate(from.year(), from.month(), 1).addMonths(1);
-  const int d = monthEnd ? next.daysInMonth() : std::min(end.day(), next.daysInMonth());
+  const int day = shortMonth ? settleDay : end.day();
+  const int d = monthEnd ? next.daysInMonth() : std::min(day, next.daysInMonth());
   return QDate(next.year(), next.month(), d);
 }
 
@@ -552,7 +556,7 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
           for (const auto& [from, stepRent] : h.stepsAtMaking.value(b->id, house.steps))
             if (from.isValid() && from <= d.addDays(1)) rent = stepRent;
         expected += rent;
-        d = NextPeriodEnd(d, b->paidTo);
+        d = NextPeriodEnd(d, b->paidTo, b->settleDay);
         ++months;
       }
       if (d != b->paidTo) {

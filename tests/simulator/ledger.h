@@ -223,6 +223,6 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
 
 // The rent periods: the date a stay's monthly period that ends on `end`'s day reaches one month
 // after `from` (settlement day 0: month end).
-QDate NextPeriodEnd(const QDate& from, const QDate& end);
+QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay = -1);
 
 }  // namespace sim
