@@ -293,6 +293,13 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
       it = payment.erase(it);
     else
       ++it;
+  // Nor when another stay has come onto the house since (a room change, a check-out and check-in).
+  for (auto it = payment.begin(); it != payment.end();)
+    if (const auto b = after.bills.find(it.key());
+        b != after.bills.end() && before.currentStay(b->second.house) != after.currentStay(b->second.house))
+      it = payment.erase(it);
+    else
+      ++it;
   for (auto it = paidNow.cbegin(); it != paidNow.cend(); ++it) {
     if (it.value().size() != 1) continue;
     const qlonglong id = it.value().first();
