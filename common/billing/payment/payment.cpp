@@ -518,7 +518,7 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   // began (every month it charged, a skipped one too); a bill without a period to its reading date.
   const QDate rentStart = bills.asDate(QStringLiteral("cb_update"));
   StayTermDates dates;
-  if (rules.rollBackHouse && doc.currentStay && !stays.isEmpty()) {
+  if (rules.rollBackHouse && !stays.isEmpty()) {
     dates.paidUntilFallback = rentStart.isValid() ? rentStart.addDays(-1) : bills.asDate(QStringLiteral("cbdatetime"));
     dates.paidUntil = bills.asMoney(QStringLiteral("fwzj")) > Money() && dates.paidUntilFallback.isValid();
     dates.utilities = bills.asDate(QStringLiteral("zjyxq_sd")).isValid();
@@ -537,8 +537,31 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   return QString();
 }
 
+namespace {
+
+// The latest date the house's current stay's documents give in a column: its first check-in's own
+// (a stay moved in by a room change only carries on what its earlier houses' payments left) and
+// its paid bills' across its room changes that match `billFilter`. Invalid when none gives one.
+QDate LatestStayDate(db::Connection& c, const QList<StayLink>& stays, const QString& stayColumn,
+                     const QString& billColumn, const QString& billFilter) {
+  db::Query q(&c);
+  q.open(QStringLiteral("select %1 as d from client_into where id=?").arg(stayColumn), {stays.last().id});
+  QDate latest = q.isEmpty() ? QDate() : q.asDate(QStringLiteral("d"));
+  QVariantList values;
+  const QString ofStay = StayChainBills(stays, values);
+  q.open(QStringLiteral("select max(%1) as d from cb where isover=true and %2 and (%3)").arg(billColumn, billFilter, ofStay),
+         values);
+  const QDate billed = q.isEmpty() ? QDate() : q.asDate(QStringLiteral("d"));
+  if (billed.isValid() && (!latest.isValid() || billed > latest)) latest = billed;
+  return latest;
+}
+
+}  // namespace
+
 QDate PaidRentEnd(db::Connection& c, const QVariant& houseId) {
-  return StayRentEnd(c, QStringLiteral("isover=1"), {houseId});
+  const QList<StayLink> stays = StayBackward(c, houseId);
+  if (stays.isEmpty()) return QDate();
+  return LatestStayDate(c, stays, QStringLiteral("zjyxq_zx"), QStringLiteral("zjyxq"), QStringLiteral("fwzj>0"));
 }
 
 void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind product, const StayTermDates& dates) {
@@ -597,12 +620,9 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
   }
   if (dates.utilities) {
     // The utilities are paid up to the latest paid bill's date for them, else the check-in's.
-    const QVariant sd = c.scalarNative(
-        QStringLiteral("SELECT max(d) FROM (SELECT substr(zjyxq_sd,1,10) AS d FROM client_into WHERE id=?1 "
-                       "UNION ALL SELECT substr(zjyxq_sd,1,10) FROM cb WHERE fw_id=?2 AND istrue=1 AND isover=1)"),
-        {stay.value(QStringLiteral("id")), houseId});
-    if (!sd.isNull())
-      c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq_sd=?1 WHERE flag=4 AND id=?2"), {sd, houseId});
+    const QDate sd = LatestStayDate(c, stays, QStringLiteral("zjyxq_sd"), QStringLiteral("zjyxq_sd"), QStringLiteral("true"));
+    if (sd.isValid())
+      c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq_sd=?1 WHERE flag=4 AND id=?2"), {dateText(sd), houseId});
   }
 }
 
