@@ -514,6 +514,16 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   // The stay the bill belongs to, in this house or the one it moved to; none when it has ended
   // (its balance was settled at the check-out and the house is another stay's now).
   const QList<StayLink> stays = StayOnward(c, doc);
+  // After a room change the stay's bills in the houses it moved to read on from the dates this one
+  // left, which moved with it: they go first.
+  if (stays.size() > 1) {
+    QVariantList values;
+    db::Query later(&c);
+    later.open(QStringLiteral("select top 1 fw_code from cb where ") + StayChainBills(stays.mid(1), values), values);
+    if (!later.isEmpty())
+      return QStringLiteral("该租户换房后在%1还有账单，它的日期从本账单接续，请先删除以后的账单！")
+          .arg(later.asString(QStringLiteral("fw_code")));
+  }
   // The house goes back to where it stood before the bill: the day before the bill's rent period
   // began (every month it charged, a skipped one too); a bill without a period to its reading date.
   const QDate rentStart = bills.asDate(QStringLiteral("cb_update"));

@@ -173,8 +173,9 @@ QString SavePaidBill(DataModule& dm, db::Query& bills);
 
 // Deletes the paid bill on the current row, as it was read, in one transaction (the window has
 // asked). A bill of the current stay under which a later bill of the stay exists is refused: the
-// later one reads on from it. lodgedesk writes an audit row ("删除") and, for a bill of a stay still
-// current (here or after room changes in another house), moves the stay's house back by the bill's
+// later one reads on from it; so is a bill of a stay moved on by room changes that has bills in a
+// house it moved to, which read on from the dates it left. lodgedesk writes an audit row ("删除")
+// and, for a bill of a stay still current (here or after room changes in another house), moves the stay's house back by the bill's
 // change (yskye - up_yskye, MoveStayBalance) and the paid-up-to date (when the bill holds rent) and
 // utilities date of the house the stay lives in back to what the documents left give: the dates
 // moved with the stay. lodgehome moves neither. Either program takes the stay's terms again from its documents
