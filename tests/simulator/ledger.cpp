@@ -269,12 +269,13 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     // The terms the stay starts with: those its check-in gave it and its house.
     if (!t.current) continue;
     checkinTerms[id] = HouseStateOf(after, t.house).terms;
-    // A stay moved in by a room change keeps its check-in's own type, day and contract end; what
-    // its payments renewed moved with it and goes with their deletion.
+    // A stay moved in by a room change keeps its check-in's own type, day, contract end and
+    // utilities date; what its payments renewed moved with it and goes with their deletion.
     for (const auto& [from, old] : after.stays)
       if (old.movedTo == id && checkinTerms.contains(from)) {
         History::Terms& terms = checkinTerms[id];
         const History::Terms& own = checkinTerms[from];
+        terms.settleValid = own.settleValid;
         terms.cycle = own.cycle;
         terms.settleDay = own.settleDay;
         terms.contractEnd = own.contractEnd;
@@ -377,8 +378,22 @@ StayMoney moneyOf(const Snapshot& s, const History& h, qlonglong stay) {
   return m;
 }
 
-QDate lastPeriodEnd(const Snapshot& s, const StayMoney& m, qlonglong stay) {
-  QDate end = s.stays.at(stay).paidTo;  // the check-in's period, then the paid bills' rent
+// Where a stay's rent periods go on from: its check-in's first period's end; a stay moved in by a
+// room change from where the stay it moved from is paid up to (the date moved with it, and goes
+// back with a deletion of a payment made before the move).
+QDate periodStart(const Snapshot& s, const History& h, qlonglong stay) {
+  for (const auto& [id, earlier] : s.stays)
+    if (earlier.movedTo == stay && id != stay) {
+      QDate end = periodStart(s, h, id);
+      for (const Bill* b : moneyOf(s, h, id).paidBills)
+        if (b->rent > Money() && b->paidTo > end) end = b->paidTo;
+      return end;
+    }
+  return s.stays.at(stay).paidTo;
+}
+
+QDate lastPeriodEnd(const Snapshot& s, const History& h, const StayMoney& m, qlonglong stay) {
+  QDate end = periodStart(s, h, stay);  // the check-in's period, then the paid bills' rent
   for (const Bill* b : m.paidBills)
     if (b->rent > Money() && b->paidTo > end) end = b->paidTo;
   return end;
@@ -388,7 +403,7 @@ QDate lastPeriodEnd(const Snapshot& s, const StayMoney& m, qlonglong stay) {
 
 Money StayBalance(const Snapshot& s, const History& h, qlonglong stay) { return moneyOf(s, h, stay).balance; }
 QDate StayPaidUntil(const Snapshot& s, const History& h, qlonglong stay) {
-  return lastPeriodEnd(s, moneyOf(s, h, stay), stay);
+  return lastPeriodEnd(s, h, moneyOf(s, h, stay), stay);
 }
 
 History::HouseState HouseStateOf(const Snapshot& s, qlonglong house) {
@@ -516,8 +531,8 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
     // Paid until the end of the last rent period the check-in or a paid bill charged; the periods
     // every bill of the stay charges (open or paid) follow one another.
     const Stay& t = after.stays.at(stay);
-    QDate end = t.paidTo;
-    QDate paidUntil = t.paidTo;
+    QDate end = periodStart(after, h, stay);
+    QDate paidUntil = end;
     QList<const Bill*> rentBills;
     for (const Bill* b : now.paidBills + now.openBills)
       if (b->rent > Money()) rentBills << b;

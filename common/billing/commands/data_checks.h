@@ -36,8 +36,8 @@ QList<qlonglong> MarkUnknownPaymentTypes(db::Connection& c);
 
 // Marks (is_sc) the let houses whose rent-valid-until date is wrong, in one transaction: never set
 // (2000-01-01), or different from the end of the last rent period the current stay paid for
-// (bill::PaidRentEnd: its check-in's or its latest paid bill with rent; a former stay's bills do not
-// count, even the same tenant's), which then goes into www_date (the date it should be). Marks and
+// (bill::PaidRentEnd: its first check-in's or its latest paid bill with rent across its room
+// changes; a former stay's bills do not count, even the same tenant's), which then goes into www_date (the date it should be). Marks and
 // www_date of every other house are cleared. Returns the marked house ids in house order.
 QList<qlonglong> MarkWrongRentDates(db::Connection& c);
 

@@ -517,11 +517,21 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   // The stay the bill belongs to, in this house or the one it moved to; none when it has ended
   // (its balance was settled at the check-out and the house is another stay's now).
   const QList<StayLink> stays = StayOnward(c, doc);
+  // After a room change the stay's bills in the houses it moved to read on from the dates this one
+  // left, which moved with it: they go first.
+  if (stays.size() > 1) {
+    QVariantList values;
+    db::Query later(&c);
+    later.open(QStringLiteral("select top 1 fw_code from cb where ") + StayChainBills(stays.mid(1), values), values);
+    if (!later.isEmpty())
+      return QStringLiteral("该租户换房后在%1还有账单，它的日期从本账单接续，请先删除以后的账单！")
+          .arg(later.asString(QStringLiteral("fw_code")));
+  }
   // The house goes back to where it stood before the bill: the day before the bill's rent period
   // began (every month it charged, a skipped one too); a bill without a period to its reading date.
   const QDate rentStart = bills.asDate(QStringLiteral("cb_update"));
   StayTermDates dates;
-  if (rules.rollBackHouse && doc.currentStay && !stays.isEmpty()) {
+  if (rules.rollBackHouse && !stays.isEmpty()) {
     dates.paidUntilFallback = rentStart.isValid() ? rentStart.addDays(-1) : bills.asDate(QStringLiteral("cbdatetime"));
     dates.paidUntil = bills.asMoney(QStringLiteral("fwzj")) > Money() && dates.paidUntilFallback.isValid();
     dates.utilities = bills.asDate(QStringLiteral("zjyxq_sd")).isValid();
@@ -540,8 +550,43 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills) {
   return QString();
 }
 
+namespace {
+
+// The latest date the house's current stay's documents give in a column: its first check-in's own
+// (a stay moved in by a room change only carries on what its earlier houses' payments left) and
+// its paid bills' across its room changes that match `billFilter`. Invalid when none gives one.
+QDate LatestStayDate(db::Connection& c, const QList<StayLink>& stays, const QString& stayColumn,
+                     const QString& billColumn, const QString& billFilter) {
+  db::Query q(&c);
+  q.open(QStringLiteral("select %1 as d from client_into where id=?").arg(stayColumn), {stays.last().id});
+  QDate latest = q.isEmpty() ? QDate() : q.asDate(QStringLiteral("d"));
+  QDate billed;
+  if (stays.size() == 1 && stays.last().current) {
+    // A stay that never moved: the house's few bills by its index (with isover in the condition
+    // SQLite would otherwise walk every paid bill of the file).
+    const QVariant d = c.scalarNative(
+        QStringLiteral("SELECT max(substr(%1,1,10)) FROM cb INDEXED BY cb_fw_id_month "
+                       "WHERE fw_id=?1 AND istrue=1 AND isover=1 AND %2")
+            .arg(billColumn, billFilter == QLatin1String("true") ? QStringLiteral("1") : billFilter),
+        {stays.last().houseId});
+    billed = QDate::fromString(d.toString(), Qt::ISODate);
+  } else {
+    QVariantList values;
+    const QString ofStay = StayChainBills(stays, values);
+    q.open(QStringLiteral("select max(%1) as d from cb where isover=true and %2 and (%3)").arg(billColumn, billFilter, ofStay),
+           values);
+    billed = q.isEmpty() ? QDate() : q.asDate(QStringLiteral("d"));
+  }
+  if (billed.isValid() && (!latest.isValid() || billed > latest)) latest = billed;
+  return latest;
+}
+
+}  // namespace
+
 QDate PaidRentEnd(db::Connection& c, const QVariant& houseId) {
-  return StayRentEnd(c, QStringLiteral("isover=1"), {houseId});
+  const QList<StayLink> stays = StayBackward(c, houseId);
+  if (stays.isEmpty()) return QDate();
+  return LatestStayDate(c, stays, QStringLiteral("zjyxq_zx"), QStringLiteral("zjyxq"), QStringLiteral("fwzj>0"));
 }
 
 void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind product, const StayTermDates& dates) {
@@ -599,15 +644,10 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
       c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND id=?2"), {dateText(to), houseId});
   }
   if (dates.utilities) {
-    // The utilities are paid up to the latest paid bill's date for them, else the check-in's (the
-    // house's bills by its index, not every paid bill by isover).
-    const QVariant sd = c.scalarNative(
-        QStringLiteral("SELECT max(d) FROM (SELECT substr(zjyxq_sd,1,10) AS d FROM client_into WHERE id=?1 "
-                       "UNION ALL SELECT substr(zjyxq_sd,1,10) FROM cb INDEXED BY cb_fw_id_month "
-                       "WHERE fw_id=?2 AND istrue=1 AND isover=1)"),
-        {stay.value(QStringLiteral("id")), houseId});
-    if (!sd.isNull())
-      c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq_sd=?1 WHERE flag=4 AND id=?2"), {sd, houseId});
+    // The utilities are paid up to the latest paid bill's date for them, else the check-in's.
+    const QDate sd = LatestStayDate(c, stays, QStringLiteral("zjyxq_sd"), QStringLiteral("zjyxq_sd"), QStringLiteral("true"));
+    if (sd.isValid())
+      c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq_sd=?1 WHERE flag=4 AND id=?2"), {dateText(sd), houseId});
   }
 }
 

@@ -173,11 +173,12 @@ QString SavePaidBill(DataModule& dm, db::Query& bills);
 
 // Deletes the paid bill on the current row, as it was read, in one transaction (the window has
 // asked). A bill of the current stay under which a later bill of the stay exists is refused: the
-// later one reads on from it. lodgedesk writes an audit row ("删除") and, for a bill of a stay still
-// current (here or after room changes in another house), moves the stay's house back by the bill's
-// change (yskye - up_yskye, MoveStayBalance); for a bill of the house's current stay the house's
-// paid-up-to date (when the bill holds rent) and utilities date go back to what the documents left
-// give. lodgehome moves neither. Either program takes the stay's terms again from its documents
+// later one reads on from it; so is a bill of a stay moved on by room changes that has bills in a
+// house it moved to, which read on from the dates it left. lodgedesk writes an audit row ("删除")
+// and, for a bill of a stay still current (here or after room changes in another house), moves the stay's house back by the bill's
+// change (yskye - up_yskye, MoveStayBalance) and the paid-up-to date (when the bill holds rent) and
+// utilities date of the house the stay lives in back to what the documents left give: the dates
+// moved with the stay. lodgehome moves neither. Either program takes the stay's terms again from its documents
 // (ApplyStayTerms). "" when deleted, else why not; throws db::Error (db::RowChanged when another
 // operator changed the bill).
 QString DeletePaidBill(DataModule& dm, db::Query& bills);
@@ -186,12 +187,13 @@ QString DeletePaidBill(DataModule& dm, db::Query& bills);
 struct StayTermDates {
   bool paidUntil = false;     // zjyxq: the end of the last rent period still paid
   QDate paidUntilFallback;    // ... when neither the check-in nor a paid bill gives one
-  bool utilities = false;     // zjyxq_sd: the latest paid bill's, else the check-in's
+  bool utilities = false;     // zjyxq_sd: the latest paid bill's, else the first check-in's
 };
 
-// The end of the last rent period the house's current stay paid for: its check-in's, or that of
-// its latest paid bill with rent (a paid bill without rent only repeats a date another bill
-// charged). Invalid when neither gives one. Throws db::Error.
+// The end of the last rent period the house's current stay paid for: its first check-in's (a room
+// change only carries the date on), or that of its latest paid bill with rent across its room
+// changes (a paid bill without rent only repeats a date another bill charged). Invalid when
+// neither gives one. Throws db::Error.
 QDate PaidRentEnd(db::Connection& c, const QVariant& houseId);
 
 // The terms of the house's current stay as its documents give them, after a payment, correction
