@@ -359,9 +359,16 @@ QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
     q.open(kStayColumns + QStringLiteral("istrue=false and fw_id=? and hth=? order by id desc"), {doc.houseId, contract});
   if (q.isEmpty() &&
       (contract.isEmpty() ||
-       !c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND hth=?2 LIMIT 1"), {doc.houseId, contract}).isValid()))
-    q.open(kStayColumns + QStringLiteral("istrue=false and moved_to is not null and fw_id=? and zkhname=? order by id desc"),
-           {doc.houseId, doc.tenant});
+       !c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND hth=?2 LIMIT 1"), {doc.houseId, contract}).isValid())) {
+    // A bill names its stay's start: a deleted stay's bill is not the tenant's other stay's.
+    QVariantList values{doc.houseId, doc.tenant};
+    QString sql = kStayColumns + QStringLiteral("istrue=false and moved_to is not null and fw_id=? and zkhname=?");
+    if (doc.stayStart.isValid()) {
+      sql += QStringLiteral(" and startdate=?");
+      values << doc.stayStart;
+    }
+    q.open(sql + QStringLiteral(" order by id desc"), values);
+  }
   while (!q.isEmpty() && stays.size() < kLongestStayChain) {
     stays << stayOf(q);
     if (stays.last().current) return stays;

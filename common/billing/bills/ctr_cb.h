@@ -229,6 +229,7 @@ struct ClosedDocument {
   QVariant closeSeq;         // close_seq; null for a document closed before it was stored
   QDate closedOn;            // its payment day
   QString month;             // a bill's month (yyyymm)
+  QDate stayStart;           // a bill's zfdate: its stay's start; invalid for a fee
 };
 
 // The document's stay and the stays it moved into by room changes, its own first and the current
