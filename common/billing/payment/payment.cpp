@@ -567,7 +567,7 @@ QDate LatestStayDate(db::Connection& c, const QList<StayLink>& stays, const QStr
     const QVariant d = c.scalarNative(
         QStringLiteral("SELECT max(substr(%1,1,10)) FROM cb INDEXED BY cb_fw_id_month "
                        "WHERE fw_id=?1 AND istrue=1 AND isover=1 AND %2")
-            .arg(billColumn, billFilter == QLatin1String("true") ? QStringLiteral("1") : billFilter),
+            .arg(billColumn, billFilter),
         {stays.last().houseId});
     billed = QDate::fromString(d.toString(), Qt::ISODate);
   } else {
@@ -645,7 +645,7 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
   }
   if (dates.utilities) {
     // The utilities are paid up to the latest paid bill's date for them, else the check-in's.
-    const QDate sd = LatestStayDate(c, stays, QStringLiteral("zjyxq_sd"), QStringLiteral("zjyxq_sd"), QStringLiteral("true"));
+    const QDate sd = LatestStayDate(c, stays, QStringLiteral("zjyxq_sd"), QStringLiteral("zjyxq_sd"), QStringLiteral("1=1"));
     if (sd.isValid())
       c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq_sd=?1 WHERE flag=4 AND id=?2"), {dateText(sd), houseId});
   }
