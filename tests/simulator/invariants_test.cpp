@@ -199,7 +199,7 @@ TEST(MoneySimulatorInvariants, DocumentsWorkedByHandHoldAndEachSlipBreaksItsInva
 namespace {
 
 // The model's rent months: each period ends on the stay's day, month end for day 0 or a period
-// ending on month end, and a day of 29 or 30 keeps its day after a short February.
+// ending on month end, and a day of 29 or 30 keeps its day in every month (a short one's last).
 TEST(MoneySimulatorModel, RentPeriodsEndOnTheStaysDay) {
   struct Case { QDate from, end; int settleDay; QDate next; };
   const Case cases[] = {
@@ -211,6 +211,8 @@ TEST(MoneySimulatorModel, RentPeriodsEndOnTheStaysDay) {
       {{2024, 11, 29}, {2025, 2, 28}, 29, {2024, 12, 29}},
       {{2025, 1, 29}, {2025, 2, 28}, 29, {2025, 2, 28}},
       {{2024, 12, 30}, {2025, 2, 28}, 30, {2025, 1, 30}},
+      // Day 30 paid to 30 June, a month's end: May's period still ends on the 30th.
+      {{2024, 4, 30}, {2024, 6, 30}, 30, {2024, 5, 30}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(sim::NextPeriodEnd(c.from, c.end, c.settleDay), c.next)

@@ -322,12 +322,12 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
 }
 
 QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay) {
-  // A period ending on a short month's last day ends there for a settlement day of 29 or 30 (the
-  // day that month lacks), not at every month's end.
-  const bool shortMonth = (settleDay == 29 || settleDay == 30) && end.day() < settleDay;
-  const bool monthEnd = end.day() == end.daysInMonth() && !shortMonth;
+  // A settlement day of 29 or 30 ends every period on that day (a short month's last day when it
+  // lacks it), even where the period's end falls on a month's end.
+  const bool ownDay = settleDay == 29 || settleDay == 30;
+  const bool monthEnd = end.day() == end.daysInMonth() && !ownDay;
   const QDate next = QDate(from.year(), from.month(), 1).addMonths(1);
-  const int day = shortMonth ? settleDay : end.day();
+  const int day = ownDay ? settleDay : end.day();
   const int d = monthEnd ? next.daysInMonth() : std::min(day, next.daysInMonth());
   return QDate(next.year(), next.month(), d);
 }

@@ -289,6 +289,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::Settle, 1023, 0, 0, 0}},
        {Program::Home}},
+      {"a stepped rent of a stay settled on the 30th counts its months from the 30th after a room change",
+       {false, true},
+       {{Kind::Advance, 1981, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 39307, 5361},
+        {Kind::RentStep, 5, 0, 7614, 0},
+        {Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
