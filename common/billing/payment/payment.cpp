@@ -581,12 +581,15 @@ QDate LatestStayDate(db::Connection& c, const QList<StayLink>& stays, const QStr
   return latest;
 }
 
+QDate PaidRentEndOf(db::Connection& c, const QList<StayLink>& stays) {
+  return LatestStayDate(c, stays, QStringLiteral("zjyxq_zx"), QStringLiteral("zjyxq"), QStringLiteral("fwzj>0"));
+}
+
 }  // namespace
 
 QDate PaidRentEnd(db::Connection& c, const QVariant& houseId) {
   const QList<StayLink> stays = StayBackward(c, houseId);
-  if (stays.isEmpty()) return QDate();
-  return LatestStayDate(c, stays, QStringLiteral("zjyxq_zx"), QStringLiteral("zjyxq"), QStringLiteral("fwzj>0"));
+  return stays.isEmpty() ? QDate() : PaidRentEndOf(c, stays);
 }
 
 void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind product, const StayTermDates& dates) {
@@ -638,7 +641,7 @@ void ApplyStayTerms(db::Connection& c, const QVariant& houseId, ProductKind prod
                     {cycle, settleDay, contractEnd, stay.value(QStringLiteral("id"))});
   if (dates.paidUntil) {
     // The end of the last rent period still paid: the stay's check-in or a paid bill left.
-    const QDate end = PaidRentEnd(c, houseId);
+    const QDate end = PaidRentEndOf(c, stays);
     const QDate to = end.isValid() ? end : dates.paidUntilFallback;
     if (to.isValid())
       c.executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE flag=4 AND id=?2"), {dateText(to), houseId});
