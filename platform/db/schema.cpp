@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 12;
+constexpr int kSchemaVersion = 13;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -128,6 +128,8 @@ const Columns kCb = {
                  "zjyxq_sd zjyxq_ys dz_sjd js_date scxz_rq"},
     // The highest bill id when the bill was paid: the bills made after it brought its balance in.
     {Kind::Int, "close_seq"},
+    // Its stay's check-in was deleted: no other stay of the tenant takes it for its own.
+    {Kind::Bool, "stay_deleted"},
 };
 
 const Columns kTf = {
@@ -150,6 +152,8 @@ const Columns kBfy = {
     {Kind::Date, "expand9 js_date scxz_rq"},
     // The highest bill id when the fee was saved: the bills made after it brought its balance in.
     {Kind::Int, "close_seq"},
+    // Its stay's check-in was deleted: no other stay of the tenant takes it for its own.
+    {Kind::Bool, "stay_deleted"},
 };
 
 std::vector<Table> tables() {
@@ -604,6 +608,11 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
                   QStringLiteral("CREATE INDEX IF NOT EXISTS client_into_moved_to ON client_into(moved_to) "
                                  "WHERE moved_to IS NOT NULL"),
                   error);
+    case 13:  // documents of a deleted check-in
+      for (const char* table : {"cb", "cb_zj", "cb_yz", "bfy", "bfy_yz"})
+        if (!addMissingColumn(h, table, "stay_deleted BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0", error))
+          return false;
+      return true;
     default:
       return true;
   }

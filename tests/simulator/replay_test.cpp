@@ -297,6 +297,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::MoveTenancy, 0, 0, 0, 0},
         {Kind::Settle, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a fee of a deleted check-in is not taken for the tenant's earlier stay that moved on from the house",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::MoveTenancy, 3, 16868, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ExtraFee, 0, 0, 1, 0},
+        {Kind::DeleteCheckin, 3, 0, 0, 0, true, Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0, true, Kind::DeleteExtraFee, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -139,7 +139,6 @@ Outcome World::checkInTyped(const Command& c) {
 Outcome World::openBillTerms(const Command& c) {
   const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
-  const bool home = program_ == Program::Home;
   const bool round = dm_->appSettings().RoundToYuan;
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));

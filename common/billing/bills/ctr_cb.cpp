@@ -345,6 +345,7 @@ QList<StayLink> StayBackward(db::Connection& c, const QVariant& houseId) {
 
 QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
   QList<StayLink> stays;
+  if (doc.stayDeleted) return stays;
   db::Query q(&c);
   if (doc.currentStay) {
     q.open(kStayColumns + QStringLiteral("istrue=true and fw_id=? order by id desc"), {doc.houseId});
@@ -386,7 +387,7 @@ namespace {
 // keep a contract no stay holds, and their own start.
 const QString kTenantsOwnBill = QStringLiteral(
     "iif(isnull(hth),'',hth) not in (select hth from client_into where fw_id=? and iif(isnull(hth),'',hth)<>'') and "
-    "(zfdate is null or zfdate in (select startdate from client_into where id=?))");
+    "(zfdate is null or zfdate in (select startdate from client_into where id=?)) and stay_deleted=false");
 }  // namespace
 
 QString StayChainBills(const QList<StayLink>& stays, QVariantList& values) {

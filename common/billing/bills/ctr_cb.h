@@ -230,6 +230,7 @@ struct ClosedDocument {
   QDate closedOn;            // its payment day
   QString month;             // a bill's month (yyyymm)
   QDate stayStart;           // a bill's zfdate: its stay's start; invalid for a fee
+  bool stayDeleted = false;  // its stay's check-in was deleted: it belongs to no stay
 };
 
 // The document's stay and the stays it moved into by room changes, its own first and the current

@@ -629,12 +629,18 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
               db::quote(Clock::nowText()) + QLatin1Char(')'));
     const QString space1 = rowKey(row, "cw_id");
     const QString space2 = rowKey(row, "cw_id1");
+    // Its paid bills and its fees stay as documents of a stay that no longer exists: a later
+    // correction or deletion of one moves no other stay of the same tenant.
+    c.executeNative(QStringLiteral("UPDATE bfy SET stay_deleted=1 WHERE fw_id=?1 AND stay_deleted=0 AND "
+                                   "CASE WHEN trim(coalesce(hth,''))<>'' THEN trim(hth)=trim(?2) ELSE khname=?3 END"),
+                    {row.value(QStringLiteral("fw_id")), row.asString(QStringLiteral("hth")),
+                     row.asString(QStringLiteral("zkhname"))});
     row.remove();
     // The removed stay's balance leaves the house with it, as at a check-out: a vacant house owes nothing.
     c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0 where flag=4 and id = ") + houseId);
     // Its bills no longer count to the house, as a check-out closes them: a correction of one then
     // moves no house, and the next stay's readings and month checks do not take them for its own.
-    c.execute(QStringLiteral("update cb set istrue=false where istrue=true and fw_id = ") + houseId);
+    c.execute(QStringLiteral("update cb set istrue=false,stay_deleted=true where istrue=true and fw_id = ") + houseId);
     // The tenancy's parking spaces go with it, as at a check-out.
     if (space1 != QLatin1String("0") || space2 != QLatin1String("0")) ReleaseParkingSpaces(c, houseId, space1, space2);
     c.execute(QStringLiteral("update baseinfo set expand8=0 where flag=2 and expand8=") + houseId);

@@ -453,7 +453,8 @@ ClosedDocument ClosedBill(const db::Query& b) {
   const QVariant closeSeq = b.fieldIndex(QStringLiteral("close_seq")) >= 0 ? b.value(QStringLiteral("close_seq")) : QVariant();
   return {b.value(QStringLiteral("fw_id")), b.asString(QStringLiteral("hth")), b.asString(QStringLiteral("lxr")),
           b.asBool(QStringLiteral("istrue")), closeSeq, b.asDate(QStringLiteral("cldate")),
-          b.asString(QStringLiteral("thismonth")), b.asDate(QStringLiteral("zfdate"))};
+          b.asString(QStringLiteral("thismonth")), b.asDate(QStringLiteral("zfdate")),
+          b.fieldIndex(QStringLiteral("stay_deleted")) >= 0 && b.asBool(QStringLiteral("stay_deleted"))};
 }
 
 namespace {
