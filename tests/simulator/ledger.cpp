@@ -32,7 +32,7 @@ QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QSt
 // Every column of every row of the tables that hold money or its documents, hashed.
 QString digestOf(db::Connection& c) {
   QCryptographicHash hash(QCryptographicHash::Sha1);
-  for (const char* table : {"baseinfo", "client_into", "cb", "bfy", "tf"}) {
+  for (const char* table : {"baseinfo", "client_into", "cb", "bfy", "tf", "cw_sf"}) {
     db::Query q(&c);
     q.open(QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)));
     const int fields = q.fieldCount();

@@ -305,6 +305,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ExtraFee, 0, 0, 1, 0},
         {Kind::DeleteCheckin, 3, 0, 0, 0, true, Kind::CheckIn, 0, 0, 0, 0},
         {Kind::ReadSingle, 0, 0, 0, 0, true, Kind::DeleteExtraFee, 0, 0, 0, 0}}},
+      {"a shared meter's shares confirmed after another operator deleted the bill that bore them are refused as stale",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 50, 0},
+        {Kind::SharedMeter, 0, 1, 0, 0},
+        {Kind::SharedMeter, 1, 1, 0, 0, true, Kind::DeleteOpenBill, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

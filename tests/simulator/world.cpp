@@ -46,7 +46,8 @@ const char* KindName(Kind k) {
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
-      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee"};
+      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee",
+      "correct parking fee", "delete parking fee"};
   return names[static_cast<int>(k)];
 }
 
@@ -344,6 +345,8 @@ Outcome World::run(const Command& c) {
     case Kind::DataChecks: return dataChecks(c);
     case Kind::QuickImport: return quickImport(c);
     case Kind::ParkingFee: return parkingFee(c);
+    case Kind::CorrectParkingFee: return correctParkingFee(c);
+    case Kind::DeleteParkingFee: return deleteParkingFee(c);
     case Kind::Count: break;
   }
   return {};
@@ -400,13 +403,25 @@ Outcome World::settle(const Command& c) {
     if (bills.state() != db::Query::State::Browse) bills.cancel();
     return refused(s.next == bill::SettleStart::Next::ExistingBill ? QStringLiteral("the month is billed") : s.message);
   }
-  bills.setValue("ls", bills.asFloat("upls") + c.b % 20);
-  bills.setValue("df", bills.asFloat("upydl") + c.c % 200);
+  typeReadings(bills, c);
   beforeSave();
   const bill::SettleResult r = bill::FinishSettle(*dm_, bills, houseKey(house), s.month, &s);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!r.posted) return refused(r.message);
   return done(QStringLiteral("house %1 settled for %2: bill %3 asks %4").arg(house).arg(s.month).arg(r.billId).arg(r.due.toText()));
+}
+
+std::array<int, 4> World::drawnUsages(const Command& c) const {
+  return {hotWater_ ? (c.b / 20) % 15 : 0, c.b % 20, c.c % 200, gas_ ? (c.c / 200) % 40 : 0};
+}
+
+void World::typeReadings(db::Query& row, const Command& c) const {
+  const std::array<int, 4> usage = drawnUsages(c);
+  const char* const now[4] = {"rs", "ls", "df", "mq"};
+  const char* const previous[4] = {"uprs", "upls", "upydl", "upmqyl"};
+  const bool typed[4] = {hotWater_, true, true, gas_};
+  for (int m = 0; m < 4; ++m)
+    if (typed[m]) row.setValue(now[m], row.asFloat(previous[m]) + usage[m]);
 }
 
 Outcome World::readSingle(const Command& c) {
@@ -435,8 +450,7 @@ Outcome World::readSingle(const Command& c) {
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
   if (!bill::StartMeterReading(cn, bill::BillSettings::of(*dm_), bills, houseKey(house), month, cycle, &message))
     return refused(message);
-  bills.setValue("ls", bills.asFloat("upls") + c.b % 20);
-  bills.setValue("df", bills.asFloat("upydl") + c.c % 200);
+  typeReadings(bills, c);
   beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
@@ -451,8 +465,10 @@ Outcome World::readBatch(const Command& c) {
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
   // The landlord types each house's readings into the sheet.
-  cn.executeNative(QStringLiteral("UPDATE plcb SET ls=coalesce(lsyl,0)+?1, df=coalesce(ydl,0)+?2"),
-                   {c.b % 20, c.c % 200});
+  const std::array<int, 4> usage = drawnUsages(c);
+  cn.executeNative(QStringLiteral("UPDATE plcb SET rs=coalesce(rsyl,0)+?1, ls=coalesce(lsyl,0)+?2, "
+                                  "df=coalesce(ydl,0)+?3, mq=coalesce(mqyl,0)+?4"),
+                   {usage[0], usage[1], usage[2], usage[3]});
   beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
@@ -693,9 +709,10 @@ Outcome World::checkOut(const Command& c) {
   checkout::ResetReadings(dm_->appState());
   const checkout::Proposal p = checkout::ProposeReadings(conn(), houseKey(house));
   if (!p.ok) return refused(p.message);
-  std::array<QString, 4> finals = p.previous;
-  finals[1] = QString::number(p.previous[1].toDouble() + c.b % 10);
-  finals[2] = QString::number(p.previous[2].toDouble() + c.c % 100);
+  // The final readings: a part month's usage, about half a bill's.
+  const std::array<int, 4> usage = drawnUsages(c);
+  std::array<QString, 4> finals;
+  for (int m = 0; m < 4; ++m) finals[m] = QString::number(p.previous[m].toDouble() + usage[m] % (m == 2 ? 100 : 10));
   const checkout::MeterResult mr = checkout::ConfirmReadings(*dm_, p, p.previous, finals);
   if (!mr.ok) return refused(mr.message);
   db::Query record;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +69,8 @@ enum class Kind {
   DataChecks,
   QuickImport,
   ParkingFee,
+  CorrectParkingFee,
+  DeleteParkingFee,
   Count
 };
 const char* KindName(Kind k);
@@ -165,6 +168,16 @@ class World {
   Outcome dataChecks(const Command& c);
   Outcome quickImport(const Command& c);
   Outcome parkingFee(const Command& c);
+  Outcome correctParkingFee(const Command& c);
+  Outcome deleteParkingFee(const Command& c);
+  // lodgehome's parking-fee window on the fee picked by the choice: its id, 0 when there is none.
+  qlonglong openParkingFee(int choice, db::Query& rows);
+  // The readings typed for a bill in `row` (columns rs, ls, df, mq over their previous readings
+  // uprs, upls, upydl, upmqyl): cold water and electricity always, hot water and gas where the
+  // houses have a price for them, each usage drawn from the command.
+  void typeReadings(db::Query& row, const Command& c) const;
+  // The usages typed on the four meters (hot water, cold water, electricity, gas).
+  std::array<int, 4> drawnUsages(const Command& c) const;
   // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
   qlonglong startExtraFee(int choice, db::Query& row);
   // The drawn settings and the houses' meter rates, before the first command.
@@ -186,6 +199,7 @@ class World {
   void handOver(qlonglong house);
 
   Program program_;
+  bool hotWater_ = false, gas_ = false;  // the houses have a hot-water or gas price
   QTemporaryDir dir_;
   Operator operator_;
   std::unique_ptr<DataModule> dm_;

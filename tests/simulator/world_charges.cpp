@@ -119,4 +119,42 @@ Outcome World::parkingFee(const Command& c) {
   return done(QStringLiteral("parking fee of space %1: %2").arg(spaces.asString("code")).arg(amount));
 }
 
+qlonglong World::openParkingFee(int choice, db::Query& rows) {
+  if (program_ != Program::Home) return 0;
+  const qlonglong id = pick(QStringLiteral("select id from cw_sf order by id"), choice);
+  if (id) rows.open(parkingfee::ReceiptSql(id));
+  return id;
+}
+
+Outcome World::correctParkingFee(const Command& c) {
+  // The window's list stands on a fee; the landlord types a new amount received, now and then a
+  // new date (a day or a month back), and saves.
+  db::Query rows(&conn());
+  const qlonglong id = openParkingFee(c.a, rows);
+  if (!id) return nothing(QStringLiteral("no parking fee"));
+  rows.edit();
+  const Money amount = Money::fromYuan(10 * (c.b % 40));
+  rows.setValue("hj", amount.toYuan());
+  QString what = QStringLiteral("received %1").arg(amount.toText());
+  if (const int back = c.c % 4; back > 0) {
+    const QDate day = rows.asDate("expand9").addDays(back == 3 ? -31 : -back);
+    rows.setValue("expand9", day);
+    what += QStringLiteral(" on ") + day.toString(Qt::ISODate);
+  }
+  beforeSave();
+  const QString r = parkingfee::Save(*dm_, rows);
+  if (!r.isEmpty()) return refused(r);
+  return done(QStringLiteral("parking fee %1 corrected: ").arg(id) + what);
+}
+
+Outcome World::deleteParkingFee(const Command& c) {
+  db::Query rows(&conn());
+  const qlonglong id = openParkingFee(c.a, rows);
+  if (!id) return nothing(QStringLiteral("no parking fee"));
+  QString message;
+  beforeSave();
+  if (!parkingfee::Delete(*dm_, rows, &message)) return refused(message);
+  return done(QStringLiteral("parking fee %1 deleted").arg(id));
+}
+
 }  // namespace sim

@@ -93,6 +93,8 @@ void World::applySetup(const Setup& setup) {
     s.UseSharedMeters = QStringLiteral("1");
   }
   history_.roundToYuan = setup.roundToYuan;
+  hotWater_ = setup.hotWaterPrice > 0;
+  gas_ = setup.gasPrice > 0;
   // Fees of their own validity are not charged with each month of rent: the check-in's typed fee
   // covers its validity, so the model's fees-with-the-rent check stands aside.
   if (setup.feeValidityPerItem) history_.monthlyFees = false;

@@ -190,8 +190,9 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
   db::Transaction transaction(c);
   // The bills as they are now: one paid while the question was on the screen takes no share.
   const Allocation now = PlanAllocation(dm, kind, meter, month, plan.amount.toPlainText(), plan.equal);
-  if (!now.ok()) throw db::Error(now.message, QString());
-  if (!sameShares(now, plan)) throw db::RowChanged();
+  // A confirmed plan that cannot be made again: the bills it stood on changed meanwhile.
+  if (!now.ok() && !plan.ok()) throw db::Error(now.message, QString());
+  if (!now.ok() || !sameShares(now, plan)) throw db::RowChanged();
   int done = 0;
   for (const Share& s : now.shares) {
     if (progress) progress(++done, int(now.shares.size()));
