@@ -68,6 +68,7 @@ enum class Kind {
   DataChecks,
   QuickImport,
   ParkingFee,
+  OtherMoney,
   Count
 };
 const char* KindName(Kind k);
@@ -165,6 +166,7 @@ class World {
   Outcome dataChecks(const Command& c);
   Outcome quickImport(const Command& c);
   Outcome parkingFee(const Command& c);
+  Outcome otherMoney(const Command& c);
   // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
   qlonglong startExtraFee(int choice, db::Query& row);
   // The drawn settings and the houses' meter rates, before the first command.
@@ -201,6 +203,8 @@ class World {
   QDate today_;
   Snapshot last_;
   History history_;
+  // Other income and expenses as their saves stored them: the model the reports are checked on.
+  OtherMoneyBook otherBook_;
   int clients_ = 0;
 };
 
