@@ -188,10 +188,10 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
   db::Connection& c = *dm.connection();
   const bool roundToYuan = bill::BillSettings::from(dm.appSettings()).roundToYuan;
   db::Transaction transaction(c);
-  // The bills as they are now: one paid while the question was on the screen takes no share.
+  // The bills as they are now: one paid while the question was on the screen takes no share. The
+  // confirmed plan was good, so a plan that no longer is (its bills deleted) is as stale.
   const Allocation now = PlanAllocation(dm, kind, meter, month, plan.amount.toPlainText(), plan.equal);
-  if (!now.ok()) throw db::Error(now.message, QString());
-  if (!sameShares(now, plan)) throw db::RowChanged();
+  if (!now.ok() || !sameShares(now, plan)) throw db::RowChanged();
   int done = 0;
   for (const Share& s : now.shares) {
     if (progress) progress(++done, int(now.shares.size()));

@@ -75,7 +75,7 @@ QList<Money> SplitProportionally(Money amount, const QList<Money>& bases);
 // Writes the shares, redoes the totals of the month's open bills of the meter's houses (late fee
 // included) with their amount in words, and writes one audit row, in one transaction. The shares
 // are planned again inside it and written only onto bills still open: when they differ from the
-// plan the operator confirmed (a bill paid or made meanwhile), db::RowChanged and nothing is
+// plan the operator confirmed (a bill paid, made or deleted meanwhile), db::RowChanged and nothing is
 // written. Throws db::Error (nothing written then). Returns the number of bills whose totals were
 // redone.
 int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
