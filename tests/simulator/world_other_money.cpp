@@ -25,7 +25,13 @@ Money typedAmount(int choice) { return Money::fromFen(1000 + (qlonglong(choice) 
 }  // namespace
 
 Outcome World::otherMoney(const Command& c) {
-  const bool expense = c.a % 2;
+  // A new record (always while there is none), a correction (half the time) or a deletion of a
+  // record of either kind: 0 add, 1 and 2 correct, 3 delete.
+  const QList<qlonglong> records = ids(QStringLiteral("select id from baseinfo where flag in (8,23) order by id"));
+  const int action = records.isEmpty() ? 0 : c.b % 4;
+  const qlonglong picked = action >= 1 ? records[c.c % records.size()] : 0;
+  const bool expense =
+      picked ? conn().scalar(QStringLiteral("select flag from baseinfo where id=%1").arg(picked)).toInt() == 23 : c.a % 2;
   const RecordKind& kind = *BaseinfoKindOf(expense ? BaseinfoCode::Expense : BaseinfoCode::OtherIncome,
                                            program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
   const QString what = expense ? QStringLiteral("expense") : QStringLiteral("other income");
@@ -34,20 +40,18 @@ Outcome World::otherMoney(const Command& c) {
   db::Query own(&conn());
   db::Query* shared = dm_->dataset(QLatin1String(kind.dataset));
   db::Query& list = shared ? *shared : own;
-  // The window's list of the kind's records, the row the landlord clicks.
+  // The window's list of the kind's records.
   list.open(QStringLiteral("select * from baseinfo where flag=%1 order by id").arg(kind.flag));
-  // Half the time a new record, else a correction or a deletion of a listed one (a new record
-  // while the list is empty).
-  const int action = list.isEmpty() ? 0 : c.b % 4;
   const Money amount = typedAmount(c.d);
   const QDate day = today_.addDays(-(c.d % 50));
   operator_.last.clear();
 
-  if (action >= 2) {
-    const int n = c.c % list.recordCount();
-    list.first();
-    for (int i = 0; i < n; ++i) list.next();
-    const qlonglong id = list.asInt("id");
+  if (action >= 1) {
+    // The row the landlord clicks.
+    for (list.first(); !list.eof() && list.asInt("id") != picked; list.next()) {
+    }
+    if (list.eof()) return nothing(QStringLiteral("no ") + what);
+    const qlonglong id = picked;
     const auto read = otherBook_.find(id);
     const std::optional<OtherMoney> shown = read == otherBook_.end() ? std::nullopt : std::optional(read->second);
     // A save that went through decided on the row as the window read it: another operator's
