@@ -309,6 +309,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       {"other income deleted after another operator deleted it is refused",
        kPaidAtCheckin,
        {{Kind::OtherMoney, 0, 0, 1, 0}, {Kind::OtherMoney, 0, 3, 0, 0, true, Kind::OtherMoney, 0, 3, 0, 0}}},
+      {"a shared meter's allocation whose only bill another operator deleted is refused as stale",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 50, 0},
+        {Kind::SharedMeter, 0, 3, 0, 0},
+        {Kind::SharedMeter, 1, 1, 0, 100, true, Kind::DeleteOpenBill, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
