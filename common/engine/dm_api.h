@@ -52,6 +52,8 @@ class DataModule {
   virtual QString PostDocument(db::Query& dataset, int kind, const QString& key, const QString& tenantName,
                                const QString& action = QString()) = 0;
   virtual void PostWithLogReopen(db::Query& dataset, const QString& key, const QString& tenantName) = 0;
+  // Asks "是否要删除该" + label, then deletes the current row with its audit row only while it is
+  // stored as it was read: another operator's change or deletion in between throws db::RowChanged.
   virtual void ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) = 0;
   // Deletes the current row with its audit row ("删除"), without asking, in one transaction that
   // joins the caller's; throws db::Error and deletes nothing on failure. A data module without

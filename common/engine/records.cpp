@@ -91,6 +91,14 @@ void DeleteWithLog(db::Connection& connection, const AppState& state, db::Query&
   guard.commit();
 }
 
+void DeleteAsRead(db::Connection& connection, const AppState& state, db::Query& dataset, const QString& key,
+                  const QString& tenantName) {
+  db::Transaction guard(connection);
+  dataset.requireUnchanged();
+  DeleteWithLog(connection, state, dataset, key, tenantName);
+  guard.commit();
+}
+
 namespace {
 // The head-office upload locks a document under this name for every operator, an operator who
 // happens to carry the same name included.

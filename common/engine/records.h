@@ -40,6 +40,12 @@ void PostWithLog(db::Connection& connection, const AppState& state, db::Query& d
 void DeleteWithLog(db::Connection& connection, const AppState& state, db::Query& dataset, const QString& key,
                    const QString& tenantName);
 
+// The delete a window asks for: DeleteWithLog of the row only while it is stored as the window
+// read it. Another operator's change or deletion in between throws db::RowChanged and deletes
+// nothing.
+void DeleteAsRead(db::Connection& connection, const AppState& state, db::Query& dataset, const QString& key,
+                  const QString& tenantName);
+
 // Review locks on js_man / js_date. A reviewer named "上传" (the head-office upload) locks the row
 // for every operator. When keepPhoto is set, the review also stores the last picture in dj_dir.
 bool CheckReviewLock(const AppState& state, db::Query& dataset);

@@ -70,6 +70,8 @@ bool PostRecord(DataModule& dm, db::Query& dataset, int docKind, const QString& 
   const bool isNew = state == db::Query::State::Insert;
   try {
     db::Transaction guard(*dm.connection());
+    // A correction saves over the row as the window read it, never over another operator's change.
+    if (!isNew) dataset.requireUnchanged();
     if (beforePost) beforePost(isNew);
     if (isNew && docKind) {
       // The number is taken where it is stored: two operators never post the same one.

@@ -73,7 +73,11 @@ void Tclass_ctr_Baseinfo::BaseDelete(DataModule& dm, int referenceKind, db::Quer
     ui::info(label + QStringLiteral("已经使用,不能进行删除!"));
     return;
   }
-  dm.ConfirmDelete(dataset, label, auditText);
+  try {
+    dm.ConfirmDelete(dataset, label, auditText);
+  } catch (const db::Error& e) {
+    ui::info(QStringLiteral("删除失败：") + e.message());
+  }
 }
 
 void Tclass_ctr_Baseinfo::BaseCancel(DataModule&, db::Query& dataset, BaseEditForm& form, bool onlyTagged) {

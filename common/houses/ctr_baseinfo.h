@@ -49,7 +49,8 @@ class Tclass_ctr_Baseinfo {
                 const QString& label, const QString& auditCode, const QString& auditName,
                 BaseEditForm& form, bool onlyTagged, const std::function<void()>& alongside = {});
   // Nothing on an empty dataset. With checkInUse a record still referred to is refused with
-  // label + "已经使用,不能进行删除!"; otherwise the delete question, audit row and delete.
+  // label + "已经使用,不能进行删除!"; otherwise the delete question, audit row and delete. A row
+  // another operator changed or deleted since it was read is not deleted: "删除失败：" and why.
   void BaseDelete(DataModule& dm, int referenceKind, db::Query& dataset, const QString& label,
                   const QString& auditText, bool checkInUse);
   // Cancels the edit (errors of the cancel ignored) and switches the form back.

@@ -29,7 +29,8 @@ void TDM::PostWithLogReopen(db::Query& dataset, const QString& key, const QStrin
 void TDM::ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) {
   if (!ui::askDestructive(QStringLiteral("是否要删除该") + label)) return;
   if (!dataset.isOpen() || dataset.isEmpty()) return;
-  DeleteWithLog(dataset, key, QString());
+  if (!ADO) throw db::Error(QStringLiteral("not connected"), dataset.sql());
+  records::DeleteAsRead(*ADO, state, dataset, key, QString());
 }
 
 void TDM::DeleteWithLog(db::Query& dataset, const QString& key, const QString& tenantName) {

@@ -239,7 +239,8 @@ void THomeDM::PostWithLogReopen(db::Query& dataset, const QString& key, const QS
 void THomeDM::ConfirmDelete(db::Query& dataset, const QString& label, const QString& key) {
   if (!ui::askDestructive(QStringLiteral("是否要删除该") + label)) return;
   if (!dataset.isOpen() || dataset.isEmpty()) return;
-  DeleteWithLog(dataset, key, QString());
+  if (!ADO) throw notConnected(dataset.sql());
+  records::DeleteAsRead(*ADO, state, dataset, key, QString());
 }
 
 void THomeDM::DeleteWithLog(db::Query& dataset, const QString& key, const QString& tenantName) {

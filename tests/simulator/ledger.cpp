@@ -192,13 +192,13 @@ Snapshot Snapshot::read(db::Connection& c) {
     s.checkouts[t.id] = t;
   }
   // Money taken or paid on a day outside the tenancies' documents.
-  q.open(QStringLiteral("select flag,expand12,expand9 from baseinfo where flag in (8,23,29)"));
-  for (q.first(); !q.eof(); q.next()) {
-    const int flag = static_cast<int>(q.asInt("flag"));
-    const Money amount = q.asMoney("expand12");
-    s.receipts.push_back({QString::fromUtf8(flag == 29 ? "定金" : flag == 8 ? "其他收入" : "其他支出"),
-                          flag == 23 ? -amount : amount, q.asDate("expand9")});
-  }
+  q.open(QStringLiteral("select expand12,expand9 from baseinfo where flag=29"));
+  for (q.first(); !q.eof(); q.next())
+    s.receipts.push_back({QString::fromUtf8("定金"), q.asMoney("expand12"), q.asDate("expand9")});
+  q.open(QStringLiteral("select id,flag,expand12,expand9,code from baseinfo where flag in (8,23)"));
+  for (q.first(); !q.eof(); q.next())
+    s.otherMoney[q.asInt("id")] = {q.asInt("flag") == 23, q.asMoney("expand12"), q.asDate("expand9"),
+                                   !q.asString("code").trimmed().isEmpty()};
   q.open(QStringLiteral("select hj,expand9 from cw_sf"));
   for (q.first(); !q.eof(); q.next())
     s.receipts.push_back({QString::fromUtf8("车位费"), q.asMoney("hj"), q.asDate("expand9")});

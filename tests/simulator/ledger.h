@@ -114,12 +114,24 @@ struct Checkout {
   QDate day;                               // tfdate
 };
 
-// A booking, other income or other expense (baseinfo flags 29, 8, 23) or a parking fee: money on a day.
+// A booking (baseinfo flag 29) or a parking fee: money on a day.
 struct Receipt {
-  QString kind;  // the ledger's kind of row: 定金, 其他收入, 其他支出, 车位费
+  QString kind;  // the ledger's kind of row: 定金, 车位费
   Money amount;
   QDate day;
 };
+
+// An other-income or other-expense record (baseinfo flag 8 or 23): its amount as typed (an
+// expense's positive), its day and whether it names a house.
+struct OtherMoney {
+  bool expense = false;
+  Money amount;
+  QDate day;
+  bool ofHouse = false;
+  bool operator==(const OtherMoney&) const = default;
+};
+// Other income and expenses by their record's id.
+using OtherMoneyBook = std::map<qlonglong, OtherMoney>;
 
 // Every money document of the file at one moment.
 struct Snapshot {
@@ -129,6 +141,7 @@ struct Snapshot {
   std::map<qlonglong, Fee> fees;
   std::map<qlonglong, Checkout> checkouts;
   std::vector<Receipt> receipts;
+  OtherMoneyBook otherMoney;
   Surcharge surcharge;
   QString digest;  // every stored row, for "a refusal leaves the file unchanged"
   static Snapshot read(db::Connection& c);
@@ -204,11 +217,15 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
 // The charge ledger of the program, rebuilt as its window rebuilds it (by document date, or by
 // the period date), against the documents' own sums per day, kind of row and column: received,
 // due, deposits (refunds are the check-outs' received) and the balance brought in; with the daily
-// report over the first. The ledger by period only when `byPeriodToo`.
-std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s, bool byPeriodToo);
-// The monthly charge report of the year of `today` per month, and lodgehome's 实收未收 of this
-// month and the last, against the documents.
-std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Snapshot& s, const QDate& today);
+// report over the first. The ledger by period only when `byPeriodToo`. Other income and expenses
+// come from `other`, what their windows saved, and are checked in their own columns too.
+std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s, const OtherMoneyBook& other,
+                                    bool byPeriodToo);
+// The monthly charge report of the year of `today` per month, with its lines of other expenses
+// and of other income without a house, and lodgehome's 实收未收 of this month and the last,
+// against the documents.
+std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Snapshot& s, const OtherMoneyBook& other,
+                                         const QDate& today);
 // The terms a house and its current stay hold now.
 History::HouseState HouseStateOf(const Snapshot& s, qlonglong house);
 

@@ -311,6 +311,18 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Settle, 0, 0, 50, 0},
         {Kind::SharedMeter, 0, 1, 0, 0},
         {Kind::SharedMeter, 1, 1, 0, 0, true, Kind::DeleteOpenBill, 0, 0, 0, 0}}},
+      {"an expense corrected after another operator deleted it is refused",
+       kPaidAtCheckin,
+       {{Kind::OtherMoney, 1, 0, 0, 0}, {Kind::OtherMoney, 1, 2, 0, 7, true, Kind::OtherMoney, 1, 3, 0, 0}}},
+      {"other income corrected after another operator corrected it is refused",
+       kPaidAtCheckin,
+       {{Kind::OtherMoney, 0, 0, 1, 0}, {Kind::OtherMoney, 0, 2, 0, 7, true, Kind::OtherMoney, 0, 2, 0, 3}}},
+      {"an expense deleted after another operator corrected it is refused",
+       kPaidAtCheckin,
+       {{Kind::OtherMoney, 1, 0, 0, 0}, {Kind::OtherMoney, 1, 3, 0, 0, true, Kind::OtherMoney, 1, 2, 0, 3}}},
+      {"other income deleted after another operator deleted it is refused",
+       kPaidAtCheckin,
+       {{Kind::OtherMoney, 0, 0, 1, 0}, {Kind::OtherMoney, 0, 3, 0, 0, true, Kind::OtherMoney, 0, 3, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -16,6 +16,7 @@ namespace {
 
 struct Cell {
   Money received, due, deposits, broughtIn;  // ssje, ysje, cqgf, wsfy
+  Money otherIncome, otherExpense;           // pcf, wh
 };
 using Key = std::pair<QString, QString>;  // yyyymmdd, kind of row
 using Table = std::map<Key, Cell>;
@@ -24,7 +25,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The ledger's rows by the documents. The period basis dates a check-in by its start and a bill by
 // its reading day in lodgedesk; lodgehome selects by those days and dates each row by its document.
-Table expected(const Snapshot& s, bool home, bool byPeriod) {
+Table expected(const Snapshot& s, const OtherMoneyBook& other, bool home, bool byPeriod) {
   Table t;
   auto add = [&](const QDate& day, const QString& kind, Money received, Money due, Money deposits, Money broughtIn) {
     if (!day.isValid()) return;
@@ -50,7 +51,20 @@ Table expected(const Snapshot& s, bool home, bool byPeriod) {
     // An extra fee is due what it charged and brought in, as a bill is.
     add(f.day, u("中途补费"), f.received, f.items + f.broughtIn, home ? f.houseDeposit : f.deposits, f.broughtIn);
   for (const auto& [id, x] : s.checkouts) add(x.day, u("退房"), -x.refund, -x.refund, -x.deposits, x.balance);
-  for (const Receipt& r : s.receipts) add(r.day, r.kind, r.amount, r.amount, Money(), Money());
+  for (const Receipt& r : s.receipts) {
+    add(r.day, r.kind, r.amount, r.amount, Money(), Money());
+    // lodgehome lists a parking fee as other income.
+    if (home && r.kind == u("车位费") && r.day.isValid()) t[{r.day.toString(QStringLiteral("yyyyMMdd")), r.kind}].otherIncome += r.amount;
+  }
+  // Other income is received, an expense is paid out: each in its own column as typed.
+  for (const auto& [id, m] : other) {
+    const QString kind = m.expense ? u("其他支出") : u("其他收入");
+    const Money signedAmount = m.expense ? -m.amount : m.amount;
+    add(m.day, kind, signedAmount, signedAmount, Money(), Money());
+    if (!m.day.isValid()) continue;
+    Cell& c = t[{m.day.toString(QStringLiteral("yyyyMMdd")), kind}];
+    (m.expense ? c.otherExpense : c.otherIncome) += m.amount;
+  }
   return t;
 }
 
@@ -58,7 +72,7 @@ Table expected(const Snapshot& s, bool home, bool byPeriod) {
 Table filled(db::Connection& c) {
   Table t;
   db::Query q(&c);
-  q.open(QStringLiteral("select thismonth,czy,ssje,ysje,cqgf,wsfy from dzday"));
+  q.open(QStringLiteral("select thismonth,czy,ssje,ysje,cqgf,wsfy,pcf,wh from dzday"));
   for (q.first(); !q.eof(); q.next()) {
     QString kind = q.asString(QStringLiteral("czy"));
     // By period the bills' kind carries their reading day after the kind.
@@ -68,6 +82,8 @@ Table filled(db::Connection& c) {
     x.due += q.asMoney(QStringLiteral("ysje"));
     x.deposits += q.asMoney(QStringLiteral("cqgf"));
     x.broughtIn += q.asMoney(QStringLiteral("wsfy"));
+    x.otherIncome += q.asMoney(QStringLiteral("pcf"));
+    x.otherExpense += q.asMoney(QStringLiteral("wh"));
   }
   return t;
 }
@@ -81,7 +97,9 @@ void compare(const Table& want, const Table& got, const QString& ledger, std::ve
     const std::pair<const char*, std::pair<Money, Money>> columns[] = {{"received", {w.received, g.received}},
                                                                        {"due", {w.due, g.due}},
                                                                        {"deposits", {w.deposits, g.deposits}},
-                                                                       {"balance brought in", {w.broughtIn, g.broughtIn}}};
+                                                                       {"balance brought in", {w.broughtIn, g.broughtIn}},
+                                                                       {"other income", {w.otherIncome, g.otherIncome}},
+                                                                       {"other expense", {w.otherExpense, g.otherExpense}}};
     for (const auto& [name, values] : columns)
       if (values.first != values.second)
         out->push_back({QStringLiteral("reports: %1 totals the documents of each day, kind and column").arg(ledger),
@@ -99,6 +117,8 @@ void checkDailyReport(db::Connection& c, const Table& documents, std::vector<Vio
     d.due += x.due - x.broughtIn;  // the report's 合计金额 leaves out the balance brought in
     d.deposits += x.deposits;
     d.broughtIn += x.broughtIn;
+    d.otherIncome += x.otherIncome;
+    d.otherExpense += x.otherExpense;
   }
   db::Query q(&c);
   q.open(reports::DailyReportSql());
@@ -108,6 +128,8 @@ void checkDailyReport(db::Connection& c, const Table& documents, std::vector<Vio
     d.due += q.asMoney(QStringLiteral("ysje"));
     d.deposits += q.asMoney(QStringLiteral("cqgf"));
     d.broughtIn += q.asMoney(QStringLiteral("wsfy"));
+    d.otherIncome += q.asMoney(QStringLiteral("pcf"));
+    d.otherExpense += q.asMoney(QStringLiteral("wh"));
   }
   Table w, g;
   for (const auto& [day, x] : want) w[{day, QString()}] = x;
@@ -119,7 +141,8 @@ QString monthOf(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral
 
 }  // namespace
 
-std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Snapshot& s, const QDate& today) {
+std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Snapshot& s, const OtherMoneyBook& other,
+                                         const QDate& today) {
   std::vector<Violation> out;
   // The monthly charge report of this year: what came in each month by the day it was paid.
   std::map<QString, Money> want;
@@ -133,6 +156,17 @@ std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Sna
   for (const auto& [id, x] : s.checkouts) add(x.day, -x.refund);
   for (const Receipt& r : s.receipts)
     if (home || r.kind != u("车位费")) add(r.day, r.amount);
+  // The report's own lines: every expense of a month on one line, other income without a house
+  // on the line without a house code.
+  std::map<QString, Money> expenses, unhoused;
+  for (const auto& [id, m] : other) {
+    add(m.day, m.expense ? -m.amount : m.amount);
+    if (!m.day.isValid() || m.day.year() != today.year()) continue;
+    if (m.expense)
+      expenses[monthOf(m.day)] -= m.amount;
+    else if (!m.ofHouse)
+      unhoused[monthOf(m.day)] += m.amount;
+  }
   const QStringList failed = reports::BuildMonthlyReport(c, QString::number(today.year()), {}, home);
   if (!failed.isEmpty())
     out.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the monthly report"),
@@ -143,6 +177,15 @@ std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Sna
     if (got != want[month])
       out.push_back({QStringLiteral("reports: the monthly report totals what the documents received each month"), month,
                      want[month].toText(), got.toText()});
+    const std::pair<const char*, Money> lines[] = {{"fw_code='其他支出'", expenses[month]},
+                                                   {"iif(isnull(fw_code),'',fw_code)=''", unhoused[month]}};
+    for (const auto& [line, expect] : lines) {
+      const Money onLine = Money::fromVariant(
+          c.scalar(QStringLiteral("select sum(month%1) from start_month where %2").arg(m).arg(QString::fromUtf8(line))));
+      if (onLine != expect)
+        out.push_back({QStringLiteral("reports: the monthly report's lines of other expenses and unhoused income"),
+                       month + QLatin1Char(' ') + QString::fromUtf8(line), expect.toText(), onLine.toText()});
+    }
   }
   if (!home) return out;
   // lodgehome's 实收未收 of this month and the last: received (check-ins by their start month,
@@ -165,6 +208,8 @@ std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Sna
       if (monthOf(x.day) == month) received -= x.refund;
     for (const Receipt& r : s.receipts)
       if (r.kind != u("车位费") && monthOf(r.day) == month) received += r.amount;
+    for (const auto& [id, m] : other)
+      if (monthOf(m.day) == month) received += m.expense ? -m.amount : m.amount;
     const home::RebuildResult r = home::BuildReceivedMonth(c, month);
     if (!r.ok())
       out.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("实收 ") + month,
@@ -184,7 +229,8 @@ std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Sna
   return out;
 }
 
-std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s, bool byPeriodToo) {
+std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot& s, const OtherMoneyBook& other,
+                                    bool byPeriodToo) {
   std::vector<Violation> out;
   const QString from = QStringLiteral("20000101"), to = QStringLiteral("29991231");
   for (const bool byPeriod : {false, true}) {
@@ -199,7 +245,7 @@ std::vector<Violation> CheckLedgers(db::Connection& c, bool home, const Snapshot
     } else {
       ledger::FillLedgerByDocDate(c, from, to, QString());
     }
-    const Table documents = expected(s, home, byPeriod);
+    const Table documents = expected(s, other, home, byPeriod);
     compare(documents, filled(c),
             byPeriod ? QStringLiteral("the ledger by period") : QStringLiteral("the ledger by document date"), &out);
     if (!byPeriod) checkDailyReport(c, documents, &out);

@@ -47,7 +47,8 @@ const char* KindName(Kind k) {
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
       "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee",
-      "correct parking fee", "delete parking fee"};
+      "correct parking fee", "delete parking fee",
+      "other income or expense"};
   return names[static_cast<int>(k)];
 }
 
@@ -96,6 +97,9 @@ QString TemplateFile() {
     // lodgehome's two parking spaces, let with a house at check-in or paid for on their own.
     for (const char* space : {"P1", "P2"})
       testdata::insertRow(c, "fw_cw", {{"id", space[1] - '0'}, {"code", QLatin1String(space)}, {"expand10", false}});
+    // The types of other income and of expenses the editor's drop-downs offer.
+    for (const char* type : {"押金没收", "广告位"}) testdata::insertRow(c, "baseinfo", {{"flag", 114}, {"code", u(type)}});
+    for (const char* type : {"维修", "水电公摊"}) testdata::insertRow(c, "baseinfo", {{"flag", 22}, {"code", u(type)}});
     for (const char* name : kClients) {
       testdata::Client cl;
       cl.name = u(name);
@@ -230,10 +234,22 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checks.checkOut = kind == Kind::CheckOut && o.status == Outcome::Status::Done;
   checks.home = program_ == Program::Home;
   std::vector<Violation> found = Check(last_, now, history_, checks);
+  // Every other income and expense is stored as its window saved it, and nothing else is.
+  if (now.otherMoney != otherBook_) {
+    auto text = [](const OtherMoneyBook& book) {
+      QStringList rows;
+      for (const auto& [id, m] : book)
+        rows << QStringLiteral("%1:%2%3@%4").arg(id).arg(m.expense ? "-" : "+", m.amount.toText(),
+                                                       m.day.toString(Qt::ISODate));
+      return rows.join(QLatin1Char(' '));
+    };
+    found.push_back({QStringLiteral("other income and expenses are stored as their windows saved them"),
+                     QStringLiteral("baseinfo flags 8 and 23"), text(otherBook_), text(now.otherMoney)});
+  }
   try {
     // The ledger by period costs a second rebuild: every few commands.
     const bool byPeriod = history_.step % kLedgerByPeriodEvery == 0;
-    for (Violation& w : CheckLedgers(conn(), program_ == Program::Home, now, byPeriod)) found.push_back(w);
+    for (Violation& w : CheckLedgers(conn(), program_ == Program::Home, now, otherBook_, byPeriod)) found.push_back(w);
   } catch (const std::exception& e) {
     found.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the ledger's fill"),
                      QStringLiteral("the ledger"), QString::fromUtf8(e.what())});
@@ -274,7 +290,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   // The month reports rebuild a year of work tables: checked every so many commands.
   if (++commands_ % kMonthReportsEvery == 0) {
     try {
-      for (Violation& w : CheckMonthReports(conn(), program_ == Program::Home, last_, today_)) v.push_back(w);
+      for (Violation& w : CheckMonthReports(conn(), program_ == Program::Home, last_, otherBook_, today_)) v.push_back(w);
     } catch (const std::exception& e) {
       v.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the month reports"),
                    QStringLiteral("the reports"), QString::fromUtf8(e.what())});
@@ -347,6 +363,7 @@ Outcome World::run(const Command& c) {
     case Kind::ParkingFee: return parkingFee(c);
     case Kind::CorrectParkingFee: return correctParkingFee(c);
     case Kind::DeleteParkingFee: return deleteParkingFee(c);
+    case Kind::OtherMoney: return otherMoney(c);
     case Kind::Count: break;
   }
   return {};

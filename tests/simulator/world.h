@@ -71,6 +71,7 @@ enum class Kind {
   ParkingFee,
   CorrectParkingFee,
   DeleteParkingFee,
+  OtherMoney,
   Count
 };
 const char* KindName(Kind k);
@@ -178,6 +179,7 @@ class World {
   void typeReadings(db::Query& row, const Command& c) const;
   // The usages typed on the four meters (hot water, cold water, electricity, gas).
   std::array<int, 4> drawnUsages(const Command& c) const;
+  Outcome otherMoney(const Command& c);
   // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
   qlonglong startExtraFee(int choice, db::Query& row);
   // The drawn settings and the houses' meter rates, before the first command.
@@ -215,6 +217,8 @@ class World {
   QDate today_;
   Snapshot last_;
   History history_;
+  // Other income and expenses as their saves stored them: the model the reports are checked on.
+  OtherMoneyBook otherBook_;
   int clients_ = 0;
 };
 

@@ -188,9 +188,10 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
   db::Connection& c = *dm.connection();
   const bool roundToYuan = bill::BillSettings::from(dm.appSettings()).roundToYuan;
   db::Transaction transaction(c);
-  // The bills as they are now: one paid while the question was on the screen takes no share.
+  // The bills as they are now: one paid while the question was on the screen takes no share. A
+  // plan refused from the start keeps its own message; a confirmed plan that can no longer be
+  // made (its bills deleted) is as stale as one whose shares changed.
   const Allocation now = PlanAllocation(dm, kind, meter, month, plan.amount.toPlainText(), plan.equal);
-  // A confirmed plan that cannot be made again: the bills it stood on changed meanwhile.
   if (!now.ok() && !plan.ok()) throw db::Error(now.message, QString());
   if (!now.ok() || !sameShares(now, plan)) throw db::RowChanged();
   int done = 0;

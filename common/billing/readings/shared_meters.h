@@ -76,8 +76,8 @@ QList<Money> SplitProportionally(Money amount, const QList<Money>& bases);
 // included) with their amount in words, and writes one audit row, in one transaction. The shares
 // are planned again inside it and written only onto bills still open: when they differ from the
 // plan the operator confirmed (a bill paid, made or deleted meanwhile), or can no longer be
-// planned at all, db::RowChanged and nothing is written. Throws db::Error (nothing written then). Returns the number of bills whose totals were
-// redone.
+// planned at all, db::RowChanged and nothing is written. Throws db::Error (nothing written then).
+// Returns the number of bills whose totals were redone.
 int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meter, const QString& month,
                     const Allocation& plan, const std::function<void(int, int)>& progress = {});
 

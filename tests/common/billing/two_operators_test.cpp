@@ -459,6 +459,17 @@ TEST_F(TwoOperators, SharedMeterSharesGoOnlyOntoBillsStillOpen) {
   EXPECT_EQ(shared::ApplyAllocation(a, shared::MeterKind::Water, "S1", "202405", again), 1);
   EXPECT_EQ(testdata::column(data(), "select iif(isnull(ft_sf),0,ft_sf) as s from cb order by id", "s"),
             QStringList({"0", "50"}));
+
+  // The only bill of another meter deleted before the operator confirmed: the plan is as stale,
+  // though nothing is left to share onto.
+  testdata::addHouse(data(), {.id = 103, .building = "2", .code = "2#203"}, {{"ft_sb", "S2"}});
+  const qlonglong only = testdata::addBill(data(), {.houseId = 103, .houseCode = "2#203", .month = "202405", .rent = 100},
+                                           {{"istrue", true}, {"rsfy", 10}});
+  const shared::Allocation gone = shared::PlanAllocation(a, shared::MeterKind::Water, "S2", "202405", "100", false);
+  ASSERT_TRUE(gone.ok()) << gone.message.toStdString();
+  data().execute(QString("delete from cb where id=%1").arg(only));
+  EXPECT_THROW(shared::ApplyAllocation(a, shared::MeterKind::Water, "S2", "202405", gone), db::RowChanged);
+  EXPECT_EQ(count(QString::fromUtf8("select count(*) from log1 where gn='分摊水费'")), 1);
 }
 
 // ---- Single meter reading ----
