@@ -65,6 +65,9 @@ struct AppState {
   // The deposits the stay had taken when the check-out record was started; a save whose stay's
   // deposits changed since is refused as stale. Unset when no record was started.
   std::optional<Money> CheckoutDepositsTaken;
+  // The house and its rent, rent steps and fee bases as the check-in window's last computation of
+  // the first period's charges read them; a check-in saved after they changed is refused as stale.
+  QString CheckinHouseTerms;
   QString PhotoPath;    // last picture taken by a camera form; stored by ReviewRecord
   QString PrintNotice;  // "公告：" and the text, or empty
   // The key of the base-data record whose edit began last (its code, or a building's number);

@@ -323,6 +323,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       {"other income deleted after another operator deleted it is refused",
        kPaidAtCheckin,
        {{Kind::OtherMoney, 0, 0, 1, 0}, {Kind::OtherMoney, 0, 3, 0, 0, true, Kind::OtherMoney, 0, 3, 0, 0}}},
+      {"a check-in saved after another operator moved the house's rent step is refused as stale",
+       {false, true},
+       {{Kind::RentStep, 0, 0, 1, 0}, {Kind::CheckIn, 0, 0, 0, 0, true, Kind::RentStep, 0, 0, 6, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -231,6 +231,26 @@ QDate DefaultEndDate(const QDate& start) {
   return QDate(y, start.month(), d).addDays(-1);
 }
 
+namespace {
+// The house and what the first period's charges are computed from: its rent, rent steps and fee
+// bases, as stored now.
+QString houseChargeTerms(db::Connection& c, const QString& houseId) {
+  static const QStringList columns = [] {
+    QStringList list{QStringLiteral("expand5"), QStringLiteral("expand13"), QStringLiteral("expand14")};
+    for (int i = 1; i <= 6; ++i)
+      list << QStringLiteral("field%1").arg(i) << QStringLiteral("is_dz%1").arg(i) << QStringLiteral("dzrq%1").arg(i)
+           << QStringLiteral("dzzj%1").arg(i);
+    return list;
+  }();
+  db::Query house(&c);
+  house.open(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from baseinfo where flag=4 and id=?"),
+             {houseId});
+  QStringList terms{houseId};
+  for (const QString& column : columns) terms << (house.isEmpty() ? QString() : db::displayText(house.value(column)));
+  return terms.join(QLatin1Char('|'));
+}
+}  // namespace
+
 QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId, const CheckinPolicy& policy) {
   db::Connection& c = *dm.connection();
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
@@ -303,6 +323,7 @@ int monthsAddedBy(const QDate& typed, const QDate& proposed, const QString& sett
 }  // namespace
 
 QString ComputeDatesAndCharges(DataModule& dm, db::Query& row, const CheckinPolicy& policy, const TypedDates& typed) {
+  dm.appState().CheckinHouseTerms = houseChargeTerms(*dm.connection(), rowKey(row, "fw_id"));
   sumDeposits(row);
   const CheckinSettings s = CheckinSettings::from(dm.appSettings());
   const QString cycle = row.asString(QStringLiteral("jzlx"));
@@ -444,6 +465,11 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
       r.message = houseCode + QStringLiteral("房号已出租,不能再入住!");
       return r;
     }
+    // The first period's charges as the window computed them: not on a rent, rent step or fee of
+    // the house that another operator changed since.
+    const QString& seen = st.CheckinHouseTerms;
+    if (seen.section(QLatin1Char('|'), 0, 0) == houseId && seen != houseChargeTerms(c, houseId))
+      throw db::RowChanged(row.sql());
     const QString contract = policy.houseFollowsContract
                                  ? QStringLiteral(",zjyxq_sd=") + dateSql(row.asDate(QStringLiteral("zjyxq_sd"))) +
                                        QLatin1Char(',') + reminderAndDeposits(row)
@@ -488,6 +514,8 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
     // Outside the transaction: the service is told after the tenancy is stored, whatever it answers.
     dm.ReportTenant(1, tenant, row.asString(QStringLiteral("sfzh")).trimmed(),
                     row.asString(QStringLiteral("lxdh")).trimmed());
+  } catch (const db::RowChanged& e) {
+    r.message = e.message();
   } catch (const db::Error& e) {
     r.message = QStringLiteral("入住信息没有保存：") + e.message();
   }
