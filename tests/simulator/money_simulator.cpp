@@ -64,7 +64,7 @@ rc::Gen<Kind> kinds() {
       {2, Kind::RentStep},       {2, Kind::Book},           {1, Kind::OffsetBooking},  {12, Kind::Advance},
       {4, Kind::CheckInTyped},   {3, Kind::OpenBillTerms},  {2, Kind::LateFee},        {2, Kind::ExtraFeeItems},
       {2, Kind::SharedMeter},    {1, Kind::DataChecks},     {1, Kind::QuickImport},
-      {2, Kind::ParkingFee},
+      {2, Kind::ParkingFee},     {2, Kind::Download},
   });
 }
 

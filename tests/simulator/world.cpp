@@ -24,6 +24,8 @@
 #include "common/engine/rent_periods.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/head_office_server.h"
 #include "support/test_data.h"
 
 namespace sim {
@@ -46,7 +48,8 @@ const char* KindName(Kind k) {
       "renewal rent",      "extra fee",       "correct extra fee", "delete extra fee", "correct check-in",
       "deferred check-in payment", "change of tenant", "room change", "delete check-in", "check-out",
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
-      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee"};
+      "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee",
+      "head-office download"};
   return names[static_cast<int>(k)];
 }
 
@@ -344,6 +347,7 @@ Outcome World::run(const Command& c) {
     case Kind::DataChecks: return dataChecks(c);
     case Kind::QuickImport: return quickImport(c);
     case Kind::ParkingFee: return parkingFee(c);
+    case Kind::Download: return download(c);
     case Kind::Count: break;
   }
   return {};
