@@ -172,7 +172,7 @@ class World {
   Outcome parkingFee(const Command& c);
   Outcome download(const Command& c);
   // The head office's copy of a document, as the download will find it: the local bill or extra
-  // fee with drawn changes, or a new one for a let house. Its number, empty when there is none.
+  // fee with drawn changes, or a new extra fee for a let house. Its number, empty when there is none.
   QString headOfficeCopy(const Command& c, QString* what);
   // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
   qlonglong startExtraFee(int choice, db::Query& row);

@@ -93,6 +93,10 @@ Outcome World::sharedMeter(const Command& c) {
                     .arg(equal ? QStringLiteral(", equally") : QString()));
   } catch (const db::RowChanged& e) {
     return refused(e.message());
+  } catch (const db::Error& e) {
+    // As the window shows it: a plan no longer possible (another operator deleted the month's
+    // bills) is a refusal; a failing statement still reads as the database error it is.
+    return refused(QStringLiteral("分摊没有保存：") + e.message());
   }
 }
 

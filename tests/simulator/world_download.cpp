@@ -41,20 +41,21 @@ void putAtHeadOffice(db::Connection& hq, const QString& table, const db::Query& 
   hq.executeNative(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, names.join(','), marks.join(',')), values);
 }
 
+// One download in ten is of a new extra fee; the others of a local bill or fee.
+bool newFeeDrawn(const Command& c) { return c.b % 2 && c.b % 5 == 0; }
+
 }  // namespace
 
 QString World::headOfficeCopy(const Command& c, QString* what) {
   const bool fee = c.b % 2;
-  const bool fresh = c.b % 5 == 0;
   const QString table = fee ? QStringLiteral("bfy") : QStringLiteral("cb");
   const QString branch = dm_->appSettings().BranchName;
-  // A new document's id is past the branch's: past those another operator may take before the
-  // download too.
-  const qlonglong newId = conn().scalar(QStringLiteral("select max(id) from %1").arg(table)).toLongLong() + 20;
-  const QString newNumber = QStringLiteral("%19%2").arg(fee ? QStringLiteral("Bfd") : QStringLiteral("Sfd")).arg(++headOfficeNumbers_, 6, 10, QLatin1Char('0'));
-  QString number;
-  if (fee && fresh) {
-    // A new extra fee the head office took for a let house, as the extra fee window makes it.
+  if (newFeeDrawn(c)) {
+    // A new extra fee the head office took for a let house, as the extra fee window makes it,
+    // under an id past the branch's and a number of the head office's own, which the branch's
+    // numbering (digits after the prefix) never gives.
+    const qlonglong newId = conn().scalar(QStringLiteral("select max(id) from bfy")).toLongLong() + 1;
+    const QString newNumber = QStringLiteral("BfdH%1").arg(++headOfficeNumbers_, 6, 10, QLatin1Char('0'));
     db::Query row;
     const qlonglong house = startExtraFee(c.a, row);
     if (!house) return {};
@@ -64,21 +65,19 @@ QString World::headOfficeCopy(const Command& c, QString* what) {
     row.setValue("hj", received(extrafee::Owed(row), c.d).toYuan());
     extrafee::ReceivedChanged(row);
     putAtHeadOffice(*hq_, table, row, newId, newNumber, branch);
-    row.cancel();
     *what = QStringLiteral("new extra fee %1 on house %2: %3, received %4").arg(newNumber).arg(house).arg(QLatin1String(item), row.asMoney("hj").toText());
+    row.cancel();
     return newNumber;
   }
-  // A local document: a paid bill (of a current stay when the head office copies it as new), or
-  // an extra fee.
+  // A local document: a paid bill or an extra fee.
   const QString which = fee ? QStringLiteral("select id from bfy where dj_h<>'' order by id")
-                            : fresh ? QStringLiteral("select id from cb where isover=true and istrue=true and dj_h<>'' order by id")
-                                    : QStringLiteral("select id from cb where isover=true and dj_h<>'' order by id");
+                            : QStringLiteral("select id from cb where isover=true and dj_h<>'' order by id");
   const qlonglong id = pick(which, c.a);
   if (!id) return {};
   db::Query local(&conn());
   local.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
-  number = fresh ? newNumber : local.asString("dj_h");
-  putAtHeadOffice(*hq_, table, local, fresh ? newId : id, number, branch);
+  const QString number = local.asString("dj_h");
+  putAtHeadOffice(*hq_, table, local, id, number, branch);
   // What the head office changed on its copy, through its own program's routines.
   db::Query copy(hq_.get());
   copy.open(QStringLiteral("select * from %1 where dj_h=%2").arg(table, db::quote(number)));
@@ -110,8 +109,7 @@ QString World::headOfficeCopy(const Command& c, QString* what) {
     default: break;
   }
   copy.post();
-  *what = QStringLiteral("%1 %2 %3 at the head office %4").arg(fresh ? QStringLiteral("new copy of") : QStringLiteral("copy of"), table).arg(id).arg(change);
-  if (fresh) what->append(QStringLiteral(" as ") + number);
+  *what = QStringLiteral("copy of %1 %2 at the head office %3").arg(table).arg(id).arg(change);
   return number;
 }
 
@@ -128,17 +126,22 @@ Outcome World::download(const Command& c) {
     office_->addDatabase(QLatin1String(kHeadOfficeDb), hq_.get());
     link_ = std::make_unique<remote::Connection>();
   }
+  // The window reads nothing before it saves: another operator's command runs between the head
+  // office's copy of a local document and its download. A new fee the head office makes from the
+  // house as the branch holds it when it downloads.
+  const bool newFee = newFeeDrawn(c);
+  if (newFee) beforeSave();
   QString what;
   const QString number = headOfficeCopy(c, &what);
   if (number.isEmpty()) return nothing(QStringLiteral("no document to download"));
-  beforeSave();
+  if (!newFee) beforeSave();
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
     const QStringList lines = DownloadDocument(context, QLatin1String(kHeadOfficeDb), number);
-    if (lines.value(0) != QStringLiteral("下载覆盖成功！")) return refused(lines.join(QLatin1Char('\n')));
+    if (lines.value(0) != QStringLiteral("下载覆盖成功！")) return refused(what + QStringLiteral(": ") + lines.join(QLatin1Char(' ')));
   } catch (const DownloadError& e) {
-    return refused(e.message);
+    return refused(what + QStringLiteral(": ") + e.message);
   }
   return done(QStringLiteral("downloaded ") + what);
 }
