@@ -127,28 +127,35 @@ bool Tfrm_data_updown::ready(bool needNumber) {
   return true;
 }
 
-namespace {
-
-DownloadContext contextFor(DataModule& dm, remote::Connection& link, QProgressBar* rows, QProgressBar* steps) {
+DownloadContext DownloadContextFor(DataModule& dm, remote::Connection& link) {
   return DownloadContext{link,
                          *dm.connection(),
                          dm.appSettings().BranchName,
                          AppDir(),
                          [&dm](const QString& table) { return dm.NextId(table); },
-                         [steps](int step) {
-                           steps->setValue(step);
-                           QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                         },
-                         [rows](int done, int total) {
-                           rows->setRange(0, total);
-                           rows->setValue(done);
-                           QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                         },
+                         {},
+                         {},
                          [](const QString& question) { return ui::ask(question); },
                          [&dm](const QString& table, const db::Query& local, const db::Query& downloaded) {
                            bill::MoveForDownloadedDocument(*dm.connection(), table, local, downloaded,
                                                            dm.appSettings().RoundToYuan);
                          }};
+}
+
+namespace {
+
+DownloadContext contextFor(DataModule& dm, remote::Connection& link, QProgressBar* rows, QProgressBar* steps) {
+  DownloadContext c = DownloadContextFor(dm, link);
+  c.stepProgress = [steps](int step) {
+    steps->setValue(step);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  c.rowProgress = [rows](int done, int total) {
+    rows->setRange(0, total);
+    rows->setValue(done);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  return c;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "common/engine/download.h"
+
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -12,6 +14,10 @@ class Connection;
 }
 
 class DataModule;
+
+// What every download of the window runs with on the data module: its ids, its questions, and the
+// money a downloaded bill or extra fee moves on its house. No progress sinks.
+DownloadContext DownloadContextFor(DataModule& dm, remote::Connection& link);
 
 class Tfrm_data_updown : public QDialog {
  public:

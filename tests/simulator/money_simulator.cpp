@@ -65,7 +65,7 @@ rc::Gen<Kind> kinds() {
       {4, Kind::CheckInTyped},   {3, Kind::OpenBillTerms},  {2, Kind::LateFee},        {2, Kind::ExtraFeeItems},
       {2, Kind::SharedMeter},    {1, Kind::DataChecks},     {1, Kind::QuickImport},
       {2, Kind::ParkingFee},     {1, Kind::CorrectParkingFee}, {1, Kind::DeleteParkingFee},
-      {3, Kind::OtherMoney},
+      {3, Kind::OtherMoney},     {2, Kind::Download},
   });
 }
 

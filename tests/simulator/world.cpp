@@ -24,6 +24,8 @@
 #include "common/engine/rent_periods.h"
 #include "platform/core/clock.h"
 #include "platform/db/db.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/head_office_server.h"
 #include "support/test_data.h"
 
 namespace sim {
@@ -48,7 +50,7 @@ const char* KindName(Kind k) {
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
       "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee",
       "correct parking fee", "delete parking fee",
-      "other income or expense"};
+      "other income or expense", "head-office download"};
   return names[static_cast<int>(k)];
 }
 
@@ -364,6 +366,7 @@ Outcome World::run(const Command& c) {
     case Kind::CorrectParkingFee: return correctParkingFee(c);
     case Kind::DeleteParkingFee: return deleteParkingFee(c);
     case Kind::OtherMoney: return otherMoney(c);
+    case Kind::Download: return download(c);
     case Kind::Count: break;
   }
   return {};

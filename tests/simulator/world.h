@@ -18,6 +18,10 @@ namespace db {
 class Connection;
 class Query;
 }
+namespace remote {
+class Connection;
+class HeadOfficeServer;
+}
 
 namespace sim {
 
@@ -72,6 +76,7 @@ enum class Kind {
   CorrectParkingFee,
   DeleteParkingFee,
   OtherMoney,
+  Download,
   Count
 };
 const char* KindName(Kind k);
@@ -180,6 +185,10 @@ class World {
   // The usages typed on the four meters (hot water, cold water, electricity, gas).
   std::array<int, 4> drawnUsages(const Command& c) const;
   Outcome otherMoney(const Command& c);
+  Outcome download(const Command& c);
+  // The head office's copy of a document, as the download will find it: the local bill or extra
+  // fee with drawn changes, or a new extra fee for a let house. Its number, empty when there is none.
+  QString headOfficeCopy(const Command& c, QString* what);
   // The extra fee window opened on a let house picked by the choice: the house, 0 when none is let.
   qlonglong startExtraFee(int choice, db::Query& row);
   // The drawn settings and the houses' meter rates, before the first command.
@@ -206,6 +215,11 @@ class World {
   Operator operator_;
   std::unique_ptr<DataModule> dm_;
   std::unique_ptr<DataModule> dm2_;  // the other operator's
+  // The head office, started by the first download: its database, its server, the link to it.
+  std::unique_ptr<db::Connection> hq_;
+  std::unique_ptr<remote::HeadOfficeServer> office_;
+  std::unique_ptr<remote::Connection> link_;
+  int headOfficeNumbers_ = 0;  // the numbers of the head office's new documents
   std::optional<Command> pendingOther_;  // the other operator's command, run at the next save
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.

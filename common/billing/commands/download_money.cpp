@@ -10,15 +10,26 @@ namespace bill {
 
 namespace {
 
-// What the document left owing to its house's current stay: a paid bill or a fee of that stay
-// moved the house by its balance less the balance it brought in.
-Money owedToStay(db::Connection& c, const QString& table, const db::Query& row) {
+// What the document moved its stay's balance by: a paid bill or a fee its balance less the balance
+// it brought in; an open bill nothing yet. Which stay that is (the current one, one its stay moved
+// on to by room changes, or none for a stay that ended) MoveStayBalance finds, as for a correction.
+Money balanceMoved(const QString& table, const db::Query& row) {
   if (row.isEmpty()) return Money();
-  const bool counts = table == QLatin1String("cb")
-                          ? row.asBool(QStringLiteral("isover")) && row.asBool(QStringLiteral("istrue"))
-                          : extrafee::OfCurrentStay(c, row);
-  if (!counts) return Money();
+  if (table == QLatin1String("cb") && !row.asBool(QStringLiteral("isover"))) return Money();
   return row.asMoney(QStringLiteral("yskye")) - row.asMoney(QStringLiteral("up_yskye"));
+}
+
+// A closed document: a paid bill, or a fee.
+bool isClosed(const QString& table, const db::Query& row) {
+  return !row.isEmpty() && (table != QLatin1String("cb") || row.asBool(QStringLiteral("isover")));
+}
+
+// Which of this branch's bills brought the document's balance in is this branch's own record,
+// which the head office does not send: a local copy's stays, and a document that arrives closed
+// takes the bill sequence now, as a payment or a new fee takes it (later bills bring it in).
+QVariant closeSequence(db::Connection& c, const QString& table, const db::Query& local, const db::Query& downloaded) {
+  if (isClosed(table, local)) return local.value(QStringLiteral("close_seq"));
+  return isClosed(table, downloaded) ? BillSequence(c) : QVariant();
 }
 
 }  // namespace
@@ -27,10 +38,15 @@ void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db
                                const db::Query& downloaded, bool roundToYuan) {
   const bool isBill = table == QLatin1String("cb");
   if (!isBill && table != QLatin1String("bfy")) return;
-  const Money change = owedToStay(c, table, downloaded) - owedToStay(c, table, local);
+  const QVariant closeSeq = closeSequence(c, table, local, downloaded);
+  c.executeNative(QStringLiteral("UPDATE %1 SET close_seq=?1 WHERE id=?2").arg(table),
+                  {closeSeq, downloaded.value(QStringLiteral("id"))});
+  const Money change = balanceMoved(table, downloaded) - balanceMoved(table, local);
   if (change.isZero()) return;
   const db::Query& known = local.isEmpty() ? downloaded : local;
-  MoveStayBalance(c, isBill ? ClosedBill(known) : extrafee::ClosedFee(c, known), change, roundToYuan);
+  ClosedDocument doc = isBill ? ClosedBill(known) : extrafee::ClosedFee(c, known);
+  doc.closeSeq = closeSeq;
+  MoveStayBalance(c, doc, change, roundToYuan);
 }
 
 }  // namespace bill

@@ -10,10 +10,12 @@ class Query;
 namespace bill {
 
 // A downloaded bill ("cb") or extra fee ("bfy") replaced its local copy (`local`, empty when there
-// was none): the house's balance, and the open bill that brought the document's balance in, move
-// by the change of what the document left owing to the house's current stay (yskye - up_yskye of a
-// paid bill or a fee of the current stay, 0 otherwise), as a correction moves them. Other tables
-// change nothing. Run inside the download's transaction; throws db::Error.
+// was none): the stay's house, and the open bill that brought the document's balance in, move by
+// the change of what the document moved the stay by (yskye - up_yskye of a paid bill or a fee),
+// as a correction moves them: the stay's current house after room changes, nothing for a stay
+// that ended. The document keeps the local copy's record of the bills that brought its balance in
+// (close_seq); one that arrives closed brings its balance into the bills made after it only, as a
+// payment does. Other tables change nothing. Run inside the download's transaction; throws db::Error.
 void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db::Query& local,
                                const db::Query& downloaded, bool roundToYuan);
 

@@ -1,0 +1,149 @@
+// The head-office download of one document by its number: a fake head office on this machine's
+// loopback serves its own database, which holds the branch's bill or extra fee as the head
+// office's program left it, and the download window's routine replaces the local copy.
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+#include <QFile>
+
+#include "common/billing/fees/extra_fee.h"
+#include "common/billing/payment/payment.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/download.h"
+#include "common/shell/u_data_updown.h"
+#include "platform/db/db.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/head_office_server.h"
+
+namespace sim {
+
+namespace {
+
+const char* const kHeadOfficeDb = "hq";
+
+// Writes the row the query stands on into the same table of the head office's database, under
+// `id` and `number`, kept by the branch's office column; what it held under either goes first.
+void putAtHeadOffice(db::Connection& hq, const QString& table, const db::Query& row, qlonglong id,
+                     const QString& number, const QString& branch) {
+  hq.executeNative(QStringLiteral("DELETE FROM %1 WHERE dj_h=?1 OR id=?2").arg(table), {number, id});
+  QStringList names, marks;
+  QVariantList values;
+  for (const QString& f : row.fieldNames()) {
+    if (f.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 || f.compare(QLatin1String("dj_h"), Qt::CaseInsensitive) == 0 ||
+        f.compare(QLatin1String("glc"), Qt::CaseInsensitive) == 0)
+      continue;
+    names << f;
+    values << row.value(f);
+  }
+  names << QStringLiteral("id") << QStringLiteral("dj_h") << QStringLiteral("glc");
+  values << id << number << branch;
+  for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+  hq.executeNative(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, names.join(','), marks.join(',')), values);
+}
+
+// One download in ten is of a new extra fee; the others of a local bill or fee.
+bool newFeeDrawn(const Command& c) { return c.b % 2 && c.b % 5 == 0; }
+
+}  // namespace
+
+QString World::headOfficeCopy(const Command& c, QString* what) {
+  const bool fee = c.b % 2;
+  const QString table = fee ? QStringLiteral("bfy") : QStringLiteral("cb");
+  const QString branch = dm_->appSettings().BranchName;
+  if (newFeeDrawn(c)) {
+    // A new extra fee the head office took for a let house, as the extra fee window makes it,
+    // under an id past the branch's and a number of the head office's own, which the branch's
+    // numbering (digits after the prefix) never gives.
+    const qlonglong newId = conn().scalar(QStringLiteral("select max(id) from bfy")).toLongLong() + 1;
+    const QString newNumber = QStringLiteral("BfdH%1").arg(++headOfficeNumbers_, 6, 10, QLatin1Char('0'));
+    db::Query row;
+    const qlonglong house = startExtraFee(c.a, row);
+    if (!house) return {};
+    const char* item = c.c % 2 ? "yj" : "swf";
+    row.setValue(item, 100.0 * (1 + c.c % 5));
+    extrafee::ItemChanged(row);
+    row.setValue("hj", received(extrafee::Owed(row), c.d).toYuan());
+    extrafee::ReceivedChanged(row);
+    putAtHeadOffice(*hq_, table, row, newId, newNumber, branch);
+    *what = QStringLiteral("new extra fee %1 on house %2: %3, received %4").arg(newNumber).arg(house).arg(QLatin1String(item), row.asMoney("hj").toText());
+    row.cancel();
+    return newNumber;
+  }
+  // A local document: a paid bill or an extra fee.
+  const QString which = fee ? QStringLiteral("select id from bfy where dj_h<>'' order by id")
+                            : QStringLiteral("select id from cb where isover=true and dj_h<>'' order by id");
+  const qlonglong id = pick(which, c.a);
+  if (!id) return {};
+  db::Query local(&conn());
+  local.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
+  const QString number = local.asString("dj_h");
+  putAtHeadOffice(*hq_, table, local, id, number, branch);
+  // What the head office changed on its copy, through its own program's routines.
+  db::Query copy(hq_.get());
+  copy.open(QStringLiteral("select * from %1 where dj_h=%2").arg(table, db::quote(number)));
+  copy.edit();
+  QString change = QStringLiteral("as it is");
+  switch (c.c % 3) {
+    case 0:
+      if (fee) {
+        copy.setValue("hj", (copy.asMoney("hj") + Money::fromYuan((c.d % 5) * 50 - 100)).toYuan());
+        extrafee::ReceivedChanged(copy);
+      } else {
+        const Money paid = copy.asMoney("ssje") + Money::fromYuan((c.d % 7) * 50 - 150);
+        copy.setValue("ssje", paid.toYuan());
+        copy.setValue("yskye", (copy.asMoney("ysje") - paid).toYuan());
+      }
+      change = QStringLiteral("received %1").arg(copy.asMoney(fee ? "hj" : "ssje").toText());
+      break;
+    case 1:
+      if (fee) {
+        copy.setValue("swf", copy.asFloat("swf") + 10.0 * (1 + c.d % 10));
+        extrafee::ItemChanged(copy);
+        change = QStringLiteral("other fee %1").arg(copy.asFloat("swf"));
+      } else {
+        copy.setValue("lsfy", 10.0 * (c.d % 10));
+        bill::RecomputePaidBill(copy, dm_->appSettings().RoundToYuan);
+        change = QStringLiteral("cold water %1").arg(copy.asFloat("lsfy"));
+      }
+      break;
+    default: break;
+  }
+  copy.post();
+  *what = QStringLiteral("copy of %1 %2 at the head office %3").arg(table).arg(id).arg(change);
+  return number;
+}
+
+Outcome World::download(const Command& c) {
+  // lodgehome offers no download from a head office, and keeps no document numbers.
+  if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
+  if (!office_) {
+    const QString file = dir_.filePath(QStringLiteral("hq.mdb"));
+    QFile::copy(TemplateFile(), file);
+    hq_ = db::Connection::open(file);
+    office_ = std::make_unique<remote::HeadOfficeServer>();
+    QString error;
+    if (!office_->start(&error)) throw std::runtime_error(("the head office did not start: " + error).toStdString());
+    office_->addDatabase(QLatin1String(kHeadOfficeDb), hq_.get());
+    link_ = std::make_unique<remote::Connection>();
+  }
+  // The window reads nothing before it saves: another operator's command runs between the head
+  // office's copy of a local document and its download. A new fee the head office makes from the
+  // house as the branch holds it when it downloads.
+  const bool newFee = newFeeDrawn(c);
+  if (newFee) beforeSave();
+  QString what;
+  const QString number = headOfficeCopy(c, &what);
+  if (number.isEmpty()) return nothing(QStringLiteral("no document to download"));
+  if (!newFee) beforeSave();
+  try {
+    ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
+    DownloadContext context = DownloadContextFor(*dm_, *link_);
+    const QStringList lines = DownloadDocument(context, QLatin1String(kHeadOfficeDb), number);
+    if (lines.value(0) != QStringLiteral("下载覆盖成功！")) return refused(what + QStringLiteral(": ") + lines.join(QLatin1Char(' ')));
+  } catch (const DownloadError& e) {
+    return refused(what + QStringLiteral(": ") + e.message);
+  }
+  return done(QStringLiteral("downloaded ") + what);
+}
+
+}  // namespace sim
