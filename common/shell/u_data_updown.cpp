@@ -138,7 +138,7 @@ DownloadContext DownloadContextFor(DataModule& dm, remote::Connection& link) {
                          [](const QString& question) { return ui::ask(question); },
                          [&dm](const QString& table, const db::Query& local, const db::Query& downloaded) {
                            bill::MoveForDownloadedDocument(*dm.connection(), table, local, downloaded,
-                                                           dm.appSettings().RoundToYuan);
+                                                           dm.appSettings().RoundToYuan, dm.appState().Product);
                          }};
 }
 

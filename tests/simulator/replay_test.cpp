@@ -344,6 +344,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {false, true},
        {{Kind::RentStep, 0, 0, 1, 0}, {Kind::CheckIn, 0, 0, 0, 0, true, Kind::RentStep, 0, 0, 6, 0}},
        {Program::Desk}},
+      {"a paid bill downloaded after another operator deleted it renews the house's paid-until date again",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Download, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

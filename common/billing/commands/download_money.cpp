@@ -35,18 +35,32 @@ QVariant closeSequence(db::Connection& c, const QString& table, const db::Query&
 }  // namespace
 
 void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db::Query& local,
-                               const db::Query& downloaded, bool roundToYuan) {
+                               const db::Query& downloaded, bool roundToYuan, ProductKind product) {
   const bool isBill = table == QLatin1String("cb");
   if (!isBill && table != QLatin1String("bfy")) return;
   const QVariant closeSeq = closeSequence(c, table, local, downloaded);
   c.executeNative(QStringLiteral("UPDATE %1 SET close_seq=?1 WHERE id=?2").arg(table),
                   {closeSeq, downloaded.value(QStringLiteral("id"))});
   const Money change = balanceMoved(table, downloaded) - balanceMoved(table, local);
-  if (change.isZero()) return;
   const db::Query& known = local.isEmpty() ? downloaded : local;
   ClosedDocument doc = isBill ? ClosedBill(known) : extrafee::ClosedFee(c, known);
   doc.closeSeq = closeSeq;
   MoveStayBalance(c, doc, change, roundToYuan);
+  if (!isBill || !(isClosed(table, local) || isClosed(table, downloaded))) return;
+  // A paid bill that arrives, changes or reopens renews its stay's terms as a payment or a
+  // correction does: the stay takes them from its documents again, wherever it lives now.
+  const QList<StayLink> stays = StayOnward(c, doc);
+  if (stays.isEmpty()) return;
+  StayTermDates dates;
+  if (PaidBillRules::forProduct(product).rollBackHouse) {
+    auto changed = [&](const char* column) {
+      return isClosed(table, local) != isClosed(table, downloaded) ||
+             local.asDate(QLatin1String(column)) != downloaded.asDate(QLatin1String(column));
+    };
+    dates.paidUntil = changed("zjyxq");
+    dates.utilities = changed("zjyxq_sd");
+  }
+  ApplyStayTerms(c, stays.last().houseId, product, dates);
 }
 
 }  // namespace bill

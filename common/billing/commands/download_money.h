@@ -2,6 +2,8 @@
 // What a document downloaded from the head office does to its house's balance.
 #include <QString>
 
+#include "common/engine/app_state.h"
+
 namespace db {
 class Connection;
 class Query;
@@ -15,8 +17,10 @@ namespace bill {
 // as a correction moves them: the stay's current house after room changes, nothing for a stay
 // that ended. The document keeps the local copy's record of the bills that brought its balance in
 // (close_seq); one that arrives closed brings its balance into the bills made after it only, as a
-// payment does. Other tables change nothing. Run inside the download's transaction; throws db::Error.
+// payment does. A bill paid before or after the download renews its stay's terms from the
+// documents (ApplyStayTerms; lodgedesk's dates when the bill's dates or its payment changed).
+// Other tables change nothing. Run inside the download's transaction; throws db::Error.
 void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db::Query& local,
-                               const db::Query& downloaded, bool roundToYuan);
+                               const db::Query& downloaded, bool roundToYuan, ProductKind product);
 
 }  // namespace bill

@@ -58,7 +58,7 @@ class DownloadTest : public ::testing::Test {
     return DownloadContext{link, local(), branch, install.path() + "/",
                            [this](const QString& t) { return dm.NextId(t); }, {}, {}, {},
                            [this](const QString& table, const db::Query& was, const db::Query& now) {
-                             bill::MoveForDownloadedDocument(local(), table, was, now, false);
+                             bill::MoveForDownloadedDocument(local(), table, was, now, false, ProductKind::Desk);
                            }};
   }
   QString one(const QString& sql, const char* field) { return column(local(), sql, field).value(0); }
