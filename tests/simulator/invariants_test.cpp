@@ -213,6 +213,9 @@ TEST(MoneySimulatorModel, RentPeriodsEndOnTheStaysDay) {
       {{2024, 12, 30}, {2025, 2, 28}, 30, {2025, 1, 30}},
       // Day 30 paid to 30 June, a month's end: May's period still ends on the 30th.
       {{2024, 4, 30}, {2024, 6, 30}, 30, {2024, 5, 30}},
+      // Day 28 paid to 28 February of a common year, a month's end: March's period ends on the 28th.
+      {{2024, 2, 9}, {2025, 2, 28}, 28, {2024, 3, 28}},
+      {{2034, 1, 28}, {2034, 2, 28}, 28, {2034, 2, 28}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(sim::NextPeriodEnd(c.from, c.end, c.settleDay), c.next)

@@ -322,9 +322,9 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
 }
 
 QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay) {
-  // A settlement day of 29 or 30 ends every period on that day (a short month's last day when it
-  // lacks it), even where the period's end falls on a month's end.
-  const bool ownDay = settleDay == 29 || settleDay == 30;
+  // A settlement day of 28 to 30 ends every period on that day (a short month's last day when it
+  // lacks it), even where the period's end falls on a month's end (28 February of a common year).
+  const bool ownDay = settleDay >= 28 && settleDay <= 30;
   const bool monthEnd = end.day() == end.daysInMonth() && !ownDay;
   const QDate next = QDate(from.year(), from.month(), 1).addMonths(1);
   const int day = ownDay ? settleDay : end.day();

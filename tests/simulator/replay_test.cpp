@@ -351,6 +351,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::Download, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a yearly stay settled on the 28th and paid to 28 February counts its stepped months from the 28th",
+       {false, true},
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::RentStep, 5, 0, 21, 0},
+        {Kind::CheckInTyped, 0, 88, 49062, 1790},
+        {Kind::ReadBatch, 0, 0, 0, 3}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
