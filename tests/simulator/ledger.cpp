@@ -234,8 +234,14 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
       billClosedOn.remove(id);
       stepsAtMaking.remove(id);
       termsEdited.remove(id);
+      fromHeadOffice.remove(id);
     }
   }
+  for (const qlonglong id : std::as_const(sentNow)) {
+    termsEdited.insert(id);
+    fromHeadOffice.insert(id);
+  }
+  sentNow.clear();
   auto stayFor = [&](qlonglong house) {
     const qlonglong now = after.currentStay(house);
     return now ? now : before.currentStay(house);

@@ -358,6 +358,21 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckInTyped, 0, 88, 49062, 1790},
         {Kind::ReadBatch, 0, 0, 0, 3}},
        {Program::Desk}},
+      {"a paid bill the head office sends with its own charges after another operator deleted it keeps them",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Download, 0, 0, 4102, 1, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
+      {"a paid bill the head office sends with its renewal rent after another operator deleted it renews the house",
+       kPaidLater,
+       {{Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::RenewRent, 0, 0, 0, 0, true, Kind::CorrectParkingFee, 0, 0, 0, 0},
+        {Kind::ChangeType, 0, 0, 0, 0, true, Kind::Pay, 0, 0, 0, 0},
+        {Kind::Download, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -143,6 +143,10 @@ Outcome World::download(const Command& c) {
   } catch (const DownloadError& e) {
     return refused(what + QStringLiteral(": ") + e.message);
   }
+  // A bill is the head office's as it sent it, also one the branch had deleted meanwhile: its
+  // charges, rent and type are not this file's to propose.
+  if (const qlonglong bill = conn().scalar(QStringLiteral("select id from cb where dj_h=") + db::quote(number)).toLongLong())
+    history_.sentNow.insert(bill);
   return done(QStringLiteral("downloaded ") + what);
 }
 
