@@ -216,6 +216,8 @@ TEST(MoneySimulatorModel, RentPeriodsEndOnTheStaysDay) {
       // Day 28 paid to 28 February of a common year, a month's end: March's period ends on the 28th.
       {{2024, 2, 9}, {2025, 2, 28}, 28, {2024, 3, 28}},
       {{2034, 1, 28}, {2034, 2, 28}, 28, {2034, 2, 28}},
+      // A period typed to end on the 27th of a stay settled on the 28th: its months end on the 27th.
+      {{2024, 1, 6}, {2027, 1, 27}, 28, {2024, 2, 27}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(sim::NextPeriodEnd(c.from, c.end, c.settleDay), c.next)

@@ -328,10 +328,11 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
 }
 
 QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay) {
-  // A settlement day of 28 to 30 ends every period on that day (a short month's last day when it
-  // lacks it), even where the period's end falls on a month's end (28 February of a common year).
-  const bool ownDay = settleDay >= 28 && settleDay <= 30;
-  const bool monthEnd = end.day() == end.daysInMonth() && !ownDay;
+  // A settlement day of 29 or 30 ends every period on that day (a short month's last day when it
+  // lacks it), even where the period's end falls on a month's end; so does a period that ends on
+  // its settlement day (the 28th: 28 February of a common year is a month's end too).
+  const bool ownDay = settleDay == 29 || settleDay == 30;
+  const bool monthEnd = end.day() == end.daysInMonth() && !ownDay && end.day() != settleDay;
   const QDate next = QDate(from.year(), from.month(), 1).addMonths(1);
   const int day = ownDay ? settleDay : end.day();
   const int d = monthEnd ? next.daysInMonth() : std::min(day, next.daysInMonth());

@@ -373,6 +373,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ChangeType, 0, 0, 0, 0, true, Kind::Pay, 0, 0, 0, 0},
         {Kind::Download, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a rent-valid-until date typed on an open bill a day before the settlement day of a stay settled on the 28th",
+       kPaidLater,
+       {{Kind::QuickImport, 47333, 0, 1, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::OpenBillTerms, 0, 136, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
