@@ -251,7 +251,9 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (!seen.contains(key)) {
       seen[key] = step;
       seenOn[key] = today;
-      stayOf[key] = stayFor(b.house);
+      // A bill that comes already closed to its house (the head office's copy of an ended stay's
+      // bill) is no stay's of the house now.
+      stayOf[key] = b.current ? stayFor(b.house) : 0;
       stepsAtMaking[id] = after.houses.count(b.house) ? after.houses.at(b.house).steps
                                                       : std::vector<std::pair<QDate, Money>>();
     }

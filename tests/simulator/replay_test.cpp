@@ -377,6 +377,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidLater,
        {{Kind::QuickImport, 47333, 0, 1, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::OpenBillTerms, 0, 136, 0, 0}},
        {Program::Home}},
+      {"a deleted stay's paid bill the head office sends again is not the next stay's",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::DeleteCheckin, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Download, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

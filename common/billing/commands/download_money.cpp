@@ -39,8 +39,11 @@ void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db
   const bool isBill = table == QLatin1String("cb");
   if (!isBill && table != QLatin1String("bfy")) return;
   const QVariant closeSeq = closeSequence(c, table, local, downloaded);
-  c.executeNative(QStringLiteral("UPDATE %1 SET close_seq=?1 WHERE id=?2").arg(table),
-                  {closeSeq, downloaded.value(QStringLiteral("id"))});
+  // So is the mark of a document whose check-in was deleted here.
+  const bool stayDeleted = !local.isEmpty() && local.fieldIndex(QStringLiteral("stay_deleted")) >= 0 &&
+                           local.asBool(QStringLiteral("stay_deleted"));
+  c.executeNative(QStringLiteral("UPDATE %1 SET close_seq=?1, stay_deleted=?3 WHERE id=?2").arg(table),
+                  {closeSeq, downloaded.value(QStringLiteral("id")), stayDeleted ? 1 : 0});
   const Money change = balanceMoved(table, downloaded) - balanceMoved(table, local);
   const db::Query& known = local.isEmpty() ? downloaded : local;
   ClosedDocument doc = isBill ? ClosedBill(known) : extrafee::ClosedFee(c, known);

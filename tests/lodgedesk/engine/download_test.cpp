@@ -342,6 +342,23 @@ TEST_F(DownloadTest, ADownloadedMoneyDocumentMovesTheHouseByItsChange) {
   EXPECT_THROW(DownloadDocument(bare, "hq", "Bfd0000020"), DownloadError);
 }
 
+// A fee of a check-in deleted here stays that stay's when the head office sends it with another
+// amount received: it keeps its mark, and the house of the tenant's stay now moves by nothing.
+TEST_F(DownloadTest, ADownloadedFeeOfADeletedCheckinKeepsItsMark) {
+  insertRow(local(), "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "A-101"}, {"expand10", true}, {"yskye", 0},
+                                  {"expand30", branch}});
+  insertRow(local(), "client_into", {{"id", 900}, {"fw_id", 701}, {"fw_code", "A-101"}, {"zkhname", u("王五")},
+                                     {"istrue", true}, {"hth", "900"}});
+  for (db::Connection* copy : {&local(), hq.get()})
+    insertRow(*copy, "bfy", {{"id", 820}, {"fw_id", 701}, {"code", "A-101"}, {"khname", u("王五")}, {"fwzj", 80},
+                             {"up_yskye", 0}, {"hj", copy == &local() ? 30 : 80}, {"yskye", copy == &local() ? 50 : 0},
+                             {"stay_deleted", copy == &local()}, {"dj_h", "Bfd0000020"}, {"glc", branch}});
+  DownloadContext c = context();
+  EXPECT_EQ(DownloadDocument(c, "hq", "Bfd0000020"), QStringList{u("下载覆盖成功！")});
+  EXPECT_EQ(one("select stay_deleted from bfy where id=820", "stay_deleted"), "True");
+  EXPECT_EQ(one("select yskye from baseinfo where id=701", "yskye"), "0");
+}
+
 // The branch settled January itself (open); the head office prepared January for the house under
 // its own id: that bill is not taken, and the message names it.
 TEST_F(DownloadTest, MeterDataRefusesAMonthTheStayAlreadyHas) {
