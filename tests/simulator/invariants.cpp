@@ -177,7 +177,7 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
   // Meter fees of every new bill: the usage its readings give times the price, with the loss
   // rate and the electricity surcharge, times the multiplier where the settings use it.
   for (const auto& [id, b] : after.bills) {
-    if (before.bills.count(id) || h.fromHeadOffice.contains(id) || !after.houses.count(b.house)) continue;
+    if (before.bills.count(id) || h.fromHeadOffice.contains(QStringLiteral("B%1").arg(id)) || !after.houses.count(b.house)) continue;
     const House& house = after.houses.at(b.house);
     const qlonglong stay = h.stayOf.value(QStringLiteral("B%1").arg(id));
     const Stay* t = after.stays.count(stay) ? &after.stays.at(stay) : nullptr;

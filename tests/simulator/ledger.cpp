@@ -228,18 +228,18 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (kept) continue;
     seen.remove(key);
     seenOn.remove(key);
+    fromHeadOffice.remove(key);
     if (key.startsWith(QLatin1Char('B'))) {
       payment.remove(id);
       billClosed.remove(id);
       billClosedOn.remove(id);
       stepsAtMaking.remove(id);
       termsEdited.remove(id);
-      fromHeadOffice.remove(id);
     }
   }
-  for (const qlonglong id : std::as_const(sentNow)) {
-    termsEdited.insert(id);
-    fromHeadOffice.insert(id);
+  for (const QString& key : std::as_const(sentNow)) {
+    if (key.startsWith(QLatin1Char('B'))) termsEdited.insert(key.mid(1).toLongLong());
+    fromHeadOffice.insert(key);
   }
   sentNow.clear();
   auto stayFor = [&](qlonglong house) {
@@ -491,7 +491,7 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
         if (it == after.bills.end() || !it->second.open) expectedHeld -= b->broughtIn;
       }
       for (const Fee* f : now.fees) {
-        if (before.fees.count(f->id)) continue;
+        if (before.fees.count(f->id) || h.fromHeadOffice.contains(QStringLiteral("F%1").arg(f->id))) continue;
         if (f->broughtIn != rest)
           fail(QStringLiteral("a new extra fee brings in the balance no open bill holds"),
                where + QStringLiteral(" bfy %1").arg(f->id), money(rest), money(f->broughtIn));

@@ -169,8 +169,9 @@ struct History {
   QMap<QString, qlonglong> stayOf;  // "B12"/"F3" -> the stay current on its house then
   QMap<qlonglong, std::array<double, 4>> lastReadings;  // house -> readings its last check-out left
   QSet<qlonglong> termsEdited;      // bills whose rent or type the payment window changed
-  QSet<qlonglong> fromHeadOffice;   // bills the head office sent: their charges are its own
-  QSet<qlonglong> sentNow;          // ... by the command being learnt (an id it took again is new)
+  QSet<QString> fromHeadOffice;     // bills ("B<id>") and fees ("F<id>") the head office sent: their
+                                    // charges and the balance they brought in are its own
+  QSet<QString> sentNow;            // ... by the command being learnt (an id it took again is new)
   QDate today;                      // the day of the command being learnt
   QMap<QString, QDate> seenOn;      // the day each document was first seen
   QMap<qlonglong, QDate> billClosedOn;  // the day each bill was first seen closed

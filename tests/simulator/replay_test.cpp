@@ -386,6 +386,20 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckIn, 0, 0, 0, 0},
         {Kind::Download, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a fee the head office sends again after another operator deleted it brings in the balance it brought in there",
+       kPaidAtCheckin,
+       {{Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::ExtraFeeItems, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Download, 0, 7, 0, 0, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
+       {Program::Desk}},
+      {"a paid bill downloaded after its stay moved by a room change renews the terms of the stay where it lives now",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 7136},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Download, 0, 0, 0, 0, true, Kind::MoveTenancy, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

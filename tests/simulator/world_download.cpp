@@ -143,10 +143,12 @@ Outcome World::download(const Command& c) {
   } catch (const DownloadError& e) {
     return refused(what + QStringLiteral(": ") + e.message);
   }
-  // A bill is the head office's as it sent it, also one the branch had deleted meanwhile: its
-  // charges, rent and type are not this file's to propose.
-  if (const qlonglong bill = conn().scalar(QStringLiteral("select id from cb where dj_h=") + db::quote(number)).toLongLong())
-    history_.sentNow.insert(bill);
+  // A document is the head office's as it sent it, also one the branch had deleted meanwhile: a
+  // bill's charges, rent and type and a fee's balance brought in are not this file's to propose.
+  for (const auto& [table, key] : {std::pair{"cb", 'B'}, std::pair{"bfy", 'F'}})
+    if (const qlonglong id = conn().scalar(QStringLiteral("select id from %1 where dj_h=").arg(QLatin1String(table)) +
+                                           db::quote(number)).toLongLong())
+      history_.sentNow.insert(QLatin1Char(key) + QString::number(id));
   return done(QStringLiteral("downloaded ") + what);
 }
 

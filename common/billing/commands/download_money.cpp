@@ -44,6 +44,11 @@ void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db
                            local.asBool(QStringLiteral("stay_deleted"));
   c.executeNative(QStringLiteral("UPDATE %1 SET close_seq=?1, stay_deleted=?3 WHERE id=?2").arg(table),
                   {closeSeq, downloaded.value(QStringLiteral("id")), stayDeleted ? 1 : 0});
+  // And whether a bill still counts to its house's current stay: a check-out, room change or
+  // deleted check-in here closed it to the house, whatever the head office's copy says.
+  if (isBill && !local.isEmpty())
+    c.executeNative(QStringLiteral("UPDATE cb SET istrue=?1 WHERE id=?2"),
+                    {local.asBool(QStringLiteral("istrue")) ? 1 : 0, downloaded.value(QStringLiteral("id"))});
   const Money change = balanceMoved(table, downloaded) - balanceMoved(table, local);
   const db::Query& known = local.isEmpty() ? downloaded : local;
   ClosedDocument doc = isBill ? ClosedBill(known) : extrafee::ClosedFee(c, known);
