@@ -268,6 +268,10 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
       seen[key] = step;
       seenOn[key] = today;
       stayOf[key] = stayFor(f.house);
+      // A fee the head office sends is the stay's its contract names: none when that one ended.
+      if (fromHeadOffice.contains(key) && !f.contract.trimmed().isEmpty())
+        for (const auto& [stay, t] : after.stays)
+          if (t.house == f.house && t.contract.trimmed() == f.contract.trimmed() && !t.current) stayOf[key] = 0;
     }
   }
   for (const auto& [id, t] : after.stays) {

@@ -400,6 +400,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::Download, 0, 0, 0, 0, true, Kind::MoveTenancy, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a checked-out stay's fee the head office sends again is not the next stay's",
+       kPaidAtCheckin,
+       {{Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::ExtraFeeItems, 3, 0, 0, 0},
+        {Kind::CheckOut, 63, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0},
+        {Kind::ExtraFee, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::Download, 0, 7, 0, 0, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
