@@ -511,6 +511,7 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
     r.docNumber = dm.PostDocument(row, 4, houseCode, tenant, policy.auditAction);
     transaction.commit();
     r.saved = true;
+    st.CheckinHouseTerms.clear();
     // Outside the transaction: the service is told after the tenancy is stored, whatever it answers.
     dm.ReportTenant(1, tenant, row.asString(QStringLiteral("sfzh")).trimmed(),
                     row.asString(QStringLiteral("lxdh")).trimmed());
