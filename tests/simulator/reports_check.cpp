@@ -27,13 +27,16 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // its reading day in lodgedesk; lodgehome selects by those days and dates each row by its document.
 Table expected(const Snapshot& s, const OtherMoneyBook& other, bool home, bool byPeriod) {
   Table t;
-  auto add = [&](const QDate& day, const QString& kind, Money received, Money due, Money deposits, Money broughtIn) {
-    if (!day.isValid()) return;
+  // The day's row of the kind, with the amounts added; none for a document without its date.
+  auto add = [&](const QDate& day, const QString& kind, Money received, Money due, Money deposits,
+                 Money broughtIn) -> Cell* {
+    if (!day.isValid()) return nullptr;
     Cell& c = t[{day.toString(QStringLiteral("yyyyMMdd")), kind}];
     c.received += received;
     c.due += due;
     c.deposits += deposits;
     c.broughtIn += broughtIn;
+    return &c;
   };
   auto dated = [&](const QDate& document, const QDate& period) {
     if (!byPeriod) return document;
@@ -52,18 +55,15 @@ Table expected(const Snapshot& s, const OtherMoneyBook& other, bool home, bool b
     add(f.day, u("中途补费"), f.received, f.items + f.broughtIn, home ? f.houseDeposit : f.deposits, f.broughtIn);
   for (const auto& [id, x] : s.checkouts) add(x.day, u("退房"), -x.refund, -x.refund, -x.deposits, x.balance);
   for (const Receipt& r : s.receipts) {
-    add(r.day, r.kind, r.amount, r.amount, Money(), Money());
+    Cell* c = add(r.day, r.kind, r.amount, r.amount, Money(), Money());
     // lodgehome lists a parking fee as other income.
-    if (home && r.kind == u("车位费") && r.day.isValid()) t[{r.day.toString(QStringLiteral("yyyyMMdd")), r.kind}].otherIncome += r.amount;
+    if (c && home && r.kind == u("车位费")) c->otherIncome += r.amount;
   }
   // Other income is received, an expense is paid out: each in its own column as typed.
   for (const auto& [id, m] : other) {
-    const QString kind = m.expense ? u("其他支出") : u("其他收入");
     const Money signedAmount = m.expense ? -m.amount : m.amount;
-    add(m.day, kind, signedAmount, signedAmount, Money(), Money());
-    if (!m.day.isValid()) continue;
-    Cell& c = t[{m.day.toString(QStringLiteral("yyyyMMdd")), kind}];
-    (m.expense ? c.otherExpense : c.otherIncome) += m.amount;
+    if (Cell* c = add(m.day, m.expense ? u("其他支出") : u("其他收入"), signedAmount, signedAmount, Money(), Money()))
+      (m.expense ? c->otherExpense : c->otherIncome) += m.amount;
   }
   return t;
 }

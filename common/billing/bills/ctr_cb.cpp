@@ -343,6 +343,10 @@ QList<StayLink> StayBackward(db::Connection& c, const QVariant& houseId) {
   return stays;
 }
 
+bool OfDeletedStay(const db::Query& doc) {
+  return doc.hasField(QStringLiteral("stay_deleted")) && doc.asBool(QStringLiteral("stay_deleted"));
+}
+
 QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
   QList<StayLink> stays;
   if (doc.stayDeleted) return stays;

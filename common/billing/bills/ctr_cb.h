@@ -233,6 +233,10 @@ struct ClosedDocument {
   bool stayDeleted = false;  // its stay's check-in was deleted: it belongs to no stay
 };
 
+// Whether a bill or fee row carries the mark of a deleted check-in (stay_deleted); a row read
+// without that column carries none.
+bool OfDeletedStay(const db::Query& doc);
+
 // The document's stay and the stays it moved into by room changes, its own first and the current
 // one last; empty when its stay has ended (the house's next stays are not its).
 QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc);

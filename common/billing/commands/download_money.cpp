@@ -39,16 +39,16 @@ void MoveForDownloadedDocument(db::Connection& c, const QString& table, const db
   const bool isBill = table == QLatin1String("cb");
   if (!isBill && table != QLatin1String("bfy")) return;
   const QVariant closeSeq = closeSequence(c, table, local, downloaded);
-  // So is the mark of a document whose check-in was deleted here.
-  const bool stayDeleted = !local.isEmpty() && local.fieldIndex(QStringLiteral("stay_deleted")) >= 0 &&
-                           local.asBool(QStringLiteral("stay_deleted"));
-  c.executeNative(QStringLiteral("UPDATE %1 SET close_seq=?1, stay_deleted=?3 WHERE id=?2").arg(table),
-                  {closeSeq, downloaded.value(QStringLiteral("id")), stayDeleted ? 1 : 0});
-  // And whether a bill still counts to its house's current stay: a check-out, room change or
-  // deleted check-in here closed it to the house, whatever the head office's copy says.
-  if (isBill && !local.isEmpty())
-    c.executeNative(QStringLiteral("UPDATE cb SET istrue=?1 WHERE id=?2"),
-                    {local.asBool(QStringLiteral("istrue")) ? 1 : 0, downloaded.value(QStringLiteral("id"))});
+  // So are the mark of a document whose check-in was deleted here and, for a bill, whether it
+  // still counts to its house's current stay: a check-out, room change or deleted check-in here
+  // closed it to the house, whatever the head office's copy says.
+  const bool stayDeleted = !local.isEmpty() && OfDeletedStay(local);
+  QVariantList values{closeSeq, downloaded.value(QStringLiteral("id")), stayDeleted ? 1 : 0};
+  const bool keepsCurrent = isBill && !local.isEmpty();
+  if (keepsCurrent) values << (local.asBool(QStringLiteral("istrue")) ? 1 : 0);
+  c.executeNative(QStringLiteral("UPDATE %1 SET close_seq=?1, stay_deleted=?3%2 WHERE id=?2")
+                      .arg(table, keepsCurrent ? QStringLiteral(", istrue=?4") : QString()),
+                  values);
   const Money change = balanceMoved(table, downloaded) - balanceMoved(table, local);
   const db::Query& known = local.isEmpty() ? downloaded : local;
   ClosedDocument doc = isBill ? ClosedBill(known) : extrafee::ClosedFee(c, known);

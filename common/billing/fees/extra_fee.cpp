@@ -79,15 +79,11 @@ void FillHouse(DataModule& dm, db::Query& row) {
 
 namespace {
 
-// A fee of a check-in that was deleted belongs to no stay.
-bool ofDeletedStay(const db::Query& fee) {
-  return fee.fieldIndex(QStringLiteral("stay_deleted")) >= 0 && fee.asBool(QStringLiteral("stay_deleted"));
-}
-
 // Whether the fee belongs to its house's current stay: that stay's contract, or without a
 // contract its tenant. An ended stay's balance was settled at its check-out.
 bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
-  if (ofDeletedStay(fee)) return false;
+  // A fee of a check-in that was deleted belongs to no stay.
+  if (bill::OfDeletedStay(fee)) return false;
   db::Query stay(&c);
   stay.open(QStringLiteral("select hth,zkhname from client_into where istrue=true and fw_id=? order by id desc"),
             {fee.value(QStringLiteral("fw_id"))});
@@ -104,7 +100,7 @@ bill::ClosedDocument ClosedFee(db::Connection& c, const db::Query& fee) {
       fee.fieldIndex(QStringLiteral("close_seq")) >= 0 ? fee.value(QStringLiteral("close_seq")) : QVariant();
   return {fee.value(QStringLiteral("fw_id")), fee.asString(QStringLiteral("hth")), fee.asString(QStringLiteral("khname")),
           ofCurrentStay(c, fee), closeSeq, fee.asDate(QStringLiteral("expand9")), QString(), QDate(),
-          ofDeletedStay(fee)};
+          bill::OfDeletedStay(fee)};
 }
 
 namespace {

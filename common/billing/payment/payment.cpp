@@ -454,7 +454,7 @@ ClosedDocument ClosedBill(const db::Query& b) {
   return {b.value(QStringLiteral("fw_id")), b.asString(QStringLiteral("hth")), b.asString(QStringLiteral("lxr")),
           b.asBool(QStringLiteral("istrue")), closeSeq, b.asDate(QStringLiteral("cldate")),
           b.asString(QStringLiteral("thismonth")), b.asDate(QStringLiteral("zfdate")),
-          b.fieldIndex(QStringLiteral("stay_deleted")) >= 0 && b.asBool(QStringLiteral("stay_deleted"))};
+          OfDeletedStay(b)};
 }
 
 namespace {
