@@ -5,9 +5,24 @@
 option(LODGE_UNITY_BUILD "Compile each library in batches of sources (unity build)" ON)
 set(LODGE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
+# Sources (paths from the project root) compiled each on its own even in unity builds: a change to
+# one of them then recompiles that file alone (scripts/mutate changes the money code a file at a
+# time); the other sources keep their batches.
+set(LODGE_UNITY_EXCLUDE "" CACHE STRING "Sources compiled outside the unity batches")
+
 function(lodge_unity target)
   if(LODGE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LODGE_UNITY_BATCH})
+    if(LODGE_UNITY_EXCLUDE)
+      get_target_property(sources ${target} SOURCES)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+        if(path IN_LIST LODGE_UNITY_EXCLUDE)
+          set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endif()
   endif()
 endfunction()
 
