@@ -9,6 +9,8 @@ set(LODGE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 # one of them then recompiles that file alone (scripts/mutate changes the money code a file at a
 # time); the other sources keep their batches.
 set(LODGE_UNITY_EXCLUDE "" CACHE STRING "Sources compiled outside the unity batches")
+# Compile options added to those sources alone (scripts/mutate: -O1, to recompile them sooner).
+set(LODGE_UNITY_EXCLUDE_OPTIONS "" CACHE STRING "Compile options of the sources outside the batches")
 
 function(lodge_unity target)
   if(LODGE_UNITY_BUILD)
@@ -19,7 +21,8 @@ function(lodge_unity target)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
         cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
         if(path IN_LIST LODGE_UNITY_EXCLUDE)
-          set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                      COMPILE_OPTIONS "${LODGE_UNITY_EXCLUDE_OPTIONS}")
         endif()
       endforeach()
     endif()
