@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
