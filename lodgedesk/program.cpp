@@ -142,10 +142,7 @@ DeskProgram::DeskProgram(int& argc, char** argv, const StepDone& stepDone) : d_(
 
   Parts::MainWindowAdapter& adapter = d_->adapter.emplace(window);
   ctr.RegisterCommand(41, [&] { dataModule.CloseAllAndExit(adapter); });
-  ctr.RegisterCommand(68, [&] {
-    const auto list = window.MdiArea()->subWindowList();
-    if (!list.isEmpty()) window.MdiArea()->setActiveSubWindow(list.first());
-  });
+  ctr.RegisterCommand(68, [&window] { window.ShowHome(); });
   RegisterWindows(ctr, dataModule, &functions);
   report::setPrintEnvironment(&d_->printEnvironment.emplace(dataModule));
   TfrmKzt::SetOpener(TfrmKzt::Opener::QuickCreate,
@@ -244,9 +241,13 @@ DeskProgram::DeskProgram(int& argc, char** argv, const StepDone& stepDone) : d_(
   };
   // The business interface's home page: the year rent-status dashboard.
   hooks.createDashboard = [&] {
-    ShowDashboardHome(window.MdiArea(), dataModule, dataModule.settings, ctr, dataModule.cdsCb);
+    // The dashboard is freed when it closes: "主页" makes it again.
+    window.SetHomeMaker([&]() -> QWidget* {
+      return ShowDashboardHome(window.MdiArea(), dataModule, dataModule.settings, ctr, dataModule.cdsCb);
+    });
+    window.ShowHome();
   };
-  hooks.setToolbarVisible = [&window](bool v) { window.ToolBar()->setVisible(v); };
+  hooks.setToolbarVisible = [&window](bool v) { window.SetBusinessInterface(!v); };
   hooks.setStatus = [&window](int panel, const QString& t) { window.SetStatusText(panel, t); };
   hooks.showHelp = [] { ShowHelp(7); };
   hooks.terminate = [] {};

@@ -1,4 +1,5 @@
 #include "common/clients/uclient_ui.h"
+#include "common/engine/records.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -274,9 +275,9 @@ void TfrmClient::FormShow() {
   db::Connection* c = dm_.connection();
   if (!c) return;
   FillTenantTypes();
-  clients::FillIdChoices(paymentWay_, *c, QStringLiteral("select id,code from baseinfo where flag=305"));
+  clients::FillIdChoices(paymentWay_, *c, QString::fromLatin1(records::kPaymentWaysSql));
   grid_->view()->setItemDelegateForColumn(
-      11, new clients::LookupDelegate(clients::CodesById(*c, QStringLiteral("select id,code from baseinfo where flag=305")),
+      11, new clients::LookupDelegate(clients::CodesById(*c, QString::fromLatin1(records::kPaymentWaysSql)),
                                       grid_->view()));
   BitBtn2Click();
   applyHiddenColumns();

@@ -16,6 +16,10 @@ bool IsSqlName(const QString& name);
 
 namespace records {
 
+// The payment ways (收费类型) in the one order every window lists them: the order they were
+// entered in, so 现金 leads on a new installation.
+inline constexpr const char* kPaymentWaysSql = "select * from baseinfo where flag=305 order by id";
+
 // The next key of the table, recorded in maxvalue (the table's own highest key counts too), in
 // one transaction that joins the caller's; throws db::Error when it cannot be recorded.
 int NextId(db::Connection& connection, const QString& table);

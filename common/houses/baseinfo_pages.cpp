@@ -25,12 +25,14 @@ QStringList ChoicesOf(const InputField& field) {
 }
 
 bool CheckRequiredFields(const RecordKind& kind, const db::Query& dataset) {
-  QStringList values, labels;
   for (const RequiredField& r : kind.required) {
-    values << dataset.asString(QLatin1String(r.column));
-    labels << QString::fromUtf8(r.label);
+    if (!dataset.asString(QLatin1String(r.column)).trimmed().isEmpty()) continue;
+    QString message = QString::fromUtf8(r.label) + QStringLiteral("不能为空!");
+    if (r.addedIn) message += QLatin1Char('\n') + QString::fromUtf8(r.addedIn);
+    ui::info(message);
+    return false;
   }
-  return CheckAllNotEmpty(values, labels);
+  return true;
 }
 
 bool ReadNumberInputs(const RecordKind& kind, db::Query& dataset) {

@@ -43,7 +43,8 @@ struct ListColumn {
 
 struct RequiredField {
   const char* column;
-  const char* label;  // the message is label + "不能为空!"
+  const char* label;            // the message is label + "不能为空!"
+  const char* addedIn = nullptr;  // for a choice from a list: a second line saying where its entries are added
 };
 
 struct RecordKind {
@@ -76,7 +77,8 @@ const InputField* InputOf(const RecordKind& kind, const QString& column);
 QStringList ChoicesOf(const InputField& field);
 
 // The required-field check of a save: the first empty required field shows its label and
-// "不能为空!". True when all are filled.
+// "不能为空!" (with, for a choice from a list, where the list's entries are added). True when all
+// are filled.
 bool CheckRequiredFields(const RecordKind& kind, const db::Query& dataset);
 
 // Posts the row being inserted or edited, with its audit row, in one transaction: a new row of a

@@ -14,6 +14,13 @@ namespace {
 
 using IK = InputKind;
 
+// Where the types of other income and expenses are kept: the console's buttons, reached by the
+// tool bar's "基础设置" in lodgedesk and "控制台" in lodgehome.
+constexpr const char* kDeskIncomeTypesAddedIn = "收入类型在“基础设置”→“收入类型”中添加。";
+constexpr const char* kDeskExpenseTypesAddedIn = "支出类型在“基础设置”→“支出类型”中添加。";
+constexpr const char* kHomeIncomeTypesAddedIn = "收入类型在“控制台”→“收入类型”中添加。";
+constexpr const char* kHomeExpenseTypesAddedIn = "支出类型在“控制台”→“支出类型”中添加。";
+
 // A page with one text column: house types, expense types, other-income, charge and tenant types.
 RecordKind codeListKind(int code, const char* title, int flag, const char* dataset, const char* box,
                         const char* label, const char* requiredLabel) {
@@ -39,7 +46,7 @@ std::vector<RecordKind> buildBaseinfoKinds() {
                 {"客户名称", "expand3", IK::ReadOnly}, {"金额", "expand12", IK::Amount},
                 {"收入类型", "main_tree", IK::Lookup, nullptr, 114}, {"收费日期", "expand9", IK::Date},
                 {"详细说明", "expand20", IK::Memo}},
-               {{"expand2", "收入类型"}}, true, true});
+               {{"expand2", "收入类型", kDeskIncomeTypesAddedIn}}, true, true});
   k.push_back({BaseinfoCode::ClientEvent, "客户事件", "baseinfo", 10, "cdsKhsj", "", "客户事件输入框", nullptr, nullptr,
                "客户事件", nullptr, "code", 0, nullptr,
                {{"事件标题", "code"}, {"登记日期", "expand9"}, {"详细说明", "expand20"}},
@@ -78,7 +85,7 @@ std::vector<RecordKind> buildBaseinfoKinds() {
                {{"支出标题", "name"}, {"审核人", "js_man", IK::ReadOnly},
                 {"支出类型", "main_tree", IK::Lookup, nullptr, 22}, {"金额", "expand12", IK::Amount},
                 {"支出日期", "expand9", IK::Date}, {"付款方", "zdb"}, {"详细说明", "expand20", IK::Memo}},
-               {{"name", "支出"}, {"expand2", "支出类型"}}, false, true});
+               {{"name", "支出"}, {"expand2", "支出类型", kDeskExpenseTypesAddedIn}}, false, true});
   k.push_back(codeListKind(BaseinfoCode::OtherIncomeType, "其他收入类型", 114, "cdsQtsr_type", "其他收入类型输入框",
                            "其他收入类型", "其他收入类型"));
   k.push_back(codeListKind(BaseinfoCode::ChargeType, "收费类型", 305, "cdsSflx", "收费类型输入框", "收费类型",
@@ -100,7 +107,7 @@ std::vector<RecordKind> buildHomeKinds() {
                 {"客户名称", "expand3", IK::ReadOnly}, {"金额", "expand12", IK::Amount},
                 {"收费日期", "expand9", IK::Date}, {"单号", "expand24", IK::ReadOnly},
                 {"详细说明", "expand20", IK::Memo}, {"审核人", "js_man", IK::ReadOnly}},
-               {{"expand2", "收入类型"}}, true, true});
+               {{"expand2", "收入类型", kHomeIncomeTypesAddedIn}}, true, true});
   k.push_back({BaseinfoCode::ClientEvent, "客户事件", "baseinfo", 10, "cdsKhsj",
                "select * from baseinfo where flag=10 order by expand9 desc", "客户事件输入框", nullptr, nullptr,
                "客户事件", nullptr, "code", 0, nullptr,
@@ -122,7 +129,7 @@ std::vector<RecordKind> buildHomeKinds() {
                {{"支出标题", "name"}, {"支出类型", "main_tree", IK::Lookup, nullptr, 22},
                 {"金额", "expand12", IK::Amount}, {"支出日期", "expand9", IK::Date}, {"单号", "expand24", IK::ReadOnly},
                 {"详细说明", "expand20", IK::Memo}, {"审核人", "js_man", IK::ReadOnly}},
-               {{"name", "支出"}, {"expand2", "支出类型"}}, false, true});
+               {{"name", "支出"}, {"expand2", "支出类型", kHomeExpenseTypesAddedIn}}, false, true});
 
   RecordKind op{BaseinfoCode::Operator, "操作员", "baseinfo", 9, "cdsOpr", "select * from baseinfo where flag = 9",
                 "操作员输入框", "code", "操作员", "操作员", "code", "code", 0, nullptr,

@@ -1,4 +1,5 @@
 #include "common/reports/ustat_mx_ui.h"
+#include "common/engine/records.h"
 
 #include <QAction>
 #include <QApplication>
@@ -280,7 +281,7 @@ void TfrmStat_mx::loadHomeLookups() {
   if (!c) return;
   QHash<QString, QString> ways, types, starts;
   db::Query q(c);
-  q.open(QStringLiteral("select id,code from baseinfo where flag=305"));
+  q.open(QString::fromLatin1(records::kPaymentWaysSql));
   for (q.first(); !q.eof(); q.next()) ways.insert(q.asString(QStringLiteral("id")), q.asString(QStringLiteral("code")));
   q.open(QStringLiteral("select id,code,fwlx,zjyxq from baseinfo where flag=4"));
   for (q.first(); !q.eof(); q.next()) types.insert(q.asString(QStringLiteral("code")), q.asString(QStringLiteral("fwlx")));
@@ -299,7 +300,8 @@ void TfrmStat_mx::done(int r) {
 }
 
 bool TfrmStat_mx::query(bool byDueDate) {
-  model_->setHeaderData(0, Qt::Horizontal, byDueDate ? QStringLiteral("应收日期") : QStringLiteral("收费日期"));
+  // The date column says which date it lists: the day paid or the day due.
+  model_->setCaption(QStringLiteral("thismonth"), byDueDate ? QStringLiteral("应收日期") : QStringLiteral("收费日期"));
   ledger::LedgerFilter f{dtStart->date(), dtEnd->date(), edtCheck->text(), Edit1->text(),
                          Edit2_->text(),  Edit4_->text(), Edit3_->text()};
   QString message;

@@ -1,4 +1,5 @@
 #include "lodgedesk/engine/dm.h"
+#include "common/engine/records.h"
 
 #include "common/engine/shared_datasets.h"
 
@@ -59,7 +60,7 @@ TDM::TDM() {
       {"cdszh_type", 0, "select * from baseinfo where flag=115", true, &cdszh_type},
       {"cdsTemp1", 1, "select * from baseinfo where id=0", false, &cdsTemp1},
       {"cdsHmd", 1, "select * from baseinfo where flag=111", true, &cdsHmd},
-      {"cdsSflx", 0, "select * from baseinfo where flag=305", true, &cdsSflx},
+      {"cdsSflx", 0, records::kPaymentWaysSql, true, &cdsSflx},
       {"cdsCxgrid", 1, "select * from baseinfo where flag=23", true, &cdsCxgrid},
   };
   for (const Design& d : design) {

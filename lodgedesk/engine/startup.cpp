@@ -30,6 +30,8 @@ void TDM::runRepairs() {
           << QStringLiteral("delete * from baseinfo where flag=4 and iif(isnull(code),'',code)=''")
           << QStringLiteral("delete * from baseinfo where flag=2 and iif(isnull(name),'',name)=''")
           << QStringLiteral("update baseinfo set yskye=0 where flag=4 and expand10=false and yskye<>0")
+          // A vacant house has nothing due: a date left by an older version's check-out goes.
+          << QStringLiteral("update baseinfo set zjyxq_ys=null where flag=4 and expand10=false and zjyxq_ys is not null")
           << QStringLiteral("update baseinfo set zjyxq='2000-01-01' where flag=4 and expand10=true and zjyxq is null")
           << QStringLiteral("update client_into set zjyxq_zx=zjyxq where zjyxq_zx is null")
           << QStringLiteral("update tf set tfdate='2000-01-01' where tfdate is null");

@@ -222,7 +222,9 @@ void TLoadForm::applyInterfaceMode() {
     s.StartupMaintenanceDone = true;
     if (hooks_.createHomePage) hooks_.createHomePage();
   } else {
-    if (hooks_.createDashboard) hooks_.createDashboard();
+    // The menu takes the tool bar's place first, so that the maximised dashboard puts its window
+    // buttons (close among them) into it.
     if (hooks_.setToolbarVisible) hooks_.setToolbarVisible(false);
+    if (hooks_.createDashboard) hooks_.createDashboard();
   }
 }

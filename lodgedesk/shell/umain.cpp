@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -104,6 +106,25 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   for (QToolButton* b : buttons) width = std::max(width, b->sizeHint().width());
   for (QToolButton* b : buttons) b->setMinimumWidth(width);
 
+  // The menu of the business interface: the tool bar's commands, in its order.
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  QAction* home = bar->addAction(QStringLiteral("主页"));
+  home->setObjectName(QStringLiteral("menuHome"));
+  connect(home, &QAction::triggered, this, [this] { Action(QStringLiteral("act_base_maintp"))->trigger(); });
+  QMenu* functions = bar->addMenu(QStringLiteral("功能"));
+  functions->setObjectName(QStringLiteral("menuFunctions"));
+  for (QAction* a : toolBar_->actions()) {
+    if (a == chartsAction_) {
+      QMenu* sub = functions->addMenu(charts_->text());
+      sub->addActions(menu->actions());
+      chartsMenuAction_ = sub->menuAction();
+    } else {
+      functions->addAction(a);
+    }
+  }
+  bar->setVisible(false);
+
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("mdiArea"));
   setCentralWidget(mdi_);
@@ -149,6 +170,7 @@ void TfrmMain::ApplyLoginCommands(const LoginCommands& c) {
     if (s.enabled) a->setEnabled(*s.enabled);
   };
   apply(chartsAction_, c.analysisCharts);
+  apply(chartsMenuAction_, c.analysisCharts);
   if (c.analysisCharts.enabled) charts_->setEnabled(*c.analysisCharts.enabled);
   apply(Action(QStringLiteral("act_kzt")), c.console);
   apply(Action(QStringLiteral("act_yb")), c.monthlyReport);
@@ -157,6 +179,22 @@ void TfrmMain::ApplyLoginCommands(const LoginCommands& c) {
   apply(Action(QStringLiteral("act_stat_mx")), c.ledgerAudit);
   apply(Action(QStringLiteral("act_qry1")), c.dataBrowse);
   apply(Action(QStringLiteral("act_cwjz")), c.chargeCorrection);
+}
+
+void TfrmMain::SetBusinessInterface(bool on) {
+  toolBar_->setVisible(!on);
+  menuBar()->setVisible(on);
+}
+
+void TfrmMain::ShowHome() {
+  if (!home_ && makeHome_) home_ = makeHome_();
+  if (home_) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+      if (sub->widget() == home_) mdi_->setActiveSubWindow(sub);
+    return;
+  }
+  const auto list = mdi_->subWindowList();
+  if (!list.isEmpty()) mdi_->setActiveSubWindow(list.first());
 }
 
 void TfrmMain::SetDirectCommand(const QString& name, std::function<void()> command) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStyle>
 #include <map>
 #include <functional>
@@ -32,6 +33,17 @@ class TfrmMain : public QMainWindow {
   // operator; a command the login left unset keeps its state.
   void ApplyLoginCommands(const LoginCommands& commands);
 
+  // The business interface (业务界面): no tool bar; the menu bar takes its place, with "主页" in
+  // front to bring the dashboard back and "功能" holding the tool bar's commands (the operator's
+  // rights hide and disable them as on the tool bar). The finance interface keeps the tool bar
+  // and shows no menu.
+  void SetBusinessInterface(bool on);
+  // The home form of the interface (function 68): brought to the front, made again by the maker
+  // when it was closed (the dashboard is freed when it closes). Without a maker the first child
+  // window is brought to the front.
+  void SetHomeMaker(std::function<QWidget*()> make) { makeHome_ = std::move(make); }
+  void ShowHome();
+
   // Runs when the window is about to close (the day's snapshot).
   void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
   // The toolbar buttons that do not dispatch: 应收已收表, the three analysis charts, 疑难解答.
@@ -50,8 +62,11 @@ class TfrmMain : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   QToolButton* charts_ = nullptr;         // the drop-down "经营分析图"
   QAction* chartsAction_ = nullptr;       // its place in the toolbar
+  QAction* chartsMenuAction_ = nullptr;   // its place in the menu "功能"
   QMdiArea* mdi_ = nullptr;
   QLabel* panels_[4] = {};
   std::function<void()> onClose_;
+  std::function<QWidget*()> makeHome_;
+  QPointer<QWidget> home_;
   std::map<QString, std::function<void()>> direct_;
 };

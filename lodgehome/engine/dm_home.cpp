@@ -52,7 +52,7 @@ THomeDM::THomeDM() {
       {"cdsQtsr_type", true, "select * from baseinfo where flag=114", &cdsQtsr_type},
       {"cdsSbxx", false, "select * from baseinfo where flag=112", &cdsSbxx},
       {"cdszh_type", true, "select * from baseinfo where flag=115", &cdszh_type},
-      {"cdsSflx", true, "select * from baseinfo where flag=305", &cdsSflx},
+      {"cdsSflx", true, records::kPaymentWaysSql, &cdsSflx},
       {"cdsTemp_web", false, "select * from baseinfo where id=0", &cdsTemp_web},
       {"cdsPublic_web", false, "", &cdsPublic_web},
   };

@@ -11,7 +11,7 @@
 namespace db {
 namespace {
 
-constexpr int kSchemaVersion = 13;
+constexpr int kSchemaVersion = 14;
 
 enum class Kind {
   Key,       // id given by the database unless the writer names one
@@ -540,6 +540,40 @@ bool addMissingColumn(sqlite3* h, const char* table, const char* column, QString
   return found > 0 || exec(h, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(table), QLatin1String(column)), error);
 }
 
+// The starter base rows of each flag, in their list order.
+struct StarterList {
+  int flag;
+  const QStringList& codes;
+};
+
+// Adds the codes of each list as base rows of its flag, with ids past both the id counter and the
+// table's highest id, and moves the counter on. With onlyIntoEmptyLists a flag that already has
+// rows keeps them and gets none.
+bool addStarterRows(sqlite3* h, std::initializer_list<StarterList> lists, bool onlyIntoEmptyLists, QString* error) {
+  int id = queryInt(h,
+                    "SELECT max(ifnull((SELECT max(id) FROM maxvalue WHERE tablename = 'baseinfo'), 0), "
+                    "ifnull((SELECT max(id) FROM baseinfo), 0))",
+                    error);
+  if (id < 0) return false;
+  for (const StarterList& list : lists) {
+    if (onlyIntoEmptyLists) {
+      const int has =
+          queryInt(h, QStringLiteral("SELECT count(*) FROM baseinfo WHERE flag = %1").arg(list.flag).toUtf8().constData(), error);
+      if (has < 0) return false;
+      if (has > 0) continue;
+    }
+    for (const QString& code : list.codes) {
+      Stmt insert(h, QStringLiteral("INSERT INTO baseinfo(id, flag, code) VALUES(?1, ?2, ?3)"));
+      if (!insert.ok() || !insert.bind(1, qint64(++id)).bind(2, qint64(list.flag)).bind(3, code).run()) {
+        if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+      }
+    }
+  }
+  return exec(h, QStringLiteral("DELETE FROM maxvalue WHERE tablename = 'baseinfo'"), error) &&
+         exec(h, QStringLiteral("INSERT INTO maxvalue(tablename, id) VALUES('baseinfo', %1)").arg(id), error);
+}
+
 // The steps that bring a file of version `to - 1` to version `to`; version 1 is the first and is
 // only ever created whole.
 bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
@@ -613,6 +647,9 @@ bool upgradeStep(sqlite3* h, int to, QStringList* notes, QString* error) {
         if (!addMissingColumn(h, table, "stay_deleted BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0", error))
           return false;
       return true;
+    case 14:  // other income and expenses can be entered at once: a file without any types of
+              // them gets the common ones; a file with its own keeps them
+      return addStarterRows(h, {{114, kStarterOtherIncomeTypes}, {22, kStarterExpenseTypes}}, true, error);
     default:
       return true;
   }
@@ -650,20 +687,12 @@ bool createSchema(sqlite3* handle, QString* error) {
 
 bool writeStarterData(sqlite3* handle, QString* error) {
   return inSavepoint(handle, error, [&] {
-    int id = queryInt(handle, "SELECT id FROM maxvalue WHERE tablename = 'baseinfo'", error);
-    if (id < 0) return false;
-    auto add = [&](int flag, const QStringList& codes) {
-      for (const QString& code : codes) {
-        Stmt insert(handle, QStringLiteral("INSERT INTO baseinfo(id, flag, code) VALUES(?1, ?2, ?3)"));
-        if (!insert.ok() || !insert.bind(1, qint64(++id)).bind(2, qint64(flag)).bind(3, code).run()) {
-          if (error) *error = QString::fromUtf8(sqlite3_errmsg(handle));
-          return false;
-        }
-      }
-      return true;
-    };
-    return add(13, kStarterHouseTypes) && add(305, kStarterPaymentWays) &&
-           exec(handle, QStringLiteral("UPDATE maxvalue SET id = %1 WHERE tablename = 'baseinfo'").arg(id), error);
+    return addStarterRows(handle,
+                          {{13, kStarterHouseTypes},
+                           {305, kStarterPaymentWays},
+                           {114, kStarterOtherIncomeTypes},
+                           {22, kStarterExpenseTypes}},
+                          false, error);
   });
 }
 

@@ -24,15 +24,23 @@ inline constexpr const char* kAdminPassword = "";
 // False with *error on failure; the file is then left as it was.
 bool createSchema(sqlite3* handle, QString* error);
 
-// The base data a new installation starts with, so that its first house and payment can be
-// saved at once: the common house types and payment ways, which the landlord may change. The
-// program writes them into the data file it has just made for a new installation; their ids
-// come from the file's id counter.
+// The base data a new installation starts with, so that its first house, payment, other income
+// and expense can be saved at once: the common house types, payment ways, other-income types and
+// expense types, which the landlord may change. The program writes them into the data file it has
+// just made for a new installation; their ids come from the file's id counter. A file of an older
+// version without any other-income or expense types gets these when it is brought up to date.
 inline const QStringList kStarterHouseTypes = {QStringLiteral("单间"), QStringLiteral("一房一厅"),
                                                QStringLiteral("两房一厅"), QStringLiteral("三房一厅"),
                                                QStringLiteral("商铺")};
 inline const QStringList kStarterPaymentWays = {QStringLiteral("现金"), QStringLiteral("银行转账"),
                                                 QStringLiteral("微信"), QStringLiteral("支付宝")};
+inline const QStringList kStarterOtherIncomeTypes = {QStringLiteral("维修费"), QStringLiteral("赔偿费"),
+                                                     QStringLiteral("违约金"), QStringLiteral("中介费"),
+                                                     QStringLiteral("其他收入")};
+inline const QStringList kStarterExpenseTypes = {QStringLiteral("维修费"),   QStringLiteral("水电费"),
+                                                 QStringLiteral("物业管理费"), QStringLiteral("清洁费"),
+                                                 QStringLiteral("办公费"),   QStringLiteral("工资"),
+                                                 QStringLiteral("其他支出")};
 bool writeStarterData(sqlite3* handle, QString* error);
 
 // The names of every table of the schema this program writes.

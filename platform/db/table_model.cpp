@@ -78,6 +78,14 @@ bool TableModel::isCheckColumn(int column) const {
 
 void TableModel::setCaption(const QString& field, const QString& caption) {
   captions_.insert(field.toLower(), caption);
+  if (!columns_.empty()) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (columns_[i].field.compare(field, Qt::CaseInsensitive) != 0) continue;
+      columns_[i].caption = caption;
+      Q_EMIT headerDataChanged(Qt::Horizontal, int(i), int(i));
+    }
+    return;
+  }
   if (query_) {
     const int col = query_->fieldIndex(field);
     if (col >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, col, col);

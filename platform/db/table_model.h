@@ -39,7 +39,8 @@ class TableModel : public QAbstractTableModel {
   Query* query() const { return query_; }
   // Call after the dataset was opened, reopened or changed outside the model.
   void refresh();
-  // Column captions by field name (the field name is shown otherwise).
+  // Column captions by field name (the field name is shown otherwise); with chosen columns it
+  // renames the chosen column of that field.
   void setCaption(const QString& field, const QString& caption);
   // Shows only these fields, in this order; an empty list shows every field.
   void setColumns(std::vector<Column> columns);

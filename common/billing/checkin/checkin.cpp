@@ -31,12 +31,16 @@ QString rowKey(const db::Query& row, const char* column) {
   return db::isNumber(v) ? v : QStringLiteral("0");
 }
 
-// The house columns that follow the contract: reminder days and the four deposits.
+// The house columns that follow the contract: reminder days, the four deposits and their total
+// (押金合计), which stays their sum.
 QString reminderAndDeposits(const db::Query& row) {
   QString set = QStringLiteral("tq_ts=") + QString::number(row.asInt(QStringLiteral("tq_ts")));
-  for (const char* col : {"yj1", "yj2", "yj3", "yj4"})
+  Money total;
+  for (const char* col : {"yj1", "yj2", "yj3", "yj4"}) {
     set += QLatin1Char(',') + QLatin1String(col) + QLatin1Char('=') + moneyText(row, col);
-  return set;
+    total += row.asMoney(QString::fromLatin1(col));
+  }
+  return set + QStringLiteral(",expand4=") + db::quote(total.toPlainText());
 }
 
 
@@ -666,7 +670,7 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
                      row.asString(QStringLiteral("zkhname"))});
     row.remove();
     // The removed stay's balance leaves the house with it, as at a check-out: a vacant house owes nothing.
-    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0 where flag=4 and id = ") + houseId);
+    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,zjyxq_ys=null,yskye=0 where flag=4 and id = ") + houseId);
     // Its bills no longer count to the house, as a check-out closes them: a correction of one then
     // moves no house, and the next stay's readings and month checks do not take them for its own.
     c.execute(QStringLiteral("update cb set istrue=false,stay_deleted=true where istrue=true and fw_id = ") + houseId);

@@ -1,4 +1,5 @@
 #include "common/billing/checkin/urz1_ui.h"
+#include "common/engine/records.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -173,7 +174,7 @@ TfrmRz1::TfrmRz1(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm), cd
   // The payment way is shown by its code.
   QHash<QString, QString> ways;
   db::Query w(dm_.connection());
-  w.open(QStringLiteral("select id,code from baseinfo where flag=305"));
+  w.open(QString::fromLatin1(records::kPaymentWaysSql));
   for (w.first(); !w.eof(); w.next()) ways.insert(w.asString(QStringLiteral("id")), w.asString(QStringLiteral("code")));
   view->setItemDelegateForColumn(payWayColumn, new clients::LookupDelegate(ways, view));
   footer_ = new QLabel(this);

@@ -1,4 +1,5 @@
 #include "common/billing/checkin/urz_ui.h"
+#include "common/engine/records.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -575,7 +576,7 @@ QComboBox* NewPaymentWayBox(DataModule& dm, QWidget* parent) {
   box->setObjectName(QStringLiteral("cmb_sflx_type"));
   box->addItem(QString(), 0);
   db::Query ways(dm.connection());
-  ways.open(QStringLiteral("select id,code from baseinfo where flag=305 order by id"));
+  ways.open(QString::fromLatin1(records::kPaymentWaysSql));
   for (ways.first(); !ways.eof(); ways.next())
     box->addItem(ways.asString(QStringLiteral("code")), static_cast<int>(ways.asInt(QStringLiteral("id"))));
   return box;

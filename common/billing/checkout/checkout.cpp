@@ -471,7 +471,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=") + out +
               QStringLiteral(" where istrue=true and fw_id=") + houseId);
     // The refund settled the house's balance: it leaves the house with the tenant.
-    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,yskye=0,") +
+    c.execute(QStringLiteral("update baseinfo set expand10=false,zjyxq=null,zjyxq_ys=null,yskye=0,") +
               (policy.clearHouseMark ? QStringLiteral("tp='',") : QString()) + QStringLiteral("expand9=") +
               db::quote(checkoutDateText(outDate)) + QStringLiteral(" where flag=4 and id=") + houseId);
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + houseId);

@@ -142,7 +142,7 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     // The old house is left.
     c.execute(QStringLiteral("update client_into set istrue=false,tfdate=#") + changeDateText(today) +
               QStringLiteral("# where istrue=true and fw_id=") + oldId);
-    c.execute(QStringLiteral("update baseinfo set yskye=0,expand10=false,zjyxq=null,expand9=") +
+    c.execute(QStringLiteral("update baseinfo set yskye=0,expand10=false,zjyxq=null,zjyxq_ys=null,expand9=") +
               db::quote(changeDateText(today)) + QStringLiteral(" where flag=4 and id=") + oldId);
     c.execute(QStringLiteral("update cb set istrue=false where fw_id=") + oldId);
 

@@ -1,4 +1,5 @@
 #include "common/billing/checkout/usftf_ui.h"
+#include "common/engine/records.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -198,7 +199,7 @@ TfrmSfTf::TfrmSfTf(DataModule& dm, QWidget* parent)
   mg->addWidget(lblRefund_, 3, 1);
   payWay_ = new QComboBox(money);
   payWay_->setObjectName(QStringLiteral("cb_sflx_type"));
-  clients::FillIdChoices(payWay_, *dm.connection(), QStringLiteral("select id,code from baseinfo where flag=305"));
+  clients::FillIdChoices(payWay_, *dm.connection(), QString::fromLatin1(records::kPaymentWaysSql));
   mg->addWidget(new QLabel(QStringLiteral("收费方式："), money), 4, 2);
   mg->addWidget(payWay_, 4, 3);
   auto* memo = new QLineEdit(money);

@@ -1,4 +1,5 @@
 #include "common/billing/fees/ubfy_ui.h"
+#include "common/engine/records.h"
 
 #include "common/billing/bills/bill_fields_ui.h"
 #include "common/billing/fees/upl_dy_ui.h"
@@ -73,7 +74,7 @@ TfrmBfy::TfrmBfy(DataModule& dm, QWidget* parent) : RecordWindow(dm, parent) {
   if (db::Connection* c = dm.connection())
     grid->setItemDelegateForColumn(
         int(way - columns.begin()),
-        new clients::LookupDelegate(clients::CodesById(*c, QStringLiteral("select id,code from baseinfo where flag=305")), grid));
+        new clients::LookupDelegate(clients::CodesById(*c, QString::fromLatin1(records::kPaymentWaysSql)), grid));
 }
 
 TfrmBfy::~TfrmBfy() = default;

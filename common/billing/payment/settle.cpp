@@ -64,6 +64,39 @@ QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate&
   return later(nextDue, houseDate);
 }
 
+QDate ReadingDateOfMonth(const QString& month, int settleDay) {
+  int year = 0, monthNumber = 0;
+  SplitMonth(month, year, monthNumber);
+  const QDate first(year, monthNumber, 1);
+  if (!first.isValid()) return {};
+  const int last = first.daysInMonth();
+  return QDate(year, monthNumber, settleDay <= 0 ? last : std::min(settleDay, last));
+}
+
+QString FirstMonthReadFrom(const QDate& earliest, int settleDay) {
+  if (!earliest.isValid()) return {};
+  const QString month = earliest.toString(QStringLiteral("yyyyMM"));
+  if (ReadingDateOfMonth(month, settleDay) >= earliest) return month;
+  return earliest.addMonths(1).toString(QStringLiteral("yyyyMM"));
+}
+
+QString ReadableMonthOf(db::Connection& c, const QString& houseId, const QString& proposed) {
+  if (!db::isNumber(houseId.trimmed())) return proposed;
+  db::Query stay(&c);
+  stay.open(QStringLiteral("select id,startdate,jfdate from client_into where istrue=true and fw_id=") + houseId.trimmed());
+  if (stay.isEmpty()) return proposed;
+  const int settleDay = static_cast<int>(stay.asInt(QStringLiteral("jfdate")));
+  QString month = std::max(proposed, FirstMonthReadFrom(stay.asDate(QStringLiteral("startdate")), settleDay));
+  // The stay's last reading: a bill of the house that counts to it.
+  db::Query bills(&c);
+  bills.open(QStringLiteral("select top 1 cbdatetime from cb where istrue=true and fw_id=") + houseId.trimmed() +
+             QStringLiteral(" order by cbdatetime desc"));
+  const QDate last = bills.isEmpty() ? QDate() : bills.asDate(QStringLiteral("cbdatetime"));
+  // A month is read once: the next reading falls after the last one.
+  if (last.isValid()) month = std::max(month, FirstMonthReadFrom(last.addDays(1), settleDay));
+  return month;
+}
+
 void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentValidUntil, const QString& month,
                     const QString& operatorName, ValidityRule rule, bool home) {
   int year = 0, monthNumber = 0;
@@ -105,12 +138,17 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   if (inserting) {
     const QDate start = row.asDate(QStringLiteral("zfdate"));
     const QString day = db::datetext::dateText(readingDate);
+    // The refusal names the first month that can be read.
+    auto firstMonth = [&](const QDate& earliest) {
+      const QString m = FirstMonthReadFrom(earliest, settleDay);
+      return m.left(4) + QLatin1Char('-') + m.mid(4, 2);
+    };
     if (start.isValid() && readingDate < start)
-      throw Refusal(QStringLiteral("抄表日期%1早于入住开始日期%2，请选择以后的抄表月份!")
-                        .arg(day, start.toString(QStringLiteral("yyyy-MM-dd"))));
+      throw Refusal(QStringLiteral("抄表日期%1早于入住开始日期%2，请选择%3或以后的抄表月份!")
+                        .arg(day, start.toString(QStringLiteral("yyyy-MM-dd")), firstMonth(start)));
     if (previousReading.isValid() && readingDate < previousReading)
-      throw Refusal(QStringLiteral("抄表日期%1早于上次抄表日期%2，请选择以后的抄表月份!")
-                        .arg(day, previousReading.toString(QStringLiteral("yyyy-MM-dd"))));
+      throw Refusal(QStringLiteral("抄表日期%1早于上次抄表日期%2，请选择%3或以后的抄表月份!")
+                        .arg(day, previousReading.toString(QStringLiteral("yyyy-MM-dd")), firstMonth(previousReading.addDays(1))));
   }
   row.setValue(QStringLiteral("jfdate1"), readingDay);
   row.setValue(QStringLiteral("cbdatetime"), readingDate);

@@ -83,6 +83,17 @@ enum class ValidityRule {
 };
 QDate BillRentValidUntil(ValidityRule rule, const QDate& houseDate, const QDate& nextDue, const QString& month);
 
+// The day of a new bill's reading in a month (yyyymm): the settlement day, the month's last day
+// when it is beyond the month's length or 0 (settlement at the month's end).
+QDate ReadingDateOfMonth(const QString& month, int settleDay);
+// The first month (yyyymm) whose reading on the settlement day lies on or after `earliest`: the
+// month of that date, else the next one. Empty for an invalid date.
+QString FirstMonthReadFrom(const QDate& earliest, int settleDay);
+// The month a reading window proposes for a let house: `proposed` (yyyymm), moved on to the first
+// month whose reading lies within the stay (not before its start date) and after the stay's last
+// reading. The stay is the house's current check-in; `proposed` as given without one.
+QString ReadableMonthOf(db::Connection& connection, const QString& houseId, const QString& proposed);
+
 // The periods, reading date, settlement day and paid-up-to dates of a computed bill row: in
 // lodgedesk a row in insert state starts its periods the day after the previous ones (lodgehome:
 // the rent period of a month-end settlement only); settlement day 0 reads on the month's last

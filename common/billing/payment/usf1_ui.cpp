@@ -1,4 +1,5 @@
 #include "common/billing/payment/usf1_ui.h"
+#include "common/engine/records.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -110,7 +111,7 @@ TfrmSf1::TfrmSf1(DataModule& dm, db::Query& bills, QWidget* parent) : BillListWi
   });
   // 收费方式 shows the way's name.
   db::Query ways(dm_.connection());
-  ways.open(QStringLiteral("select id,code from baseinfo where flag=305"));
+  ways.open(QString::fromLatin1(records::kPaymentWaysSql));
   for (ways.first(); !ways.eof(); ways.next()) wayNames_.insert(ways.asInt(QStringLiteral("id")), ways.asString(QStringLiteral("code")));
   cells->setTextRule([this](const QModelIndex& index) {
     if (model_.headerData(index.column(), Qt::Horizontal).toString() != QStringLiteral("收费方式")) return QString();

@@ -1,4 +1,5 @@
 #include "common/billing/payment/usf_sub_ui.h"
+#include "common/engine/records.h"
 
 #include <algorithm>
 
@@ -110,7 +111,7 @@ TfrmSf_sub::TfrmSf_sub(DataModule& dm, db::Query& bills, QWidget* parent)
   // The charge types of the installation.
   cbSflx->addItem(QString(), QVariant());
   db::Query types(dm_.connection());
-  types.open(QStringLiteral("select id,code from baseinfo where flag=305 order by id"));
+  types.open(QString::fromLatin1(records::kPaymentWaysSql));
   for (types.first(); !types.eof(); types.next())
     cbSflx->addItem(types.asString(QStringLiteral("code")), types.value(QStringLiteral("id")));
   FormShow();

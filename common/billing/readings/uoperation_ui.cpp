@@ -433,10 +433,16 @@ void TfrmOperation::SpeedButton5Click(const QString& typed) {
   bills_->setValue(QStringLiteral("glc"), state.CurHouseBranch);
   bills_->setValue(QStringLiteral("zsb"), state.CurHouseWaterMeter);
   bills_->setValue(QStringLiteral("zdb"), state.CurHouseElecMeter);
-  if (dm_.appSettings().UtilitiesMonthly != QStringLiteral("1") && state.CurHouseRentValidUntil.isValid()) {
+  {
+    // Without monthly utilities the month the house is paid up to; else the month shown. Either
+    // moves on to the first month the stay can be read in.
+    QString proposed = QString::number(year_->value()) + twoDigits(month_->value());
+    if (dm_.appSettings().UtilitiesMonthly != QStringLiteral("1") && state.CurHouseRentValidUntil.isValid())
+      proposed = state.CurHouseRentValidUntil.date().toString(QStringLiteral("yyyyMM"));
+    const QString month = bill::ReadableMonthOf(*dm_.connection(), state.CurHouseId, proposed);
     const QSignalBlocker by(year_), bm(month_);
-    year_->setValue(state.CurHouseRentValidUntil.date().year());
-    month_->setValue(state.CurHouseRentValidUntil.date().month());
+    year_->setValue(month.left(4).toInt());
+    month_->setValue(month.mid(4, 2).toInt());
   }
   PrepareReadingRow();
   if (home_)

@@ -83,6 +83,16 @@ TEST_F(ReportWindows, LedgerDrillsDownReviewsAndPaintsReviewedLines) {
   ledger.dtStart->setDate(QDate(2024, 7, 8));
   ledger.BitBtn22Click();
   ASSERT_EQ(ledger.Bill().recordCount(), 8);
+  // The date column says which date it lists.
+  auto dateCaption = [&] {
+    return ledger.findChild<QTableView*>("cxGrid")->model()->headerData(0, Qt::Horizontal).toString();
+  };
+  EXPECT_EQ(dateCaption(), u("收费日期"));
+  ledger.BitBtn2Click();
+  EXPECT_EQ(dateCaption(), u("应收日期"));
+  ledger.BitBtn22Click();
+  EXPECT_EQ(dateCaption(), u("收费日期"));
+  ASSERT_EQ(ledger.Bill().recordCount(), 8);
   // The footer: the count and the sums of the money columns; 100 x (8 + ... + 14) + 2000 received.
   const QString footer = ledger.findChild<QLabel*>("Footer")->text();
   for (const char* part : {"记录数：8", "财务实收金额：9700.00", "租金：", "定金：0.00", "滞纳金：", "其他收入：", "违约金：0"})

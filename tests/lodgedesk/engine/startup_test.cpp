@@ -24,7 +24,7 @@ class Maintenance : public DataModuleTest {
 
 TEST_F(Maintenance, RepairsTheData) {
   exec("insert into baseinfo(id, flag, code, expand10) values(100, 4, 'H1', 1)");
-  exec("insert into baseinfo(id, flag, code, expand10, yskye, bm_id) values(101, 4, 'H2', 0, 35, 3)");
+  exec("insert into baseinfo(id, flag, code, expand10, yskye, bm_id, zjyxq_ys) values(101, 4, 'H2', 0, 35, 3, '2024-04-25')");
   exec("insert into baseinfo(id, flag, code, expand10) values(102, 4, null, 0)");
   exec("insert into baseinfo(id, flag, code, expand10) values(104, 4, '', 0)");
   exec("insert into baseinfo(id, flag, name) values(103, 2, '')");
@@ -39,6 +39,7 @@ TEST_F(Maintenance, RepairsTheData) {
   EXPECT_EQ(text("select bm_id from baseinfo where id=100"), QString("9999"));
   EXPECT_EQ(text("select bm_id from baseinfo where id=101"), QString("3"));
   EXPECT_EQ(text("select yskye from baseinfo where id=101"), QString("0"));
+  EXPECT_EQ(text("select zjyxq_ys from baseinfo where id=101"), QString()) << "a vacant house has nothing due";
   EXPECT_EQ(count("select count(*) from baseinfo where id in (102, 103, 104)"), 0);
   EXPECT_EQ(count("select count(*) from baseinfo where id = 105"), 1);
   EXPECT_EQ(text("select zjyxq from baseinfo where id=100"), QString("2000-01-01"));

@@ -2,6 +2,12 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -113,6 +119,47 @@ TEST_F(DispatchFixture, ToolbarAndShortcutsFollowTheTable) {
   EXPECT_EQ(captions.last(), QStringLiteral("退出"));
   EXPECT_EQ(main.Action(QStringLiteral("act_sf_cb"))->shortcut(), QKeySequence(Qt::Key_F2));
   EXPECT_EQ(main.Action(QStringLiteral("act_sf"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+}
+
+// The business interface keeps no tool bar; its menu holds the tool bar's commands, and "主页"
+// brings back the dashboard, made again when it was closed.
+TEST_F(DispatchFixture, TheBusinessInterfacesMenuReopensTheClosedDashboard) {
+  int made = 0;
+  main.SetHomeMaker([&]() -> QWidget* {
+    ++made;
+    auto* dashboard = new QWidget;
+    main.MdiArea()->addSubWindow(dashboard)->setAttribute(Qt::WA_DeleteOnClose);
+    return dashboard;
+  });
+  ctr.RegisterCommand(68, [this] { main.ShowHome(); });
+  main.show();
+  EXPECT_FALSE(main.menuBar()->isVisible()) << "the finance interface shows no menu";
+  main.SetBusinessInterface(true);
+  EXPECT_FALSE(main.ToolBar()->isVisible());
+  EXPECT_TRUE(main.menuBar()->isVisible());
+  main.ShowHome();
+  EXPECT_EQ(made, 1);
+
+  const QList<QAction*> top = main.menuBar()->actions();
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[0]->text(), QStringLiteral("主页"));
+  EXPECT_EQ(top[1]->text(), QStringLiteral("功能"));
+  QStringList functions;
+  for (QAction* a : top[1]->menu()->actions())
+    if (!a->isSeparator()) functions << a->text();
+  EXPECT_EQ(functions, (QStringList{"基础设置", "更改密码", "经营分析图", "应收已收表", "月收费报表", "日收费报表", "对帐审核",
+                                    "数据浏览", "收费纠正", "供 应 商", "疑难解答", "退出"}));
+
+  // The dashboard closed, the window is empty; "主页" makes it again, once.
+  main.MdiArea()->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
+  top[0]->trigger();
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(main.MdiArea()->subWindowList().size(), 1);
+  EXPECT_EQ(main.StatusText(0), QStringLiteral("当前窗体：主页..."));
+  top[0]->trigger();
+  EXPECT_EQ(made, 2) << "an open dashboard is brought to the front";
 }
 
 // The toolbar as an operator with few rights finds it: at the head office and at a branch.

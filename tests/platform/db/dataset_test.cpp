@@ -276,7 +276,8 @@ TEST(DbChangeMark, AnotherConnectionsCommitMovesTheMarkWhereverItIsTaken) {
   EXPECT_NE(afterRollback.others, next.others);
 }
 
-// A new installation's data file gets the common house types and payment ways once, with ids
+// A new installation's data file gets the common house types, payment ways, other-income and
+// expense types once, with ids
 // the id counter has passed, so the first base row the landlord adds gets a free id.
 TEST(DbConnection, ANewInstallationStartsWithHouseTypesAndPaymentWays) {
   testsupport::TempInstall install;
@@ -292,6 +293,8 @@ TEST(DbConnection, ANewInstallationStartsWithHouseTypesAndPaymentWays) {
   };
   EXPECT_EQ(codes(13), QStringLiteral("单间,一房一厅,两房一厅,三房一厅,商铺"));
   EXPECT_EQ(codes(305), QStringLiteral("现金,银行转账,微信,支付宝"));
+  EXPECT_EQ(codes(114), QStringLiteral("维修费,赔偿费,违约金,中介费,其他收入")) << "other-income types";
+  EXPECT_EQ(codes(22), QStringLiteral("维修费,水电费,物业管理费,清洁费,办公费,工资,其他支出")) << "expense types";
   EXPECT_EQ(c->scalar("select max(id) from baseinfo").toInt(),
             c->scalar("select id from maxvalue where tablename='baseinfo'").toInt());
   EXPECT_EQ(c->scalar("select count(*) from baseinfo where id=1 and flag=9").toInt(), 1) << "the administrator stays";

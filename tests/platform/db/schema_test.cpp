@@ -376,6 +376,28 @@ TEST(SchemaUpgrade, RepeatedNumbersAreRenumberedKeepingTheLowestIdsNumberAndRepo
   EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_master WHERE name LIKE '%dj_h_unique'"), "10");
 }
 
+// A file of the version before the starter other-income and expense types: a list left empty gets
+// the common types (other income can then be saved at once), a list the landlord filled keeps
+// its own; the new ids follow the file's highest id.
+TEST(SchemaUpgrade, AnOlderFileWithoutIncomeOrExpenseTypesGetsTheCommonOnes) {
+  for (const bool ownExpenseTypes : {false, true}) {
+    SCOPED_TRACE(ownExpenseTypes ? "own expense types" : "no types");
+    RawDb db;
+    QString error;
+    ASSERT_TRUE(db::createSchema(db.handle(), &error)) << error.toStdString();
+    db.exec("INSERT INTO baseinfo(id, flag, code) VALUES(40, 13, '单间')");
+    if (ownExpenseTypes) db.exec("INSERT INTO baseinfo(id, flag, code) VALUES(41, 22, '杂费')");
+    db.exec("PRAGMA user_version = 13");
+    ASSERT_TRUE(db::upgradeSchema(db.handle(), &error)) << error.toStdString();
+    EXPECT_EQ(db.rows("SELECT code FROM baseinfo WHERE flag = 114 ORDER BY id"), db::kStarterOtherIncomeTypes);
+    EXPECT_EQ(db.rows("SELECT code FROM baseinfo WHERE flag = 22 ORDER BY id"),
+              ownExpenseTypes ? QStringList{"杂费"} : db::kStarterExpenseTypes);
+    EXPECT_EQ(db.value("SELECT min(id) FROM baseinfo WHERE flag = 114"), ownExpenseTypes ? "42" : "41");
+    EXPECT_EQ(db.value("SELECT id FROM maxvalue WHERE tablename = 'baseinfo'"), db.value("SELECT max(id) FROM baseinfo"));
+    EXPECT_EQ(db.value("SELECT count(*) FROM baseinfo WHERE flag = 13"), "1") << "other lists stay as they were";
+  }
+}
+
 // First value of a native query on a raw handle, "<no row>" when none.
 QString nativeValue(sqlite3* handle, const QString& sql) {
   sqlite3_stmt* st = nullptr;

@@ -213,6 +213,7 @@ TEST_F(Checkin, SaveLetsTheHouseLinksTheClientAndPostsTheTenancy) {
     EXPECT_EQ(h.asInt("tq_ts"), 5);
     EXPECT_EQ(h.asMoney("yj1"), Money::fromYuan(1500));
     EXPECT_EQ(h.asMoney("yj2"), Money::fromYuan(500));
+    EXPECT_EQ(h.asMoney("expand4"), Money::fromYuan(2000)) << "the deposit total is their sum";
     EXPECT_EQ(h.asMoney("yskye"), Money());
     EXPECT_EQ(h.asString("tp"), QString());
 
@@ -440,6 +441,9 @@ TEST_F(Checkin, TheOpeningTotalsHoldTheDepositsOfTheHouse) {
   const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
   ASSERT_TRUE(r.saved) << r.message.toStdString();
   EXPECT_EQ(text("select sbyj from client_into"), QString("1200"));
+  // The house's deposit total beside its deposits says the same.
+  EXPECT_EQ(text("select yj1 from baseinfo where id=7"), QString("1200"));
+  EXPECT_EQ(text("select expand4 from baseinfo where id=7"), QString("1200"));
 }
 
 TEST_F(Checkin, TotalsFollowTheChargeMode) {
@@ -809,6 +813,7 @@ TEST_F(Records, DeleteRefusalsAndTheReviewLock) {
 
 TEST_F(Records, DeletingTheCurrentTenancyVacatesTheHouse) {
   testdata::insertRow(conn(), "baseinfo", {{"flag", 14}, {"expand8", 7}, {"code", "X"}});
+  testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq_ys", "2024-06-13"}});
   dialogs.answerYes();
   QString message;
   EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
@@ -818,6 +823,7 @@ TEST_F(Records, DeletingTheCurrentTenancyVacatesTheHouse) {
   // The 30 the check-in left owing goes with it.
   EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("0"));
   EXPECT_EQ(text("select zjyxq from baseinfo where id=7"), QString());
+  EXPECT_EQ(text("select zjyxq_ys from baseinfo where id=7"), QString()) << "a vacant house has nothing due";
   EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("0"));
   EXPECT_EQ(count("select count(*) from baseinfo where flag=14"), 0);
   EXPECT_EQ(text("select dz from log1"), u("删除"));

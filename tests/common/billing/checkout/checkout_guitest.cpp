@@ -60,6 +60,9 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
   AddBillingCommands(houses, dm);
   houses.show();
   ASSERT_TRUE(houses.cdsFw.locate("code", "1#101"));
+  // The payment ways as a new installation has them, after 现金: listed as entered, as everywhere.
+  for (const auto& [id, way] : {std::pair{305002, "银行转账"}, {305003, "微信"}, {305004, "支付宝"}})
+    testdata::insertRow(conn(), "baseinfo", {{"id", id}, {"flag", 305}, {"code", u(way)}});
 
   dialogs.onModal([](QObject* form) {
     EXPECT_EQ(qobject_cast<QWidget*>(form)->windowTitle(), u("退房水电刻度录入"));
@@ -86,6 +89,9 @@ TEST_F(CheckoutWindow, TheHouseWindowChecksOutTheSelectedTenantThroughBothWindow
     EXPECT_EQ(child<QLabel>(form, "lbl_tfje")->text(), "370.00");
     type(form, "edt_wyj", "");
     auto* payWay = child<QComboBox>(form, "cb_sflx_type");
+    QStringList ways;
+    for (int i = 1; i < payWay->count(); ++i) ways << payWay->itemText(i);
+    EXPECT_EQ(ways, (QStringList{u("现金"), u("银行转账"), u("微信"), u("支付宝")}));
     payWay->setCurrentIndex(payWay->findText(u("现金")));
     checkoutShot(qobject_cast<QWidget*>(form), "checkout_window.png");
     click(form, "BitBtn7");

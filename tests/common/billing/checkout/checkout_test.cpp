@@ -443,6 +443,7 @@ TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
   paid.closed = true;
   testdata::addBill(conn(), paid, {{"istrue", true}, {"rs", 5}, {"ls", 100}, {"df", 1000}, {"mq", 0}});
   testdata::insertRow(conn(), "baseinfo", {{"flag", 14}, {"expand8", 7}});
+  testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq_ys", "2024-05-15"}});
 
   start();
   record.setValue("tfdate", QDate(2024, 5, 20));
@@ -466,6 +467,7 @@ TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
 
   EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(one("select zjyxq from baseinfo where id=7"), "");
+  EXPECT_EQ(one("select zjyxq_ys from baseinfo where id=7"), "") << "a vacant house has nothing due";
   EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
   EXPECT_EQ(one("select tp from baseinfo where id=7"), "");
   EXPECT_EQ(one("select expand9 from baseinfo where id=7"), "2024-05-20");

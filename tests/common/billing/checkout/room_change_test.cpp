@@ -72,7 +72,7 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   // The stay reminds 3 days ahead and settles utilities on the 10th; the new house knows neither.
   // Its check-in's own settlement day and contract end differ from what payments left on it.
   testdata::updateRow(conn(), "client_into", 31, {{"tq_ts", 3}, {"jfdate_old", 29}, {"enddate_old", "2024-12-31"}});
-  testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq_sd", "2024-05-10"}});
+  testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq_sd", "2024-05-10"}, {"zjyxq_ys", "2024-05-07"}});
   testdata::updateRow(conn(), "baseinfo", 8, {{"tq_ts", QVariant()}, {"zjyxq_sd", QVariant()}});
   const tenancy::Outcome r = move();
   ASSERT_TRUE(r.done) << r.message.toStdString();
@@ -96,6 +96,7 @@ TEST_F(ChangeOfTenancy, RoomChangeMovesDepositsDatesBalanceReadingsAndHousehold)
   EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "False");
   EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
   EXPECT_EQ(one("select zjyxq from baseinfo where id=7"), "");
+  EXPECT_EQ(one("select zjyxq_ys from baseinfo where id=7"), "") << "a vacant house has nothing due";
   EXPECT_EQ(one("select expand9 from baseinfo where id=7"), "2024-05-18");
   EXPECT_EQ(one("select tp from baseinfo where id=7"), u("欠"));
   EXPECT_EQ(one("select istrue from client_into where id=31"), "False");

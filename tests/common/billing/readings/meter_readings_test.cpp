@@ -291,20 +291,59 @@ TEST_F(Readings, ReadingsBeforeThePaidUpToMonthAndBackwardsReadings) {
   conn().execute("update client_into set startdate='2024-03-21',cs_cb_date='2024-03-21' where id=31");
   o = newReading("3");
   EXPECT_FALSE(o.posted);
-  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于入住开始日期2024-03-21，请选择以后的抄表月份!"));
+  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于入住开始日期2024-03-21，请选择2024-04或以后的抄表月份!"));
+  EXPECT_EQ(bill::ReadableMonthOf(conn(), "7", "202403"), "202404") << "the window proposes that month";
   conn().execute("update client_into set startdate='2024-03-20',cs_cb_date='2024-03-20' where id=31");
 
   // April is read; a March reading entered afterwards would run backwards.
   ASSERT_TRUE(newReading("4").posted);
   o = newReading("3");
   EXPECT_FALSE(o.posted);
-  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于上次抄表日期2024-04-20，请选择以后的抄表月份!"));
+  EXPECT_EQ(o.message, u("抄表日期2024-03-20早于上次抄表日期2024-04-20，请选择2024-05或以后的抄表月份!"));
   EXPECT_EQ(count(conn(), "select count(*) from cb"), 1);
 
   // May's reading moves the paid-up-to date on to June and charges the month's rent.
   o = newReading("5");
   ASSERT_TRUE(o.posted) << o.message.toStdString();
   EXPECT_EQ(testdata::text(conn(), "select fwzj from cb where thismonth='202405'"), QString("1000"));
+}
+
+// The month of a new reading's date, and the first month a stay can be read in: a settlement day
+// beyond the month (or 0) reads on its last day; a reading on the stay's start day counts.
+TEST(ReadingMonths, TheFirstMonthReadOnOrAfterADate) {
+  struct Case {
+    QDate earliest;
+    int settleDay;
+    const char* month;
+  };
+  const Case cases[] = {
+      {QDate(2026, 12, 5), 4, "202701"},   // checked in on the 5th, settled the day before
+      {QDate(2026, 12, 5), 5, "202612"},   // read on the check-in day itself
+      {QDate(2026, 12, 5), 0, "202612"},   // settled at the month's end
+      {QDate(2027, 1, 31), 30, "202702"},  // February reads on its last day
+      {QDate(2024, 2, 29), 31, "202402"},
+      {QDate(), 4, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bill::FirstMonthReadFrom(c.earliest, c.settleDay), QString(c.month)) << c.earliest.toString().toStdString();
+  EXPECT_EQ(bill::ReadingDateOfMonth("202702", 31), QDate(2027, 2, 28));
+  EXPECT_EQ(bill::ReadingDateOfMonth("202702", 0), QDate(2027, 2, 28));
+  EXPECT_EQ(bill::ReadingDateOfMonth("202702", 4), QDate(2027, 2, 4));
+}
+
+// The month the reading windows propose for house 7 (settlement day 20, checked in 2024-03-20):
+// the month asked for, moved on past the stay's start and its last reading; a house without a stay
+// keeps it.
+TEST_F(Readings, TheProposedMonthLiesWithinTheStayAndAfterItsLastReading) {
+  EXPECT_EQ(bill::ReadableMonthOf(conn(), "7", "202403"), "202403");
+  EXPECT_EQ(bill::ReadableMonthOf(conn(), "7", "202406"), "202406");
+  conn().execute("update client_into set startdate='2024-03-21' where id=31");
+  EXPECT_EQ(bill::ReadableMonthOf(conn(), "7", "202403"), "202404");
+  conn().execute("update client_into set startdate='2024-03-20' where id=31");
+  ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+  EXPECT_EQ(bill::ReadableMonthOf(conn(), "7", "202403"), "202405");
+  EXPECT_EQ(bill::ReadableMonthOf(conn(), "7", "202407"), "202407");
+  EXPECT_EQ(bill::ReadableMonthOf(conn(), "999", "202403"), "202403");
 }
 
 // April (electricity 1000 -> 1100) and May (1100 -> 1200) are both read when April's reading is
