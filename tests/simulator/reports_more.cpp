@@ -8,6 +8,7 @@
 #include "common/reports/gross_profit.h"
 #include "common/reports/income_expense.h"
 #include "common/reports/stat_mx.h"
+#include "common/reports/year_dashboard.h"
 #include "common/reports/ylfx.h"
 #include "lodgehome/stats/home_stats.h"
 #include "platform/db/db.h"
@@ -378,6 +379,48 @@ void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook
   }
 }
 
+// The year dashboard's money of each let house: the rent collected under its contract (the
+// check-in's first rent and the paid bills' rent, less the balance still owed), the arrears (a
+// month's rent for each month the rent is overdue, and the balance) and the rent paid ahead
+// beyond next month.
+void checkYearDashboard(db::Connection& c, const Snapshot& s, const QDate& today, std::vector<Violation>* out) {
+  auto months = [](const QDate& a, const QDate& b) { return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month()); };
+  Sums want, got;
+  for (const auto& [id, house] : s.houses) {
+    const qlonglong stay = s.currentStay(id);
+    if (!house.let || !stay) continue;
+    const Stay& t = s.stays.at(stay);
+    if (t.contract.isEmpty()) continue;
+    Money collected = t.firstRent - house.balance;
+    for (const auto& [bid, b] : s.bills)
+      if (!b.open && b.contract == t.contract && b.house == id) collected += b.rent;
+    want[house.code + u(" 收租合计")] = collected;
+    Money arrears = house.balance, prepaid;
+    if (house.paidTo.isValid()) {
+      if (monthText(house.paidTo) != monthText(today) && house.paidTo < today)
+        arrears += house.rent * months(house.paidTo, today);
+      if (house.paidTo > today && months(today, house.paidTo) > 1) prepaid = house.rent * (months(today, house.paidTo) - 1);
+    }
+    want[house.code + u(" 欠费")] = arrears;
+    want[house.code + u(" 预收")] = prepaid;
+  }
+  dash::Options o;
+  o.year = QString::number(today.year());
+  dash::BuildYearDashboard(c, o);
+  db::Query q(&c);
+  q.open(QStringLiteral("select fw_code,hj,dqqf,dqys from start_month_yw where expand10=true"));
+  for (q.first(); !q.eof(); q.next()) {
+    const QString code = q.asString("fw_code");
+    if (!want.count(code + u(" 收租合计"))) continue;
+    got[code + u(" 收租合计")] = q.asMoney("hj");
+    got[code + u(" 欠费")] = q.asMoney("dqqf");
+    got[code + u(" 预收")] = q.asMoney("dqys");
+  }
+  compare(want, got,
+          QStringLiteral("reports: the year dashboard's rent collected, arrears and prepaid rent follow the documents"),
+          out);
+}
+
 }  // namespace
 
 std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
@@ -389,6 +432,7 @@ std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool 
   checkGrossProfit(c, s, other, today, &out);
   checkMonthByDueDate(c, home, docs, today, &out);
   checkProfitPages(c, s, other, today, &out);
+  checkYearDashboard(c, s, today, &out);
   if (home) checkHomeDetails(c, s, other, today, &out);
   return out;
 }
@@ -402,6 +446,9 @@ void World::checkMoreReports(std::vector<Violation>* v) {
     v->push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the reports"),
                   QStringLiteral("the reports"), QString::fromUtf8(e.what())});
   }
+  // The year dashboard writes the let houses' reminder dates as its window does: the next
+  // command starts from the file as it left it.
+  last_ = Snapshot::read(conn());
 }
 
 }  // namespace sim
