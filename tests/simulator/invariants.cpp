@@ -164,7 +164,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
       feeRows.push_back({QStringLiteral("custom fee %1").arg(f + 1), {t.customFees[f], house.customFees[f]}});
     for (const auto& [name, amounts] : feeRows) {
       // Rounding to the yuan rounds the amount due; a program may keep each fee to the fen.
+      // lodgehome keeps each fee to the fen and rounds only the amount due.
       const bool ok = h.feesWithBills ? amounts.first == Money()
+                      : checks.home   ? matches(amounts.first, amounts.second, false)
                                       : matches(amounts.first, amounts.second, toYuan) ||
                                             (toYuan && matches(amounts.first, amounts.second, false));
       if (!ok)

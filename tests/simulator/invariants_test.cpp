@@ -50,6 +50,31 @@ TEST(MoneySimulatorTwoOperators, TheOtherOperatorsCommandRunsBeforeTheSave) {
   }
 }
 
+TEST(MoneySimulatorTwoOperators, OnTheSameRowTheOtherCommandPicksTheRowTheWindowStandsOn) {
+  // Two parking fees; the window corrects the second while the other operator corrects one by a
+  // choice that alone would pick the first.
+  for (const bool sameRow : {false, true}) {
+    SCOPED_TRACE(sameRow ? "on the same row" : "at random");
+    sim::World world(Program::Home, {});
+    for (const Command& c : {Command{Kind::ParkingFee, 0, 0, 0, 0}, Command{Kind::ParkingFee, 1, 0, 0, 0}})
+      ASSERT_TRUE(world.step(c).empty());
+    Command correct{Kind::CorrectParkingFee, 1, 7, 0, 0, true, Kind::CorrectParkingFee, 0, 3, 0, 0};
+    correct.sameRow = sameRow;
+    sim::Outcome o;
+    const std::vector<sim::Violation> v = world.step(correct, &o);
+    EXPECT_TRUE(v.empty()) << listed(v).toStdString();
+    if (sameRow) {
+      EXPECT_EQ(o.status, sim::Outcome::Status::Refused);
+      EXPECT_TRUE(o.what.endsWith(db::kRowChangedMessage)) << o.what.toStdString();
+      EXPECT_EQ(world.conn().scalar(QStringLiteral("select hj from cw_sf where id=2")).toDouble(), 30.0);
+    } else {
+      EXPECT_EQ(o.status, sim::Outcome::Status::Done) << o.what.toStdString();
+      EXPECT_EQ(world.conn().scalar(QStringLiteral("select hj from cw_sf where id=1")).toDouble(), 30.0);
+      EXPECT_EQ(world.conn().scalar(QStringLiteral("select hj from cw_sf where id=2")).toDouble(), 70.0);
+    }
+  }
+}
+
 TEST(MoneySimulatorTwoOperators, ADatabaseErrorIsAViolationNotARefusal) {
   sim::World world(Program::Desk, {});
   ASSERT_TRUE(world.step({Kind::CheckIn, 0, 0, 0, 0}).empty());

@@ -64,9 +64,31 @@ rc::Gen<Kind> kinds() {
       {2, Kind::RentStep},       {2, Kind::Book},           {1, Kind::OffsetBooking},  {12, Kind::Advance},
       {4, Kind::CheckInTyped},   {3, Kind::OpenBillTerms},  {2, Kind::LateFee},        {2, Kind::ExtraFeeItems},
       {2, Kind::SharedMeter},    {1, Kind::DataChecks},     {1, Kind::QuickImport},
-      {2, Kind::ParkingFee},     {1, Kind::CorrectParkingFee}, {1, Kind::DeleteParkingFee},
+      {2, Kind::ParkingFee},     {2, Kind::CorrectParkingFee}, {1, Kind::DeleteParkingFee},
       {3, Kind::OtherMoney},     {2, Kind::Download},
   });
+}
+
+// The commands that write the rows a command's window stands on, its own kind among them.
+std::vector<Kind> sameRowKinds(Kind k) {
+  static const std::vector<std::vector<Kind>> families = {
+      {Kind::Pay, Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::DeleteOpenBill, Kind::OpenBillTerms,
+       Kind::LateFee, Kind::ChangeType, Kind::RenewRent, Kind::Settle, Kind::ReadSingle},
+      {Kind::CorrectCheckin, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,
+       Kind::MoveTenancy, Kind::Pay, Kind::Settle},
+      {Kind::ExtraFee, Kind::CorrectExtraFee, Kind::DeleteExtraFee, Kind::ExtraFeeItems},
+      {Kind::ParkingFee, Kind::CorrectParkingFee, Kind::DeleteParkingFee},
+      {Kind::OtherMoney},
+      {Kind::CheckIn, Kind::CheckInTyped, Kind::Book, Kind::OffsetBooking, Kind::QuickImport},
+  };
+  for (const std::vector<Kind>& f : families)
+    if (std::find(f.begin(), f.end(), k) != f.end()) {
+      std::vector<Kind> out{k};
+      for (Kind other : f)
+        if (other != k) out.push_back(other);
+      return out;
+    }
+  return {};
 }
 
 class Step : public rc::state::Command<Model, Sut> {
@@ -81,7 +103,13 @@ class Step : public rc::state::Command<Model, Sut> {
     // failure shrinks to the plain command or to a simpler other command.
     c_.twoOperators = *rc::gen::weightedElement<bool>({{4, false}, {1, true}});
     if (c_.twoOperators) {
-      c_.otherKind = *rc::gen::suchThat(kinds(), [](Kind k) { return k != Kind::Advance; });
+      // Half the time on the same row, by a command that writes that kind of row.
+      c_.sameRow = *rc::gen::arbitrary<bool>();
+      const std::vector<Kind> rivals = sameRowKinds(c_.kind);
+      if (c_.sameRow && !rivals.empty())
+        c_.otherKind = *rc::gen::elementOf(rivals);
+      else
+        c_.otherKind = *rc::gen::suchThat(kinds(), [](Kind k) { return k != Kind::Advance; });
       c_.oa = *rc::gen::inRange(0, 1 << 16);
       c_.ob = *rc::gen::inRange(0, 1 << 16);
       c_.oc = *rc::gen::inRange(0, 1 << 16);

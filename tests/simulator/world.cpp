@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/checkin/checkin.h"
@@ -56,7 +57,9 @@ const char* KindName(Kind k) {
 
 QString Command::text() const {
   QString t = QStringLiteral("%1(%2,%3,%4,%5)").arg(QLatin1String(KindName(kind))).arg(a).arg(b).arg(c).arg(d);
-  if (twoOperators) t += QStringLiteral(" with another operator's ") + other().text() + QStringLiteral(" before its save");
+  if (twoOperators)
+    t += QStringLiteral(" with another operator's ") + other().text() +
+         (sameRow ? QStringLiteral(" on the same row") : QString()) + QStringLiteral(" before its save");
   return t;
 }
 
@@ -173,8 +176,8 @@ QList<qlonglong> World::ids(const QString& sql) {
 }
 
 qlonglong World::pick(const QString& sql, int choice) {
-  const QList<qlonglong> all = ids(sql);
-  return all.isEmpty() ? 0 : all[choice % all.size()];
+  static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\\w+)"));
+  return choose(ids(sql), from.match(sql).captured(1), choice);
 }
 
 void World::handOver(qlonglong house) {
@@ -281,9 +284,15 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   std::vector<Violation> v;
   otherViolations_.clear();
   otherWhat_.clear();
-  if (c.twoOperators && c.otherKind != Kind::Advance && c.otherKind != Kind::Count) pendingOther_ = c.other();
+  focus_ = {};
+  focusChanged_ = false;
+  if (c.twoOperators && c.otherKind != Kind::Advance && c.otherKind != Kind::Count) {
+    pendingOther_ = c.other();
+    pendingOther_->sameRow = c.sameRow;
+  }
   Outcome o = runCaught(c, &v);
   pendingOther_.reset();
+  checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
   v.insert(v.begin(), otherViolations_.begin(), otherViolations_.end());
   // The checks after the command compare with the file as the other operator left it: a refused
@@ -298,6 +307,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
                    QStringLiteral("the reports"), QString::fromUtf8(e.what())});
     }
   }
+  if (commands_ % kMoreReportsEvery == kMoreReportsEvery / 2) checkMoreReports(&v);
   if (outcome) {
     *outcome = o;
     if (!otherWhat_.isEmpty()) outcome->what.prepend(otherWhat_);
@@ -310,10 +320,16 @@ void World::beforeSave() {
   const Command other = *pendingOther_;
   pendingOther_.reset();  // the other command's own save runs nothing in between
   // The other operator works in a program of their own: their hand-over and windows' datasets.
+  focusRead_ = focus_.id ? rowText(focus_.table, focus_.id) : QString();
+  const Focus mine = focus_;
   std::swap(dm_, dm2_);
+  steered_ = other.sameRow;
   Outcome o = runCaught(other, &otherViolations_);
+  steered_ = false;
+  focus_ = mine;
   checkAfter(o, other.kind, QStringLiteral("the other operator's command: "), &otherViolations_);
   std::swap(dm_, dm2_);
+  focusChanged_ = focus_.id && rowText(focus_.table, focus_.id) != focusRead_;
   otherWhat_ = QStringLiteral("[other operator: %1 -> %2] ").arg(other.text(), o.what);
 }
 
@@ -391,7 +407,9 @@ Outcome World::checkIn(const Command& c) {
   // A start up to a month back, a cycle and a settlement day.
   const QDate start = today_.addDays(-((c.c / 7) % 31));
   row.setValue("startdate", start);
-  row.setValue("jzlx", u(kCycles[c.c % 5]));
+  // lodgehome's check-in offers 四月交租 too, one time in six.
+  const QString cycle = home && (c.c / 5) % 6 == 5 ? u("四月交租") : u(kCycles[c.c % 5]);
+  row.setValue("jzlx", cycle);
   QString r = checkin::CycleChanged(*dm_, row, policy);
   const char* settleDay = kSettleDays[c.d % 12];
   if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
@@ -409,7 +427,7 @@ Outcome World::checkIn(const Command& c) {
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
                   .arg(u(kClients[client]))
                   .arg(house)
-                  .arg(start.toString(Qt::ISODate), u(kCycles[c.c % 5]), row.asString("jfdate"), row.asMoney("ysje").toText(),
+                  .arg(start.toString(Qt::ISODate), cycle, row.asString("jfdate"), row.asMoney("ysje").toText(),
                        row.asMoney("hj").toText()));
 }
 
@@ -667,10 +685,11 @@ Outcome World::deferredPayment(const Command& c) {
   db::Query unpaid(&conn());
   unpaid.open(checkin::UnpaidCheckinsSql());
   if (unpaid.isEmpty()) return nothing(QStringLiteral("no unpaid check-in"));
-  const int n = c.a % unpaid.recordCount();
-  unpaid.first();
-  for (int i = 0; i < n; ++i) unpaid.next();
-  const qlonglong id = unpaid.asInt("id");
+  QList<qlonglong> listed;
+  for (unpaid.first(); !unpaid.eof(); unpaid.next()) listed << unpaid.asInt("id");
+  const qlonglong id = choose(listed, QStringLiteral("client_into"), c.a);
+  for (unpaid.first(); unpaid.asInt("id") != id; unpaid.next()) {
+  }
   checkin::BeginDeferredPayment(unpaid);
   unpaid.setValue("kdrq", today_);
   beforeSave();
@@ -738,7 +757,10 @@ Outcome World::checkOut(const Command& c) {
   db::Query record;
   QString message;
   if (!checkout::StartCheckout(*dm_, record, &message, policy)) return refused(message);
-  record.setValue("thfz", 10.0 * (c.d % 5));
+  // Rent kept, now and then rent given back (negative) or a penalty, with odd fen.
+  const int terms = (c.d / 5) % 7;
+  record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
+  if (terms == 5) record.setValue("wyj", 50.0 + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);
   beforeSave();
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);

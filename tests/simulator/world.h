@@ -90,6 +90,8 @@ struct Command {
   bool twoOperators = false;
   Kind otherKind = Kind::Advance;
   int oa = 0, ob = 0, oc = 0, od = 0;
+  // ... on the same row: the other command picks the house, stay or row this one stands on.
+  bool sameRow = false;
   Command other() const { return {otherKind, oa, ob, oc, od}; }
   QString text() const;
 };
@@ -207,6 +209,33 @@ class World {
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
+
+  // Two operators on one row: the row the command's window stands on (its last pick), the house
+  // or parking space it belongs to, and whether the other operator's command is steered there.
+  struct Focus {
+    QString table;
+    qlonglong id = 0;
+    qlonglong place = 0;  // the house, or minus the parking space
+  };
+  // Picks among `all` (rows of `table`) by the choice; steered, the focus row itself, else a row
+  // of the focus's house or space, when there is one. The main command's pick becomes the focus.
+  qlonglong choose(const QList<qlonglong>& all, const QString& table, int choice);
+  qlonglong placeOf(const QString& table, qlonglong id);
+  // Every column of a row, "" when it is gone.
+  QString rowText(const QString& table, qlonglong id);
+  // After a correction that went through: the row it corrected must not have been changed by the
+  // other operator after its window read it (the save refuses with the stale-row message then).
+  void checkNotOverwritten(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  Focus focus_;
+  // The reports beyond the ledgers and the month reports: every so many commands, between the
+  // month reports.
+  static constexpr int kMoreReportsEvery = 50;
+  void checkMoreReports(std::vector<Violation>* v);
+  // The late fee the payment window just computed on the bill, by the model's own arithmetic.
+  void checkLateFee(qlonglong id);
+  bool steered_ = false;
+  QString focusRead_;  // the focus row as the window read it, when the other operator ran
+  bool focusChanged_ = false;
   void handOver(qlonglong house);
 
   Program program_;

@@ -25,6 +25,7 @@ Outcome World::lateFee(const Command& c) {
   } catch (const db::RowChanged& e) {
     return refused(e.message());
   }
+  checkLateFee(id);
   return done(QStringLiteral("late fee of bill %1: %2, due %3")
                   .arg(id)
                   .arg(bills.asMoney("znj").toText(), bills.asMoney("ysje").toText()));

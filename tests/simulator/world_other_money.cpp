@@ -29,7 +29,7 @@ Outcome World::otherMoney(const Command& c) {
   // record of either kind: 0 add, 1 and 2 correct, 3 delete.
   const QList<qlonglong> records = ids(QStringLiteral("select id from baseinfo where flag in (8,23) order by id"));
   const int action = records.isEmpty() ? 0 : c.b % 4;
-  const qlonglong picked = action >= 1 ? records[c.c % records.size()] : 0;
+  const qlonglong picked = action >= 1 ? choose(records, QStringLiteral("baseinfo"), c.c) : 0;
   const bool expense =
       picked ? conn().scalar(QStringLiteral("select flag from baseinfo where id=%1").arg(picked)).toInt() == 23 : c.a % 2;
   const RecordKind& kind = *BaseinfoKindOf(expense ? BaseinfoCode::Expense : BaseinfoCode::OtherIncome,
