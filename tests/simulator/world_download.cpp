@@ -64,6 +64,11 @@ Outcome World::downloadOpenBill(const Command& c) {
   if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
   const qlonglong id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
+  // The window reads nothing before it saves: the other operator works before the head office
+  // reads the bill, which then brings in the balance the branch holds.
+  beforeSave();
+  if (!conn().scalar(QStringLiteral("select count(*) from cb where isover=false and istrue=true and id=%1").arg(id)).toInt())
+    return nothing(QStringLiteral("the bill was paid or deleted meanwhile"));
   db::Query local(&conn());
   local.open(QStringLiteral("select * from cb where id=%1").arg(id));
   // The head office's bill brings in the balance its copy of the branch shows: one the branch
@@ -84,7 +89,6 @@ Outcome World::downloadOpenBill(const Command& c) {
   const QString r = bill::DeleteOpenBill(*dm_, local);
   if (!r.isEmpty()) return refused(r);
   checkCommittedStep(c.kind, QStringLiteral("the branch's reading deleted"));
-  beforeSave();
   QString result;
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));

@@ -219,12 +219,15 @@ Outcome World::oldFileRows(const Command& c) {
     cn.executeNative(sql);
     return cn.changes();
   };
-  const int bills = changed(QStringLiteral("UPDATE cb SET close_seq=NULL WHERE isover=1 AND close_seq IS NOT NULL"));
-  const int fees = changed(QStringLiteral("UPDATE bfy SET close_seq=NULL WHERE close_seq IS NOT NULL"));
+  // Only on houses without an open bill: a bill made later is made after them, which is all the
+  // file can tell of an old document (a bill made on its day before it and one after look alike).
+  const QString noOpenBill = QStringLiteral(" AND fw_id NOT IN (SELECT fw_id FROM cb WHERE isover=0 AND istrue=1)");
+  const int bills = changed(QStringLiteral("UPDATE cb SET close_seq=NULL WHERE isover=1 AND close_seq IS NOT NULL") + noOpenBill);
+  const int fees = changed(QStringLiteral("UPDATE bfy SET close_seq=NULL WHERE close_seq IS NOT NULL") + noOpenBill);
   // lodgehome only: lodgedesk's change of tenant renames a stay, and a fee matched by name then
   // falls out of it.
   const int named = c.b % 2 && program_ == Program::Home
-                        ? changed(QStringLiteral("UPDATE bfy SET hth='' WHERE coalesce(hth,'')<>''"))
+                        ? changed(QStringLiteral("UPDATE bfy SET hth='' WHERE coalesce(hth,'')<>''") + noOpenBill)
                         : 0;
   if (bills + fees + named == 0) return nothing(QStringLiteral("no document closed yet"));
   return done(QStringLiteral("an old file: %1 bills and %2 fees without their order, %3 fees without their contract")
