@@ -376,7 +376,7 @@ Outcome World::run(const Command& c) {
     case Kind::BackupRestore: return backupRestore(c);
     case Kind::ImportOnFile: return importOnFile(c);
     case Kind::OldFileRows: return oldFileRows(c);
-    case Kind::ReadSheet: return readSheet(c);
+    case Kind::ReadSheet: return readBatch(c, true);
     case Kind::DownloadOpenBill: return downloadOpenBill(c);
     case Kind::DownloadBaseData: return downloadBaseData(c);
     case Kind::Count: break;
@@ -491,7 +491,7 @@ Outcome World::readSingle(const Command& c) {
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
 
-Outcome World::readBatch(const Command& c) {
+Outcome World::readBatch(const Command& c, bool throughSheet) {
   db::Connection& cn = conn();
   const QString month = today_.addMonths(c.d % 2).toString(QStringLiteral("yyyyMM"));
   const int rows = reading::FillReadingList(
@@ -502,6 +502,8 @@ Outcome World::readBatch(const Command& c) {
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=coalesce(rsyl,0)+?1, ls=coalesce(lsyl,0)+?2, "
                                   "df=coalesce(ydl,0)+?3, mq=coalesce(mqyl,0)+?4"),
                    {usage[0], usage[1], usage[2], usage[3]});
+  if (throughSheet)
+    if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));

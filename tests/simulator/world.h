@@ -156,7 +156,7 @@ class World {
   Outcome checkIn(const Command& c);
   Outcome settle(const Command& c);
   Outcome readSingle(const Command& c);
-  Outcome readBatch(const Command& c);
+  Outcome readBatch(const Command& c, bool throughSheet = false);
   Outcome pay(const Command& c);
   Outcome chargeBatch(const Command& c);
   Outcome correctPaidBill(const Command& c);
@@ -242,8 +242,9 @@ class World {
   Outcome oldFileRows(const Command& c);
   // The check-in's boxes that switch a meter off for the stay, ticked now and then.
   void switchOffForStay(db::Query& row, const Command& c) const;
-  // The batch reading through the reading sheet's export and import.
-  Outcome readSheet(const Command& c);
+  // The batch reading's list of `rows` with the readings typed, through the reading sheet: exported,
+  // emptied of its readings, imported back. The refusal when the sheet could not be written or read.
+  std::optional<Outcome> passThroughSheet(int rows);
   // The head office started on this machine, the first time a download needs it.
   void startHeadOffice();
   // An open bill the head office read, brought by the meter data download.

@@ -14,13 +14,6 @@ namespace sim {
 
 namespace {
 
-// The editor's form: the simulator has no buttons to switch.
-class BookingPageForm final : public BaseEditForm {
- public:
-  void ToggleEditControls(bool) override {}
-  void FocusControl(QObject*) override {}
-};
-
 // A booking row as the list shows it: amount, day and the booking it offsets (0 for a booking).
 struct BookingRow {
   Money amount;
@@ -53,7 +46,7 @@ Outcome World::editBooking(const Command& c) {
     if (pendingOther_->kind == Kind::OffsetBooking) pendingOther_->a = index;
     else pendingOther_->c = index;
   }
-  BookingPageForm form;
+  EditorForm form;
   BaseinfoCommands commands(*dm_, form);
   db::Query& list = *dm_->dataset(QLatin1String(kind.dataset));
   list.open(QStringLiteral("select * from baseinfo where flag=29 order by id"));
