@@ -17,7 +17,7 @@ constexpr size_t kBackupsKept = 4;
 
 Outcome World::backupRestore(const Command& c) {
   QString error;
-  if (backups_.empty() || c.b % 3 != 0) {
+  if (backups_.empty() || c.b % 2) {
     const QString file = dir_.filePath(backup::backupFileName(QStringLiteral("backup%1").arg(c.a % kBackupsKept)));
     const bool packed = c.c % 2;
     if (!backup::backupDatabase(conn(), file, packed, c.c % 10, &error)) return refused(error);
