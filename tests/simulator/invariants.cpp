@@ -153,7 +153,8 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
         if (charged == share(monthly, w, p, length, roundFee)) return true;
       return false;
     };
-    if (!stepped && !matches(t.firstRent, t.rent, toYuan))
+    // Fees with every bill leave the first rent to the fen and round only the total.
+    if (!stepped && !matches(t.firstRent, t.rent, toYuan) && !(h.feesWithBills && matches(t.firstRent, t.rent, false)))
       fail(QStringLiteral("check-in: the first rent is the whole months and the part month at the monthly rent"), where,
            QStringLiteral("%1 (%2 months and %3/%4)").arg(money(share(t.rent, whole, part, length, toYuan))).arg(whole).arg(part).arg(length),
            money(t.firstRent));
@@ -184,6 +185,10 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
     const qlonglong stay = h.stayOf.value(QStringLiteral("B%1").arg(id));
     const Stay* t = after.stays.count(stay) ? &after.stays.at(stay) : nullptr;
     for (int m = 0; m < 4; ++m) {
+      if (t && t->meterOff[m] && !b.replaced[m] && b.meterFees[m] != Money())
+        fail(QStringLiteral("meters: a meter switched off for the stay charges nothing"),
+             house.code + QStringLiteral(" cb %1 %2").arg(id).arg(QLatin1String(kMeterNames[m])), QStringLiteral("0.00"),
+             money(b.meterFees[m]));
       if (b.replaced[m] || (t && t->meterOff[m]) || (m == 1 && house.perPersonWater)) continue;
       double raw = 0;
       const double usage = usageOf(b.readings[m], b.previous[m], house, m, &raw);

@@ -604,9 +604,11 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
         else if (b->rent != expected)
           fail(QStringLiteral("rent: each month of the period at the rent in force"), bill,
                QStringLiteral("%1 for %2 months").arg(money(expected)).arg(months), money(b->rent));
-        if (h.monthlyFees && (b->tvFee != h.tvFee * months || b->otherFee != h.otherFee * months))
+        // Fees with every bill: the house's monthly fees once a bill, whatever months it charges.
+        const int feeMonths = h.feesWithBills ? 1 : months;
+        if ((h.monthlyFees || h.feesWithBills) && (b->tvFee != h.tvFee * feeMonths || b->otherFee != h.otherFee * feeMonths))
           fail(QStringLiteral("fees: the TV and other fees of every month the rent moves over"), bill,
-               QStringLiteral("%1 + %2").arg(money(h.tvFee * months), money(h.otherFee * months)),
+               QStringLiteral("%1 + %2").arg(money(h.tvFee * feeMonths), money(h.otherFee * feeMonths)),
                QStringLiteral("%1 + %2").arg(money(b->tvFee), money(b->otherFee)));
       }
       end = b->paidTo;
@@ -621,7 +623,8 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
     std::array<double, 4> last = t.readings;
     for (const Bill* b : stayBills) {
       for (int m = 1; m <= 2; ++m)
-        if (b->previous[m] != last[m])
+        // A meter switched off for the stay is not read.
+        if (!t.meterOff[m] && b->previous[m] != last[m])
           fail(QStringLiteral("units: a bill reads on from the stay's previous document"),
                where + QStringLiteral(" cb %1 meter %2").arg(b->id).arg(m), QString::number(last[m]),
                QString::number(b->previous[m]));

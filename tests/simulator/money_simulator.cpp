@@ -66,6 +66,9 @@ rc::Gen<Kind> kinds() {
       {2, Kind::SharedMeter},    {1, Kind::DataChecks},     {1, Kind::QuickImport},
       {2, Kind::ParkingFee},     {2, Kind::CorrectParkingFee}, {1, Kind::DeleteParkingFee},
       {3, Kind::OtherMoney},     {2, Kind::Download},
+      {2, Kind::EditBooking},    {2, Kind::BackupRestore}, {1, Kind::ImportOnFile},
+      {1, Kind::OldFileRows},    {1, Kind::ReadSheet},
+      {1, Kind::DownloadOpenBill}, {1, Kind::DownloadBaseData},
   });
 }
 

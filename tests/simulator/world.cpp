@@ -51,7 +51,10 @@ const char* KindName(Kind k) {
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
       "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee",
       "correct parking fee", "delete parking fee",
-      "other income or expense", "head-office download"};
+      "other income or expense", "head-office download",
+      "booking corrected or deleted", "backup or restore", "quick import onto a house on file",
+      "an old file's rows", "reading sheet",
+      "meter data download", "base data download"};
   return names[static_cast<int>(k)];
 }
 
@@ -235,6 +238,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;
   checks.handBalance = o.handBalance;
+  if (planted_) checks.handBalance.insert(planted_->house);
   checks.checkIn = kind == Kind::CheckIn && o.status == Outcome::Status::Done;
   checks.checkOut = kind == Kind::CheckOut && o.status == Outcome::Status::Done;
   checks.home = program_ == Program::Home;
@@ -259,6 +263,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
     found.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the ledger's fill"),
                      QStringLiteral("the ledger"), QString::fromUtf8(e.what())});
   }
+  checkBookings(&found);
   for (Violation& w : found) {
     w.invariant.prepend(prefix);
     v->push_back(w);
@@ -383,6 +388,13 @@ Outcome World::run(const Command& c) {
     case Kind::DeleteParkingFee: return deleteParkingFee(c);
     case Kind::OtherMoney: return otherMoney(c);
     case Kind::Download: return download(c);
+    case Kind::EditBooking: return editBooking(c);
+    case Kind::BackupRestore: return backupRestore(c);
+    case Kind::ImportOnFile: return importOnFile(c);
+    case Kind::OldFileRows: return oldFileRows(c);
+    case Kind::ReadSheet: return readBatch(c, true);
+    case Kind::DownloadOpenBill: return downloadOpenBill(c);
+    case Kind::DownloadBaseData: return downloadBaseData(c);
     case Kind::Count: break;
   }
   return {};
@@ -416,6 +428,7 @@ Outcome World::checkIn(const Command& c) {
   row.setValue("zjyxq", QVariant());
   if (r.isEmpty()) r = checkin::ComputeDatesAndCharges(*dm_, row, policy);
   if (!r.isEmpty()) return refused(r);
+  switchOffForStay(row, c);
   checkin::ComputeTotals(row, checkin::CheckinSettings::from(dm_->appSettings()));
   if (!checkin::CheckinSettings::from(dm_->appSettings()).chargeLater) {
     row.setValue("hj", received(row.asMoney("ysje"), c.d / 12).toYuan());
@@ -496,7 +509,7 @@ Outcome World::readSingle(const Command& c) {
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
 
-Outcome World::readBatch(const Command& c) {
+Outcome World::readBatch(const Command& c, bool throughSheet) {
   db::Connection& cn = conn();
   const QString month = today_.addMonths(c.d % 2).toString(QStringLiteral("yyyyMM"));
   const int rows = reading::FillReadingList(
@@ -507,6 +520,8 @@ Outcome World::readBatch(const Command& c) {
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=coalesce(rsyl,0)+?1, ls=coalesce(lsyl,0)+?2, "
                                   "df=coalesce(ydl,0)+?3, mq=coalesce(mqyl,0)+?4"),
                    {usage[0], usage[1], usage[2], usage[3]});
+  if (throughSheet)
+    if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
@@ -827,6 +842,7 @@ Outcome World::offsetBooking(const Command& c) {
 }
 
 Outcome World::handCorrection(qlonglong house) {
+  restorePlantedRow(house);
   // The balance the landlord works out from the stay's documents, typed into the forced change.
   const Snapshot s = Snapshot::read(conn());
   const qlonglong stay = s.currentStay(house);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,14 @@ enum class Kind {
   DeleteParkingFee,
   OtherMoney,
   Download,
+  // Bookings corrected and deleted, backups taken and restored, imports onto what is on file.
+  EditBooking,
+  BackupRestore,
+  ImportOnFile,
+  OldFileRows,
+  ReadSheet,
+  DownloadOpenBill,
+  DownloadBaseData,
   Count
 };
 const char* KindName(Kind k);
@@ -126,6 +135,7 @@ class World {
     double hotWaterPrice = 0, gasPrice = 0;  // the houses' prices (0: no such meter)
     int minimum = 0;                // the houses' minimum units of each meter
     double multiplier = 1;
+    bool feesWithBills = false;     // lodgedesk: the TV, other and custom fees on every bill
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
@@ -148,7 +158,7 @@ class World {
   Outcome checkIn(const Command& c);
   Outcome settle(const Command& c);
   Outcome readSingle(const Command& c);
-  Outcome readBatch(const Command& c);
+  Outcome readBatch(const Command& c, bool throughSheet = false);
   Outcome pay(const Command& c);
   Outcome chargeBatch(const Command& c);
   Outcome correctPaidBill(const Command& c);
@@ -206,6 +216,69 @@ class World {
   // Learns and checks the documents after a command: the violations, and the new snapshot kept.
   void checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector<Violation>* v);
   std::unique_ptr<DataModule> makeModule(Program program, const Setup& setup);
+
+  // Bookings, the data checks' planted rows, backups and imports onto what is on file.
+  Outcome editBooking(const Command& c);
+  // Every booking offset gives back its booking's amount, negated, once.
+  void checkBookings(std::vector<Violation>* out);
+  // A row the data checks flag, as an old file or the landlord's hand leaves it: a rent date
+  // that disagrees with the bills, a payment type the program does not know, a house of no
+  // building. Planted now and then at the start of the data checks; its house is left to the
+  // checks' correction (or the landlord's hand) and no invariant reads it meanwhile.
+  struct PlantedRow {
+    enum class What { RentDate, PaymentType, Building } what = What::RentDate;
+    qlonglong house = 0, stay = 0;
+    QString original;  // the payment type or building the landlord picks to correct it
+  };
+  void plantDataCheckRow(const Command& c);
+  // The data checks' correction of the planted row from its list, after the scan.
+  Outcome correctPlantedRow(const Command& c, const QString& scanned, const QList<qlonglong>& wrongDates,
+                            const QList<qlonglong>& noBuilding, const QList<qlonglong>& unknownTypes,
+                            const std::function<void()>& scanCommitted);
+  // The landlord's hand puts back a planted row its correction left (before the forced change).
+  void restorePlantedRow(qlonglong house);
+  Outcome backupRestore(const Command& c);
+  Outcome importOnFile(const Command& c);
+  // The documents as an older program stored them: without their closing order, fees without
+  // their contract.
+  Outcome oldFileRows(const Command& c);
+  // The check-in's boxes that switch a meter off for the stay, ticked now and then.
+  void switchOffForStay(db::Query& row, const Command& c) const;
+  // The batch reading's list of `rows` with the readings typed, through the reading sheet: exported,
+  // emptied of its readings, imported back. The refusal when the sheet could not be written or read.
+  std::optional<Outcome> passThroughSheet(int rows);
+  // The head office started on this machine, the first time a download needs it.
+  void startHeadOffice();
+  // An open bill the head office read, brought by the meter data download.
+  Outcome downloadOpenBill(const Command& c);
+  // The base data download: operators, settings and the head office's records for the branch.
+  Outcome downloadBaseData(const Command& c);
+  std::optional<PlantedRow> planted_, plantedLeft_;
+  // The backups taken, with what the simulator knew of the file then: restoring one takes that back.
+  struct Backup {
+    QString file;
+    Snapshot snapshot;
+    History history;
+    OtherMoneyBook otherBook;
+    int clients = 0;
+  };
+  std::vector<Backup> backups_;
+  // The month's bills of a shared meter's houses as the allocation finds and leaves them.
+  struct AllocationBills {
+    struct Row {
+      qlonglong id = 0;
+      QString house;
+      bool open = false;
+      Money share, basis, total, lateFee;
+    };
+    QStringList houses;  // on the meter, in code order
+    std::vector<Row> bills;  // of the month, in house and id order
+  };
+  AllocationBills readAllocationBills(bool water, const QString& meter, const QString& month);
+  // Each bill's share and total after an allocation of `amount`, against the model's own split of
+  // it over the bills as they were before.
+  void checkAllocation(const AllocationBills& before, bool water, const QString& meter, const QString& month,
+                       Money amount, bool equal);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);

@@ -80,14 +80,22 @@ Outcome World::sharedMeter(const Command& c) {
   }
   // The allocation window: a meter, a month (this one or the one before) and the amount.
   const QString number = meters[c.a % meters.size()];
-  const QString month = today_.addMonths(-(c.c % 2)).toString(QStringLiteral("yyyyMM"));
-  const QString amount = QString::number(10 + (c.d % 500) + (c.d % 7) / 10.0);
+  // The month of an open bill of a house on the meter most of the time, else this one or the one before.
+  QString month = conn()
+                      .scalar(QStringLiteral("select min(thismonth) from cb where isover=false and istrue=true and fw_code in "
+                                             "(select code from baseinfo where flag=4 and %1=%2)")
+                                  .arg(QLatin1String(kind == shared::MeterKind::Water ? "ft_sb" : "ft_db"), db::quote(number)))
+                      .toString();
+  if (month.isEmpty() || c.c % 3 == 0) month = today_.addMonths(-(c.c % 2)).toString(QStringLiteral("yyyyMM"));
+  const QString amount = QString::number(10 + (c.d % 500) + (c.d % 97) / 100.0, 'f', 2);
   const bool equal = (c.b / 2) % 2;
   const shared::Allocation plan = shared::PlanAllocation(*dm_, kind, number, month, amount, equal);
   if (!plan.ok()) return refused(plan.message);
   beforeSave();
   try {
+    const AllocationBills before = readAllocationBills(kind == shared::MeterKind::Water, number, month);
     const int bills = shared::ApplyAllocation(*dm_, kind, number, month, plan);
+    checkAllocation(before, kind == shared::MeterKind::Water, number, month, plan.amount, equal);
     return done(QStringLiteral("meter %1 of %2: %3 over %4 bills%5")
                     .arg(number, month, plan.amount.toText())
                     .arg(bills)

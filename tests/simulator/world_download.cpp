@@ -46,6 +46,119 @@ bool newFeeDrawn(const Command& c) { return c.b % 2 && c.b % 5 == 0; }
 
 }  // namespace
 
+void World::startHeadOffice() {
+  if (office_) return;
+  const QString file = dir_.filePath(QStringLiteral("hq.mdb"));
+  QFile::copy(TemplateFile(), file);
+  hq_ = db::Connection::open(file);
+  office_ = std::make_unique<remote::HeadOfficeServer>();
+  QString error;
+  if (!office_->start(&error)) throw std::runtime_error(("the head office did not start: " + error).toStdString());
+  office_->addDatabase(QLatin1String(kHeadOfficeDb), hq_.get());
+  link_ = std::make_unique<remote::Connection>();
+}
+
+Outcome World::downloadOpenBill(const Command& c) {
+  // The head office reads a branch house's meters for the month: the branch's own reading of it
+  // is deleted, and the meter data download brings the head office's bill.
+  if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no open bill"));
+  // The window reads nothing before it saves: the other operator works before the head office
+  // reads the bill, which then brings in the balance the branch holds.
+  beforeSave();
+  if (!conn().scalar(QStringLiteral("select count(*) from cb where isover=false and istrue=true and id=%1").arg(id)).toInt())
+    return nothing(QStringLiteral("the bill was paid or deleted meanwhile"));
+  db::Query local(&conn());
+  local.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  // The head office's bill brings in the balance its copy of the branch shows: one the branch
+  // moved since (a fee or payment after the bill was made) is not drawn.
+  const Money others = Money::fromVariant(conn().scalar(
+      QStringLiteral("select sum(up_yskye) from cb where isover=false and istrue=true and fw_id=%1 and id<>%2")
+          .arg(local.asInt("fw_id")).arg(id)));
+  const Money house = Money::fromVariant(conn().scalar(QStringLiteral("select yskye from baseinfo where id=%1").arg(local.asInt("fw_id"))));
+  if (local.asMoney("up_yskye") != house - others) return nothing(QStringLiteral("the head office's copy would be stale"));
+  startHeadOffice();
+  const QString branch = dm_->appSettings().BranchName;
+  // Under an id past every bill here, as the head office numbers its own; what it sent before
+  // and the branch has since taken, paid or deleted is not sent again.
+  const qlonglong newId = conn().scalar(QStringLiteral("select max(id) from cb")).toLongLong() + 1 + c.b % 5;
+  hq_->executeNative(QStringLiteral("DELETE FROM cb WHERE isover=0"));
+  putAtHeadOffice(*hq_, QStringLiteral("cb"), local, newId, QString(), branch);
+  hq_->executeNative(QStringLiteral("UPDATE cb SET dj_h=NULL WHERE id=?1"), {newId});
+  const QString r = bill::DeleteOpenBill(*dm_, local);
+  if (!r.isEmpty()) return refused(r);
+  checkCommittedStep(c.kind, QStringLiteral("the branch's reading deleted"));
+  QString result;
+  try {
+    ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
+    DownloadContext context = DownloadContextFor(*dm_, *link_);
+    result = DownloadMeterData(context, QLatin1String(kHeadOfficeDb));
+  } catch (const DownloadError& e) {
+    return refused(e.message);
+  }
+  if (!conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(newId)).toInt())
+    return refused(QStringLiteral("bill %1 not taken: %2").arg(newId).arg(result));
+  history_.sentNow.insert(QStringLiteral("B%1").arg(newId));
+  return done(QStringLiteral("open bill %1 read again at the head office, downloaded as %2").arg(id).arg(newId));
+}
+
+Outcome World::downloadBaseData(const Command& c) {
+  // The head office holds the branch's operators and settings as the branch has them, and now and
+  // then a record of other income or of an expense it entered for the branch.
+  if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
+  startHeadOffice();
+  db::Query settings(&conn());
+  settings.open(QStringLiteral("select * from cs"));
+  QStringList names, marks;
+  QVariantList values;
+  for (const QString& f : settings.fieldNames()) {
+    names << f;
+    values << settings.value(f);
+    marks << QStringLiteral("?%1").arg(names.size());
+  }
+  hq_->executeNative(QStringLiteral("DELETE FROM cs"));
+  hq_->executeNative(QStringLiteral("INSERT INTO cs(%1) VALUES(%2)").arg(names.join(','), marks.join(',')), values);
+  const QString branch = dm_->appSettings().BranchName;
+  std::optional<std::pair<qlonglong, OtherMoney>> sent;
+  // What it sent before is the branch's since: not sent again.
+  hq_->executeNative(QStringLiteral("DELETE FROM baseinfo WHERE flag IN (8,23)"));
+  // The other operator works on meanwhile; the head office's record comes as it finds the branch.
+  beforeSave();
+  if (c.b % 3) {
+    // Under an id of the head office's own range, past every record of the branch's.
+    const qlonglong id = std::max(conn().scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong(),
+                                  hq_->scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong()) + 1000;
+    const bool expense = c.c % 2;
+    const Money amount = Money::fromFen(500 + (qlonglong(c.d) * 41) % 100000);
+    const QDate day = today_.addDays(-(c.d % 30));
+    hq_->executeNative(QStringLiteral("INSERT INTO baseinfo(id,flag,expand12,expand9,expand30,name) VALUES(?1,?2,?3,?4,?5,?6)"),
+                       {id, expense ? 23 : 8, amount.toYuan(), day.toString(Qt::ISODate), branch, QStringLiteral("总公司录入")});
+    sent = {id, OtherMoney{expense, amount, day, false}};
+  }
+  QString result;
+  try {
+    ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
+    DownloadContext context = DownloadContextFor(*dm_, *link_);
+    // The ini files the download writes go beside this world's data file.
+    context.appDir = dir_.path() + QLatin1Char('/');
+    result = DownloadBaseData(context, QLatin1String(kHeadOfficeDb));
+  } catch (const DownloadError& e) {
+    return refused(e.message);
+  }
+  if (sent) {
+    // What the head office sent is stored here once, as it sent it; nothing else of the branch's
+    // money changed.
+    if (conn().scalar(QStringLiteral("select count(*) from baseinfo where flag in (8,23) and id=%1").arg(sent->first)).toInt() == 1)
+      otherBook_[sent->first] = sent->second;
+  }
+  return done(QStringLiteral("base data downloaded%1: %2")
+                  .arg(sent ? QStringLiteral(" with %1 %2").arg(sent->second.expense ? "expense" : "other income",
+                                                                sent->second.amount.toText())
+                            : QString(),
+                       result));
+}
+
 QString World::headOfficeCopy(const Command& c, QString* what) {
   const bool fee = c.b % 2;
   const QString table = fee ? QStringLiteral("bfy") : QStringLiteral("cb");
@@ -116,16 +229,7 @@ QString World::headOfficeCopy(const Command& c, QString* what) {
 Outcome World::download(const Command& c) {
   // lodgehome offers no download from a head office, and keeps no document numbers.
   if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
-  if (!office_) {
-    const QString file = dir_.filePath(QStringLiteral("hq.mdb"));
-    QFile::copy(TemplateFile(), file);
-    hq_ = db::Connection::open(file);
-    office_ = std::make_unique<remote::HeadOfficeServer>();
-    QString error;
-    if (!office_->start(&error)) throw std::runtime_error(("the head office did not start: " + error).toStdString());
-    office_->addDatabase(QLatin1String(kHeadOfficeDb), hq_.get());
-    link_ = std::make_unique<remote::Connection>();
-  }
+  startHeadOffice();
   // The window reads nothing before it saves: another operator's command runs between the head
   // office's copy of a local document and its download. A new fee the head office makes from the
   // house as the branch holds it when it downloads.

@@ -11,6 +11,7 @@ namespace sim {
 
 Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
+  plantDataCheckRow(c);
   const Snapshot scanned = Snapshot::read(cn);
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
   // The repair writes the month's end for a settlement day past the 28th: the landlord's new term
@@ -25,8 +26,8 @@ Outcome World::dataChecks(const Command& c) {
     }
   }
   const QList<qlonglong> wrongDates = datachecks::MarkWrongRentDates(cn);
-  datachecks::HousesWithoutBuilding(cn);
-  datachecks::MarkUnknownPaymentTypes(cn);
+  const QList<qlonglong> noBuilding = datachecks::HousesWithoutBuilding(cn);
+  const QList<qlonglong> unknownTypes = datachecks::MarkUnknownPaymentTypes(cn);
   const QList<qlonglong> stale = datachecks::StaleBills(cn);
   QString what = QStringLiteral("scan: %1 vacant, %2 let, %3 settlement days; %4 rent dates, %5 stale bills")
                      .arg(repaired.madeVacant)
@@ -37,6 +38,7 @@ Outcome World::dataChecks(const Command& c) {
   // The scan is a click of its own: a correction or deletion after it is checked against the file
   // as the scan left it.
   auto scanCommitted = [&] { checkCommittedStep(c.kind, QStringLiteral("the data checks' scan")); };
+  if (planted_) return correctPlantedRow(c, what, wrongDates, noBuilding, unknownTypes, scanCommitted);
   const AppState& state = dm_->appState();
   if (c.b % 3 == 0 && !wrongDates.isEmpty()) {
     // The rent-date list shows the date the house should have; the landlord saves it.

@@ -12,13 +12,6 @@ namespace sim {
 
 namespace {
 
-// The editor's form: the simulator has no buttons to switch.
-class NoForm final : public BaseEditForm {
- public:
-  void ToggleEditControls(bool) override {}
-  void FocusControl(QObject*) override {}
-};
-
 // An amount typed with its fen, from ten yuan up.
 Money typedAmount(int choice) { return Money::fromFen(1000 + (qlonglong(choice) * 37) % 300000); }
 
@@ -35,7 +28,7 @@ Outcome World::otherMoney(const Command& c) {
   const RecordKind& kind = *BaseinfoKindOf(expense ? BaseinfoCode::Expense : BaseinfoCode::OtherIncome,
                                            program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
   const QString what = expense ? QStringLiteral("expense") : QStringLiteral("other income");
-  NoForm form;
+  EditorForm form;
   BaseinfoCommands commands(*dm_, form);
   db::Query own(&conn());
   db::Query* shared = dm_->dataset(QLatin1String(kind.dataset));

@@ -1,8 +1,16 @@
 #pragma once
 // What a command reports, shared by the files that hold the world's commands.
+#include "common/houses/ctr_baseinfo.h"
 #include "simulator/world.h"
 
 namespace sim {
+
+// The base-data editor's form: the simulator has no buttons to switch.
+class EditorForm final : public BaseEditForm {
+ public:
+  void ToggleEditControls(bool) override {}
+  void FocusControl(QObject*) override {}
+};
 
 inline Outcome done(const QString& what) {
   Outcome o;

@@ -52,6 +52,7 @@ World::Setup World::Setup::drawn(quint32 bits) {
   s.gasPrice = gas[d.below(4)];
   if (s.minimumUsage) s.minimum = 3 + d.below(5);
   if (s.meterMultiplier) s.multiplier = d.oneIn(2) ? 2 : 1.5;
+  s.feesWithBills = d.oneIn(4);
   return s;
 }
 
@@ -68,6 +69,7 @@ QString World::Setup::text() const {
   if (!lateFeeRate.isEmpty()) on << QStringLiteral("late fee %1 a day after %2 days").arg(lateFeeRate, lateGraceDays);
   if (hotWaterPrice > 0) on << QStringLiteral("hot water %1").arg(hotWaterPrice);
   if (gasPrice > 0) on << QStringLiteral("gas %1").arg(gasPrice);
+  if (feesWithBills) on << QStringLiteral("fees with every bill");
   return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
 }
 
@@ -91,6 +93,8 @@ void World::applySetup(const Setup& setup) {
     s.RentLateGraceDays = setup.lateGraceDays;
     s.FeeLateGraceDays = setup.lateGraceDays;
     s.UseSharedMeters = QStringLiteral("1");
+    // lodgedesk's fees with every bill (lodgehome has no such setting).
+    if (program_ == Program::Desk) s.FeesMonthly = onOff(setup.feesWithBills);
   }
   history_.roundToYuan = setup.roundToYuan;
   hotWater_ = setup.hotWaterPrice > 0;

@@ -1,0 +1,54 @@
+// The backup window and the restore: a backup of the live file taken (plain or packed), or one
+// taken earlier restored into the live file while both operators have it open. What the simulator
+// knew of the file when the backup was taken comes back with it.
+#include <QFile>
+
+#include "common/engine/backup.h"
+#include "common/engine/dm_api.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+namespace sim {
+
+namespace {
+constexpr size_t kBackupsKept = 4;
+}
+
+Outcome World::backupRestore(const Command& c) {
+  QString error;
+  if (backups_.empty() || c.b % 2) {
+    const QString file = dir_.filePath(backup::backupFileName(QStringLiteral("backup%1").arg(c.a % kBackupsKept)));
+    const bool packed = c.c % 2;
+    if (!backup::backupDatabase(conn(), file, packed, c.c % 10, &error)) return refused(error);
+    const Snapshot now = Snapshot::read(conn());
+    // Taking a backup changes nothing in the file.
+    if (now.digest != last_.digest)
+      otherViolations_.push_back({QStringLiteral("a backup leaves the live file as it was"), file, QStringLiteral("unchanged"),
+                                  QStringLiteral("changed")});
+    Backup b{file, now, history_, otherBook_, clients_};
+    const auto same = std::find_if(backups_.begin(), backups_.end(), [&](const Backup& x) { return x.file == file; });
+    if (same != backups_.end()) *same = std::move(b);
+    else backups_.push_back(std::move(b));
+    return done(QStringLiteral("backup %1 taken%2").arg(QFileInfo(file).fileName(), packed ? QStringLiteral(" (packed)") : QString()));
+  }
+  const Backup& b = backups_[c.c % backups_.size()];
+  // The other operator works on until the restore replaces the file under them.
+  beforeSave();
+  if (!backup::restoreDatabase(conn(), b.file, &error)) return refused(error);
+  const Snapshot now = Snapshot::read(conn());
+  if (now.digest != b.snapshot.digest)
+    otherViolations_.push_back({QStringLiteral("a restore gives back the file as its backup took it"), b.file,
+                                QStringLiteral("the file at the backup"), QStringLiteral("another file")});
+  // The documents, their history and the other income and expenses are the backup's again: the
+  // checks after the restore read on from them.
+  last_ = b.snapshot;
+  history_ = b.history;
+  otherBook_ = b.otherBook;
+  clients_ = b.clients;
+  planted_.reset();
+  plantedLeft_.reset();
+  return done(QStringLiteral("backup %1 restored").arg(QFileInfo(b.file).fileName()));
+}
+
+}  // namespace sim
