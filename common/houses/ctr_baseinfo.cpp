@@ -52,6 +52,9 @@ bool Tclass_ctr_Baseinfo::BaseSave(DataModule& dm, int flag, db::Query& dataset,
       db::Connection* connection = dataset.connection();
       if (!connection) throw db::Error(QStringLiteral("没有连接数据库"), QString());
       db::Transaction transaction(*connection);
+      // An edit saves over the row as the window read it (a house's rent, fees and dates among
+      // them), never over what another operator's payment or correction wrote meanwhile.
+      if (!inserting) dataset.requireUnchanged();
       if (alongside) alongside();
       dm.PostWithLog(dataset, auditCode, auditName);
       transaction.commit();

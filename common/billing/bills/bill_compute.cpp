@@ -272,28 +272,38 @@ Money BillTotal(const Charges& c, bool roundToYuan) {
   return SumRounded(total, c.meterCosts.data(), static_cast<int>(c.meterCosts.size()), roundToYuan);
 }
 
+PeriodFees FeesOfMonths(const HouseValues& house, const TenancyValues& tenancy, const QString& month, int months,
+                        const BillSettings& s) {
+  PeriodFees f;
+  if (s.feesMonthly) {
+    f.tv = house.tvFee;
+    f.other = house.otherFee;
+    f.custom = house.customFees;
+    return f;
+  }
+  if (s.home) {
+    f.tv = house.tvFee * months;
+    f.other = tenancy.otherFeeOff ? Money() : s.readMetersMonthly ? house.otherFee : house.otherFee * months;
+  } else {
+    const bool perItem = s.feeValidityPerItem;
+    f.tv = FeeOverMonths(house.tvFee, months, perItem ? tenancy.tvValidUntil : QDate(), month);
+    f.other = FeeOverMonths(house.otherFee, months, perItem ? tenancy.otherValidUntil : QDate(), month);
+  }
+  for (int i = 0; i < 6; ++i) f.custom[i] = house.customFees[i] * months;
+  return f;
+}
+
 BillValues ComputeBill(const BillInput& in, const BillSettings& s) {
   BillValues v;
   const QString& cycle = in.tenancy.cycle;
-  if (s.home) {
-    // The period's fees go with the bill that charges the period's rent, so a stay read every
-    // month pays each month's fees once; the other fee of a monthly reading is on every bill.
-    v.rent = HomeRentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle, s.rentOnEveryBill);
-    const int months = v.rent.due ? HomeCycleMonths(cycle) : 0;
-    v.tv = in.house.tvFee * months;
-    v.other = in.tenancy.otherFeeOff ? Money() : s.readMetersMonthly ? in.house.otherFee : in.house.otherFee * months;
-    for (int i = 0; i < 6; ++i) v.custom[i] = in.house.customFees[i] * months;
-  } else if (v.rent = RentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle); s.feesMonthly) {
-    v.tv = in.house.tvFee;
-    v.other = in.house.otherFee;
-    v.custom = in.house.customFees;
-  } else {
-    const bool perItem = s.feeValidityPerItem;
-    v.tv = FeeForPeriod(in.house.tvFee, cycle, v.rent.due, perItem ? in.tenancy.tvValidUntil : QDate(), in.month);
-    v.other = FeeForPeriod(in.house.otherFee, cycle, v.rent.due,
-                           perItem ? in.tenancy.otherValidUntil : QDate(), in.month);
-    for (int i = 0; i < 6; ++i) v.custom[i] = FeeForPeriod(in.house.customFees[i], cycle, v.rent.due);
-  }
+  // The period's fees go with the bill that charges the period's rent, so a stay read every month
+  // pays each month's fees once.
+  v.rent = s.home ? HomeRentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle, s.rentOnEveryBill)
+                  : RentForMonth(in.house.monthlyRent, in.house.rentValidUntil, in.month, cycle);
+  const PeriodFees fees = FeesOfMonths(in.house, in.tenancy, in.month, v.rent.due ? CycleMonthsOf(cycle, s) : 0, s);
+  v.tv = fees.tv;
+  v.other = fees.other;
+  v.custom = fees.custom;
   v.flatWater = FlatWaterFee(in.house.sharedWater, in.tenancy.meterOff[ColdWater], cycle,
                              in.house.perPersonWater * in.tenancy.persons, s.readMetersMonthly, s.home);
 

@@ -254,4 +254,18 @@ struct BillValues {
 
 BillValues ComputeBill(const BillInput& input, const BillSettings& settings);
 
+// The TV, other and custom fees that go with `months` months of rent, by the program's rules: in
+// lodgedesk each fee times the months (TV and other 0 before their validity dates when validity is
+// per item), one month's fees on every bill when fees are charged monthly; in lodgehome each fee
+// times the months, the other fee off by the tenancy's isswf and one month's on every bill when
+// meters are read monthly. A bill's computation and every recomputation over the months a bill
+// moves the paid-up-to date over take the fees from here.
+struct PeriodFees {
+  Money tv;
+  Money other;
+  std::array<Money, 6> custom{};
+};
+PeriodFees FeesOfMonths(const HouseValues& house, const TenancyValues& tenancy, const QString& month, int months,
+                        const BillSettings& settings);
+
 }  // namespace bill

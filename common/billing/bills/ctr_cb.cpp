@@ -610,6 +610,21 @@ bool writeMeters(db::Connection& c, const HouseAndTenancy& h, db::Query& row, co
   return true;
 }
 
+// The house's monthly TV, other and custom fees and the tenancy's cycle, other-fee switch and fee
+// validity dates: what the fees of a bill's months are computed from.
+void readFeeTerms(const HouseAndTenancy& h, HouseValues& house, TenancyValues& tenancy) {
+  static const QString kCustomNumbers[6] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
+  house.tvFee = amount(h.house, "expand13", {QStringLiteral("电视费")});
+  house.otherFee = amount(h.house, "expand14", {QStringLiteral("其他费")});
+  for (int i = 0; i < 6; ++i)
+    house.customFees[i] = amount(h.house, kCustomFees[i], {QStringLiteral("自定义费用"), kCustomNumbers[i]});
+  tenancy.cycle = h.tenancy.asString(QStringLiteral("jzlx"));
+  tenancy.otherFeeOff = h.tenancy.asBool(QStringLiteral("isswf"));
+  tenancy.tvValidUntil = h.tenancy.asDate(QStringLiteral("yxq1"));
+  tenancy.otherValidUntil = h.tenancy.asDate(QStringLiteral("yxq2"));
+}
+
 }  // namespace
 
 Tclass_ctr_CB& GetCtrCB(db::Connection& connection, const BillSettings& settings) {
@@ -664,21 +679,12 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
 
   BillInput in;
   in.month = month.trimmed();
-  in.tenancy.cycle = t.asString(QStringLiteral("jzlx"));
+  readFeeTerms(h, in.house, in.tenancy);
   in.tenancy.persons = static_cast<int>(t.asInt(QStringLiteral("jznum")));
-  in.tenancy.otherFeeOff = t.asBool(QStringLiteral("isswf"));
   in.tenancy.meterOff = meterOff(t);
-  in.tenancy.tvValidUntil = t.asDate(QStringLiteral("yxq1"));
-  in.tenancy.otherValidUntil = t.asDate(QStringLiteral("yxq2"));
   in.house.monthlyRent = amount(house, "expand5", {QStringLiteral("每月租金")});
   PaidUntil = bill::PaidUntilBeforeBill(h, row, month);
   in.house.rentValidUntil = PaidUntil;
-  in.house.tvFee = amount(house, "expand13", {QStringLiteral("电视费")});
-  in.house.otherFee = amount(house, "expand14", {QStringLiteral("其他费")});
-  static const QString kCustomNumbers[6] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                            QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
-  for (int i = 0; i < 6; ++i)
-    in.house.customFees[i] = amount(house, kCustomFees[i], {QStringLiteral("自定义费用"), kCustomNumbers[i]});
   in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
   in.house.perPersonWater = amount(house, "expand12", {QStringLiteral("每人水费")});
   in.house.balance = house.asMoney(QStringLiteral("yskye"));
@@ -767,20 +773,16 @@ Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& ro
 }
 
 void Tclass_ctr_CB::FeesOverMonths(const HouseAndTenancy& h, db::Query& row, const QString& month, int months) {
-  if (settings_.home || settings_.feesMonthly) return;
-  const bool perItem = settings_.feeValidityPerItem;
-  const QDate tvUntil = perItem ? h.tenancy.asDate(QStringLiteral("yxq1")) : QDate();
-  const QDate otherUntil = perItem ? h.tenancy.asDate(QStringLiteral("yxq2")) : QDate();
-  const Money tv = FeeOverMonths(amount(h.house, "expand13", {QStringLiteral("电视费")}), months, tvUntil, month);
-  const Money other = FeeOverMonths(amount(h.house, "expand14", {QStringLiteral("其他费")}), months, otherUntil, month);
-  setBillMoney(row, QStringLiteral("dsf"), tv);
-  setBillMoney(row, QStringLiteral("swf"), other);
-  setBillMoney(row, QStringLiteral("dsf1"), tv);
-  setBillMoney(row, QStringLiteral("swf1"), other);
-  for (int i = 0; i < 6; ++i)
-    setBillMoney(row, customFeeColumn(i),
-                 FeeOverMonths(amount(h.house, kCustomFees[i], {QStringLiteral("自定义费用"), QString::number(i + 1)}),
-                               months));
+  if (settings_.feesMonthly) return;
+  HouseValues house;
+  TenancyValues tenancy;
+  readFeeTerms(h, house, tenancy);
+  const PeriodFees fees = bill::FeesOfMonths(house, tenancy, month, months, settings_);
+  setBillMoney(row, QStringLiteral("dsf"), fees.tv);
+  setBillMoney(row, QStringLiteral("swf"), fees.other);
+  setBillMoney(row, QStringLiteral("dsf1"), fees.tv);
+  setBillMoney(row, QStringLiteral("swf1"), fees.other);
+  for (int i = 0; i < 6; ++i) setBillMoney(row, customFeeColumn(i), fees.custom[i]);
 }
 
 Money Tclass_ctr_CB::feeWithValidity(const char* validityColumn, const QString& cycle, const QString& month,

@@ -108,10 +108,9 @@ class Tclass_ctr_CB {
                             const QString& cycle);
   Money RentForMonthStepped(const bill::HouseAndTenancy& h, db::Query& row, const QString& houseId,
                             const QString& month, const QString& cycle);
-  // The TV, other and custom fees of `months` months into the row, for a bill that moves the
-  // paid-up-to date over more months than its cycle counts; by the validity dates of the TV and
-  // other fee when validity is per item. lodgedesk's rule: lodgehome and fees charged with every
-  // bill keep the fees the bill has.
+  // The TV, other and custom fees of `months` months into the row (bill::FeesOfMonths, both
+  // programs), for a bill that moves the paid-up-to date over more or fewer months than its cycle
+  // counts; fees charged with every bill keep the fees the bill has.
   void FeesOverMonths(const bill::HouseAndTenancy& h, db::Query& row, const QString& month, int months);
   // Per-period fees; the switch arguments of the TV and other fee are not consulted.
   Money TvFeeForPeriod(bool tvSwitch, const QString& cycle, const QString& month,

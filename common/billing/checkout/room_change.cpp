@@ -3,6 +3,7 @@
 #include "common/billing/checkout/checkout.h"
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/bills/money_text.h"
+#include "common/billing/bills/stale_guard.h"
 #include "common/clients/client_records.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/lookup_checks.h"
@@ -72,6 +73,9 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     newHouse.open(QStringLiteral("select * from baseinfo where flag=4 and id=") + newId);
     stay.open(QStringLiteral("select * from client_into where istrue=true and fw_id=") + oldId +
               QStringLiteral(" order by id desc"));
+    // The stay moved is the one the window read, not whichever is current now.
+    if (change.stayRead)
+      bill::StaleGuard(c).currentStay(oldId.toLongLong(), change.stayRead->contract, change.stayRead->tenant);
     if (oldHouse.isEmpty() || stay.isEmpty()) throw Refused{QStringLiteral("该房间还未出租,不能换房!")};
     if (newHouse.isEmpty()) throw Refused{QStringLiteral("房号不能为空!")};
     if (!c.scalar(QStringLiteral("select top 1 id from client_into where istrue=true and fw_id=") + newId).isNull() ||
@@ -223,6 +227,8 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     out.done = true;
   } catch (const Refused& r) {
     out.message = r.message;
+  } catch (const db::RowChanged& e) {
+    out.message = e.message();
   } catch (const db::Error& e) {
     out.message = QStringLiteral("换房没有保存：") + e.message();
   }
@@ -235,7 +241,20 @@ QString PhotoName(const QString& name, const QString& idNumber) {
   return n.isEmpty() ? QStringLiteral("photo") : n;
 }
 
-Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, const QString& houseCode) {
+StayAsRead CurrentStayOf(db::Connection& c, const QString& houseId) {
+  StayAsRead read;
+  if (!db::isNumber(houseId.trimmed())) return read;
+  db::Query stay(&c);
+  stay.open(QStringLiteral("select hth,zkhname from client_into where istrue=true and fw_id=? order by id desc"),
+            {houseId.trimmed().toLongLong()});
+  if (stay.isEmpty()) return read;
+  read.contract = stay.asString(s("hth"));
+  read.tenant = stay.asString(s("zkhname"));
+  return read;
+}
+
+Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, const QString& houseCode,
+                     const std::optional<StayAsRead>& read) {
   Outcome out;
   AppState& st = dm.appState();
   if (!st.RightDataOperation) {
@@ -254,6 +273,8 @@ Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, 
   db::Connection& c = *dm.connection();
   try {
     db::Transaction transaction(c);
+    // The stay renamed is the one the window read, not whichever is current now.
+    if (read) bill::StaleGuard(c).currentStay(houseId.trimmed().toLongLong(), read->contract, read->tenant);
     if (client.isNull(s("id"))) client.setValue(s("id"), dm.NextId(QStringLiteral("baseinfo")));
     const QString id = client.asString(s("id"));
     if (client.asString(s("code")).isEmpty()) client.setValue(s("code"), id);
@@ -279,6 +300,8 @@ Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, 
     out.done = true;
   } catch (const Refused& r) {
     out.message = r.message;
+  } catch (const db::RowChanged& e) {
+    out.message = e.message();
   } catch (const db::Error& e) {
     out.message = QStringLiteral("更换租户没有保存：") + e.message();
   }
@@ -295,6 +318,8 @@ Outcome EditTenant(DataModule& dm, db::Query& client) {
   const QString id = client.asString(s("id")).trimmed();
   try {
     db::Transaction transaction(c);
+    // The tenant saved over is the one the window read, not another operator's edit of him since.
+    if (client.state() == db::Query::State::Edit) client.requireUnchanged();
     if (db::isNumber(id))
       c.execute(QStringLiteral("update client_into set lxdh=") + db::quote(client.asString(s("expand4"))) +
                 QStringLiteral(",sfzh=") + db::quote(client.asString(s("expand2"))) +

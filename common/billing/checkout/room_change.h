@@ -4,6 +4,7 @@
 // one transaction: on any refusal or failure nothing of it stays written.
 #include <QString>
 #include <array>
+#include <optional>
 
 class DataModule;
 namespace db {
@@ -13,6 +14,14 @@ class Query;
 
 namespace tenancy {
 
+// The house's current stay as a window read it when it opened: its contract and tenant (both
+// empty without a current stay).
+struct StayAsRead {
+  QString contract;
+  QString tenant;
+};
+StayAsRead CurrentStayOf(db::Connection& c, const QString& houseId);
+
 struct RoomChange {
   QString oldHouseId;
   QString newHouseId;
@@ -20,6 +29,10 @@ struct RoomChange {
   // that is no number is refused); the first empty: those its last check-out left.
   std::array<QString, 4> readings;
   QString memo;                     // note of the new stay
+  // The old house's stay as the window read it: the move is refused (the stale-row message) when
+  // another operator ended it and let the house again meanwhile. Without it the stay current at
+  // the save moves.
+  std::optional<StayAsRead> stayRead;
 };
 
 struct Outcome {
@@ -43,8 +56,12 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change);
 QString PhotoName(const QString& name, const QString& idNumber);
 
 // Saves the new client row (insert state) and makes it the main tenant of the house's active stay
-// (name, phone and ID number). Needs the data right and a name and ID number.
-Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, const QString& houseCode);
+// (name, phone and ID number). Needs the data right and a name and ID number. Decided on the stay
+// as stored: when the house's current stay is no longer the one the window read (`read`; another
+// operator checked the tenant out and let the house again meanwhile), nothing is written and the
+// stale-row message says so. Without `read` the stay current at the save is taken.
+Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, const QString& houseCode,
+                     const std::optional<StayAsRead>& read = std::nullopt);
 
 // Saves the edited main tenant (edit state) and copies the phone and ID number into every active
 // stay of that client. Needs the data right.

@@ -105,6 +105,7 @@ bool TfrmHf1::FormShow() {
   auto set = [this](const char* name, const QString& text) {
     if (auto* e = findChild<QLineEdit*>(QLatin1String(name))) e->setText(text);
   };
+  stayRead_ = tenancy::CurrentStayOf(*dm_.connection(), oldHouseId_);
   set("edt_old_code", stay.asString(QStringLiteral("code")));
   set("edt_lxr", stay.asString(QStringLiteral("zkhname")));
   set("edt_jzlx", stay.asString(QStringLiteral("jzlx")));
@@ -137,7 +138,7 @@ void TfrmHf1::btnOkClick() {
   if (newCode_->text().trimmed().isEmpty()) return ui::info(QStringLiteral("房号不能为空!"));
   // A reading that is no number is refused by its meter's name.
   if (!CheckAmountBoxes(this)) return;
-  tenancy::RoomChange change{oldHouseId_, newHouseId_, {}, memo_->text()};
+  tenancy::RoomChange change{oldHouseId_, newHouseId_, {}, memo_->text(), stayRead_};
   for (int m = 0; m < 4; ++m) change.readings[m] = readings_[m]->text().trimmed();
   const tenancy::Outcome r = tenancy::MoveTenancy(dm_, change);
   if (!r.done) return ui::info(r.message);

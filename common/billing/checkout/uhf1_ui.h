@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 
+#include "common/billing/checkout/room_change.h"
 #include "platform/db/db.h"
 
 class DataModule;
@@ -22,6 +23,7 @@ class TfrmHf1 : public QDialog {
   DataModule& dm_;
   QString oldHouseId_;
   QString newHouseId_;
+  tenancy::StayAsRead stayRead_;  // the old house's stay as FormShow read it
   QLineEdit* newCode_;
   std::array<QLineEdit*, 4> readings_{};
   QLineEdit* memo_;

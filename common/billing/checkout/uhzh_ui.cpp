@@ -138,6 +138,7 @@ TfrmHzh::TfrmHzh(DataModule& dm, db::Query& client, QWidget* parent) : TenantFor
 
 void TfrmHzh::FormShow() {
   dm_.appState().CurClientId.clear();
+  StayRead = tenancy::CurrentStayOf(*dm_.connection(), HouseId);
   client_.setConnection(dm_.connection());
   if (client_.isOpen() && client_.state() != db::Query::State::Browse) client_.cancel();
   client_.open(QStringLiteral("select * from baseinfo where flag=2 and istrue=true and id=0"));
@@ -185,7 +186,7 @@ void TfrmHzh::btnSaveClick() {
   if (name_->text().trimmed().isEmpty()) return ui::info(QStringLiteral("客户名称不能为空!"));
   if (idNumber_->text().trimmed().isEmpty()) return ui::info(QStringLiteral("身份证号不能为空!"));
   if (!storeRow()) return;
-  const tenancy::Outcome r = tenancy::ChangeTenant(dm_, client_, HouseId, HouseCode);
+  const tenancy::Outcome r = tenancy::ChangeTenant(dm_, client_, HouseId, HouseCode, StayRead);
   if (!r.done) return ui::info(r.message);
   accept();
 }

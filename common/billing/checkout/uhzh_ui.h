@@ -3,7 +3,9 @@
 // "请输入新的租户资料" registers a new client (with a photo or an ID-card read) and makes him the
 // main tenant of the house's active stay. Neither touches the stay's money.
 #include <QDialog>
+#include <optional>
 
+#include "common/billing/checkout/room_change.h"
 #include "common/clients/client_widgets_ui.h"
 #include "platform/db/db.h"
 
@@ -42,6 +44,8 @@ class TfrmHzh : public TenantForm {
   TfrmHzh(DataModule& dm, db::Query& client, QWidget* parent = nullptr);
   QString HouseId;
   QString HouseCode;
+  // The house's stay as FormShow read it: the save changes the tenant of that stay only.
+  std::optional<tenancy::StayAsRead> StayRead;
 
   void FormShow();
   void btnSaveClick();

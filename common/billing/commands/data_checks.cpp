@@ -158,46 +158,7 @@ void writeLog(db::Connection& c, const AppState& state, const QString& action, c
                    Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
 }
 
-// Sets columns of one row of a table to value (the first column decides whether it changes).
-Correction correct(db::Connection& c, const AppState& state, const QString& table, qlonglong id,
-                   const QStringList& columns, const QVariant& value, const QString& action) {
-  if (!state.RightDataOperation) return {kNoDataRight};
-  db::Transaction transaction(c);
-  db::Query row(&c);
-  row.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
-  if (row.isEmpty()) return {QStringLiteral("没有数据可以编辑！")};
-  const QString now = value.metaType().id() == QMetaType::QDate
-                          ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                          : value.toString();
-  if (row.asString(columns.first()) == now) return {};
-  const bool house = table == QLatin1String("baseinfo");
-  for (const QString& column : columns)
-    c.executeNative(QStringLiteral("update %1 set %2=? where id=?").arg(table, column), {value, id});
-  writeLog(c, state, action, row.asString(house ? QStringLiteral("code") : QStringLiteral("fw_code")),
-           house ? QString() : row.asString(QStringLiteral("zkhname")));
-  transaction.commit();
-  return {QString(), true};
-}
-
 }  // namespace
-
-Correction CorrectRentDate(db::Connection& c, const AppState& state, qlonglong houseId, const QDate& paidTo) {
-  if (!paidTo.isValid()) return {QStringLiteral("请输入正确的租金有效期！")};
-  return correct(c, state, QStringLiteral("baseinfo"), houseId, {QStringLiteral("zjyxq")}, paidTo,
-                 QStringLiteral("修改租金有效期"));
-}
-
-Correction CorrectBuilding(db::Connection& c, const AppState& state, qlonglong houseId, const QString& building) {
-  if (!BuildingNumbers(c).contains(building)) return {QStringLiteral("请选择楼栋号！")};
-  return correct(c, state, QStringLiteral("baseinfo"), houseId, {QStringLiteral("expand7"), QStringLiteral("expand30")},
-                 building, QStringLiteral("修改楼栋号"));
-}
-
-Correction CorrectPaymentType(db::Connection& c, const AppState& state, qlonglong tenancyId, const QString& type) {
-  if (!PaymentTypeNames().contains(type)) return {QStringLiteral("请选择收费类型！")};
-  return correct(c, state, QStringLiteral("client_into"), tenancyId, {QStringLiteral("jzlx")}, type,
-                 QStringLiteral("修改收费类型"));
-}
 
 QStringList BuildingNumbers(db::Connection& c) {
   QStringList numbers;
@@ -263,6 +224,72 @@ QList<ListRow> ListRows(db::Connection& c, CheckList list, const QList<qlonglong
     rows.append(r);
   }
   return rows;
+}
+
+namespace {
+
+// Whether the house's rent date is still one the rent-date list shows: let, and never set or not
+// the end of the last rent period its stay paid for.
+bool rentDateStillWrong(db::Connection& c, qlonglong houseId) {
+  db::Query house(&c);
+  house.open(QStringLiteral("select id,zjyxq,expand10 from baseinfo where flag=4 and id=?"), {houseId});
+  if (house.isEmpty() || !house.asBool(QStringLiteral("expand10"))) return false;
+  const QDate paidTo = house.asDate(QStringLiteral("zjyxq"));
+  if (paidTo == QDate(2000, 1, 1)) return true;
+  const QDate end = bill::PaidRentEnd(c, houseId);
+  return end.isValid() && end != paidTo;
+}
+
+// Sets columns of one listed row to value (the first column decides whether it changes). The row
+// as stored must still be what the list showed (its cells now equal `shown`, when the window
+// passes them) and still be one the list would show: refused with the stale-row message otherwise.
+Correction correct(db::Connection& c, const AppState& state, CheckList list, qlonglong id, const QStringList& shown,
+                   const QStringList& columns, const QVariant& value, const QString& action) {
+  if (!state.RightDataOperation) return {kNoDataRight};
+  const QString table = QLatin1String(specOf(list).table);
+  db::Transaction transaction(c);
+  db::Query row(&c);
+  row.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
+  if (row.isEmpty()) return {QStringLiteral("没有数据可以编辑！")};
+  if (!shown.isEmpty()) {
+    const QList<ListRow> now = ListRows(c, list, {id});
+    if (now.isEmpty() || now.first().cells != shown) return {db::kRowChangedMessage};
+  }
+  const QString now = value.metaType().id() == QMetaType::QDate
+                          ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                          : value.toString();
+  if (row.asString(columns.first()) == now) return {};
+  if (list == CheckList::RentDates && !rentDateStillWrong(c, id)) return {db::kRowChangedMessage};
+  const bool house = table == QLatin1String("baseinfo");
+  for (const QString& column : columns)
+    c.executeNative(QStringLiteral("update %1 set %2=? where id=?").arg(table, column), {value, id});
+  writeLog(c, state, action, row.asString(house ? QStringLiteral("code") : QStringLiteral("fw_code")),
+           house ? QString() : row.asString(QStringLiteral("zkhname")));
+  transaction.commit();
+  return {QString(), true};
+}
+
+}  // namespace
+
+Correction CorrectRentDate(db::Connection& c, const AppState& state, qlonglong houseId, const QDate& paidTo,
+                           const QStringList& shown) {
+  if (!paidTo.isValid()) return {QStringLiteral("请输入正确的租金有效期！")};
+  return correct(c, state, CheckList::RentDates, houseId, shown, {QStringLiteral("zjyxq")}, paidTo,
+                 QStringLiteral("修改租金有效期"));
+}
+
+Correction CorrectBuilding(db::Connection& c, const AppState& state, qlonglong houseId, const QString& building,
+                           const QStringList& shown) {
+  if (!BuildingNumbers(c).contains(building)) return {QStringLiteral("请选择楼栋号！")};
+  return correct(c, state, CheckList::NoBuilding, houseId, shown,
+                 {QStringLiteral("expand7"), QStringLiteral("expand30")}, building, QStringLiteral("修改楼栋号"));
+}
+
+Correction CorrectPaymentType(db::Connection& c, const AppState& state, qlonglong tenancyId, const QString& type,
+                              const QStringList& shown) {
+  if (!PaymentTypeNames().contains(type)) return {QStringLiteral("请选择收费类型！")};
+  return correct(c, state, CheckList::PaymentTypes, tenancyId, shown, {QStringLiteral("jzlx")}, type,
+                 QStringLiteral("修改收费类型"));
 }
 
 QString DeleteStaleBill(db::Connection& c, const AppState& state, qlonglong billId) {

@@ -84,11 +84,17 @@ struct Correction {
 
 // Corrections of one listed record, each in one transaction with its audit row
 // ("系统错位智能识别"); refused without the data right or with a value the program does not know.
+// Decided on the record as stored: refused with the stale-row message, nothing changed, when its
+// list row now differs from `shown` (the cells the list showed, when the window passes them) or
+// when a rent date is no longer wrong (a payment or correction since the scan set it).
 // Correcting to the value the record already has changes nothing and writes no audit row.
 // Throws db::Error with nothing changed when a statement fails.
-Correction CorrectRentDate(db::Connection& c, const AppState& state, qlonglong houseId, const QDate& paidTo);
+Correction CorrectRentDate(db::Connection& c, const AppState& state, qlonglong houseId, const QDate& paidTo,
+                           const QStringList& shown = {});
 // The house's building number (expand7) and office (expand30) both become the building.
-Correction CorrectBuilding(db::Connection& c, const AppState& state, qlonglong houseId, const QString& building);
-Correction CorrectPaymentType(db::Connection& c, const AppState& state, qlonglong tenancyId, const QString& type);
+Correction CorrectBuilding(db::Connection& c, const AppState& state, qlonglong houseId, const QString& building,
+                           const QStringList& shown = {});
+Correction CorrectPaymentType(db::Connection& c, const AppState& state, qlonglong tenancyId, const QString& type,
+                              const QStringList& shown = {});
 
 }  // namespace datachecks

@@ -213,20 +213,23 @@ void TfrmCwfx::SaveClick(CheckList list) {
   const AppState& state = dm_.appState();
   const qlonglong id = p.ids[r];
   const QString house = p.grid->item(r, list == CheckList::NoBuilding ? 1 : 0)->text();
+  // The row as the list shows it: the correction is refused when the record changed since.
+  QStringList shown;
+  for (int col = 0; col < p.grid->columnCount(); ++col) shown << p.grid->item(r, col)->text();
   try {
     datachecks::Correction done;
     QString what;
     switch (list) {
       case CheckList::RentDates:
-        done = datachecks::CorrectRentDate(c, state, id, rentDate_->date());
+        done = datachecks::CorrectRentDate(c, state, id, rentDate_->date(), shown);
         what = QStringLiteral("租金有效期改为 ") + rentDate_->date().toString(QStringLiteral("yyyy-MM-dd"));
         break;
       case CheckList::NoBuilding:
-        done = datachecks::CorrectBuilding(c, state, id, building_->currentText());
+        done = datachecks::CorrectBuilding(c, state, id, building_->currentText(), shown);
         what = QStringLiteral("楼栋号改为 ") + building_->currentText();
         break;
       case CheckList::PaymentTypes:
-        done = datachecks::CorrectPaymentType(c, state, id, paymentType_->currentText());
+        done = datachecks::CorrectPaymentType(c, state, id, paymentType_->currentText(), shown);
         what = QStringLiteral("收费类型改为 ") + paymentType_->currentText();
         break;
       case CheckList::StaleBills:

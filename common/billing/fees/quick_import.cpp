@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/stale_guard.h"
 #include "common/billing/checkin/checkin.h"
 #include "common/clients/ascidnum.h"
 #include "common/clients/client_import.h"
@@ -594,6 +595,11 @@ class Saver {
     const QString idNumber = trimmed(row, "expand2");
     try {
       db::Transaction transaction(c_);
+      // Decided on the file as it is now, not as the run found it: a house another operator made,
+      // or let, since then is not written over.
+      if (!existing && !c_.scalarNative(QStringLiteral("SELECT 1 FROM baseinfo WHERE flag=4 AND code=?"), {house}).isNull())
+        throw db::RowChanged();
+      if (existing) bill::StaleGuard(c_).currentStay(existing, QString(), QString());
       if (!existing) {
         if (!known_.buildings.contains(key(building))) {
           insertRow(c_, "baseinfo",
@@ -661,17 +667,11 @@ class Saver {
         {"expand7", building},                {"code", house},
         {"expand8", 2},                       {"fwlx", QStringLiteral("套房")},
         {"yskye", v.number("yskye")},         {"zjyxq", v.date("zjyxq")},
-        {"expand5", v.number("expand5")},     {"expand1", v.number("mj")},
-        {"expand4", v.number("sbyj")},        {"yj1", v.number("sbyj")},
-        {"expand13", v.number("expand13")},   {"expand14", v.number("expand14")},
-        {"field1", v.number("field1")},       {"field2", v.number("field2")},
-        {"field3", v.number("field3")},       {"field4", v.number("field4")},
-        {"field5", v.number("field5")},       {"field6", v.number("field6")},
-        {"z1", v.number("z1")},               {"z2", v.number("z2")},
-        {"z3", v.number("z3")},               {"z4", v.number("z4")},
-        {"flag", 4},                          {"expand10", let},
+        {"expand1", v.number("mj")},          {"flag", 4},
+        {"expand10", let},
         {"expand18", QStringLiteral("房屋出租")}, {"clientflag", QStringLiteral("6666666666")},
         {"dxze", v.text("nbbm")},             {"tp1", QStringLiteral("住宅")}};
+    values += termValues(v);
     if (let) values.append({"zjyxq_sd", v.date("zjyxq")});
     for (const char* one : {"bl1", "bl2", "bl3", "bl4"}) values.append({one, 1});
     for (const char* zero : {"bszj", "z11", "z21", "z31", "z41", "zd1", "zd2", "zd3", "zd4", "rssh", "lssh", "dbsh", "mqsh"})
@@ -695,11 +695,31 @@ class Saver {
     return values;
   }
 
-  // A vacant house on file taking a let row becomes let with the row's paid-up-to date, and the
-  // row's balance moves its own, as a new house would have them.
+  // The terms of the house a let or vacant row gives: its monthly rent, deposit, fees and unit
+  // prices, which every bill of the house charges and renews.
+  static Values termValues(const RowValues& v) {
+    return {{"expand5", v.number("expand5")},   {"expand4", v.number("sbyj")},      {"yj1", v.number("sbyj")},
+            {"expand13", v.number("expand13")}, {"expand14", v.number("expand14")}, {"field1", v.number("field1")},
+            {"field2", v.number("field2")},     {"field3", v.number("field3")},     {"field4", v.number("field4")},
+            {"field5", v.number("field5")},     {"field6", v.number("field6")},     {"z1", v.number("z1")},
+            {"z2", v.number("z2")},             {"z3", v.number("z3")},             {"z4", v.number("z4")}};
+  }
+
+  // A vacant house on file taking a let row becomes let with the row's paid-up-to date and terms,
+  // and the row's balance moves its own, as a new house would have them: the stay's rent and the
+  // house's agree, so its bills charge and renew the rent the row gives.
   void markLet(qlonglong houseId, const RowValues& v) {
-    c_.executeNative(QStringLiteral("UPDATE baseinfo SET expand10=1, zjyxq=?, zjyxq_sd=? WHERE flag=4 AND id=?"),
-                     {v.date("zjyxq"), v.date("zjyxq"), houseId});
+    Values values = termValues(v);
+    values += Values{{"expand10", 1}, {"zjyxq", v.date("zjyxq")}, {"zjyxq_sd", v.date("zjyxq")}};
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+      sets << QLatin1String(column) + QStringLiteral("=?");
+      params << value;
+    }
+    params << houseId;
+    c_.executeNative(QStringLiteral("UPDATE baseinfo SET %1 WHERE flag=4 AND id=?").arg(sets.join(QLatin1Char(','))),
+                     params);
     double balance = 0;
     stagedNumber(v.row_, QStringLiteral("yskye"), &balance);
     bill::MoveHouseBalance(c_, houseId, Money::fromYuan(balance));

@@ -345,8 +345,8 @@ QString ChangePaymentType(db::Query& row, const BillSettings& settings) {
     }
     // Without the house's date: the rent of every period the paid-up-to date steps.
     setMoney(row, QStringLiteral("fwzj"), monthly * charged);
-    // The fees go with the months of rent charged (lodgedesk's rule; fees charged with every bill
-    // and lodgehome's keep what the bill has).
+    // The fees go with the months of rent charged (fees charged with every bill keep what the
+    // bill has).
     if (h) Tclass_ctr_CB(*c, settings).FeesOverMonths(*h, row, row.asString(QStringLiteral("thismonth")), charged);
     if (to.isValid()) row.setValue(QStringLiteral("zjyxq"), to);
   }

@@ -176,14 +176,11 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
   if (!paidTo.isValid())
     throw Refusal(QStringLiteral("房屋的租金有效期没有设置，账单没有租金有效期，不能保存！请先设置房屋的租金有效期。"));
   row.setValue(QStringLiteral("zjyxq"), paidTo);
-  // lodgehome keeps no charge validity on its bills; its notice is due the reminder days before
-  // the date the bill pays the house up to.
-  if (home) {
-    row.setValue(QStringLiteral("zjyxq_ys"), dateValue(dayOf(paidTo, -reminderDays)));
-    return;
-  }
+  // The notice asks for the bill by the next settlement day less the reminder days, whatever
+  // period the bill pays for: its charges count from the reading. lodgehome keeps no charge
+  // validity on its bills.
   const QDate settle = rent::DueDateFromText(rent::NextSettleDate(cycle, settleText, readingDate));
-  row.setValue(QStringLiteral("zjyxq_sd"), dateValue(settle));
+  if (!home) row.setValue(QStringLiteral("zjyxq_sd"), dateValue(settle));
   row.setValue(QStringLiteral("zjyxq_ys"), dateValue(dayOf(settle, -reminderDays)));
 }
 

@@ -223,7 +223,11 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meterText, co
 
 QString SaveMeterNumber(DataModule& dm, db::Query& houses) {
   if (!dm.appState().RightDataOperation) return rightMessage();
+  db::Transaction transaction(*dm.connection());
+  // Saved over the house as the list read it, never over another operator's change since.
+  if (houses.state() == db::Query::State::Edit) houses.requireUnchanged();
   dm.PostWithLog(houses, houses.asString(QStringLiteral("code")), QString());
+  transaction.commit();
   return QString();
 }
 

@@ -82,7 +82,8 @@ int ApplyAllocation(DataModule& dm, MeterKind kind, const QString& meter, const 
                     const Allocation& plan, const std::function<void(int, int)>& progress = {});
 
 // Posts the house list's edited meter number with its audit row, under the data right. The
-// message of a refusal, else empty.
+// message of a refusal, else empty; throws db::RowChanged, nothing written, when another operator
+// changed the house since the list read it.
 QString SaveMeterNumber(DataModule& dm, db::Query& houses);
 
 }  // namespace shared

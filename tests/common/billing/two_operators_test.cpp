@@ -11,6 +11,7 @@
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
 #include "common/billing/checkout/room_change.h"
+#include "common/billing/commands/data_checks.h"
 #include "common/billing/fees/extra_fee.h"
 #include "common/billing/readings/meter_reading.h"
 #include "common/billing/payment/payment.h"
@@ -291,6 +292,43 @@ TEST_F(TwoOperators, AForcedChangeIsRefusedOnAHouseChangedMeanwhile) {
   houses.reopen();
   EXPECT_EQ(houses::SaveForcedChange(a, houses, change), QString());
   EXPECT_EQ(one("select yskye,zjyxq from baseinfo where id=7"), "0/2024-07-20");
+}
+
+// The data checks' list showed house 7 paid to 2024-05-25 by hand and proposed 2024-05-20 (May's
+// check-in); another operator's cashier paid May meanwhile (house to 2024-06-20). Saving the
+// correction from the list would charge a month again: refused, with or without the row the list
+// showed. A payment type another operator corrected meanwhile is not overwritten either.
+TEST_F(TwoOperators, ADataChecksCorrectionIsRefusedOnARecordChangedSinceTheScan) {
+  payableBill(data(), 1000);
+  data().execute("update baseinfo set zjyxq='2024-05-25' where id=7");
+  data().execute("update client_into set zjyxq_zx='2024-05-20' where id=31");
+  data().execute(u("update client_into set jzlx='每周交租' where id=31"));
+  db::Connection& mine = *a.connection();
+  ASSERT_EQ(datachecks::MarkWrongRentDates(mine), QList<qlonglong>{7});
+  ASSERT_EQ(one("select www_date from baseinfo where id=7"), "2024-05-20");
+  ASSERT_EQ(datachecks::MarkUnknownPaymentTypes(mine), QList<qlonglong>{31});
+  const QStringList houseShown = datachecks::ListRows(mine, datachecks::CheckList::RentDates, {7}).first().cells;
+  const QStringList stayShown = datachecks::ListRows(mine, datachecks::CheckList::PaymentTypes, {31}).first().cells;
+
+  db::Query theirs;
+  listOpenBills(b, theirs);
+  ASSERT_TRUE(pay(b, theirs, 1000).paid);
+  ASSERT_EQ(datachecks::CorrectPaymentType(*b.connection(), b.state, 31, u("季度交租")).refused, QString());
+  const QString paid = one("select yskye,zjyxq from baseinfo where id=7");
+  ASSERT_EQ(paid, "0/2024-06-20");
+
+  EXPECT_EQ(datachecks::CorrectRentDate(mine, a.state, 7, QDate(2024, 5, 20), houseShown).refused, kChanged);
+  EXPECT_EQ(datachecks::CorrectRentDate(mine, a.state, 7, QDate(2024, 5, 20)).refused, kChanged);
+  EXPECT_EQ(one("select yskye,zjyxq from baseinfo where id=7"), paid);
+  EXPECT_EQ(datachecks::CorrectPaymentType(mine, a.state, 31, u("半年交租"), stayShown).refused, kChanged);
+  EXPECT_EQ(one("select jzlx from client_into where id=31"), u("季度交租"));
+  EXPECT_EQ(count(u("select count(*) from log1 where gn='系统错位智能识别'")), 1);
+
+  // Read again, the list shows the record as it is: the correction is saved.
+  const QStringList now = datachecks::ListRows(mine, datachecks::CheckList::PaymentTypes, {31}).first().cells;
+  const datachecks::Correction done = datachecks::CorrectPaymentType(mine, a.state, 31, u("半年交租"), now);
+  EXPECT_EQ(done.refused, QString());
+  EXPECT_TRUE(done.changed);
 }
 
 // ---- Check-out ----
@@ -747,6 +785,60 @@ TEST_P(StaleWindowsOf, DeletingACheckinReadBeforeTheHouseWasLetAgainLeavesTheNew
   EXPECT_EQ(count("select count(*) from client_into where id=31"), 0);
   EXPECT_EQ(one("select expand10,yskye,zjyxq from baseinfo where id=7"), house);
   EXPECT_EQ(one("select zkhname from client_into where istrue=true"), u("李四"));
+}
+
+// 更换租户 was opened on 张三's house; b checked 张三 out and let the house to 李四 meanwhile. Saving
+// 王五 from the stale window would rename 李四's stay: refused, 李四's stay unchanged. Opened again
+// on 李四's stay, the change is saved.
+TEST_F(StaleWindows, AChangeOfTenantFromAStaleWindowIsRefused) {
+  const tenancy::StayAsRead read = tenancy::CurrentStayOf(*a.connection(), "7");
+  ASSERT_EQ(read.tenant, u("张三"));
+  letAgain();
+  const QString stay = one("select id,zkhname,kh_id,sfzh,lxdh from client_into where istrue=true");
+  const auto newClient = [](TDM& dm, db::Query& client) {
+    client.setConnection(dm.connection());
+    client.open("select * from baseinfo where flag=2 and istrue=true and id=0");
+    client.insert();
+    client.setValue("name", u("王五"));
+    client.setValue("expand2", "110101199005171234");
+    client.setValue("expand4", "13700000000");
+  };
+  db::Query client;
+  newClient(a, client);
+  const tenancy::Outcome r = tenancy::ChangeTenant(a, client, "7", "1#101", read);
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(r.message, kChanged);
+  EXPECT_EQ(one("select id,zkhname,kh_id,sfzh,lxdh from client_into where istrue=true"), stay);
+  EXPECT_EQ(count(u("select count(*) from baseinfo where flag=2 and name='王五'")), 0);
+
+  db::Query again;
+  newClient(a, again);
+  const tenancy::Outcome saved = tenancy::ChangeTenant(a, again, "7", "1#101", tenancy::CurrentStayOf(*a.connection(), "7"));
+  ASSERT_TRUE(saved.done) << saved.message.toStdString();
+  EXPECT_EQ(one("select zkhname from client_into where istrue=true"), u("王五"));
+}
+
+// 平行换房 was opened on 张三's house; b checked 张三 out and let the house to 李四 meanwhile. The move
+// from the stale window is refused: 李四 stays in house 7, the vacant house stays vacant.
+TEST_F(StaleWindows, ARoomChangeFromAStaleWindowIsRefused) {
+  testdata::House vacant;
+  vacant.id = 8;
+  vacant.room = QStringLiteral("102");
+  testdata::addHouse(data(), vacant);
+  tenancy::RoomChange change{"7", "8", {}, QString(), tenancy::CurrentStayOf(*a.connection(), "7")};
+  ASSERT_EQ(change.stayRead->tenant, u("张三"));
+  letAgain();
+  const QString stay = one("select id,fw_id,zkhname,yskye from client_into where istrue=true");
+  const tenancy::Outcome r = tenancy::MoveTenancy(a, change);
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(r.message, kChanged);
+  EXPECT_EQ(one("select id,fw_id,zkhname,yskye from client_into where istrue=true"), stay);
+  EXPECT_EQ(one("select expand10 from baseinfo where id=8"), "False");
+
+  change.stayRead = tenancy::CurrentStayOf(*a.connection(), "7");
+  const tenancy::Outcome moved = tenancy::MoveTenancy(a, change);
+  ASSERT_TRUE(moved.done) << moved.message.toStdString();
+  EXPECT_EQ(one("select fw_id,zkhname from client_into where istrue=true"), "8/" + u("李四"));
 }
 
 // b's June reading was started from May's electricity reading 1100; a deleted May (paid or open)

@@ -94,6 +94,30 @@ TEST_F(HouseRecords, NewHouseGetsTheCodeRuleAndItsOwnOrder) {
   EXPECT_EQ(dialogs.lastMessage(), u("你没数据操作权力，不能操作数据！"));
 }
 
+// The house window's edit was read before another operator's payment moved the house's date and
+// balance: saving the new rent over it is refused, the stored row kept; read again, it is saved.
+TEST_F(HouseRecords, AnEditOfAHouseChangedMeanwhileIsRefused) {
+  testdata::House h;
+  h.rent = 1000;
+  testdata::addHouse(conn(), h, {{"zjyxq", "2024-05-20"}, {"yskye", 200}});
+  db::Query ds(&conn());
+  EditMemory memory = edit(ds, "A#101");
+  ds.setValue("expand5", 1200);
+  conn().execute("update baseinfo set zjyxq='2024-06-20',yskye=0 where flag=4 and code='A#101'");
+  EXPECT_FALSE(save(ds, memory));
+  EXPECT_TRUE(dialogs.lastMessage().contains(u("该记录已被其他操作员修改，请刷新后再试!"))) << dialogs.lastMessage().toStdString();
+  const auto stored = [&] {
+    return testdata::rowText(conn(), "select expand5,zjyxq,yskye from baseinfo where flag=4 and code='A#101'");
+  };
+  EXPECT_EQ(stored(), u("1000/2024-06-20/0"));
+
+  ds.cancel();
+  memory = edit(ds, "A#101");
+  ds.setValue("expand5", 1200);
+  ASSERT_TRUE(save(ds, memory));
+  EXPECT_EQ(stored(), u("1200/2024-06-20/0"));
+}
+
 // The deposit total of a saved house is the sum of its four deposits, whatever was typed in it.
 TEST_F(HouseRecords, TheDepositTotalFollowsTheDeposits) {
   testdata::House h;

@@ -243,6 +243,8 @@ TEST_F(DataChecks, CorrectionsNeedTheRightAndAKnownValueAndRunOnce) {
   h.state = testdata::HouseState::Let;
   h.building = u("X");
   h.code = u("A#101");
+  // A rent date never set: the rent-date list shows the house.
+  h.rentPaidTo = QDate(2000, 1, 1);
   const qlonglong house = testdata::addHouse(*db, h);
   const qlonglong tenancy = q(u("select id from client_into where fw_code='A#101'")).toLongLong();
   db->execute(u("update client_into set jzlx='每周交租'"));

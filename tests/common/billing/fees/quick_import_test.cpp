@@ -236,7 +236,10 @@ TEST_F(QuickImport, ImportsBuildingsHousesClientsAndTenanciesEndToEnd) {
 
 // A let row paid to 2024-03-20 with a balance of 100 leaves the house let with that date and
 // balance whether the house is new or a vacant one on file, and its first bill follows on.
-TEST_F(QuickImport, ALetRowOnAVacantHouseOnFileKeepsItsDateAndBalance) {
+// A let row onto a vacant house on file lets it as a new house would be: the row's paid-up-to
+// date, balance and terms (rent 1200 where the house said 1000, its fees), so that its bills
+// charge and renew the rent the stay says.
+TEST_F(QuickImport, ALetRowOnAVacantHouseOnFileTakesItsTermsDateAndBalance) {
   struct Case {
     const char* name;
     const char* room;
@@ -248,24 +251,56 @@ TEST_F(QuickImport, ALetRowOnAVacantHouseOnFileKeepsItsDateAndBalance) {
     const QString code = u("A栋#") + u(c.room);
     if (c.onFile)
       testdata::addHouse(conn(), {.building = u("A栋"), .room = u(c.room), .rent = 1000},
-                         {{"z1", 0}, {"z2", 0}, {"z3", 0}, {"z4", 0}, {"rssh", 0}, {"lssh", 0}, {"dbsh", 0}, {"mqsh", 0}});
+                         {{"z1", 0}, {"z2", 0}, {"z3", 0}, {"z4", 0}, {"rssh", 0}, {"lssh", 0}, {"dbsh", 0}, {"mqsh", 0},
+                          {"expand13", 0}, {"expand14", 0}, {"field1", 0}});
     const auto result = importRows({letRow("A", c.room, "张三", QString(),
                                            {{7, u("月交租")}, {8, 20.0}, {9, 100.0}, {10, QDate(2024, 3, 20)},
-                                            {11, 1000.0}, {14, QVariant()}, {20, QVariant()}})});
+                                            {11, 1200.0}, {12, 30.0}, {13, 20.0}, {14, 15.0}, {20, QVariant()}})});
     EXPECT_EQ(result.refused, 0) << result.lines.join(u("\n")).toStdString();
     EXPECT_EQ(house(code, "expand10"), u("True"));
     EXPECT_EQ(house(code, "zjyxq"), u("2024-03-20"));
     EXPECT_EQ(house(code, "zjyxq_sd"), u("2024-03-20"));
     EXPECT_EQ(Money::fromText(house(code, "yskye")), Money::fromYuan(100));
+    EXPECT_EQ(house(code, "expand5") + u("/") + house(code, "expand4"), u("1200/2400"));
+    EXPECT_EQ(tenancy(code, "fwzj"), u("1200"));
 
     const bill::SettleResult settled = roadsteps::settle(dm, code, 0, 0);
     ASSERT_TRUE(settled.posted) << settled.message.toStdString();
     db::Query b(&conn());
     b.open(QStringLiteral("select * from cb where id=%1").arg(settled.billId));
-    EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(1000));
+    EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(1200));
+    EXPECT_EQ(b.asMoney("fwzj_new"), Money::fromYuan(1200));
+    EXPECT_EQ(b.asMoney("dsf") + b.asMoney("swf") + b.asMoney("field1"), Money::fromYuan(65));
     EXPECT_EQ(b.asMoney("up_yskye"), Money::fromYuan(100));
     EXPECT_EQ(b.asDate("zjyxq"), QDate(2024, 4, 20));
   }
+}
+
+// The run decides each row on the file as it is when the row is saved: a vacant house on file
+// that another operator let, or a house code another operator made, after the run began is not
+// written over; the row is refused with the stale-row message and the other rows go on.
+TEST_F(QuickImport, ARowOnAHouseLetOrMadeMeanwhileIsRefused) {
+  const qlonglong vacant = testdata::addHouse(conn(), {.building = u("A栋"), .room = u("102"), .rent = 1000});
+  const quickimport::Staged staged =
+      read(workbook({letRow("A", "101", "张三", QString()), letRow("A", "102", "李四", QString()),
+                     letRow("A", "103", "王五", QString())}));
+  const auto result = quickimport::SaveStaged(dm, staged, [&](int done, int) {
+    if (done != 1) return;
+    conn().execute(QStringLiteral("insert into client_into(id,fw_id,fw_code,zkhname,hth,istrue,fwzj) "
+                                  "values(900,%1,'%2','%3','HT-900',true,1000)")
+                       .arg(vacant)
+                       .arg(u("A栋#102"), u("赵六")));
+    testdata::addHouse(conn(), {.building = u("A栋"), .room = u("103"), .rent = 800});
+  });
+  EXPECT_EQ(result.refused, 2) << result.lines.join(u("\n")).toStdString();
+  EXPECT_EQ(result.lines.filter(u("该记录已被其他操作员修改，请刷新后再试!")).size(), 2)
+      << result.lines.join(u("\n")).toStdString();
+  EXPECT_EQ(count(u("select count(*) from client_into where istrue=true and fw_code='A栋#102'")), 1);
+  EXPECT_EQ(tenancy(u("A栋#102"), "zkhname"), u("赵六"));
+  EXPECT_EQ(house(u("A栋#102"), "expand5"), u("1000"));
+  EXPECT_EQ(count(u("select count(*) from baseinfo where flag=4 and code='A栋#103'")), 1);
+  EXPECT_EQ(house(u("A栋#103"), "expand5"), u("800"));
+  EXPECT_EQ(tenancy(u("A栋#101"), "zkhname"), u("张三"));
 }
 
 TEST_F(QuickImport, RefusesRowsWithAReasonBeforeWritingAnything) {

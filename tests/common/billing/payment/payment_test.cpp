@@ -389,11 +389,12 @@ TEST_F(Payment, ATypeChangeChargesTheMonthsFromWhereTheBillsRentBegins) {
 }
 
 // A type change charges the TV, other and custom fees of the months of rent it charges, as a
-// reading does (lodgedesk; house 7 at TV 30, other 20, custom 15 a month, paid to 2024-05-20);
-// fees charged with every bill stay as the bill has them.
+// reading does, in both programs and to every cycle (house 7 at TV 30, other 20, custom 15 a month,
+// paid to 2024-05-20); fees charged with every bill stay as the bill has them.
 TEST_F(Payment, ATypeChangeChargesTheFeesOfTheMonthsItCharges) {
   struct Case {
-    const char* name;
+    std::string name;
+    bool home;
     bool feesMonthly;
     const char* before;
     double rentBefore;
@@ -403,11 +404,16 @@ TEST_F(Payment, ATypeChangeChargesTheFeesOfTheMonthsItCharges) {
     double rentAfter;
     int feeMonthsAfter;
   };
-  const Case cases[] = {
-      {"monthly to quarterly", false, "月交租", 1000, 1, "2024-06-20", "季度交租", 3000, 3},
-      {"quarterly to monthly", false, "季度交租", 3000, 3, "2024-08-20", "月交租", 1000, 1},
-      {"fees with every bill", true, "月交租", 1000, 1, "2024-06-20", "季度交租", 3000, 1},
+  std::vector<Case> cases = {
+      {"quarterly to monthly", false, false, "季度交租", 3000, 3, "2024-08-20", "月交租", 1000, 1},
+      {"fees with every bill", false, true, "月交租", 1000, 1, "2024-06-20", "季度交租", 3000, 1},
   };
+  const std::pair<const char*, int> cycles[] = {{"双月交租", 2}, {"季度交租", 3}, {"四月交租", 4},
+                                                {"半年交租", 6}, {"年交租", 12}};
+  for (const bool home : {false, true})
+    for (const auto& [cycle, months] : cycles)
+      cases.push_back({std::string(home ? "lodgehome" : "lodgedesk") + " monthly to " + cycle, home, false, "月交租",
+                       1000, 1, "2024-06-20", cycle, 1000.0 * months, months});
   testdata::updateRow(conn(), "baseinfo", 7, {{"expand13", 30}, {"expand14", 20}, {"field1", 15}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,7 +425,7 @@ TEST_F(Payment, ATypeChangeChargesTheFeesOfTheMonthsItCharges) {
     bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
     bills.edit();
     bills.setValue("jzlx", u(c.after));
-    bill::BillSettings settings = billSettings();
+    bill::BillSettings settings = billSettings(c.home);
     settings.feesMonthly = c.feesMonthly;
     ASSERT_EQ(bill::ChangePaymentType(bills, settings), QString());
     EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(c.rentAfter));

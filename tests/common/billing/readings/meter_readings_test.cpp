@@ -54,6 +54,23 @@ class Readings : public BillingDm {
     for (int i = 0; i < 4; ++i) bills.setValue(cols[i], readings[i]);
     return reading::SaveReading(dm, bills, true, "2024", QString::number(m));
   }
+  // House 7 read for `month` (yyyymm) on the stay's cycle, singly or through a batch sheet, its
+  // meters unmoved: why the bill was not made, empty when it was.
+  QString readHouse7(const QString& month, const QString& cycle, bool batch) {
+    if (batch) {
+      writeSheet({sheetRow(month, "1#101", {5, 5, 100, 100, 1000, 1000, 0, 0})});
+      if (!reading::ImportReadingSheet(conn(), sheetPath()).ok) return QStringLiteral("the sheet was not read");
+      return reading::MakeBatchBills(dm, errorPath()).errors.join("\n");
+    }
+    db::Query bills(&conn());
+    bills.open("select * from cb where id=0");
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString refusal;
+    if (!bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, cycle, &refusal)) return refusal;
+    return reading::SaveReading(dm, bills, true, month.left(4), QString::number(month.right(2).toInt())).message;
+  }
   // A second let house "1#102" (id 8) with a priceless tenancy, settlement day 1, paid to 2024-05-01.
   void secondHouse() {
     testdata::House h;
@@ -627,23 +644,7 @@ TEST_F(Readings, EveryMonthAReadingMovesOverIsChargedAtItsOwnRentWithItsFees) {
                            .arg(c.steps[k].rent));
       testdata::updateRow(conn(), "client_into", 31,
                           {{"jzlx", u(c.cycle)}, {"jfdate", c.settleDay}, {"yxq1", "2024-05-20"}, {"yxq2", "2024-05-20"}});
-      const int m = QString(c.month).right(2).toInt();
-      QString refusal;
-      if (batch) {
-        writeSheet({sheetRow(c.month, "1#101", {5, 5, 100, 100, 1000, 1000, 0, 0})});
-        ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
-        const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
-        refusal = r.errors.join("\n");
-      } else {
-        db::Query bills(&conn());
-        bills.open("select * from cb where id=0");
-        bills.insert();
-        bills.setValue("fw_id", 7);
-        bills.setValue("fw_code", "1#101");
-        ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", c.month, u(c.cycle), &refusal))
-            << refusal.toStdString();
-        refusal = reading::SaveReading(dm, bills, true, "2024", QString::number(m)).message;
-      }
+      const QString refusal = readHouse7(c.month, u(c.cycle), batch);
       if (c.rent < 0) {
         EXPECT_TRUE(refusal.contains(u("1#101房号的租金有效期没有设置，不能确定结算月份！"))) << refusal.toStdString();
         EXPECT_EQ(count(conn(), "select count(*) from cb"), 0);
@@ -660,6 +661,70 @@ TEST_F(Readings, EveryMonthAReadingMovesOverIsChargedAtItsOwnRentWithItsFees) {
       EXPECT_EQ(b.asMoney("field1"), Money::fromYuan(c.charged[2]));
       EXPECT_EQ(b.asDate("zjyxq").toString(Qt::ISODate), QString(c.paidTo));
       EXPECT_EQ(b.asMoney("ysje"), Money::fromYuan(c.rent + c.charged[0] + c.charged[1] + c.charged[2]));
+    }
+  }
+}
+
+// The cycles both programs know, with their months.
+const std::pair<const char*, int> kSharedCycles[] = {{"月交租", 1},  {"双月交租", 2}, {"季度交租", 3},
+                                                     {"四月交租", 4}, {"半年交租", 6}, {"年交租", 12}};
+
+// A reading after a month left without a bill charges every month it moves the house's date over
+// with that month's fees, in both programs, on the single reading and the batch, whatever the
+// cycle: house 7 at 1000, TV 30, other 20, custom 15 a month, settlement day 5, paid to
+// 2024-05-05; May never read, June read on the 5th. Its notice asks by the next settlement day
+// (07-05) less the 5 reminder days, whatever period the bill pays for.
+TEST_F(Readings, ASkippedMonthsFeesComeWithItsRentInEveryCycle) {
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const auto& [cycle, months] : kSharedCycles) {
+      for (const bool batch : {false, true}) {
+        SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome " : "lodgedesk ") + cycle +
+                     (batch ? " (batch)" : " (single)"));
+        dm.state.Product = product;
+        conn().execute("delete from cb");
+        conn().execute("delete from plcb");
+        testdata::updateRow(conn(), "baseinfo", 7,
+                            {{"zjyxq", "2024-05-05"}, {"expand5", 1000}, {"yskye", 0}, {"expand13", 30},
+                             {"expand14", 20}, {"field1", 15}});
+        testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u(cycle)}, {"jfdate", 5}, {"tq_ts", 5}});
+        const QString refusal = readHouse7("202406", u(cycle), batch);
+        ASSERT_EQ(refusal, QString());
+        db::Query b(&conn());
+        b.open("select * from cb");
+        ASSERT_EQ(b.recordCount(), 1);
+        const int charged = months + 1;
+        EXPECT_EQ(b.asDate("zjyxq"), QDate(2024, 6, 5).addMonths(months));
+        EXPECT_EQ(b.asMoney("fwzj"), Money::fromYuan(1000 * charged));
+        EXPECT_EQ(b.asMoney("dsf"), Money::fromYuan(30 * charged));
+        EXPECT_EQ(b.asMoney("swf"), Money::fromYuan(20 * charged));
+        EXPECT_EQ(b.asMoney("field1"), Money::fromYuan(15 * charged));
+        EXPECT_EQ(b.asMoney("ysje"), Money::fromYuan(1065 * charged));
+        EXPECT_EQ(b.asDate("zjyxq_ys"), QDate(2024, 6, 30));
+      }
+    }
+  }
+}
+
+// The notice of a bill settled from the house window asks by the next settlement day less the
+// reminder days, in both programs and whatever the cycle: house 7 paid to 2024-05-20, settlement
+// day 20, 5 reminder days; May's bill charges from 05-20 and asks by 06-15.
+TEST_F(Readings, ASettledBillsNoticeAsksByTheNextSettlementDayInEveryCycle) {
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const auto& [cycle, months] : kSharedCycles) {
+      SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome " : "lodgedesk ") + cycle);
+      dm.state.Product = product;
+      conn().execute("delete from cb");
+      testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq", "2024-05-20"}, {"yskye", 0}});
+      testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u(cycle)}, {"jfdate", 20}, {"tq_ts", 5}});
+      db::Query bills(&conn());
+      const bill::SettleStart start = bill::StartSettle(dm, bills, "7");
+      ASSERT_EQ(start.next, bill::SettleStart::Next::EnterReadings) << start.message.toStdString();
+      const bill::SettleResult may = bill::FinishSettle(dm, bills, "7", start.month);
+      ASSERT_TRUE(may.posted) << may.message.toStdString();
+      db::Query b(&conn());
+      b.open("select * from cb");
+      EXPECT_EQ(b.asDate("zjyxq"), QDate(2024, 5, 20).addMonths(months));
+      EXPECT_EQ(b.asDate("zjyxq_ys"), QDate(2024, 6, 15));
     }
   }
 }
