@@ -32,21 +32,6 @@ Money rentOfStep(const IncreaseSchedule& s, int k) { return k == 0 ? s.baseRent 
 
 }  // namespace
 
-void MonthsAndDaysBetween(const QDate& start, const QDate& end, int& months, int& days) {
-  months = 0;
-  days = 0;
-  const QDate s = orZeroDay(start);
-  const QDate e = orZeroDay(end);
-  if (s > e) return;
-  months = 12 * (e.year() - s.year()) + (e.month() - s.month());
-  if (s.day() > e.day()) {
-    months -= 1;
-    days = e.addMonths(-1).daysInMonth() + e.day() - s.day();
-  } else {
-    days = e.day() - s.day();
-  }
-}
-
 int SettleDayNumber(const QString& text) {
   bool ok = false;
   const int day = text.trimmed().toInt(&ok);
@@ -127,15 +112,6 @@ IncreaseRent RentOfMonths(const IncreaseSchedule& schedule, const QList<QDate>& 
   r.amount = Money::rounded(scaled, scale, false);
   if (changed) r.split = split;
   return r;
-}
-
-IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
-                                 const QString& paymentType, const QDate& start, const QDate& end,
-                                 int settleDay) {
-  IncreaseSchedule two;
-  two.baseRent = step == 1 ? schedule.baseRent : stepAt(schedule, step - 1).rent;
-  two.steps[0] = {true, stepDate(schedule, step), stepAt(schedule, step).rent};
-  return RentWithIncreases(two, paymentType, start, end, settleDay);
 }
 
 Money MonthlyRentOn(const IncreaseSchedule& schedule, const QDate& day) {

@@ -70,11 +70,6 @@ struct IncreaseRent {
   bool applies() const { return kind == Kind::Charged; }
 };
 
-// Whole months and remaining days from start to end. Months less one when the start day is
-// after the end day; days: end - start day, 0 for equal days (whole months), or the length of
-// the month before the end's month plus end - start day. A start after the end gives 0 and 0.
-void MonthsAndDaysBetween(const QDate& start, const QDate& end, int& months, int& days);
-
 // The settlement day of a text as the month counting reads it: 0 for "0" (month end), the day
 // for "1".."31", -1 for anything else (the end date's own day is taken then).
 int SettleDayNumber(const QString& text);
@@ -104,13 +99,6 @@ struct PartMonth {
 // month before them, each at the monthly rent in force on its first day.
 IncreaseRent RentOfMonths(const IncreaseSchedule& schedule, const QList<QDate>& monthStarts,
                           const std::optional<PartMonth>& part = std::nullopt);
-
-// The period [start, end] of a payment type charged at the old rent and step n's rent (1..6):
-// the months that begin before the step's date at the old rent (the base rent for step 1, else
-// step n-1's), the others at step n's.
-IncreaseRent SplitRentAtIncrease(int step, const IncreaseSchedule& schedule,
-                                 const QString& paymentType, const QDate& start, const QDate& end,
-                                 int settleDay = -1);
 
 // The monthly rent in force on a day: the rent of the step in force with the latest date on or
 // before the day, else the base rent.

@@ -189,15 +189,6 @@ QString NextSettleDate(const QString&, const QString& settleDay, const QDate& ba
   return result;
 }
 
-QString HalfYearDueDate(const QString&, const QString& settleDay, const QDate& base) {
-  requireDate(base);
-  const SettleDay s = parseSettleDay(settleDay);
-  const YearMonth target = stepMonths(base, s.monthEnd ? 5 : 6);
-  QString result = s.monthEnd ? composeMonthEnd(target) : compose(target, clampedDay(s, target));
-  if (isLastDayOfMonth(base)) result = monthEndAfter(result);
-  return result;
-}
-
 QString PrevPeriodMonth(const QString& month, const QString& paymentType, bool readMetersMonthly) {
   bool okYear = false, okMonth = false;
   int y = month.left(4).toInt(&okYear);

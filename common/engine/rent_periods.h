@@ -62,9 +62,6 @@ QString HomeNextRentDueDate(const QString& paymentType, const QString& settleDay
 QString NextBillDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);
 // Next monthly settlement date of utilities and fees (the payment type is not consulted).
 QString NextSettleDate(const QString& paymentType, const QString& settleDay, const QDate& base);
-// The date six months on (five with settlement day "0"); the payment type is not consulted.
-QString HalfYearDueDate(const QString& paymentType, const QString& settleDay, const QDate& base);
-
 // Billing month (yyyymm) of the period before the given month (first six characters yyyymm).
 // With readMetersMonthly false a period type steps back its whole period; otherwise one month.
 QString PrevPeriodMonth(const QString& month, const QString& paymentType, bool readMetersMonthly);

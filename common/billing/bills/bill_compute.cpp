@@ -100,11 +100,6 @@ QDate NextRentValidityDate(const QString& cycle, const QString& settleDay, const
   return SettleDateInMonth(reached.year(), reached.month(), settleDay);
 }
 
-QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base) {
-  const QDate next = NextRentValidityDate(cycle, settleDay, base);
-  return next.isValid() ? db::datetext::dateText(next) : QString();
-}
-
 PreparedReading PrepareReading(const QString& month, const QString& cycle, const QString& settleDay,
                                const PreviousReadings& previous, Money houseBalance,
                                const BillSettings& settings) {

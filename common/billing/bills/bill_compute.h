@@ -70,10 +70,8 @@ QDate SettleDateInMonth(int year, int month, const QString& settleDay);
 void SplitMonth(const QString& month, int& year, int& monthNumber);
 
 // The house window's paid-up-to rule: the base date moved on by the cycle, on the settlement day
-// of the month reached (its last day for day 0 or a day beyond it). "yyyy-mm-dd"; empty for
-// "按天交租" and any text that is no cycle.
-QString NextRentValidity(const QString& cycle, const QString& settleDay, const QDate& base);
-// The same as a date; invalid where the text is empty.
+// of the month reached (its last day for day 0 or a day beyond it); invalid for "按天交租" and any
+// text that is no cycle.
 QDate NextRentValidityDate(const QString& cycle, const QString& settleDay, const QDate& base);
 
 // ---- Starting a bill ----

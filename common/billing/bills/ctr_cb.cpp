@@ -627,12 +627,6 @@ void readFeeTerms(const HouseAndTenancy& h, HouseValues& house, TenancyValues& t
 
 }  // namespace
 
-Tclass_ctr_CB& GetCtrCB(db::Connection& connection, const BillSettings& settings) {
-  static Tclass_ctr_CB instance(connection, settings);
-  instance.Bind(connection, settings);
-  return instance;
-}
-
 void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const QString& houseId,
                                    const QString& tenantName, const QString& cycle,
                                    const QString& settleDay) {
@@ -783,36 +777,6 @@ void Tclass_ctr_CB::FeesOverMonths(const HouseAndTenancy& h, db::Query& row, con
   setBillMoney(row, QStringLiteral("dsf1"), fees.tv);
   setBillMoney(row, QStringLiteral("swf1"), fees.other);
   for (int i = 0; i < 6; ++i) setBillMoney(row, customFeeColumn(i), fees.custom[i]);
-}
-
-Money Tclass_ctr_CB::feeWithValidity(const char* validityColumn, const QString& cycle, const QString& month,
-                                     const QString& houseId, Money monthlyFee) {
-  QDate validUntil;
-  if (settings_.feeValidityPerItem) {
-    HouseAndTenancy h(*connection_);
-    LoadHouseAndTenancy(houseId, h);
-    validUntil = h.tenancy.asDate(QString::fromLatin1(validityColumn));
-  }
-  return FeeForPeriod(monthlyFee, cycle, RentDue, validUntil, month);
-}
-
-Money Tclass_ctr_CB::TvFeeForPeriod(bool, const QString& cycle, const QString& month, const QString& houseId,
-                                    Money monthlyFee) {
-  return feeWithValidity("yxq1", cycle, month, houseId, monthlyFee);
-}
-
-Money Tclass_ctr_CB::OtherFeeForPeriod(bool, const QString& cycle, const QString& month,
-                                       const QString& houseId, Money monthlyFee) {
-  return feeWithValidity("yxq2", cycle, month, houseId, monthlyFee);
-}
-
-Money Tclass_ctr_CB::CustomFeeForPeriod(const QString& cycle, Money monthlyFee) const {
-  if (settings_.home) return RentDue ? monthlyFee * HomeCycleMonths(cycle) : Money();
-  return FeeForPeriod(monthlyFee, cycle, RentDue);
-}
-
-void Tclass_ctr_CB::FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount) {
-  FlatWaterAmount = bill::FlatWaterFee(sharedWater, coldWaterOff, cycle, amount, settings_.readMetersMonthly, settings_.home);
 }
 
 void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {

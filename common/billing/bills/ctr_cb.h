@@ -64,8 +64,7 @@ class Tclass_ctr_CB {
   Tclass_ctr_CB(db::Connection& connection, const bill::BillSettings& settings)
       : connection_(&connection), settings_(settings) {}
 
-  // Points the controller at a connection and settings (the shared instance is rebound by
-  // GetCtrCB on every call).
+  // Points the controller at a connection and settings.
   void Bind(db::Connection& connection, const bill::BillSettings& settings) {
     connection_ = &connection;
     settings_ = settings;
@@ -112,14 +111,6 @@ class Tclass_ctr_CB {
   // programs), for a bill that moves the paid-up-to date over more or fewer months than its cycle
   // counts; fees charged with every bill keep the fees the bill has.
   void FeesOverMonths(const bill::HouseAndTenancy& h, db::Query& row, const QString& month, int months);
-  // Per-period fees; the switch arguments of the TV and other fee are not consulted.
-  Money TvFeeForPeriod(bool tvSwitch, const QString& cycle, const QString& month,
-                       const QString& houseId, Money monthlyFee);
-  Money OtherFeeForPeriod(bool otherSwitch, const QString& cycle, const QString& month,
-                          const QString& houseId, Money monthlyFee);
-  Money CustomFeeForPeriod(const QString& cycle, Money monthlyFee) const;
-  // Sets FlatWaterAmount.
-  void FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount);
   // Name, phone, ID number and payment way of the client into the row.
   void FillClientContact(db::Query& row, const QString& clientId);
   // Usage and cost of the meters from the row's readings and the house's rates, then the total
@@ -128,19 +119,12 @@ class Tclass_ctr_CB {
   bool ComputeMeters(const bill::HouseAndTenancy& h, db::Query& row, QString* message);
 
  private:
-  // A TV or other fee, with the tenancy's validity date of the item when validity is per item.
-  Money feeWithValidity(const char* validityColumn, const QString& cycle, const QString& month,
-                        const QString& houseId, Money monthlyFee);
-
   // The rent of the month by the cycle for a house paid up to paidTo; sets RentDue.
   Money rentFrom(const bill::HouseAndTenancy& h, const QDate& paidTo, const QString& month, const QString& cycle);
 
   db::Connection* connection_;
   bill::BillSettings settings_;
 };
-
-// The shared controller, bound to the connection and settings given.
-Tclass_ctr_CB& GetCtrCB(db::Connection& connection, const bill::BillSettings& settings);
 
 namespace bill {
 

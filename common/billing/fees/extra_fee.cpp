@@ -175,8 +175,6 @@ SaveResult Save(DataModule& dm, db::Query& row) {
   return r;
 }
 
-bool OfCurrentStay(db::Connection& c, const db::Query& fee) { return ofCurrentStay(c, fee); }
-
 bool Delete(DataModule& dm, db::Query& row, QString* message) {
   if (!row.isOpen() || row.isEmpty()) {
     if (message) *message = QStringLiteral("没有可删除的数据!");

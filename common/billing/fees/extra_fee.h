@@ -74,9 +74,6 @@ SaveResult Save(DataModule& dm, db::Query& row);
 // (yskye - up_yskye, bill::MoveStayBalance). False with *message when it could not.
 bool Delete(DataModule& dm, db::Query& row, QString* message);
 
-// Whether the fee belongs to its house's current stay (its contract, else its tenant): only then
-// does its balance move the house.
-bool OfCurrentStay(db::Connection& c, const db::Query& fee);
 // The fee as a closed document of its stay, which may have moved on to another house since.
 bill::ClosedDocument ClosedFee(db::Connection& c, const db::Query& fee);
 

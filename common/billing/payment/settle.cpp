@@ -185,7 +185,7 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 }
 
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
-                           const HouseAndTenancy* loaded) {
+                           const HouseAndTenancy& loaded) {
   const BillSettings& bs = ctr.settings();
   const QString cycle = row.asString(QStringLiteral("jzlx"));
   // The bill's rent runs from where the house is paid up to (its earlier open bills counted) to the
@@ -203,8 +203,7 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
     return;
   }
   if (bs.useRentIncrease) {
-    const Money rent = loaded ? ctr.RentForMonthStepped(*loaded, row, houseId, month, cycle)
-                              : ctr.RentForMonthStepped(row, houseId, month, cycle);
+    const Money rent = ctr.RentForMonthStepped(loaded, row, houseId, month, cycle);
     row.setValue(QStringLiteral("fwzj"), rent.toYuan());
   }
   // Daily rent has no period of months, and a house whose date was never set no start: both keep
@@ -234,13 +233,7 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
     }
     row.setValue(QStringLiteral("cb_update"),
                  RentPeriodStart(from, bs.home, static_cast<int>(row.asInt(QStringLiteral("jfdate")))));
-    if (loaded) {
-      ctr.FeesOverMonths(*loaded, row, month, moved);
-    } else {
-      HouseAndTenancy h(*row.connection());
-      LoadHouseAndTenancy(houseId, h);
-      ctr.FeesOverMonths(h, row, month, moved);
-    }
+    ctr.FeesOverMonths(loaded, row, month, moved);
   }
   if (bs.useRentIncrease || rentForNothing || byMonthsMoved) {
     const Money total = BillTotal(ChargesOfRow(row), bs.roundToYuan);
@@ -424,7 +417,7 @@ SettleResult FinishSettle(DataModule& dm, db::Query& bills, const QString& house
     SetBillPeriods(bills, static_cast<int>(h.tenancy.asInt(QStringLiteral("tq_ts"))), ctr.PaidUntil, month,
                    dm.appState().OperatorName,
                    ValidityRule::LaterOfBoth, bs.home);
-    RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
+    RedoTotalWithStepRent(ctr, bills, houseId, month, h);
     r.due = bills.asMoney(QStringLiteral("ysje"));
 
     {

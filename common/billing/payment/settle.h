@@ -113,10 +113,9 @@ void SetBillPeriods(db::Query& row, int reminderDays, const QDate& houseRentVali
 // starting at the controller's PaidUntil; then the amount in words (dxze) is written from the
 // final total. A daily stay's bill (both programs) charges the daily rent for each day it moves the
 // paid-up-to date over from PaidUntil and no per-period fees. Throws Refusal (UnsetRentDateMessage) for a bill without rent of a house whose
-// paid-up-to date was never set. `loaded`, when given, is the house and tenancy the bill was
-// computed on (else they are read again).
+// paid-up-to date was never set. `loaded` is the house and tenancy the bill was computed on.
 void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& houseId, const QString& month,
-                           const HouseAndTenancy* loaded = nullptr);
+                           const HouseAndTenancy& loaded);
 
 // A daily stay's bill: the daily rent (fwzj_new) for each day the paid-up-to date moves over from
 // `from` (the house's date; none when it was never set) to `to`, and no fees that go with a period

@@ -320,7 +320,7 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
                            state.OperatorName,
                            bill::ValidityRule::BatchReading, bs.home);
       bills.setValue(QStringLiteral("cb_month"), QString::number(ts.mid(4, 2).toInt()));
-      bill::RedoTotalWithStepRent(ctr, bills, houseId, ts, &loaded);
+      bill::RedoTotalWithStepRent(ctr, bills, houseId, ts, loaded);
       bills.post();
       one.commit();
       ++r.made;

@@ -126,7 +126,7 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
                          bill::ValidityRule::SingleReading, bs.home);
     bills.setValue(QStringLiteral("cb_year"), yearText.trimmed());
     bills.setValue(QStringLiteral("cb_month"), monthPadded);
-    bill::RedoTotalWithStepRent(ctr, bills, houseId, month, &h);
+    bill::RedoTotalWithStepRent(ctr, bills, houseId, month, h);
     if (!inserting) carryIntoNextBill(dm, ctr, h, bills, month);
     bill::PostBillWithAudit(dm, bills);
     transaction.commit();

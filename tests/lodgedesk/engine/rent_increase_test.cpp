@@ -25,26 +25,6 @@ IncreaseSchedule schedule(double base, std::initializer_list<std::pair<QDate, do
 
 }  // namespace
 
-TEST(MonthsAndDaysBetween, CountsWholeMonthsAndTheRemainingDays) {
-  struct Case {
-    QDate start, end;
-    int months, days;
-  };
-  const Case cases[] = {
-      {d(2024, 1, 15), d(2024, 2, 1), 0, 17},   {d(2024, 2, 1), d(2024, 2, 15), 0, 14},
-      {d(2024, 1, 15), d(2024, 3, 15), 2, 0},   {d(2023, 11, 20), d(2024, 2, 10), 2, 21},
-      {d(2023, 3, 20), d(2024, 3, 10), 11, 19}, {d(2024, 5, 6), d(2024, 5, 6), 0, 0},
-      {d(2024, 5, 21), d(2024, 7, 21), 2, 0},   // whole months leave no day over
-      {d(2024, 3, 31), d(2024, 3, 1), 0, 0},    // start after end
-  };
-  for (const auto& c : cases) {
-    int months = -9, days = -9;
-    MonthsAndDaysBetween(c.start, c.end, months, days);
-    EXPECT_EQ(months, c.months) << c.start.toString().toStdString();
-    EXPECT_EQ(days, c.days) << c.start.toString().toStdString();
-  }
-}
-
 TEST(RentWithIncreases, EachMonthAtTheRentInForceOnItsFirstDay) {
   // Rent 1000, a step to 1100 from the first day of the period's last month; settlement day 20.
   struct Case {
@@ -166,15 +146,4 @@ TEST(RentWithIncreases, ATypeWithoutMonthsNeverChargesZero) {
       EXPECT_FALSE(r.applies()) << type;
     }
   }
-}
-
-TEST(SplitRentAtIncrease, OldRentOfALaterStepIsThePreviousStepsRent) {
-  const auto s = schedule(1000, {{d(2024, 2, 1), 1200}, {d(2025, 2, 1), 1300}});
-  const IncreaseRent r = SplitRentAtIncrease(2, s, u("季度交租"), d(2025, 1, 1), d(2025, 3, 31));
-  ASSERT_TRUE(r.split.has_value());
-  EXPECT_EQ(r.split->oldRent, yuan(1200));
-  EXPECT_EQ(r.split->months1, 1);
-  EXPECT_EQ(r.split->months2, 2);
-  EXPECT_EQ(r.split->stepDate, d(2025, 2, 1));
-  EXPECT_EQ(r.amount, yuan(1200 + 2 * 1300));
 }

@@ -160,15 +160,6 @@ TEST(NextSettleDate, MonthlyRuleForEveryTypeWithTheMonthEndRule) {
   });
 }
 
-TEST(HalfYearDueDate, SixMonthsOnOrFiveToTheMonthEnd) {
-  checkAll(HalfYearDueDate, {
-      {"月交租", "10", d(2024, 1, 15), "2024-07-10"},
-      {"月交租", "0", d(2024, 1, 15), "2024-06-30"},
-      {"月交租", "0", d(2024, 1, 31), "2024-07-31"},
-      {"月交租", "31", d(2024, 3, 15), "2024-09-30"},
-  });
-}
-
 TEST(DueDates, ASettlementDayThatIsNoNumberIsRefused) {
   for (const char* bad : {"", "abc", "-1"}) {
     EXPECT_THROW(NextRentDueDate(u("月交租"), u(bad), d(2024, 1, 1)), InputError) << bad;

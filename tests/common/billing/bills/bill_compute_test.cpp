@@ -46,20 +46,20 @@ TEST(BillCycle, PreviousMonthStepsBackOneMonthOrAWholePeriod) {
 }
 
 TEST(BillCycle, NextRentValidity) {
-  struct Case { const char* cycle; const char* day; QDate base; const char* expected; };
+  struct Case { const char* cycle; const char* day; QDate base; QDate expected; };
   const Case cases[] = {
-      {"月交租", "31", QDate(2024, 1, 31), "2024-02-29"},
-      {"月交租", "0", QDate(2024, 3, 15), "2024-04-30"},
-      {"季度交租", "5", QDate(2024, 11, 5), "2025-02-05"},
-      {"年交租", "29", QDate(2023, 2, 10), "2024-02-29"},
-      {"年交租", "29", QDate(2024, 2, 29), "2025-02-28"},
-      {"月交租", "20", QDate(2024, 5, 20), "2024-06-20"},
-      {"十一月交租", "10", QDate(2024, 3, 1), "2025-02-10"},
-      {"按天交租", "5", QDate(2024, 3, 1), ""},
-      {"周交租", "5", QDate(2024, 3, 1), ""},
+      {"月交租", "31", QDate(2024, 1, 31), QDate(2024, 2, 29)},
+      {"月交租", "0", QDate(2024, 3, 15), QDate(2024, 4, 30)},
+      {"季度交租", "5", QDate(2024, 11, 5), QDate(2025, 2, 5)},
+      {"年交租", "29", QDate(2023, 2, 10), QDate(2024, 2, 29)},
+      {"年交租", "29", QDate(2024, 2, 29), QDate(2025, 2, 28)},
+      {"月交租", "20", QDate(2024, 5, 20), QDate(2024, 6, 20)},
+      {"十一月交租", "10", QDate(2024, 3, 1), QDate(2025, 2, 10)},
+      {"按天交租", "5", QDate(2024, 3, 1), QDate()},
+      {"周交租", "5", QDate(2024, 3, 1), QDate()},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(NextRentValidity(u(c.cycle), c.day, c.base), QString(c.expected)) << c.cycle << " " << c.day;
+    EXPECT_EQ(NextRentValidityDate(u(c.cycle), c.day, c.base), c.expected) << c.cycle << " " << c.day;
 }
 
 TEST(BillPrepare, RentStartAndNextSettlementClampToTheMonth) {
