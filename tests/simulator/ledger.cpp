@@ -537,6 +537,17 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
         follow(h.seen.value(QStringLiteral("F%1").arg(f->id)), h.seenOn.value(QStringLiteral("F%1").arg(f->id)),
                changed - old);
       }
+      // A check-in of the stay, or of one it moved from, came before every bill of that stay: what
+      // its correction or deferred payment changed follows into the first bill made after it.
+      for (const auto& [id, t] : before.stays) {
+        qlonglong onto = id;
+        for (int step = 0; step < 100 && onto && onto != stay; ++step)
+          onto = before.stays.count(onto) ? before.stays.at(onto).movedTo : 0;
+        auto it = after.stays.find(id);
+        if (onto != stay || it == after.stays.end()) continue;
+        follow(h.seen.value(QStringLiteral("I%1").arg(id)), QDate(),
+               (it->second.due - it->second.received) - (t.due - t.received));
+      }
       if (now.heldOpen != expectedHeld)
         fail(QStringLiteral("the open bills bring the balance in once"), where, money(expectedHeld), money(now.heldOpen));
     }

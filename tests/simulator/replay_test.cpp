@@ -409,6 +409,9 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ExtraFee, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 0, 0, 0},
         {Kind::Download, 0, 7, 0, 0, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"the open bill that brought a check-in's balance in follows its deferred payment",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::DeferredPayment, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -714,7 +714,11 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   setBillMoney(row, QStringLiteral("dsf1"), v.tv);
   setBillMoney(row, QStringLiteral("swf1"), v.other);
   FillClientContact(row, t.asString(QStringLiteral("kh_id")));
-  return writeMeters(*connection_, h, row, meters, v.meters, settings_, message);
+  // A new bill brings the house's balance in; a stored one computed again (a corrected reading)
+  // keeps what it brought in: a balance is brought in once, and the documents that moved it since
+  // moved this bill with it.
+  return writeMeters(*connection_, h, row, meters, v.meters, settings_, message,
+                     row.state() == db::Query::State::Insert);
 }
 
 Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, const QString& cycle) {

@@ -91,8 +91,9 @@ class Tclass_ctr_CB {
                       const QString& houseId, const QString& tenantName, const QString& cycle,
                       const QString& settleDay);
 
-  // Rent, fees, flat water, client contact, meters and totals. False with *message when a
-  // reading is below the previous one (the meters before it are written). Throws bill::Refusal
+  // Rent, fees, flat water, client contact, meters and totals: a new row (insert state) with the
+  // balance the house brings in, a stored one with the balance it brought in. False with *message
+  // when a reading is below the previous one (the meters before it are written). Throws bill::Refusal
   // for a house without a current tenancy or rates that are no numbers.
   bool ComputeBill(db::Query& row, const QString& houseId, const QString& month, QString* message);
   bool ComputeBill(const bill::HouseAndTenancy& h, db::Query& row, const QString& month, QString* message);

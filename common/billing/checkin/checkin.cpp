@@ -1,6 +1,7 @@
 #include "common/billing/checkin/checkin.h"
 
 #include "common/billing/bills/bill_compute.h"
+#include "common/billing/bills/ctr_cb.h"
 #include "common/billing/bills/money_text.h"
 #include "common/billing/bills/stale_guard.h"
 #include "common/billing/checkout/checkout.h"
@@ -111,15 +112,15 @@ void keepCorrectedTerms(db::Connection& c, db::Query& row) {
     row.setValue(QStringLiteral("enddate_old"), row.value(QStringLiteral("enddate")));
 }
 
-// Moves the house balance by the change of a current tenancy's balance since it was stored.
-void carryBalanceChange(db::Connection& c, const db::Query& row) {
+// Moves what the tenancy leaves owing by its change since it was stored, as a correction of any
+// other document of the stay: the house the stay lives in now (this one, or another after room
+// changes) and the open bill that brought the check-in's balance in. A stay that ended moves nothing.
+void carryBalanceChange(db::Connection& c, const db::Query& row, bool roundToYuan) {
   db::Query stored(&c);
-  stored.open(QStringLiteral("select yskye from client_into where istrue=true and id=") + rowKey(row, "id"));
+  stored.open(QStringLiteral("select * from client_into where id=?"), {row.value(QStringLiteral("id"))});
   if (stored.isEmpty()) return;
   const Money change = row.asMoney(QStringLiteral("yskye")) - stored.asMoney(QStringLiteral("yskye"));
-  if (change.isZero()) return;
-  c.execute(QStringLiteral("update baseinfo set yskye=iif(isnull(yskye),0,yskye)+(") + change.toPlainText() +
-            QStringLiteral(") where flag=4 and id=") + rowKey(row, "fw_id"));
+  bill::MoveStayBalance(c, ClosedCheckin(stored), change, roundToYuan);
 }
 
 // The stored tenancy's spaces are released and cleared from its client and house; the corrected
@@ -127,6 +128,13 @@ void carryBalanceChange(db::Connection& c, const db::Query& row) {
 bool reletParkingSpaces(db::Connection& c, const db::Query& row);
 
 }  // namespace
+
+bill::ClosedDocument ClosedCheckin(const db::Query& stay) {
+  // Every bill of the stay came after its check-in: the first one brought its balance in.
+  return {stay.value(QStringLiteral("fw_id")), stay.asString(QStringLiteral("hth")),
+          stay.asString(QStringLiteral("zkhname")), stay.asBool(QStringLiteral("istrue")), QVariant(0),
+          stay.asDate(QStringLiteral("kdrq")), QString(), stay.asDate(QStringLiteral("startdate")), false};
+}
 
 QString BuildingAddress(db::Connection& c, const QString& houseCode) {
   return db::displayText(c.scalar(
@@ -603,14 +611,14 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
         r.message = QStringLiteral("车位已出租,请重新选择车位!");
         return r;
       }
-      // What is owed on the tenancy is owed on the house.
-      carryBalanceChange(c, row);
       // Another client picked for the stay keeps the deposits paid under the former name.
       checkout::RefileStayExtraFees(
           c, houseCode, row.asString(QStringLiteral("hth")),
           db::displayText(c.scalar(QStringLiteral("select zkhname from client_into where id=") + rowKey(row, "id"))),
           row.asString(QStringLiteral("zkhname")));
     }
+    // What is owed on the tenancy is owed on its stay, wherever the stay moved since.
+    carryBalanceChange(c, row, s.roundToYuan);
     row.setValue(QStringLiteral("cs_cb_date"), row.value(QStringLiteral("startdate")));
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     keepCorrectedTerms(c, row);
@@ -720,7 +728,7 @@ SaveResult SaveDeferredPayment(DataModule& dm, db::Query& row) {
     }
     row.requireUnchanged();
     // The house was charged the whole check-in amount; what is paid now is no longer owed.
-    carryBalanceChange(c, row);
+    carryBalanceChange(c, row, dm.appSettings().RoundToYuan);
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     row.post();
     transaction.commit();

@@ -14,6 +14,9 @@
 
 class DataModule;
 struct Settings;
+namespace bill {
+struct ClosedDocument;
+}  // namespace bill
 namespace db {
 class Connection;
 class Query;
@@ -125,9 +128,14 @@ void SumDeposits(db::Query& row);
 // row brought in beyond its charges (a room change's); the received amount stays and the balance
 // follows it.
 void ComputeCorrectionTotals(db::Query& row, bool roundToYuan);
+// A stored tenancy (client_into row) as the closed document whose balance its stay carries: every
+// bill of the stay came after it, so the stay's first bill brought its balance in.
+bill::ClosedDocument ClosedCheckin(const db::Query& stay);
 // Saves a corrected tenancy (row in edit state) in one transaction. For the current tenancy it
-// relinks the house's clients, moves the house's reminder days and deposits (by the policy) and
-// the house balance by the change of the tenancy's balance; an ended tenancy is posted alone.
+// relinks the house's clients and moves the house's reminder days and deposits (by the policy).
+// The change of the tenancy's balance moves its stay (bill::MoveStayBalance): the house the stay
+// lives in now, here or after room changes another, and the open bill that brought the check-in's
+// balance in; a tenancy whose stay ended is posted alone.
 // Posts with an audit row. Making an ended tenancy current (istrue) is refused while the house has
 // another current one, ending the current one is refused (a stay ends by its check-out), and a
 // row another operator changed since it was loaded is refused. By the policy (lodgehome) the house
@@ -157,8 +165,9 @@ inline const QString kEndedMeanwhile = QStringLiteral("该入住已经结束,不
 QString UnpaidCheckinsSql();
 // Starts the deferred payment of the list's row: the whole amount received, nothing owed.
 void BeginDeferredPayment(db::Query& row);
-// Posts the deferred payment and lowers the house balance by the fall of the tenancy's balance,
-// in one transaction. Without the right, for a check-in ended since the list was read or one
+// Posts the deferred payment and lowers the house balance, and the open bill that brought the
+// check-in's balance in, by the fall of the tenancy's balance (bill::MoveStayBalance), in one
+// transaction. Without the right, for a check-in ended since the list was read or one
 // another operator changed meanwhile, nothing is posted and the edit is dropped.
 SaveResult SaveDeferredPayment(DataModule& dm, db::Query& row);
 

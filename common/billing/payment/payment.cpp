@@ -495,7 +495,8 @@ QString SavePaidBill(DataModule& dm, db::Query& bills) {
     // again, and lodgedesk's house its dates when the bill's were corrected.
     if (const QList<StayLink> stays = paid ? StayOnward(c, doc) : QList<StayLink>(); !stays.isEmpty()) {
       StayTermDates dates;
-      if (rules.rollBackHouse && doc.currentStay) {
+      // The dates moved with the stay: the house it lives in now takes them, as a deletion does.
+      if (rules.rollBackHouse) {
         dates.paidUntil = bills.asDate(QStringLiteral("zjyxq")) != stored.asDate(QStringLiteral("zjyxq"));
         dates.utilities = bills.asDate(QStringLiteral("zjyxq_sd")) != stored.asDate(QStringLiteral("zjyxq_sd"));
       }

@@ -164,8 +164,8 @@ void RecomputePaidBill(db::Query& row, bool roundToYuan);
 // (in this house or, after room changes, another), the stay's house moved by the change of what the
 // bill charged less what it received (yskye - up_yskye; the balance it brought in is no charge),
 // with the open bill that brought the bill's balance in (MoveStayBalance), and the stay's terms
-// taken again from its documents (ApplyStayTerms; lodgedesk's rent and utilities dates when the
-// bill's were corrected), in one transaction. Decided on the bill as stored: a bill another
+// taken again from its documents (ApplyStayTerms; lodgedesk's rent and utilities dates of the
+// house the stay lives in now when the bill's were corrected), in one transaction. Decided on the bill as stored: a bill another
 // operator changed since the window read it (a payment, a correction) is refused with
 // db::RowChanged's message and nothing is written. "" when saved, else why not (the row stays in
 // edit). lodgehome writes the audit row only for a correction that moves the balance.

@@ -56,6 +56,17 @@ class ChangeOfTenancy : public BillingDm {
     return id;
   }
   tenancy::Outcome move() { return tenancy::MoveTenancy(dm, {"7", "8", {}, u("搬到隔壁")}); }
+  // The stay back on 1#101 as the fixture made it, for a test's next round after a move.
+  void moveBack() {
+    conn().execute("delete from cb where fw_id=8");
+    conn().execute("delete from tf where fw_id=7");
+    conn().execute("delete from client_into where id<>31");
+    conn().execute("delete from bfy");
+    conn().execute("update client_into set istrue=true, moved_to=null where id=31");
+    conn().execute("update cb set istrue=true where fw_id=7");
+    testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 50}, {"expand10", true}, {"zjyxq", "2024-05-20"}});
+    testdata::updateRow(conn(), "baseinfo", 8, {{"yskye", 0}, {"expand10", false}});
+  }
   void expectNotMoved(const std::string& what) {
     EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True") << what;
     EXPECT_EQ(one("select yskye from baseinfo where id=7"), "50") << what;
@@ -289,15 +300,86 @@ TEST_F(ChangeOfTenancy, ACorrectionOfADocumentFromBeforeTheChangeFollowsTheStay)
     EXPECT_EQ(one("select yskye from baseinfo where id=8"), "0");
     EXPECT_EQ(one(QStringLiteral("select up_yskye from cb where id=%1").arg(june)), "0");
     EXPECT_EQ(one(QStringLiteral("select ysje from cb where id=%1").arg(june)), "900");
-    // The stay back on 1#101 for the next round.
-    conn().execute("delete from cb where fw_id=8");
-    conn().execute("delete from tf where fw_id=7");
-    conn().execute("delete from client_into where id<>31");
-    conn().execute("delete from bfy");
-    conn().execute("update client_into set istrue=true, moved_to=null where id=31");
-    conn().execute("update cb set istrue=true where fw_id=7");
-    testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 50}, {"expand10", true}, {"zjyxq", "2024-05-20"}});
-    testdata::updateRow(conn(), "baseinfo", 8, {{"yskye", 0}, {"expand10", false}});
+    moveBack();
+  }
+}
+
+// The check-in left 500 owed (1000 of 1500 received); the stay moves to 1#102, which takes the 500
+// (and June's bill there may bring it in). The old check-in's amount received corrected to 1500
+// afterwards takes the 500 off the house the stay lives in now and off June, as a correction of
+// the stay's paid bills and fees does, in both programs.
+TEST_F(ChangeOfTenancy, ACheckinCorrectedAfterTheChangeMovesTheStaysNewHouse) {
+  const qlonglong april = conn().scalar("select id from cb where thismonth='202404'").toLongLong();
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const bool juneRead : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome" : "lodgedesk")
+                                      << (juneRead ? ", June brought it in" : ""));
+      dm.state.Product = product;
+      testdata::updateRow(conn(), "client_into", 31, {{"ysje", 1500}, {"hj", 1000}, {"yskye", 500}});
+      testdata::updateRow(conn(), "baseinfo", 7, {{"yskye", 500}});
+      // April was paid while it was the newest bill: the bills after it bring its balance in.
+      testdata::updateRow(conn(), "cb", april, {{"close_seq", april}});
+      ASSERT_TRUE(move().done);
+      ASSERT_EQ(one("select yskye from baseinfo where id=8"), "500");
+      const qlonglong june = juneRead ? stayBill(8, "202406", 900, 1400, false, {{"up_yskye", 500}, {"ssje", 1400}}) : 0;
+
+      db::Query stay(&conn());
+      stay.open(checkin::RecordsSql("", "", "", true, QString(), product));
+      ASSERT_EQ(stay.recordCount(), 1);
+      ASSERT_EQ(stay.asInt("id"), 31);
+      stay.edit();
+      stay.setValue("hj", 1500);
+      checkin::ReceivedChanged(stay);
+      const checkin::SaveResult r = checkin::SaveCorrection(dm, stay, checkin::CheckinPolicy::forProduct(product));
+      ASSERT_TRUE(r.saved) << r.message.toStdString();
+      EXPECT_EQ(one("select yskye from client_into where id=31"), "0");
+      EXPECT_EQ(one("select yskye from baseinfo where id=8"), "0");
+      EXPECT_EQ(one("select yskye from baseinfo where id=7"), "0");
+      if (juneRead) {
+        EXPECT_EQ(one(QStringLiteral("select up_yskye from cb where id=%1").arg(june)), "0");
+        EXPECT_EQ(one(QStringLiteral("select ysje from cb where id=%1").arg(june)), "900");
+      }
+      moveBack();
+    }
+  }
+}
+
+// May paid to 2024-06-20 and then corrected to 双月交租, rent 2000, paid to 2024-07-20: the stay
+// takes the new type and the house it lives in takes the date, whether the correction came before
+// or after the stay moved to 1#102 (lodgedesk; lodgehome's corrections move no house date).
+TEST_F(ChangeOfTenancy, APaidBillCorrectedAfterTheChangeMovesTheDateOfTheStaysNewHouse) {
+  for (const bool movedFirst : {false, true}) {
+    SCOPED_TRACE(movedFirst ? "corrected after the move" : "corrected before the move");
+    // The check-in's own paid-until date and type; May's payment moved the house on.
+    conn().execute("delete from cb where thismonth='202405'");
+    testdata::updateRow(conn(), "client_into", 31, {{"zjyxq_zx", "2024-05-20"}, {"jzlx", u("月交租")}});
+    const qlonglong may = stayBill(7, "202405", 1000, 1000, true,
+                                   {{"hth", "HT-31"}, {"jzlx", u("月交租")}, {"jfdate", 20}, {"cb_update", "2024-05-21"},
+                                    {"zjyxq", "2024-06-20"}, {"enddate", "2025-03-19"}, {"fwzj_new", 1000}});
+    testdata::updateRow(conn(), "cb", may, {{"close_seq", may}});
+    testdata::updateRow(conn(), "baseinfo", 7, {{"zjyxq", "2024-06-20"}});
+    if (movedFirst) {
+      ASSERT_TRUE(move().done);
+      ASSERT_EQ(one("select zjyxq from baseinfo where id=8"), "2024-06-20");
+    }
+    db::Query bills(&conn());
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+    bills.edit();
+    bills.setValue("jzlx", u("双月交租"));
+    bills.setValue("fwzj", 2000);
+    bills.setValue("zjyxq", "2024-07-20");
+    bills.setValue("ssje", 2000);
+    bill::RecomputePaidBill(bills, false);
+    ASSERT_EQ(bill::SavePaidBill(dm, bills), QString());
+    const char* house = movedFirst ? "8" : "7";
+    EXPECT_EQ(one(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)), "2024-07-20");
+    EXPECT_EQ(one("select jzlx from client_into where istrue=true"), u("双月交租"));
+    if (movedFirst) {
+      // Deleted, the house the stay lives in goes back to where the check-in left it.
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+      ASSERT_EQ(bill::DeletePaidBill(dm, bills), QString());
+      EXPECT_EQ(one("select zjyxq from baseinfo where id=8"), "2024-05-20");
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "common/billing/checkin/checkin.h"
 #include "common/billing/fees/batch_charge.h"
 #include "common/billing/fees/extra_fee.h"
 #include "common/billing/payment/payment.h"
@@ -972,6 +973,112 @@ TEST_F(Payment, TheOpenBillThatBroughtABalanceInFollowsItsCorrection) {
     EXPECT_EQ(Money::fromText(billValue(june, "ssje")), Money::fromYuan(1106));
     ASSERT_TRUE(pay(june, due(june).toYuan()).paid);
     EXPECT_EQ(houseBalance(), Money());
+  }
+}
+
+// The check-in left 1500 owed (charged later) or 500 (1000 of 1500 received), and May's bill
+// brought it in. The money then taken by the deferred payment or by correcting the check-in's
+// amount received is no longer asked for on May either, in both programs.
+TEST_F(Payment, TheOpenBillThatBroughtACheckinsBalanceInFollowsItsPayment) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    double received;  // at check-in, of 1500
+    bool deferred;    // taken by the deferred payment, else by a correction of the check-in
+  };
+  const Case cases[] = {
+      {"lodgedesk deferred payment", ProductKind::Desk, 0, true},
+      {"lodgehome deferred payment", ProductKind::Home, 0, true},
+      {"lodgedesk correction", ProductKind::Desk, 1000, false},
+      {"lodgehome correction", ProductKind::Home, 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver(c.product);
+    const double owed = 1500 - c.received;
+    testdata::updateRow(conn(), "client_into", 31, {{"ysje", 1500}, {"hj", c.received}, {"yskye", owed}});
+    update(conn(), "baseinfo", 7, "yskye", owed);
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    ASSERT_EQ(broughtIn(may.billId), Money::fromYuan(owed));
+    ASSERT_EQ(due(may.billId), Money::fromYuan(1106 + owed));
+
+    db::Query stay(&conn());
+    checkin::SaveResult r;
+    if (c.deferred) {
+      stay.open(checkin::UnpaidCheckinsSql());
+      ASSERT_EQ(stay.recordCount(), 1);
+      checkin::BeginDeferredPayment(stay);
+      r = checkin::SaveDeferredPayment(dm, stay);
+    } else {
+      stay.open(checkin::RecordsSql("1#101", "", "", false, QString(), c.product));
+      ASSERT_EQ(stay.recordCount(), 1);
+      stay.edit();
+      stay.setValue("hj", 1500);
+      checkin::ReceivedChanged(stay);
+      r = checkin::SaveCorrection(dm, stay, checkin::CheckinPolicy::forProduct(c.product));
+    }
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_EQ(tenancy("yskye"), "0");
+    EXPECT_EQ(houseBalance(), Money());
+    EXPECT_EQ(broughtIn(may.billId), Money());
+    EXPECT_EQ(due(may.billId), Money::fromYuan(1106));
+    EXPECT_EQ(Money::fromText(billValue(may.billId, "ssje")), Money::fromYuan(1106));
+  }
+}
+
+// June was read while May was open and brought none of the house's balance in. May paid 906 of
+// 1106 (or an extra fee received 200 short) leaves 200 on the house; June's electricity corrected
+// then changes June's meters, not what June brought in, so that when the 200 is taken back (May's
+// payment corrected, the fee deleted) June asks for June alone, in both programs.
+TEST_F(Payment, ACorrectedReadingOfAnOpenBillBringsNoBalanceInAgain) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool byFee;
+  };
+  const Case cases[] = {
+      {"lodgedesk, May paid short", ProductKind::Desk, false},
+      {"lodgehome, May paid short", ProductKind::Home, false},
+      {"lodgedesk, extra fee short", ProductKind::Desk, true},
+      {"lodgehome, extra fee short", ProductKind::Home, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver(c.product);
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    const qlonglong june = readMonth(6, {7, 120, 1200, 2});
+    ASSERT_NE(june, 0);
+    ASSERT_EQ(broughtIn(june), Money());
+    const Money juneDue = due(june);
+    db::Query fee;
+    if (c.byFee)
+      ASSERT_TRUE(saveDepositShort(fee));
+    else
+      ASSERT_TRUE(pay(may.billId, 906).paid);
+    ASSERT_EQ(houseBalance(), Money::fromYuan(200));
+
+    db::Query juneRow(&conn());
+    juneRow.open(QStringLiteral("select * from cb where id=%1").arg(june));
+    juneRow.edit();
+    juneRow.setValue("df", 1300);  // 100 units at 0.6 more
+    const reading::SaveOutcome o = reading::SaveReading(dm, juneRow, false, "2024", "6");
+    ASSERT_TRUE(o.posted) << o.message.toStdString();
+    EXPECT_EQ(broughtIn(june), Money());
+    EXPECT_EQ(due(june), juneDue + Money::fromYuan(60));
+
+    if (c.byFee) {
+      QString message;
+      ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
+    } else {
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+      ASSERT_EQ(correctAmountPaid(dm, bills, 1106, 0), QString());
+    }
+    EXPECT_EQ(houseBalance(), Money());
+    EXPECT_EQ(broughtIn(june), Money());
+    EXPECT_EQ(due(june), juneDue + Money::fromYuan(60));
   }
 }
 
