@@ -66,6 +66,8 @@ rc::Gen<Kind> kinds() {
       {2, Kind::SharedMeter},    {1, Kind::DataChecks},     {1, Kind::QuickImport},
       {2, Kind::ParkingFee},     {1, Kind::CorrectParkingFee}, {1, Kind::DeleteParkingFee},
       {3, Kind::OtherMoney},     {2, Kind::Download},
+      {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
+      {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
   });
 }
 
@@ -83,6 +85,8 @@ class Step : public rc::state::Command<Model, Sut> {
     if (c_.twoOperators) {
       c_.otherKind = *rc::gen::suchThat(kinds(), [](Kind k) { return k != Kind::Advance; });
       c_.oa = *rc::gen::inRange(0, 1 << 16);
+      // Half the time the other operator's command picks as this one does: the same house or row.
+      if (*rc::gen::arbitrary<bool>()) c_.oa = c_.a;
       c_.ob = *rc::gen::inRange(0, 1 << 16);
       c_.oc = *rc::gen::inRange(0, 1 << 16);
       c_.od = *rc::gen::inRange(0, 1 << 16);

@@ -50,7 +50,9 @@ const char* KindName(Kind k) {
       "rent step", "booking", "booking offset", "days pass", "check-in with typed boxes", "open bill terms",
       "late fee", "extra fee of other items", "shared meter", "data checks", "quick import", "parking fee",
       "correct parking fee", "delete parking fee",
-      "other income or expense", "head-office download"};
+      "other income or expense", "head-office download",
+      "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
+      "correct check-out record", "review"};
   return names[static_cast<int>(k)];
 }
 
@@ -232,7 +234,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;
   checks.handBalance = o.handBalance;
-  checks.checkIn = kind == Kind::CheckIn && o.status == Outcome::Status::Done;
+  checks.checkIn = (kind == Kind::CheckIn || kind == Kind::CheckInValidUntil) && o.status == Outcome::Status::Done;
   checks.checkOut = kind == Kind::CheckOut && o.status == Outcome::Status::Done;
   checks.home = program_ == Program::Home;
   std::vector<Violation> found = Check(last_, now, history_, checks);
@@ -367,6 +369,11 @@ Outcome World::run(const Command& c) {
     case Kind::DeleteParkingFee: return deleteParkingFee(c);
     case Kind::OtherMoney: return otherMoney(c);
     case Kind::Download: return download(c);
+    case Kind::CorrectReading: return correctReading(c);
+    case Kind::CorrectPeriods: return correctPeriods(c);
+    case Kind::CheckInValidUntil: return checkInValidUntil(c);
+    case Kind::CorrectCheckoutRecord: return correctCheckoutRecord(c);
+    case Kind::Review: return review(c);
     case Kind::Count: break;
   }
   return {};

@@ -77,6 +77,12 @@ enum class Kind {
   DeleteParkingFee,
   OtherMoney,
   Download,
+  // Corrections of stored documents and their review locks.
+  CorrectReading,
+  CorrectPeriods,
+  CheckInValidUntil,
+  CorrectCheckoutRecord,
+  Review,
   Count
 };
 const char* KindName(Kind k);
@@ -204,6 +210,17 @@ class World {
   // Learns and checks the documents after a command: the violations, and the new snapshot kept.
   void checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector<Violation>* v);
   std::unique_ptr<DataModule> makeModule(Program program, const Setup& setup);
+
+  // Corrections of stored documents and their review locks.
+  Outcome correctReading(const Command& c);
+  Outcome correctPeriods(const Command& c);
+  Outcome checkInValidUntil(const Command& c);
+  Outcome correctCheckoutRecord(const Command& c);
+  Outcome review(const Command& c);
+  // A correction just saved: the document must not carry another operator's review.
+  void checkNotReviewed(const QString& table, qlonglong id);
+  // What a period correction wrote, checked against the bill as it was before it.
+  void checkPeriodCorrection(qlonglong id, const Bill& before);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
