@@ -409,6 +409,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ExtraFee, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 0, 0, 0},
         {Kind::Download, 0, 7, 0, 0, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a paid bill's rent period corrected a month on moves its house's paid-until date with it",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::Pay, 0, 2, 0, 0}, {Kind::CorrectPeriods, 0, 0, 1, 0}},
+       {Program::Desk}},
+      {"an open bill's periods corrected after another operator paid it are refused as stale",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 1, 1, 0, true, Kind::Pay, 0, 2, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
