@@ -233,14 +233,15 @@ QString SaveOpenBill(DataModule& dm, db::Query& bills) {
 
 QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
   if (const QString refusal = ApplyPeriodCorrection(row); !refusal.isEmpty()) return refusal;
-  // An open bill is saved as the payment window saves it: as read, and its new rent date refused
-  // while a later bill of the stay goes on from the stored one.
-  if (!row.asBool(QStringLiteral("isover"))) return SaveOpenBill(dm, row);
-  // A paid one as the paid-bill window saves it, its stay and house taking their dates from it again.
+  const bool paid = row.asBool(QStringLiteral("isover"));
   return doneOrWhy(QStringLiteral("保存失败："), [&] {
     db::Connection& c = *dm.connection();
     db::Transaction transaction(c);
-    row.requireUnchanged();
+    // The bill as the window read it: still open or paid as it was, unchanged by another operator.
+    if (paid)
+      row.requireUnchanged();
+    else
+      requireOpenAsRead(row);
     db::Query stored(&c);
     stored.open(QStringLiteral("select * from cb where id=?"), {row.value(QStringLiteral("id"))});
     if (stored.isEmpty()) throw db::RowChanged(row.sql());
@@ -253,7 +254,13 @@ QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
         return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的收租时间段！")
             .arg(later);
     }
-    const QString saved = SavePaidBill(dm, row);
+    // A paid bill is saved as the paid-bill window saves it: its stay and house take their dates
+    // from it again.
+    QString saved;
+    if (paid)
+      saved = SavePaidBill(dm, row);
+    else
+      PostBillWithAudit(dm, row);
     if (saved.isEmpty()) transaction.commit();
     return saved;
   });
