@@ -131,6 +131,8 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
       whole = offset - 1;
       wholeAllowed = {n - 1};
     }
+    // A typed rent-valid-until date adds whole months to the cycle's.
+    if (h.typedValidity.contains(id) && whole > n - 1) wholeAllowed << whole;
     if (!wholeAllowed.contains(whole)) {
       fail(QStringLiteral("check-in: the first period is a part month and the cycle's other months"), where,
            QStringLiteral("%1 whole months after the part month").arg(n - 1), QStringLiteral("%1 (paid until %2)").arg(whole).arg(day(paidTo)));
@@ -179,8 +181,15 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
 
   // Meter fees of every new bill: the usage its readings give times the price, with the loss
   // rate and the electricity surcharge, times the multiplier where the settings use it.
+  // A bill read again (its reading corrected, or carried on from a corrected one) is checked too.
   for (const auto& [id, b] : after.bills) {
-    if (before.bills.count(id) || h.fromHeadOffice.contains(QStringLiteral("B%1").arg(id)) || !after.houses.count(b.house)) continue;
+    const auto was = before.bills.find(id);
+    const bool reread = was != before.bills.end() &&
+                        (was->second.readings != b.readings || was->second.previous != b.previous ||
+                         was->second.replaced != b.replaced || was->second.usage != b.usage);
+    if ((was != before.bills.end() && !reread) || h.fromHeadOffice.contains(QStringLiteral("B%1").arg(id)) ||
+        !after.houses.count(b.house))
+      continue;
     const House& house = after.houses.at(b.house);
     const qlonglong stay = h.stayOf.value(QStringLiteral("B%1").arg(id));
     const Stay* t = after.stays.count(stay) ? &after.stays.at(stay) : nullptr;
@@ -189,10 +198,19 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
         fail(QStringLiteral("meters: a meter switched off for the stay charges nothing"),
              house.code + QStringLiteral(" cb %1 %2").arg(id).arg(QLatin1String(kMeterNames[m])), QStringLiteral("0.00"),
              money(b.meterFees[m]));
-      if (b.replaced[m] || (t && t->meterOff[m]) || (m == 1 && house.perPersonWater)) continue;
+      if ((t && t->meterOff[m]) || (m == 1 && house.perPersonWater)) continue;
+      if (b.replaced[m] && !h.typedUsage.contains(id)) continue;
       double raw = 0;
-      const double usage = usageOf(b.readings[m], b.previous[m], house, m, &raw);
-      if (raw < house.added[m]) continue;  // a reading below the last one is refused, never billed
+      double usage = 0;
+      if (b.replaced[m]) {
+        // A replaced meter: the usage typed, cold water and electricity raised to the minimum and
+        // never below 0.
+        raw = h.typedUsage.value(id)[m];
+        usage = m == 1 || m == 2 ? std::max(std::max(raw, house.minimum[m]), 0.0) : raw;
+      } else {
+        usage = usageOf(b.readings[m], b.previous[m], house, m, &raw);
+        if (raw < house.added[m]) continue;  // a reading below the last one is refused, never billed
+      }
       double surcharge = 0;
       if (m == 2 && after.surcharge.on && after.surcharge.step > 0) {
         const double units = std::nearbyint(raw - 1);

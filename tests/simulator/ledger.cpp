@@ -235,6 +235,7 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
       billClosedOn.remove(id);
       stepsAtMaking.remove(id);
       termsEdited.remove(id);
+      typedUsage.remove(id);
     }
   }
   for (const QString& key : std::as_const(sentNow)) {
@@ -647,7 +648,8 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
   for (const auto& [id, t] : after.checkouts) {
     if (before.checkouts.count(id)) continue;
     const qlonglong stay = before.currentStay(t.house);
-    if (!stay) continue;
+    // A record added by hand for a check-out never registered ends no stay.
+    if (!stay || t.stay != stay) continue;
     Money deposits = before.stays.at(stay).deposits;
     for (const auto& [fid, f] : after.fees)
       if (h.stayOf.value(QStringLiteral("F%1").arg(fid)) == stay) deposits += f.deposits;

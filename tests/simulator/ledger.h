@@ -169,6 +169,11 @@ struct History {
   QMap<QString, qlonglong> stayOf;  // "B12"/"F3" -> the stay current on its house then
   QMap<qlonglong, std::array<double, 4>> lastReadings;  // house -> readings its last check-out left
   QSet<qlonglong> termsEdited;      // bills whose rent or type the payment window changed
+  // The usages typed for the replaced meters of a bill (hot water, cold water, electricity, gas).
+  QMap<qlonglong, std::array<double, 4>> typedUsage;
+  // Stays whose check-in's rent-valid-until date was typed: their first period may run whole
+  // months past the cycle's.
+  QSet<qlonglong> typedValidity;
   QSet<QString> fromHeadOffice;     // bills ("B<id>") and fees ("F<id>") the head office sent: their
                                     // charges and the balance they brought in are its own
   QSet<QString> sentNow;            // ... by the command being learnt (an id it took again is new)

@@ -69,6 +69,8 @@ rc::Gen<Kind> kinds() {
       {2, Kind::EditBooking},    {2, Kind::BackupRestore}, {1, Kind::ImportOnFile},
       {1, Kind::OldFileRows},    {1, Kind::ReadSheet},
       {1, Kind::DownloadOpenBill}, {1, Kind::DownloadBaseData},
+      {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
+      {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
   });
 }
 
@@ -114,6 +116,8 @@ class Step : public rc::state::Command<Model, Sut> {
       else
         c_.otherKind = *rc::gen::suchThat(kinds(), [](Kind k) { return k != Kind::Advance; });
       c_.oa = *rc::gen::inRange(0, 1 << 16);
+      // Half the time the other operator's command picks as this one does: the same house or row.
+      if (*rc::gen::arbitrary<bool>()) c_.oa = c_.a;
       c_.ob = *rc::gen::inRange(0, 1 << 16);
       c_.oc = *rc::gen::inRange(0, 1 << 16);
       c_.od = *rc::gen::inRange(0, 1 << 16);

@@ -412,6 +412,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       {"the open bill that brought a check-in's balance in follows its deferred payment",
        kPaidLater,
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::DeferredPayment, 0, 0, 0, 0}}},
+      {"a paid bill's rent period corrected a month on moves its house's paid-until date with it",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::Pay, 0, 2, 0, 0}, {Kind::CorrectPeriods, 0, 0, 1, 0}},
+       {Program::Desk}},
+      {"an open bill's periods corrected after another operator paid it are refused as stale",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 1, 1, 0, true, Kind::Pay, 0, 2, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

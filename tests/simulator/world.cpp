@@ -54,7 +54,9 @@ const char* KindName(Kind k) {
       "other income or expense", "head-office download",
       "booking corrected or deleted", "backup or restore", "quick import onto a house on file",
       "an old file's rows", "reading sheet",
-      "meter data download", "base data download"};
+      "meter data download", "base data download",
+      "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
+      "correct check-out record", "review"};
   return names[static_cast<int>(k)];
 }
 
@@ -239,7 +241,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checks.refused = o.status != Outcome::Status::Done;
   checks.handBalance = o.handBalance;
   if (planted_) checks.handBalance.insert(planted_->house);
-  checks.checkIn = kind == Kind::CheckIn && o.status == Outcome::Status::Done;
+  checks.checkIn = (kind == Kind::CheckIn || kind == Kind::CheckInValidUntil) && o.status == Outcome::Status::Done;
   checks.checkOut = kind == Kind::CheckOut && o.status == Outcome::Status::Done;
   checks.home = program_ == Program::Home;
   std::vector<Violation> found = Check(last_, now, history_, checks);
@@ -395,6 +397,11 @@ Outcome World::run(const Command& c) {
     case Kind::ReadSheet: return readBatch(c, true);
     case Kind::DownloadOpenBill: return downloadOpenBill(c);
     case Kind::DownloadBaseData: return downloadBaseData(c);
+    case Kind::CorrectReading: return correctReading(c);
+    case Kind::CorrectPeriods: return correctPeriods(c);
+    case Kind::CheckInValidUntil: return checkInValidUntil(c);
+    case Kind::CorrectCheckoutRecord: return correctCheckoutRecord(c);
+    case Kind::Review: return review(c);
     case Kind::Count: break;
   }
   return {};

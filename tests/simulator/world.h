@@ -86,6 +86,12 @@ enum class Kind {
   ReadSheet,
   DownloadOpenBill,
   DownloadBaseData,
+  // Corrections of stored documents and their review locks.
+  CorrectReading,
+  CorrectPeriods,
+  CheckInValidUntil,
+  CorrectCheckoutRecord,
+  Review,
   Count
 };
 const char* KindName(Kind k);
@@ -279,6 +285,16 @@ class World {
   // it over the bills as they were before.
   void checkAllocation(const AllocationBills& before, bool water, const QString& meter, const QString& month,
                        Money amount, bool equal);
+  // Corrections of stored documents and their review locks.
+  Outcome correctReading(const Command& c);
+  Outcome correctPeriods(const Command& c);
+  Outcome checkInValidUntil(const Command& c);
+  Outcome correctCheckoutRecord(const Command& c);
+  Outcome review(const Command& c);
+  // A correction just saved: the document must not carry another operator's review.
+  void checkNotReviewed(const QString& table, qlonglong id);
+  // What a period correction wrote, checked against the bill as it was before it.
+  void checkPeriodCorrection(qlonglong id, const Bill& before);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);

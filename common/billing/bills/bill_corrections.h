@@ -20,6 +20,12 @@ QString MonthOfRentStart(const QDate& rentStart);
 // are not recomputed. The message of the first check that fails, else empty (and the row set).
 QString ApplyPeriodCorrection(db::Query& row);
 
+// The period dialog's 确定: the periods checked and applied (ApplyPeriodCorrection), then the bill
+// saved as the payment window saves an open bill and the paid-bill window a paid one: refused when
+// another operator changed it since it was read, and a paid bill's stay and house take their
+// dates from it again. The message of what refused it, else empty.
+QString SavePeriodCorrection(DataModule& dm, db::Query& row);
+
 // Posts the bill row and its audit row ("新增" or "修改", the house code and the client) in one
 // transaction; throws db::Error and leaves both unwritten on failure.
 void PostBillWithAudit(DataModule& dm, db::Query& row);

@@ -63,11 +63,11 @@ void TfrmEdit_zj::FormShow() {
 void TfrmEdit_zj::btnOkClick() {
   if (!fields_.checkEdits()) return;
   fields_.store(bills_);
-  const QString refusal = bill::ApplyPeriodCorrection(bills_);
+  const QString refusal = bill::SavePeriodCorrection(dm_, bills_);
   if (!refusal.isEmpty()) {
     ui::info(refusal);
     return;
   }
-  saveAndClose();
+  accept();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/billing/bills/audit_rows.h"
+#include "common/billing/bills/bill_corrections.h"
 #include "common/billing/bills/bill_compute.h"
 #include "common/billing/bills/ctr_cb.h"
 #include "common/billing/bills/money_text.h"
@@ -227,6 +228,41 @@ QString SaveOpenBill(DataModule& dm, db::Query& bills) {
     dm.PostWithLog(bills, bills.asString(QStringLiteral("fw_code")), bills.asString(QStringLiteral("lxr")));
     transaction.commit();
     return QString();
+  });
+}
+
+QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
+  if (const QString refusal = ApplyPeriodCorrection(row); !refusal.isEmpty()) return refusal;
+  const bool paid = row.asBool(QStringLiteral("isover"));
+  return doneOrWhy(QStringLiteral("保存失败："), [&] {
+    db::Connection& c = *dm.connection();
+    db::Transaction transaction(c);
+    // The bill as the window read it: still open or paid as it was, unchanged by another operator.
+    if (paid)
+      row.requireUnchanged();
+    else
+      requireOpenAsRead(row);
+    db::Query stored(&c);
+    stored.open(QStringLiteral("select * from cb where id=?"), {row.value(QStringLiteral("id"))});
+    if (stored.isEmpty()) throw db::RowChanged(row.sql());
+    // A later bill of the stay charges its rent on from the stored date: that date stays.
+    if (stored.asBool(QStringLiteral("istrue")) &&
+        row.asDate(QStringLiteral("zjyxq")) != stored.asDate(QStringLiteral("zjyxq"))) {
+      const QString later =
+          LaterStayBillMonth(c, stored.value(QStringLiteral("fw_id")), stored.asString(QStringLiteral("thismonth")));
+      if (!later.isEmpty())
+        return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的收租时间段！")
+            .arg(later);
+    }
+    // A paid bill is saved as the paid-bill window saves it: its stay and house take their dates
+    // from it again.
+    QString saved;
+    if (paid)
+      saved = SavePaidBill(dm, row);
+    else
+      PostBillWithAudit(dm, row);
+    if (saved.isEmpty()) transaction.commit();
+    return saved;
   });
 }
 

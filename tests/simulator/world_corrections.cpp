@@ -1,0 +1,410 @@
+// Corrections of stored documents and their review locks: a reading corrected in the reading
+// window (编辑, then 保存; a meter now and then replaced with its usage typed), a bill's rent and
+// utility periods corrected, a check-in whose typed 租金有效期 the window confirms, the check-out
+// records corrected or added, and documents reviewed; each called as its window calls it, and what
+// it writes checked by the simulator's own arithmetic.
+#include <algorithm>
+
+#include "common/billing/bills/bill_corrections.h"
+#include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/checkout_records.h"
+#include "common/billing/fees/batch_approval.h"
+#include "common/billing/payment/payment.h"
+#include "common/billing/readings/meter_reading.h"
+#include "common/engine/dm_api.h"
+#include "common/engine/records.h"
+#include "common/engine/rent_periods.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+namespace sim {
+
+namespace {
+
+const char* const kReplaced[4] = {"isrs", "isls", "isdb", "ismq"};
+const char* const kUsage[4] = {"rsyl", "lsyl", "ydl", "mqyl"};
+const char* const kReading[4] = {"rs", "ls", "df", "mq"};
+const char* const kPrevious[4] = {"uprs", "upls", "upydl", "upmqyl"};
+
+QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("(none)"); }
+
+// The operator who reviews documents besides the two at the cashier's desk: a review of theirs
+// locks the document for both.
+const char* const kReviewer = "审核员";
+
+}  // namespace
+
+void World::checkNotReviewed(const QString& table, qlonglong id) {
+  // A correction the window let through when it read the document must not be stored over a
+  // review another operator made since: the save refuses, and the document stays as reviewed.
+  const QString reviewer =
+      conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(table).arg(id)).toString();
+  if (reviewer.trimmed().isEmpty() || reviewer == dm_->appState().OperatorName) return;
+  otherViolations_.push_back({QStringLiteral("review lock: a document another operator reviewed is never corrected"),
+                              QStringLiteral("%1 %2").arg(table).arg(id), QStringLiteral("refused"),
+                              QStringLiteral("saved, reviewed by ") + reviewer});
+}
+
+Outcome World::review(const Command& c) {
+  // 数据审核 and 取消审核 of the records windows and the ledger, by the reviewer or by this operator,
+  // and the batch approval of a date range.
+  static const char* const tables[] = {"cb", "client_into", "bfy", "tf"};
+  const QString table = QLatin1String(tables[c.b % 4]);
+  const bool byReviewer = (c.b / 4) % 3 != 0;
+  AppState as = dm_->appState();
+  if (byReviewer) as.OperatorName = QString::fromUtf8(kReviewer);
+  const int action = c.c % 5;
+  if (action == 4) {
+    // 批量审核 of the days back to a drawn one.
+    const QDate from = today_.addDays(-(c.d % 60)), to = today_.addDays(-((c.d / 60) % 10));
+    const QString name = dm_->appState().OperatorName;
+    dm_->appState().OperatorName = as.OperatorName;
+    beforeSave();
+    const batch::ApprovalResult r = batch::BatchApprove(*dm_, from, to);
+    dm_->appState().OperatorName = name;
+    if (r.refused) return refused(r.message);
+    if (!r.failures.isEmpty()) return refused(r.summary());
+    return done(QStringLiteral("%1 approved %2 documents of %3..%4")
+                    .arg(as.OperatorName)
+                    .arg(r.approved)
+                    .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+  }
+  const qlonglong id = pick(QStringLiteral("select id from %1 order by id").arg(table), c.a);
+  if (!id) return nothing(QStringLiteral("no ") + table);
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
+  const QString before = row.asString(QStringLiteral("js_man"));
+  operator_.last.clear();
+  beforeSave();
+  try {
+    if (action < 2)
+      records::CancelReview(as, row, false);
+    else
+      records::ReviewRecord(as, row, false);
+  } catch (const db::RowChanged&) {
+    return refused(db::kRowChangedMessage);
+  }
+  const QString after = conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(table).arg(id)).toString();
+  if (after == before) return refused(operator_.last);
+  return done(QStringLiteral("%1 %2 %3 %4").arg(as.OperatorName, action < 2 ? QStringLiteral("cancels the review of")
+                                                                            : QStringLiteral("reviews"),
+                                                table)
+                  .arg(id));
+}
+
+Outcome World::correctReading(const Command& c) {
+  // The reading window lists the open bills of current stays; 编辑 on one, new readings typed, a
+  // meter now and then replaced with its usage typed, 保存.
+  db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
+  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
+  if (!id) return nothing(QStringLiteral("no open bill"));
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  if (program_ != Program::Home)
+    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+      return refused(lock);
+  bills.edit();
+  const std::array<int, 4> usage = drawnUsages(c);
+  const bool metered[4] = {hotWater_, true, true, gas_};
+  QStringList what;
+  std::array<double, 4> typedUsage{};
+  bool anyReplaced = false;
+  for (int m = 0; m < 4; ++m) {
+    if (!metered[m]) continue;
+    // One meter in four replaced (its box ticked, its usage typed, the reading of the new meter);
+    // a replaced one now and then put back.
+    const bool replace = ((c.d >> (2 * m)) & 3) == 0;
+    if (replace) {
+      const double typed = (c.d >> (8 + m)) % 7 == 0 ? -1 : usage[m] / 2 + (c.c >> m) % 5;
+      bills.setValue(QLatin1String(kReplaced[m]), true);
+      bills.setValue(QLatin1String(kUsage[m]), typed);
+      bills.setValue(QLatin1String(kReading[m]), static_cast<double>((c.b >> m) % 9));
+      typedUsage[m] = typed;
+      anyReplaced = true;
+      what << QStringLiteral("meter %1 replaced, %2 used").arg(m).arg(typed);
+    } else {
+      bills.setValue(QLatin1String(kReplaced[m]), false);
+      bills.setValue(QLatin1String(kReading[m]), bills.asFloat(QLatin1String(kPrevious[m])) + usage[m]);
+    }
+  }
+  const QString month = bills.asString(QStringLiteral("thismonth"));
+  const QString year = bills.asString(QStringLiteral("cb_year")).isEmpty() ? month.left(4) : bills.asString(QStringLiteral("cb_year"));
+  const QString monthText =
+      bills.asString(QStringLiteral("cb_month")).isEmpty() ? month.mid(4, 2) : bills.asString(QStringLiteral("cb_month"));
+  beforeSave();
+  const reading::SaveOutcome o = reading::SaveReading(*dm_, bills, false, year, monthText);
+  if (bills.state() != db::Query::State::Browse) bills.cancel();
+  if (!o.posted) return refused(o.message);
+  if (anyReplaced) history_.typedUsage[id] = typedUsage;
+  else history_.typedUsage.remove(id);
+  return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
+}
+
+Outcome World::correctPeriods(const Command& c) {
+  // 修改收租、收水电时间段: from the payment window or the reading window on an open bill, from the
+  // paid bills on a paid one (lodgehome: the reading window only).
+  const bool home = program_ == Program::Home;
+  const bool paid = !home && c.b % 3 == 0;
+  const qlonglong id = pick(paid ? QStringLiteral("select id from cb where isover=true order by id")
+                                 : QStringLiteral("select id from cb where isover=false and istrue=true order by id"),
+                            c.a);
+  if (!id) return nothing(paid ? QStringLiteral("no paid bill") : QStringLiteral("no open bill"));
+  db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  if (!home)
+    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+      return refused(lock);
+  if (paid && !dm_->CheckReviewLock(bills)) return refused(operator_.last);
+  const Bill before = last_.bills.count(id) ? last_.bills.at(id) : Bill();
+  bills.edit();
+  // The rent period: its end a month or two on or a month back on its own day, or kept; its start
+  // kept, or moved a few days (the month the bill is filed under follows it).
+  const QDate end = bills.asDate(QStringLiteral("zjyxq"));
+  const int settleDay = static_cast<int>(bills.asInt(QStringLiteral("jfdate")));
+  QDate newEnd = end;
+  if (end.isValid()) switch (c.c % 4) {
+      case 1: newEnd = NextPeriodEnd(end, end, settleDay); break;
+      case 2: newEnd = NextPeriodEnd(NextPeriodEnd(end, end, settleDay), end, settleDay); break;
+      case 3: newEnd = NextPeriodEnd(end.addMonths(-2), end, settleDay); break;
+      default: break;
+    }
+  const QDate start = bills.asDate(QStringLiteral("cb_update"));
+  const QDate newStart = start.isValid() && (c.c / 4) % 3 == 1 ? start.addDays(1 + (c.d % 5)) : start;
+  bills.setValue(QStringLiteral("cb_update"), newStart.isValid() ? QVariant(newStart) : QVariant());
+  bills.setValue(QStringLiteral("zjyxq"), newEnd.isValid() ? QVariant(newEnd) : QVariant());
+  // The utility period (its boxes shown when utilities are read monthly): its end moved a few days.
+  if (isOn(dm_->appSettings().UtilitiesMonthly) && (c.c / 12) % 2) {
+    const QDate useEnd = bills.asDate(QStringLiteral("cbdatetime"));
+    if (useEnd.isValid()) bills.setValue(QStringLiteral("cbdatetime"), useEnd.addDays((c.d / 5) % 7 - 3));
+  }
+  const QString what = QStringLiteral("bill %1 (%2) rent %3..%4, utilities %5..%6")
+                           .arg(id)
+                           .arg(paid ? QStringLiteral("paid") : QStringLiteral("open"), day(newStart), day(newEnd),
+                                day(bills.asDate(QStringLiteral("up_cbdatetime"))),
+                                day(bills.asDate(QStringLiteral("cbdatetime"))));
+  beforeSave();
+  const QString r = bill::SavePeriodCorrection(*dm_, bills);
+  bill::CancelPendingEdit(bills);
+  if (!r.isEmpty()) return refused(r + QStringLiteral(" (") + what + QLatin1Char(')'));
+  history_.termsEdited.insert(id);
+  Outcome o = done(QStringLiteral("periods of ") + what);
+  checkPeriodCorrection(id, before);
+  if (paid) checkNotReviewed(QStringLiteral("cb"), id);
+  return o;
+}
+
+void World::checkPeriodCorrection(qlonglong id, const Bill& before) {
+  // What the dialog writes, by the model's own reading of the dates: the bill is filed under the
+  // month of its rent start (the month before when it starts on the 1st), the next settlement is
+  // its rent end, the utilities are valid to the utility end; no amount changes.
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  if (row.isEmpty()) return;
+  const QString where = row.asString(QStringLiteral("fw_code")) + QStringLiteral(" cb %1").arg(id);
+  auto fail = [&](const QString& what, const QString& expected, const QString& actual) {
+    otherViolations_.push_back({QStringLiteral("period correction: ") + what, where, expected, actual});
+  };
+  const QDate start = row.asDate(QStringLiteral("cb_update"));
+  QDate filed = start;
+  if (start.day() == 1) filed = QDate(start.year(), start.month(), 1).addDays(-1);
+  const QString month = QStringLiteral("%1%2").arg(filed.year()).arg(filed.month(), 2, 10, QLatin1Char('0'));
+  if (row.asString(QStringLiteral("thismonth")) != month)
+    fail(QStringLiteral("the bill is filed under the month of its rent start"), month, row.asString(QStringLiteral("thismonth")));
+  if (row.asString(QStringLiteral("cb_year")) + row.asString(QStringLiteral("cb_month")) != month)
+    fail(QStringLiteral("its year and month are those of the month it is filed under"), month,
+         row.asString(QStringLiteral("cb_year")) + row.asString(QStringLiteral("cb_month")));
+  if (row.asDate(QStringLiteral("cb_thisdate")) != row.asDate(QStringLiteral("zjyxq")))
+    fail(QStringLiteral("the next settlement is the rent end"), day(row.asDate(QStringLiteral("zjyxq"))),
+         day(row.asDate(QStringLiteral("cb_thisdate"))));
+  if (row.asDate(QStringLiteral("zjyxq_sd")) != row.asDate(QStringLiteral("cbdatetime")))
+    fail(QStringLiteral("the utilities are valid to the utility end"), day(row.asDate(QStringLiteral("cbdatetime"))),
+         day(row.asDate(QStringLiteral("zjyxq_sd"))));
+  const Money items = [&] {
+    Money m;
+    for (const char* col : {"fwzj", "rsfy", "lsfy", "ydfy", "mqfy", "dsf", "swf", "field1", "field2", "field3", "field4",
+                            "field5", "field6", "ft_sf", "ft_df", "znj"})
+      m += row.asMoney(QLatin1String(col));
+    return m;
+  }();
+  auto amounts = [](Money a, Money b, Money c, Money d) {
+    return QStringLiteral("items %1, brought in %2, due %3, paid %4").arg(a.toText(), b.toText(), c.toText(), d.toText());
+  };
+  const QString was = amounts(before.items, before.broughtIn, before.due, before.paid);
+  const QString now = amounts(items, row.asMoney(QStringLiteral("up_yskye")), row.asMoney(QStringLiteral("ysje")),
+                              row.asMoney(QStringLiteral("ssje")));
+  // The other operator may have changed the amounts meanwhile.
+  if (!otherWhat_.isEmpty()) return;
+  if (was != now) fail(QStringLiteral("no amount changes"), was, now);
+}
+
+Outcome World::checkInValidUntil(const Command& c) {
+  // A check-in whose 租金有效期 the clerk types and leaves: the window recomputes the first period
+  // to it. A settlement day some months after the proposed end adds those months; any other day
+  // is refused and the proposed date put back, and the check-in is saved as it then stands.
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no vacant house"));
+  const bool home = program_ == Program::Home;
+  const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
+  db::Query row;
+  QString r = checkin::NewCheckinRow(*dm_, row, QString::number(house), policy);
+  if (!r.isEmpty()) return refused(r);
+  const QList<qlonglong> clients = ids(QStringLiteral("select id from baseinfo where flag=2 order by id"));
+  const qlonglong client = clients[c.b % clients.size()];
+  row.setValue("kh_id", client);
+  row.setValue("zkhname", conn().scalar(QStringLiteral("select name from baseinfo where id=%1").arg(client)));
+  row.setValue("lxdh", QStringLiteral("1360000%1").arg(1000 + client));
+  row.setValue("sfzh", QStringLiteral("44030119850101%1").arg(1000 + client));
+  const QStringList cycles = home ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts();
+  const QString cycle = cycles[(c.b / 8) % cycles.size()];
+  row.setValue("jzlx", cycle);
+  checkin::TypedDates typed;
+  r = checkin::CycleChanged(*dm_, row, policy, typed);
+  const QDate start = today_.addDays(-((c.c / 3) % 40));
+  row.setValue("startdate", start);
+  if (r.isEmpty()) r = checkin::FollowStartDate(*dm_, row, typed, policy);
+  static const char* const days[] = {"0", "1", "5", "15", "20", "28", "29", "30", "31"};
+  const bool daily = cycle == rent::DailyPaymentType();
+  if (r.isEmpty() && !daily) {
+    row.setValue("jfdate", QString::fromLatin1(days[(c.c / 5) % 9]));
+    typed.settleDay = true;
+    r = checkin::FollowStartDate(*dm_, row, typed, policy);
+  }
+  if (!r.isEmpty()) return refused(r);
+  // The date typed: the proposed end's settlement day 0 to 3 months on, or (one time in five) a
+  // day off it; a daily rent to a day some weeks on.
+  const QDate proposed = row.asDate("zjyxq_zx");
+  if (!proposed.isValid()) return refused(QStringLiteral("no rent-valid-until date proposed"));
+  QDate wanted;
+  const bool offDay = c.d % 5 == 0;
+  if (daily) {
+    wanted = start.addDays(1 + c.d % 60);
+  } else {
+    const QDate month = QDate(proposed.year(), proposed.month(), 1).addMonths((c.d / 5) % 4);
+    const int settle = row.asString("jfdate").toInt();
+    const int d = settle == 0 ? month.daysInMonth() : std::min(settle, month.daysInMonth());
+    wanted = QDate(month.year(), month.month(), d).addDays(offDay ? (d == 1 ? 1 : -1) : 0);
+  }
+  row.setValue("zjyxq_zx", wanted);
+  typed.rentValidUntil = true;
+  const QString message = checkin::ComputeDatesAndCharges(*dm_, row, policy, typed);
+  QString what = QStringLiteral("%1 from %2, day %3, rent valid until %4 typed")
+                     .arg(cycle, start.toString(Qt::ISODate), row.asString("jfdate"), wanted.toString(Qt::ISODate));
+  if (!message.isEmpty()) what += QStringLiteral(" (put back: ") + message + QLatin1Char(')');
+  const checkin::CheckinSettings settings = checkin::CheckinSettings::from(dm_->appSettings());
+  checkin::ComputeTotals(row, settings);
+  if (!settings.chargeLater) {
+    row.setValue("hj", received(row.asMoney("ysje"), c.c).toYuan());
+    checkin::ReceivedChanged(row);
+  }
+  beforeSave();
+  const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  if (!s.saved) return refused(s.message);
+  // The model takes the months of the first period from the stored dates: more than the cycle's
+  // where the typed date added some.
+  history_.typedValidity.insert(
+      conn().scalar(QStringLiteral("select id from client_into where istrue=true and fw_id=%1").arg(house)).toLongLong());
+  return done(QStringLiteral("check-in on house %1: %2; paid until %3, first rent %4, due %5")
+                  .arg(house)
+                  .arg(what, row.asDate("zjyxq_zx").toString(Qt::ISODate), row.asMoney("yjfy").toText(),
+                       row.asMoney("ysje").toText()));
+}
+
+Outcome World::correctCheckoutRecord(const Command& c) {
+  // 退房信息纠正: a record added for a check-out never registered (补退房数据), or a stored one
+  // edited: its amounts and deposits (the refund recomputed; lodgehome keeps the refund typed), or
+  // its readings and usages alone (no amount changes).
+  const bool home = program_ == Program::Home;
+  db::Query records(&conn());
+  const bool adding = c.b % 4 == 0;
+  const bool readingsOnly = !adding && c.b % 4 == 1;
+  qlonglong id = 0;
+  if (adding) {
+    records.open(checkout::RecordsSql(false, QString(), QStringLiteral("#no such house#"),
+                                      home ? ProductKind::Home : ProductKind::Desk));
+    checkout::AddRecord(*dm_, records);
+    const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
+    handOver(house);
+    const AppState& st = dm_->appState();
+    records.setValue("fw_id", house);
+    records.setValue("fw_code", st.CurHouseCode);
+    records.setValue("glc", st.CurHouseBranch);
+    records.setValue("lxr", QString::fromUtf8("补录租户"));
+    records.setValue("jzlx", QString::fromUtf8("月交租"));
+  } else {
+    id = pick(QStringLiteral("select id from tf order by id"), c.a);
+    if (!id) return nothing(QStringLiteral("no check-out record"));
+    records.open(QStringLiteral("select * from tf where id=%1").arg(id));
+    if (!dm_->CheckReviewLock(records)) return refused(operator_.last);
+    records.edit();
+  }
+  QString what;
+  if (readingsOnly) {
+    const char* const readings[4] = {"rskd", "lskd", "dbkd", "mqkd"};
+    const char* const usages[4] = {"rsyl1", "lsyl1", "ydl1", "mqyl1"};
+    const int m = c.c % 4;
+    records.setValue(QLatin1String(readings[m]), records.asFloat(QLatin1String(readings[m])) + 1 + c.d % 9);
+    records.setValue(QLatin1String(usages[m]), records.asFloat(QLatin1String(usages[m])) + 1 + c.d % 9);
+    what = QStringLiteral("meter %1 reading and usage").arg(m);
+  } else {
+    // Amounts with odd fen; the deposits retyped one time in two.
+    auto odd = [&](int n) { return Money::fromFen(100 * (n % 300) + (n % 97)); };
+    records.setValue("thfz", odd(c.c).toYuan());
+    records.setValue("wyj", odd(c.c / 3 % 50).toYuan());
+    records.setValue("dsf", odd(c.d % 40).toYuan());
+    if (adding || c.d % 2)
+      for (int i = 1; i <= (home ? 1 : 4); ++i)
+        records.setValue(QStringLiteral("yj%1").arg(i), odd((c.d >> i) % 800 + 1).toYuan());
+    // lodgehome's refund is typed; it derives the deposit total from its one deposit box.
+    if (home) {
+      records.setValue("yj", records.asMoney("yj1").toYuan());
+      records.setValue("tfje", odd(c.a % 1000).toYuan());
+    }
+    what = QStringLiteral("owed %1, penalty %2, TV %3, deposits %4")
+               .arg(records.asMoney("thfz").toText(), records.asMoney("wyj").toText(), records.asMoney("dsf").toText(),
+                    records.asMoney("yj1").toText());
+  }
+  const Money typedRefund = records.asMoney("tfje");
+  const Checkout before = last_.checkouts.count(id) ? last_.checkouts.at(id) : Checkout();
+  beforeSave();
+  const QString r = readingsOnly ? checkout::SaveReadings(*dm_, records) : checkout::SaveRecord(*dm_, records);
+  if (records.state() != db::Query::State::Browse) records.cancel();
+  if (!r.isEmpty()) return refused(r);
+  if (adding) id = records.asInt("id");
+  if (adding && !id) id = conn().scalar(QStringLiteral("select max(id) from tf")).toLongLong();
+  if (!adding) checkNotReviewed(QStringLiteral("tf"), id);
+  // What was stored, by the model's own arithmetic.
+  db::Query stored(&conn());
+  stored.open(QStringLiteral("select * from tf where id=%1").arg(id));
+  const QString where = stored.asString("fw_code") + QStringLiteral(" tf %1").arg(id);
+  auto fail = [&](const QString& invariant, Money expected, Money actual) {
+    otherViolations_.push_back({QStringLiteral("check-out record correction: ") + invariant, where, expected.toText(),
+                                actual.toText()});
+  };
+  auto sum = [&](std::initializer_list<const char*> columns) {
+    Money m;
+    for (const char* col : columns) m += stored.asMoney(QLatin1String(col));
+    return m;
+  };
+  if (readingsOnly) {
+    const Money fees = sum({"rsfy", "lsfy", "ydfy", "mqfy"});
+    Money was;
+    for (const Money& f : before.meterFees) was += f;
+    if (otherWhat_.isEmpty()) {
+      if (stored.asMoney("tfje") != before.refund) fail(QStringLiteral("a readings correction keeps the refund"), before.refund, stored.asMoney("tfje"));
+      if (fees != was) fail(QStringLiteral("a readings correction keeps the meter fees"), was, fees);
+    }
+  } else if (home) {
+    if (stored.asMoney("tfje") != typedRefund) fail(QStringLiteral("lodgehome keeps the refund as typed"), typedRefund, stored.asMoney("tfje"));
+  } else {
+    const Money deposits = sum({"yj1", "yj2", "yj3", "yj4"});
+    if (stored.asMoney("yj") != deposits) fail(QStringLiteral("the deposits are the four deposits"), deposits, stored.asMoney("yj"));
+    const Money refund = (deposits - sum({"thfz", "wyj", "yskye", "dsf", "swf", "field1", "field2", "field3", "field4",
+                                          "field5", "field6", "rsfy", "lsfy", "ydfy", "mqfy"}))
+                             .round(dm_->appSettings().RoundToYuan);
+    if (stored.asMoney("tfje") != refund)
+      fail(QStringLiteral("the refund is the deposits less what the stay still owes"), refund, stored.asMoney("tfje"));
+  }
+  return done(QStringLiteral("check-out record %1 %2: %3").arg(id).arg(adding ? QStringLiteral("added") : QStringLiteral("corrected"), what));
+}
+
+}  // namespace sim
