@@ -733,8 +733,10 @@ Outcome World::changeTenant(const Command& c) {
   client.setValue("expand4", QStringLiteral("1370000%1").arg(1000 + clients_));
   client.setValue("expand2", QStringLiteral("11010119900517%1").arg(1000 + clients_));
   const QString code = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
+  // The window reads the stay it renames when it opens; the save refuses when it is no longer current.
+  const tenancy::StayAsRead read = tenancy::CurrentStayOf(conn(), houseKey(house));
   beforeSave();
-  const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code);
+  const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code, read);
   if (!r.done) return refused(r.message);
   return done(QStringLiteral("house %1 changes tenant").arg(house));
 }
@@ -744,8 +746,10 @@ Outcome World::moveTenancy(const Command& c) {
   const qlonglong from = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   const qlonglong to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
+  tenancy::RoomChange change{houseKey(from), houseKey(to), {}, QStringLiteral("moved")};
+  change.stayRead = tenancy::CurrentStayOf(conn(), houseKey(from));
   beforeSave();
-  const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, {houseKey(from), houseKey(to), {}, QStringLiteral("moved")});
+  const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, change);
   if (!r.done) return refused(r.message);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));
 }
