@@ -298,25 +298,6 @@ const QString kStayColumns = QStringLiteral("select id,fw_id,hth,zkhname,istrue,
 // A room change never makes a loop, but a repaired or imported file might: a chain stops here.
 constexpr int kLongestStayChain = 100;
 
-// The open bill that brought in the balance of the document closed at `seq`: the first bill of the
-// stays made after it; when that one was paid meanwhile, the one that brought its balance in.
-QVariant openBillAfter(db::Connection& c, const QList<StayLink>& stays, QVariant seq) {
-  QVariantList values;
-  const QString bills = StayChainBills(stays, values);
-  values.prepend(QVariant());
-  const QString sql = QStringLiteral("select top 1 id,isover,close_seq from cb where id>? and (") + bills +
-                      QStringLiteral(") order by id");
-  for (int step = 0; step < kLongestStayChain && !seq.isNull(); ++step) {
-    values[0] = seq;
-    db::Query next(&c);
-    next.open(sql, values);
-    if (next.isEmpty()) return QVariant();
-    if (!next.asBool(QStringLiteral("isover"))) return next.value(QStringLiteral("id"));
-    seq = next.value(QStringLiteral("close_seq"));
-  }
-  return QVariant();
-}
-
 // A document closed before its close_seq was stored: the first open bill made on or after its
 // payment day (its cldate until it is paid, else its reading date); without the day, a bill of a
 // later month.
@@ -328,6 +309,30 @@ QVariant openBillByDate(db::Connection& c, const QVariant& houseId, const QDate&
                      "THEN substr(coalesce(cldate,cbdatetime),1,10)>=?2 ELSE ?3<>'' AND thismonth>?3 END "
                      "ORDER BY thismonth,id LIMIT 1"),
       {houseId, day, month.trimmed()});
+}
+
+// The open bill that brought in the balance of the document closed at `seq`: the first bill of the
+// stays made after it; when that one was paid meanwhile, the one that brought its balance in. A
+// bill paid before its close_seq was stored passes its balance on as such a document does, by
+// its payment day, to an open bill of the house the stay lives in now.
+QVariant openBillAfter(db::Connection& c, const QList<StayLink>& stays, QVariant seq) {
+  QVariantList values;
+  const QString bills = StayChainBills(stays, values);
+  values.prepend(QVariant());
+  const QString sql = QStringLiteral("select top 1 id,isover,close_seq,cldate,thismonth from cb where id>? and (") + bills +
+                      QStringLiteral(") order by id");
+  for (int step = 0; step < kLongestStayChain && !seq.isNull(); ++step) {
+    values[0] = seq;
+    db::Query next(&c);
+    next.open(sql, values);
+    if (next.isEmpty()) return QVariant();
+    if (!next.asBool(QStringLiteral("isover"))) return next.value(QStringLiteral("id"));
+    seq = next.value(QStringLiteral("close_seq"));
+    if (seq.isNull())
+      return openBillByDate(c, stays.last().houseId, next.asDate(QStringLiteral("cldate")),
+                            next.asString(QStringLiteral("thismonth")));
+  }
+  return QVariant();
 }
 
 }  // namespace

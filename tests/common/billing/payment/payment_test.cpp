@@ -978,19 +978,24 @@ TEST_F(Payment, TheOpenBillThatBroughtABalanceInFollowsItsCorrection) {
 
 // The check-in left 1500 owed (charged later) or 500 (1000 of 1500 received), and May's bill
 // brought it in. The money then taken by the deferred payment or by correcting the check-in's
-// amount received is no longer asked for on May either, in both programs.
+// amount received is no longer asked for on May either, in both programs. When May was paid in
+// full by an older program, which stored no closing order (close_seq), June, read after May's
+// payment day, is the open bill that takes the change.
 TEST_F(Payment, TheOpenBillThatBroughtACheckinsBalanceInFollowsItsPayment) {
   struct Case {
     const char* name;
     ProductKind product;
     double received;  // at check-in, of 1500
     bool deferred;    // taken by the deferred payment, else by a correction of the check-in
+    bool mayPaidByAnOlderProgram;
   };
   const Case cases[] = {
-      {"lodgedesk deferred payment", ProductKind::Desk, 0, true},
-      {"lodgehome deferred payment", ProductKind::Home, 0, true},
-      {"lodgedesk correction", ProductKind::Desk, 1000, false},
-      {"lodgehome correction", ProductKind::Home, 1000, false},
+      {"lodgedesk deferred payment", ProductKind::Desk, 0, true, false},
+      {"lodgehome deferred payment", ProductKind::Home, 0, true, false},
+      {"lodgedesk correction", ProductKind::Desk, 1000, false, false},
+      {"lodgehome correction", ProductKind::Home, 1000, false, false},
+      {"lodgedesk deferred payment, May paid without its order", ProductKind::Desk, 0, true, true},
+      {"lodgehome correction, May paid without its order", ProductKind::Home, 1000, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1002,6 +1007,17 @@ TEST_F(Payment, TheOpenBillThatBroughtACheckinsBalanceInFollowsItsPayment) {
     ASSERT_TRUE(may.posted) << may.message.toStdString();
     ASSERT_EQ(broughtIn(may.billId), Money::fromYuan(owed));
     ASSERT_EQ(due(may.billId), Money::fromYuan(1106 + owed));
+    qlonglong open = may.billId;
+    if (c.mayPaidByAnOlderProgram) {
+      ASSERT_TRUE(pay(may.billId, 1106 + owed).paid);
+      conn().execute(QStringLiteral("update cb set close_seq=null where id=%1").arg(may.billId));
+      Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+      open = readMonth(6, {7, 120, 1200, 2});
+      ASSERT_NE(open, 0);
+    }
+    const Money heldBefore = broughtIn(open);
+    const Money dueBefore = due(open);
+    const Money houseBefore = houseBalance();
 
     db::Query stay(&conn());
     checkin::SaveResult r;
@@ -1020,10 +1036,11 @@ TEST_F(Payment, TheOpenBillThatBroughtACheckinsBalanceInFollowsItsPayment) {
     }
     ASSERT_TRUE(r.saved) << r.message.toStdString();
     EXPECT_EQ(tenancy("yskye"), "0");
-    EXPECT_EQ(houseBalance(), Money());
-    EXPECT_EQ(broughtIn(may.billId), Money());
-    EXPECT_EQ(due(may.billId), Money::fromYuan(1106));
-    EXPECT_EQ(Money::fromText(billValue(may.billId, "ssje")), Money::fromYuan(1106));
+    EXPECT_EQ(houseBalance(), houseBefore - Money::fromYuan(owed));
+    EXPECT_EQ(broughtIn(open), heldBefore - Money::fromYuan(owed));
+    EXPECT_EQ(due(open), dueBefore - Money::fromYuan(owed));
+    EXPECT_EQ(Money::fromText(billValue(open, "ssje")), dueBefore - Money::fromYuan(owed));
+    if (!c.mayPaidByAnOlderProgram) EXPECT_EQ(due(open), Money::fromYuan(1106));
   }
 }
 
