@@ -431,6 +431,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CorrectPeriods, 0, 1, 1, 0},
         {Kind::Pay, 0, 2, 0, 0},
         {Kind::DeletePaidBill, 0, 0, 0, 0}}},
+      {"an old payment type corrected from the data checks after another operator's payment renewed it is refused",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::ChangeType, 0, 1, 1, 1},
+        {Kind::DataChecks, 0, 0, 1, 4, true, Kind::Pay, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
