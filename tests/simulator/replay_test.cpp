@@ -428,7 +428,23 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0},
         {Kind::Settle, 0, 0, 0, 0},
-        {Kind::CorrectPeriods, 0, 1, 1, 0, true, Kind::Pay, 0, 2, 0, 0}}},
+        {Kind::CorrectPeriods, 0, 1, 1, 0, true, Kind::Pay, 0, 2, 0, 0}},
+       {Program::Desk}},
+      // The periods give the bill a utilities date; lodgehome offers no period correction, so its
+      // bills never carry one its deletion would leave on the house.
+      {"a paid bill deleted after its periods were corrected leaves the utilities date as before its payment",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 1, 1, 0},
+        {Kind::Pay, 0, 2, 0, 0},
+        {Kind::DeletePaidBill, 0, 0, 0, 0}}},
+      {"an old payment type corrected from the data checks after another operator's payment renewed it is refused",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::ChangeType, 0, 1, 1, 1},
+        {Kind::DataChecks, 0, 0, 1, 4, true, Kind::Pay, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -142,18 +142,18 @@ Outcome World::correctReading(const Command& c) {
 
 Outcome World::correctPeriods(const Command& c) {
   // 修改收租、收水电时间段: from the payment window or the reading window on an open bill, from the
-  // paid bills on a paid one (lodgehome: the reading window only).
-  const bool home = program_ == Program::Home;
-  const bool paid = !home && c.b % 3 == 0;
+  // paid bills on a paid one. lodgehome's three windows have no such button: its bills keep the
+  // periods they were read with and carry no utilities date.
+  if (program_ == Program::Home) return nothing(QStringLiteral("no period correction in lodgehome"));
+  const bool paid = c.b % 3 == 0;
   const qlonglong id = pick(paid ? QStringLiteral("select id from cb where isover=true order by id")
                                  : QStringLiteral("select id from cb where isover=false and istrue=true order by id"),
                             c.a);
   if (!id) return nothing(paid ? QStringLiteral("no paid bill") : QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
-  if (!home)
-    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
-      return refused(lock);
+  if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+    return refused(lock);
   if (paid && !dm_->CheckReviewLock(bills)) return refused(operator_.last);
   const Bill before = last_.bills.count(id) ? last_.bills.at(id) : Bill();
   bills.edit();

@@ -81,6 +81,13 @@ Outcome World::correctPlantedRow(const Command& c, const QString& scanned, const
   if (!listed)
     otherViolations_.push_back({QStringLiteral("the data checks list the rows they are for"), QStringLiteral("house %1").arg(p.house),
                                 QStringLiteral("its %1 listed").arg(what), QStringLiteral("not listed")});
+  // The row as the list shows it: the window saves with it, so a row changed since is refused.
+  const datachecks::CheckList list = p.what == PlantedRow::What::RentDate      ? datachecks::CheckList::RentDates
+                                     : p.what == PlantedRow::What::PaymentType ? datachecks::CheckList::PaymentTypes
+                                                                               : datachecks::CheckList::NoBuilding;
+  const QList<datachecks::ListRow> rows =
+      datachecks::ListRows(cn, list, {p.what == PlantedRow::What::PaymentType ? p.stay : p.house});
+  const QStringList shown = rows.isEmpty() ? QStringList() : rows.first().cells;
   scanCommitted();
   // The other operator pays the house's open bill meanwhile, or does nothing: what else they do
   // on a house of a wrong date or type reads the planted row.
@@ -98,15 +105,15 @@ Outcome World::correctPlantedRow(const Command& c, const QString& scanned, const
     const QDate should = cn.scalar(QStringLiteral("select www_date from baseinfo where id=%1").arg(p.house)).toDate();
     value = should.toString(Qt::ISODate);
     beforeSave();
-    r = datachecks::CorrectRentDate(cn, state, p.house, should);
+    r = datachecks::CorrectRentDate(cn, state, p.house, should, shown);
   } else if (p.what == PlantedRow::What::PaymentType) {
     value = p.original;
     beforeSave();
-    r = datachecks::CorrectPaymentType(cn, state, p.stay, p.original);
+    r = datachecks::CorrectPaymentType(cn, state, p.stay, p.original, shown);
   } else {
     value = p.original;
     beforeSave();
-    r = datachecks::CorrectBuilding(cn, state, p.house, p.original);
+    r = datachecks::CorrectBuilding(cn, state, p.house, p.original, shown);
     // The house's building and office are both the one picked.
     db::Query h(&cn);
     h.open(QStringLiteral("select expand7,expand30 from baseinfo where id=%1").arg(p.house));
@@ -130,10 +137,17 @@ void World::restorePlantedRow(qlonglong house) {
   if (!plantedLeft_ || plantedLeft_->house != house) return;
   const PlantedRow p = *plantedLeft_;
   plantedLeft_.reset();
-  if (p.what == PlantedRow::What::PaymentType)
-    conn().executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1 WHERE id=?2"), {p.original, p.stay});
-  else if (p.what == PlantedRow::What::Building)
-    conn().executeNative(QStringLiteral("UPDATE baseinfo SET expand7=?1 WHERE id=?2"), {p.original, house});
+  // Only a row still as planted: a payment type a payment renewed since, or a building set since,
+  // stays.
+  if (p.what == PlantedRow::What::PaymentType) {
+    const QString now = conn().scalar(QStringLiteral("select jzlx from client_into where id=%1").arg(p.stay)).toString();
+    if (!datachecks::PaymentTypeNames().contains(now))
+      conn().executeNative(QStringLiteral("UPDATE client_into SET jzlx=?1 WHERE id=?2"), {p.original, p.stay});
+  } else if (p.what == PlantedRow::What::Building) {
+    const QString now = conn().scalar(QStringLiteral("select expand7 from baseinfo where id=%1").arg(house)).toString();
+    if (!datachecks::BuildingNumbers(conn()).contains(now))
+      conn().executeNative(QStringLiteral("UPDATE baseinfo SET expand7=?1 WHERE id=?2"), {p.original, house});
+  }
 }
 
 Outcome World::importOnFile(const Command& c) {
