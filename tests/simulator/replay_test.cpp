@@ -421,6 +421,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {{Kind::CheckIn, 0, 0, 0, 0},
         {Kind::Settle, 0, 0, 0, 0},
         {Kind::CorrectPeriods, 0, 1, 1, 0, true, Kind::Pay, 0, 2, 0, 0}}},
+      {"an open bill whose rent starts in a later month keeps its month, so no new bill charges its period again",
+       kPaidAtCheckinRentOnEveryBill,
+       {{Kind::CheckIn, 0, 0, 1, 0},
+        {Kind::ReadBatch, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 0, 0, 0},
+        {Kind::ReadBatch, 0, 0, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
