@@ -233,6 +233,8 @@ QString SaveOpenBill(DataModule& dm, db::Query& bills) {
 
 namespace {
 
+QDate RentStartOfOpenBill(db::Connection& c, const HouseAndTenancy& h, const db::Query& row);
+
 // A bill of the current stay re-filed under another month by its period correction: the house's
 // bills stay one a month, in the order of their periods. A later month would leave the bill's own
 // month free to be read again, and the new bill would charge the rent and readings this one
@@ -279,6 +281,22 @@ QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
       if (!later.isEmpty())
         return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的收租时间段！")
             .arg(later);
+    }
+    // An open bill that charges rent buys days after where the house was paid to before it: a rent
+    // end not after that date would charge its rent for no day.
+    const QDate end = row.asDate(QStringLiteral("zjyxq"));
+    if (!paid && stored.asBool(QStringLiteral("istrue")) && stored.asMoney(QStringLiteral("fwzj")) > Money() &&
+        end != stored.asDate(QStringLiteral("zjyxq"))) {
+      HouseAndTenancy h(c);
+      bool loaded = true;
+      try {
+        LoadHouseAndTenancy(stored.asString(QStringLiteral("fw_id")), h);
+      } catch (const Refusal&) {
+        loaded = false;
+      }
+      const QDate from = loaded ? RentStartOfOpenBill(c, h, stored) : QDate();
+      if (from.isValid() && end <= from)
+        return QStringLiteral("本账单的租金从%1以后收取，收租结束日期必须晚于%1！").arg(from.toString(QStringLiteral("yyyy-MM-dd")));
     }
     // A paid bill is saved as the paid-bill window saves it: its stay and house take their dates
     // from it again.

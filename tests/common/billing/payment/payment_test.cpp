@@ -691,6 +691,21 @@ TEST_F(Payment, APeriodCorrectionMovesTheBillOnlyToAFreeEarlierMonth) {
       EXPECT_EQ(billValue(may, "cb_year") + billValue(may, "cb_month"), c.filedUnder);
       EXPECT_EQ(billValue(may, "cb_update").left(10), *c.refusal ? "2024-05-21" : c.rentStart);
     }
+    // The rent end may not fall on or before where the house was paid to before the bill.
+    for (const char* end : {"2024-05-20", "2024-05-21"}) {
+      SCOPED_TRACE(end);
+      conn().execute("delete from cb");
+      update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+      const qlonglong may = openBill({{"cb_update", "2024-05-15"}, {"cb_year", "2024"}, {"cb_month", "05"}});
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+      bills.edit();
+      bills.setValue("zjyxq", end);
+      const bool before = QString::fromLatin1(end) == "2024-05-20";
+      EXPECT_EQ(bill::SavePeriodCorrection(dm, bills),
+                before ? u("本账单的租金从2024-05-20以后收取，收租结束日期必须晚于2024-05-20！") : QString());
+      bill::CancelPendingEdit(bills);
+      EXPECT_EQ(billValue(may, "zjyxq").left(10), before ? "2024-06-20" : end);
+    }
   }
 }
 
