@@ -23,7 +23,9 @@ QString ApplyPeriodCorrection(db::Query& row);
 // The period dialog's 确定: the periods checked and applied (ApplyPeriodCorrection), then the bill
 // saved as the payment window saves an open bill and the paid-bill window a paid one: refused when
 // another operator changed it since it was read, and a paid bill's stay and house take their
-// dates from it again. The message of what refused it, else empty.
+// dates from it again. A bill of the current stay is not moved to a later month (its own month
+// could be read again and charge its period twice) nor onto or before the month of another bill
+// of the house that lies before it. The message of what refused it, else empty.
 QString SavePeriodCorrection(DataModule& dm, db::Query& row);
 
 // Posts the bill row and its audit row ("新增" or "修改", the house code and the client) in one

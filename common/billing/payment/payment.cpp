@@ -231,6 +231,30 @@ QString SaveOpenBill(DataModule& dm, db::Query& bills) {
   });
 }
 
+namespace {
+
+QDate RentStartOfOpenBill(db::Connection& c, const HouseAndTenancy& h, const db::Query& row);
+
+// A bill of the current stay re-filed under another month by its period correction: the house's
+// bills stay one a month, in the order of their periods. A later month would leave the bill's own
+// month free to be read again, and the new bill would charge the rent and readings this one
+// charges; an earlier month may not reach a month another bill of the house is filed under.
+QString periodMonthRefusal(db::Connection& c, const db::Query& stored, const QString& month) {
+  const QString was = stored.asString(QStringLiteral("thismonth")).trimmed();
+  if (month > was)
+    return QStringLiteral("本账单是%1月份的账单，移到%2月份后%1月份可以再抄表，会重复收取本账单的租金和水电，不能移到以后的月份！")
+        .arg(was, month);
+  if (month == was) return QString();
+  const QVariant between = c.scalarNative(
+      QStringLiteral("SELECT thismonth FROM cb WHERE fw_id=?1 AND istrue=1 AND id<>?2 AND thismonth>=?3 AND "
+                     "thismonth<?4 ORDER BY thismonth DESC LIMIT 1"),
+      {stored.value(QStringLiteral("fw_id")), stored.value(QStringLiteral("id")), month, was});
+  if (between.isNull()) return QString();
+  return QStringLiteral("该房号%1月份还有账单，本账单不能移到%2月份！").arg(between.toString(), month);
+}
+
+}  // namespace
+
 QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
   if (const QString refusal = ApplyPeriodCorrection(row); !refusal.isEmpty()) return refusal;
   const bool paid = row.asBool(QStringLiteral("isover"));
@@ -245,6 +269,10 @@ QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
     db::Query stored(&c);
     stored.open(QStringLiteral("select * from cb where id=?"), {row.value(QStringLiteral("id"))});
     if (stored.isEmpty()) throw db::RowChanged(row.sql());
+    if (stored.asBool(QStringLiteral("istrue")))
+      if (const QString refused = periodMonthRefusal(c, stored, row.asString(QStringLiteral("thismonth")));
+          !refused.isEmpty())
+        return refused;
     // A later bill of the stay charges its rent on from the stored date: that date stays.
     if (stored.asBool(QStringLiteral("istrue")) &&
         row.asDate(QStringLiteral("zjyxq")) != stored.asDate(QStringLiteral("zjyxq"))) {
@@ -253,6 +281,22 @@ QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
       if (!later.isEmpty())
         return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的收租时间段！")
             .arg(later);
+    }
+    // An open bill that charges rent buys days after where the house was paid to before it: a rent
+    // end not after that date would charge its rent for no day.
+    const QDate end = row.asDate(QStringLiteral("zjyxq"));
+    if (!paid && stored.asBool(QStringLiteral("istrue")) && stored.asMoney(QStringLiteral("fwzj")) > Money() &&
+        end != stored.asDate(QStringLiteral("zjyxq"))) {
+      HouseAndTenancy h(c);
+      bool loaded = true;
+      try {
+        LoadHouseAndTenancy(stored.asString(QStringLiteral("fw_id")), h);
+      } catch (const Refusal&) {
+        loaded = false;
+      }
+      const QDate from = loaded ? RentStartOfOpenBill(c, h, stored) : QDate();
+      if (from.isValid() && end <= from)
+        return QStringLiteral("本账单的租金从%1以后收取，收租结束日期必须晚于%1！").arg(from.toString(QStringLiteral("yyyy-MM-dd")));
     }
     // A paid bill is saved as the paid-bill window saves it: its stay and house take their dates
     // from it again.

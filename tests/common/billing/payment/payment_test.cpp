@@ -4,6 +4,7 @@
 
 #include "bill_rows.h"
 #include "billing_support.h"
+#include "common/billing/bills/bill_corrections.h"
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/fees/batch_charge.h"
 #include "common/billing/fees/extra_fee.h"
@@ -648,6 +649,62 @@ TEST_F(Payment, AnOpenBillGoesOnlyWhileNoLaterBillOfTheStayReadsOnFromIt) {
       bills.reopen();
       EXPECT_EQ(bill::DeleteOpenBill(dm, bills), QString());
       EXPECT_EQ(count("select count(*) from cb"), 0);
+    }
+  }
+}
+
+// The period correction files the bill under the month of its new rent start, but never a later
+// month (its own month could be read again and charge the same period twice) nor the month of an
+// earlier bill of the house or before it; a refused correction leaves the bill as it was.
+TEST_F(Payment, APeriodCorrectionMovesTheBillOnlyToAFreeEarlierMonth) {
+  struct Case {
+    const char* name;
+    const char* rentStart;
+    const char* earlierBill;  // another bill of the house, or none
+    const char* filedUnder;   // after the save
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"start moved within the month", "2024-05-25", nullptr, "202405", ""},
+      {"start moved into the next month", "2024-06-10", nullptr, "202405",
+       "本账单是202405月份的账单，移到202406月份后202405月份可以再抄表，会重复收取本账单的租金和水电，不能移到以后的月份！"},
+      {"start moved to the 1st of the next month", "2024-06-01", nullptr, "202405", ""},
+      {"start moved into a free earlier month", "2024-04-25", "202403", "202404", ""},
+      {"start moved into an earlier bill's month", "2024-04-25", "202404", "202405",
+       "该房号202404月份还有账单，本账单不能移到202404月份！"},
+      {"start moved before an earlier bill's month", "2024-03-25", "202404", "202405",
+       "该房号202404月份还有账单，本账单不能移到202403月份！"},
+  };
+  for (const ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(product == ProductKind::Desk ? "lodgedesk: " : "lodgehome: ") + c.name);
+      conn().execute("delete from cb");
+      const qlonglong may = openBill({{"cb_update", "2024-05-21"}, {"cb_year", "2024"}, {"cb_month", "05"}});
+      if (c.earlierBill) openBill({{"thismonth", c.earlierBill}, {"isover", true}});
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+      bills.edit();
+      bills.setValue("cb_update", c.rentStart);
+      EXPECT_EQ(bill::SavePeriodCorrection(dm, bills), u(c.refusal));
+      bill::CancelPendingEdit(bills);
+      EXPECT_EQ(billValue(may, "thismonth"), c.filedUnder);
+      EXPECT_EQ(billValue(may, "cb_year") + billValue(may, "cb_month"), c.filedUnder);
+      EXPECT_EQ(billValue(may, "cb_update").left(10), *c.refusal ? "2024-05-21" : c.rentStart);
+    }
+    // The rent end may not fall on or before where the house was paid to before the bill.
+    for (const char* end : {"2024-05-20", "2024-05-21"}) {
+      SCOPED_TRACE(end);
+      conn().execute("delete from cb");
+      update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+      const qlonglong may = openBill({{"cb_update", "2024-05-15"}, {"cb_year", "2024"}, {"cb_month", "05"}});
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+      bills.edit();
+      bills.setValue("zjyxq", end);
+      const bool before = QString::fromLatin1(end) == "2024-05-20";
+      EXPECT_EQ(bill::SavePeriodCorrection(dm, bills),
+                before ? u("本账单的租金从2024-05-20以后收取，收租结束日期必须晚于2024-05-20！") : QString());
+      bill::CancelPendingEdit(bills);
+      EXPECT_EQ(billValue(may, "zjyxq").left(10), before ? "2024-06-20" : end);
     }
   }
 }
