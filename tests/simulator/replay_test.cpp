@@ -445,6 +445,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Settle, 0, 0, 0, 0},
         {Kind::ChangeType, 0, 1, 1, 1},
         {Kind::DataChecks, 0, 0, 1, 4, true, Kind::Pay, 0, 0, 0, 0}}},
+      {"a corrected reading keeps the rent its bill was made with when a rent step was added since",
+       {false, true},
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::RentStep, 0, 0, 1, 0},
+        {Kind::CorrectReading, 0, 0, 0, 85}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

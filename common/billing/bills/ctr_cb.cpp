@@ -576,10 +576,9 @@ std::array<MeterInput, 4> meterInputs(const HouseAndTenancy& h, const db::Query&
   return in;
 }
 
-// The cold-water fee per person of the house's tenancy, 0 when it is metered.
-Money flatWaterOf(const HouseAndTenancy& h, const BillSettings& s, bool home) {
-  return bill::FlatWaterFee(h.house.asBool(QStringLiteral("expand11")), meterOff(h.tenancy)[ColdWater],
-                            h.tenancy.asString(QStringLiteral("jzlx")),
+// The cold-water fee per person of the house's tenancy for a payment type, 0 when it is metered.
+Money flatWaterOf(const HouseAndTenancy& h, const BillSettings& s, bool home, const QString& cycle) {
+  return bill::FlatWaterFee(h.house.asBool(QStringLiteral("expand11")), meterOff(h.tenancy)[ColdWater], cycle,
                             amount(h.house, "expand12", {QStringLiteral("每人水费")}) *
                                 static_cast<int>(h.tenancy.asInt(QStringLiteral("jznum"))),
                             s.readMetersMonthly, home);
@@ -687,7 +686,8 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
   in.house.sharedWater = house.asBool(QStringLiteral("expand11"));
   in.house.perPersonWater = amount(house, "expand12", {QStringLiteral("每人水费")});
   in.house.balance = house.asMoney(QStringLiteral("yskye"));
-  const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, flatWaterOf(h, settings_, false));
+  const std::array<MeterInput, 4> meters =
+      meterInputs(h, row, settings_, flatWaterOf(h, settings_, false, t.asString(QStringLiteral("jzlx"))));
   for (int m = 0; m < 4; ++m) {
     in.house.rates[m] = meters[m].rates;
     in.previous[m] = meters[m].previous;
@@ -804,7 +804,10 @@ void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
 }
 
 bool Tclass_ctr_CB::ComputeMeters(const HouseAndTenancy& h, db::Query& row, QString* message) {
-  FlatWaterAmount = flatWaterOf(h, settings_, settings_.home);
+  // A stored bill's flat water is of the payment type it charges for, which may have been changed on it.
+  const QString billCycle = row.asString(QStringLiteral("jzlx"));
+  FlatWaterAmount = flatWaterOf(h, settings_, settings_.home,
+                                billCycle.isEmpty() ? h.tenancy.asString(QStringLiteral("jzlx")) : billCycle);
   const std::array<MeterInput, 4> meters = meterInputs(h, row, settings_, FlatWaterAmount);
   return writeMeters(*connection_, h, row, meters, bill::ComputeMeters(meters, FlatWaterAmount, settings_), settings_,
                      message, false);

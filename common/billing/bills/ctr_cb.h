@@ -116,7 +116,8 @@ class Tclass_ctr_CB {
   void FillClientContact(db::Query& row, const QString& clientId);
   // Usage and cost of the meters from the row's readings and the house's rates, then the total
   // from the row's charges as they stand (its balance brought in kept): a bill whose previous
-  // readings were corrected. False with *message as ComputeBill; sets FlatWaterAmount.
+  // readings or readings were corrected; its flat water is of its own payment type. False with
+  // *message as ComputeBill; sets FlatWaterAmount.
   bool ComputeMeters(const bill::HouseAndTenancy& h, db::Query& row, QString* message);
 
  private:

@@ -1,6 +1,7 @@
 #include "common/billing/readings/meter_reading.h"
 
 #include <QMap>
+#include <QSet>
 
 #include "common/billing/bills/bill_corrections.h"
 #include "common/billing/bills/ctr_cb.h"
@@ -45,6 +46,20 @@ void carryIntoNextBill(DataModule& dm, Tclass_ctr_CB& ctr, const bill::HouseAndT
     throw bill::Refusal(QStringLiteral("%1的账单从本账单的现刻度起算：").arg(nextMonth) + message);
   next.setValue(QStringLiteral("dxze"), bill::Capitals(next.asMoney(QStringLiteral("ssje"))));
   bill::PostBillWithAudit(dm, next);
+}
+
+// A correction of a stored bill's readings changes its meters only: every other column (its rent,
+// periods, payment type, renewal rent, fees and the balance it brought in) is put back as stored,
+// whatever the window prepared meanwhile, so that terms changed on the house or the stay since
+// the bill was made do not reach it.
+void keepStoredTerms(const db::Query& stored, db::Query& row) {
+  QSet<QString> readings;
+  for (int m = 0; m < 4; ++m) {
+    const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
+    for (const char* column : {mc.reading, mc.previous, mc.usage, mc.replaced}) readings.insert(QLatin1String(column));
+  }
+  for (const QString& column : stored.fieldNames())
+    if (!readings.contains(column) && row.fieldIndex(column) >= 0) row.setValue(column, stored.value(column));
 }
 
 }  // namespace
@@ -108,6 +123,23 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     // A new reading goes on from the document its window took the previous readings from: one
     // deleted, corrected or followed by another bill meanwhile would leave units on no bill or on two.
     if (inserting) stale.readingsFrom(h, bills);
+    // A correction of the bill's own month computes its meters and the totals again, and keeps its
+    // terms and the balance it brought in as stored.
+    db::Query stored(&c);
+    if (!inserting) stored.open(QStringLiteral("select * from cb where id=?"), {bills.value(QStringLiteral("id"))});
+    if (!inserting && !stored.isEmpty() && stored.asString(QStringLiteral("thismonth")) == month) {
+      keepStoredTerms(stored, bills);
+      bills.setValue(QStringLiteral("ft_sf"), 0.0);
+      bills.setValue(QStringLiteral("ft_df"), 0.0);
+      if (!ctr.ComputeMeters(h, bills, &o.message)) return o;
+      bills.setValue(QStringLiteral("oprman_cb"), state.OperatorName);
+      bills.setValue(QStringLiteral("dxze"), bill::Capitals(bills.asMoney(QStringLiteral("ssje"))));
+      carryIntoNextBill(dm, ctr, h, bills, month);
+      bill::PostBillWithAudit(dm, bills);
+      transaction.commit();
+      o.posted = true;
+      return o;
+    }
     // A new bill is of the stay's payment type as stored: a payment meanwhile may have renewed it,
     // and its rent and period are both of that type.
     if (inserting) bills.setValue(QStringLiteral("jzlx"), h.tenancy.value(QStringLiteral("jzlx")));

@@ -1156,6 +1156,56 @@ TEST_F(Payment, ACorrectedReadingOfAnOpenBillBringsNoBalanceInAgain) {
   }
 }
 
+// May (settled on 05-18 from 05-21 to 06-20 at 1000) is open when its terms move on: a rent step of
+// 1300 from 05-01 is added to the house, or May's type is changed to 双月交租 in the payment window
+// and saved. A correction of May's electricity (100 units more at 0.6) then changes its meters and
+// total only: rent, renewal rent, type and periods stay as stored, in both programs.
+TEST_F(Payment, ACorrectedReadingKeepsTheBillsTermsAsStored) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool typeChanged;  // else a rent step added
+  };
+  const Case cases[] = {
+      {"lodgedesk, rent step added", ProductKind::Desk, false},
+      {"lodgehome, rent step added", ProductKind::Home, false},
+      {"lodgedesk, type changed", ProductKind::Desk, true},
+      {"lodgehome, type changed", ProductKind::Home, true},
+  };
+  const char* kept[] = {"fwzj", "fwzj_new", "jzlx", "cb_update", "zjyxq", "zjyxq_sd", "zjyxq_ys", "up_yskye",
+                        "dsf", "swf", "field1"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver(c.product);
+    dm.settings.UseRentIncrease = "1";
+    conn().execute("update baseinfo set is_dz1=false where id=7");  // the step of an earlier case
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    if (c.typeChanged) {
+      bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+      bills.edit();
+      bills.setValue("jzlx", u("双月交租"));
+      ASSERT_EQ(bill::ChangePaymentType(bills, billSettings(c.product == ProductKind::Home)), QString());
+      ASSERT_EQ(bill::SaveOpenBill(dm, bills), QString());
+    } else {
+      conn().execute("update baseinfo set is_dz1=true, dzrq1='2024-05-01', dzzj1=1300 where id=7");
+    }
+    QMap<QString, QString> before;
+    for (const char* column : kept) before[column] = billValue(may.billId, column);
+    const Money dueBefore = due(may.billId);
+
+    db::Query row(&conn());
+    row.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+    row.edit();
+    row.setValue("df", 1200);
+    const reading::SaveOutcome o = reading::SaveReading(dm, row, false, "2024", "5");
+    ASSERT_TRUE(o.posted) << o.message.toStdString();
+    for (const char* column : kept) EXPECT_EQ(billValue(may.billId, column), before[column]) << column;
+    EXPECT_EQ(due(may.billId), dueBefore + Money::fromYuan(60));
+    EXPECT_EQ(Money::fromText(billValue(may.billId, "ssje")), dueBefore + Money::fromYuan(60));
+  }
+}
+
 // An open bill made while May was still open brought none of May's rest in: a correction of May
 // paid short afterwards stays on the house for the next bill, as the payment's rest did.
 TEST_F(Payment, AnOpenBillMadeBeforeThePaymentDoesNotFollowItsCorrection) {
