@@ -113,10 +113,20 @@ bool CheckReviewLock(const AppState& state, db::Query& dataset) {
 }
 
 namespace {
-// Posts the review mark; a failure leaves the row as it was read, not half-reviewed in edit.
-void postReview(db::Query& dataset) {
+// Posts the review mark on the row as the window read it: one another operator changed or deleted
+// meanwhile is refused with the stale-row message. A failure leaves the row as it was read, not
+// half-reviewed in edit. False when nothing was posted.
+bool postReview(db::Query& dataset) {
   try {
+    db::Transaction t(*dataset.connection());
+    dataset.requireUnchanged();
     dataset.post();
+    t.commit();
+    return true;
+  } catch (const db::RowChanged&) {
+    dataset.cancel();
+    ui::info(db::kRowChangedMessage);
+    return false;
   } catch (const db::Error&) {
     dataset.cancel();
     throw;
@@ -133,8 +143,7 @@ void ReviewRecord(const AppState& state, db::Query& dataset, bool keepPhoto) {
   dataset.setValue(QStringLiteral("js_man"), state.OperatorName);
   dataset.setValue(QStringLiteral("js_date"), Clock::now());
   if (keepPhoto) dataset.setValue(QStringLiteral("dj_dir"), state.PhotoPath);
-  postReview(dataset);
-  ui::info(QStringLiteral("审核成功！"));
+  if (postReview(dataset)) ui::info(QStringLiteral("审核成功！"));
 }
 
 void CancelReview(const AppState& state, db::Query& dataset, bool keepPhoto) {
@@ -148,8 +157,7 @@ void CancelReview(const AppState& state, db::Query& dataset, bool keepPhoto) {
   dataset.setValue(QStringLiteral("js_man"), QString());
   dataset.setValue(QStringLiteral("js_date"), Clock::now());
   if (keepPhoto) dataset.setValue(QStringLiteral("dj_dir"), QString());
-  postReview(dataset);
-  ui::info(QStringLiteral("取消审核成功！"));
+  if (postReview(dataset)) ui::info(QStringLiteral("取消审核成功！"));
 }
 
 qlonglong FindOperator(db::Connection& connection, const QString& code, const QString& password) {

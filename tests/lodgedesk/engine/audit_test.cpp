@@ -169,6 +169,27 @@ TEST_F(Review, RefusalsLeaveTheRecord) {
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("没有需要取消审核的信息!"));
 }
 
+// Another operator changed or deleted the record after the window read it: the review and its
+// cancellation are refused with the stale-row message and write nothing.
+TEST_F(Review, ARecordChangedOrDeletedSinceReadIsRefused) {
+  exec("update tf set fw_code='B' where id=1");
+  dm.ReviewRecord(bills);
+  EXPECT_EQ(dialogs.lastMessage(), db::kRowChangedMessage);
+  EXPECT_EQ(reviewer(), QString());
+
+  bills.reopen();
+  dm.ReviewRecord(bills);
+  exec("update tf set js_date='2024-01-01' where id=1");
+  dm.CancelReview(bills);
+  EXPECT_EQ(dialogs.lastMessage(), db::kRowChangedMessage);
+  EXPECT_EQ(reviewer(), QStringLiteral("王五"));
+
+  bills.reopen();
+  exec("delete from tf where id=1");
+  EXPECT_NO_THROW(dm.CancelReview(bills));
+  EXPECT_EQ(dialogs.lastMessage(), db::kRowChangedMessage);
+}
+
 // The upload lock holds for every operator, one who happens to be named like it included.
 TEST_F(Review, UploadLockRefusesEveryOperator) {
   exec("update tf set js_man='上传'");
