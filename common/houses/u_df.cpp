@@ -167,8 +167,10 @@ bool DeleteBookingRow(DataModule& dm, db::Query& bookings, const QString& label,
   db::Connection& c = *dm.connection();
   try {
     db::Transaction guard(c);
-    // An offset made while the question was open keeps the booking.
+    // An offset made while the question was open keeps the booking, as does a correction another
+    // operator saved since the list was read.
     refuseOffset(c, id, BookingChange::Delete);
+    bookings.requireUnchanged();
     dm.DeleteWithLog(bookings, auditText, QString());
     guard.commit();
   } catch (const db::Error& e) {

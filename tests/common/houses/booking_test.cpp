@@ -385,6 +385,18 @@ TEST_F(BookingOperators, AnOffsetAndACorrectionOfTheSameBookingDoNotCross) {
       ASSERT_TRUE(offset(b, theirs));
       EXPECT_EQ(bookingAmounts(file.setup()), (QStringList{"张三:800", "张三:-800"}));
     }
+    {
+      SCOPED_TRACE("A listed 500 and asked to delete it, B corrected it to 800 meanwhile");
+      fresh();
+      db::Query mine, theirs;
+      listBookings(a, mine);
+      listBookings(b, theirs);
+      ASSERT_TRUE(save(b, theirs, "800"));
+      dialogs.answerYes();
+      EXPECT_FALSE(DeleteBookingRow(a, mine, QStringLiteral("订房"), QStringLiteral("A#101")));
+      EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("删除失败：") + db::kRowChangedMessage);
+      EXPECT_EQ(bookingAmounts(file.setup()), QStringList{"张三:800"});
+    }
   }
 }
 
