@@ -15,6 +15,9 @@
 #include "simulator/ledger.h"
 
 class DataModule;
+namespace checkin {
+struct CheckinPolicy;
+}
 namespace db {
 class Connection;
 class Query;
@@ -185,6 +188,10 @@ class World {
   Outcome offsetBooking(const Command& c);
   Outcome handCorrection(qlonglong house);
   Outcome checkInTyped(const Command& c);
+  // The check-in window opened on the vacant house the choice picks, its tenant the client the
+  // choice picks (its id in *house): the outcome when there is none or the window refuses, else nothing.
+  std::optional<Outcome> openVacantCheckin(const Command& c, const checkin::CheckinPolicy& policy, db::Query& row,
+                                           const QString& phonePrefix, qlonglong* house);
   Outcome openBillTerms(const Command& c);
   Outcome lateFee(const Command& c);
   Outcome extraFeeItems(const Command& c);

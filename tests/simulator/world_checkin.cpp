@@ -23,22 +23,28 @@ bool typed(int choice, int n) { return (choice >> n) & 1; }
 
 }  // namespace
 
-Outcome World::checkInTyped(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
+std::optional<Outcome> World::openVacantCheckin(const Command& c, const checkin::CheckinPolicy& policy, db::Query& row,
+                                                const QString& phonePrefix, qlonglong* picked) {
+  const qlonglong house = *picked = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no vacant house"));
-  const bool home = program_ == Program::Home;
-  const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
-  db::Query row;
-  QString r = checkin::NewCheckinRow(*dm_, row, QString::number(house), policy);
+  const QString r = checkin::NewCheckinRow(*dm_, row, QString::number(house), policy);
   if (!r.isEmpty()) return refused(r);
   const QList<qlonglong> clients = ids(QStringLiteral("select id from baseinfo where flag=2 order by id"));
   const qlonglong client = clients[c.b % clients.size()];
-  db::Query who(&conn());
-  who.open(QStringLiteral("select name from baseinfo where id=%1").arg(client));
   row.setValue("kh_id", client);
-  row.setValue("zkhname", who.asString("name"));
-  row.setValue("lxdh", QStringLiteral("1380000%1").arg(1000 + client));
+  row.setValue("zkhname", conn().scalar(QStringLiteral("select name from baseinfo where id=%1").arg(client)).toString());
+  row.setValue("lxdh", phonePrefix + QString::number(1000 + client));
   row.setValue("sfzh", QStringLiteral("44030119850101%1").arg(1000 + client));
+  return std::nullopt;
+}
+
+Outcome World::checkInTyped(const Command& c) {
+  const bool home = program_ == Program::Home;
+  const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
+  db::Query row;
+  qlonglong house = 0;
+  if (std::optional<Outcome> o = openVacantCheckin(c, policy, row, QStringLiteral("1380000"), &house)) return *o;
+  QString r;
   QStringList what;
 
   // The cycle box first, then the header's dates, settlement day and rent, each left in turn.

@@ -241,19 +241,12 @@ Outcome World::checkInValidUntil(const Command& c) {
   // A check-in whose 租金有效期 the clerk types and leaves: the window recomputes the first period
   // to it. A settlement day some months after the proposed end adds those months; any other day
   // is refused and the proposed date put back, and the check-in is saved as it then stands.
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
-  if (!house) return nothing(QStringLiteral("no vacant house"));
   const bool home = program_ == Program::Home;
   const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   db::Query row;
-  QString r = checkin::NewCheckinRow(*dm_, row, QString::number(house), policy);
-  if (!r.isEmpty()) return refused(r);
-  const QList<qlonglong> clients = ids(QStringLiteral("select id from baseinfo where flag=2 order by id"));
-  const qlonglong client = clients[c.b % clients.size()];
-  row.setValue("kh_id", client);
-  row.setValue("zkhname", conn().scalar(QStringLiteral("select name from baseinfo where id=%1").arg(client)));
-  row.setValue("lxdh", QStringLiteral("1360000%1").arg(1000 + client));
-  row.setValue("sfzh", QStringLiteral("44030119850101%1").arg(1000 + client));
+  qlonglong house = 0;
+  if (std::optional<Outcome> o = openVacantCheckin(c, policy, row, QStringLiteral("1360000"), &house)) return *o;
+  QString r;
   const QStringList cycles = home ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts();
   const QString cycle = cycles[(c.b / 8) % cycles.size()];
   row.setValue("jzlx", cycle);
