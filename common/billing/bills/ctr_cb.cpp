@@ -298,28 +298,27 @@ const QString kStayColumns = QStringLiteral("select id,fw_id,hth,zkhname,istrue,
 // A room change never makes a loop, but a repaired or imported file might: a chain stops here.
 constexpr int kLongestStayChain = 100;
 
-// A document closed before its close_seq was stored: the first open bill made on or after its
-// payment day (its cldate until it is paid, else its reading date); without the day, a bill of a
-// later month.
-QVariant openBillByDate(db::Connection& c, const QVariant& houseId, const QDate& closedOn, const QString& month) {
-  const QVariant day = closedOn.isValid() ? QVariant(closedOn.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
-  return c.scalarNative(
-      QStringLiteral("SELECT id FROM cb WHERE fw_id=?1 AND isover=0 AND istrue=1 AND "
-                     "CASE WHEN ?2 IS NOT NULL AND coalesce(cldate,cbdatetime) IS NOT NULL "
-                     "THEN substr(coalesce(cldate,cbdatetime),1,10)>=?2 ELSE ?3<>'' AND thismonth>?3 END "
-                     "ORDER BY thismonth,id LIMIT 1"),
-      {houseId, day, month.trimmed()});
+// Documents closed before close_seq was stored closed before every bill that has one or is still
+// open: the balance of each went on, bill by bill, to the first bill of the stays made after the
+// last of them (an older program's file tells no more). That last one's id; 0 when there is none.
+QVariant lastBillWithoutOrder(db::Connection& c, const QList<StayLink>& stays) {
+  QVariantList values;
+  const QString bills = StayChainBills(stays, values);
+  db::Query last(&c);
+  last.open(QStringLiteral("select max(id) as seq from cb where isover=true and close_seq is null and (") + bills +
+                QLatin1Char(')'),
+            values);
+  return last.isEmpty() || last.isNull(QStringLiteral("seq")) ? QVariant(0) : last.value(QStringLiteral("seq"));
 }
 
 // The open bill that brought in the balance of the document closed at `seq`: the first bill of the
 // stays made after it; when that one was paid meanwhile, the one that brought its balance in. A
-// bill paid before its close_seq was stored passes its balance on as such a document does, by
-// its payment day, to an open bill of the house the stay lives in now.
+// bill paid before its close_seq was stored passes its balance on as every such document does.
 QVariant openBillAfter(db::Connection& c, const QList<StayLink>& stays, QVariant seq) {
   QVariantList values;
   const QString bills = StayChainBills(stays, values);
   values.prepend(QVariant());
-  const QString sql = QStringLiteral("select top 1 id,isover,close_seq,cldate,thismonth from cb where id>? and (") + bills +
+  const QString sql = QStringLiteral("select top 1 id,isover,close_seq from cb where id>? and (") + bills +
                       QStringLiteral(") order by id");
   for (int step = 0; step < kLongestStayChain && !seq.isNull(); ++step) {
     values[0] = seq;
@@ -328,9 +327,7 @@ QVariant openBillAfter(db::Connection& c, const QList<StayLink>& stays, QVariant
     if (next.isEmpty()) return QVariant();
     if (!next.asBool(QStringLiteral("isover"))) return next.value(QStringLiteral("id"));
     seq = next.value(QStringLiteral("close_seq"));
-    if (seq.isNull())
-      return openBillByDate(c, stays.last().houseId, next.asDate(QStringLiteral("cldate")),
-                            next.asString(QStringLiteral("thismonth")));
+    if (seq.isNull()) seq = lastBillWithoutOrder(c, stays);
   }
   return QVariant();
 }
@@ -423,20 +420,22 @@ void MoveStayBalance(db::Connection& c, const ClosedDocument& doc, Money change,
   if (stays.isEmpty()) return;
   const QVariant houseId = stays.last().houseId;
   MoveHouseBalance(c, houseId, change);
-  QVariant openBill;
-  if (!doc.closeSeq.isNull()) {
-    openBill = openBillAfter(c, stays, doc.closeSeq);
-  } else if (stays.size() == 1) {
-    openBill = openBillByDate(c, houseId, doc.closedOn, doc.month);
-  } else {
-    // Closed before a room change: every bill of the stays it moved through came after it.
-    QVariantList values;
-    const QString before = StayChainBills(stays.mid(0, stays.size() - 1), values);
-    db::Query last(&c);
-    last.open(QStringLiteral("select max(id) as seq from cb where ") + before, values);
-    const QVariant seq = last.isEmpty() ? QVariant() : last.value(QStringLiteral("seq"));
-    openBill = openBillAfter(c, stays, seq.isNull() ? QVariant(0) : seq);
+  QVariant seq = doc.closeSeq;
+  if (seq.isNull()) {
+    // Closed before close_seq was stored: after the stay's bills paid without their order, and,
+    // closed before a room change, before every bill of the stays it moved through.
+    seq = lastBillWithoutOrder(c, stays);
+    if (stays.size() > 1) {
+      QVariantList values;
+      const QString before = StayChainBills(stays.mid(0, stays.size() - 1), values);
+      db::Query last(&c);
+      last.open(QStringLiteral("select max(id) as seq from cb where ") + before, values);
+      if (!last.isEmpty() && !last.isNull(QStringLiteral("seq")) &&
+          last.value(QStringLiteral("seq")).toLongLong() > seq.toLongLong())
+        seq = last.value(QStringLiteral("seq"));
+    }
   }
+  const QVariant openBill = openBillAfter(c, stays, seq);
   if (openBill.isNull()) return;
   db::Query bill(&c);
   bill.open(QStringLiteral("select * from cb where id=?"), {openBill});

@@ -212,8 +212,6 @@ struct ClosedDocument {
   QString tenant;
   bool currentStay = false;  // of its house's current stay
   QVariant closeSeq;         // close_seq; null for a document closed before it was stored
-  QDate closedOn;            // its payment day
-  QString month;             // a bill's month (yyyymm)
   QDate stayStart;           // a bill's zfdate: its stay's start; invalid for a fee
   bool stayDeleted = false;  // its stay's check-in was deleted: it belongs to no stay
 };
@@ -230,7 +228,9 @@ QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc);
 // changes, changed its balance by `change` (corrected or deleted): the stay's current house moves
 // by it, and so does the open bill that brought that document's balance in: the first bill of the
 // stay made after the document closed (by close_seq), or, when that one is paid, the bill that
-// brought its balance in, and so on. No such open bill: the next bill made brings the change in.
+// brought its balance in, and so on. A document closed before close_seq was stored closed before
+// every bill that has one: it goes on from the stay's last bill paid without it. No such open
+// bill: the next bill made brings the change in.
 // Nothing moves for a document of an ended stay. Run inside the command's transaction.
 void MoveStayBalance(db::Connection& c, const ClosedDocument& doc, Money change, bool roundToYuan);
 

@@ -133,7 +133,7 @@ bill::ClosedDocument ClosedCheckin(const db::Query& stay) {
   // Every bill of the stay came after its check-in: the first one brought its balance in.
   return {stay.value(QStringLiteral("fw_id")), stay.asString(QStringLiteral("hth")),
           stay.asString(QStringLiteral("zkhname")), stay.asBool(QStringLiteral("istrue")), QVariant(0),
-          stay.asDate(QStringLiteral("kdrq")), QString(), stay.asDate(QStringLiteral("startdate")), false};
+          stay.asDate(QStringLiteral("startdate")), false};
 }
 
 QString BuildingAddress(db::Connection& c, const QString& houseCode) {

@@ -99,8 +99,7 @@ bill::ClosedDocument ClosedFee(db::Connection& c, const db::Query& fee) {
   const QVariant closeSeq =
       fee.fieldIndex(QStringLiteral("close_seq")) >= 0 ? fee.value(QStringLiteral("close_seq")) : QVariant();
   return {fee.value(QStringLiteral("fw_id")), fee.asString(QStringLiteral("hth")), fee.asString(QStringLiteral("khname")),
-          ofCurrentStay(c, fee), closeSeq, fee.asDate(QStringLiteral("expand9")), QString(), QDate(),
-          bill::OfDeletedStay(fee)};
+          ofCurrentStay(c, fee), closeSeq, QDate(), bill::OfDeletedStay(fee)};
 }
 
 namespace {

@@ -532,9 +532,7 @@ void RecomputePaidBill(db::Query& row, bool roundToYuan) {
 ClosedDocument ClosedBill(const db::Query& b) {
   const QVariant closeSeq = b.fieldIndex(QStringLiteral("close_seq")) >= 0 ? b.value(QStringLiteral("close_seq")) : QVariant();
   return {b.value(QStringLiteral("fw_id")), b.asString(QStringLiteral("hth")), b.asString(QStringLiteral("lxr")),
-          b.asBool(QStringLiteral("istrue")), closeSeq, b.asDate(QStringLiteral("cldate")),
-          b.asString(QStringLiteral("thismonth")), b.asDate(QStringLiteral("zfdate")),
-          OfDeletedStay(b)};
+          b.asBool(QStringLiteral("istrue")), closeSeq, b.asDate(QStringLiteral("zfdate")), OfDeletedStay(b)};
 }
 
 namespace {

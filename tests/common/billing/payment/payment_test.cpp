@@ -1101,6 +1101,52 @@ TEST_F(Payment, TheOpenBillThatBroughtACheckinsBalanceInFollowsItsPayment) {
   }
 }
 
+// May (1106) paid 906 by an older program, which stored no closing order, leaves 200 that June
+// brings in. June paid in full before July is read: July brings in what June left, and takes the
+// change when May's payment is corrected to 1106. July read while June was still open brought
+// nothing in and takes nothing: the change stays on the house for the next bill, as it would had
+// May's order been kept (the open bill read after May's payment day is not the one).
+TEST_F(Payment, ACorrectionOfABillPaidWithoutItsOrderFollowsTheBillsPaidSince) {
+  struct Case {
+    const char* name;
+    ProductKind product;
+    bool julyBeforeJunePaid;
+  };
+  const Case cases[] = {
+      {"lodgedesk, July read after June paid", ProductKind::Desk, false},
+      {"lodgehome, July read after June paid", ProductKind::Home, false},
+      {"lodgedesk, July read while June open", ProductKind::Desk, true},
+      {"lodgehome, July read while June open", ProductKind::Home, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver(c.product);
+    const bill::SettleResult may = settle({6, 110, 1100, 1});
+    ASSERT_TRUE(may.posted) << may.message.toStdString();
+    ASSERT_TRUE(pay(may.billId, 906).paid);
+    conn().execute(QStringLiteral("update cb set close_seq=null where id=%1").arg(may.billId));
+    Clock::setFixed(QDateTime(QDate(2024, 6, 18), QTime(10, 0)));
+    const qlonglong june = readMonth(6, {7, 120, 1200, 2});
+    ASSERT_NE(june, 0);
+    ASSERT_EQ(broughtIn(june), Money::fromYuan(200));
+    qlonglong july = 0;
+    Clock::setFixed(QDateTime(QDate(2024, 7, 18), QTime(10, 0)));
+    if (c.julyBeforeJunePaid) july = readMonth(7, {8, 130, 1300, 3});
+    ASSERT_TRUE(pay(june, due(june).toYuan()).paid);
+    if (!c.julyBeforeJunePaid) july = readMonth(7, {8, 130, 1300, 3});
+    ASSERT_NE(july, 0);
+    ASSERT_EQ(broughtIn(july), Money());
+    const Money julyDue = due(july);
+
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may.billId));
+    ASSERT_EQ(correctAmountPaid(dm, bills, 1106, 0), QString());
+    EXPECT_EQ(houseBalance(), Money::fromYuan(-200));
+    const Money held = c.julyBeforeJunePaid ? Money() : Money::fromYuan(-200);
+    EXPECT_EQ(broughtIn(july), held);
+    EXPECT_EQ(due(july), julyDue + held);
+  }
+}
+
 // June was read while May was open and brought none of the house's balance in. May paid 906 of
 // 1106 (or an extra fee received 200 short) leaves 200 on the house; June's electricity corrected
 // then changes June's meters, not what June brought in, so that when the 200 is taken back (May's
