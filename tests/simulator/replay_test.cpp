@@ -452,6 +452,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::RentStep, 0, 0, 1, 0},
         {Kind::CorrectReading, 0, 0, 0, 85}},
        {Program::Desk}},
+      {"a rent step saved on a house that another operator's restore took away is refused",
+       kPaidAtCheckin,
+       {{Kind::BackupRestore, 0, 0, 0, 0},
+        {Kind::QuickImport, 0, 0, 0, 0},
+        {Kind::RentStep, 4, 0, 1, 0, true, Kind::BackupRestore, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
