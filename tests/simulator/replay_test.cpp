@@ -458,6 +458,20 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::QuickImport, 0, 0, 0, 0},
         {Kind::RentStep, 4, 0, 1, 0, true, Kind::BackupRestore, 0, 0, 0, 0}},
        {Program::Desk}},
+      // Paid to 28 February at the month's end, then typed two months back: 28 December is no
+      // month's end, so the scan would repair the stay's settlement day from it.
+      {"a rent date typed off for a stay settled at the month's end keeps the month's end",
+       kPaidAtCheckin,
+       {{Kind::CheckInValidUntil, 1, 59, 18172, 92},
+        {Kind::QuickImport, 0, 0, 0, 0},
+        {Kind::CheckInValidUntil, 0, 0, 0, 0},
+        {Kind::Settle, 1, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::ReadSingle, 1, 0, 0, 1},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::QuickImport, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 0, 0, 0, true},
+        {Kind::DataChecks, 1, 0, 1, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -38,9 +38,15 @@ void World::plantDataCheckRow(const Command& c) {
       if (!paidTo.isValid() || paidTo != s.houses.at(house).paidTo) return;
       const int months[] = {-2, -1, 1, 12};
       QDate typed = paidTo.addMonths(months[(c.d / 3) % 4]);
-      // The same day of the month, so the scan's repair of settlement days reads the stay's own day.
-      if (typed.day() != paidTo.day()) typed = paidTo.addYears(1);
-      if (typed.day() != paidTo.day()) return;
+      // The same day of the month, so the scan's repair of settlement days reads the stay's own day:
+      // a stay settled at the month's end (its date 28 February too) is typed a month's end.
+      const int settleDay = cn.scalar(QStringLiteral("select jfdate from client_into where id=%1").arg(stay)).toInt();
+      if (settleDay == 0 && paidTo.day() == paidTo.daysInMonth()) {
+        typed = QDate(typed.year(), typed.month(), typed.daysInMonth());
+      } else {
+        if (typed.day() != paidTo.day()) typed = paidTo.addYears(1);
+        if (typed.day() != paidTo.day()) return;
+      }
       db::Query houses(&cn);
       houses.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
       houses::ForcedChange change;
