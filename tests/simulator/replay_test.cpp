@@ -472,6 +472,26 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::QuickImport, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 0, 0, 0, true},
         {Kind::DataChecks, 1, 0, 1, 0}},
        {Program::Desk}},
+      // The other operator pays while the data checks list a payment type or rent date planted on
+      // the stay: deleting that payment gives back what the documents say, not the planted row.
+      {"a payment made over an old payment type, deleted, gives back the check-in's type",
+       kPaidLater,
+       {{Kind::CheckInValidUntil, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::DataChecks, 0, 0, 1, 53386, true, Kind::CheckInTyped, 0, 0, 0, 0, true},
+        {Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Home}},
+      {"a payment made over a rent date typed off, deleted, gives back the date of the documents",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Download, 0, 0, 0, 0},
+        {Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::DataChecks, 0, 0, 1, 0, true, Kind::ParkingFee, 0, 0, 0, 0, true},
+        {Kind::Settle, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0, true}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -104,6 +104,13 @@ Outcome World::correctPlantedRow(const Command& c, const QString& scanned, const
     else pendingOther_.reset();
   }
   const AppState& state = dm_->appState();
+  // A payment over the planted row finds a house no document gives: deleting it cannot take the
+  // house back there, and the terms and balances it leaves are checked from the documents alone.
+  const QList<qlonglong> paidBefore = history_.payment.keys();
+  auto forgetPaymentsOverPlantedRow = [&] {
+    for (qlonglong bill : history_.payment.keys())
+      if (!paidBefore.contains(bill)) history_.payment.remove(bill);
+  };
   datachecks::Correction r;
   QString value;
   if (p.what == PlantedRow::What::RentDate) {
@@ -128,6 +135,7 @@ Outcome World::correctPlantedRow(const Command& c, const QString& scanned, const
                                   QStringLiteral("house %1").arg(p.house), p.original,
                                   h.asString("expand7") + QLatin1Char('/') + h.asString("expand30")});
   }
+  forgetPaymentsOverPlantedRow();
   planted_.reset();
   Outcome o = r.refused.isEmpty() ? done(scanned + QStringLiteral("; planted %1 of house %2 corrected to %3").arg(what).arg(p.house).arg(value))
                                   : refused(r.refused);
