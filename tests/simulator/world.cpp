@@ -805,6 +805,9 @@ Outcome World::rentStep(const Command& c) {
   const QDate from = today_.addMonths(c.c % 8 - 2).addDays(-(c.d % 3 == 0 ? today_.day() - 1 : c.d % 28));
   const Money rent = row.asMoney("expand5") + Money::fromYuan(100 * (1 + c.d % 4));
   const bool ticked = c.c % 5 != 0;
+  // The house window's edit: what it holds of the house when editing starts.
+  dm_->appState().EditOldCode = row.asString("code");
+  const houses::EditMemory memory{row.asString("code"), row.asString("dxze"), QString()};
   row.edit();
   row.setValue(QStringLiteral("is_dz%1").arg(n), ticked);
   row.setValue(QStringLiteral("dzrq%1").arg(n), from);
@@ -815,7 +818,9 @@ Outcome World::rentStep(const Command& c) {
     return refused(spacing);
   }
   beforeSave();
-  dm_->PostWithLog(row, row.asString("code"), QString());
+  // Saved as the house window saves: over the row as it read it, or refused.
+  EditorForm form;
+  if (!houses::SaveHouse(*dm_, row, form, memory, row.asString("fwlx"), true, true)) return refused(operator_.last);
   return done(QStringLiteral("house %1 step %2 %3 from %4 at %5")
                   .arg(house)
                   .arg(n)

@@ -38,9 +38,15 @@ void World::plantDataCheckRow(const Command& c) {
       if (!paidTo.isValid() || paidTo != s.houses.at(house).paidTo) return;
       const int months[] = {-2, -1, 1, 12};
       QDate typed = paidTo.addMonths(months[(c.d / 3) % 4]);
-      // The same day of the month, so the scan's repair of settlement days reads the stay's own day.
-      if (typed.day() != paidTo.day()) typed = paidTo.addYears(1);
-      if (typed.day() != paidTo.day()) return;
+      // The same day of the month, so the scan's repair of settlement days reads the stay's own day:
+      // a stay settled at the month's end (its date 28 February too) is typed a month's end.
+      const int settleDay = cn.scalar(QStringLiteral("select jfdate from client_into where id=%1").arg(stay)).toInt();
+      if (settleDay == 0 && paidTo.day() == paidTo.daysInMonth()) {
+        typed = QDate(typed.year(), typed.month(), typed.daysInMonth());
+      } else {
+        if (typed.day() != paidTo.day()) typed = paidTo.addYears(1);
+        if (typed.day() != paidTo.day()) return;
+      }
       db::Query houses(&cn);
       houses.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
       houses::ForcedChange change;
@@ -98,6 +104,13 @@ Outcome World::correctPlantedRow(const Command& c, const QString& scanned, const
     else pendingOther_.reset();
   }
   const AppState& state = dm_->appState();
+  // A payment over the planted row finds a house no document gives: deleting it cannot take the
+  // house back there, and the terms and balances it leaves are checked from the documents alone.
+  const QList<qlonglong> paidBefore = history_.payment.keys();
+  auto forgetPaymentsOverPlantedRow = [&] {
+    for (qlonglong bill : history_.payment.keys())
+      if (!paidBefore.contains(bill)) history_.payment.remove(bill);
+  };
   datachecks::Correction r;
   QString value;
   if (p.what == PlantedRow::What::RentDate) {
@@ -122,6 +135,7 @@ Outcome World::correctPlantedRow(const Command& c, const QString& scanned, const
                                   QStringLiteral("house %1").arg(p.house), p.original,
                                   h.asString("expand7") + QLatin1Char('/') + h.asString("expand30")});
   }
+  forgetPaymentsOverPlantedRow();
   planted_.reset();
   Outcome o = r.refused.isEmpty() ? done(scanned + QStringLiteral("; planted %1 of house %2 corrected to %3").arg(what).arg(p.house).arg(value))
                                   : refused(r.refused);

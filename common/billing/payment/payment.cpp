@@ -253,6 +253,26 @@ QString periodMonthRefusal(db::Connection& c, const db::Query& stored, const QSt
   return QStringLiteral("该房号%1月份还有账单，本账单不能移到%2月份！").arg(between.toString(), month);
 }
 
+// The month of a bill that goes on from the stored bill's dates: a later month of its stay, or,
+// for a bill of a stay that moved on by room changes, any bill of the stays it moved into. Empty
+// when none does.
+QString laterBillOfStayChain(db::Connection& c, const db::Query& stored) {
+  if (stored.asBool(QStringLiteral("istrue")))
+    return LaterStayBillMonth(c, stored.value(QStringLiteral("fw_id")), stored.asString(QStringLiteral("thismonth")));
+  const QList<StayLink> stays = StayOnward(c, ClosedBill(stored));
+  if (stays.size() < 2) return QString();
+  QVariantList values, onwardValues;
+  const QString own = StayChainBills(stays.mid(0, 1), values);
+  values << stored.value(QStringLiteral("thismonth")) << stored.value(QStringLiteral("id"));
+  const QString onward = StayChainBills(stays.mid(1), onwardValues);
+  values += onwardValues;
+  db::Query later(&c);
+  later.open(QStringLiteral("select top 1 thismonth from cb where ((") + own +
+                 QStringLiteral(") and thismonth>? and id<>?) or (") + onward + QStringLiteral(") order by thismonth"),
+             values);
+  return later.isEmpty() ? QString() : later.asString(QStringLiteral("thismonth"));
+}
+
 }  // namespace
 
 QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
@@ -273,11 +293,10 @@ QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
       if (const QString refused = periodMonthRefusal(c, stored, row.asString(QStringLiteral("thismonth")));
           !refused.isEmpty())
         return refused;
-    // A later bill of the stay charges its rent on from the stored date: that date stays.
-    if (stored.asBool(QStringLiteral("istrue")) &&
-        row.asDate(QStringLiteral("zjyxq")) != stored.asDate(QStringLiteral("zjyxq"))) {
-      const QString later =
-          LaterStayBillMonth(c, stored.value(QStringLiteral("fw_id")), stored.asString(QStringLiteral("thismonth")));
+    // A later bill of the stay, in its house or one it moved to, charges its rent on from the
+    // stored date: that date stays.
+    if (row.asDate(QStringLiteral("zjyxq")) != stored.asDate(QStringLiteral("zjyxq"))) {
+      const QString later = laterBillOfStayChain(c, stored);
       if (!later.isEmpty())
         return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的收租时间段！")
             .arg(later);

@@ -709,6 +709,72 @@ TEST_F(Payment, APeriodCorrectionMovesTheBillOnlyToAFreeEarlierMonth) {
   }
 }
 
+// The stay of house 7 moved to house 8 by a room change; its paid May bill stayed on house 7. A
+// later bill of the stay reads its rent on from that bill's paid-up-to date, in the house it moved
+// to as in its own: the rent end stays. The utilities period alone may still be corrected, and a
+// bill of the next stay of house 7 is not the moved stay's.
+TEST_F(Payment, APeriodCorrectionKeepsTheRentEndALaterBillOfTheMovedStayGoesOnFrom) {
+  enum class Later { None, MovedInto, OwnHouse, NextStay };
+  struct Case {
+    const char* name;
+    Later later;
+    bool rentEnd;  // the rent end corrected, else the utilities end
+    bool refused;
+  };
+  const Case cases[] = {
+      {"no later bill", Later::None, true, false},
+      {"a bill of the house it moved into", Later::MovedInto, true, true},
+      {"a later bill in its own house", Later::OwnHouse, true, true},
+      {"the utilities end alone", Later::MovedInto, false, false},
+      {"a bill of the house's next stay", Later::NextStay, true, false},
+  };
+  testdata::House other;
+  other.id = 8;
+  other.building = QStringLiteral("1");
+  other.room = QStringLiteral("102");
+  other.rent = 1500;
+  testdata::addHouse(conn(), other, {{"expand10", true}});
+  testdata::Tenancy moved;
+  moved.houseId = 8;
+  moved.houseCode = QStringLiteral("1#102");
+  moved.clientId = 21;
+  moved.tenant = u("张三");
+  moved.settleDay = 20;
+  moved.rent = 1500;
+  moved.start = QDate(2024, 3, 20);
+  testdata::addTenancy(conn(), moved, {{"id", 32}, {"hth", "HT-32"}});
+  update(conn(), "client_into", 31, "istrue", false);
+  update(conn(), "client_into", 31, "moved_to", 32);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    conn().execute("delete from client_into where id=33");
+    const qlonglong may =
+        openBill({{"isover", true}, {"istrue", false}, {"hth", "HT-31"}, {"cb_update", "2024-05-21"}, {"up_cbdatetime", "2024-04-20"}});
+    if (c.later == Later::MovedInto)
+      openBill({{"fw_id", 8}, {"fw_code", "1#102"}, {"thismonth", "202406"}, {"hth", "HT-32"}});
+    if (c.later == Later::OwnHouse) openBill({{"thismonth", "202406"}, {"istrue", false}, {"hth", "HT-31"}});
+    if (c.later == Later::NextStay) {
+      testdata::Tenancy next;
+      next.houseId = 7;
+      next.houseCode = QStringLiteral("1#101");
+      next.clientId = 21;
+      next.tenant = u("李四");
+      next.start = QDate(2024, 6, 1);
+      testdata::addTenancy(conn(), next, {{"id", 33}, {"hth", "HT-33"}});
+      openBill({{"thismonth", "202406"}, {"lxr", u("李四")}, {"hth", "HT-33"}});
+    }
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+    bills.edit();
+    bills.setValue(c.rentEnd ? "zjyxq" : "cbdatetime", "2024-07-20");
+    EXPECT_EQ(bill::SavePeriodCorrection(dm, bills),
+              c.refused ? u("该房号202406月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的收租时间段！")
+                        : QString());
+    bill::CancelPendingEdit(bills);
+    EXPECT_EQ(billValue(may, c.rentEnd ? "zjyxq" : "cbdatetime").left(10), c.refused ? "2024-06-20" : "2024-07-20");
+  }
+}
+
 // A paid bill of the house's current stay deleted in lodgedesk: the house's balance moves back by
 // what the payment moved it (yskye 200 less the 50 brought in), its paid-up-to date back to the
 // bill's reading date while no later bill of the stay exists, whichever tenant that bill is for.
