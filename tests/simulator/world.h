@@ -9,12 +9,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
 #include "simulator/ledger.h"
 
 class DataModule;
+namespace bill {
+struct PaymentResult;
+}
 namespace checkin {
 struct CheckinPolicy;
 }
@@ -25,6 +29,10 @@ class Query;
 namespace remote {
 class Connection;
 class HeadOfficeServer;
+}
+namespace report {
+struct PrintJob;
+class RowSource;
 }
 
 namespace sim {
@@ -95,6 +103,10 @@ enum class Kind {
   CheckInValidUntil,
   CorrectCheckoutRecord,
   Review,
+  // The money windows' lists and prints.
+  PayFromList,
+  BatchWindow,
+  FeeLists,
   Count
 };
 const char* KindName(Kind k);
@@ -169,6 +181,9 @@ class World {
   Outcome readSingle(const Command& c);
   Outcome readBatch(const Command& c, bool throughSheet = false);
   Outcome pay(const Command& c);
+  // The cashier's confirmation of the open bill on the current row of `bills`: `paid` received
+  // today, the other operator's command at the save.
+  bill::PaymentResult payRow(db::Query& bills, Money due, Money paid);
   Outcome chargeBatch(const Command& c);
   Outcome correctPaidBill(const Command& c);
   Outcome deleteOpenBill(const Command& c);
@@ -298,6 +313,18 @@ class World {
   Outcome checkInValidUntil(const Command& c);
   Outcome correctCheckoutRecord(const Command& c);
   Outcome review(const Command& c);
+  // The money windows' lists and prints, each checked against the documents.
+  Outcome payFromList(const Command& c);
+  Outcome batchWindow(const Command& c);
+  Outcome feeLists(const Command& c);
+  // A list's rows: each of `expected` once and no other; `row` checks each row's amounts.
+  void checkList(const QString& list, const QString& sql, const std::set<qlonglong>& expected,
+                 const std::function<void(const db::Query&)>& row = {});
+  void listViolation(const QString& invariant, const QString& where, const QString& expected, const QString& actual);
+  // A print laid out as the window prints it, without a printer: the text of each page.
+  QStringList renderPages(const report::PrintJob& job, const report::RowSource& rows);
+  // A print's pages: one for each document, showing its house code, with the product's footer.
+  void checkPages(const QString& print, const QStringList& pages, const QStringList& codes);
   // A correction just saved: the document must not carry another operator's review.
   void checkNotReviewed(const QString& table, qlonglong id);
   // What a period correction wrote, checked against the bill as it was before it.
