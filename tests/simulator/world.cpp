@@ -57,7 +57,8 @@ const char* KindName(Kind k) {
       "meter data download", "base data download",
       "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
       "correct check-out record", "review",
-      "payment window's lists and prints", "batch window", "registers and vouchers"};
+      "payment window's lists and prints", "batch window", "registers and vouchers",
+      "reading window's tools"};
   return names[static_cast<int>(k)];
 }
 
@@ -406,6 +407,7 @@ Outcome World::run(const Command& c) {
     case Kind::PayFromList: return payFromList(c);
     case Kind::BatchWindow: return batchWindow(c);
     case Kind::FeeLists: return feeLists(c);
+    case Kind::ReadingWindow: return readingWindow(c);
     case Kind::Count: break;
   }
   return {};
@@ -535,6 +537,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
+  batchErrors_ = r.errors;
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
 }

@@ -107,6 +107,7 @@ enum class Kind {
   PayFromList,
   BatchWindow,
   FeeLists,
+  ReadingWindow,
   Count
 };
 const char* KindName(Kind k);
@@ -323,6 +324,9 @@ class World {
   void listViolation(const QString& invariant, const QString& where, const QString& expected, const QString& actual);
   // A print laid out as the window prints it, without a printer: the text of each page.
   QStringList renderPages(const report::PrintJob& job, const report::RowSource& rows);
+  // The reading window's lock and charts, the batch errors' list, the shared meters' numbers.
+  Outcome readingWindow(const Command& c);
+  QStringList batchErrors_;  // the errors of the last batch reading, as it returned them
   // A print's pages: one for each document, showing its house code, with the product's footer.
   void checkPages(const QString& print, const QStringList& pages, const QStringList& codes);
   // A correction just saved: the document must not carry another operator's review.
