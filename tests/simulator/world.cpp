@@ -58,7 +58,7 @@ const char* KindName(Kind k) {
       "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
       "correct check-out record", "review",
       "payment window's lists and prints", "batch window", "registers and vouchers",
-      "reading window's tools"};
+      "reading window's tools", "quick import through its workbook"};
   return names[static_cast<int>(k)];
 }
 
@@ -408,6 +408,7 @@ Outcome World::run(const Command& c) {
     case Kind::BatchWindow: return batchWindow(c);
     case Kind::FeeLists: return feeLists(c);
     case Kind::ReadingWindow: return readingWindow(c);
+    case Kind::ImportSheet: return quickImport(c, true);
     case Kind::Count: break;
   }
   return {};

@@ -30,6 +30,9 @@ namespace remote {
 class Connection;
 class HeadOfficeServer;
 }
+namespace quickimport {
+struct Staged;
+}
 namespace report {
 struct PrintJob;
 class RowSource;
@@ -108,6 +111,7 @@ enum class Kind {
   BatchWindow,
   FeeLists,
   ReadingWindow,
+  ImportSheet,
   Count
 };
 const char* KindName(Kind k);
@@ -213,7 +217,7 @@ class World {
   Outcome extraFeeItems(const Command& c);
   Outcome sharedMeter(const Command& c);
   Outcome dataChecks(const Command& c);
-  Outcome quickImport(const Command& c);
+  Outcome quickImport(const Command& c, bool throughSheet = false);
   Outcome parkingFee(const Command& c);
   Outcome correctParkingFee(const Command& c);
   Outcome deleteParkingFee(const Command& c);
@@ -327,6 +331,9 @@ class World {
   // The reading window's lock and charts, the batch errors' list, the shared meters' numbers.
   Outcome readingWindow(const Command& c);
   QStringList batchErrors_;  // the errors of the last batch reading, as it returned them
+  // The staged rows of a quick import written as its workbook and read back: the rows the read
+  // staged in *rows, or the refusal when the file could not be written or read.
+  std::optional<Outcome> importThroughSheet(quickimport::Staged* rows);
   // A print's pages: one for each document, showing its house code, with the product's footer.
   void checkPages(const QString& print, const QStringList& pages, const QStringList& codes);
   // A correction just saved: the document must not carry another operator's review.
