@@ -71,7 +71,7 @@ rc::Gen<Kind> kinds() {
       {1, Kind::DownloadOpenBill}, {1, Kind::DownloadBaseData},
       {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
       {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
-      {3, Kind::PayFromList}, {2, Kind::BatchWindow}, {2, Kind::FeeLists}, {2, Kind::ReadingWindow}, {1, Kind::ImportSheet},
+      {3, Kind::PayFromList}, {2, Kind::BatchWindow}, {2, Kind::FeeLists}, {2, Kind::ReadingWindow}, {1, Kind::ImportSheet}, {1, Kind::DownloadRecord},
   });
 }
 

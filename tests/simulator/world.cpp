@@ -58,7 +58,8 @@ const char* KindName(Kind k) {
       "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
       "correct check-out record", "review",
       "payment window's lists and prints", "batch window", "registers and vouchers",
-      "reading window's tools", "quick import through its workbook"};
+      "reading window's tools", "quick import through its workbook",
+      "check-in or check-out download"};
   return names[static_cast<int>(k)];
 }
 
@@ -409,6 +410,7 @@ Outcome World::run(const Command& c) {
     case Kind::FeeLists: return feeLists(c);
     case Kind::ReadingWindow: return readingWindow(c);
     case Kind::ImportSheet: return quickImport(c, true);
+    case Kind::DownloadRecord: return downloadRecord(c);
     case Kind::Count: break;
   }
   return {};

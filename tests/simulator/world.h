@@ -112,6 +112,7 @@ enum class Kind {
   FeeLists,
   ReadingWindow,
   ImportSheet,
+  DownloadRecord,
   Count
 };
 const char* KindName(Kind k);
@@ -334,6 +335,8 @@ class World {
   // The staged rows of a quick import written as its workbook and read back: the rows the read
   // staged in *rows, or the refusal when the file could not be written or read.
   std::optional<Outcome> importThroughSheet(quickimport::Staged* rows);
+  // A check-in or check-out downloaded from the head office by its number.
+  Outcome downloadRecord(const Command& c);
   // A print's pages: one for each document, showing its house code, with the product's footer.
   void checkPages(const QString& print, const QStringList& pages, const QStringList& codes);
   // A correction just saved: the document must not carry another operator's review.
