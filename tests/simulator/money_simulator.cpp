@@ -71,13 +71,14 @@ rc::Gen<Kind> kinds() {
       {1, Kind::DownloadOpenBill}, {1, Kind::DownloadBaseData},
       {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
       {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
+      {3, Kind::PayFromList}, {2, Kind::BatchWindow}, {2, Kind::FeeLists}, {2, Kind::ReadingWindow}, {1, Kind::ImportSheet}, {1, Kind::DownloadRecord},
   });
 }
 
 // The commands that write the rows a command's window stands on, its own kind among them.
 std::vector<Kind> sameRowKinds(Kind k) {
   static const std::vector<std::vector<Kind>> families = {
-      {Kind::Pay, Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::DeleteOpenBill, Kind::OpenBillTerms,
+      {Kind::Pay, Kind::PayFromList, Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::DeleteOpenBill, Kind::OpenBillTerms,
        Kind::LateFee, Kind::ChangeType, Kind::RenewRent, Kind::Settle, Kind::ReadSingle},
       {Kind::CorrectCheckin, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,
        Kind::MoveTenancy, Kind::Pay, Kind::Settle},

@@ -56,7 +56,10 @@ const char* KindName(Kind k) {
       "an old file's rows", "reading sheet",
       "meter data download", "base data download",
       "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
-      "correct check-out record", "review"};
+      "correct check-out record", "review",
+      "payment window's lists and prints", "batch window", "registers and vouchers",
+      "reading window's tools", "quick import through its workbook",
+      "check-in or check-out download"};
   return names[static_cast<int>(k)];
 }
 
@@ -402,6 +405,12 @@ Outcome World::run(const Command& c) {
     case Kind::CheckInValidUntil: return checkInValidUntil(c);
     case Kind::CorrectCheckoutRecord: return correctCheckoutRecord(c);
     case Kind::Review: return review(c);
+    case Kind::PayFromList: return payFromList(c);
+    case Kind::BatchWindow: return batchWindow(c);
+    case Kind::FeeLists: return feeLists(c);
+    case Kind::ReadingWindow: return readingWindow(c);
+    case Kind::ImportSheet: return quickImport(c, true);
+    case Kind::DownloadRecord: return downloadRecord(c);
     case Kind::Count: break;
   }
   return {};
@@ -531,6 +540,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
+  batchErrors_ = r.errors;
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
 }
@@ -542,13 +552,17 @@ Outcome World::pay(const Command& c) {
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   const Money due = bills.asMoney("ssje");
   const Money paid = received(due, c.b);
+  const bill::PaymentResult r = payRow(bills, due, paid);
+  if (!r.paid) return refused(r.message);
+  return done(QStringLiteral("bill %1 of %2 paid %3").arg(id).arg(due.toText(), paid.toText()));
+}
+
+bill::PaymentResult World::payRow(db::Query& bills, Money due, Money paid) {
   bills.edit();
   bills.setValue("ssje", paid.toYuan());
   bills.setValue("cldate", today_);
   beforeSave();
-  const bill::PaymentResult r = bill::ConfirmPayment(*dm_, bills, due);
-  if (!r.paid) return refused(r.message);
-  return done(QStringLiteral("bill %1 of %2 paid %3").arg(id).arg(due.toText(), paid.toText()));
+  return bill::ConfirmPayment(*dm_, bills, due);
 }
 
 Outcome World::chargeBatch(const Command& c) {

@@ -9,12 +9,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
 #include "simulator/ledger.h"
 
 class DataModule;
+namespace bill {
+struct PaymentResult;
+}
 namespace checkin {
 struct CheckinPolicy;
 }
@@ -25,6 +29,13 @@ class Query;
 namespace remote {
 class Connection;
 class HeadOfficeServer;
+}
+namespace quickimport {
+struct Staged;
+}
+namespace report {
+struct PrintJob;
+class RowSource;
 }
 
 namespace sim {
@@ -95,6 +106,13 @@ enum class Kind {
   CheckInValidUntil,
   CorrectCheckoutRecord,
   Review,
+  // The money windows' lists and prints.
+  PayFromList,
+  BatchWindow,
+  FeeLists,
+  ReadingWindow,
+  ImportSheet,
+  DownloadRecord,
   Count
 };
 const char* KindName(Kind k);
@@ -169,6 +187,9 @@ class World {
   Outcome readSingle(const Command& c);
   Outcome readBatch(const Command& c, bool throughSheet = false);
   Outcome pay(const Command& c);
+  // The cashier's confirmation of the open bill on the current row of `bills`: `paid` received
+  // today, the other operator's command at the save.
+  bill::PaymentResult payRow(db::Query& bills, Money due, Money paid);
   Outcome chargeBatch(const Command& c);
   Outcome correctPaidBill(const Command& c);
   Outcome deleteOpenBill(const Command& c);
@@ -197,7 +218,7 @@ class World {
   Outcome extraFeeItems(const Command& c);
   Outcome sharedMeter(const Command& c);
   Outcome dataChecks(const Command& c);
-  Outcome quickImport(const Command& c);
+  Outcome quickImport(const Command& c, bool throughSheet = false);
   Outcome parkingFee(const Command& c);
   Outcome correctParkingFee(const Command& c);
   Outcome deleteParkingFee(const Command& c);
@@ -298,6 +319,26 @@ class World {
   Outcome checkInValidUntil(const Command& c);
   Outcome correctCheckoutRecord(const Command& c);
   Outcome review(const Command& c);
+  // The money windows' lists and prints, each checked against the documents.
+  Outcome payFromList(const Command& c);
+  Outcome batchWindow(const Command& c);
+  Outcome feeLists(const Command& c);
+  // A list's rows: each of `expected` once and no other; `row` checks each row's amounts.
+  void checkList(const QString& list, const QString& sql, const std::set<qlonglong>& expected,
+                 const std::function<void(const db::Query&)>& row = {});
+  void listViolation(const QString& invariant, const QString& where, const QString& expected, const QString& actual);
+  // A print laid out as the window prints it, without a printer: the text of each page.
+  QStringList renderPages(const report::PrintJob& job, const report::RowSource& rows);
+  // The reading window's lock and charts, the batch errors' list, the shared meters' numbers.
+  Outcome readingWindow(const Command& c);
+  QStringList batchErrors_;  // the errors of the last batch reading, as it returned them
+  // The staged rows of a quick import written as its workbook and read back: the rows the read
+  // staged in *rows, or the refusal when the file could not be written or read.
+  std::optional<Outcome> importThroughSheet(quickimport::Staged* rows);
+  // A check-in or check-out downloaded from the head office by its number.
+  Outcome downloadRecord(const Command& c);
+  // A print's pages: one for each document, showing its house code, with the product's footer.
+  void checkPages(const QString& print, const QStringList& pages, const QStringList& codes);
   // A correction just saved: the document must not carry another operator's review.
   void checkNotReviewed(const QString& table, qlonglong id);
   // What a period correction wrote, checked against the bill as it was before it.

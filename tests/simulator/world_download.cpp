@@ -21,8 +21,8 @@ namespace {
 
 const char* const kHeadOfficeDb = "hq";
 
-// Writes the row the query stands on into the same table of the head office's database, under
-// `id` and `number`, kept by the branch's office column; what it held under either goes first.
+}  // namespace
+
 void putAtHeadOffice(db::Connection& hq, const QString& table, const db::Query& row, qlonglong id,
                      const QString& number, const QString& branch) {
   hq.executeNative(QStringLiteral("DELETE FROM %1 WHERE dj_h=?1 OR id=?2").arg(table), {number, id});
@@ -40,6 +40,8 @@ void putAtHeadOffice(db::Connection& hq, const QString& table, const db::Query& 
   for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
   hq.executeNative(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, names.join(','), marks.join(',')), values);
 }
+
+namespace {
 
 // One download in ten is of a new extra fee; the others of a local bill or fee.
 bool newFeeDrawn(const Command& c) { return c.b % 2 && c.b % 5 == 0; }

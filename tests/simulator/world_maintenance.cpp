@@ -62,7 +62,7 @@ Outcome World::dataChecks(const Command& c) {
   return done(what);
 }
 
-Outcome World::quickImport(const Command& c) {
+Outcome World::quickImport(const Command& c, bool throughSheet) {
   // The template's sample row, filled in in the grid as the landlord types a let house of a new
   // building: its tenant, terms, paid-until date, rent, fees, prices and check-in money, with the
   // balance that money leaves.
@@ -85,8 +85,11 @@ Outcome World::quickImport(const Command& c) {
        rent.toYuan(), c.b % 2 ? 12.0 : 0.0, c.c % 2 ? 3.0 : 0.0, start.toString(Qt::ISODate),
        start.addYears(1).addDays(-1).toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(), due.toYuan(), got.toYuan(),
        staged.first});
+  quickimport::Staged rows = staged;
+  if (throughSheet)
+    if (std::optional<Outcome> refusal = importThroughSheet(&rows)) return *refusal;
   beforeSave();
-  const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
+  const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, rows);
   if (r.houses + r.checkins == 0) return refused(r.lines.join(QLatin1Char(' ')));
   return done(QStringLiteral("house C栋#%1 imported let to %2 until %3%4")
                   .arg(room, types[c.a % types.size()], paidTo.toString(Qt::ISODate))

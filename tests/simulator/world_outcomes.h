@@ -12,6 +12,11 @@ class EditorForm final : public BaseEditForm {
   void FocusControl(QObject*) override {}
 };
 
+// Writes the row the query stands on into the same table of the head office's database, under
+// `id` and `number`, kept by the branch's office column; what it held under either goes first.
+void putAtHeadOffice(db::Connection& hq, const QString& table, const db::Query& row, qlonglong id,
+                     const QString& number, const QString& branch);
+
 inline Outcome done(const QString& what) {
   Outcome o;
   o.status = Outcome::Status::Done;

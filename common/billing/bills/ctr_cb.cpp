@@ -630,14 +630,6 @@ void readFeeTerms(const HouseAndTenancy& h, HouseValues& house, TenancyValues& t
 
 }  // namespace
 
-void Tclass_ctr_CB::PrepareReading(db::Query& row, const QString& month, const QString& houseId,
-                                   const QString& tenantName, const QString& cycle,
-                                   const QString& settleDay) {
-  HouseAndTenancy h(*connection_);
-  LoadHouseAndTenancy(houseId, h);
-  PrepareReading(h, row, month, houseId, tenantName, cycle, settleDay);
-}
-
 void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, const QString& month,
                                    const QString& houseId, const QString& tenantName, const QString& cycle,
                                    const QString& settleDay) {
@@ -657,14 +649,6 @@ void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, con
   setBillMoney(row, QStringLiteral("up_yskye"), p.balance);
   row.setValue(QStringLiteral("cb_update"), p.rentStart);
   row.setValue(QStringLiteral("cb_thisdate"), p.nextSettle.isValid() ? QVariant(p.nextSettle) : QVariant());
-}
-
-bool Tclass_ctr_CB::ComputeBill(db::Query& row, const QString& houseId, const QString& month,
-                                QString* message) {
-  RentDue = false;
-  HouseAndTenancy h(*connection_);
-  LoadHouseAndTenancy(houseId, h);
-  return ComputeBill(h, row, month, message);
 }
 
 bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const QString& month, QString* message) {
@@ -725,16 +709,6 @@ bool Tclass_ctr_CB::ComputeBill(const HouseAndTenancy& h, db::Query& row, const 
                      row.state() == db::Query::State::Insert);
 }
 
-Money Tclass_ctr_CB::RentForMonth(const QString& houseId, const QString& month, const QString& cycle) {
-  HouseAndTenancy h(*connection_);
-  LoadHouseAndTenancy(houseId, h);
-  return RentForMonth(h, month, cycle);
-}
-
-Money Tclass_ctr_CB::RentForMonth(const HouseAndTenancy& h, const QString& month, const QString& cycle) {
-  return rentFrom(h, h.house.asDate(QStringLiteral("zjyxq")), month, cycle);
-}
-
 Money Tclass_ctr_CB::rentFrom(const HouseAndTenancy& h, const QDate& paidTo, const QString& month,
                               const QString& cycle) {
   const Money monthly = amount(h.house, "expand5", {QStringLiteral("每月租金")});
@@ -742,13 +716,6 @@ Money Tclass_ctr_CB::rentFrom(const HouseAndTenancy& h, const QDate& paidTo, con
                                       : bill::RentForMonth(monthly, paidTo, month, cycle);
   RentDue = r.due;
   return r.rent;
-}
-
-Money Tclass_ctr_CB::RentForMonthStepped(db::Query& row, const QString& houseId, const QString& month,
-                                         const QString& cycle) {
-  HouseAndTenancy h(*connection_);
-  LoadHouseAndTenancy(houseId, h);
-  return RentForMonthStepped(h, row, houseId, month, cycle);
 }
 
 Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& row, const QString& houseId,

@@ -80,13 +80,10 @@ class Tclass_ctr_CB {
   // Where the bill's rent starts: PaidUntilBeforeBill, set by ComputeBill.
   QDate PaidUntil;
 
-  // Previous readings and usages (the tenant's latest current bill in the house, else the
-  // check-in), the previous reading date, the balance brought in, the rent start and the next
-  // settlement date. Throws bill::Refusal for an empty settlement day, a house without a current
-  // tenancy or a month that is no yyyymm.
-  void PrepareReading(db::Query& row, const QString& month, const QString& houseId,
-                      const QString& tenantName, const QString& cycle, const QString& settleDay);
-  // The same on the house and tenancy the caller has read.
+  // On the house and tenancy the caller has read (LoadHouseAndTenancy): previous readings and
+  // usages (the tenant's latest current bill in the house, else the check-in), the previous
+  // reading date, the balance brought in, the rent start and the next settlement date. Throws
+  // bill::Refusal for an empty settlement day or a month that is no yyyymm.
   void PrepareReading(const bill::HouseAndTenancy& h, db::Query& row, const QString& month,
                       const QString& houseId, const QString& tenantName, const QString& cycle,
                       const QString& settleDay);
@@ -94,18 +91,13 @@ class Tclass_ctr_CB {
   // Rent, fees, flat water, client contact, meters and totals: a new row (insert state) with the
   // balance the house brings in, a stored one with the balance it brought in. False with *message
   // when a reading is below the previous one (the meters before it are written). Throws bill::Refusal
-  // for a house without a current tenancy or rates that are no numbers.
-  bool ComputeBill(db::Query& row, const QString& houseId, const QString& month, QString* message);
+  // for rates that are no numbers.
   bool ComputeBill(const bill::HouseAndTenancy& h, db::Query& row, const QString& month, QString* message);
 
-  // The rent of the month by the cycle; sets RentDue.
-  Money RentForMonth(const QString& houseId, const QString& month, const QString& cycle);
-  Money RentForMonth(const bill::HouseAndTenancy& h, const QString& month, const QString& cycle);
-  // The same with the house's scheduled rent increases over the row's rent period
-  // (cb_update .. zjyxq); writes the split record of a prorated period into the row. A month in
-  // which rent is not due, or a cycle without whole-period months, follows RentForMonth.
-  Money RentForMonthStepped(db::Query& row, const QString& houseId, const QString& month,
-                            const QString& cycle);
+  // The rent of the month by the cycle (sets RentDue) with the house's scheduled rent increases
+  // over the row's rent period (cb_update .. zjyxq); writes the split record of a prorated period
+  // into the row. A month in which rent is not due, or a cycle without whole-period months, is
+  // charged by the cycle alone.
   Money RentForMonthStepped(const bill::HouseAndTenancy& h, db::Query& row, const QString& houseId,
                             const QString& month, const QString& cycle);
   // The TV, other and custom fees of `months` months into the row (bill::FeesOfMonths, both

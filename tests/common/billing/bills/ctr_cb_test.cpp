@@ -3,6 +3,7 @@
 #include "bill_rows.h"
 #include "billing_support.h"
 #include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/ctr_cb_loaded.h"
 #include "support/test_support.h"
 
 using namespace billrows;
@@ -44,11 +45,11 @@ class BillRow : public ::testing::Test {
   }
   // Prepare, type the readings (hot, cold, electricity, gas), compute.
   bool bill(const char* month, std::array<double, 4> readings, QString* message = nullptr) {
-    ctr.PrepareReading(row, month, "7", u("张三"), u("月交租"), "20");
+    testbill::PrepareReading(ctr, row, month, "7", u("张三"), u("月交租"), "20");
     const char* cols[] = {"rs", "ls", "df", "mq"};
     for (int m = 0; m < 4; ++m) row.setValue(cols[m], readings[m]);
     QString ignored;
-    return ctr.ComputeBill(row, "7", month, message ? message : &ignored);
+    return testbill::ComputeBill(ctr, row, "7", month, message ? message : &ignored);
   }
   void postAs(int id, const char* month) {
     row.setValue("id", id);
@@ -64,7 +65,7 @@ class BillRow : public ::testing::Test {
 };
 
 TEST_F(BillRow, TheFirstBillStartsFromTheCheckIn) {
-  ctr.PrepareReading(row, "202405", "7", u("张三"), u("月交租"), "20");
+  testbill::PrepareReading(ctr, row, "202405", "7", u("张三"), u("月交租"), "20");
   EXPECT_EQ(ctr.PrevMonth, QString("202404"));
   EXPECT_EQ(row.asString("upthismonth"), QString("202404"));
   EXPECT_EQ(row.asFloat("upls"), 100);
@@ -86,7 +87,7 @@ TEST_F(BillRow, LaterBillsStartFromTheTenantsLatestBillOnly) {
                           {"istrue", false}, {"ls", 888.0}, {"cbdatetime", "2023-03-20"}});
 
   newRow();
-  ctr.PrepareReading(row, "202405", "7", u("张三"), u("月交租"), "20");
+  testbill::PrepareReading(ctr, row, "202405", "7", u("张三"), u("月交租"), "20");
   EXPECT_EQ(row.asFloat("upls"), 110);
   EXPECT_EQ(row.asFloat("up_ls1"), 10);
   EXPECT_EQ(row.asFloat("uprs"), 7);
@@ -96,7 +97,7 @@ TEST_F(BillRow, LaterBillsStartFromTheTenantsLatestBillOnly) {
   // A change of tenant keeps the stay and its contract: 赵六 reads on from 张三's last bill.
   update(*conn, "client_into", 31, "zkhname", u("赵六"));
   newRow();
-  ctr.PrepareReading(row, "202405", "7", u("赵六"), u("月交租"), "20");
+  testbill::PrepareReading(ctr, row, "202405", "7", u("赵六"), u("月交租"), "20");
   EXPECT_EQ(row.asFloat("upls"), 110);
   EXPECT_EQ(row.asDate("up_cbdatetime"), QDate(2024, 4, 20));
   update(*conn, "client_into", 31, "zkhname", u("张三"));
@@ -107,7 +108,7 @@ TEST_F(BillRow, LaterBillsStartFromTheTenantsLatestBillOnly) {
   tenant(*conn, 22, "王五", 32);
   update(*conn, "client_into", 32, "ls", 500.0);
   newRow();
-  ctr.PrepareReading(row, "202405", "7", u("王五"), u("月交租"), "20");
+  testbill::PrepareReading(ctr, row, "202405", "7", u("王五"), u("月交租"), "20");
   EXPECT_EQ(row.asFloat("upls"), 500);
   EXPECT_EQ(row.asFloat("up_ls1"), 0);
 }
@@ -202,10 +203,10 @@ TEST_F(BillRow, RatesThatAreNoNumbersRefuseTheComputationNamingTheField) {
     r.insert();
     r.setValue("fw_id", 7);
     Tclass_ctr_CB k(*fresh, settings());
-    k.PrepareReading(r, "202405", "7", u("张三"), u("月交租"), "20");
+    testbill::PrepareReading(k, r, "202405", "7", u("张三"), u("月交租"), "20");
     QString message;
     try {
-      k.ComputeBill(r, "7", "202405", &message);
+      testbill::ComputeBill(k, r, "7", "202405", &message);
       ADD_FAILURE() << "no refusal for " << c.column;
     } catch (const bill::Refusal& e) {
       EXPECT_TRUE(e.message().contains(u(c.named))) << e.message().toStdString();
@@ -214,7 +215,7 @@ TEST_F(BillRow, RatesThatAreNoNumbersRefuseTheComputationNamingTheField) {
 }
 
 TEST_F(BillRow, AnEmptySettlementDayRefusesToPrepare) {
-  EXPECT_THROW(ctr.PrepareReading(row, "202405", "7", u("张三"), u("月交租"), ""), bill::Refusal);
+  EXPECT_THROW(testbill::PrepareReading(ctr, row, "202405", "7", u("张三"), u("月交租"), ""), bill::Refusal);
   EXPECT_TRUE(row.isNull("cb_update"));
 }
 
@@ -252,7 +253,7 @@ TEST_F(BillRow, SteppedRent) {
     row.setValue("jfdate", c.end.day());
     row.setValue("cb_update", c.start);
     row.setValue("zjyxq", c.end);
-    EXPECT_EQ(k.RentForMonthStepped(row, "7", c.month, u(c.cycle)), Money::fromYuan(c.rent)) << c.name;
+    EXPECT_EQ(testbill::RentForMonthStepped(k, row, "7", c.month, u(c.cycle)), Money::fromYuan(c.rent)) << c.name;
   }
   // The split record of the quarter across the step is written into the row.
   update(*conn, "baseinfo", 7, "zjyxq", QDate(2024, 4, 14));
@@ -261,7 +262,7 @@ TEST_F(BillRow, SteppedRent) {
   row.setValue("jfdate", 14);
   row.setValue("cb_update", QDate(2024, 1, 15));
   row.setValue("zjyxq", QDate(2024, 4, 14));
-  k.RentForMonthStepped(row, "7", "202404", u("季度交租"));
+  testbill::RentForMonthStepped(k, row, "7", "202404", u("季度交租"));
   EXPECT_EQ(row.asInt("dz_month1"), 1);
   EXPECT_EQ(row.asInt("dz_month2"), 2);
   EXPECT_EQ(row.asDate("dz_sjd"), QDate(2024, 2, 1));
@@ -292,7 +293,7 @@ TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
                              step.addYears(1).toString(Qt::ISODate)));
       periodRow(c.cycle, c.end);
       const QString month = c.end.toString("yyyyMM");
-      EXPECT_EQ(k.RentForMonthStepped(row, "7", month, u(c.cycle)), Money::fromYuan(c.rent))
+      EXPECT_EQ(testbill::RentForMonthStepped(k, row, "7", month, u(c.cycle)), Money::fromYuan(c.rent))
           << c.cycle << (second ? " with a second step" : "");
     }
   }
@@ -324,7 +325,7 @@ TEST_F(BillRow, APeriodAfterTheSettlementDayMovedToMonthEndBeginsTheDayAfterTheP
     row.setValue("jfdate", 0);
     row.setValue("cb_update", QDate(c.paidTo.year(), c.paidTo.month(), 1).addMonths(1));
     row.setValue("zjyxq", c.end);
-    EXPECT_EQ(k.RentForMonthStepped(row, "7", c.paidTo.toString("yyyyMM"), u(c.cycle)), Money::fromYuan(c.rent));
+    EXPECT_EQ(testbill::RentForMonthStepped(k, row, "7", c.paidTo.toString("yyyyMM"), u(c.cycle)), Money::fromYuan(c.rent));
   }
 }
 
@@ -355,7 +356,7 @@ TEST_F(BillRow, TheRentStepLabelAddsUpToTheRentCharged) {
                       .arg(c.step1.toString(Qt::ISODate), QString::fromLatin1(c.step2.isValid() ? "true" : "false"),
                            c.step2.isValid() ? db::quote(c.step2.toString(Qt::ISODate)) : QStringLiteral("null")));
     periodRow(c.cycle, c.end);
-    const Money rent = k.RentForMonthStepped(row, "7", c.end.toString("yyyyMM"), u(c.cycle));
+    const Money rent = testbill::RentForMonthStepped(k, row, "7", c.end.toString("yyyyMM"), u(c.cycle));
     EXPECT_EQ(rent, Money::fromYuan(c.rent));
     Money listed;
     for (const rent::RentPart& p : bill::RentPartsOfBill(row)) listed += p.rent * p.months;

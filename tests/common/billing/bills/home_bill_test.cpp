@@ -7,6 +7,7 @@
 #include "billing_support.h"
 #include "common/billing/bills/bill_compute.h"
 #include "common/billing/bills/ctr_cb.h"
+#include "common/billing/bills/ctr_cb_loaded.h"
 #include "support/test_support.h"
 
 using namespace billrows;
@@ -234,7 +235,7 @@ TEST_F(HomeBillRow, PreparingReadsOnFromTheStaysLatestBillWhenAPeriodWasSkipped)
   // The quarter before May is February; the stay's latest bill is of January: its readings,
   // not the check-in's, are where May goes on from.
   postedBill(3, "202401", {7, 130, 1200, 2});
-  ctr.PrepareReading(row, "202405", "7", u("张三"), u("季度交租"), "20");
+  testbill::PrepareReading(ctr, row, "202405", "7", u("张三"), u("季度交租"), "20");
   EXPECT_EQ(ctr.PrevMonth, QString("202402"));
   EXPECT_EQ(row.asString("upthismonth"), QString("202402"));
   EXPECT_DOUBLE_EQ(row.asFloat("upls"), 130);
@@ -245,7 +246,7 @@ TEST_F(HomeBillRow, PreparingReadsOnFromTheStaysLatestBillWhenAPeriodWasSkipped)
 
 TEST_F(HomeBillRow, PreparingDates) {
   // No earlier bill: the check-in's readings and reading date.
-  ctr.PrepareReading(row, "202501", "7", u("张三"), u("四月交租"), "5");
+  testbill::PrepareReading(ctr, row, "202501", "7", u("张三"), u("四月交租"), "5");
   EXPECT_EQ(row.asString("upthismonth"), QString("202409"));
   EXPECT_DOUBLE_EQ(row.asFloat("uprs"), 5);
   EXPECT_DOUBLE_EQ(row.asFloat("up_rs1"), 0);
@@ -253,9 +254,9 @@ TEST_F(HomeBillRow, PreparingDates) {
   EXPECT_EQ(row.asDate("cb_update"), QDate(2025, 1, 5));
   EXPECT_EQ(row.asDate("cb_thisdate"), QDate(2025, 5, 5));
   // Settlement day 0 in February of a leap year ends on the 29th; day 31 is cut to the month.
-  ctr.PrepareReading(row, "202402", "7", u("张三"), u("月交租"), "0");
+  testbill::PrepareReading(ctr, row, "202402", "7", u("张三"), u("月交租"), "0");
   EXPECT_EQ(row.asDate("cb_update"), QDate(2024, 2, 29));
-  ctr.PrepareReading(row, "202502", "7", u("张三"), u("月交租"), "31");
+  testbill::PrepareReading(ctr, row, "202502", "7", u("张三"), u("月交租"), "31");
   EXPECT_EQ(row.asDate("cb_update"), QDate(2025, 2, 28));
   EXPECT_EQ(row.asDate("cb_thisdate"), QDate(2025, 3, 31));
 }
@@ -264,10 +265,10 @@ TEST_F(HomeBillRow, ComputeWritesPersonsNoContractAndTheWholeBill) {
   update(*conn, "baseinfo", 7, "expand13", "20");
   update(*conn, "baseinfo", 7, "field1", "5");
   update(*conn, "baseinfo", 7, "yskye", 50);
-  ctr.PrepareReading(row, "202405", "7", u("张三"), u("季度交租"), "20");
+  testbill::PrepareReading(ctr, row, "202405", "7", u("张三"), u("季度交租"), "20");
   for (auto [col, v] : {std::pair{"rs", 6.0}, {"ls", 110.0}, {"df", 1100.0}, {"mq", 1.0}}) row.setValue(col, v);
   QString message;
-  ASSERT_TRUE(ctr.ComputeBill(row, "7", "202405", &message)) << message.toStdString();
+  ASSERT_TRUE(testbill::ComputeBill(ctr, row, "7", "202405", &message)) << message.toStdString();
   EXPECT_EQ(row.asInt("mans"), 2);
   EXPECT_TRUE(row.asString("hth").isEmpty());
   EXPECT_EQ(row.asMoney("fwzj"), yuan(3000));
@@ -282,7 +283,7 @@ TEST_F(HomeBillRow, ComputeWritesPersonsNoContractAndTheWholeBill) {
 
   // Paid up to another month: no rent and none of the period's fees, which come with its rent.
   update(*conn, "baseinfo", 7, "zjyxq", "2024-08-20");
-  ASSERT_TRUE(ctr.ComputeBill(row, "7", "202405", &message));
+  ASSERT_TRUE(testbill::ComputeBill(ctr, row, "7", "202405", &message));
   EXPECT_EQ(row.asMoney("fwzj"), Money());
   EXPECT_EQ(row.asMoney("dsf"), Money());
   EXPECT_EQ(row.asMoney("field1"), Money());
@@ -290,11 +291,11 @@ TEST_F(HomeBillRow, ComputeWritesPersonsNoContractAndTheWholeBill) {
 }
 
 TEST_F(HomeBillRow, ANegativeTypedElectricityUsageIsRefused) {
-  ctr.PrepareReading(row, "202405", "7", u("张三"), u("季度交租"), "20");
+  testbill::PrepareReading(ctr, row, "202405", "7", u("张三"), u("季度交租"), "20");
   row.setValue("isdb", true);
   row.setValue("ydl", -250.0);
   QString message;
-  EXPECT_FALSE(ctr.ComputeBill(row, "7", "202405", &message));
+  EXPECT_FALSE(testbill::ComputeBill(ctr, row, "7", "202405", &message));
   EXPECT_EQ(message, u("(电表刻度)本月刻度不能小于上月或初始刻度,请核对!"));
 }
 
