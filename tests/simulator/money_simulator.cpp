@@ -71,6 +71,7 @@ rc::Gen<Kind> kinds() {
       {1, Kind::DownloadOpenBill}, {1, Kind::DownloadBaseData},
       {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
       {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
+      {2, Kind::LedgerReview},
   });
 }
 
@@ -84,6 +85,7 @@ std::vector<Kind> sameRowKinds(Kind k) {
       {Kind::ExtraFee, Kind::CorrectExtraFee, Kind::DeleteExtraFee, Kind::ExtraFeeItems},
       {Kind::ParkingFee, Kind::CorrectParkingFee, Kind::DeleteParkingFee},
       {Kind::OtherMoney},
+      {Kind::Review, Kind::LedgerReview},
       {Kind::CheckIn, Kind::CheckInTyped, Kind::Book, Kind::OffsetBooking, Kind::QuickImport},
   };
   for (const std::vector<Kind>& f : families)

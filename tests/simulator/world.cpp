@@ -56,7 +56,8 @@ const char* KindName(Kind k) {
       "an old file's rows", "reading sheet",
       "meter data download", "base data download",
       "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
-      "correct check-out record", "review"};
+      "correct check-out record", "review",
+      "review from the ledger"};
   return names[static_cast<int>(k)];
 }
 
@@ -402,6 +403,7 @@ Outcome World::run(const Command& c) {
     case Kind::CheckInValidUntil: return checkInValidUntil(c);
     case Kind::CorrectCheckoutRecord: return correctCheckoutRecord(c);
     case Kind::Review: return review(c);
+    case Kind::LedgerReview: return ledgerReview(c);
     case Kind::Count: break;
   }
   return {};

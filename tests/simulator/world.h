@@ -95,6 +95,8 @@ enum class Kind {
   CheckInValidUntil,
   CorrectCheckoutRecord,
   Review,
+  // The report windows' own commands.
+  LedgerReview,
   Count
 };
 const char* KindName(Kind k);
@@ -302,6 +304,8 @@ class World {
   void checkNotReviewed(const QString& table, qlonglong id);
   // What a period correction wrote, checked against the bill as it was before it.
   void checkPeriodCorrection(qlonglong id, const Bill& before);
+  // The report windows' own commands: 对帐审核's review and cancelled review from a ledger line.
+  Outcome ledgerReview(const Command& c);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
