@@ -214,6 +214,11 @@ void checkGrossProfit(db::Connection& c, const Snapshot& s, const OtherMoneyBook
     got[QStringLiteral("%1 收入").arg(q.asInt("thismonth"))] += q.asMoney("je");
     got[QStringLiteral("%1 成本").arg(q.asInt("thismonth"))] += q.asMoney("je1");
   }
+  // The chart: each month's income less its cost.
+  for (int m = 1; m <= 12; ++m)
+    want[QStringLiteral("%1 毛利").arg(m)] = want[QStringLiteral("%1 收入").arg(m)] - want[QStringLiteral("%1 成本").arg(m)];
+  q.open(grossprofit::GrossProfitSql());
+  for (q.first(); !q.eof(); q.next()) got[QStringLiteral("%1 毛利").arg(q.asInt("thismonth"))] += q.asMoney("mll");
   std::erase_if(want, [](const auto& kv) { return kv.second.fen() == 0; });
   std::erase_if(got, [](const auto& kv) { return kv.second.fen() == 0; });
   compare(want, got, QStringLiteral("reports: 毛利 totals what the documents charged each month, income and cost"), out);
@@ -315,7 +320,8 @@ void checkProfitPages(db::Connection& c, const Snapshot& s, const OtherMoneyBook
 void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook& other, const QDate& today,
                       std::vector<Violation>* out) {
   for (const QDate& day : {today, today.addMonths(-1)}) {
-    const QString month = monthText(day);
+    // The month as the window's year and month boxes give it.
+    const QString month = home::MonthText(day.year(), day.month());
     Sums want, got;
     for (const auto& [id, x] : s.stays)
       if (monthText(x.start) == month) {
@@ -356,7 +362,7 @@ void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook
                         QStringLiteral("every statement runs"), r.failed});
     };
     failed(home::BuildReceivedDetail(c, month), "实收明细表");
-    q.open(QStringLiteral("select czy,ssje,cqgf,zj from dzday"));
+    q.open(home::LedgerListSql());
     for (q.first(); !q.eof(); q.next()) {
       const QString kind = q.asString("czy").section(QChar(0x2605), 0, 0);
       got[u("实收 ") + kind] += q.asMoney("ssje");
@@ -368,10 +374,14 @@ void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook
     failed(home::BuildUnreceivedDetail(c, month), "未收明细表");
     got[u("未收 收租水电")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(ysje) from dzday")));
     failed(home::BuildMonthlyRoll(c, month), "月报表");
-    got[u("月报 应收")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(ysje) from cb1")));
-    got[u("月报 实收")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(ssje) from cb1")));
-    got[u("月报 新租")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(xzje) from cb1")));
-    got[u("月报 退房")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(tfje) from cb1")));
+    // The roll's grid, each line with its house.
+    q.open(home::MonthlyRollSql());
+    for (q.first(); !q.eof(); q.next()) {
+      got[u("月报 应收")] += q.asMoney("ysje");
+      got[u("月报 实收")] += q.asMoney("ssje");
+      got[u("月报 新租")] += q.asMoney("xzje");
+      got[u("月报 退房")] += q.asMoney("tfje");
+    }
     std::erase_if(want, [](const auto& kv) { return kv.second.fen() == 0; });
     std::erase_if(got, [](const auto& kv) { return kv.second.fen() == 0; });
     compare(want, got,
