@@ -110,8 +110,11 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
       line(h.code, received, Money(), Money(), Money(), booked == bookings.end() ? Money() : booked->second, u("空房"));
       continue;
     }
-    const qlonglong stay = onlyCurrentStay(s, id);
-    if (!stay) continue;
+    // A let house without exactly one current stay has no line of its own to check.
+    if (!onlyCurrentStay(s, id)) {
+      unsure.insert(h.code);
+      continue;
+    }
     const QDate until = h.paidTo;
     int arrearsMonths = 0, prepaidMonths = 0;
     if (until.isValid() && monthOf(until) != m && until < queryDay) arrearsMonths = monthsFrom(until, queryDay);
