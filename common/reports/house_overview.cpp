@@ -60,14 +60,18 @@ using reports::Group;
 void setLineMoney(db::Query& q, const QString& f, Money m) { q.setValue(f, m.toYuan()); }
 
 // The check-outs of the month by house: the refunds as negative received money, the rent kept,
-// the deposits refunded as negative amounts and the fees.
-QHash<QString, Group> checkoutsOfMonth(db::Connection& c, const QString& month) {
+// the deposits refunded as negative amounts and the fees. A let house's "(退)" line shows its
+// first check-out (by tenant, phone and day); a vacant house's own line every check-out of the
+// month together, however many tenants left it.
+QHash<QString, Group> checkoutsOfMonth(db::Connection& c, const QString& month, bool eachCheckout) {
+  const QString keys = eachCheckout ? QStringLiteral("fw_code,lxr,lxdh,tfdate") : QStringLiteral("fw_code");
   return reports::FirstGroups(
-      c, s("select fw_code,lxr,lxdh,tfdate,-sum(iif(isnull(tfje),0,tfje)) as bysf,sum(iif(isnull(thfz),0,thfz)) as fwzj,"
-           "-sum(iif(isnull(yj1),0,yj1)) as yj1,-sum(iif(isnull(yj2),0,yj2)) as yj2,-sum(iif(isnull(yj3),0,yj3)) as yj3,"
-           "-sum(iif(isnull(yj4),0,yj4)) as yj4,") +
+      c, QStringLiteral("select ") + keys +
+             s(",-sum(iif(isnull(tfje),0,tfje)) as bysf,sum(iif(isnull(thfz),0,thfz)) as fwzj,"
+               "-sum(iif(isnull(yj1),0,yj1)) as yj1,-sum(iif(isnull(yj2),0,yj2)) as yj2,-sum(iif(isnull(yj3),0,yj3)) as yj3,"
+               "-sum(iif(isnull(yj4),0,yj4)) as yj4,") +
              sums(plainFees()) + QStringLiteral(" from tf where ") + dash::InMonth(QStringLiteral("tfdate"), month) +
-             QStringLiteral(" group by fw_code,lxr,lxdh,tfdate order by fw_code,lxr,lxdh,tfdate"));
+             QStringLiteral(" group by ") + keys + QStringLiteral(" order by ") + keys);
 }
 
 const char* const kDepositColumns[] = {"yj1", "yj2", "yj3", "yj4"};
@@ -172,7 +176,7 @@ void AddMonthReceipts(db::Connection& c, const QString& month, bool byPaidUntil,
   const QHash<QString, Group> checkinsByPeriod = reports::FirstGroups(
       c, QStringLiteral("select fw_code,zjyxq_zx,") + checkinSums + QStringLiteral(" from client_into where istrue=true and ") + checkinMonth +
              QStringLiteral(" group by fw_code,zjyxq_zx order by fw_code,zjyxq_zx"));
-  const QHash<QString, Group> checkouts = checkoutsOfMonth(c, month);
+  const QHash<QString, Group> checkouts = checkoutsOfMonth(c, month, true);
 
   db::Query lines(&c);
   lines.setReadBackOnPost(false);
@@ -297,7 +301,7 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
     db::Query q(&c);
     q.open(QStringLiteral("select code,sum(expand12) as total from baseinfo where flag=29 group by code"));
     for (q.first(); !q.eof(); q.next()) bookings.insert(HouseKey(q.value(QStringLiteral("code"))), q.asMoney(QStringLiteral("total")));
-    const QHash<QString, Group> checkouts = checkoutsOfMonth(c, month);
+    const QHash<QString, Group> checkouts = checkoutsOfMonth(c, month, false);
     const QHash<QString, Group> bills =
         reports::FirstGroups(c, QStringLiteral("select fw_code,sum(iif(isnull(ssje),0,ssje)) as got,sum(iif(isnull(fwzj),0,fwzj)) as fwzj,") +
                            sums(plainFees()) + QStringLiteral(" from cb where ") + dash::InMonth(QStringLiteral("zjyxq"), month) +

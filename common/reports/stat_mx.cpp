@@ -98,15 +98,6 @@ bool fillRange(const LedgerFilter& f, QString* message,
 
 }  // namespace
 
-bool FillLedger(db::Connection& c, const LedgerFilter& f, bool byDueDate, QString* message) {
-  return fillRange(f, message, [&](const QString& from, const QString& to) {
-    if (byDueDate)
-      FillLedgerByPeriodDate(c, from, to, f.house);
-    else
-      FillLedgerByDocDate(c, from, to, f.house);
-  });
-}
-
 bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* message) {
   return fillRange(f, message,
                    [&](const QString& from, const QString& to) { dm.FillChargeLedger(byDueDate, from, to, f.house); });

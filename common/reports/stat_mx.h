@@ -26,10 +26,9 @@ struct LedgerFilter {
   QString memo;     // Edit3
 };
 
-// Refills dzday by payment date (byDueDate false) or by due date for the period and house;
-// false with the message for a start after the end (dzday then keeps its rows).
-bool FillLedger(db::Connection& c, const LedgerFilter& f, bool byDueDate, QString* message);
-// The same through the program's data module (lodgehome fills every house and its parking fees).
+// Refills dzday through the program's data module by payment date (byDueDate false) or by due
+// date for the period and house (lodgehome fills every house and its parking fees); false with
+// the message for a start after the end (dzday then keeps its rows).
 bool FillLedger(DataModule& dm, const LedgerFilter& f, bool byDueDate, QString* message);
 // The list of dzday with every filter; typed texts are quoted, so a quote only narrows the list,
 // and an empty filter adds no condition. lodgehome's list holds the columns its grid shows and

@@ -72,6 +72,7 @@ rc::Gen<Kind> kinds() {
       {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
       {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
       {3, Kind::PayFromList}, {2, Kind::BatchWindow}, {2, Kind::FeeLists}, {2, Kind::ReadingWindow}, {1, Kind::ImportSheet}, {1, Kind::DownloadRecord},
+      {2, Kind::LedgerReview},
   });
 }
 
@@ -85,6 +86,7 @@ std::vector<Kind> sameRowKinds(Kind k) {
       {Kind::ExtraFee, Kind::CorrectExtraFee, Kind::DeleteExtraFee, Kind::ExtraFeeItems},
       {Kind::ParkingFee, Kind::CorrectParkingFee, Kind::DeleteParkingFee},
       {Kind::OtherMoney},
+      {Kind::Review, Kind::LedgerReview},
       {Kind::CheckIn, Kind::CheckInTyped, Kind::Book, Kind::OffsetBooking, Kind::QuickImport},
   };
   for (const std::vector<Kind>& f : families)

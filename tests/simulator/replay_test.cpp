@@ -531,6 +531,18 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ReadSingle, 0, 0, 0, 0, true, Kind::MoveTenancy, 0, 0, 0, 0},
         {Kind::CorrectPeriods, 0, 0, 1, 0, true, Kind::ReadSingle, 0, 0, 0, 1, true}},
        {Program::Desk}},
+      {"the house overview gives a vacant house back the refunds of both tenants who left it in the month",
+       kPaidAtCheckin,
+       [] {
+         std::vector<Command> c = {{Kind::CheckIn, 0, 0, 0, 0},
+                                   {Kind::CheckOut, 0, 0, 0, 0},
+                                   {Kind::CheckIn, 0, 1, 0, 0},
+                                   {Kind::CheckOut, 0, 0, 0, 0}};
+         // The reports are checked at the 25th command: until then nothing else happens.
+         c.resize(25, {Kind::CorrectParkingFee, 0, 0, 0, 0});
+         return c;
+       }(),
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

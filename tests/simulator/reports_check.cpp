@@ -167,13 +167,30 @@ std::vector<Violation> CheckMonthReports(db::Connection& c, bool home, const Sna
     else if (!m.ofHouse)
       unhoused[monthOf(m.day)] += m.amount;
   }
-  const QStringList failed = reports::BuildMonthlyReport(c, QString::number(today.year()), {}, home);
-  if (!failed.isEmpty())
+  // The window warns of the statements that failed: none may.
+  const QString warning = reports::FailureWarning(reports::BuildMonthlyReport(c, QString::number(today.year()), {}, home));
+  if (!warning.isEmpty())
     out.push_back({QStringLiteral("a database error is a violation, not a refusal"), QStringLiteral("the monthly report"),
-                   QStringLiteral("every statement runs"), failed.join(QStringLiteral("; "))});
+                   QStringLiteral("every statement runs"), warning});
+  // The report's grid: a line per house with its months and their total.
+  std::map<QString, Money> listed;
+  Money year, total;
+  db::Query grid(&c);
+  grid.open(reports::MonthlyReportSql(QString()));
+  for (grid.first(); !grid.eof(); grid.next()) {
+    for (int m = 1; m <= 12; ++m)
+      listed[QStringLiteral("%1%2").arg(today.year()).arg(m, 2, 10, QLatin1Char('0'))] +=
+          grid.asMoney(QStringLiteral("month%1").arg(m));
+    total += grid.asMoney(QStringLiteral("hj"));
+  }
+  for (const auto& [month, m] : want)
+    if (month.startsWith(QString::number(today.year()))) year += m;
+  if (total != year)
+    out.push_back({QStringLiteral("reports: the monthly report's lines total what the documents received in the year"),
+                   QString::number(today.year()), year.toText(), total.toText()});
   for (int m = 1; m <= 12; ++m) {
     const QString month = QStringLiteral("%1%2").arg(today.year()).arg(m, 2, 10, QLatin1Char('0'));
-    const Money got = Money::fromVariant(c.scalar(QStringLiteral("select sum(month%1) from start_month").arg(m)));
+    const Money got = listed[month];
     if (got != want[month])
       out.push_back({QStringLiteral("reports: the monthly report totals what the documents received each month"), month,
                      want[month].toText(), got.toText()});

@@ -17,21 +17,22 @@
 
 namespace sim {
 
+void CompareSums(const Sums& want, const Sums& got, const QString& invariant, std::vector<Violation>* out) {
+  std::map<QString, std::pair<Money, Money>> all;
+  for (const auto& [k, m] : want) all[k].first = m;
+  for (const auto& [k, m] : got) all[k].second = m;
+  for (const auto& [k, v] : all)
+    if (v.first != v.second) out->push_back({invariant, k, v.first.toText(), v.second.toText()});
+}
+
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 QString monthText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : QString(); }
 
-// Sums under names: a report's figures or the documents' own, compared name by name.
-using Sums = std::map<QString, Money>;
-
 void compare(const Sums& want, const Sums& got, const QString& invariant, std::vector<Violation>* out) {
-  std::map<QString, std::pair<Money, Money>> all;
-  for (const auto& [k, m] : want) all[k].first = m;
-  for (const auto& [k, m] : got) all[k].second = m;
-  for (const auto& [k, v] : all)
-    if (v.first != v.second) out->push_back({invariant, k, v.first.toText(), v.second.toText()});
+  CompareSums(want, got, invariant, out);
 }
 
 // One money document as the charge ledger lists it: its kind, the day it is dated by (the money
@@ -213,6 +214,11 @@ void checkGrossProfit(db::Connection& c, const Snapshot& s, const OtherMoneyBook
     got[QStringLiteral("%1 收入").arg(q.asInt("thismonth"))] += q.asMoney("je");
     got[QStringLiteral("%1 成本").arg(q.asInt("thismonth"))] += q.asMoney("je1");
   }
+  // The chart: each month's income less its cost.
+  for (int m = 1; m <= 12; ++m)
+    want[QStringLiteral("%1 毛利").arg(m)] = want[QStringLiteral("%1 收入").arg(m)] - want[QStringLiteral("%1 成本").arg(m)];
+  q.open(grossprofit::GrossProfitSql());
+  for (q.first(); !q.eof(); q.next()) got[QStringLiteral("%1 毛利").arg(q.asInt("thismonth"))] += q.asMoney("mll");
   std::erase_if(want, [](const auto& kv) { return kv.second.fen() == 0; });
   std::erase_if(got, [](const auto& kv) { return kv.second.fen() == 0; });
   compare(want, got, QStringLiteral("reports: 毛利 totals what the documents charged each month, income and cost"), out);
@@ -314,7 +320,8 @@ void checkProfitPages(db::Connection& c, const Snapshot& s, const OtherMoneyBook
 void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook& other, const QDate& today,
                       std::vector<Violation>* out) {
   for (const QDate& day : {today, today.addMonths(-1)}) {
-    const QString month = monthText(day);
+    // The month as the window's year and month boxes give it.
+    const QString month = home::MonthText(day.year(), day.month());
     Sums want, got;
     for (const auto& [id, x] : s.stays)
       if (monthText(x.start) == month) {
@@ -355,7 +362,7 @@ void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook
                         QStringLiteral("every statement runs"), r.failed});
     };
     failed(home::BuildReceivedDetail(c, month), "实收明细表");
-    q.open(QStringLiteral("select czy,ssje,cqgf,zj from dzday"));
+    q.open(home::LedgerListSql());
     for (q.first(); !q.eof(); q.next()) {
       const QString kind = q.asString("czy").section(QChar(0x2605), 0, 0);
       got[u("实收 ") + kind] += q.asMoney("ssje");
@@ -367,10 +374,14 @@ void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook
     failed(home::BuildUnreceivedDetail(c, month), "未收明细表");
     got[u("未收 收租水电")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(ysje) from dzday")));
     failed(home::BuildMonthlyRoll(c, month), "月报表");
-    got[u("月报 应收")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(ysje) from cb1")));
-    got[u("月报 实收")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(ssje) from cb1")));
-    got[u("月报 新租")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(xzje) from cb1")));
-    got[u("月报 退房")] += Money::fromVariant(c.scalar(QStringLiteral("select sum(tfje) from cb1")));
+    // The roll's grid, each line with its house.
+    q.open(home::MonthlyRollSql());
+    for (q.first(); !q.eof(); q.next()) {
+      got[u("月报 应收")] += q.asMoney("ysje");
+      got[u("月报 实收")] += q.asMoney("ssje");
+      got[u("月报 新租")] += q.asMoney("xzje");
+      got[u("月报 退房")] += q.asMoney("tfje");
+    }
     std::erase_if(want, [](const auto& kv) { return kv.second.fen() == 0; });
     std::erase_if(got, [](const auto& kv) { return kv.second.fen() == 0; });
     compare(want, got,
@@ -383,9 +394,34 @@ void checkHomeDetails(db::Connection& c, const Snapshot& s, const OtherMoneyBook
 // check-in's first rent and the paid bills' rent, less the balance still owed), the arrears (a
 // month's rent for each month the rent is overdue, and the balance) and the rent paid ahead
 // beyond next month.
-void checkYearDashboard(db::Connection& c, const Snapshot& s, const QDate& today, std::vector<Violation>* out) {
+// The reminder dates count from the utilities date when the meters are read monthly, as the window sets.
+void checkYearDashboard(db::Connection& c, const Snapshot& s, const QDate& today, bool utilitiesMonthly,
+                        std::vector<Violation>* out) {
+  const Sums want = DashboardMoney(s, today);
+  Sums got;
+  dash::Options o;
+  o.year = QString::number(today.year());
+  o.utilitiesMonthly = utilitiesMonthly;
+  dash::BuildYearDashboard(c, o);
+  db::Query q(&c);
+  q.open(QStringLiteral("select fw_code,hj,dqqf,dqys from start_month_yw where expand10=true"));
+  for (q.first(); !q.eof(); q.next()) {
+    const QString code = q.asString("fw_code");
+    if (!want.count(code + u(" 收租合计"))) continue;
+    got[code + u(" 收租合计")] = q.asMoney("hj");
+    got[code + u(" 欠费")] = q.asMoney("dqqf");
+    got[code + u(" 预收")] = q.asMoney("dqys");
+  }
+  compare(want, got,
+          QStringLiteral("reports: the year dashboard's rent collected, arrears and prepaid rent follow the documents"),
+          out);
+}
+
+}  // namespace
+
+Sums DashboardMoney(const Snapshot& s, const QDate& today) {
   auto months = [](const QDate& a, const QDate& b) { return (b.year() * 12 + b.month()) - (a.year() * 12 + a.month()); };
-  Sums want, got;
+  Sums want;
   for (const auto& [id, house] : s.houses) {
     const qlonglong stay = s.currentStay(id);
     if (!house.let || !stay) continue;
@@ -404,24 +440,8 @@ void checkYearDashboard(db::Connection& c, const Snapshot& s, const QDate& today
     want[house.code + u(" 欠费")] = arrears;
     want[house.code + u(" 预收")] = prepaid;
   }
-  dash::Options o;
-  o.year = QString::number(today.year());
-  dash::BuildYearDashboard(c, o);
-  db::Query q(&c);
-  q.open(QStringLiteral("select fw_code,hj,dqqf,dqys from start_month_yw where expand10=true"));
-  for (q.first(); !q.eof(); q.next()) {
-    const QString code = q.asString("fw_code");
-    if (!want.count(code + u(" 收租合计"))) continue;
-    got[code + u(" 收租合计")] = q.asMoney("hj");
-    got[code + u(" 欠费")] = q.asMoney("dqqf");
-    got[code + u(" 预收")] = q.asMoney("dqys");
-  }
-  compare(want, got,
-          QStringLiteral("reports: the year dashboard's rent collected, arrears and prepaid rent follow the documents"),
-          out);
+  return want;
 }
-
-}  // namespace
 
 std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                         const OtherMoneyBook& other, const QDate& today, int turn) {
@@ -432,8 +452,9 @@ std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool 
   checkGrossProfit(c, s, other, today, &out);
   checkMonthByDueDate(c, home, docs, today, &out);
   checkProfitPages(c, s, other, today, &out);
-  checkYearDashboard(c, s, today, &out);
+  checkYearDashboard(c, s, today, dm.appSettings().UtilitiesMonthly == QLatin1String("1"), &out);
   if (home) checkHomeDetails(c, s, other, today, &out);
+  for (Violation& v : CheckReportViews(c, dm, home, s, other, today, turn)) out.push_back(v);
   return out;
 }
 

@@ -5,6 +5,7 @@
 // house, the profit analysis's dated pages and deposits, and lodgehome's received and unreceived
 // details and monthly roll.
 #include <QDate>
+#include <map>
 #include <vector>
 
 #include "simulator/ledger.h"
@@ -12,6 +13,19 @@
 class DataModule;
 
 namespace sim {
+
+// Sums under names: a report's figures or the documents' own, compared name by name.
+using Sums = std::map<QString, Money>;
+void CompareSums(const Sums& want, const Sums& got, const QString& invariant, std::vector<Violation>* out);
+// The year dashboard's money of each let house by the documents: "<code> 收租合计", "<code> 欠费"
+// and "<code> 预收".
+Sums DashboardMoney(const Snapshot& s, const QDate& today);
+
+// The house overview, the rent falling due, the dashboard's counters, lists and single-house
+// refresh, and the profit analysis's pages with their footers, against the documents; `turn`
+// draws the month, basis, building and year of each.
+std::vector<Violation> CheckReportViews(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
+                                        const OtherMoneyBook& other, const QDate& today, int turn);
 
 // `turn` picks the house the audit ledger is narrowed to (none every other turn).
 std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,

@@ -59,7 +59,8 @@ const char* KindName(Kind k) {
       "correct check-out record", "review",
       "payment window's lists and prints", "batch window", "registers and vouchers",
       "reading window's tools", "quick import through its workbook",
-      "check-in or check-out download"};
+      "check-in or check-out download",
+      "review from the ledger"};
   return names[static_cast<int>(k)];
 }
 
@@ -411,6 +412,7 @@ Outcome World::run(const Command& c) {
     case Kind::ReadingWindow: return readingWindow(c);
     case Kind::ImportSheet: return quickImport(c, true);
     case Kind::DownloadRecord: return downloadRecord(c);
+    case Kind::LedgerReview: return ledgerReview(c);
     case Kind::Count: break;
   }
   return {};

@@ -113,6 +113,8 @@ enum class Kind {
   ReadingWindow,
   ImportSheet,
   DownloadRecord,
+  // The report windows' own commands.
+  LedgerReview,
   Count
 };
 const char* KindName(Kind k);
@@ -343,6 +345,8 @@ class World {
   void checkNotReviewed(const QString& table, qlonglong id);
   // What a period correction wrote, checked against the bill as it was before it.
   void checkPeriodCorrection(qlonglong id, const Bill& before);
+  // The report windows' own commands: 对帐审核's review and cancelled review from a ledger line.
+  Outcome ledgerReview(const Command& c);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);

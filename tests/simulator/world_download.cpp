@@ -134,8 +134,11 @@ Outcome World::downloadBaseData(const Command& c) {
     const bool expense = c.c % 2;
     const Money amount = Money::fromFen(500 + (qlonglong(c.d) * 41) % 100000);
     const QDate day = today_.addDays(-(c.d % 30));
-    hq_->executeNative(QStringLiteral("INSERT INTO baseinfo(id,flag,expand12,expand9,expand30,name) VALUES(?1,?2,?3,?4,?5,?6)"),
-                       {id, expense ? 23 : 8, amount.toYuan(), day.toString(Qt::ISODate), branch, QStringLiteral("总公司录入")});
+    // The head office numbers its records as a branch does: the ledger finds them by number.
+    hq_->executeNative(
+        QStringLiteral("INSERT INTO baseinfo(id,flag,expand12,expand9,expand30,name,dj_h) VALUES(?1,?2,?3,?4,?5,?6,?7)"),
+        {id, expense ? 23 : 8, amount.toYuan(), day.toString(Qt::ISODate), branch, QStringLiteral("总公司录入"),
+         QStringLiteral("%1H%2").arg(expense ? QStringLiteral("Zcd") : QStringLiteral("Srd")).arg(id, 7, 10, QLatin1Char('0'))});
     sent = {id, OtherMoney{expense, amount, day, false}};
   }
   QString result;

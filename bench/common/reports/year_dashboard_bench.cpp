@@ -52,14 +52,16 @@ int main(int argc, char** argv) {
       const bench::Runs ledgerRuns = bench::timeRuns(3, [&] {
         QElapsedTimer t;
         t.start();
+        const QString first = from.toString(QStringLiteral("yyyyMMdd")), last = today.toString(QStringLiteral("yyyyMMdd"));
         if (product == ProductKind::Home) {
-          const QString first = from.toString(QStringLiteral("yyyyMMdd")), last = today.toString(QStringLiteral("yyyyMMdd"));
           if (byDueDate)
             homeledger::FillLedgerByPeriodDate(*c, first, last);
           else
             homeledger::FillLedgerByDocDate(*c, first, last);
+        } else if (byDueDate) {
+          ledger::FillLedgerByPeriodDate(*c, first, last, f.house);
         } else {
-          ledger::FillLedger(*c, f, byDueDate, nullptr);
+          ledger::FillLedgerByDocDate(*c, first, last, f.house);
         }
         fillMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
         db::Query list(c.get());

@@ -214,6 +214,18 @@ TEST_F(HouseOverviewDb, AVacantHouseShowsTheBillsPaidUntilIntoTheMonth) {
   EXPECT_EQ(line("A#105"), u("空房|收租水电|-500|0|0|0|0|000000000000"));
 }
 
+TEST_F(HouseOverviewDb, AVacantHouseShowsEveryCheckoutOfTheMonth) {
+  // Two tenants of A#105 left in March: its line gives back both refunds and both deposits, not
+  // the first tenant's alone.
+  const qlonglong h105 = c->scalar(QStringLiteral("select id from baseinfo where flag=4 and code='A#105'")).toLongLong();
+  testdata::addCheckout(*c, h105, "A#105",
+                        {{"tfdate", QDate(2024, 3, 8)}, {"tfje", 250.5}, {"thfz", 100}, {"yj1", 300}, {"lxr", u("王芳")}});
+  overview::BuildHouseOverview(*c, options(false));
+  EXPECT_EQ(line("A#105"), u("空房|收租水电|-750.5|0|0|0|0|000000000000"));
+  EXPECT_EQ(field("A#105", "fwzj"), "300");
+  EXPECT_EQ(field("A#105", "yj1"), "-1300");
+}
+
 TEST_F(HouseOverviewDb, TheBuildingBoxNarrowsTheHouses) {
   const struct {
     const char* building;

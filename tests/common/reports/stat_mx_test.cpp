@@ -51,12 +51,12 @@ class LedgerReview : public DataModuleTest {
 
 TEST_F(LedgerReview, QueriesByPaymentOrDueDateWithEveryFilter) {
   QString message;
-  ASSERT_TRUE(ledger::FillLedger(conn(), filter, false, &message));
+  ASSERT_TRUE(ledger::FillLedger(dm, filter, false, &message));
   EXPECT_EQ(list("czy"), (QStringList{u("入住"), u("其他支出"), u("其他收入"), u("定金"), u("中途补费"),
                                       u("收租水电"), u("退房")}));
   EXPECT_EQ(testdata::text(conn(), "select js_man from dzday where dh='Sfd0000001'"), u("上传"));
   // By due date the bill paid in April falls in March.
-  ASSERT_TRUE(ledger::FillLedger(conn(), filter, true, &message));
+  ASSERT_TRUE(ledger::FillLedger(dm, filter, true, &message));
   EXPECT_TRUE(list().contains("Sfd0000002"));
 
   const struct {
@@ -83,7 +83,7 @@ TEST_F(LedgerReview, QueriesByPaymentOrDueDateWithEveryFilter) {
 
   // A start after the end is refused and the last list stays.
   filter.start = d(2024, 4, 1);
-  EXPECT_FALSE(ledger::FillLedger(conn(), filter, false, &message));
+  EXPECT_FALSE(ledger::FillLedger(dm, filter, false, &message));
   EXPECT_EQ(message, u("开始日期不能大于结束日期"));
   EXPECT_EQ(testdata::text(conn(), "select count(*) from dzday"), "8");
 }
@@ -108,7 +108,7 @@ TEST_F(LedgerReview, TheWindowsListIsTheOrderedListLineForLine) {
       SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome" : "lodgedesk") << " by "
                                       << (byDueDate ? "due" : "payment") << " date");
       QString message;
-      ASSERT_TRUE(ledger::FillLedger(c, filter, byDueDate, &message));
+      ASSERT_TRUE(ledger::FillLedger(dm, filter, byDueDate, &message));
       db::Query ordered(&c), window(&c);
       ordered.open(ledger::LedgerListSql(filter, product));
       ledger::OpenLedgerList(window, filter, product);

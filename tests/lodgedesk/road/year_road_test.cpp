@@ -32,6 +32,7 @@
 #include "common/houses/ubaseinfo.h"
 #include "common/reports/charge_reports.h"
 #include "common/reports/house_overview.h"
+#include "common/engine/ledger_fill.h"
 #include "common/reports/stat_mx.h"
 #include "common/reports/year_dashboard.h"
 #include "platform/core/clock.h"
@@ -828,8 +829,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     ledger::LedgerFilter f;
     f.start = QDate(2025, 1, 1);
     f.end = QDate(2025, 12, 31);
-    QString message;
-    ASSERT_TRUE(ledger::FillLedger(conn(), f, false, &message)) << message.toStdString();
+    ledger::FillLedgerByDocDate(conn(), QStringLiteral("20250101"), QStringLiteral("20251231"), QString());
     db::Query list(&conn());
     list.open(ledger::LedgerListSql(f));
     QMap<QString, std::pair<QString, Money>> lines;  // by document number: house, received
@@ -1013,8 +1013,7 @@ TEST_F(LandlordYear, FromANewInstallationThroughTheYear) {
     ledger::LedgerFilter f;
     f.start = QDate(2025, 1, 1);
     f.end = QDate(2025, 12, 31);
-    QString message;
-    ASSERT_TRUE(ledger::FillLedger(conn(), f, true, &message)) << message.toStdString();
+    ledger::FillLedgerByPeriodDate(conn(), QStringLiteral("20250101"), QStringLiteral("20251231"), QString());
     Money documents;
     for (const Doc& d : docs) documents += d.received;
     EXPECT_EQ(conn().scalar("select count(*) from dzday").toLongLong(), qlonglong(docs.size()));

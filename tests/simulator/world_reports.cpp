@@ -1,0 +1,174 @@
+// The report windows' own commands: review and cancelled review of a document from its line in
+// the charge ledger (对帐审核), after the window's fill and list.
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+#include "common/engine/dm_api.h"
+#include "common/reports/stat_mx.h"
+#include "platform/db/db.h"
+
+namespace sim {
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The source of each kind of ledger line: its table and rows, and the amount received the line
+// must show, as a statement over the row.
+struct LineSource {
+  const char* kind;
+  const char* table;
+  const char* rows;
+  const char* received;
+};
+const LineSource kSources[] = {
+    {"入住", "client_into", "", "hj"},
+    {"收租水电", "cb", "", "ssje"},
+    {"退房", "tf", "", "-tfje"},
+    {"中途补费", "bfy", "", "hj"},
+    {"定金", "baseinfo", "flag=29 and ", "expand12"},
+    {"其他收入", "baseinfo", "flag=8 and ", "expand12"},
+    {"其他支出", "baseinfo", "flag=23 and ", "-expand12"},
+};
+
+const LineSource* sourceOf(const QString& kind) {
+  for (const LineSource& s : kSources)
+    if (kind == u(s.kind)) return &s;
+  return nullptr;
+}
+
+const char* const kLedgerReviewer = "审核员";  // the reviewer of the records windows too
+
+}  // namespace
+
+Outcome World::ledgerReview(const Command& c) {
+  const bool home = program_ == Program::Home;
+  const ProductKind product = home ? ProductKind::Home : ProductKind::Desk;
+  // The range back to a drawn day, now and then one that starts after it ends; every other time
+  // the code of one house; by payment or by due date.
+  ledger::LedgerFilter f;
+  f.end = today_;
+  f.start = c.d % 13 == 0 ? today_.addDays(1 + c.d % 3) : today_.addDays(-(c.d % 150));
+  if (c.b % 2) {
+    const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
+    f.house = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
+  }
+  const bool byDue = (c.b / 2) % 2;
+  QString message;
+  if (!ledger::FillLedger(*dm_, f, byDue, &message)) {
+    if (f.start <= f.end || message != u("开始日期不能大于结束日期"))
+      otherViolations_.push_back({QStringLiteral("对帐审核 refuses a range only when it starts after its end"),
+                                  f.start.toString(Qt::ISODate) + QStringLiteral("..") + f.end.toString(Qt::ISODate),
+                                  u("开始日期不能大于结束日期 for a reversed range"), message});
+    return refused(message);
+  }
+  db::Query list(&conn());
+  ledger::OpenLedgerList(list, f, product);
+  // Every line's kind is one the drill-down knows, and the document it names is on file once,
+  // with the amount received the line shows.
+  struct Line {
+    ledger::LedgerLine line;
+    QString table;
+    qlonglong id = 0;
+  };
+  std::vector<Line> lines;
+  for (list.first(); !list.eof(); list.next()) {
+    Line l{{list.asString("czy"), list.asString("dh"), list.asString("js_man")}, QString(), 0};
+    ledger::DrillTarget target;
+    // lodgehome's lines by due date carry their kind with "★" and more: no window opens on them.
+    if (!l.line.kind.contains(QChar(0x2605)) &&
+        (!ledger::DrillDownTarget(l.line.kind, &target, product) || !target.formCode))
+      otherViolations_.push_back({QStringLiteral("对帐审核 opens the correction window of every kind it lists"),
+                                  l.line.kind + QLatin1Char(' ') + l.line.docNo, u("a window"), u("none")});
+    // lodgehome numbers its lines by the rows' ids and sums some rows on one line; its ledger
+    // has no review of a single line.
+    if (const LineSource* s = home ? nullptr : sourceOf(l.line.kind)) {
+      l.table = QLatin1String(s->table);
+      db::Query source(&conn());
+      source.open(ledger::SourceRowSql(l.line.kind, l.line.docNo));
+      const QString where = QStringLiteral("%1dj_h=%2").arg(QLatin1String(s->rows), db::quote(l.line.docNo));
+      const Money received = Money::fromVariant(conn().scalar(
+          QStringLiteral("select %1 from %2 where %3").arg(QLatin1String(s->received), l.table, where)));
+      // A bill the head office prepared comes without a number here: nothing on file is found by it.
+      if (!l.line.docNo.isEmpty() && (source.recordCount() != 1 || received != list.asMoney("ssje")))
+        otherViolations_.push_back({QStringLiteral("对帐审核: a line's document is on file once, with the amount received "
+                                                   "the line shows"),
+                                    l.line.kind + QLatin1Char(' ') + l.line.docNo,
+                                    QStringLiteral("1 row, %1").arg(list.asMoney("ssje").toText()),
+                                    QStringLiteral("%1 rows, %2").arg(source.recordCount()).arg(received.toText())});
+      if (!l.line.docNo.isEmpty())
+        l.id = conn().scalar(QStringLiteral("select id from %1 where %2").arg(l.table, where)).toLongLong();
+    }
+    lines.push_back(l);
+  }
+  if (home) return done(QStringLiteral("the ledger lists %1 lines").arg(lines.size()));
+  const bool cancel = c.c % 3 == 0;
+  const bool byReviewer = (c.c / 3) % 3 != 0;
+  const bool noRight = c.c % 11 == 10;
+  AppState& as = dm_->appState();
+  const QString name = as.OperatorName;
+  const bool right = as.RightReview;
+  // The line the choice picks; the other operator's command picks the line of the row it is steered to.
+  const Line* picked = nullptr;
+  if (!lines.empty()) {
+    picked = &lines[c.a % lines.size()];
+    if (steered_ && focus_.id)
+      for (const Line& l : lines)
+        if (l.table == focus_.table && l.id == focus_.id) picked = &l;
+    if (!steered_ && picked->id) focus_ = {picked->table, picked->id, placeOf(picked->table, picked->id)};
+  }
+  const QString what = picked ? QStringLiteral("%1 %2 of %3").arg(picked->line.kind, picked->line.docNo,
+                                                                  picked->table)
+                              : QStringLiteral("an empty list");
+  beforeSave();
+  const QString lockBefore =
+      picked && picked->id
+          ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(picked->id)).toString()
+          : QString();
+  if (byReviewer) as.OperatorName = u(kLedgerReviewer);
+  if (noRight) as.RightReview = false;
+  operator_.last.clear();
+  QString voucherOf;
+  bool recorded = false;
+  try {
+    if (cancel)
+      recorded = ledger::CancelReviewLine(*dm_, picked ? &picked->line : nullptr);
+    else
+      recorded = ledger::ReviewLine(*dm_, picked ? &picked->line : nullptr,
+                                    [&](const QString& docNo) { voucherOf = docNo; });
+  } catch (const db::RowChanged&) {
+    as.OperatorName = name;
+    as.RightReview = right;
+    return refused(db::kRowChangedMessage);
+  }
+  const QString reviewer = as.OperatorName;
+  as.OperatorName = name;
+  as.RightReview = right;
+  const QString lockAfter =
+      picked && picked->id
+          ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(picked->id)).toString()
+          : QString();
+  // What the window must do, by the line as listed and the row as it stands at the click.
+  QString expected;
+  if (!picked || !picked->id || noRight)
+    expected = lockBefore;
+  else if (cancel)
+    expected = picked->line.lock.trimmed().isEmpty() || picked->line.lock != reviewer ||
+                       picked->line.lock.trimmed() == u("上传") || lockBefore != reviewer
+                   ? lockBefore
+                   : QString();
+  else
+    expected = picked->line.lock.trimmed().isEmpty() && lockBefore.trimmed().isEmpty() ? reviewer : lockBefore;
+  if (lockAfter.trimmed() != expected.trimmed() || recorded != (lockAfter != lockBefore) ||
+      (!cancel && recorded && voucherOf != picked->line.docNo))
+    otherViolations_.push_back(
+        {QStringLiteral("对帐审核's %1 from a ledger line locks or frees its document as the line and the row allow")
+             .arg(cancel ? u("取消审核") : u("审核")),
+         what + QStringLiteral(" by ") + reviewer, QStringLiteral("lock '%1'").arg(expected),
+         QStringLiteral("lock '%1' (%2)").arg(lockAfter, recorded ? u("recorded") : u("not recorded"))});
+  if (!recorded) return refused(operator_.last.isEmpty() ? u("nothing recorded") : operator_.last);
+  return done(QStringLiteral("%1 %2 %3 from the ledger").arg(reviewer, cancel ? u("cancels the review of") : u("reviews"),
+                                                              what));
+}
+
+}  // namespace sim
