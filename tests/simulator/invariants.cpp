@@ -56,6 +56,26 @@ QList<const Bill*> billsOf(const Snapshot& s, const History& h, qlonglong stay) 
   return out;
 }
 
+}  // namespace
+
+QList<const Bill*> PaidBillsOfStay(const Snapshot& s, const History& h, qlonglong stay, QSet<const Bill*>* here) {
+  // The stay's bills, with those of the stays it moved from by room changes.
+  QList<qlonglong> chain = {stay};
+  for (int i = 0; i < chain.size(); ++i)
+    for (const auto& [from, old] : s.stays)
+      if (old.movedTo == chain[i] && !chain.contains(from)) chain << from;
+  QList<const Bill*> paid;
+  for (qlonglong link : chain)
+    for (const Bill* b : billsOf(s, h, link))
+      if (!b->open && (b->current || link != stay)) {
+        paid << b;
+        if (link == stay && here) here->insert(b);
+      }
+  return paid;
+}
+
+namespace {
+
 // What the stay still owes by its documents: check-in, closed bills and extra fees.
 Money owed(const Snapshot& s, const History& h, qlonglong stay) { return StayBalance(s, h, stay); }
 
@@ -280,19 +300,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
     const qlonglong stay = after.currentStay(houseId);
     if (!stay || !h.checkinTerms.contains(stay)) continue;
     History::Terms terms = h.checkinTerms.value(stay);
-    // The stay's bills, with those of the stays it moved from by room changes.
-    QList<qlonglong> chain = {stay};
-    for (int i = 0; i < chain.size(); ++i)
-      for (const auto& [from, old] : after.stays)
-        if (old.movedTo == chain[i] && !chain.contains(from)) chain << from;
     QList<const Bill*> paid;
     QSet<const Bill*> here;  // bills of this house: only they renew its rent
-    for (qlonglong link : chain)
-      for (const Bill* b : billsOf(after, h, link))
-        if (!b->open && (b->current || link != stay)) {
-          paid << b;
-          if (link == stay) here.insert(b);
-        }
+    for (const Bill* b : PaidBillsOfStay(after, h, stay, &here)) paid << b;
     std::sort(paid.begin(), paid.end(), [](const Bill* a, const Bill* b) {
       return a->month != b->month ? a->month < b->month : a->id < b->id;
     });

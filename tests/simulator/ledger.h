@@ -242,6 +242,11 @@ History::HouseState HouseStateOf(const Snapshot& s, qlonglong house);
 Money StayBalance(const Snapshot& s, const History& h, qlonglong stay);
 QDate StayPaidUntil(const Snapshot& s, const History& h, qlonglong stay);
 
+// The paid bills of a stay, with those of the stays it moved from by room changes; those of the
+// stay itself (whose house it is now) also in *here.
+QList<const Bill*> PaidBillsOfStay(const Snapshot& s, const History& h, qlonglong stay,
+                                   QSet<const Bill*>* here = nullptr);
+
 // The invariants after one command, from the documents before and after it.
 std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, const History& history,
                              const Checks& checks);

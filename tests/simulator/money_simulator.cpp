@@ -71,6 +71,7 @@ rc::Gen<Kind> kinds() {
       {1, Kind::DownloadOpenBill}, {1, Kind::DownloadBaseData},
       {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
       {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
+      {3, Kind::CorrectStayRecord}, {1, Kind::DeleteEndedStay}, {1, Kind::RestoreBrokenBackup},
   });
 }
 
@@ -79,7 +80,7 @@ std::vector<Kind> sameRowKinds(Kind k) {
   static const std::vector<std::vector<Kind>> families = {
       {Kind::Pay, Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::DeleteOpenBill, Kind::OpenBillTerms,
        Kind::LateFee, Kind::ChangeType, Kind::RenewRent, Kind::Settle, Kind::ReadSingle},
-      {Kind::CorrectCheckin, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,
+      {Kind::CorrectCheckin, Kind::CorrectStayRecord, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,
        Kind::MoveTenancy, Kind::Pay, Kind::Settle},
       {Kind::ExtraFee, Kind::CorrectExtraFee, Kind::DeleteExtraFee, Kind::ExtraFeeItems},
       {Kind::ParkingFee, Kind::CorrectParkingFee, Kind::DeleteParkingFee},

@@ -56,7 +56,8 @@ const char* KindName(Kind k) {
       "an old file's rows", "reading sheet",
       "meter data download", "base data download",
       "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
-      "correct check-out record", "review"};
+      "correct check-out record", "review",
+      "check-in correction window", "delete an ended stay", "restore a broken or foreign backup"};
   return names[static_cast<int>(k)];
 }
 
@@ -402,6 +403,9 @@ Outcome World::run(const Command& c) {
     case Kind::CheckInValidUntil: return checkInValidUntil(c);
     case Kind::CorrectCheckoutRecord: return correctCheckoutRecord(c);
     case Kind::Review: return review(c);
+    case Kind::CorrectStayRecord: return correctStayRecord(c);
+    case Kind::DeleteEndedStay: return deleteEndedStay(c);
+    case Kind::RestoreBrokenBackup: return restoreBrokenBackup(c);
     case Kind::Count: break;
   }
   return {};
@@ -502,7 +506,8 @@ Outcome World::readSingle(const Command& c) {
   bills.setValue("zdb", st.CurHouseElecMeter);
   // The month of the house's rent, or the one after it.
   const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
-  const QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
+  QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
+  if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
   const QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
@@ -572,6 +577,10 @@ Outcome World::correctPaidBill(const Command& c) {
   const bool home = program_ == Program::Home;
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  if (!home)
+    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+      return refused(lock);
+  if (!reviewLockLets(bills)) return refused(operator_.last);
   bills.edit();
   QString what;
   if (!home && c.b % 2) {
@@ -589,6 +598,7 @@ Outcome World::correctPaidBill(const Command& c) {
   beforeSave();
   const QString r = bill::SavePaidBill(*dm_, bills);
   if (!r.isEmpty()) return refused(r);
+  checkNotReviewed(QStringLiteral("cb"), id);
   return done(QStringLiteral("paid bill %1 corrected: ").arg(id) + what);
 }
 
@@ -663,12 +673,14 @@ Outcome World::correctExtraFee(const Command& c) {
   if (!id) return nothing(QStringLiteral("no extra fee"));
   db::Query row(&conn());
   row.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+  if (!reviewLockLets(row)) return refused(operator_.last);
   row.edit();
   row.setValue("hj", (row.asMoney("hj") + Money::fromYuan((c.b % 5) * 50 - 100)).toYuan());
   extrafee::ReceivedChanged(row);
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
+  checkNotReviewed(QStringLiteral("bfy"), id);
   return done(QStringLiteral("extra fee %1 corrected: received %2").arg(id).arg(row.asMoney("hj").toText()));
 }
 
@@ -689,10 +701,13 @@ Outcome World::correctCheckin(const Command& c) {
   const bool home = program_ == Program::Home;
   db::Query row(&conn());
   row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
+  if (!reviewLockLets(row)) return refused(operator_.last);
   row.edit();
   if (c.b % 2) {
     row.setValue("yj4", 100.0 * (c.c % 4));
-    checkin::ComputeCorrectionTotals(row, false);
+    // lodgehome's window sums the deposits alone; lodgedesk's recomputes the amount due.
+    if (home) checkin::SumDeposits(row);
+    else checkin::ComputeCorrectionTotals(row, dm_->appSettings().RoundToYuan);
   } else {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
   }
@@ -700,6 +715,7 @@ Outcome World::correctCheckin(const Command& c) {
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
   if (!r.saved) return refused(r.message);
+  checkNotReviewed(QStringLiteral("client_into"), id);
   return done(QStringLiteral("stay %1 corrected").arg(id));
 }
 
@@ -788,6 +804,7 @@ Outcome World::checkOut(const Command& c) {
   record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
   if (terms == 5) record.setValue("wyj", 50.0 + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);
+  if ((c.d / 35) % 4 == 0) checkoutDepositsTyped(record, c.d / 140, house);
   beforeSave();
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);

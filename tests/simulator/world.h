@@ -95,6 +95,10 @@ enum class Kind {
   CheckInValidUntil,
   CorrectCheckoutRecord,
   Review,
+  // The check-in correction window on current and ended stays.
+  CorrectStayRecord,
+  DeleteEndedStay,
+  RestoreBrokenBackup,
   Count
 };
 const char* KindName(Kind k);
@@ -305,6 +309,22 @@ class World {
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
+
+  // The check-in correction window on current and ended stays.
+  Outcome correctStayRecord(const Command& c);
+  Outcome deleteEndedStay(const Command& c);
+  // The window's list of ended (or current) stays, of one house when `house`: false (with the
+  // violation kept) when it does not list each such stay once.
+  bool listedAsWindowLists(bool history, qlonglong house);
+  // The records windows' 编辑: false (the message kept) on a document another operator reviewed.
+  bool reviewLockLets(db::Query& row);
+  // The month the reading window proposes for the house (paid up to `paidTo`): the first day of it.
+  QDate proposedReadingMonth(qlonglong house, const QDate& paidTo);
+  // The check-out window's list of the stay's extra fees with deposits, checked against the
+  // documents, and its deposit boxes typed (with odd fen) as the window recomputes them.
+  void checkoutDepositsTyped(db::Query& record, int choice, qlonglong house);
+  // A broken or foreign file restored, or a backup into a folder that is gone: refused.
+  Outcome restoreBrokenBackup(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.
