@@ -72,6 +72,7 @@ rc::Gen<Kind> kinds() {
       {3, Kind::CorrectReading}, {3, Kind::CorrectPeriods},  {3, Kind::CheckInValidUntil},
       {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
       {3, Kind::CorrectStayRecord}, {1, Kind::DeleteEndedStay}, {1, Kind::RestoreBrokenBackup},
+      {1, Kind::ReadingReminders}, {1, Kind::SettleUnsetRentDate},
   });
 }
 

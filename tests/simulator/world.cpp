@@ -57,7 +57,8 @@ const char* KindName(Kind k) {
       "meter data download", "base data download",
       "correct reading", "correct bill periods", "check-in with a typed rent-valid-until date",
       "correct check-out record", "review",
-      "check-in correction window", "delete an ended stay", "restore a broken or foreign backup"};
+      "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
+      "reading reminders", "settle without a rent date"};
   return names[static_cast<int>(k)];
 }
 
@@ -237,6 +238,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   // lodgehome's bills have no meter multipliers.
   history_.meterMultiplier = program_ != Program::Home && settings.UseMeterMultiplier == QLatin1String("1");
   history_.feesWithBills = settings.FeesMonthly == QLatin1String("1");
+  history_.readMetersMonthly = settings.ReadMetersMonthly;
   history_.learn(last_, now);
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;
@@ -406,6 +408,8 @@ Outcome World::run(const Command& c) {
     case Kind::CorrectStayRecord: return correctStayRecord(c);
     case Kind::DeleteEndedStay: return deleteEndedStay(c);
     case Kind::RestoreBrokenBackup: return restoreBrokenBackup(c);
+    case Kind::ReadingReminders: return readingReminders(c);
+    case Kind::SettleUnsetRentDate: return settleUnsetRentDate(c);
     case Kind::Count: break;
   }
   return {};
@@ -739,6 +743,7 @@ Outcome World::deferredPayment(const Command& c) {
 Outcome World::changeTenant(const Command& c) {
   // lodgehome's house window has no change of tenant and no room change.
   if (program_ == Program::Home) return nothing(QStringLiteral("no change of tenant in lodgehome"));
+  if (c.b % 4 == 3) return editTenant(c);
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Query client(&conn());
@@ -764,9 +769,11 @@ Outcome World::moveTenancy(const Command& c) {
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
   tenancy::RoomChange change{houseKey(from), houseKey(to), {}, QStringLiteral("moved")};
   change.stayRead = tenancy::CurrentStayOf(conn(), houseKey(from));
+  const std::optional<std::array<double, 4>> typed = typeStartReadings(change, c.c);
   beforeSave();
   const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, change);
   if (!r.done) return refused(r.message);
+  checkStartReadings(to, typed);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));
 }
 

@@ -18,6 +18,9 @@ class DataModule;
 namespace checkin {
 struct CheckinPolicy;
 }
+namespace tenancy {
+struct RoomChange;
+}
 namespace db {
 class Connection;
 class Query;
@@ -99,6 +102,8 @@ enum class Kind {
   CorrectStayRecord,
   DeleteEndedStay,
   RestoreBrokenBackup,
+  ReadingReminders,
+  SettleUnsetRentDate,
   Count
 };
 const char* KindName(Kind k);
@@ -149,6 +154,7 @@ class World {
     int minimum = 0;                // the houses' minimum units of each meter
     double multiplier = 1;
     bool feesWithBills = false;     // lodgedesk: the TV, other and custom fees on every bill
+    bool perPersonWater = false;    // the last house's cold water a flat fee per person
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
@@ -323,6 +329,20 @@ class World {
   // The check-out window's list of the stay's extra fees with deposits, checked against the
   // documents, and its deposit boxes typed (with odd fen) as the window recomputes them.
   void checkoutDepositsTyped(db::Query& record, int choice, qlonglong house);
+  // The room change's start readings of the new house: left empty (those its last check-out
+  // left), typed (now and then with a thousands comma; the numbers returned), or one of them
+  // typed as no number, which the move refuses.
+  std::optional<std::array<double, 4>> typeStartReadings(tenancy::RoomChange& change, int choice);
+  // The new stay of `house` starts from the typed readings, when they were typed.
+  void checkStartReadings(qlonglong house, const std::optional<std::array<double, 4>>& typed);
+  // 修改租户资料: the main tenant's phone and ID number corrected, copied into their current stays.
+  Outcome editTenant(const Command& c);
+  // lodgehome's reading reminders rebuilt: each house due starts from its newest bill of the
+  // period before, by the simulator's own count of the period's months.
+  Outcome readingReminders(const Command& c);
+  // The settle window on a let house whose rent date the landlord's hand cleared: refused, and
+  // the file as the hand left it once the date is put back.
+  Outcome settleUnsetRentDate(const Command& c);
   // A broken or foreign file restored, or a backup into a folder that is gone: refused.
   Outcome restoreBrokenBackup(const Command& c);
 

@@ -5,7 +5,9 @@
 
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
+#include "common/billing/checkout/room_change.h"
 #include "common/billing/payment/settle.h"
+#include "lodgehome/engine/home_reminders.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
@@ -17,6 +19,15 @@ namespace sim {
 namespace {
 
 QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("(none)"); }
+
+// The months of one period of a payment type, counted here: 0 for the daily and unknown types.
+int monthsOfCycle(const QString& cycle) {
+  static const char* const names[] = {"月交租", "双月交租", "季度交租", "四月交租", "五月交租", "半年交租", "七月交租",
+                                      "八月交租", "九月交租", "十月交租", "十一月交租", "年交租"};
+  for (int i = 0; i < 12; ++i)
+    if (cycle.trimmed() == QString::fromUtf8(names[i])) return i + 1;
+  return 0;
+}
 
 // The columns of a check-in the correction keeps as the check-in's own terms.
 struct OwnTerms {
@@ -79,6 +90,7 @@ void World::checkoutDepositsTyped(db::Query& record, int choice, qlonglong house
                                   QStringLiteral("bfy %1").arg(fees.asInt("id"))});
   }
   // The deposits the landlord types: lodgehome's one box as it stands, lodgedesk's four summed.
+  history_.depositsTyped.insert(record.asInt("client_into_id"));
   const Money round = Money::fromYuan(100 * (choice % 7)) + Money::fromYuan(0.01 * (choice % 97));
   if (one) {
     record.setValue("yj", round.toYuan());
@@ -95,6 +107,120 @@ void World::checkoutDepositsTyped(db::Query& record, int choice, qlonglong house
       otherViolations_.push_back({QStringLiteral("the check-out's deposit total is the sum of its deposit boxes"),
                                   QStringLiteral("house %1").arg(house), sum.toText(), record.asMoney("yj").toText()});
   }
+}
+
+std::optional<std::array<double, 4>> World::typeStartReadings(tenancy::RoomChange& change, int choice) {
+  const int how = choice % 4;
+  if (how < 2) return std::nullopt;
+  const std::array<QString, 4> left = tenancy::ReadingsLeftOnHouse(conn(), change.newHouseId);
+  std::array<double, 4> typed{};
+  for (int m = 0; m < 4; ++m) {
+    typed[m] = left[m].toDouble() + 1000 * ((choice >> (m + 2)) & 1) + (choice >> 6) % 50;
+    change.readings[m] = QString::number(typed[m], 'f', 0);
+    // A reading of thousands typed with its comma now and then.
+    if (typed[m] >= 1000 && (choice >> 9) & 1)
+      change.readings[m].insert(change.readings[m].size() - 3, QLatin1Char(','));
+  }
+  if (how == 3 && (choice >> 10) % 3 == 0) {
+    change.readings[(choice >> 12) % 4] = QStringLiteral("12a");
+    return std::nullopt;
+  }
+  return typed;
+}
+
+void World::checkStartReadings(qlonglong house, const std::optional<std::array<double, 4>>& typed) {
+  if (!typed) return;
+  const Snapshot now = Snapshot::read(conn());
+  const qlonglong stay = now.currentStay(house);
+  if (!stay) return;
+  const std::array<double, 4>& start = now.stays.at(stay).readings;
+  for (int m = 0; m < 4; ++m)
+    if (start[m] != (*typed)[m])
+      otherViolations_.push_back({QStringLiteral("a room change's new stay starts from the readings typed"),
+                                  QStringLiteral("client_into %1 meter %2").arg(stay).arg(m), QString::number((*typed)[m]),
+                                  QString::number(start[m])});
+}
+
+Outcome World::editTenant(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  const qlonglong client =
+      conn().scalar(QStringLiteral("select top 1 kh_id from client_into where istrue=true and fw_id=%1 order by id desc").arg(house))
+          .toLongLong();
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from baseinfo where flag=2 and istrue=true and id=%1").arg(client));
+  if (row.isEmpty()) return nothing(QStringLiteral("no tenant on file for house %1").arg(house));
+  row.edit();
+  const QString phone = QStringLiteral("1390000%1").arg(c.c % 10000, 4, 10, QLatin1Char('0'));
+  const QString idNumber = QStringLiteral("44030119900101%1").arg(c.d % 10000, 4, 10, QLatin1Char('0'));
+  row.setValue("expand4", phone);
+  row.setValue("expand2", idNumber);
+  beforeSave();
+  const QString before = moneyOfDocuments(Snapshot::read(conn()));
+  const tenancy::Outcome r = tenancy::EditTenant(*dm_, row);
+  if (row.state() != db::Query::State::Browse) row.cancel();
+  if (!r.done) return refused(r.message);
+  db::Query stays(&conn());
+  stays.open(QStringLiteral("select id,lxdh,sfzh from client_into where istrue=true and kh_id=%1").arg(client));
+  for (stays.first(); !stays.eof(); stays.next())
+    if (stays.asString("lxdh") != phone || stays.asString("sfzh") != idNumber)
+      otherViolations_.push_back({QStringLiteral("the tenant's corrected phone and ID number reach their current stays"),
+                                  QStringLiteral("client_into %1").arg(stays.asInt("id")), phone + QLatin1Char(' ') + idNumber,
+                                  stays.asString("lxdh") + QLatin1Char(' ') + stays.asString("sfzh")});
+  if (moneyOfDocuments(Snapshot::read(conn())) != before)
+    otherViolations_.push_back({QStringLiteral("correcting a tenant's particulars moves no money"),
+                                QStringLiteral("client %1").arg(client), QStringLiteral("unchanged"), QStringLiteral("changed")});
+  return done(QStringLiteral("tenant %1 of house %2 corrected").arg(client).arg(house));
+}
+
+Outcome World::readingReminders(const Command&) {
+  if (program_ != Program::Home) return nothing(QStringLiteral("no reading reminders in lodgedesk"));
+  const bool monthly = dm_->appSettings().ReadMetersMonthly;
+  RebuildReadingReminders(conn(), monthly);
+  const Snapshot now = Snapshot::read(conn());
+  db::Query due(&conn());
+  due.open(QStringLiteral("select fw_id,jzlx,rs,ls,df,mq from wcb order by fw_id"));
+  int n = 0;
+  for (due.first(); !due.eof(); due.next(), ++n) {
+    const qlonglong house = due.asInt("fw_id");
+    const qlonglong stay = now.currentStay(house);
+    if (!stay) continue;
+    // The period before this month: one month back when read monthly or paid monthly (a daily or
+    // unknown type counts as monthly), else the payment type's months back.
+    const int months = monthsOfCycle(due.asString("jzlx"));
+    const QString before = today_.addMonths(monthly || months <= 1 ? -1 : -months).toString(QStringLiteral("yyyyMM"));
+    std::array<double, 4> expected = now.stays.at(stay).readings;
+    qlonglong newest = 0;
+    for (const auto& [id, b] : now.bills)
+      if (b.house == house && b.current && b.month == before && id > newest) newest = id, expected = b.readings;
+    const char* const meters[4] = {"rs", "ls", "df", "mq"};
+    for (int m = 0; m < 4; ++m)
+      if (due.asFloat(meters[m]) != expected[m])
+        otherViolations_.push_back({QStringLiteral("reading reminders: a house starts from its newest bill of the period before"),
+                                    QStringLiteral("house %1 meter %2 (%3, bill %4)").arg(house).arg(m).arg(before).arg(newest),
+                                    QString::number(expected[m]), QString::number(due.asFloat(meters[m]))});
+  }
+  return done(QStringLiteral("reading reminders: %1 houses due").arg(n));
+}
+
+Outcome World::settleUnsetRentDate(const Command& c) {
+  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  if (!house) return nothing(QStringLiteral("no let house"));
+  // The landlord's hand clears the rent date (强行变更); the settle window then refuses; the hand
+  // puts the date back. Nothing of the settle may stay written.
+  const QVariant paidTo = conn().scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house));
+  conn().executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=NULL WHERE id=?1"), {house});
+  handOver(house);
+  db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
+  const bill::SettleStart s = bill::StartSettle(*dm_, bills, QString::number(house));
+  if (bills.state() != db::Query::State::Browse) bills.cancel();
+  conn().executeNative(QStringLiteral("UPDATE baseinfo SET zjyxq=?1 WHERE id=?2"), {paidTo, house});
+  const QString code = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
+  if (s.next == bill::SettleStart::Next::EnterReadings || !s.message.startsWith(code) ||
+      !s.message.contains(QStringLiteral("租金有效期没有设置")))
+    otherViolations_.push_back({QStringLiteral("a house without a rent date is not settled"), code,
+                                QStringLiteral("refused: the rent date is not set"), s.message});
+  return refused(s.message);
 }
 
 bool World::reviewLockLets(db::Query& row) {
@@ -219,8 +345,24 @@ Outcome World::correctStayRecord(const Command& c) {
   if (own.settleDay != wantDay || own.contractEnd != wantEnd)
     fail(QStringLiteral("check-in correction: the check-in's own terms follow a corrected day or contract end"),
          wantDay + QLatin1Char(' ') + day(wantEnd), own.settleDay + QLatin1Char(' ') + day(own.contractEnd));
-  // A current stay's corrected terms are its check-in's now: a deleted payment takes it back to them.
-  if (!history && history_.checkinTerms.contains(id)) {
+  // The other operator may have paid a bill with rent of the stay meanwhile without changing its
+  // row: its renewed terms then stand, and the landlord corrects the terms back by hand.
+  bool renewedNow = false;
+  if (!history)
+    for (const Bill* b : PaidBillsOfStay(now, history_, id))
+      if (b->rent > Money()) renewedNow = true;
+  if (renewedNow && !renewed && (t.settleDay != stay.settleDay || t.contractEnd != stay.contractEnd)) {
+    db::Query back(&conn());
+    back.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
+    back.edit();
+    back.setValue("jfdate", stay.settleDay >= 0 ? QVariant(stay.settleDay) : QVariant());
+    back.setValue("enddate", stay.contractEnd.isValid() ? QVariant(stay.contractEnd) : QVariant());
+    back.setValue("jfdate_old", ownBefore.settleDay.isEmpty() ? QVariant() : QVariant(ownBefore.settleDay.toInt()));
+    back.setValue("enddate_old", ownBefore.contractEnd.isValid() ? QVariant(ownBefore.contractEnd) : QVariant());
+    back.post();
+    what << QStringLiteral("terms put back by hand after the other operator's payment");
+  } else if (!history && history_.checkinTerms.contains(id)) {
+    // A current stay's corrected terms are its check-in's now: a deleted payment takes it back to them.
     History::Terms& terms = history_.checkinTerms[id];
     terms.settleDay = t.settleDay;
     terms.contractEnd = t.contractEnd;
@@ -230,8 +372,10 @@ Outcome World::correctStayRecord(const Command& c) {
 
 Outcome World::deleteEndedStay(const Command& c) {
   // 删除 on a stay of the history list: the record of a past stay goes alone, its money stays
-  // where its check-out settled it.
-  const qlonglong id = pick(QStringLiteral("select id from client_into where istrue=false order by id"), c.a);
+  // where its check-out settled it. A stay a room change moved on is left: its documents count to
+  // the stay it moved into, through it.
+  const qlonglong id = pick(
+      QStringLiteral("select id from client_into where istrue=false and coalesce(moved_to,0)=0 order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no ended stay"));
   listedAsWindowLists(true, 0);
   db::Query row(&conn());
