@@ -361,8 +361,9 @@ Outcome World::correctStayRecord(const Command& c) {
     back.setValue("enddate_old", ownBefore.contractEnd.isValid() ? QVariant(ownBefore.contractEnd) : QVariant());
     back.post();
     what << QStringLiteral("terms put back by hand after the other operator's payment");
-  } else if (!history && history_.checkinTerms.contains(id)) {
-    // A current stay's corrected terms are its check-in's now: a deleted payment takes it back to them.
+  } else if (!history && !renewed && !renewedNow && history_.checkinTerms.contains(id)) {
+    // A current stay no paid bill renewed holds its check-in's terms: corrected, they are the
+    // check-in's own now, and a deleted payment takes it back to them.
     History::Terms& terms = history_.checkinTerms[id];
     terms.settleDay = t.settleDay;
     terms.contractEnd = t.contractEnd;
