@@ -329,8 +329,8 @@ class World {
   // The check-out window's list of the stay's extra fees with deposits, checked against the
   // documents, and its deposit boxes typed (with odd fen) as the window recomputes them.
   void checkoutDepositsTyped(db::Query& record, int choice, qlonglong house);
-  // The room change's start readings of the new house: left empty (those its last check-out
-  // left), typed (now and then with a thousands comma; the numbers returned), or one of them
+  // The room change's start readings of the new house (now and then the house moved from picked
+  // again, which the move refuses): left empty (those its last check-out left), typed (now and then with a thousands comma; the numbers returned), or one of them
   // typed as no number, which the move refuses.
   std::optional<std::array<double, 4>> typeStartReadings(tenancy::RoomChange& change, int choice);
   // The new stay of `house` starts from the typed readings, when they were typed.

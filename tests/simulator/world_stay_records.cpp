@@ -110,6 +110,8 @@ void World::checkoutDepositsTyped(db::Query& record, int choice, qlonglong house
 }
 
 std::optional<std::array<double, 4>> World::typeStartReadings(tenancy::RoomChange& change, int choice) {
+  // Now and then the house picked to move to is the one moved from, which the window refuses.
+  if ((choice >> 13) % 6 == 5) change.newHouseId = change.oldHouseId;
   const int how = choice % 4;
   if (how < 2) return std::nullopt;
   const std::array<QString, 4> left = tenancy::ReadingsLeftOnHouse(conn(), change.newHouseId);
