@@ -37,6 +37,11 @@ Money share(Money monthly, int whole, int part, int length, bool toYuan) {
   return Money::rounded(monthly.fen() * (static_cast<std::int64_t>(whole) * length + part), length, toYuan);
 }
 
+// The months the per-person water fee of a payment type counts: the daily type one.
+int flatWaterMonths(const QString& cycle) {
+  return cycle == QString::fromUtf8("按天交租") ? 1 : monthsOf(cycle);
+}
+
 int monthsBetween(const QDate& from, const QDate& to) { return (to.year() - from.year()) * 12 + to.month() - from.month(); }
 
 // The usage a meter's readings give with the house's added units and minimum (never below 0).
@@ -55,6 +60,26 @@ QList<const Bill*> billsOf(const Snapshot& s, const History& h, qlonglong stay) 
     if (h.stayOf.value(QStringLiteral("B%1").arg(id)) == stay) out << &b;
   return out;
 }
+
+}  // namespace
+
+QList<const Bill*> PaidBillsOfStay(const Snapshot& s, const History& h, qlonglong stay, QSet<const Bill*>* here) {
+  // The stay's bills, with those of the stays it moved from by room changes.
+  QList<qlonglong> chain = {stay};
+  for (int i = 0; i < chain.size(); ++i)
+    for (const auto& [from, old] : s.stays)
+      if (old.movedTo == chain[i] && !chain.contains(from)) chain << from;
+  QList<const Bill*> paid;
+  for (qlonglong link : chain)
+    for (const Bill* b : billsOf(s, h, link))
+      if (!b->open && (b->current || link != stay)) {
+        paid << b;
+        if (link == stay && here) here->insert(b);
+      }
+  return paid;
+}
+
+namespace {
 
 // What the stay still owes by its documents: check-in, closed bills and extra fees.
 Money owed(const Snapshot& s, const History& h, qlonglong stay) { return StayBalance(s, h, stay); }
@@ -198,6 +223,14 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
         fail(QStringLiteral("meters: a meter switched off for the stay charges nothing"),
              house.code + QStringLiteral(" cb %1 %2").arg(id).arg(QLatin1String(kMeterNames[m])), QStringLiteral("0.00"),
              money(b.meterFees[m]));
+      if (m == 1 && house.perPersonWater && t && !t->meterOff[m]) {
+        // Cold water by the head: the house's fee times the stay's persons, for each month of the
+        // payment type unless the meters are read every month.
+        const Money fee = house.perPersonFee * t->persons * (h.readMetersMonthly ? 1 : flatWaterMonths(t->cycle));
+        if (b.meterFees[m] != fee)
+          fail(QStringLiteral("meters: cold water by the head is the fee times the persons and months"),
+               house.code + QStringLiteral(" cb %1 cold water").arg(id), money(fee), money(b.meterFees[m]));
+      }
       if ((t && t->meterOff[m]) || (m == 1 && house.perPersonWater)) continue;
       if (b.replaced[m] && !h.typedUsage.contains(id)) continue;
       double raw = 0;
@@ -252,6 +285,12 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
         fail(QStringLiteral("check-out: the final reading follows on from the stay's last document"), meter,
              QString::number(last[m]), QString::number(t.previous[m]));
       if (m == 1 && house.perPersonWater) {
+        // The check-out charges a whole period of it: the daily type counts one month.
+        const Stay& s = before.stays.at(stay);
+        const Money fee = house.perPersonFee * s.persons * std::max(1, flatWaterMonths(s.cycle));
+        if (t.meterFees[m] != fee)
+          fail(QStringLiteral("check-out: cold water by the head is the fee times the persons and the period's months"),
+               meter, money(fee), money(t.meterFees[m]));
         meterFees += t.meterFees[m];
         continue;
       }
@@ -280,19 +319,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
     const qlonglong stay = after.currentStay(houseId);
     if (!stay || !h.checkinTerms.contains(stay)) continue;
     History::Terms terms = h.checkinTerms.value(stay);
-    // The stay's bills, with those of the stays it moved from by room changes.
-    QList<qlonglong> chain = {stay};
-    for (int i = 0; i < chain.size(); ++i)
-      for (const auto& [from, old] : after.stays)
-        if (old.movedTo == chain[i] && !chain.contains(from)) chain << from;
     QList<const Bill*> paid;
     QSet<const Bill*> here;  // bills of this house: only they renew its rent
-    for (qlonglong link : chain)
-      for (const Bill* b : billsOf(after, h, link))
-        if (!b->open && (b->current || link != stay)) {
-          paid << b;
-          if (link == stay) here.insert(b);
-        }
+    for (const Bill* b : PaidBillsOfStay(after, h, stay, &here)) paid << b;
     std::sort(paid.begin(), paid.end(), [](const Bill* a, const Bill* b) {
       return a->month != b->month ? a->month < b->month : a->id < b->id;
     });

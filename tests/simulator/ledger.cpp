@@ -77,6 +77,7 @@ Snapshot Snapshot::read(db::Connection& c) {
     }
     h.rentalKind = q.asString("expand18");
     h.perPersonWater = q.asBool("expand11");
+    h.perPersonFee = q.asMoney("expand12");
     h.tvFee = q.asMoney("expand13");
     h.otherFee = q.asMoney("expand14");
     for (int f = 0; f < 6; ++f) h.customFees[f] = q.asMoney(column("field%1", f + 1));
@@ -96,6 +97,7 @@ Snapshot Snapshot::read(db::Connection& c) {
     t.start = q.asDate("startdate");
     t.paidTo = q.asDate("zjyxq_zx");
     t.cycle = q.asString("jzlx");
+    t.persons = static_cast<int>(q.asInt("jznum"));
     bool number = false;
     t.settleDay = q.asString("jfdate").toInt(&number);
     if (!number) t.settleDay = -1;
@@ -652,6 +654,8 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
     const qlonglong stay = before.currentStay(t.house);
     // A record added by hand for a check-out never registered ends no stay.
     if (!stay || t.stay != stay) continue;
+    // Deposits the landlord typed in the check-out window are given back as typed.
+    if (h.depositsTyped.contains(stay)) continue;
     Money deposits = before.stays.at(stay).deposits;
     for (const auto& [fid, f] : after.fees)
       if (h.stayOf.value(QStringLiteral("F%1").arg(fid)) == stay) deposits += f.deposits;

@@ -33,7 +33,8 @@ struct House {
   // z11..z41, minimum zd1..zd4, loss rate rssh..mqsh, multiplier bl1..bl4.
   std::array<double, 4> price{}, added{}, minimum{}, loss{}, multiplier{};
   QString rentalKind;        // expand18
-  bool perPersonWater = false;  // expand11
+  bool perPersonWater = false;  // expand11: cold water a flat fee per person, not metered
+  Money perPersonFee;           // expand12: that fee a month
   Money tvFee, otherFee;     // expand13, expand14
   std::array<Money, 6> customFees{};  // field1..field6
 };
@@ -55,6 +56,7 @@ struct Stay {
   Money rent;                    // fwzj: the monthly rent agreed
   QDate start, paidTo;           // startdate, zjyxq_zx: the end of the first rent period
   QString cycle;                 // jzlx
+  int persons = 0;               // jznum
   int settleDay = -1;            // jfdate, -1 when not a number
   std::array<double, 4> readings{};  // rs ls df mq the stay starts from
   QString contract, tenant;
@@ -185,6 +187,8 @@ struct History {
   // The settings that change money, as the program runs them now.
   bool roundToYuan = false, meterMultiplier = false;
   bool feesWithBills = false;  // the TV, other and custom fees go with every bill, none at check-in
+  bool readMetersMonthly = false;
+  QSet<qlonglong> depositsTyped;  // stays whose check-out window had its deposits typed  // the utilities (and the per-person water fee) read every month
   // A stay's terms: the house's rent and utilities date, the stay's payment type, settlement day
   // and contract end.
   struct Terms {
@@ -241,6 +245,11 @@ History::HouseState HouseStateOf(const Snapshot& s, qlonglong house);
 // of the last rent period they charged.
 Money StayBalance(const Snapshot& s, const History& h, qlonglong stay);
 QDate StayPaidUntil(const Snapshot& s, const History& h, qlonglong stay);
+
+// The paid bills of a stay, with those of the stays it moved from by room changes; those of the
+// stay itself (whose house it is now) also in *here.
+QList<const Bill*> PaidBillsOfStay(const Snapshot& s, const History& h, qlonglong stay,
+                                   QSet<const Bill*>* here = nullptr);
 
 // The invariants after one command, from the documents before and after it.
 std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, const History& history,

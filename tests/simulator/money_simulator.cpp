@@ -73,6 +73,8 @@ rc::Gen<Kind> kinds() {
       {2, Kind::CorrectCheckoutRecord}, {2, Kind::Review},
       {3, Kind::PayFromList}, {2, Kind::BatchWindow}, {2, Kind::FeeLists}, {2, Kind::ReadingWindow}, {1, Kind::ImportSheet}, {1, Kind::DownloadRecord},
       {2, Kind::LedgerReview},
+      {3, Kind::CorrectStayRecord}, {1, Kind::DeleteEndedStay}, {1, Kind::RestoreBrokenBackup},
+      {1, Kind::ReadingReminders}, {1, Kind::SettleUnsetRentDate},
   });
 }
 
@@ -81,7 +83,7 @@ std::vector<Kind> sameRowKinds(Kind k) {
   static const std::vector<std::vector<Kind>> families = {
       {Kind::Pay, Kind::PayFromList, Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::DeleteOpenBill, Kind::OpenBillTerms,
        Kind::LateFee, Kind::ChangeType, Kind::RenewRent, Kind::Settle, Kind::ReadSingle},
-      {Kind::CorrectCheckin, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,
+      {Kind::CorrectCheckin, Kind::CorrectStayRecord, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,
        Kind::MoveTenancy, Kind::Pay, Kind::Settle},
       {Kind::ExtraFee, Kind::CorrectExtraFee, Kind::DeleteExtraFee, Kind::ExtraFeeItems},
       {Kind::ParkingFee, Kind::CorrectParkingFee, Kind::DeleteParkingFee},

@@ -60,7 +60,9 @@ const char* KindName(Kind k) {
       "payment window's lists and prints", "batch window", "registers and vouchers",
       "reading window's tools", "quick import through its workbook",
       "check-in or check-out download",
-      "review from the ledger"};
+      "review from the ledger",
+      "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
+      "reading reminders", "settle without a rent date"};
   return names[static_cast<int>(k)];
 }
 
@@ -240,6 +242,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   // lodgehome's bills have no meter multipliers.
   history_.meterMultiplier = program_ != Program::Home && settings.UseMeterMultiplier == QLatin1String("1");
   history_.feesWithBills = settings.FeesMonthly == QLatin1String("1");
+  history_.readMetersMonthly = settings.ReadMetersMonthly;
   history_.learn(last_, now);
   Checks checks;
   checks.refused = o.status != Outcome::Status::Done;
@@ -413,6 +416,11 @@ Outcome World::run(const Command& c) {
     case Kind::ImportSheet: return quickImport(c, true);
     case Kind::DownloadRecord: return downloadRecord(c);
     case Kind::LedgerReview: return ledgerReview(c);
+    case Kind::CorrectStayRecord: return correctStayRecord(c);
+    case Kind::DeleteEndedStay: return deleteEndedStay(c);
+    case Kind::RestoreBrokenBackup: return restoreBrokenBackup(c);
+    case Kind::ReadingReminders: return readingReminders(c);
+    case Kind::SettleUnsetRentDate: return settleUnsetRentDate(c);
     case Kind::Count: break;
   }
   return {};
@@ -513,7 +521,8 @@ Outcome World::readSingle(const Command& c) {
   bills.setValue("zdb", st.CurHouseElecMeter);
   // The month of the house's rent, or the one after it.
   const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
-  const QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
+  QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
+  if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
   const QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
@@ -588,6 +597,10 @@ Outcome World::correctPaidBill(const Command& c) {
   const bool home = program_ == Program::Home;
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  if (!home)
+    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+      return refused(lock);
+  if (!reviewLockLets(bills)) return refused(operator_.last);
   bills.edit();
   QString what;
   if (!home && c.b % 2) {
@@ -605,6 +618,7 @@ Outcome World::correctPaidBill(const Command& c) {
   beforeSave();
   const QString r = bill::SavePaidBill(*dm_, bills);
   if (!r.isEmpty()) return refused(r);
+  checkNotReviewed(QStringLiteral("cb"), id);
   return done(QStringLiteral("paid bill %1 corrected: ").arg(id) + what);
 }
 
@@ -679,12 +693,14 @@ Outcome World::correctExtraFee(const Command& c) {
   if (!id) return nothing(QStringLiteral("no extra fee"));
   db::Query row(&conn());
   row.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+  if (!reviewLockLets(row)) return refused(operator_.last);
   row.edit();
   row.setValue("hj", (row.asMoney("hj") + Money::fromYuan((c.b % 5) * 50 - 100)).toYuan());
   extrafee::ReceivedChanged(row);
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
+  checkNotReviewed(QStringLiteral("bfy"), id);
   return done(QStringLiteral("extra fee %1 corrected: received %2").arg(id).arg(row.asMoney("hj").toText()));
 }
 
@@ -705,10 +721,13 @@ Outcome World::correctCheckin(const Command& c) {
   const bool home = program_ == Program::Home;
   db::Query row(&conn());
   row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
+  if (!reviewLockLets(row)) return refused(operator_.last);
   row.edit();
   if (c.b % 2) {
     row.setValue("yj4", 100.0 * (c.c % 4));
-    checkin::ComputeCorrectionTotals(row, false);
+    // lodgehome's window sums the deposits alone; lodgedesk's recomputes the amount due.
+    if (home) checkin::SumDeposits(row);
+    else checkin::ComputeCorrectionTotals(row, dm_->appSettings().RoundToYuan);
   } else {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
   }
@@ -716,6 +735,7 @@ Outcome World::correctCheckin(const Command& c) {
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
   if (!r.saved) return refused(r.message);
+  checkNotReviewed(QStringLiteral("client_into"), id);
   return done(QStringLiteral("stay %1 corrected").arg(id));
 }
 
@@ -739,6 +759,7 @@ Outcome World::deferredPayment(const Command& c) {
 Outcome World::changeTenant(const Command& c) {
   // lodgehome's house window has no change of tenant and no room change.
   if (program_ == Program::Home) return nothing(QStringLiteral("no change of tenant in lodgehome"));
+  if (c.b % 4 == 3) return editTenant(c);
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Query client(&conn());
@@ -764,9 +785,11 @@ Outcome World::moveTenancy(const Command& c) {
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
   tenancy::RoomChange change{houseKey(from), houseKey(to), {}, QStringLiteral("moved")};
   change.stayRead = tenancy::CurrentStayOf(conn(), houseKey(from));
+  const std::optional<std::array<double, 4>> typed = typeStartReadings(change, c.c);
   beforeSave();
   const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, change);
   if (!r.done) return refused(r.message);
+  checkStartReadings(to, typed);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));
 }
 
@@ -804,6 +827,7 @@ Outcome World::checkOut(const Command& c) {
   record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
   if (terms == 5) record.setValue("wyj", 50.0 + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);
+  if ((c.d / 35) % 4 == 0) checkoutDepositsTyped(record, c.d / 140, house);
   beforeSave();
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);

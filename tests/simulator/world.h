@@ -22,6 +22,9 @@ struct PaymentResult;
 namespace checkin {
 struct CheckinPolicy;
 }
+namespace tenancy {
+struct RoomChange;
+}
 namespace db {
 class Connection;
 class Query;
@@ -115,6 +118,12 @@ enum class Kind {
   DownloadRecord,
   // The report windows' own commands.
   LedgerReview,
+  // The check-in correction window on current and ended stays.
+  CorrectStayRecord,
+  DeleteEndedStay,
+  RestoreBrokenBackup,
+  ReadingReminders,
+  SettleUnsetRentDate,
   Count
 };
 const char* KindName(Kind k);
@@ -165,6 +174,7 @@ class World {
     int minimum = 0;                // the houses' minimum units of each meter
     double multiplier = 1;
     bool feesWithBills = false;     // lodgedesk: the TV, other and custom fees on every bill
+    bool perPersonWater = false;    // the last house's cold water a flat fee per person
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
@@ -350,6 +360,36 @@ class World {
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
+
+  // The check-in correction window on current and ended stays.
+  Outcome correctStayRecord(const Command& c);
+  Outcome deleteEndedStay(const Command& c);
+  // The window's list of ended (or current) stays, of one house when `house`: false (with the
+  // violation kept) when it does not list each such stay once.
+  bool listedAsWindowLists(bool history, qlonglong house);
+  // The records windows' 编辑: false (the message kept) on a document another operator reviewed.
+  bool reviewLockLets(db::Query& row);
+  // The month the reading window proposes for the house (paid up to `paidTo`): the first day of it.
+  QDate proposedReadingMonth(qlonglong house, const QDate& paidTo);
+  // The check-out window's list of the stay's extra fees with deposits, checked against the
+  // documents, and its deposit boxes typed (with odd fen) as the window recomputes them.
+  void checkoutDepositsTyped(db::Query& record, int choice, qlonglong house);
+  // The room change's start readings of the new house (now and then the house moved from picked
+  // again, which the move refuses): left empty (those its last check-out left), typed (now and then with a thousands comma; the numbers returned), or one of them
+  // typed as no number, which the move refuses.
+  std::optional<std::array<double, 4>> typeStartReadings(tenancy::RoomChange& change, int choice);
+  // The new stay of `house` starts from the typed readings, when they were typed.
+  void checkStartReadings(qlonglong house, const std::optional<std::array<double, 4>>& typed);
+  // 修改租户资料: the main tenant's phone and ID number corrected, copied into their current stays.
+  Outcome editTenant(const Command& c);
+  // lodgehome's reading reminders rebuilt: each house due starts from its newest bill of the
+  // period before, by the simulator's own count of the period's months.
+  Outcome readingReminders(const Command& c);
+  // The settle window on a let house whose rent date the landlord's hand cleared: refused, and
+  // the file as the hand left it once the date is put back.
+  Outcome settleUnsetRentDate(const Command& c);
+  // A broken or foreign file restored, or a backup into a folder that is gone: refused.
+  Outcome restoreBrokenBackup(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.

@@ -141,6 +141,7 @@ Outcome World::correctParkingFee(const Command& c) {
   db::Query rows(&conn());
   const qlonglong id = openParkingFee(c.a, rows);
   if (!id) return nothing(QStringLiteral("no parking fee"));
+  if (!reviewLockLets(rows)) return refused(operator_.last);
   rows.edit();
   const Money amount = Money::fromYuan(10 * (c.b % 40));
   rows.setValue("hj", amount.toYuan());

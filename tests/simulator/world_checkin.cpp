@@ -120,6 +120,11 @@ Outcome World::checkInTyped(const Command& c) {
     for (int m = 0; m < 4; ++m) row.setValue(meters[m], row.asFloat(meters[m]) + (c.a >> (2 * m)) % 4);
     what << QStringLiteral("readings");
   }
+  // The residents box (1 to 6): the per-person water fee counts them.
+  if (typed(boxes, 11)) {
+    row.setValue("jznum", 1 + (c.c / 41) % 6);
+    what << QStringLiteral("%1 residents").arg(row.asInt("jznum"));
+  }
   // lodgehome's picker lets a free parking space with the house.
   if (home && typed(boxes, 10)) {
     const qlonglong space = pick(QStringLiteral("select id from fw_cw where expand10=false order by id"), c.a);

@@ -53,6 +53,7 @@ World::Setup World::Setup::drawn(quint32 bits) {
   if (s.minimumUsage) s.minimum = 3 + d.below(5);
   if (s.meterMultiplier) s.multiplier = d.oneIn(2) ? 2 : 1.5;
   s.feesWithBills = d.oneIn(4);
+  s.perPersonWater = d.oneIn(3);
   return s;
 }
 
@@ -70,6 +71,7 @@ QString World::Setup::text() const {
   if (hotWaterPrice > 0) on << QStringLiteral("hot water %1").arg(hotWaterPrice);
   if (gasPrice > 0) on << QStringLiteral("gas %1").arg(gasPrice);
   if (feesWithBills) on << QStringLiteral("fees with every bill");
+  if (perPersonWater) on << QStringLiteral("cold water by the head");
   return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
 }
 
@@ -116,6 +118,11 @@ void World::applySetup(const Setup& setup) {
     testdata::updateRow(c, "baseinfo", house,
                         {{"z1", setup.hotWaterPrice}, {"z4", setup.gasPrice}, {"zd1", m}, {"zd2", m}, {"zd3", m},
                          {"zd4", m}, {"bl1", x}, {"bl2", x}, {"bl3", x}, {"bl4", x}});
+  }
+  // The last house's cold water by the head, 7.35 a person a month.
+  if (setup.perPersonWater) {
+    const QList<qlonglong> houses = ids(QStringLiteral("select id from baseinfo where flag=4 order by id"));
+    testdata::updateRow(c, "baseinfo", houses.last(), {{"expand11", true}, {"expand12", 7.35}});
   }
 }
 

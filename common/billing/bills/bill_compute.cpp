@@ -154,11 +154,6 @@ Money FeeOverMonths(Money monthlyFee, int months, const QDate& validUntil, const
   return monthlyFee * months;
 }
 
-Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue, const QDate& validUntil,
-                   const QString& month) {
-  return rentDue ? FeeOverMonths(monthlyFee, CycleMonths(cycle), validUntil, month) : Money();
-}
-
 Money FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount,
                    bool readMetersMonthly, bool home) {
   if (!sharedWater || coldWaterOff) return Money();

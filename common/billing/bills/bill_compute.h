@@ -128,11 +128,6 @@ MonthsRent RentOfMonthsMoved(const rent::IncreaseSchedule* steps, Money monthly,
 // after the bill month (per-item validity on).
 Money FeeOverMonths(Money monthlyFee, int months, const QDate& validUntil = QDate(), const QString& month = QString());
 
-// A per-period fee (TV, other, custom): the monthly amount times the cycle's months when rent is
-// due, else 0. A validity date later than the bill month (per-item validity on) makes it 0.
-Money FeeForPeriod(Money monthlyFee, const QString& cycle, bool rentDue,
-                   const QDate& validUntil = QDate(), const QString& month = QString());
-
 // The per-person cold-water fee of the bill: 0 unless the house shares water per person and the
 // tenancy is billed for cold water.
 Money FlatWaterFee(bool sharedWater, bool coldWaterOff, const QString& cycle, Money amount,

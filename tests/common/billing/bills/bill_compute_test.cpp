@@ -122,12 +122,12 @@ TEST(BillRent, RentFallsDueByTheCycle) {
 }
 
 TEST(BillRent, PerPeriodFeesAndFlatWater) {
-  EXPECT_EQ(FeeForPeriod(yuan(20), u("季度交租"), true), yuan(60));
-  EXPECT_EQ(FeeForPeriod(yuan(20), u("季度交租"), false), Money());
+  EXPECT_EQ(FeeOverMonths(yuan(20), 3), yuan(60));
+  EXPECT_EQ(FeeOverMonths(yuan(20), 0), Money());
   // A fee whose own validity ends after the bill month is not charged; one ending in it is.
-  EXPECT_EQ(FeeForPeriod(yuan(20), u("月交租"), true, QDate(2024, 6, 1), "202405"), Money());
-  EXPECT_EQ(FeeForPeriod(yuan(20), u("月交租"), true, QDate(2024, 5, 31), "202405"), yuan(20));
-  EXPECT_EQ(FeeForPeriod(yuan(20), u("月交租"), true, QDate(2024, 4, 1), "202405"), yuan(20));
+  EXPECT_EQ(FeeOverMonths(yuan(20), 1, QDate(2024, 6, 1), "202405"), Money());
+  EXPECT_EQ(FeeOverMonths(yuan(20), 1, QDate(2024, 5, 31), "202405"), yuan(20));
+  EXPECT_EQ(FeeOverMonths(yuan(20), 1, QDate(2024, 4, 1), "202405"), yuan(20));
 
   struct Case { bool shared; bool off; const char* cycle; bool monthly; double expected; };
   const Case cases[] = {
