@@ -93,3 +93,4 @@ void World::checkImportedSettleDay(int day, bool imported, const QStringList& li
 }
 
 }  // namespace sim
+
