@@ -30,7 +30,8 @@ QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QSt
 }  // namespace
 
 void World::checkNotStaleAlone(const Outcome& o, std::vector<Violation>* v) {
-  if (o.status != Outcome::Status::Refused || o.what != db::kRowChangedMessage || !otherWhat_.isEmpty()) return;
+  // The window shows the stale-row message, now and then after a word of what failed.
+  if (o.status != Outcome::Status::Refused || !o.what.endsWith(db::kRowChangedMessage) || !otherWhat_.isEmpty()) return;
   v->push_back({QStringLiteral("a save no other operator raced is never refused as stale"), focus_.table,
                 QStringLiteral("the save done or a refusal of its own"), o.what});
 }
@@ -93,4 +94,3 @@ void World::checkImportedSettleDay(int day, bool imported, const QStringList& li
 }
 
 }  // namespace sim
-
