@@ -273,6 +273,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
                      QStringLiteral("the ledger"), QString::fromUtf8(e.what())});
   }
   checkBookings(&found);
+  checkNewBillDates(last_, now, &found);
   for (Violation& w : found) {
     w.invariant.prepend(prefix);
     v->push_back(w);
@@ -305,6 +306,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
     pendingOther_->sameRow = c.sameRow;
   }
   Outcome o = runCaught(c, &v);
+  checkNotStaleAlone(o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
@@ -552,6 +554,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   batchErrors_ = r.errors;
+  checkBatchRecognised(r.errors);
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
 }
@@ -815,9 +818,13 @@ Outcome World::checkOut(const Command& c) {
   if (!p.ok) return refused(p.message);
   // The final readings: a part month's usage, about half a bill's.
   const std::array<int, 4> usage = drawnUsages(c);
-  std::array<QString, 4> finals;
-  for (int m = 0; m < 4; ++m) finals[m] = QString::number(p.previous[m].toDouble() + usage[m] % (m == 2 ? 100 : 10));
-  const checkout::MeterResult mr = checkout::ConfirmReadings(*dm_, p, p.previous, finals);
+  // The reading dialog's boxes: the previous readings as its proposal shows them, the finals typed.
+  std::array<QString, 4> shown, finals;
+  for (int m = 0; m < 4; ++m) {
+    shown[m] = p.meters[m].previous.trimmed();
+    finals[m] = QString::number(shown[m].toDouble() + usage[m] % (m == 2 ? 100 : 10));
+  }
+  const checkout::MeterResult mr = checkout::ConfirmReadings(*dm_, p, shown, finals);
   if (!mr.ok) return refused(mr.message);
   db::Query record;
   QString message;

@@ -358,6 +358,17 @@ class World {
   // The report windows' own commands: 对帐审核's review and cancelled review from a ledger line.
   Outcome ledgerReview(const Command& c);
 
+  // What one operator alone must see and a new bill's dates.
+  // A save refused as stale when no other operator ran before it.
+  void checkNotStaleAlone(const Outcome& o, std::vector<Violation>* v);
+  // The last reading month and the reminder date of each bill new in `after`.
+  void checkNewBillDates(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
+  // The batch reading's errors: none says a house of its list was not found, when it ran alone.
+  void checkBatchRecognised(const QStringList& errors);
+  // The quick import's row of a new let house with settlement day `day`: imported for 0 to 31,
+  // else refused for its settlement day and nothing written.
+  void checkImportedSettleDay(int day, bool imported, const QStringList& lines);
+
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
 

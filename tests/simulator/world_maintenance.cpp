@@ -76,12 +76,14 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   const Money deposit = Money::fromYuan(100 * (c.d % 7));
   const Money due = deposit + rent;
   const Money got = received(due, c.d / 7);
+  // The settlement day typed: 0 (the month's end) to 31, now and then one past them.
+  const int settleDay = c.a % 33;
   cn.executeNative(
       QStringLiteral("UPDATE drb SET expand7='C', code=?1, name=?2, expand4=?3, jzlx=?4, jfdate=?5, yskye=?6, "
                      "zjyxq=?7, expand5=?8, expand13=30, expand14=20, z1=?9, z2=5, z3=1, z4=?10, startdate=?11, "
                      "enddate=?12, sbyj=?13, yjfy=?14, ysje=?15, hj=?16 WHERE id=?17"),
       {room, QStringLiteral("导入租户%1").arg(room), QStringLiteral("1370001%1").arg(room), types[c.a % types.size()],
-       1 + c.a % 31, (due - got).toYuan(), paidTo.toString(Qt::ISODate),
+       settleDay, (due - got).toYuan(), paidTo.toString(Qt::ISODate),
        rent.toYuan(), c.b % 2 ? 12.0 : 0.0, c.c % 2 ? 3.0 : 0.0, start.toString(Qt::ISODate),
        start.addYears(1).addDays(-1).toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(), due.toYuan(), got.toYuan(),
        staged.first});
@@ -90,6 +92,7 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
     if (std::optional<Outcome> refusal = importThroughSheet(&rows)) return *refusal;
   beforeSave();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, rows);
+  checkImportedSettleDay(settleDay, r.houses + r.checkins > 0, r.lines);
   if (r.houses + r.checkins == 0) return refused(r.lines.join(QLatin1Char(' ')));
   return done(QStringLiteral("house C栋#%1 imported let to %2 until %3%4")
                   .arg(room, types[c.a % types.size()], paidTo.toString(Qt::ISODate))
