@@ -429,6 +429,9 @@ void checkProfitFooters(db::Connection& c, DataModule& dm, bool home, const Snap
 std::vector<Violation> CheckReportViews(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                         const OtherMoneyBook& other, const QDate& today, int turn) {
   std::vector<Violation> out;
+  // A world lives a hundred commands or so, two turns of these checks: the day drawn so far
+  // varies what each turn picks.
+  turn += today.day() + today.month();
   // The dashboard's table as the full fill just left it, then the windows that refill it.
   checkDashboardLists(c, dm, s, today, turn, &out);
   checkProfitFooters(c, dm, home, s, other, today, &out);

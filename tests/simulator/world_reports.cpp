@@ -4,6 +4,7 @@
 #include "simulator/world_outcomes.h"
 
 #include "common/engine/dm_api.h"
+#include "common/reports/house_overview.h"
 #include "common/reports/stat_mx.h"
 #include "platform/db/db.h"
 
@@ -48,7 +49,10 @@ Outcome World::ledgerReview(const Command& c) {
   // the code of one house; by payment or by due date.
   ledger::LedgerFilter f;
   f.end = today_;
-  f.start = c.d % 13 == 0 ? today_.addDays(1 + c.d % 3) : today_.addDays(-(c.d % 150));
+  // The range the other windows open the ledger with: a year back to today.
+  f.start = c.d % 13 == 0  ? today_.addDays(1 + c.d % 3)
+            : c.d % 5 == 0 ? overview::OneYearBack(today_)
+                           : today_.addDays(-(c.d % 150));
   if (c.b % 2) {
     const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
     f.house = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
@@ -76,10 +80,11 @@ Outcome World::ledgerReview(const Command& c) {
     Line l{{list.asString("czy"), list.asString("dh"), list.asString("js_man")}, QString(), 0};
     ledger::DrillTarget target;
     // lodgehome's lines by due date carry their kind with "★" and more: no window opens on them.
-    if (!l.line.kind.contains(QChar(0x2605)) &&
-        (!ledger::DrillDownTarget(l.line.kind, &target, product) || !target.formCode))
-      otherViolations_.push_back({QStringLiteral("对帐审核 opens the correction window of every kind it lists"),
-                                  l.line.kind + QLatin1Char(' ') + l.line.docNo, u("a window"), u("none")});
+    const bool opens = !l.line.kind.contains(QChar(0x2605));
+    if (ledger::DrillDownTarget(l.line.kind, &target, product) != opens || (opens && !target.formCode))
+      otherViolations_.push_back({QStringLiteral("对帐审核 opens the correction window of every plain kind it lists"),
+                                  l.line.kind + QLatin1Char(' ') + l.line.docNo, opens ? u("a window") : u("none"),
+                                  target.formCode ? u("a window") : u("none")});
     // lodgehome numbers its lines by the rows' ids and sums some rows on one line; its ledger
     // has no review of a single line.
     if (const LineSource* s = home ? nullptr : sourceOf(l.line.kind)) {
