@@ -225,8 +225,9 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
              money(b.meterFees[m]));
       if (m == 1 && house.perPersonWater && t && !t->meterOff[m]) {
         // Cold water by the head: the house's fee times the stay's persons, for each month of the
-        // payment type unless the meters are read every month.
-        const Money fee = house.perPersonFee * t->persons * (h.readMetersMonthly ? 1 : flatWaterMonths(t->cycle));
+        // bill's payment type (the stay's until the bill has one) unless the meters are read every month.
+        const QString& cycle = b.cycle.isEmpty() ? t->cycle : b.cycle;
+        const Money fee = house.perPersonFee * t->persons * (h.readMetersMonthly ? 1 : flatWaterMonths(cycle));
         if (b.meterFees[m] != fee)
           fail(QStringLiteral("meters: cold water by the head is the fee times the persons and months"),
                house.code + QStringLiteral(" cb %1 cold water").arg(id), money(fee), money(b.meterFees[m]));
