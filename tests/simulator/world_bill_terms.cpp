@@ -54,12 +54,13 @@ void World::checkNewBillDates(const Snapshot& before, const Snapshot& after, std
     q.open(QStringLiteral("select upthismonth,zjyxq_ys,zjyxq_sd from cb where id=%1").arg(id));
     const QString where = QStringLiteral("cb %1").arg(id);
     // The last reading lies a month back; a whole period back for the cycles of two to six
-    // months and of whole years, unless the utilities are read every month.
+    // months and of whole years, unless the utilities are read every month. (A window's read
+    // raced by another operator's change of the stay's type keeps the month of the type it read.)
     const int n = cycleMonths(b.cycle);
     const int back = !monthly && ((n >= 2 && n <= 6) || (n >= 12 && n % 12 == 0)) ? n : 1;
     const QDate month = QDate::fromString(b.month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     const QString previous = month.addMonths(-back).toString(QStringLiteral("yyyyMM"));
-    if (month.isValid() && q.asString(QStringLiteral("upthismonth")) != previous)
+    if (month.isValid() && otherWhat_.isEmpty() && q.asString(QStringLiteral("upthismonth")) != previous)
       v->push_back({QStringLiteral("a new bill's last reading month is a month or its cycle back"), where,
                     QStringLiteral("%1 (%2 of %3, utilities monthly %4)").arg(previous, b.cycle, b.month).arg(monthly),
                     q.asString(QStringLiteral("upthismonth"))});
