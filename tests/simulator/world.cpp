@@ -202,9 +202,10 @@ namespace {
 bool IsDatabaseError(const QString& what) {
   static const char* const signs[] = {"no such column", "no such table", "no such function", "syntax error",
                                       "constraint failed", "datatype mismatch", "database is locked",
-                                      "misuse", "SQL logic error", "has no column", "ambiguous column"};
+                                      "misuse", "SQL logic error", "has no column", "ambiguous column",
+                                      "字段不存在"};
   for (const char* sign : signs)
-    if (what.contains(QLatin1String(sign), Qt::CaseInsensitive)) return true;
+    if (what.contains(QString::fromUtf8(sign), Qt::CaseInsensitive)) return true;
   return false;
 }
 }  // namespace

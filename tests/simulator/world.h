@@ -365,9 +365,9 @@ class World {
   void checkNewBillDates(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
   // The batch reading's errors: none says a house of its list was not found, when it ran alone.
   void checkBatchRecognised(const QStringList& errors);
-  // The quick import's row of a new let house with settlement day `day`: imported for 0 to 31,
-  // else refused for its settlement day and nothing written.
-  void checkImportedSettleDay(int day, bool imported, const QStringList& lines);
+  // The quick import's row of a new let house in building C, room `room`, with settlement day
+  // `day`: imported for 0 to 31 as house C栋#room, else refused for its settlement day.
+  void checkQuickImport(int day, const QString& room, bool imported, const QStringList& lines);
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);

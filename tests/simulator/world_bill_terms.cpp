@@ -3,6 +3,7 @@
 // the cycle as the utilities setting reads it, and its reminder date is its next settlement date
 // less the stay's reminder days; every let house of the batch reading's list is found by its code.
 #include <QMap>
+#include <QRegularExpression>
 
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
@@ -30,6 +31,15 @@ QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QSt
 }  // namespace
 
 void World::checkNotStaleAlone(const Outcome& o, std::vector<Violation>* v) {
+  // A reading refused as earlier than the stay's start or the last reading is earlier than it.
+  static const QRegularExpression earlier(
+      QStringLiteral("抄表日期(\\d{4}-\\d{2}-\\d{2})早于(入住开始日期|上次抄表日期)(\\d{4}-\\d{2}-\\d{2})"));
+  if (const QRegularExpressionMatch m = earlier.match(o.what); m.hasMatch() && o.status == Outcome::Status::Refused) {
+    const QDate read = QDate::fromString(m.captured(1), Qt::ISODate), bound = QDate::fromString(m.captured(3), Qt::ISODate);
+    if (!(read < bound))
+      v->push_back({QStringLiteral("a reading is refused as earlier only when it is earlier"), m.captured(2),
+                    QStringLiteral("%1 before %2").arg(m.captured(1), m.captured(3)), o.what});
+  }
   // The window shows the stale-row message, now and then after a word of what failed.
   if (o.status != Outcome::Status::Refused || !o.what.endsWith(db::kRowChangedMessage) || !otherWhat_.isEmpty()) return;
   v->push_back({QStringLiteral("a save no other operator raced is never refused as stale"), focus_.table,
@@ -44,12 +54,13 @@ void World::checkNewBillDates(const Snapshot& before, const Snapshot& after, std
     q.open(QStringLiteral("select upthismonth,zjyxq_ys,zjyxq_sd from cb where id=%1").arg(id));
     const QString where = QStringLiteral("cb %1").arg(id);
     // The last reading lies a month back; a whole period back for the cycles of two to six
-    // months and of whole years, unless the utilities are read every month.
+    // months and of whole years, unless the utilities are read every month. (A window's read
+    // raced by another operator's change of the stay's type keeps the month of the type it read.)
     const int n = cycleMonths(b.cycle);
     const int back = !monthly && ((n >= 2 && n <= 6) || (n >= 12 && n % 12 == 0)) ? n : 1;
     const QDate month = QDate::fromString(b.month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     const QString previous = month.addMonths(-back).toString(QStringLiteral("yyyyMM"));
-    if (month.isValid() && q.asString(QStringLiteral("upthismonth")) != previous)
+    if (month.isValid() && otherWhat_.isEmpty() && q.asString(QStringLiteral("upthismonth")) != previous)
       v->push_back({QStringLiteral("a new bill's last reading month is a month or its cycle back"), where,
                     QStringLiteral("%1 (%2 of %3, utilities monthly %4)").arg(previous, b.cycle, b.month).arg(monthly),
                     q.asString(QStringLiteral("upthismonth"))});
@@ -81,7 +92,12 @@ void World::checkBatchRecognised(const QStringList& errors) {
 
 namespace sim {
 
-void World::checkImportedSettleDay(int day, bool imported, const QStringList& lines) {
+void World::checkQuickImport(int day, const QString& room, bool imported, const QStringList& lines) {
+  // A one-letter building is that letter's 栋.
+  const QString code = QStringLiteral("C栋#") + room;
+  if (imported && conn().scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and code=") + db::quote(code)).toInt() != 1)
+    otherViolations_.push_back({QStringLiteral("the quick import names a one-letter building's house letter 栋#room"),
+                                QStringLiteral("drb C %1").arg(room), code, QStringLiteral("no such house")});
   const bool dayRefused = lines.join(QLatin1Char(' ')).contains(QStringLiteral("结算时间填写不正确"));
   const bool valid = day >= 0 && day <= 31;
   // Another operator may have taken the row's room before the save.

@@ -92,7 +92,7 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
     if (std::optional<Outcome> refusal = importThroughSheet(&rows)) return *refusal;
   beforeSave();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, rows);
-  checkImportedSettleDay(settleDay, r.houses + r.checkins > 0, r.lines);
+  checkQuickImport(settleDay, room, r.houses + r.checkins > 0, r.lines);
   if (r.houses + r.checkins == 0) return refused(r.lines.join(QLatin1Char(' ')));
   return done(QStringLiteral("house C栋#%1 imported let to %2 until %3%4")
                   .arg(room, types[c.a % types.size()], paidTo.toString(Qt::ISODate))

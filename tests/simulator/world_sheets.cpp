@@ -16,10 +16,11 @@ std::optional<Outcome> World::passThroughSheet(int rows) {
   if (!reading::ExportReadingSheet(cn, file, dm_->appSettings().MeterNames, &error)) return refused(error);
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=NULL, ls=NULL, df=NULL, mq=NULL"));
   const reading::ImportResult imported = reading::ImportReadingSheet(cn, file);
-  if (!imported.ok) return refused(imported.message);
-  if (imported.rows != rows)
+  if (!imported.ok || imported.rows != rows)
     otherViolations_.push_back({QStringLiteral("the reading sheet imports every row its export wrote"), file,
-                                QString::number(rows), QString::number(imported.rows)});
+                                QString::number(rows),
+                                imported.ok ? QString::number(imported.rows) : QStringLiteral("refused: ") + imported.message});
+  if (!imported.ok) return refused(imported.message);
   return std::nullopt;
 }
 
