@@ -32,9 +32,11 @@ Outcome World::backupRestore(const Command& c) {
     else backups_.push_back(std::move(b));
     return done(QStringLiteral("backup %1 taken%2").arg(QFileInfo(file).fileName(), packed ? QStringLiteral(" (packed)") : QString()));
   }
-  const Backup& b = backups_[c.c % backups_.size()];
-  // The other operator works on until the restore replaces the file under them.
+  const size_t picked = c.c % backups_.size();
+  // The other operator works on until the restore replaces the file under them; a backup they take
+  // meanwhile may grow the list or take the picked file again: the backup is read after it.
   beforeSave();
+  const Backup b = backups_[picked];
   if (!backup::restoreDatabase(conn(), b.file, &error)) return refused(error);
   const Snapshot now = Snapshot::read(conn());
   if (now.digest != b.snapshot.digest)

@@ -49,12 +49,14 @@ Outcome World::downloadRecord(const Command& c) {
   const qlonglong id = pick(QStringLiteral("select id from %1 where dj_h<>'' order by id").arg(table), c.a);
   if (!id) return nothing(QStringLiteral("no %1 with a number").arg(table));
   startHeadOffice();
+  // The window reads nothing before it saves: the other operator's command runs first, then the
+  // head office holds the document as the branch stores it.
+  beforeSave();
   db::Query local(&conn());
   local.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
+  if (local.isEmpty()) return nothing(QStringLiteral("%1 %2 deleted meanwhile").arg(table).arg(id));
   const QString number = local.asString("dj_h");
   putAtHeadOffice(*hq_, table, local, id, number, dm_->appSettings().BranchName);
-  beforeSave();
-  // The document as the file holds it when the download starts (the other operator's command ran).
   const QString before = checkout ? (last_.checkouts.count(id) ? checkoutText(last_.checkouts.at(id)) : QString())
                                   : (last_.stays.count(id) ? stayText(last_.stays.at(id)) : QString());
   QStringList lines;
@@ -69,8 +71,7 @@ Outcome World::downloadRecord(const Command& c) {
   const Snapshot now = Snapshot::read(conn());
   const QString after = checkout ? (now.checkouts.count(id) ? checkoutText(now.checkouts.at(id)) : QString())
                                  : (now.stays.count(id) ? stayText(now.stays.at(id)) : QString());
-  // A document the other operator deleted meanwhile comes back as the head office held it.
-  if (!before.isEmpty() && before != after)
+  if (before != after)
     otherViolations_.push_back({QStringLiteral("a check-in or check-out downloaded as the branch stored it comes back "
                                                "with every amount, date and term"),
                                 QStringLiteral("%1 %2 %3").arg(table).arg(id).arg(number), before, after});

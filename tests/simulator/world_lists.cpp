@@ -353,6 +353,13 @@ Outcome World::batchWindow(const Command& c) {
   // The bills a meter reading made (a check-in's or a download's first bill is none).
   const QList<qlonglong> read = ids(QStringLiteral("select id from cb where iscb=true"));
   const auto clients = textsOf(cn, QStringLiteral("baseinfo where flag=2"), {"expand19"});
+  // The grid's bank account column: the clients that have one.
+  QHash<qlonglong, QString> accounts;
+  for (const auto& [id, t] : clients)
+    if (!t[0].isEmpty()) accounts.insert(id, t[0]);
+  if (batch::BankAccounts(cn) != accounts)
+    listViolation(QStringLiteral("the batch window shows each client's bank account"), QStringLiteral("baseinfo flag 2"),
+                  QString::number(accounts.size()), QString::number(batch::BankAccounts(cn).size()));
   QList<qlonglong> open;
   for (const auto& [id, b] : last_.bills)
     if (b.open && b.current && texts.count(id)) open << id;

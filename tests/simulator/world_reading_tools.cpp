@@ -40,7 +40,8 @@ Outcome World::readingWindow(const Command& c) {
       QString message;
       try {
         message = reading::LockAll(*dm_, bills);
-      } catch (const db::RowChanged& e) {
+      } catch (const db::Error& e) {
+        // As the window shows it: a listed bill another operator deleted or changed meanwhile.
         return refused(e.message());
       }
       all.open(QStringLiteral("select id,cb_jsr from cb"));
