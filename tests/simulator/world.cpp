@@ -339,6 +339,8 @@ void World::beforeSave() {
   // The other operator works in a program of their own: their hand-over and windows' datasets.
   focusRead_ = focus_.id ? rowText(focus_.table, focus_.id) : QString();
   const Focus mine = focus_;
+  // The other operator's messages show on their own screen, not in this window.
+  const QString shown = operator_.last;
   std::swap(dm_, dm2_);
   steered_ = other.sameRow;
   Outcome o = runCaught(other, &otherViolations_);
@@ -346,6 +348,7 @@ void World::beforeSave() {
   focus_ = mine;
   checkAfter(o, other.kind, QStringLiteral("the other operator's command: "), &otherViolations_);
   std::swap(dm_, dm2_);
+  operator_.last = shown;
   focusChanged_ = focus_.id && rowText(focus_.table, focus_.id) != focusRead_;
   otherWhat_ = QStringLiteral("[other operator: %1 -> %2] ").arg(other.text(), o.what);
 }
