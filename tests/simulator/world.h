@@ -21,6 +21,7 @@ struct PaymentResult;
 }
 namespace checkin {
 struct CheckinPolicy;
+struct CheckinSettings;
 }
 namespace tenancy {
 struct RoomChange;
@@ -223,6 +224,9 @@ class World {
   Outcome checkInTyped(const Command& c);
   // The check-in window opened on the vacant house the choice picks, its tenant the client the
   // choice picks (its id in *house): the outcome when there is none or the window refuses, else nothing.
+  // Totals, received and 保存 of a check-in window: a refusal, or nothing once saved.
+  std::optional<Outcome> totalAndSaveCheckin(db::Query& row, const checkin::CheckinPolicy& policy,
+                                             const checkin::CheckinSettings& settings, int receivedDraw);
   std::optional<Outcome> openVacantCheckin(const Command& c, const checkin::CheckinPolicy& policy, db::Query& row,
                                            const QString& phonePrefix, qlonglong* house);
   Outcome openBillTerms(const Command& c);

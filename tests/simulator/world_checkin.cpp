@@ -38,6 +38,20 @@ std::optional<Outcome> World::openVacantCheckin(const Command& c, const checkin:
   return std::nullopt;
 }
 
+std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin::CheckinPolicy& policy,
+                                                   const checkin::CheckinSettings& settings, int receivedDraw) {
+  // The window's totals, the money received typed where it is taken at check-in, then 保存.
+  checkin::ComputeTotals(row, settings);
+  if (!settings.chargeLater) {
+    row.setValue("hj", received(row.asMoney("ysje"), receivedDraw).toYuan());
+    checkin::ReceivedChanged(row);
+  }
+  beforeSave();
+  const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  if (!s.saved) return refused(s.message);
+  return std::nullopt;
+}
+
 Outcome World::checkInTyped(const Command& c) {
   const bool home = program_ == Program::Home;
   const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
@@ -134,14 +148,7 @@ Outcome World::checkInTyped(const Command& c) {
       what << QStringLiteral("parking space %1").arg(space);
     }
   }
-  checkin::ComputeTotals(row, settings);
-  if (!settings.chargeLater) {
-    row.setValue("hj", received(row.asMoney("ysje"), c.c).toYuan());
-    checkin::ReceivedChanged(row);
-  }
-  beforeSave();
-  const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
-  if (!s.saved) return refused(s.message);
+  if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
   return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
                   .arg(house)
                   .arg(what.join(QStringLiteral(", ")), row.asMoney("ysje").toText(), row.asMoney("hj").toText()));

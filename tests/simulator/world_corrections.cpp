@@ -284,14 +284,7 @@ Outcome World::checkInValidUntil(const Command& c) {
                      .arg(cycle, start.toString(Qt::ISODate), row.asString("jfdate"), wanted.toString(Qt::ISODate));
   if (!message.isEmpty()) what += QStringLiteral(" (put back: ") + message + QLatin1Char(')');
   const checkin::CheckinSettings settings = checkin::CheckinSettings::from(dm_->appSettings());
-  checkin::ComputeTotals(row, settings);
-  if (!settings.chargeLater) {
-    row.setValue("hj", received(row.asMoney("ysje"), c.c).toYuan());
-    checkin::ReceivedChanged(row);
-  }
-  beforeSave();
-  const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
-  if (!s.saved) return refused(s.message);
+  if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
   // The model takes the months of the first period from the stored dates: more than the cycle's
   // where the typed date added some.
   history_.typedValidity.insert(
