@@ -47,7 +47,7 @@ const DocumentColumns& ClientIntoColumns() {
             "clientflag kh_id1..5 rzzf kdr rzds rzqt rzfzts fwcode zkhname oprname hj field1..6 czje "
             "fw_code lxdh sfzh dxze jzlx_old ysje yj1..4 yskye sflx_type cw_id cw_code cw_id1 cw_code1 "
             "bm_id bszj yjfy_bs tq_ts dz_month1 dz_day1 dz_month2 dz_day2 dz_oldzj dz_newzj "
-            "next_zj1..3 hth dj_h dj_dir jfdate_old"),
+            "next_zj1..3 hth dj_h dj_dir jfdate_old moved_to"),
       ColumnNames("istrue isdsf isswf isls isrs isdf ismq is_field1..6 is_sc"),
       ColumnNames("startdate enddate kdrq cs_cb_date tfdate jsrq zjyxq zjyxq_zx zjdzrq yxq1 yxq2 zjyxq_sd "
             "dz_sjd zjdzrq1..3 enddate_old")};
@@ -86,7 +86,7 @@ const DocumentColumns& TfColumns() {
       ColumnNames("id hth dj_h dj_dir fw_id kh_id yj jzsj pcj ssje flag clientflag jsr oprname "
             "client_into_id fwzj cb_id jzlx dxze tfje thfz lsfy rsfy mqfy ydfy dsf swf field1..6 rskd "
             "lskd dbkd mqkd rsyl1 lsyl1 ydl1 mqyl1 uprs upls upydl upmqyl kdr lxdh fw_code lxr yj1..4 "
-            "yskye wyj memo sflx_type cw_id cw_code cw_id1 cw_code1 bszj sfr"),
+            "yskye wyj memo sflx_type cw_id cw_code cw_id1 cw_code1 bszj sfr sfzh"),
       ColumnNames("istq"),
       ColumnNames("tfdate zfdate cldate")};
   return l;

@@ -26,7 +26,7 @@ QString stayText(const Stay& t) {
                 QString::number(t.settleDay), numbers(t.readings), t.contract,        t.tenant,
                 dateText(t.contractEnd), dateText(t.paidOn),   t.firstRent.toText(), t.depositTotal.toText(),
                 t.tvFee.toText(),      t.otherFee.toText(),    t.dayNumber,          QString::number(t.chargedDays),
-                QString::number(t.house), QString::number(t.current)};
+                QString::number(t.house), QString::number(t.current), QString::number(t.movedTo)};
   for (const Money& m : t.customFees) f << m.toText();
   for (bool off : t.meterOff) f << QString::number(off);
   return f.join(QLatin1Char('|'));

@@ -370,6 +370,55 @@ TEST_F(DownloadTest, MeterDataRefusesAMonthTheStayAlreadyHas) {
   EXPECT_EQ(column(local(), "select id from cb order by id", "id"), (QStringList{"801", "805"}));
 }
 
+// A check-in or check-out the head office holds with every column set comes back with every
+// column but the download's own stamps: among them the stay a room change moved it to, which the
+// payments walk to find a moved stay's earlier documents.
+TEST_F(DownloadTest, ADownloadedCheckinOrCheckoutKeepsEveryColumn) {
+  const QStringList stamps{"glc", "js_man", "js_date", "is_scxz", "scxz_rq"};
+  const struct {
+    const char* table;
+    const char* number;
+  } cases[] = {{"client_into", "Rzd0000031"}, {"tf", "Tfd0000032"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.table);
+    const QString table = QString::fromLatin1(k.table);
+    const QStringList columns =
+        hq->scalarNative(QStringLiteral("select group_concat(name||' '||type,'|') from pragma_table_info('%1')").arg(table))
+            .toString()
+            .split('|');
+    QStringList names, marks;
+    QVariantList values;
+    for (int i = 0; i < columns.size(); ++i) {
+      const QString name = columns[i].section(' ', 0, 0);
+      const QString type = columns[i].section(' ', 1, 1);
+      if (name == "id" || name == "dj_h" || name == "glc" || type == "BLOB") continue;
+      names << name;
+      marks << QStringLiteral("?");
+      if (type == "INTEGER") values << 100 + i;
+      else if (type == "REAL" || type == "NUMERIC") values << 100.25 + i;
+      else if (type == "DATETIME") values << QDateTime(QDate(2025, 1, 1).addDays(i), QTime(8, 30));
+      else if (type == "BOOLEAN") values << (i % 2 == 0);
+      else values << QStringLiteral("t%1").arg(name);
+    }
+    names << "id" << "dj_h" << "glc";
+    marks << "?" << "?" << "?";
+    values << 950 << k.number << branch;
+    hq->executeNative(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table, names.join(','), marks.join(',')),
+                      values);
+    insertRow(local(), k.table, {{"id", 950}, {"dj_h", k.number}});
+
+    DownloadContext c = context();
+    ASSERT_EQ(DownloadDocument(c, "hq", k.number), QStringList{u("下载覆盖成功！")});
+    db::Query there(hq.get()), here(&local());
+    there.open(QStringLiteral("select * from %1 where id=950").arg(table));
+    here.open(QStringLiteral("select * from %1 where id=950").arg(table));
+    ASSERT_EQ(here.recordCount(), 1);
+    for (const QString& name : names)
+      if (!stamps.contains(name, Qt::CaseInsensitive))
+        EXPECT_EQ(here.value(name).toString(), there.value(name).toString()) << name.toStdString();
+  }
+}
+
 TEST_F(DownloadTest, DocumentThatCannotBeCopiedKeepsTheLocalCopy) {
   insertRow(local(), "client_into", {{"id", 900}, {"zkhname", u("旧名")}, {"dj_h", "Rzd0000009"}});
   // The server sends the document without most of its columns.
