@@ -334,6 +334,22 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (a.paid != b.paid || a.balance != b.balance || a.items != b.items || a.broughtIn != b.broughtIn)
       payment.remove(id);
   }
+  // Another paid bill of the house whose dates or terms were corrected since a payment changes
+  // what the stay's documents give: that payment's deletion gives back the documents' terms, no
+  // longer those it found.
+  for (const auto& [id, b] : after.bills) {
+    auto was = before.bills.find(id);
+    if (was == before.bills.end() || b.open || was->second.open) continue;
+    const Bill& a = was->second;
+    if (a.paidTo == b.paidTo && a.settleValid == b.settleValid && a.cycle == b.cycle && a.settleDay == b.settleDay &&
+        a.contractEnd == b.contractEnd && a.renewalRent == b.renewalRent)
+      continue;
+    for (auto it = payment.begin(); it != payment.end();)
+      if (const auto p = after.bills.find(it.key()); it.key() != id && p != after.bills.end() && p->second.house == b.house)
+        it = payment.erase(it);
+      else
+        ++it;
+  }
   for (const auto& [id, t] : after.checkouts)
     if (!before.checkouts.count(id)) lastReadings[t.house] = t.readings;
 }

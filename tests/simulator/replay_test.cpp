@@ -472,6 +472,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CorrectPeriods, 0, 1, 1, 0},
         {Kind::Pay, 0, 2, 0, 0},
         {Kind::DeletePaidBill, 0, 0, 0, 0}}},
+      // The earlier bill's utilities end moved back after the later payment: the deletion gives
+      // back what the documents now say, not the date the payment found.
+      {"a paid bill deleted after an earlier paid bill's periods were corrected gives back the documents' utilities date",
+       kPaidAtCheckin,
+       {{Kind::CheckInValidUntil, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 0, 0, 0, true, Kind::Pay, 0, 0, 0, 0},
+        {Kind::DeletePaidBill, 3, 0, 0, 0}},
+       {Program::Desk}},
       {"an old payment type corrected from the data checks after another operator's payment renewed it is refused",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0},
