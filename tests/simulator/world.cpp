@@ -590,8 +590,9 @@ Outcome World::chargeBatch(const Command& c) {
   for (int i = 0; i < open.size(); ++i)
     if ((c.a >> (i % 16)) & 1) ticked << open[i];
   if (ticked.isEmpty()) ticked << open.first();
+  steerOntoTicked(c, ticked);
   beforeSave();
-  const batch::ChargeResult r = batch::ChargeBills(*dm_, ticked);
+  const batch::ChargeResult r = chargeTicked(ticked);
   if (r.charged == 0) return refused(r.summary());
   QStringList list;
   for (qlonglong id : ticked) list << QString::number(id);

@@ -37,6 +37,12 @@ class HeadOfficeServer;
 namespace quickimport {
 struct Staged;
 }
+namespace batch {
+struct ChargeResult;
+}
+namespace datachecks {
+struct RepairCounts;
+}
 namespace report {
 struct PrintJob;
 class RowSource;
@@ -128,6 +134,8 @@ enum class Kind {
   Count
 };
 const char* KindName(Kind k);
+// An 18-character ID number whose check character matches, different for each serial.
+QString ValidIdNumber(int serial);
 
 // One command with its random inputs; each input picks among what the file offers then.
 struct Command {
@@ -446,6 +454,18 @@ class World {
   std::unique_ptr<remote::Connection> link_;
   int headOfficeNumbers_ = 0;  // the numbers of the head office's new documents
   std::optional<Command> pendingOther_;  // the other operator's command, run at the next save
+  // The tools around the money windows (checks_tools.cpp): the batch charge meets another
+  // operator on a ticked bill, and counts what was closed elsewhere as the file says.
+  void steerOntoTicked(const Command& c, const QList<qlonglong>& ticked);
+  batch::ChargeResult chargeTicked(const QList<qlonglong>& ticked);
+  // A printed bill's row shows the start of its house's current stay.
+  void checkPrintedStayStart(const db::Query& row, qlonglong house);
+  // The data checks' scans against the documents (checks_scans.cpp).
+  void checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired, const QList<qlonglong>& wrongDates,
+                  const QList<qlonglong>& stale);
+  // The quick import's template and the stay it imported (checks_import.cpp).
+  void checkImportTemplate(const QString& file);
+  void checkImportedStay(int day, const QString& room, const QString& idNumber);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

@@ -42,6 +42,7 @@ std::optional<Outcome> World::importThroughSheet(quickimport::Staged* rows) {
   const QStringList written = stagedRows(cn, *rows);
   QString error;
   if (!quickimport::WriteTemplate(cn, dm_->appSettings(), *rows, file, &error)) return refused(error);
+  checkImportTemplate(file);
   quickimport::ReadResult read;
   if (!quickimport::ReadSheet(cn, file, &read, &error)) return refused(error);
   const QStringList staged = stagedRows(cn, read.rows);

@@ -412,8 +412,9 @@ Outcome World::batchWindow(const Command& c) {
   if (chosen.isEmpty()) return nothing(QStringLiteral("nothing ticked in the batch window: ") + how);
 
   if (c.b % 2 == 0) {
+    steerOntoTicked(c, chosen);
     beforeSave();
-    const batch::ChargeResult r = batch::ChargeBills(*dm_, chosen);
+    const batch::ChargeResult r = chargeTicked(chosen);
     if (r.charged == 0) return refused(r.summary());
     return done(QStringLiteral("batch window (%1) charged %2 of %3 ticked").arg(how).arg(r.charged).arg(chosen.size()));
   }
@@ -449,6 +450,7 @@ Outcome World::batchWindow(const Command& c) {
     codes << q.asString("fw_code").trimmed();
     const auto b = last_.bills.find(q.asInt("id"));
     if (b == last_.bills.end()) continue;
+    checkPrintedStayStart(q, b->second.house);
     if (!rows->value(r, received).isNull() || Money::fromYuan(rows->value(r, balance).toDouble()) != b->second.due)
       listViolation(QStringLiteral("a batch print shows an open bill's whole amount due as owed, nothing received"),
                     QStringLiteral("cb %1").arg(b->first), b->second.due.toText(), rows->value(r, balance).toString());

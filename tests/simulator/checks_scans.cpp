@@ -1,0 +1,92 @@
+// The data checks window's scans against the documents: the repaired let flags and settlement
+// days, the houses marked for a wrong rent date, the stale open bills and the building list.
+#include <set>
+
+#include "common/billing/commands/data_checks.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+
+namespace sim {
+
+namespace {
+QString idText(const std::set<qlonglong>& ids) {
+  QStringList t;
+  for (qlonglong id : ids) t << QString::number(id);
+  return t.join(QLatin1Char(','));
+}
+}  // namespace
+
+void World::checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired,
+                       const QList<qlonglong>& wrongDates, const QList<qlonglong>& stale) {
+  db::Connection& cn = conn();
+  // A house is let exactly when it has a current stay: the repair counts those it turned over.
+  int madeVacant = 0, madeLet = 0;
+  for (const auto& [id, house] : scanned.houses) {
+    const bool staying = scanned.currentStay(id) != 0;
+    if (house.let && !staying) ++madeVacant;
+    if (!house.let && staying) ++madeLet;
+  }
+  if (repaired.madeVacant != madeVacant || repaired.madeLet != madeLet)
+    listViolation(QStringLiteral("the data checks turn over the let flag of each house whose stays say otherwise"),
+                  QStringLiteral("baseinfo expand10"), QStringLiteral("%1 vacant, %2 let").arg(madeVacant).arg(madeLet),
+                  QStringLiteral("%1 vacant, %2 let").arg(repaired.madeVacant).arg(repaired.madeLet));
+
+  const Snapshot now = Snapshot::read(cn);
+  // After the repair every current stay settles on its house's rent date's day, past the 28th at
+  // the month's end.
+  for (const auto& [id, t] : now.stays) {
+    if (!t.current || !now.houses.count(t.house)) continue;
+    const QDate paidTo = now.houses.at(t.house).paidTo;
+    if (!paidTo.isValid()) continue;
+    const bool agrees = t.settleDay == (paidTo.day() > 28 ? 0 : paidTo.day()) ||
+                        (t.settleDay == 0 && paidTo.day() == paidTo.daysInMonth());
+    if (!agrees)
+      listViolation(QStringLiteral("the data checks set each current stay's settlement day to its house's rent date"),
+                    QStringLiteral("client_into %1").arg(id), paidTo.toString(Qt::ISODate), QString::number(t.settleDay));
+  }
+
+  // The marks of a wrong rent date are those of this scan, none left from an earlier one.
+  std::set<qlonglong> marked, listed(wrongDates.begin(), wrongDates.end());
+  db::Query q(&cn);
+  q.open(QStringLiteral("select id from baseinfo where flag=4 and is_sc=true"));
+  for (q.first(); !q.eof(); q.next()) marked.insert(q.asInt("id"));
+  if (marked != listed)
+    listViolation(QStringLiteral("the rent-date scan marks exactly the houses it lists"), QStringLiteral("baseinfo is_sc"),
+                  idText(listed), idText(marked));
+
+  // Stale: an open current bill with rent of a month before its house's paid-to month, whose
+  // month or period start a paid bill with rent of the same house already charged.
+  std::map<qlonglong, QDate> periodStart;
+  q.open(QStringLiteral("select id,cb_update from cb"));
+  for (q.first(); !q.eof(); q.next()) periodStart[q.asInt("id")] = q.asDate("cb_update");
+  std::set<qlonglong> expected;
+  for (const auto& [id, b] : now.bills) {
+    if (!b.open || !b.current || b.rent <= Money() || !now.houses.count(b.house)) continue;
+    const QDate houseTo = now.houses.at(b.house).paidTo;
+    if (!houseTo.isValid() || !(b.month < houseTo.toString(QStringLiteral("yyyyMM")))) continue;
+    for (const auto& [pid, p] : now.bills) {
+      if (pid == id || p.house != b.house || !p.current || p.open || p.rent <= Money()) continue;
+      const QDate from = periodStart[id], pFrom = periodStart[pid];
+      const bool within = from.isValid() && pFrom.isValid() && p.paidTo.isValid() && pFrom <= from && from <= p.paidTo;
+      if (p.month == b.month || within) {
+        expected.insert(id);
+        break;
+      }
+    }
+  }
+  if (std::set<qlonglong>(stale.begin(), stale.end()) != expected)
+    listViolation(QStringLiteral("the stale-bill scan lists the open bills whose period a paid bill of their house charged"),
+                  QStringLiteral("cb"), idText(expected), idText(std::set<qlonglong>(stale.begin(), stale.end())));
+
+  // The building list of the corrections: every building's number once.
+  std::set<QString> numbers;
+  q.open(QStringLiteral("select expand4 from baseinfo where flag=16"));
+  for (q.first(); !q.eof(); q.next())
+    if (!q.asString("expand4").isEmpty()) numbers.insert(q.asString("expand4"));
+  const QStringList shown = datachecks::BuildingNumbers(cn);
+  if (QStringList(numbers.begin(), numbers.end()) != shown)
+    listViolation(QStringLiteral("the corrections offer every building's number once"), QStringLiteral("baseinfo flag 16"),
+                  QStringList(numbers.begin(), numbers.end()).join(QLatin1Char(',')), shown.join(QLatin1Char(',')));
+}
+
+}  // namespace sim

@@ -1,0 +1,47 @@
+// The tools around the money windows checked against the documents: the batch charge's count of
+// bills closed elsewhere, the batch print's stay start.
+#include "common/billing/fees/batch_charge.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+
+namespace sim {
+
+void World::steerOntoTicked(const Command& c, const QList<qlonglong>& ticked) {
+  // The window stands on one of its ticked bills; now and then another operator pays or deletes
+  // that bill between the listing and the charge.
+  const qlonglong id = ticked[c.d % ticked.size()];
+  focus_ = {QStringLiteral("cb"), id, placeOf(QStringLiteral("cb"), id)};
+  if (pendingOther_ || c.d % 5 != 0) return;
+  Command other{(c.d / 5) % 3 == 0 ? Kind::DeleteOpenBill : Kind::Pay, c.a, c.b, c.c, c.d / 5};
+  other.sameRow = true;
+  pendingOther_ = other;
+}
+
+batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
+  // What the file holds as the charge starts: a ticked bill no longer open is closed elsewhere.
+  int gone = 0;
+  for (qlonglong id : ticked)
+    if (conn().scalar(QStringLiteral("select count(*) from cb where isover=false and istrue=true and id=%1").arg(id)).toInt() == 0)
+      ++gone;
+  const batch::ChargeResult r = batch::ChargeBills(*dm_, ticked);
+  const QString summary = r.summary();
+  const QString line = QStringLiteral("\n%1 张单据已在别处收费或已不存在，未再收费。").arg(gone);
+  const bool named = summary.contains(QStringLiteral("张单据已在别处收费或已不存在"));
+  if (r.closedElsewhere != gone || !r.failures.isEmpty() || named != (gone > 0) || (gone > 0 && !summary.contains(line)))
+    listViolation(QStringLiteral("the batch charge counts the ticked bills closed elsewhere and charges the rest"),
+                  QStringLiteral("%1 ticked").arg(ticked.size()),
+                  QStringLiteral("%1 closed elsewhere, no failure").arg(gone), summary);
+  return r;
+}
+
+void World::checkPrintedStayStart(const db::Query& row, qlonglong house) {
+  const auto stay = last_.stays.find(last_.currentStay(house));
+  if (stay == last_.stays.end()) return;
+  const QDate printed = row.asDate(QStringLiteral("startdate"));
+  if (printed != stay->second.start)
+    listViolation(QStringLiteral("a batch print shows the start of the house's current stay"),
+                  QStringLiteral("cb %1").arg(row.asInt(QStringLiteral("id"))), stay->second.start.toString(Qt::ISODate),
+                  printed.toString(Qt::ISODate));
+}
+
+}  // namespace sim
