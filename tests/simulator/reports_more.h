@@ -31,4 +31,9 @@ std::vector<Violation> CheckReportViews(db::Connection& c, DataModule& dm, bool 
 std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                         const OtherMoneyBook& other, const QDate& today, int turn);
 
+// Every column of the reports' lines against the column of the document it shows: lodgehome's
+// bill details and monthly roll, the year dashboard's lines, the daily report's balances.
+std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
+                                          const QDate& today, int turn);
+
 }  // namespace sim

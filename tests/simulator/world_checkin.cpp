@@ -114,6 +114,8 @@ Outcome World::checkInTyped(const Command& c) {
   if (typed(boxes, 6)) {
     row.setValue("rzds", 10.0 * ((c.c / 29) % 5));
     row.setValue("rzqt", 15.0 * ((c.c / 31) % 3));
+    // lodgedesk's 合同租金: the contract's total, which the year dashboard measures collection by.
+    if (!home) row.setValue("bszj", Money::fromFen(1200000 + 37 * (c.d % 997)).toYuan());
     for (int i = 1; i <= 6; ++i) row.setValue(QStringLiteral("field%1").arg(i), 5.0 * ((c.a >> i) % 4));
     checkin::ComputeTotals(row, settings);
     what << QStringLiteral("fees");
