@@ -42,6 +42,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       {"an extra fee's corrected amount received moves the house",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ExtraFee, 0, 0, 0, 0}, {Kind::CorrectExtraFee, 0, 0, 0, 0}}},
+      // The fee lost its contract after the check-out that refunded it; the tenant checks in again
+      // the same day: the fee is still the ended stay's, whose balance left the house.
+      {"an extra fee without its contract corrected after its tenant left and came back leaves the new stay alone",
+       kPaidLater,
+       {{Kind::CheckIn, 1759, 0, 0, 0},
+        {Kind::ExtraFee, 0, 0, 0, 0},
+        {Kind::DeferredPayment, 0, 0, 0, 0, true, Kind::CheckOut, 0, 0, 0, 0, true},
+        {Kind::OldFileRows, 0, 3, 0, 0},
+        {Kind::CheckInTyped, 7515, 0, 0, 0},
+        {Kind::CorrectExtraFee, 0, 0, 0, 0}},
+       {Program::Home}},
       {"a bill without rent paid before the bill with the rent leaves the paid-until date",
        kPaidLater,
        {{Kind::CheckIn, 0, 0, 1, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::ReadSingle, 0, 0, 0, 3}, {Kind::Pay, 3, 0, 0, 0}}},
