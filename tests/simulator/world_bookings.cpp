@@ -104,7 +104,10 @@ Outcome World::editBooking(const Command& c) {
     const std::optional<BookingRow> atSave = storedBooking(conn(), picked);
     const bool offsetAtSave = offsetNow();
     commands.Delete(kind, list);
-    if (storedBooking(conn(), picked)) return refused(operator_.last.isEmpty() ? QStringLiteral("not deleted") : operator_.last);
+    // A refusal says so: the booking may be gone all the same, when the other operator's restore
+    // gave back a file without it (a refused command must then leave that file as it was).
+    if (storedBooking(conn(), picked) || !operator_.last.isEmpty())
+      return refused(operator_.last.isEmpty() ? QStringLiteral("not deleted") : operator_.last);
     decidedOnStored(QStringLiteral("deleted"), atSave, offsetAtSave);
     return done(QStringLiteral("booking %1 deleted").arg(picked));
   }

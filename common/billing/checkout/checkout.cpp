@@ -237,19 +237,17 @@ QString afterLastCheckout(db::Connection& c, const QString& houseCode, const QSt
                            : QString();
 }
 
-// The stay's rows tied to it by its tenant's name alone: without a contract (or any row of the
-// name when the stay has none), dated after the tenant's own last check-out from the house.
-QString nameTiedRows(db::Connection& c, const QString& houseCode, const QString& tenant, const QString& contract) {
+}  // namespace
+
+QString NameTiedExtraFees(db::Connection& c, const QString& houseCode, const QString& tenant, const QString& contract) {
   return (contract.trimmed().isEmpty() ? QString() : QStringLiteral("iif(isnull(hth),'',hth)='' and ")) +
          QStringLiteral("khname=") + db::quote(tenant) +
          afterLastCheckout(c, houseCode, QStringLiteral("lxr=") + db::quote(tenant));
 }
 
-}  // namespace
-
 QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
                               const QString& contract, bool oneColumn) {
-  QString stay = nameTiedRows(c, houseCode, tenant, contract);
+  QString stay = NameTiedExtraFees(c, houseCode, tenant, contract);
   // A row filed under the stay's contract is the stay's, whoever paid it and whatever the day,
   // unless an earlier stay of the same contract number was checked out after it.
   if (!contract.trimmed().isEmpty())
@@ -264,7 +262,7 @@ void RefileStayExtraFees(db::Connection& c, const QString& houseCode, const QStr
   if (formerTenant == tenant) return;
   c.execute(QStringLiteral("update bfy set khname=") + db::quote(tenant) + QStringLiteral(" where ") +
             depositRows(false) + QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and ") +
-            nameTiedRows(c, houseCode, formerTenant, contract));
+            NameTiedExtraFees(c, houseCode, formerTenant, contract));
 }
 
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn) {

@@ -125,6 +125,11 @@ QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const
                               const QString& contract, bool oneColumn);
 // The same for a check-out record (its fw_code, lxr and hth).
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn);
+// The extra-fee rows (after "where") tied to the house's stay of `tenant` by the name alone, as
+// StayExtraFeeCondition counts them: without a contract (any row of the name when the stay has
+// none), dated after the tenant's own last check-out from the house.
+QString NameTiedExtraFees(db::Connection& c, const QString& houseCode, const QString& tenant,
+                          const QString& contract);
 // A stay's tenant is renamed (a change of tenant, a check-in correction that picks another
 // client): its deposit rows tied to it by the former name alone go under the new name, so that its
 // check-out still refunds them. Rows filed under the contract follow the stay as they are.

@@ -6,6 +6,7 @@
 #include "common/billing/bills/day_text.h"
 #include "common/billing/bills/money_text.h"
 #include "common/billing/bills/stale_guard.h"
+#include "common/billing/checkout/checkout.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/settings.h"
 #include "platform/db/db.h"
@@ -90,7 +91,14 @@ bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
   if (stay.isEmpty()) return false;
   const QString contract = fee.asString(QStringLiteral("hth")).trimmed();
   if (!contract.isEmpty()) return contract == stay.asString(QStringLiteral("hth")).trimmed();
-  return fee.asString(QStringLiteral("khname")) == stay.asString(QStringLiteral("zkhname"));
+  // By the tenant's name, as the check-out counts the stay's fees: a fee of the same tenant's
+  // earlier stay in the house, dated up to its check-out, went back with that check-out.
+  return !c.scalar(QStringLiteral("select top 1 id from bfy where id=") + QString::number(fee.asInt(QStringLiteral("id"))) +
+                   QStringLiteral(" and ") +
+                   checkout::NameTiedExtraFees(c, fee.asString(QStringLiteral("code")),
+                                               stay.asString(QStringLiteral("zkhname")),
+                                               stay.asString(QStringLiteral("hth"))))
+              .isNull();
 }
 
 }  // namespace

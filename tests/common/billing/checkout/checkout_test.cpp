@@ -553,6 +553,51 @@ TEST_F(Checkout, CorrectingAnEndedStaysBillLeavesTheHouseAlone) {
   }
 }
 
+// A fee filed without a contract (as an older program filed them) is a stay's by its tenant's
+// name, as the check-out counts it: 张三 left the house on 2024-03-25 and is its tenant again from
+// 2024-03-20 (the stay typed back to an earlier day). His fee of 2024-03-22 went back with that
+// check-out: correcting or deleting it leaves the house's balance of 50 alone; his fee of
+// 2024-04-01 is the current stay's and moves it.
+TEST_F(Checkout, AFeeWithoutAContractMovesTheHouseOnlyWhenItIsTheCurrentStaysByName) {
+  const struct {
+    const char* what;
+    QDate day;
+    bool deleted;
+    double balance;  // the house's afterwards
+  } cases[] = {
+      {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
+      {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
+      {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
+      {"deleted, of the current stay", QDate(2024, 4, 1), true, 150},
+  };
+  testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-30"}, {"tfdate", QDate(2024, 3, 25)}});
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
+      dm.state.Product = product;
+      conn().execute("delete from bfy");
+      update(conn(), "baseinfo", 7, "yskye", 50);
+      // 300 of other fees, 400 received: 100 paid ahead.
+      const qlonglong id = testdata::addExtraFee(
+          conn(), 7, "1#101",
+          {{"khname", u("张三")}, {"expand9", c.day}, {"swf", 300}, {"hj", 400}, {"up_yskye", 0}, {"yskye", -100}});
+      db::Query fee(&conn());
+      fee.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+      if (c.deleted) {
+        QString message;
+        ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
+      } else {
+        fee.edit();
+        fee.setValue("hj", 500);
+        extrafee::ReceivedChanged(fee);
+        const extrafee::SaveResult r = extrafee::Save(dm, fee);
+        ASSERT_TRUE(r.posted) << r.message.toStdString();
+      }
+      EXPECT_EQ(conn().scalar("select yskye from baseinfo where id=7").toDouble(), c.balance);
+    }
+  }
+}
+
 TEST_F(Checkout, KeepsTheClientsOfATenantStillLivingElsewhere) {
   testdata::House other;
   other.id = 8;
