@@ -34,6 +34,18 @@ const sim::World::Setup kPaidLaterRentOnEveryBill = [] {
   return s;
 }();
 
+// Meters read with every bill, settlement day 0, 5 units at least, a late fee and hot water.
+const sim::World::Setup kPaidAtCheckinMonthlyMeters = [] {
+  sim::World::Setup s = kPaidAtCheckin;
+  s.utilitiesMonthly = true;
+  s.defaultSettleDay = QStringLiteral("0");
+  s.minimumUsage = true;
+  s.minimum = 5;
+  s.lateFeeRate = QStringLiteral("0.005");
+  s.hotWaterPrice = 25.5;
+  return s;
+}();
+
 TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
   const Replay replays[] = {
       {"a room change keeps the stay's balance and sums",
@@ -585,6 +597,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
          c.resize(25, {Kind::CorrectParkingFee, 0, 0, 0, 0});
          return c;
        }(),
+       {Program::Desk}},
+      {"a paid bill's rent end corrected back onto the end of the check-in's period is refused",
+       kPaidAtCheckinMonthlyMeters,
+       {{Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::ReadSheet, 0, 0, 0, 0},
+        {Kind::CheckInTyped, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 8, 0, 0, true},
+        {Kind::ReadSingle, 3, 0, 0, 10},
+        {Kind::RenewRent, 3, 0, 0, 0},
+        {Kind::DeleteOpenBill, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 0, 9719, 0}},
        {Program::Desk}},
   };
   for (const Replay& r : replays) {

@@ -234,6 +234,7 @@ QString SaveOpenBill(DataModule& dm, db::Query& bills) {
 namespace {
 
 QDate RentStartOfOpenBill(db::Connection& c, const HouseAndTenancy& h, const db::Query& row);
+QDate StayRentEnd(db::Connection& c, const QString& bills, const QVariantList& values);
 
 // A bill of the current stay re-filed under another month by its period correction: the house's
 // bills stay one a month, in the order of their periods. A later month would leave the bill's own
@@ -301,19 +302,28 @@ QString SavePeriodCorrection(DataModule& dm, db::Query& row) {
         return QStringLiteral("该房号%1月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的收租时间段！")
             .arg(later);
     }
-    // An open bill that charges rent buys days after where the house was paid to before it: a rent
-    // end not after that date would charge its rent for no day.
+    // A bill that charges rent buys days after where its stay was paid to before it: an open bill
+    // after the house's date, a paid one after the end of the check-in's or the stay's earlier
+    // bills' rent. A rent end not after that date would charge its rent for no day.
     const QDate end = row.asDate(QStringLiteral("zjyxq"));
-    if (!paid && stored.asBool(QStringLiteral("istrue")) && stored.asMoney(QStringLiteral("fwzj")) > Money() &&
+    if (stored.asBool(QStringLiteral("istrue")) && stored.asMoney(QStringLiteral("fwzj")) > Money() &&
         end != stored.asDate(QStringLiteral("zjyxq"))) {
-      HouseAndTenancy h(c);
-      bool loaded = true;
-      try {
-        LoadHouseAndTenancy(stored.asString(QStringLiteral("fw_id")), h);
-      } catch (const Refusal&) {
-        loaded = false;
+      QDate from;
+      if (paid) {
+        from = StayRentEnd(c, QStringLiteral("id<>?3 AND (thismonth<?2 OR (thismonth=?2 AND id<?3))"),
+                           {stored.value(QStringLiteral("fw_id")), stored.asString(QStringLiteral("thismonth")).trimmed(),
+                            stored.value(QStringLiteral("id"))});
+        if (IsUnsetRentDate(from)) from = QDate();
+      } else {
+        HouseAndTenancy h(c);
+        bool loaded = true;
+        try {
+          LoadHouseAndTenancy(stored.asString(QStringLiteral("fw_id")), h);
+        } catch (const Refusal&) {
+          loaded = false;
+        }
+        if (loaded) from = RentStartOfOpenBill(c, h, stored);
       }
-      const QDate from = loaded ? RentStartOfOpenBill(c, h, stored) : QDate();
       if (from.isValid() && end <= from)
         return QStringLiteral("本账单的租金从%1以后收取，收租结束日期必须晚于%1！").arg(from.toString(QStringLiteral("yyyy-MM-dd")));
     }

@@ -709,6 +709,38 @@ TEST_F(Payment, APeriodCorrectionMovesTheBillOnlyToAFreeEarlierMonth) {
   }
 }
 
+// A paid bill's rent end, like an open one's, may not fall on or before the end of the rent its
+// stay charged before it: the check-in's, else that of the stay's earlier bill.
+TEST_F(Payment, APeriodCorrectionKeepsAPaidBillsRentAfterTheStaysEarlierPeriod) {
+  struct Case {
+    const char* name;
+    bool aprilBill;  // an earlier paid bill of the stay, rent to 2024-05-20
+    const char* end;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"on the earlier bill's end", true, "2024-05-20", "本账单的租金从2024-05-20以后收取，收租结束日期必须晚于2024-05-20！"},
+      {"before the earlier bill's end", true, "2024-05-10", "本账单的租金从2024-05-20以后收取，收租结束日期必须晚于2024-05-20！"},
+      {"a day after the earlier bill's end", true, "2024-05-21", ""},
+      {"on the check-in's end", false, "2024-04-20", "本账单的租金从2024-04-20以后收取，收租结束日期必须晚于2024-04-20！"},
+      {"after the check-in's end", false, "2024-05-20", ""},
+  };
+  update(conn(), "client_into", 31, "zjyxq_zx", "2024-04-20");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    if (c.aprilBill) openBill({{"thismonth", "202404"}, {"isover", true}, {"zjyxq", "2024-05-20"}});
+    const qlonglong may = openBill({{"isover", true}, {"cb_update", "2024-05-10"}});
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+    bills.edit();
+    bills.setValue("cb_update", c.aprilBill ? "2024-05-02" : "2024-04-15");
+    bills.setValue("zjyxq", c.end);
+    EXPECT_EQ(bill::SavePeriodCorrection(dm, bills), u(c.refusal));
+    bill::CancelPendingEdit(bills);
+    EXPECT_EQ(billValue(may, "zjyxq").left(10), QString::fromLatin1(*c.refusal ? "2024-06-20" : c.end));
+  }
+}
+
 // The stay of house 7 moved to house 8 by a room change; its paid May bill stayed on house 7. A
 // later bill of the stay reads its rent on from that bill's paid-up-to date, in the house it moved
 // to as in its own: the rent end stays. The utilities period alone may still be corrected, and a
