@@ -434,6 +434,12 @@ class World {
   bool focusChanged_ = false;
   void handOver(qlonglong house);
 
+  // What a save wrote beyond the amounts (survivors of the mutation run): refusals no window gives
+  // alone, a deleted bill gone, a check-in's tenants and capitals, a new extra fee's tenant.
+  void checkSaveWrote(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // A typed check-in's settlement day, left untyped, follows its typed start.
+  void checkSettleDayFollowsStart(qlonglong house, const QDate& start);
+
   Program program_;
   bool hotWater_ = false, gas_ = false;  // the houses have a hot-water or gas price
   QTemporaryDir dir_;

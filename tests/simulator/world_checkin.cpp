@@ -149,6 +149,7 @@ Outcome World::checkInTyped(const Command& c) {
     }
   }
   if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
+  if (typed(boxes, 0) && !typed(boxes, 1)) checkSettleDayFollowsStart(house, start);
   return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
                   .arg(house)
                   .arg(what.join(QStringLiteral(", ")), row.asMoney("ysje").toText(), row.asMoney("hj").toText()));
