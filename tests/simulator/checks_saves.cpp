@@ -74,6 +74,29 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
            QStringLiteral("no row"), QStringLiteral("the bill still stored"));
   }
 
+  // A bill read now takes an id never used before, not that of a bill deleted since; one of
+  // lodgedesk's settled for the 1st (or month end) by its window runs to a month's last day
+  // (lodgehome's may run to the 1st its house is paid to).
+  const bool read = c.kind == Kind::Settle || c.kind == Kind::ReadSingle;
+  const bool monthEnd = read && program_ == Program::Desk;
+  if (read || c.kind == Kind::ReadBatch || c.kind == Kind::ChargeBatch) {
+    db::Query bills(&cn);
+    bills.open(QStringLiteral("select id,jfdate,cb_thisdate from cb"));
+    for (bills.first(); !bills.eof(); bills.next()) {
+      const qlonglong id = bills.asInt("id");
+      if (last_.bills.count(id)) continue;
+      const QString where = QStringLiteral("cb %1").arg(id);
+      if (history_.seen.contains(QStringLiteral("B%1").arg(id)))
+        fail(QStringLiteral("a new bill takes an id no bill had before"), where, QStringLiteral("a new id"),
+             QStringLiteral("the id of a bill deleted before"));
+      const QString day = bills.asString("jfdate").trimmed();
+      const QDate next = bills.asDate("cb_thisdate");
+      if (monthEnd && (day == QLatin1String("0") || day == QLatin1String("1")) && next.isValid() && next.day() != next.daysInMonth())
+        fail(QStringLiteral("a bill settled on the 1st or at month end runs to a month's last day"),
+             where + QStringLiteral(" day ") + day, QStringLiteral("a month's last day"), next.toString(Qt::ISODate));
+    }
+  }
+
   if (isCheckIn(c.kind)) {
     const bool chargeLater = checkin::CheckinSettings::from(dm_->appSettings()).chargeLater;
     db::Query stays(&cn);
@@ -125,18 +148,24 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
   }
 }
 
-void World::checkSettleDayFollowsStart(qlonglong house, const QDate& start) {
+void World::checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped) {
   db::Query stay(&conn());
-  stay.open(QStringLiteral("select jfdate,jzlx from client_into where istrue=true and fw_id=%1").arg(house));
+  stay.open(QStringLiteral("select startdate,enddate,jfdate,jzlx from client_into where istrue=true and fw_id=%1").arg(house));
   if (stay.isEmpty() || stay.asString("jzlx") == rent::DailyPaymentType()) return;
+  const QDate start = stay.asDate("startdate");
+  const QString where = QStringLiteral("house %1 from %2").arg(house).arg(start.toString(Qt::ISODate));
   // The landlord's default day, else the day before the start's (month end for the 1st, 30th and 31st).
   const QString fallback = checkin::CheckinSettings::from(dm_->appSettings()).defaultSettleDay;
   int day = start.day() == 1 || start.day() >= 30 ? 0 : start.day() - 1;
   if (!fallback.isEmpty() && fallback != QLatin1String("-1")) day = fallback.toInt();
-  if (stay.asString("jfdate").trimmed() != QString::number(day))
-    otherViolations_.push_back({QStringLiteral("a check-in's settlement day left untyped follows its start"),
-                                QStringLiteral("house %1 from %2").arg(house).arg(start.toString(Qt::ISODate)),
+  if (!settleDayTyped && stay.asString("jfdate").trimmed() != QString::number(day))
+    otherViolations_.push_back({QStringLiteral("a check-in's settlement day left untyped follows its start"), where,
                                 QString::number(day), stay.asString("jfdate")});
+  // A contract runs a year from the start.
+  const QDate end = start.addYears(1).addDays(-1);
+  if (!endTyped && stay.asDate("enddate") != end)
+    otherViolations_.push_back({QStringLiteral("a check-in's contract end left untyped is a year after its start"), where,
+                                end.toString(Qt::ISODate), stay.asString("enddate")});
 }
 
 }  // namespace sim
