@@ -308,6 +308,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   }
   Outcome o = runCaught(c, &v);
   checkNotStaleAlone(o, &v);
+  checkSaveWrote(c, o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.

@@ -184,6 +184,7 @@ class World {
     double multiplier = 1;
     bool feesWithBills = false;     // lodgedesk: the TV, other and custom fees on every bill
     bool perPersonWater = false;    // the last house's cold water a flat fee per person
+    bool addedUnits = false;        // the first house's meters add units to every reading
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
@@ -441,6 +442,12 @@ class World {
   QString focusRead_;  // the focus row as the window read it, when the other operator ran
   bool focusChanged_ = false;
   void handOver(qlonglong house);
+
+  // What a save wrote beyond the amounts (survivors of the mutation run): refusals no window gives
+  // alone, a deleted bill gone, a check-in's tenants and capitals, a new extra fee's tenant.
+  void checkSaveWrote(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // A typed check-in's settlement day and contract end, where left untyped, follow its start.
+  void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
 
   Program program_;
   bool hotWater_ = false, gas_ = false;  // the houses have a hot-water or gas price

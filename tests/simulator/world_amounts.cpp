@@ -40,6 +40,10 @@ void World::checkLateFee(qlonglong id) {
     otherViolations_.push_back({QStringLiteral("late fee: the rent and the other charges, each for the days past its "
                                                "grace at its daily rate"),
                                 where, fee.toText(), q.asMoney("znj").toText()});
+  // The days overdue the bill shows count from the end of the rent's grace.
+  if (q.asInt("qfday") != days - grace(s.RentLateGraceDays))
+    otherViolations_.push_back({QStringLiteral("late fee: the days overdue are the days past the rent's grace"), where,
+                                QString::number(days - grace(s.RentLateGraceDays)), q.asString("qfday")});
   if (q.asMoney("ysje") != due)
     otherViolations_.push_back({QStringLiteral("late fee: the bill then asks its charges, the balance and the fee"),
                                 where, due.toText(), q.asMoney("ysje").toText()});

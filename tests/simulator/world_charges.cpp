@@ -14,7 +14,12 @@ namespace sim {
 
 Outcome World::lateFee(const Command& c) {
   // The payment window's 单个计算滞纳金 on the bill its list stands on.
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  // Every other time on a bill that carries a shared meter's share, when one does.
+  qlonglong id = c.b % 2 ? pick(QStringLiteral("select id from cb where isover=false and (coalesce(ft_sf,0)<>0 or "
+                                               "coalesce(ft_df,0)<>0) order by id"),
+                                c.a)
+                         : 0;
+  if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));

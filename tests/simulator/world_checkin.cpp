@@ -141,6 +141,16 @@ Outcome World::checkInTyped(const Command& c) {
     row.setValue("jznum", 1 + (c.c / 41) % 6);
     what << QStringLiteral("%1 residents").arg(row.asInt("jznum"));
   }
+  // lodgehome's co-tenant boxes, one open for each resident but the tenant: clients who rent nothing now.
+  if (home && typed(boxes, 12)) {
+    const QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2 and id<>%1 and id not in "
+                                                     "(select kh_id from client_into where istrue=true) order by id")
+                                          .arg(row.asInt("kh_id")));
+    const int open = std::clamp(static_cast<int>(row.asInt("jznum")), 1, 6) - 1;
+    for (int i = 0; i < open && i < free.size(); ++i)
+      row.setValue(QStringLiteral("kh_id%1").arg(i + 1), free[(c.a + i) % free.size()]);
+    what << QStringLiteral("%1 co-tenants").arg(std::min<int>(open, free.size()));
+  }
   // lodgehome's picker lets a free parking space with the house.
   if (home && typed(boxes, 10)) {
     const qlonglong space = pick(QStringLiteral("select id from fw_cw where expand10=false order by id"), c.a);
@@ -151,13 +161,20 @@ Outcome World::checkInTyped(const Command& c) {
     }
   }
   if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
+  checkUntypedTerms(house, typed(boxes, 1), typed(boxes, 2));
   return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
                   .arg(house)
                   .arg(what.join(QStringLiteral(", ")), row.asMoney("ysje").toText(), row.asMoney("hj").toText()));
 }
 
 Outcome World::openBillTerms(const Command& c) {
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  // Every other time on a bill whose stay has a later bill, which reads on from its date.
+  qlonglong id = c.d % 2 ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists (select 1 "
+                                               "from cb b where b.fw_id=a.fw_id and b.istrue=true and "
+                                               "b.thismonth>a.thismonth) order by id"),
+                                c.a)
+                         : 0;
+  if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   const bool round = dm_->appSettings().RoundToYuan;
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));

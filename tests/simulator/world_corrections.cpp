@@ -97,7 +97,13 @@ Outcome World::correctReading(const Command& c) {
   // The reading window lists the open bills of current stays; 编辑 on one, new readings typed, a
   // meter now and then replaced with its usage typed, 保存.
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
+  // Now and then on a bill whose stay has a later bill, which reads on from its readings.
+  qlonglong id = (c.d >> 13) & 1 ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists "
+                                                       "(select 1 from cb b where b.fw_id=a.fw_id and b.istrue=true and "
+                                                       "b.thismonth>a.thismonth) order by id"),
+                                        c.a)
+                                 : 0;
+  if (!id) id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   if (program_ != Program::Home)
@@ -109,8 +115,20 @@ Outcome World::correctReading(const Command& c) {
   QStringList what;
   std::array<double, 4> typedUsage{};
   bool anyReplaced = false;
+  // Now and then the last metered meter's reading alone corrected, the others left as read.
+  const int only = (c.d >> 12) & 1 ? (gas_ ? 3 : 2) : -1;
+  bool unknownUsage = false;
   for (int m = 0; m < 4; ++m) {
     if (!metered[m]) continue;
+    if (only >= 0 && m != only) {
+      // Left as read: a replaced one keeps the usage typed for it.
+      if (bills.asBool(QLatin1String(kReplaced[m]))) {
+        if (!history_.typedUsage.contains(id)) unknownUsage = true;
+        typedUsage[m] = history_.typedUsage.value(id)[m];
+        anyReplaced = true;
+      }
+      continue;
+    }
     // One meter in four replaced (its box ticked, its usage typed, the reading of the new meter);
     // a replaced one now and then put back.
     const bool replace = ((c.d >> (2 * m)) & 3) == 0;
@@ -135,7 +153,7 @@ Outcome World::correctReading(const Command& c) {
   const reading::SaveOutcome o = reading::SaveReading(*dm_, bills, false, year, monthText);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!o.posted) return refused(o.message);
-  if (anyReplaced) history_.typedUsage[id] = typedUsage;
+  if (anyReplaced && !unknownUsage) history_.typedUsage[id] = typedUsage;
   else history_.typedUsage.remove(id);
   return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
 }

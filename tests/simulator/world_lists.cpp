@@ -249,6 +249,20 @@ Outcome World::payFromList(const Command& c) {
         listViolation(QStringLiteral("the payment window's rent step line: each part at the house's rent or a step's"),
                       QStringLiteral("cb %1").arg(id), h->second.rent.toText(), p.rent.toText());
     }
+    // With rent steps, the parts cover every month of a period of whole months.
+    const QDate from = bills.asDate("cb_update"), to = bills.asDate("zjyxq");
+    int months = 0;
+    while (from.isValid() && to.isValid() && months < 240 && from.addMonths(months + 1).addDays(-1) <= to) ++months;
+    if (months > 0 && from.addMonths(months).addDays(-1) == to && !h->second.steps.empty() &&
+        bills.asMoney("fwzj") > Money() && bills.asString("jzlx") != rent::DailyPaymentType()) {
+      // (A period wholly before every step in force has no parts.)
+      const QList<rent::RentPart> parts = bill::RentPartsOfBill(bills);
+      int counted = 0;
+      for (const rent::RentPart& p : parts) counted += p.months;
+      if (!parts.isEmpty() && counted != months)
+        listViolation(QStringLiteral("the payment window's rent step line: the parts cover the bill's months"),
+                      QStringLiteral("cb %1").arg(id), QString::number(months), QString::number(counted));
+    }
     if (bill::RentStepSummary(bills).isEmpty())
       listViolation(QStringLiteral("the payment window's rent step line shows the bill's"), QStringLiteral("cb %1").arg(id),
                     QStringLiteral("a line"), QString());
@@ -272,6 +286,12 @@ Outcome World::payFromList(const Command& c) {
                       QStringLiteral("%1/%2/%3").arg(due.toText(), paid.toText(), (due - paid).toText()),
                       QStringLiteral("%1/%2/%3").arg(q.asMoney("ysje").toText(), q.asMoney("ssje").toText(),
                                                      q.asMoney("yskye").toText()));
+      // Its rent period from the bill's start to its paid-up-to date, blank only for a negative rent.
+      const QString end = home ? QStringLiteral("cb_thisdate") : QStringLiteral("zjyxq");
+      const bool period = q.asMoney("fwzj") >= Money() && !q.isNull(QStringLiteral("cb_update")) && !q.isNull(end);
+      if (q.asString("myrq").contains(QStringLiteral("至")) != period)
+        listViolation(QStringLiteral("the receipt prints the rent period of a bill that charges no negative rent"), where,
+                      period ? QStringLiteral("a period") : QStringLiteral("blank"), q.asString("myrq"));
     });
     if (!print.isEmpty()) {
       print.first();

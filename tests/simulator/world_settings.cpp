@@ -54,6 +54,7 @@ World::Setup World::Setup::drawn(quint32 bits) {
   if (s.meterMultiplier) s.multiplier = d.oneIn(2) ? 2 : 1.5;
   s.feesWithBills = d.oneIn(4);
   s.perPersonWater = d.oneIn(3);
+  s.addedUnits = d.oneIn(3);
   return s;
 }
 
@@ -72,6 +73,7 @@ QString World::Setup::text() const {
   if (gasPrice > 0) on << QStringLiteral("gas %1").arg(gasPrice);
   if (feesWithBills) on << QStringLiteral("fees with every bill");
   if (perPersonWater) on << QStringLiteral("cold water by the head");
+  if (addedUnits) on << QStringLiteral("units added to the first house's readings");
   return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
 }
 
@@ -118,6 +120,11 @@ void World::applySetup(const Setup& setup) {
     testdata::updateRow(c, "baseinfo", house,
                         {{"z1", setup.hotWaterPrice}, {"z4", setup.gasPrice}, {"zd1", m}, {"zd2", m}, {"zd3", m},
                          {"zd4", m}, {"bl1", x}, {"bl2", x}, {"bl3", x}, {"bl4", x}});
+  }
+  // The first house's meters add units to every reading (the house window's 多收).
+  if (setup.addedUnits) {
+    const QList<qlonglong> houses = ids(QStringLiteral("select id from baseinfo where flag=4 order by id"));
+    testdata::updateRow(c, "baseinfo", houses.first(), {{"z11", 1}, {"z21", 2}, {"z31", 3}, {"z41", 1}});
   }
   // The last house's cold water by the head, 7.35 a person a month.
   if (setup.perPersonWater) {
