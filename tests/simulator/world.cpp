@@ -449,6 +449,8 @@ Outcome World::checkIn(const Command& c) {
   row.setValue("zkhname", u(kClients[client]));
   row.setValue("lxdh", QStringLiteral("1390000000%1").arg(client));
   row.setValue("sfzh", QStringLiteral("32010219880101%1").arg(1000 + client));
+  // One to three residents.
+  row.setValue("jznum", 1 + (c.a / 7) % 3);
   // A start up to a month back, a cycle and a settlement day.
   const QDate start = today_.addDays(-((c.c / 7) % 31));
   row.setValue("startdate", start);
@@ -817,7 +819,10 @@ Outcome World::deleteCheckin(const Command& c) {
 }
 
 Outcome World::checkOut(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  // A house whose cold water goes by the head is checked out more often than at random.
+  const QString perHead = c.b % 3 == 0 ? QStringLiteral(" and expand11=true") : QString();
+  qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
+  if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   const bool home = program_ == Program::Home;
   const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);

@@ -468,6 +468,7 @@ class World {
   // A printed bill's row shows the start of its house's current stay.
   void checkPrintedStayStart(const db::Query& row, qlonglong house);
   // The data checks' scans against the documents (checks_scans.cpp).
+  void leaveEarlierMark(const Command& c);
   void checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired, const QList<qlonglong>& wrongDates,
                   const QList<qlonglong>& stale);
   // The quick import's template and the stay it imported (checks_import.cpp).

@@ -12,6 +12,7 @@ namespace sim {
 Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
   plantDataCheckRow(c);
+  leaveEarlierMark(c);
   const Snapshot scanned = Snapshot::read(cn);
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
   // The repair writes the month's end for a settlement day past the 28th: the landlord's new term
