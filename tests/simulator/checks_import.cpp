@@ -49,15 +49,15 @@ void World::checkImportTemplate(const QString& file) {
 
 void World::checkImportedStay(int day, const QString& room, const QString& idNumber) {
   db::Query q(&conn());
-  q.open(QStringLiteral("select jfdate,sfzh from client_into where istrue=true and fw_code=") +
+  q.open(QStringLiteral("select jfdate,jfdate_old,sfzh from client_into where istrue=true and fw_code=") +
          db::quote(QStringLiteral("C栋#") + room));
   if (q.isEmpty()) return;
   // 29 and later settle at the month's end.
   const int expected = day >= 29 ? 0 : day;
-  if (q.asInt("jfdate") != expected || q.asString("sfzh") != idNumber)
-    listViolation(QStringLiteral("the quick import keeps the settlement day (past the 28th the month's end) and ID number typed"),
-                  QStringLiteral("C栋#") + room, QStringLiteral("%1 %2").arg(expected).arg(idNumber),
-                  QStringLiteral("%1 %2").arg(q.asInt("jfdate")).arg(q.asString("sfzh")));
+  if (q.asInt("jfdate") != expected || q.asInt("jfdate_old") != expected || q.asString("sfzh") != idNumber)
+    listViolation(QStringLiteral("the quick import keeps the settlement day (past the 28th the month's end) as the stay's own, and the ID number typed"),
+                  QStringLiteral("C栋#") + room, QStringLiteral("%1/%1 %2").arg(expected).arg(idNumber),
+                  QStringLiteral("%1/%2 %3").arg(q.asInt("jfdate")).arg(q.asInt("jfdate_old")).arg(q.asString("sfzh")));
 }
 
 }  // namespace sim

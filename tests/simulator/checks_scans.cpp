@@ -16,6 +16,14 @@ QString idText(const std::set<qlonglong>& ids) {
 }
 }  // namespace
 
+void World::leaveEarlierMark(const Command& c) {
+  // The mark of a wrong rent date an earlier scan left on a house set right since.
+  if (c.c % 2) return;
+  const QList<qlonglong> houses = ids(QStringLiteral("select id from baseinfo where flag=4 order by id"));
+  if (houses.isEmpty()) return;
+  conn().execute(QStringLiteral("update baseinfo set is_sc=true where id=%1").arg(houses[(c.c / 2) % houses.size()]));
+}
+
 void World::checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired,
                        const QList<qlonglong>& wrongDates, const QList<qlonglong>& stale) {
   db::Connection& cn = conn();

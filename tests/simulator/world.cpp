@@ -253,6 +253,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checks.checkOut = kind == Kind::CheckOut && o.status == Outcome::Status::Done;
   checks.home = program_ == Program::Home;
   std::vector<Violation> found = Check(last_, now, history_, checks);
+  if (checks.checkIn) CheckSteppedCheckins(conn(), last_, now, history_, &found);
   // Every other income and expense is stored as its window saved it, and nothing else is.
   if (now.otherMoney != otherBook_) {
     auto text = [](const OtherMoneyBook& book) {
@@ -449,6 +450,8 @@ Outcome World::checkIn(const Command& c) {
   row.setValue("zkhname", u(kClients[client]));
   row.setValue("lxdh", QStringLiteral("1390000000%1").arg(client));
   row.setValue("sfzh", QStringLiteral("32010219880101%1").arg(1000 + client));
+  // One to three residents.
+  row.setValue("jznum", 1 + (c.a / 7) % 3);
   // A start up to a month back, a cycle and a settlement day.
   const QDate start = today_.addDays(-((c.c / 7) % 31));
   row.setValue("startdate", start);
@@ -460,6 +463,7 @@ Outcome World::checkIn(const Command& c) {
   if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
   row.setValue("zjyxq", QVariant());
   if (r.isEmpty()) r = checkin::ComputeDatesAndCharges(*dm_, row, policy);
+  if (!r.isEmpty()) checkSettleDayRefusal(QString::fromLatin1(settleDay), r);
   if (!r.isEmpty()) return refused(r);
   switchOffForStay(row, c);
   checkin::ComputeTotals(row, checkin::CheckinSettings::from(dm_->appSettings()));
@@ -796,7 +800,9 @@ Outcome World::moveTenancy(const Command& c) {
   change.stayRead = tenancy::CurrentStayOf(conn(), houseKey(from));
   const std::optional<std::array<double, 4>> typed = typeStartReadings(change, c.c);
   beforeSave();
+  const int clients = clientsOn(from);
   const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, change);
+  checkRoomChange(change, r, from, to, clients);
   if (!r.done) return refused(r.message);
   checkStartReadings(to, typed);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));
@@ -814,7 +820,10 @@ Outcome World::deleteCheckin(const Command& c) {
 }
 
 Outcome World::checkOut(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  // A house whose cold water goes by the head is checked out more often than at random.
+  const QString perHead = c.b % 3 == 0 ? QStringLiteral(" and expand11=true") : QString();
+  qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
+  if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   const bool home = program_ == Program::Home;
   const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
@@ -830,6 +839,7 @@ Outcome World::checkOut(const Command& c) {
     shown[m] = p.meters[m].previous.trimmed();
     finals[m] = QString::number(shown[m].toDouble() + usage[m] % (m == 2 ? 100 : 10));
   }
+  if (c.b % 4 == 0) probeFallingReading(p, shown, (c.b / 4) % 4);
   const checkout::MeterResult mr = checkout::ConfirmReadings(*dm_, p, shown, finals);
   if (!mr.ok) return refused(mr.message);
   db::Query record;
@@ -844,6 +854,7 @@ Outcome World::checkOut(const Command& c) {
   beforeSave();
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
+  checkClientAfterCheckout(house);
   return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
 }
 

@@ -25,6 +25,10 @@ struct CheckinSettings;
 }
 namespace tenancy {
 struct RoomChange;
+struct Outcome;
+}
+namespace checkout {
+struct Proposal;
 }
 namespace db {
 class Connection;
@@ -136,6 +140,9 @@ enum class Kind {
 const char* KindName(Kind k);
 // An 18-character ID number whose check character matches, different for each serial.
 QString ValidIdNumber(int serial);
+// A new stay's first rent and split record under the house's rent steps (checks_rent_steps.cpp).
+void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snapshot& after, const History& h,
+                          std::vector<Violation>* out);
 
 // One command with its random inputs; each input picks among what the file offers then.
 struct Command {
@@ -468,11 +475,21 @@ class World {
   // A printed bill's row shows the start of its house's current stay.
   void checkPrintedStayStart(const db::Query& row, qlonglong house);
   // The data checks' scans against the documents (checks_scans.cpp).
+  void leaveEarlierMark(const Command& c);
   void checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired, const QList<qlonglong>& wrongDates,
                   const QList<qlonglong>& stale);
   // The quick import's template and the stay it imported (checks_import.cpp).
   void checkImportTemplate(const QString& file);
   void checkImportedStay(int day, const QString& room, const QString& idNumber);
+  // The room change's documents and clients (checks_room_change.cpp).
+  int clientsOn(qlonglong house);
+  void checkRoomChange(const tenancy::RoomChange& change, const tenancy::Outcome& r, qlonglong from, qlonglong to,
+                       int clients);
+  // The check-out's falling reading by product, and the client it leaves (checks_checkout.cpp).
+  void probeFallingReading(const checkout::Proposal& p, const std::array<QString, 4>& shown, int meter);
+  void checkClientAfterCheckout(qlonglong house);
+  // A check-in refused for a settlement day it takes (checks_rent_steps.cpp).
+  void checkSettleDayRefusal(const QString& typed, const QString& refusal);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

@@ -12,6 +12,7 @@ namespace sim {
 Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
   plantDataCheckRow(c);
+  leaveEarlierMark(c);
   const Snapshot scanned = Snapshot::read(cn);
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
   // The repair writes the month's end for a settlement day past the 28th: the landlord's new term
@@ -77,8 +78,9 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   const Money deposit = Money::fromYuan(100 * (c.d % 7));
   const Money due = deposit + rent;
   const Money got = received(due, c.d / 7);
-  // The settlement day typed: 0 (the month's end) to 31, now and then one past them.
-  const int settleDay = c.a % 33;
+  // The settlement day typed: 0 (the month's end) to 31, now and then one past them; often a day
+  // past the 28th, which settles at the month's end.
+  const int settleDay = c.a % 5 == 0 ? 29 + (c.a / 5) % 3 : c.a % 33;
   cn.executeNative(
       QStringLiteral("UPDATE drb SET expand7='C', code=?1, name=?2, expand4=?3, jzlx=?4, jfdate=?5, yskye=?6, "
                      "zjyxq=?7, expand5=?8, expand13=30, expand14=20, z1=?9, z2=5, z3=1, z4=?10, startdate=?11, "
