@@ -2,6 +2,7 @@
 // column of it against the column of the stored document it shows (a bill's fees, readings, types
 // and dates; a stay's contract), per house and tenant; and the lines in the order of the houses.
 #include <map>
+#include <set>
 
 #include "common/engine/dm_api.h"
 #include "common/engine/ledger_fill.h"
@@ -29,25 +30,39 @@ struct Copied {
   const char* bill;
 };
 
-// The lines of a report in the order of the houses' bm_id (the houses' own order in every list).
-void checkHouseOrder(db::Connection& c, const QString& sql, const QString& report, std::vector<Violation>* out) {
-  std::map<QString, qlonglong> order;
+// The lines of a report in the order of their bm_id (the houses' display order, which a bill
+// keeps as it was when it was made): `order` gives it by the line's key, house or house|tenant.
+void checkLineOrder(db::Connection& c, const QString& sql, const std::map<QString, qlonglong>& order, bool byTenant,
+                    const QString& report, std::vector<Violation>* out) {
   db::Query q(&c);
-  q.open(QStringLiteral("select code,bm_id from baseinfo where flag=4"));
-  for (q.first(); !q.eof(); q.next()) order[q.asString("code")] = q.asInt("bm_id");
   q.open(sql);
   qlonglong last = std::numeric_limits<qlonglong>::min();
-  QString lastCode;
+  QString lastKey;
   for (q.first(); !q.eof(); q.next()) {
-    const QString code = q.asString("fw_code");
-    const auto at = order.find(code);
+    const QString key = q.asString("fw_code") + (byTenant ? QLatin1Char('|') + q.asString("lxr") : QString());
+    const auto at = order.find(key);
     if (at == order.end()) continue;
     if (at->second < last)
-      out->push_back({QStringLiteral("reports: %1 lists its lines in the houses' order").arg(report), code,
-                      QStringLiteral("after %1").arg(lastCode), QStringLiteral("before it")});
+      out->push_back({QStringLiteral("reports: %1 lists its lines in the houses' display order").arg(report), key,
+                      QStringLiteral("after %1").arg(lastKey), QStringLiteral("before it")});
     last = at->second;
-    lastCode = code;
+    lastKey = key;
   }
+}
+
+// The display order of each key a query gives (key columns, then bm_id); a key of two orders has none.
+std::map<QString, qlonglong> orderOf(db::Connection& c, const QString& sql, bool byTenant) {
+  std::map<QString, qlonglong> order;
+  std::set<QString> mixed;
+  db::Query q(&c);
+  q.open(sql);
+  for (q.first(); !q.eof(); q.next()) {
+    const QString key = q.asString("fw_code") + (byTenant ? QLatin1Char('|') + q.asString("lxr") : QString());
+    const auto [at, fresh] = order.emplace(key, q.asInt("bm_id"));
+    if (!fresh && at->second != q.asInt("bm_id")) mixed.insert(key);
+  }
+  for (const QString& key : mixed) order.erase(key);
+  return order;
 }
 
 // lodgehome's 实收明细表 and 未收明细表: each bill of the month, paid or open, on the line of its house,
@@ -148,7 +163,9 @@ void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<V
                              "house and tenant, and each house's area once")
                   .arg(month),
               out);
-  checkHouseOrder(c, home::UnreceivedMonthSql(month), u("未收 of ") + month, out);
+  checkLineOrder(c, home::UnreceivedMonthSql(month),
+                 orderOf(c, QStringLiteral("select fw_code,lxr,bm_id from cb where isover=false and thismonth=") + db::quote(month), true),
+                 true, u("未收 of ") + month, out);
 }
 
 // The months a payment cycle pays for, counted here from its name.
@@ -240,7 +257,9 @@ void checkDashboardColumns(db::Connection& c, DataModule& dm, const Snapshot& s,
     if (std::abs(share - gotShare[code]) > 1e-9)
       out->push_back({QStringLiteral("reports: the year dashboard's share of the contract collected"), code,
                       QString::number(share), QString::number(gotShare[code])});
-  checkHouseOrder(c, dash::ListSql(dash::ListFilter::All, QString(), today, 60), u("the year dashboard"), out);
+  checkLineOrder(c, dash::ListSql(dash::ListFilter::All, QString(), today, 60),
+                 orderOf(c, QStringLiteral("select code as fw_code,bm_id from baseinfo where flag=4"), false), false,
+                 u("the year dashboard"), out);
 }
 
 // The daily report over the ledger by document date: the balance each day's documents leave and

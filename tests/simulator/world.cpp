@@ -62,7 +62,8 @@ const char* KindName(Kind k) {
       "check-in or check-out download",
       "review from the ledger",
       "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
-      "reading reminders", "settle without a rent date"};
+      "reading reminders", "settle without a rent date",
+      "operators", "house display order"};
   return names[static_cast<int>(k)];
 }
 
@@ -96,7 +97,8 @@ QString TemplateFile() {
       in.houseType = QString::number(type) + QStringLiteral("$") + u("单间");
       in.numbers = {{"expand5", u("房屋租金"), "1000"}, {"yj1", u("房屋押金"), "1000"}, {"z1", u("热水单价"), "0"},
                     {"z2", u("冷水单价"), "5"},       {"z3", u("电单价"), "1"},       {"z4", u("煤气单价"), "0"},
-                    {"expand13", u("电视费"), "30"},   {"expand14", u("其他费"), "20"}};
+                    {"expand13", u("电视费"), "30"},   {"expand14", u("其他费"), "20"},
+                    {"expand1", u("面积"), building[0] == 'A' ? "35.5" : "48.25"}};
       const houses::BatchHouseResult r = houses::CreateHouses(dm, in);
       if (!r.refusal.isEmpty()) throw std::runtime_error(r.refusal.toStdString());
     }
@@ -429,6 +431,8 @@ Outcome World::run(const Command& c) {
     case Kind::RestoreBrokenBackup: return restoreBrokenBackup(c);
     case Kind::ReadingReminders: return readingReminders(c);
     case Kind::SettleUnsetRentDate: return settleUnsetRentDate(c);
+    case Kind::Operators: return operators(c);
+    case Kind::HouseOrder: return houseOrder(c);
     case Kind::Count: break;
   }
   return {};
@@ -543,6 +547,11 @@ Outcome World::readSingle(const Command& c) {
   beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+  // A house with a current stay is let: its reading is never refused as of a vacant house.
+  if (!o.posted && o.message.contains(QStringLiteral("还未出租")) &&
+      cn.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=%1").arg(house)).toInt())
+    otherViolations_.push_back({QStringLiteral("a reading of a let house is not refused as vacant"),
+                                QString::number(house), QStringLiteral("read"), o.message});
   if (!o.posted) return refused(o.message);
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
@@ -898,7 +907,8 @@ Outcome World::book(const Command& c) {
   BookingEntry b;
   b.booker = u(kClients[c.b % 6]);
   b.phone = QStringLiteral("1390000000%1").arg(c.b % 6);
-  b.deposit = QString::number(100 * (c.c % 6));
+  // Half the bookings without a deposit take one of fen under a yuan instead.
+  b.deposit = c.c % 12 == 6 ? QStringLiteral("0.%1").arg(10 + c.d % 90) : QString::number(100 * (c.c % 6));
   b.date = today_;
   b.houseId = dm_->appState().CurHouseId;
   b.houseCode = dm_->appState().CurHouseCode;

@@ -135,6 +135,9 @@ enum class Kind {
   RestoreBrokenBackup,
   ReadingReminders,
   SettleUnsetRentDate,
+  // The operators: added, their passwords changed and logged in with, their codes kept apart.
+  Operators,
+  HouseOrder,
   Count
 };
 const char* KindName(Kind k);
@@ -421,6 +424,11 @@ class World {
   Outcome settleUnsetRentDate(const Command& c);
   // A broken or foreign file restored, or a backup into a folder that is gone: refused.
   Outcome restoreBrokenBackup(const Command& c);
+  // An operator added in the base-data editor, its password changed and logged in with, or its
+  // code typed as another operator's (refused).
+  Outcome operators(const Command& c);
+  // 房屋顺序: the houses' display order typed in a drawn order, or cleared.
+  Outcome houseOrder(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.

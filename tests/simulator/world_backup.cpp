@@ -1,6 +1,8 @@
 // The backup window and the restore: a backup of the live file taken (plain or packed), or one
 // taken earlier restored into the live file while both operators have it open. What the simulator
 // knew of the file when the backup was taken comes back with it.
+#include <zip.h>
+
 #include <QFile>
 
 #include "common/engine/backup.h"
@@ -13,6 +15,21 @@ namespace sim {
 
 namespace {
 constexpr size_t kBackupsKept = 4;
+
+// Renames the only file of a packed backup; a plain backup is left alone.
+bool renameInArchive(const QString& file, const QString& name) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || f.read(4) != QByteArray("PK\x03\x04", 4)) return true;
+  f.close();
+  int err = 0;
+  zip_t* za = zip_open(file.toLocal8Bit().constData(), 0, &err);
+  if (!za) return false;
+  if (zip_get_num_entries(za, 0) != 1 || zip_file_rename(za, 0, name.toUtf8().constData(), 0) != 0) {
+    zip_discard(za);
+    return false;
+  }
+  return zip_close(za) == 0;
+}
 }
 
 Outcome World::backupRestore(const Command& c) {
@@ -37,7 +54,16 @@ Outcome World::backupRestore(const Command& c) {
   // meanwhile may grow the list or take the picked file again: the backup is read after it.
   beforeSave();
   const Backup b = backups_[picked];
-  if (!backup::restoreDatabase(conn(), b.file, &error)) return refused(error);
+  // One packed backup in three had its data file renamed in the archive (by a zip tool, on the
+  // way): the archive's only file is the data file all the same.
+  if (c.d % 3 == 0 && !renameInArchive(b.file, QStringLiteral("fw-%1.mdb").arg(c.d % 7)))
+    return nothing(QStringLiteral("could not rename in ") + b.file);
+  // A backup this program took, whole, always restores.
+  if (!backup::restoreDatabase(conn(), b.file, &error)) {
+    otherViolations_.push_back({QStringLiteral("a backup the backup window took restores"), b.file,
+                                QStringLiteral("restored"), error});
+    return refused(error);
+  }
   const Snapshot now = Snapshot::read(conn());
   if (now.digest != b.snapshot.digest)
     otherViolations_.push_back({QStringLiteral("a restore gives back the file as its backup took it"), b.file,

@@ -122,7 +122,9 @@ Outcome World::checkInTyped(const Command& c) {
   }
   if (typed(boxes, 7)) {
     const int n = home ? 1 : 4;
-    for (int i = 1; i <= n; ++i) row.setValue(QStringLiteral("yj%1").arg(i), 100.0 * ((c.a / (7 * i)) % 6));
+    // One check-in in seven takes no deposit at all.
+    for (int i = 1; i <= n; ++i)
+      row.setValue(QStringLiteral("yj%1").arg(i), c.d % 7 ? 100.0 * ((c.a / (7 * i)) % 6) : 0.0);
     checkin::ComputeTotals(row, settings);
     what << QStringLiteral("deposits");
   }

@@ -370,11 +370,17 @@ Outcome World::correctCheckoutRecord(const Command& c) {
   const Money typedRefund = records.asMoney("tfje");
   const Checkout before = last_.checkouts.count(id) ? last_.checkouts.at(id) : Checkout();
   beforeSave();
+  const qlonglong lastBefore = conn().scalar(QStringLiteral("select max(id) from tf")).toLongLong();
   const QString r = readingsOnly ? checkout::SaveReadings(*dm_, records) : checkout::SaveRecord(*dm_, records);
   if (records.state() != db::Query::State::Browse) records.cancel();
   if (!r.isEmpty()) return refused(r);
   if (adding) id = records.asInt("id");
   if (adding && !id) id = conn().scalar(QStringLiteral("select max(id) from tf")).toLongLong();
+  // A record added and saved without a word is stored, as a new row.
+  if (adding && id <= lastBefore)
+    otherViolations_.push_back({QStringLiteral("check-out record correction: an added record is stored"),
+                                QStringLiteral("tf"), QStringLiteral("a row after %1").arg(lastBefore),
+                                QStringLiteral("none")});
   if (!adding) checkNotReviewed(QStringLiteral("tf"), id);
   // What was stored, by the model's own arithmetic.
   db::Query stored(&conn());

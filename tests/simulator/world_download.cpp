@@ -10,6 +10,7 @@
 #include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/download.h"
+#include "common/engine/records.h"
 #include "common/shell/u_data_updown.h"
 #include "platform/db/db.h"
 #include "platform/remote/connection.h"
@@ -88,9 +89,15 @@ Outcome World::downloadOpenBill(const Command& c) {
   hq_->executeNative(QStringLiteral("DELETE FROM cb WHERE isover=0"));
   putAtHeadOffice(*hq_, QStringLiteral("cb"), local, newId, QString(), branch);
   hq_->executeNative(QStringLiteral("UPDATE cb SET dj_h=NULL WHERE id=?1"), {newId});
+  const QString billHouse = local.asString("fw_code"), billMonth = local.asString("thismonth");
   const QString r = bill::DeleteOpenBill(*dm_, local);
   if (!r.isEmpty()) return refused(r);
   checkCommittedStep(c.kind, QStringLiteral("the branch's reading deleted"));
+  // The house holds no bill of the month now: the head office's is taken.
+  const bool monthFree =
+      !conn().scalar(QStringLiteral("select count(*) from cb where istrue=true and fw_code=%1 and thismonth=%2")
+                         .arg(db::quote(billHouse), db::quote(billMonth)))
+           .toInt();
   QString result;
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
@@ -99,8 +106,13 @@ Outcome World::downloadOpenBill(const Command& c) {
   } catch (const DownloadError& e) {
     return refused(e.message);
   }
-  if (!conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(newId)).toInt())
+  if (!conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(newId)).toInt()) {
+    if (monthFree)
+      otherViolations_.push_back({QStringLiteral("the meter data download takes a bill of a month the house has none of"),
+                                  billHouse + QLatin1Char(' ') + billMonth,
+                                  QStringLiteral("taken"), result});
     return refused(QStringLiteral("bill %1 not taken: %2").arg(newId).arg(result));
+  }
   history_.sentNow.insert(QStringLiteral("B%1").arg(newId));
   return done(QStringLiteral("open bill %1 read again at the head office, downloaded as %2").arg(id).arg(newId));
 }
@@ -124,7 +136,13 @@ Outcome World::downloadBaseData(const Command& c) {
   const QString branch = dm_->appSettings().BranchName;
   std::optional<std::pair<qlonglong, OtherMoney>> sent;
   // What it sent before is the branch's since: not sent again.
-  hq_->executeNative(QStringLiteral("DELETE FROM baseinfo WHERE flag IN (8,23)"));
+  hq_->executeNative(QStringLiteral("DELETE FROM baseinfo WHERE flag IN (8,23,9)"));
+  // One time in four it holds an operator of its own for the branch, who replaces the branch's.
+  const QString hqOperator = c.c % 4 == 3 ? QStringLiteral("总部%1").arg(c.d % 3) : QString();
+  if (!hqOperator.isEmpty())
+    hq_->executeNative(QStringLiteral("INSERT INTO baseinfo(id,flag,code,expand1,expand30) VALUES(?1,9,?2,'hq',?3)"),
+                       {hq_->scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong() + 5000, hqOperator,
+                        branch});
   // The other operator works on meanwhile; the head office's record comes as it finds the branch.
   beforeSave();
   if (c.b % 3) {
@@ -141,6 +159,10 @@ Outcome World::downloadBaseData(const Command& c) {
          QStringLiteral("%1H%2").arg(expense ? QStringLiteral("Zcd") : QStringLiteral("Srd")).arg(id, 7, 10, QLatin1Char('0'))});
     sent = {id, OtherMoney{expense, amount, day, false}};
   }
+  QStringList operatorsBefore;
+  db::Query ops(&conn());
+  ops.open(QStringLiteral("select code from baseinfo where flag=9 order by code"));
+  for (ops.first(); !ops.eof(); ops.next()) operatorsBefore << ops.asString("code");
   QString result;
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
@@ -151,6 +173,23 @@ Outcome World::downloadBaseData(const Command& c) {
   } catch (const DownloadError& e) {
     return refused(e.message);
   }
+  // The branch's operators are the head office's when it sent some, else its own; the settings
+  // row it sent is the branch's, marked registered.
+  QStringList operatorsAfter;
+  ops.open(QStringLiteral("select code from baseinfo where flag=9 order by code"));
+  for (ops.first(); !ops.eof(); ops.next()) operatorsAfter << ops.asString("code");
+  const QStringList expected = hqOperator.isEmpty() ? operatorsBefore : QStringList{hqOperator};
+  if (operatorsAfter != expected)
+    otherViolations_.push_back({QStringLiteral("the base data download replaces the operators with the head office's"),
+                                QStringLiteral("baseinfo flag 9"), expected.join(QLatin1Char(',')),
+                                operatorsAfter.join(QLatin1Char(','))});
+  if (!hqOperator.isEmpty() && !records::FindOperator(conn(), hqOperator, QStringLiteral("hq")))
+    otherViolations_.push_back({QStringLiteral("the head office's operator logs in after the base data download"),
+                                hqOperator, QStringLiteral("logged in"), QStringLiteral("not found")});
+  if (conn().scalar(QStringLiteral("select count(*) from cs where iszc=true")).toInt() != 1)
+    otherViolations_.push_back({QStringLiteral("the base data download leaves one settings row, registered"),
+                                QStringLiteral("cs"), QStringLiteral("1"),
+                                conn().scalar(QStringLiteral("select count(*) from cs where iszc=true")).toString()});
   if (sent) {
     // What the head office sent is stored here once, as it sent it; nothing else of the branch's
     // money changed.

@@ -1,0 +1,116 @@
+// The house order window: the houses' display order typed, which every list follows, or cleared.
+// The operators of the base-data editor: one added, its password changed as the password window
+// changes it (the old one typed wrong first) and logged in with, or its code typed as another
+// operator's, which the editor refuses.
+#include <optional>
+
+#include "common/engine/dm_api.h"
+#include "common/engine/records.h"
+#include "common/houses/baseinfo_commands.h"
+#include "common/houses/house_upkeep.h"
+#include "common/houses/ubaseinfo.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+#include "simulator/world_outcomes.h"
+
+namespace sim {
+
+Outcome World::operators(const Command& c) {
+  const RecordKind& kind =
+      *BaseinfoKindOf(BaseinfoCode::Operator, program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
+  EditorForm form;
+  BaseinfoCommands commands(*dm_, form);
+  db::Query own(&conn());
+  db::Query* shared = dm_->dataset(QLatin1String(kind.dataset));
+  db::Query& list = shared ? *shared : own;
+  list.open(QStringLiteral("select * from baseinfo where flag=9 order by id"));
+  const QString code = QStringLiteral("op%1").arg(c.a % 3);
+  auto violation = [&](const QString& invariant, const QString& expected, const QString& actual) {
+    otherViolations_.push_back({QStringLiteral("operators: ") + invariant, code, expected, actual});
+  };
+  auto idOf = [&](const QString& name) {
+    return conn().scalar(QStringLiteral("select id from baseinfo where flag=9 and code=") + db::quote(name)).toLongLong();
+  };
+  // The operator added when the file has none of the code, as the editor adds one.
+  auto ensure = [&](const QString& name) -> std::optional<Outcome> {
+    if (idOf(name)) return std::nullopt;
+    const QString password = QStringLiteral("pw%1").arg(c.b % 100);
+    operator_.last.clear();
+    commands.Add(kind, list);
+    list.setValue("code", name);
+    list.setValue("expand1", password);
+    if (!commands.Save(kind, list)) {
+      if (list.state() != db::Query::State::Browse) list.cancel();
+      return refused(operator_.last);
+    }
+    if (!idOf(name) || records::FindOperator(conn(), name, password) != idOf(name))
+      violation(QStringLiteral("a new operator logs in with the password typed"), QString::number(idOf(name)),
+                QString::number(records::FindOperator(conn(), name, password)));
+    list.open(QStringLiteral("select * from baseinfo where flag=9 order by id"));
+    return std::nullopt;
+  };
+  if (std::optional<Outcome> o = ensure(code)) return *o;
+  const qlonglong mine = idOf(code);
+  if (c.b % 2 == 0) {
+    // The password window: the old password typed wrong is refused, typed right the new one
+    // (quotes and letter case kept) logs in and the old one no longer does.
+    const QString old = conn().scalar(QStringLiteral("select expand1 from baseinfo where id=%1").arg(mine)).toString();
+    const QString fresh = QStringLiteral("P'w%1").arg(c.c % 1000);
+    if (const int r = dm_->ChangePassword(code, fresh, old + QStringLiteral("x")); r != 1)
+      violation(QStringLiteral("a wrong old password is refused"), QStringLiteral("1"), QString::number(r));
+    if (records::FindOperator(conn(), code, old) != mine)
+      violation(QStringLiteral("an operator logs in with the password stored"), QString::number(mine),
+                QString::number(records::FindOperator(conn(), code, old)));
+    const int r = dm_->ChangePassword(code, fresh, old);
+    if (r != 0) {
+      violation(QStringLiteral("the right old password changes the password"), QStringLiteral("0"), QString::number(r));
+      return refused(QStringLiteral("password not changed"));
+    }
+    if (records::FindOperator(conn(), code, fresh) != mine)
+      violation(QStringLiteral("the new password logs in"), QString::number(mine),
+                QString::number(records::FindOperator(conn(), code, fresh)));
+    if (old != fresh && records::FindOperator(conn(), code, old) != 0)
+      violation(QStringLiteral("the old password no longer logs in"), QStringLiteral("0"), QStringLiteral("logged in"));
+    return done(QStringLiteral("operator %1's password changed").arg(code));
+  }
+  // Another operator's code typed over this one's: refused, the row as it was.
+  const QString other = QStringLiteral("op%1").arg((c.a + 1) % 3);
+  if (std::optional<Outcome> o = ensure(other)) return *o;
+  operator_.last.clear();
+  for (list.first(); !list.eof() && list.asInt("id") != mine; list.next()) {
+  }
+  if (list.eof() || !commands.Edit(kind, list)) return refused(operator_.last);
+  list.setValue("code", other);
+  if (commands.Save(kind, list)) {
+    violation(QStringLiteral("an operator code another operator has is refused"), QStringLiteral("refused"),
+              QStringLiteral("saved as ") + other);
+    return done(QStringLiteral("operator %1 renamed %2").arg(code, other));
+  }
+  if (list.state() != db::Query::State::Browse) list.cancel();
+  // Refused as the editor refuses it, with the operators this command may have added kept.
+  if (idOf(code) != mine)
+    violation(QStringLiteral("a refused rename leaves the operator's code"), code, QStringLiteral("renamed"));
+  return done(QStringLiteral("operator %1 not renamed %2: %3").arg(code, other, operator_.last));
+}
+
+Outcome World::houseOrder(const Command& c) {
+  // "清除全部顺序序号" one time in five; else each house's 顺序序号 typed and saved.
+  if (c.b % 5 == 0) {
+    houses::ClearDisplayOrder(conn());
+    return done(QStringLiteral("display order cleared"));
+  }
+  db::Query houses(&conn());
+  houses.open(houses::HouseOrderSql());
+  QStringList typed;
+  int i = 0;
+  for (houses.first(); !houses.eof(); houses.next(), ++i) {
+    const int order = (c.a + 5 * i) % 7;
+    houses.edit();
+    houses.setValue("bm_id", order);
+    houses.post();
+    typed << QStringLiteral("%1=%2").arg(houses.asString("code")).arg(order);
+  }
+  return done(QStringLiteral("display order ") + typed.join(QLatin1Char(' ')));
+}
+
+}  // namespace sim
