@@ -1,6 +1,7 @@
 // What a save wrote beyond the amounts the invariants compare: refusals no window gives when one
-// operator works alone on what it picked, a deleted bill gone, a new stay's tenants moved into its
-// house with the amount in capitals, a new extra fee naming the house's tenant.
+// operator works alone on what it picked, a deleted bill gone, a new bill's id and next settlement,
+// a new stay's tenants moved into its house with the amount in capitals and its untyped terms, a
+// parking space let to one stay, a new extra fee naming the house's tenant.
 #include <QRegularExpression>
 
 #include "common/billing/checkin/checkin.h"
