@@ -1,6 +1,7 @@
 // What a save wrote beyond the amounts the invariants compare: refusals no window gives when one
-// operator works alone on what it picked, a deleted bill gone, a new stay's tenants moved into its
-// house with the amount in capitals, a new extra fee naming the house's tenant.
+// operator works alone on what it picked, a deleted bill gone, a new bill's id and next settlement,
+// a new stay's tenants moved into its house with the amount in capitals and its untyped terms, a
+// parking space let to one stay, a new extra fee naming the house's tenant.
 #include <QRegularExpression>
 
 #include "common/billing/checkin/checkin.h"
@@ -48,6 +49,10 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
     if (alone && isCheckIn(c.kind) && o.what.contains(QStringLiteral("房号已出租")))
       fail(QStringLiteral("a check-in of a vacant house is not refused as let when no other operator ran"), c.text(),
            QStringLiteral("the check-in saved"), o.what);
+    // No check-in window types a contract end before the start.
+    if (isCheckIn(c.kind) && o.what.contains(QStringLiteral("开始日期不能大于结束日期")))
+      fail(QStringLiteral("a check-in whose contract end was not typed before its start is not refused for it"),
+           c.text(), QStringLiteral("the check-in saved"), o.what);
     // The months the windows propose or type are months of the calendar.
     static const QRegularExpression badMonth(QStringLiteral("结算月份\"(\\d{4})(\\d{2})\"不正确"));
     if (const QRegularExpressionMatch m = badMonth.match(o.what); m.hasMatch()) {
@@ -137,6 +142,18 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
       if (capitalDigitsOnly(stays.asString("dxze")) != capitalDigitsOf(amount))
         fail(QStringLiteral("a check-in stores its amount in capitals"), where, amount.toText(), stays.asString("dxze"));
     }
+  }
+
+  // A parking space is let to one current stay at a time, and to that stay's house.
+  if (program_ == Program::Home) {
+    db::Query spaces(&cn);
+    spaces.open(QStringLiteral("select s.id,s.fw_id,count(*) as n,min(t.fw_id) as house from fw_cw s, client_into t "
+                               "where t.istrue=true and (t.cw_id=s.id or t.cw_id1=s.id) group by s.id,s.fw_id"));
+    for (spaces.first(); !spaces.eof(); spaces.next())
+      if (spaces.asInt("n") != 1 || spaces.asInt("fw_id") != spaces.asInt("house"))
+        fail(QStringLiteral("a parking space is let to one current stay, of its house"),
+             QStringLiteral("fw_cw %1").arg(spaces.asInt("id")), QStringLiteral("1 stay of house %1").arg(spaces.asInt("house")),
+             QStringLiteral("%1 stays, let to house %2").arg(spaces.asInt("n")).arg(spaces.asInt("fw_id")));
   }
 
   // A new extra fee names the tenant of its house's current stay (another operator may change it).

@@ -750,6 +750,14 @@ Outcome World::correctCheckin(const Command& c) {
     // lodgehome's window sums the deposits alone; lodgedesk's recomputes the amount due.
     if (home) checkin::SumDeposits(row);
     else checkin::ComputeCorrectionTotals(row, dm_->appSettings().RoundToYuan);
+  } else if (home && c.b % 4 == 2) {
+    // lodgehome's space picker on the stay: any space, now and then one let to another stay.
+    const QList<qlonglong> spaces = ids(QStringLiteral("select id from fw_cw order by id"));
+    if (!spaces.isEmpty()) {
+      const qlonglong space = spaces[c.c % spaces.size()];
+      row.setValue("cw_id", space);
+      row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
+    }
   } else {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
   }

@@ -133,7 +133,10 @@ Outcome World::correctReading(const Command& c) {
     // a replaced one now and then put back.
     const bool replace = ((c.d >> (2 * m)) & 3) == 0;
     if (replace) {
-      const double typed = (c.d >> (8 + m)) % 7 == 0 ? -1 : usage[m] / 2 + (c.c >> m) % 5;
+      // Now and then a usage below any minimum units.
+      const double typed = (c.d >> (8 + m)) % 7 == 0 ? -1
+                           : (c.d >> 14) & 1      ? (c.c >> m) % 3
+                                                  : usage[m] / 2 + (c.c >> m) % 5;
       bills.setValue(QLatin1String(kReplaced[m]), true);
       bills.setValue(QLatin1String(kUsage[m]), typed);
       bills.setValue(QLatin1String(kReading[m]), static_cast<double>((c.b >> m) % 9));

@@ -187,7 +187,12 @@ Outcome World::payFromList(const Command& c) {
                     QStringLiteral("payment window"), text(want), text(got));
   }
 
-  const qlonglong id = choose(open, QStringLiteral("cb"), c.a);
+  // Every other time on a bill of a house with rent steps, when there is one.
+  QList<qlonglong> stepped;
+  for (qlonglong o : open)
+    if (const auto h = last_.houses.find(last_.bills.at(o).house); h != last_.houses.end() && !h->second.steps.empty())
+      stepped << o;
+  const qlonglong id = choose((c.a >> 15) & 1 && !stepped.isEmpty() ? stepped : open, QStringLiteral("cb"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill in the payment window"));
   const QStringList t = texts.at(id);
   const Bill before = last_.bills.at(id);
