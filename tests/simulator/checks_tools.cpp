@@ -34,6 +34,11 @@ batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
   return r;
 }
 
+void World::takeParkingFeeFirst(const Command& c) {
+  const Outcome o = parkingFee(c);
+  if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::ParkingFee, o.what);
+}
+
 void World::checkPrintedStayStart(const db::Query& row, qlonglong house) {
   const auto stay = last_.stays.find(last_.currentStay(house));
   if (stay == last_.stays.end()) return;
