@@ -102,6 +102,18 @@ void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snaps
 
 namespace sim {
 
+void World::stepAheadOfCheckin(qlonglong house, const Command& c) {
+  // The house window sets a rent step due one to four months on, at a rent with odd fen: a click
+  // of its own before the check-in window opens.
+  if (program_ != Program::Desk || !history_.rentSteps || c.d % 3 != 1) return;
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+  const QDate from = today_.addMonths(1 + (c.c / 3) % 4).addDays(-((c.c / 12) % 28));
+  const Money rent = row.asMoney("expand5") + Money::fromFen(10037 * (1 + c.b % 3));
+  const Outcome o = saveRentStep(row, 1 + (c.b / 3) % 3, from, rent, true, false);
+  if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::RentStep, o.what);
+}
+
 void World::checkSettleDayRefusal(const QString& typed, const QString& refusal) {
   // "0" and "00" are the month's end, 1 to 31 a day: none is refused as no settlement day.
   bool ok = false;

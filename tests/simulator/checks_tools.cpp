@@ -1,5 +1,5 @@
 // The tools around the money windows checked against the documents: the batch charge's count of
-// bills closed elsewhere, the batch print's stay start.
+// bills closed elsewhere and its audit rows, the batch print's stay start.
 #include "common/billing/fees/batch_charge.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
@@ -23,7 +23,15 @@ batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
   for (qlonglong id : ticked)
     if (conn().scalar(QStringLiteral("select count(*) from cb where isover=false and istrue=true and id=%1").arg(id)).toInt() == 0)
       ++gone;
+  const QString audit = QStringLiteral("select count(*) from log1 where gn=") + db::quote(QStringLiteral("批量收费"));
+  const int auditsBefore = conn().scalar(audit).toInt();
   const batch::ChargeResult r = batch::ChargeBills(*dm_, ticked);
+  // One audit row for each bill charged; lodgehome writes one for each transaction of 250 bills.
+  const int audits = program_ == Program::Home ? (r.charged + 249) / 250 : r.charged;
+  if (conn().scalar(audit).toInt() - auditsBefore != audits)
+    listViolation(QStringLiteral("the batch charge writes its audit rows: lodgedesk one a bill, lodgehome one a batch"),
+                  QStringLiteral("%1 charged").arg(r.charged), QString::number(audits),
+                  QString::number(conn().scalar(audit).toInt() - auditsBefore));
   const QString summary = r.summary();
   const QString line = QStringLiteral("\n%1 张单据已在别处收费或已不存在，未再收费。").arg(gone);
   const bool named = summary.contains(QStringLiteral("张单据已在别处收费或已不存在"));
@@ -32,6 +40,11 @@ batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
                   QStringLiteral("%1 ticked").arg(ticked.size()),
                   QStringLiteral("%1 closed elsewhere, no failure").arg(gone), summary);
   return r;
+}
+
+void World::takeParkingFeeFirst(const Command& c) {
+  const Outcome o = parkingFee(c);
+  if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::ParkingFee, o.what);
 }
 
 void World::checkPrintedStayStart(const db::Query& row, qlonglong house) {

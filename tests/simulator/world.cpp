@@ -442,6 +442,7 @@ Outcome World::run(const Command& c) {
 Outcome World::checkIn(const Command& c) {
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no vacant house"));
+  stepAheadOfCheckin(house, c);
   const bool home = program_ == Program::Home;
   const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   db::Query row;
@@ -886,6 +887,11 @@ Outcome World::rentStep(const Command& c) {
   const QDate from = today_.addMonths(c.c % 8 - 2).addDays(-(c.d % 3 == 0 ? today_.day() - 1 : c.d % 28));
   const Money rent = row.asMoney("expand5") + Money::fromYuan(100 * (1 + c.d % 4));
   const bool ticked = c.c % 5 != 0;
+  return saveRentStep(row, n, from, rent, ticked, true);
+}
+
+Outcome World::saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced) {
+  const qlonglong house = row.asInt("id");
   // The house window's edit: what it holds of the house when editing starts.
   dm_->appState().EditOldCode = row.asString("code");
   const houses::EditMemory memory{row.asString("code"), row.asString("dxze"), QString()};
@@ -898,7 +904,7 @@ Outcome World::rentStep(const Command& c) {
     row.cancel();
     return refused(spacing);
   }
-  beforeSave();
+  if (raced) beforeSave();
   // Saved as the house window saves: over the row as it read it, or refused.
   EditorForm form;
   if (!houses::SaveHouse(*dm_, row, form, memory, row.asString("fwlx"), true, true)) return refused(operator_.last);

@@ -498,6 +498,12 @@ class World {
   void checkClientAfterCheckout(qlonglong house);
   // A check-in refused for a settlement day it takes (checks_rent_steps.cpp).
   void checkSettleDayRefusal(const QString& typed, const QString& refusal);
+  // The house window's rent step saved on a house, before the other operator's command when raced;
+  // now and then one due within a coming check-in's first period.
+  Outcome saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced);
+  void stepAheadOfCheckin(qlonglong house, const Command& c);
+  // The parking fees' register opened on an empty register: a fee is taken first, a click of its own.
+  void takeParkingFeeFirst(const Command& c);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

@@ -495,7 +495,8 @@ Outcome World::feeLists(const Command& c) {
   db::Connection& cn = conn();
   const bool home = program_ == Program::Home;
   const ProductKind product = dm_->appState().Product;
-  const QDate from = today_.addDays(-(c.c % 120)), to = from.addDays(c.c / 120 % 90);
+  // A range of dates in the last months; one time in three up to today, where the newest rows are.
+  const QDate from = today_.addDays(-(c.c % 120)), to = c.c % 3 == 0 ? today_ : from.addDays(c.c / 120 % 90);
   const QString range = QStringLiteral("%1..%2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
   auto within = [&](const QDate& d) { return d.isValid() && d >= from && d <= to; };
   const int which = home ? c.b % 3 : (c.b % 2) * 2;
@@ -550,7 +551,9 @@ Outcome World::feeLists(const Command& c) {
   }
   if (which == 1) {
     // lodgehome's parking fees: the register over a date range, a receipt by its number.
-    const auto texts = textsOf(cn, QStringLiteral("cw_sf"), {"cw_code", "zkhname", "expand9", "hj"});
+    auto texts = textsOf(cn, QStringLiteral("cw_sf"), {"cw_code", "zkhname", "expand9", "hj"});
+    if (texts.empty()) takeParkingFeeFirst(c);
+    texts = textsOf(cn, QStringLiteral("cw_sf"), {"cw_code", "zkhname", "expand9", "hj"});
     if (texts.empty()) return nothing(QStringLiteral("no parking fee in the register"));
     QList<qlonglong> all;
     for (const auto& [id, t] : texts) all << id;
