@@ -7,7 +7,9 @@
 #include "common/engine/dm_api.h"
 #include "common/engine/ledger_fill.h"
 #include "common/reports/charge_reports.h"
+#include "common/reports/vacancy.h"
 #include "common/reports/year_dashboard.h"
+#include "common/reports/ylfx.h"
 #include "lodgehome/stats/home_ledger.h"
 #include "lodgehome/stats/home_stats.h"
 #include "platform/db/db.h"
@@ -287,6 +289,29 @@ void checkDailyBalances(db::Connection& c, bool home, std::vector<Violation>* ou
   CompareSums(want, got, QStringLiteral("reports: the daily report's balance left and its difference per day"), out);
 }
 
+// 盈利分析's vacancy page of a month of 31 days, filled as its window fills it: each house's
+// day columns on the page add up to its vacant days.
+void checkVacancyPage(db::Connection& c, DataModule& dm, const QDate& today, std::vector<Violation>* out) {
+  const QDate month(today.year(), 1, 1);
+  vacancy::FillVacancy(c, month.year(), month.month(), vacancy::Scope{}, vacancy::Rules{false, true});
+  QStringList days;
+  for (const ylfx::Page& page : ylfx::Pages(dm.appState(), dm.appSettings()))
+    if (page.kind == ylfx::PageKind::Vacancy)
+      for (const ylfx::Column& col : page.columns)
+        if (col.field.startsWith(QLatin1String("day"))) days << col.field;
+  Sums want, got;
+  db::Query q(&c);
+  q.open(vacancy::VacancyPageSql(QString()));
+  for (q.first(); !q.eof(); q.next()) {
+    const QString code = q.asString("fw_code");
+    want[code] = Money::fromYuan(q.asInt("hjts"));
+    for (const QString& day : days) got[code] += Money::fromYuan(q.asInt(day));
+  }
+  dropZeros(want);
+  dropZeros(got);
+  CompareSums(want, got, QStringLiteral("reports: 盈利分析's vacancy page shows every vacant day of a month of 31 days"), out);
+}
+
 }  // namespace
 
 std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
@@ -308,6 +333,7 @@ std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, boo
   }
   checkDashboardColumns(c, dm, s, today, &out);
   checkDailyBalances(c, home, &out);
+  checkVacancyPage(c, dm, today, &out);
   return out;
 }
 
