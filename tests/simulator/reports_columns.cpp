@@ -121,7 +121,7 @@ void checkHomeBillLines(db::Connection& c, const QString& month, std::vector<Vio
 
 // lodgehome's 月报表: every bill of the month on a line of its house and tenant with its fees,
 // readings and usages (what it received when paid); the area of each house once, on its first line;
-// the unreceived list in the houses' order.
+// (the unreceived list, in its bills' display order, is checked for every month).
 void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<Violation>* out) {
   static const Copied kColumns[] = {
       {"ysje", "ysje"},     {"fwzj", "fwzj"},     {"rsfy", "rsfy"},     {"lsfy", "lsfy"},     {"ydfy", "ydfy"},
@@ -165,9 +165,6 @@ void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<V
                              "house and tenant, and each house's area once")
                   .arg(month),
               out);
-  checkLineOrder(c, home::UnreceivedMonthSql(month),
-                 orderOf(c, QStringLiteral("select fw_code,lxr,bm_id from cb where isover=false and thismonth=") + db::quote(month), true),
-                 true, u("未收 of ") + month, out);
 }
 
 // The months a payment cycle pays for, counted here from its name.
@@ -330,6 +327,15 @@ std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, boo
       checkHomeBillLines(c, month, &out);
       checkHomeRollColumns(c, month, &out);
     }
+    // The unreceived list of every month with an open bill, in the display order its bills keep.
+    q.open(QStringLiteral("select distinct thismonth from cb where isover=false and not isnull(thismonth)"));
+    QStringList open;
+    for (q.first(); !q.eof(); q.next()) open << q.asString("thismonth");
+    for (const QString& month : open)
+      checkLineOrder(c, home::UnreceivedMonthSql(month),
+                     orderOf(c, QStringLiteral("select fw_code,lxr,bm_id from cb where isover=false and thismonth=") +
+                                    db::quote(month), true),
+                     true, u("未收 of ") + month, &out);
   }
   checkDashboardColumns(c, dm, s, today, &out);
   checkDailyBalances(c, home, &out);
