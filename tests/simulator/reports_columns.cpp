@@ -7,7 +7,9 @@
 #include "common/engine/dm_api.h"
 #include "common/engine/ledger_fill.h"
 #include "common/reports/charge_reports.h"
+#include "common/reports/vacancy.h"
 #include "common/reports/year_dashboard.h"
+#include "common/reports/ylfx.h"
 #include "lodgehome/stats/home_ledger.h"
 #include "lodgehome/stats/home_stats.h"
 #include "platform/db/db.h"
@@ -119,7 +121,7 @@ void checkHomeBillLines(db::Connection& c, const QString& month, std::vector<Vio
 
 // lodgehome's 月报表: every bill of the month on a line of its house and tenant with its fees,
 // readings and usages (what it received when paid); the area of each house once, on its first line;
-// the unreceived list in the houses' order.
+// (the unreceived list, in its bills' display order, is checked for every month).
 void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<Violation>* out) {
   static const Copied kColumns[] = {
       {"ysje", "ysje"},     {"fwzj", "fwzj"},     {"rsfy", "rsfy"},     {"lsfy", "lsfy"},     {"ydfy", "ydfy"},
@@ -163,9 +165,6 @@ void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<V
                              "house and tenant, and each house's area once")
                   .arg(month),
               out);
-  checkLineOrder(c, home::UnreceivedMonthSql(month),
-                 orderOf(c, QStringLiteral("select fw_code,lxr,bm_id from cb where isover=false and thismonth=") + db::quote(month), true),
-                 true, u("未收 of ") + month, out);
 }
 
 // The months a payment cycle pays for, counted here from its name.
@@ -287,6 +286,29 @@ void checkDailyBalances(db::Connection& c, bool home, std::vector<Violation>* ou
   CompareSums(want, got, QStringLiteral("reports: the daily report's balance left and its difference per day"), out);
 }
 
+// 盈利分析's vacancy page of a month of 31 days, filled as its window fills it: each house's
+// day columns on the page add up to its vacant days.
+void checkVacancyPage(db::Connection& c, DataModule& dm, const QDate& today, std::vector<Violation>* out) {
+  const QDate month(today.year(), 1, 1);
+  vacancy::FillVacancy(c, month.year(), month.month(), vacancy::Scope{}, vacancy::Rules{false, true});
+  QStringList days;
+  for (const ylfx::Page& page : ylfx::Pages(dm.appState(), dm.appSettings()))
+    if (page.kind == ylfx::PageKind::Vacancy)
+      for (const ylfx::Column& col : page.columns)
+        if (col.field.startsWith(QLatin1String("day"))) days << col.field;
+  Sums want, got;
+  db::Query q(&c);
+  q.open(vacancy::VacancyPageSql(QString()));
+  for (q.first(); !q.eof(); q.next()) {
+    const QString code = q.asString("fw_code");
+    want[code] = Money::fromYuan(q.asInt("hjts"));
+    for (const QString& day : days) got[code] += Money::fromYuan(q.asInt(day));
+  }
+  dropZeros(want);
+  dropZeros(got);
+  CompareSums(want, got, QStringLiteral("reports: 盈利分析's vacancy page shows every vacant day of a month of 31 days"), out);
+}
+
 }  // namespace
 
 std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
@@ -305,9 +327,19 @@ std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, boo
       checkHomeBillLines(c, month, &out);
       checkHomeRollColumns(c, month, &out);
     }
+    // The unreceived list of every month with an open bill, in the display order its bills keep.
+    q.open(QStringLiteral("select distinct thismonth from cb where isover=false and not isnull(thismonth)"));
+    QStringList open;
+    for (q.first(); !q.eof(); q.next()) open << q.asString("thismonth");
+    for (const QString& month : open)
+      checkLineOrder(c, home::UnreceivedMonthSql(month),
+                     orderOf(c, QStringLiteral("select fw_code,lxr,bm_id from cb where isover=false and thismonth=") +
+                                    db::quote(month), true),
+                     true, u("未收 of ") + month, &out);
   }
   checkDashboardColumns(c, dm, s, today, &out);
   checkDailyBalances(c, home, &out);
+  checkVacancyPage(c, dm, today, &out);
   return out;
 }
 

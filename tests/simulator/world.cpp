@@ -63,7 +63,7 @@ const char* KindName(Kind k) {
       "review from the ledger",
       "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
       "reading reminders", "settle without a rent date",
-      "operators", "house display order"};
+      "operators", "house display order", "restore at start"};
   return names[static_cast<int>(k)];
 }
 
@@ -433,6 +433,7 @@ Outcome World::run(const Command& c) {
     case Kind::SettleUnsetRentDate: return settleUnsetRentDate(c);
     case Kind::Operators: return operators(c);
     case Kind::HouseOrder: return houseOrder(c);
+    case Kind::RestoreAtStart: return restoreAtStart(c);
     case Kind::Count: break;
   }
   return {};
@@ -922,7 +923,7 @@ Outcome World::book(const Command& c) {
   b.booker = u(kClients[c.b % 6]);
   b.phone = QStringLiteral("1390000000%1").arg(c.b % 6);
   // Half the bookings without a deposit take one of fen under a yuan instead.
-  b.deposit = c.c % 12 == 6 ? QStringLiteral("0.%1").arg(10 + c.d % 90) : QString::number(100 * (c.c % 6));
+  b.deposit = c.c % 6 == 0 && c.d % 2 ? QStringLiteral("0.%1").arg(10 + c.d % 90) : QString::number(100 * (c.c % 6));
   b.date = today_;
   b.houseId = dm_->appState().CurHouseId;
   b.houseCode = dm_->appState().CurHouseCode;

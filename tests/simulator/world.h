@@ -138,6 +138,7 @@ enum class Kind {
   // The operators: added, their passwords changed and logged in with, their codes kept apart.
   Operators,
   HouseOrder,
+  RestoreAtStart,
   Count
 };
 const char* KindName(Kind k);
@@ -429,6 +430,9 @@ class World {
   Outcome operators(const Command& c);
   // 房屋顺序: the houses' display order typed in a drawn order, or cleared.
   Outcome houseOrder(const Command& c);
+  // The restore offered at start, with no connection, over a missing, empty, damaged or sound data
+  // file of an installation of its own.
+  Outcome restoreAtStart(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.

@@ -207,7 +207,7 @@ Outcome World::openBillTerms(const Command& c) {
     default: {
       // The custom fee boxes, each recomputing the bill.
       for (int i = 1; i <= 6; ++i)
-        if ((c.c >> i) & 1) bills.setValue(QStringLiteral("field%1").arg(i), 10.0 * ((c.c >> (i + 6)) % 5));
+        if ((c.c >> i) & 1) bills.setValue(QStringLiteral("field%1").arg(i), 10.0 * ((c.c >> (i + 6)) % 5) + 0.1 * i);
       bill::RecomputeOpenBill(bills, round);
       what = QStringLiteral("charges, due ") + bills.asMoney("ysje").toText();
     }
