@@ -609,6 +609,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::CorrectPeriods, 0, 0, 9719, 0}},
        {Program::Desk}},
+      {"a bill without rent whose period was moved on is not given the rent a later bill charges",
+       kPaidAtCheckinMonthlyMeters,
+       {{Kind::CheckIn, 0, 0, 4, 0},
+        {Kind::ReadSheet, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 1, 1, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::OpenBillTerms, 0, 4, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

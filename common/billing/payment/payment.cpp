@@ -216,11 +216,16 @@ QString SaveOpenBill(DataModule& dm, db::Query& bills) {
     db::Connection& c = *dm.connection();
     db::Transaction transaction(c);
     requireOpenAsRead(bills);
-    // The window decided the new date on the bills it had read: a later bill of the stay made since
-    // goes on from the stored date, which then stays.
-    const QVariant stored = c.scalarNative(QStringLiteral("SELECT zjyxq FROM cb WHERE id=?1"), {bills.value(QStringLiteral("id"))});
-    if (bills.asBool(QStringLiteral("istrue")) &&
-        bills.asDate(QStringLiteral("zjyxq")) != QDate::fromString(stored.toString().left(10), Qt::ISODate)) {
+    // The window decided the new terms on the bills it had read: a later bill of the stay made
+    // since goes on from the end of the stored rent period, which then stays. A bill without rent
+    // ends no rent period: giving it rent (or taking its rent away) with its date kept moves where
+    // the later bill's rent begins as much as a new date does.
+    db::Query stored(&c);
+    stored.open(QStringLiteral("select zjyxq,fwzj from cb where id=?"), {bills.value(QStringLiteral("id"))});
+    const auto rentEnd = [](const db::Query& row) {
+      return row.asMoney(QStringLiteral("fwzj")) > Money() ? row.asDate(QStringLiteral("zjyxq")) : QDate();
+    };
+    if (bills.asBool(QStringLiteral("istrue")) && !stored.isEmpty() && rentEnd(bills) != rentEnd(stored)) {
       const QString later =
           LaterStayBillMonth(c, bills.value(QStringLiteral("fw_id")), bills.asString(QStringLiteral("thismonth")));
       if (!later.isEmpty()) return laterBillTypeRefusal(later);

@@ -458,6 +458,39 @@ TEST_F(Payment, ATypeChangeSavedAfterALaterBillWasMadeIsRefused) {
   bills.cancel();
 }
 
+// A later bill of the stay charges its rent on from the end of the stay's last rent period. May's
+// terms recomputed with its date kept: when that gives a bill without rent a rent (or takes a
+// bill's rent away), the period June goes on from moves, and the save is refused while June
+// exists; the rent alone recomputed, or no later bill, saves.
+TEST_F(Payment, ATermsChangeThatGivesOrTakesTheRentIsRefusedWhileALaterBillGoesOn) {
+  struct Case {
+    const char* name;
+    double rentBefore, rentAfter;
+    bool laterBill;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"rent given, June read", 0, 1000, true, true},
+      {"rent taken away, June read", 1000, 0, true, true},
+      {"rent changed, June read", 1000, 1100, true, false},
+      {"rent given, no later bill", 0, 1000, false, false},
+  };
+  update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    const qlonglong may = openBill({{"fwzj", c.rentBefore}, {"zjyxq", "2024-06-20"}, {"fwzj_new", 1000}});
+    if (c.laterBill) openBill({{"thismonth", "202406"}, {"zjyxq", "2024-06-20"}, {"cbdatetime", "2024-06-20"}});
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+    bills.edit();
+    bills.setValue("fwzj", c.rentAfter);
+    EXPECT_EQ(bill::SaveOpenBill(dm, bills),
+              c.refused ? u("该房号202406月份还有账单，它的租金期从本账单的租金有效期接续，不能再修改本账单的交租方式！") : QString());
+    bill::CancelPendingEdit(bills);
+    EXPECT_EQ(Money::fromText(billValue(may, "fwzj")), Money::fromYuan(c.refused ? c.rentBefore : c.rentAfter));
+  }
+}
+
 TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
   dm.settings.RentLateGraceDays = "5";
   dm.settings.FeeLateGraceDays = "3";
