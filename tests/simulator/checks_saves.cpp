@@ -68,10 +68,10 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
            QStringLiteral("%1 after %2").arg(m.captured(2), m.captured(1)), o.what);
     // A rent-valid-until date typed on a bill that a later one reads on from keeps the stored date:
     // no change of its type to refuse (a daily bill's days follow the typed date, which its save
-    // refuses; lodgehome keeps a date typed where its rule finds no due date, and refuses it so too;
-    // a bill without rent that the date would give a rent is refused, as the later bill charges it).
+    // refuses; a bill without rent that the date would give a rent is refused, as the later bill
+    // charges it).
     const auto typedOn = focus_.table == QLatin1String("cb") ? last_.bills.find(focus_.id) : last_.bills.end();
-    if (alone && program_ == Program::Desk && c.kind == Kind::OpenBillTerms && c.b % 3 == 1 && typedOn != last_.bills.end() &&
+    if (alone && c.kind == Kind::OpenBillTerms && c.b % 3 == 1 && typedOn != last_.bills.end() &&
         typedOn->second.cycle != rent::DailyPaymentType() && typedOn->second.rent.fen() != 0 &&
         o.what.contains(QStringLiteral("不能再修改本账单的交租方式")))
       fail(QStringLiteral("a typed date on a bill with a later one is kept, not refused as a change of type"), c.text(),

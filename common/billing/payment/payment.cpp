@@ -426,7 +426,10 @@ QString ChangePaymentType(db::Query& row, const BillSettings& settings) {
     setTotals(row, BillTotal(ChargesOfRow(row), settings.roundToYuan));
     return QString();
   }
-  if (const int months = TypeChangeMonths(cycle, home); months > 0) {
+  // lodgehome's window charges only its own types; a type of the engine it does not offer (set by a
+  // forced change or an import) still moves the date by the engine's rule, and its rent stays.
+  const int months = TypeChangeMonths(cycle, home);
+  if (months > 0 || rent::PaymentTypeMonths(cycle) > 0) {
     // lodgehome's own rent rule steps a whole period for every settlement day but "0"; lodgedesk's
     // keeps the same-month rule of "月交租". The engine writes the day unpadded ("2013-12-5"): read
     // it with the engine's own reader.
@@ -450,18 +453,17 @@ QString ChangePaymentType(db::Query& row, const BillSettings& settings) {
         to = kept;
       }
     }
-    int charged = months;
-    if (from.isValid()) {
+    if (from.isValid() && to < from) to = from;
+    if (months > 0) {
       // The rent of exactly the months the paid-up-to date moves over from where the bill's rent
-      // begins; a date already beyond the new one stays.
-      if (to < from) to = from;
-      charged = rent::MonthsMoved(from, to);
+      // begins; a date already beyond the new one stays. Without the house's date: the rent of
+      // every period the paid-up-to date steps.
+      const int charged = from.isValid() ? rent::MonthsMoved(from, to) : months;
+      setMoney(row, QStringLiteral("fwzj"), monthly * charged);
+      // The fees go with the months of rent charged (fees charged with every bill keep what the
+      // bill has).
+      if (h) Tclass_ctr_CB(*c, settings).FeesOverMonths(*h, row, row.asString(QStringLiteral("thismonth")), charged);
     }
-    // Without the house's date: the rent of every period the paid-up-to date steps.
-    setMoney(row, QStringLiteral("fwzj"), monthly * charged);
-    // The fees go with the months of rent charged (fees charged with every bill keep what the
-    // bill has).
-    if (h) Tclass_ctr_CB(*c, settings).FeesOverMonths(*h, row, row.asString(QStringLiteral("thismonth")), charged);
     if (to.isValid()) row.setValue(QStringLiteral("zjyxq"), to);
   }
   // The shares of shared meters are part of what the tenant owes whatever his payment type.

@@ -216,8 +216,8 @@ TEST_F(HomeBills, ABillAfterAnOpenBillOfThePeriodsFirstMonthChargesTheMonthsItMo
 }
 
 // The type change of the payment window: the rent of every type whose paid-up-to date steps is
-// its months at the renewal rent ("四月交租" too); lodgehome keeps the rent and date for texts
-// that are none of its types; lodgedesk recomputes for every type it knows.
+// its months at the renewal rent ("四月交租" too); lodgehome keeps the rent for the engine's types
+// that are none of its own but moves the date by the engine; lodgedesk recomputes for every type.
 TEST_F(HomeBills, PaymentTypeChange) {
   struct Case {
     const char* cycle;
@@ -230,7 +230,7 @@ TEST_F(HomeBills, PaymentTypeChange) {
       {"季度交租", true, 3600, "2024-08-20"},  {"半年交租", true, 7200, "2024-11-20"},
       {"年交租", true, 14400, "2025-05-20"},   {"四月交租", true, 4800, "2024-09-20"},
       {"按天交租", true, 12000, "2024-05-30"},  // ten days of 1200
-      {"五月交租", true, 1000, "2024-05-30"},  // no type of lodgehome: rent and date stay
+      {"五月交租", true, 1000, "2024-10-20"},  // no type of lodgehome: the rent stays
       {"四月交租", false, 4800, "2024-09-20"},  {"五月交租", false, 6000, "2024-10-20"},
   };
   for (const Case& c : cases) {

@@ -491,6 +491,27 @@ TEST_F(Payment, ATermsChangeThatGivesOrTakesTheRentIsRefusedWhileALaterBillGoesO
   }
 }
 
+// A lodgehome bill of a type its window does not offer (five-yearly, set by a forced change): a typed
+// paid-up-to date is put back to the engine's date, the rent stays, and with June's bill reading on
+// from May's date the stored date stays and the bill saves (no type changed, nothing to refuse).
+TEST_F(Payment, ATypedDateOnAHomeBillOfAnEngineTypeFollowsTheEngineAndKeepsTheRent) {
+  update(conn(), "baseinfo", 7, "zjyxq", "2024-05-20");
+  for (const bool laterBill : {false, true}) {
+    SCOPED_TRACE(laterBill ? "with June's bill" : "alone");
+    conn().execute("delete from cb");
+    const qlonglong may = openBill({{"jzlx", u("5年交租")}, {"zjyxq", "2029-05-20"}, {"fwzj_new", 1000}});
+    if (laterBill) openBill({{"thismonth", "202406"}, {"jzlx", u("5年交租")}, {"zjyxq", "2029-06-20"}, {"cbdatetime", "2024-06-20"}});
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+    bills.edit();
+    bills.setValue("zjyxq", QDate(2029, 7, 19));
+    ASSERT_EQ(bill::ChangePaymentType(bills, billSettings(true)), QString());
+    EXPECT_EQ(bills.asDate("zjyxq"), QDate(2029, 5, 20));
+    EXPECT_EQ(bills.asMoney("fwzj"), Money::fromYuan(1000));
+    EXPECT_EQ(bill::SaveOpenBill(dm, bills), QString());
+    EXPECT_EQ(billValue(may, "zjyxq"), QString("2029-05-20"));
+  }
+}
+
 TEST_F(Payment, LateFeeAndSelectedFeesInCapitals) {
   dm.settings.RentLateGraceDays = "5";
   dm.settings.FeeLateGraceDays = "3";
