@@ -4,6 +4,7 @@
 // back from the end of the period by the settlement day.
 #include <algorithm>
 
+#include "common/engine/rent_periods.h"
 #include "platform/db/db.h"
 #include "simulator/ledger.h"
 #include "simulator/world.h"
@@ -33,6 +34,8 @@ void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snaps
     if (before.stays.count(id) || !t.current || !after.houses.count(t.house)) continue;
     const House& house = after.houses.at(t.house);
     if (house.steps.empty() || t.settleDay < 0 || !t.start.isValid() || !t.paidTo.isValid()) continue;
+    // A daily stay pays its days at the daily rent, not months at a monthly one.
+    if (t.cycle == rent::DailyPaymentType()) continue;
     if (std::any_of(house.steps.begin(), house.steps.end(), [](const auto& s) { return !s.first.isValid(); })) continue;
     const int length = t.start.daysInMonth();
     const int d = t.start.day();
