@@ -31,12 +31,14 @@ Outcome World::readingWindow(const Command& c) {
                  db::quote(QLatin1Char('%') + house + QLatin1Char('%')) + QStringLiteral(" order by bm_id"));
       QList<qlonglong> listed;
       for (bills.first(); !bills.eof(); bills.next()) listed << bills.asInt("id");
+      beforeSave();
+      // The holders as the other operator's command left them (a download may bring a bill locked at
+      // the head office): the lock changes the listed bills only.
       std::map<qlonglong, QString> holdersBefore;
       db::Query all(&cn);
       all.open(QStringLiteral("select id,cb_jsr from cb"));
       for (all.first(); !all.eof(); all.next()) holdersBefore[all.asInt("id")] = all.asString("cb_jsr");
       const qlonglong audits = ids(QStringLiteral("select count(*) from log1")).value(0);
-      beforeSave();
       QString message;
       try {
         message = reading::LockAll(*dm_, bills);
