@@ -617,6 +617,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Settle, 0, 0, 0, 0},
         {Kind::OpenBillTerms, 0, 4, 0, 0}},
        {Program::Desk}},
+      {"a base data download brings no check-in a restore took back onto the house it left vacant",
+       kPaidLater,
+       {{Kind::BackupRestore, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::DownloadRecord, 0, 0, 0, 0},
+        {Kind::BackupRestore, 0, 0, 0, 1},
+        {Kind::DownloadBaseData, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
