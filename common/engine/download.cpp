@@ -334,6 +334,7 @@ QString NotNotifiedText() { return QStringLiteral("下载完成，但未能通�
 
 QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
   QString fieldsText, loginText;
+  QStringList refusedStays;
   try {
     step(c, 0);
     upFlag(c, QStringLiteral("基础数据"), "0");
@@ -363,7 +364,21 @@ QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
     if (replacesOperators && !hasUsableOperator(c.db))
       throw DownloadError{QStringLiteral("总公司下发的操作员都没有可登录的操作员名，本次下载已取消，本地数据未改变。")};
     c.nextId(QStringLiteral("baseinfo"));
-    insertMissing(c, kind1, QStringLiteral("client_into"), InsertDownloadedClientInto, stamp);
+    // A current stay comes only onto a house held here as let and without a current stay, as one
+    // the head office checked in comes with its house: any other would leave the house vacant, or
+    // let twice, beside a stay whose balance and paid-until date it does not show.
+    const auto houseDisagrees = [&](int r) {
+      if (!kind1.boolean(r, QStringLiteral("istrue"))) return false;
+      const QString house = kind1.text(r, QStringLiteral("fw_id"));
+      if (c.db.scalarNative(QStringLiteral("SELECT 1 FROM baseinfo WHERE flag=4 AND expand10=1 AND id=?1"), {house})
+              .isValid() &&
+          !c.db.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE istrue=1 AND fw_id=?1 LIMIT 1"), {house})
+               .isValid())
+        return false;
+      refusedStays << kind1.text(r, QStringLiteral("fw_code")) + QLatin1Char(' ') + kind1.text(r, QStringLiteral("dj_h"));
+      return true;
+    };
+    insertMissing(c, kind1, QStringLiteral("client_into"), InsertDownloadedClientInto, stamp, nullptr, houseDisagrees);
     step(c, 3);
     c.nextId(QStringLiteral("client_into"));
     ReplaceSettingsRow(c.db, kind2);
@@ -380,7 +395,11 @@ QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
   } catch (const DownloadError& e) {
     throw DownloadError{QStringLiteral("数据已下载，但") + e.message};
   }
-  return closeWith(c, QStringLiteral("基础数据"), QStringLiteral("基础数据下载完毕！"));
+  QString done = QStringLiteral("基础数据下载完毕！");
+  if (!refusedStays.isEmpty())
+    done += QStringLiteral("\n以下房屋本机未出租或已有在住的入住登记，其入住登记没有下载：") +
+            refusedStays.join(QStringLiteral("、"));
+  return closeWith(c, QStringLiteral("基础数据"), done);
 }
 
 QString DownloadMeterData(DownloadContext& c, const QString& dbName) {

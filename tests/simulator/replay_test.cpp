@@ -624,6 +624,20 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Settle, 0, 0, 0, 0},
         {Kind::OpenBillTerms, 0, 4, 0, 0}},
        {Program::Desk}},
+      {"a base data download brings no check-in a restore took back onto the house it left vacant",
+       kPaidLater,
+       {{Kind::BackupRestore, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::DownloadRecord, 0, 0, 0, 0},
+        {Kind::BackupRestore, 0, 0, 0, 1},
+        {Kind::DownloadBaseData, 0, 0, 0, 0}},
+       {Program::Desk}},
+      {"a check-out saved after another operator changed the tenant lets the new tenant's household go",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -436,6 +436,11 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     const QVariant current = c.scalarNative(
         QStringLiteral("SELECT id FROM client_into WHERE istrue=1 AND fw_id=?1 ORDER BY id DESC LIMIT 1"), {houseId});
     if (current.isNull() || current.toLongLong() != record.asInt(s("client_into_id"))) throw db::RowChanged();
+    // So must its tenant: after a change of tenant meanwhile, the record names the former one, and
+    // whether the household leaves would be decided on where the former one lives.
+    if (c.scalarNative(QStringLiteral("SELECT kh_id FROM client_into WHERE id=?1"), {current}).toString().trimmed() !=
+        record.asString(s("kh_id")).trimmed())
+      throw db::RowChanged();
     // So must the readings the dialog read on from: a bill of the stay deleted meanwhile leaves
     // other ones, and the usages, fees and refund the window showed would not follow on from them.
     if (!st.CheckoutPrevReadings[0].isEmpty()) {

@@ -432,6 +432,32 @@ TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheReadingsItReadOnFromChangedMeanwhi
   EXPECT_EQ(one("select uprs,upls,upydl,upmqyl from tf"), one("select rs,ls,df,mq from client_into where id=31"));
 }
 
+// The window opened on the tenant of stay 31, who also lives in house 8; another operator changed
+// the tenant before the save. Saved on the former tenant, the check-out would keep the household
+// of house 7 on file as living elsewhere: it is refused, and started again it lets the new one go.
+TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheTenantChangedMeanwhile) {
+  testdata::Tenancy elsewhere;
+  elsewhere.houseId = 8;
+  elsewhere.houseCode = "1#102";
+  elsewhere.clientId = one("select kh_id from client_into where id=31").toLongLong();
+  testdata::addTenancy(data(), elsewhere, {{"id", 40}});
+  db::Query record;
+  start(a, record);
+  data().execute(u("insert into baseinfo(id,flag,istrue,expand8,name) values(60,2,true,7,'李四')"));
+  data().execute(u("update client_into set kh_id=60,zkhname='李四' where id=31"));
+  const checkout::Result r = checkout::FinishCheckout(a, record);
+  EXPECT_EQ(r.status, checkout::Result::Status::Failed);
+  EXPECT_EQ(r.message, kChanged);
+  EXPECT_EQ(count("select count(*) from tf"), 0);
+  EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+
+  db::Query again;
+  start(a, again);
+  ASSERT_EQ(checkout::FinishCheckout(a, again).status, checkout::Result::Status::Posted);
+  EXPECT_EQ(one("select lxr from tf"), u("李四"));
+  EXPECT_EQ(one("select istrue from baseinfo where id=60"), "False");
+}
+
 // Two operators check out one house: the second save finds the stay ended and writes nothing,
 // also when the house was let to a new tenant in between.
 TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {

@@ -44,7 +44,7 @@ class DownloadTest : public ::testing::Test {
     insertRow(*hq, "baseinfo", {{"id", 700}, {"flag", 9}, {"code", "hq"}, {"name", u("总部管理员")}});
     insertRow(*hq, "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "A-101"}, {"expand30", branch},
                                 {"expand10", true}, {"zjyxq", QDate(2026, 1, 31)}});
-    insertRow(*hq, "client_into", {{"id", 900}, {"fw_code", "A-101"}, {"zkhname", u("王五")}, {"glc", branch},
+    insertRow(*hq, "client_into", {{"id", 900}, {"fw_id", 701}, {"fw_code", "A-101"}, {"zkhname", u("王五")}, {"glc", branch},
                                    {"dj_h", "Rzd0000009"}, {"fwzj", 1500}, {"startdate", QDate(2025, 6, 1)}});
     insertRow(*hq, "cb", {{"id", 800}, {"fw_code", "A-101"}, {"glc", branch}, {"thismonth", "202601"},
                           {"ysje", 1500}, {"isover", false}, {"dj_h", "Sfd0000008"}, {"js_man", u("审核员")}});
@@ -79,8 +79,8 @@ class DownloadTest : public ::testing::Test {
 };
 
 TEST_F(DownloadTest, BaseDataReplacesOperatorsAndSettingsAndWritesTheIniFiles) {
-  // A row the branch already holds stays as it is.
-  insertRow(local(), "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "LOCAL-701"}});
+  // A row the branch already holds stays as it is: the house, let here, takes the head office's stay.
+  insertRow(local(), "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "LOCAL-701"}, {"expand10", true}});
   DownloadContext c = context();
   QList<int> steps;
   c.stepProgress = [&](int s) { steps << s; };
@@ -368,6 +368,41 @@ TEST_F(DownloadTest, MeterDataRefusesAMonthTheStayAlreadyHas) {
   DownloadContext c = context();
   EXPECT_EQ(DownloadMeterData(c, "hq"), u("抄表数据下载完成！\n以下房屋的该月账单本机已有，没有下载：A-101 202601"));
   EXPECT_EQ(column(local(), "select id from cb order by id", "id"), (QStringList{"801", "805"}));
+}
+
+// A current stay comes only onto a house held here as let and without a current stay (one the
+// head office sends with the stay counts): a house the branch holds vacant, say after a restore
+// took back the check-in the head office still holds, is not shown let beside a stay it knows
+// nothing of, and no house gets two current stays. An ended stay comes whatever the house.
+TEST_F(DownloadTest, BaseDataTakesACurrentStayOnlyWhereTheHouseHereIsLetToNoOtherStay) {
+  const struct {
+    const char* name;
+    bool current;
+    int localHouse;  // 0: none here (the head office's let house comes); 1: vacant; 2: let; 3: let to a stay
+    bool taken;
+  } cases[] = {{"current stay, house here vacant", true, 1, false},
+               {"current stay, house here let to another stay", true, 3, false},
+               {"current stay, house here let", true, 2, true},
+               {"current stay, house sent with it", true, 0, true},
+               {"ended stay, house here vacant", false, 1, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    local().execute("delete * from client_into");
+    local().execute("delete * from baseinfo where id=701");
+    hq->execute(QStringLiteral("update client_into set istrue=%1 where id=900").arg(k.current ? "true" : "false"));
+    if (k.localHouse)
+      insertRow(local(), "baseinfo", {{"id", 701}, {"flag", 4}, {"code", "A-101"}, {"expand10", k.localHouse >= 2}});
+    if (k.localHouse == 3)
+      insertRow(local(), "client_into", {{"id", 901}, {"fw_id", 701}, {"fw_code", "A-101"}, {"istrue", true}});
+
+    DownloadContext c = context();
+    const QString done = DownloadBaseData(c, "hq");
+    EXPECT_EQ(column(local(), "select id from client_into where id=900", "id").size(), k.taken ? 1 : 0);
+    EXPECT_EQ(done, k.taken ? u("基础数据下载完毕！")
+                            : u("基础数据下载完毕！\n以下房屋本机未出租或已有在住的入住登记，其入住登记没有下载："
+                                "A-101 Rzd0000009"));
+    EXPECT_EQ(one("select expand10 from baseinfo where id=701", "expand10"), k.localHouse == 1 ? "False" : "True");
+  }
 }
 
 // A check-in or check-out the head office holds with every column set comes back with every
