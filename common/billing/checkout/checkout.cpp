@@ -432,15 +432,16 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
       return r;
     }
     // The stay the record was opened on must still be the house's current one: another operator
-    // may have checked it out (and let the house again) since.
-    const QVariant current = c.scalarNative(
-        QStringLiteral("SELECT id FROM client_into WHERE istrue=1 AND fw_id=?1 ORDER BY id DESC LIMIT 1"), {houseId});
-    if (current.isNull() || current.toLongLong() != record.asInt(s("client_into_id"))) throw db::RowChanged();
-    // So must its tenant: after a change of tenant meanwhile, the record names the former one, and
-    // whether the household leaves would be decided on where the former one lives.
-    if (c.scalarNative(QStringLiteral("SELECT kh_id FROM client_into WHERE id=?1"), {current}).toString().trimmed() !=
-        record.asString(s("kh_id")).trimmed())
+    // may have checked it out (and let the house again) since. So must its tenant: after a change
+    // of tenant meanwhile, the record names the former one, and whether the household leaves would
+    // be decided on where the former one lives.
+    db::Query currentStay(&c);
+    currentStay.open(QStringLiteral("select top 1 id,kh_id from client_into where istrue=true and fw_id=? order by id desc"),
+                     {houseId});
+    if (currentStay.isEmpty() || currentStay.asInt(QStringLiteral("id")) != record.asInt(s("client_into_id")) ||
+        currentStay.asString(QStringLiteral("kh_id")).trimmed() != record.asString(s("kh_id")).trimmed())
       throw db::RowChanged();
+    const QVariant current = currentStay.value(QStringLiteral("id"));
     // So must the readings the dialog read on from: a bill of the stay deleted meanwhile leaves
     // other ones, and the usages, fees and refund the window showed would not follow on from them.
     if (!st.CheckoutPrevReadings[0].isEmpty()) {
