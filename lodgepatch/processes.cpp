@@ -15,11 +15,18 @@ bool anyRunning(const QString& name, ProcessTable& table) {
   return false;
 }
 
-// Waits until no process of that name is left; true when none is.
-bool waitUntilGone(const QString& name, ProcessTable& table, int ms, int pollMs,
-                   const std::function<void()>& idle) {
+bool anyAlive(const QList<qint64>& pids, ProcessTable& table) {
+  for (qint64 pid : pids)
+    if (table.IsRunning(pid)) return true;
+  return false;
+}
+
+// Waits until no process of that name is left and each one asked to stop has exited; true when so.
+// A process on its way out no longer shows its program file, so the name alone would let it pass.
+bool waitUntilGone(const QString& name, const QList<qint64>& pids, ProcessTable& table, int ms,
+                   int pollMs, const std::function<void()>& idle) {
   const QDeadlineTimer deadline(ms);
-  while (anyRunning(name, table)) {
+  while (anyRunning(name, table) || anyAlive(pids, table)) {
     if (deadline.hasExpired()) return false;
     if (idle) idle();
     QThread::msleep(pollMs);
@@ -39,17 +46,17 @@ bool KillProcessByName(const QString& name, ProcessTable& table) {
 bool StopProgram(const QString& name, TclassSystemBase& system, const StopTimes& times,
                  const std::function<void()>& idle) {
   ProcessTable& table = system.Processes();
-  bool any = false;
+  QList<qint64> asked;
   for (const ProcessInfo& p : table.Processes()) {
     if (ProcessNameMatches(p, name, true)) {
       table.RequestClose(p.pid);
-      any = true;
+      asked.append(p.pid);
     }
   }
-  if (!any) return true;
-  if (waitUntilGone(name, table, times.closeMs, times.pollMs, idle)) return true;
+  if (asked.isEmpty()) return true;
+  if (waitUntilGone(name, asked, table, times.closeMs, times.pollMs, idle)) return true;
   KillProcessByName(name, table);
-  return waitUntilGone(name, table, times.killMs, times.pollMs, idle);
+  return waitUntilGone(name, asked, table, times.killMs, times.pollMs, idle);
 }
 
 }  // namespace lodgepatch
