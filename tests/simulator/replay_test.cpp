@@ -638,6 +638,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckIn, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true}},
        {Program::Desk}},
+      {"a ledger line whose document another operator deleted meanwhile is left unreviewed",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 469, 0, 0, 0},
+        {Kind::ExtraFee, 0, 0, 0, 0},
+        {Kind::LedgerReview, 3925, 0, 1, 1, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

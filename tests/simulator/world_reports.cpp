@@ -130,6 +130,10 @@ Outcome World::ledgerReview(const Command& c) {
       picked && picked->id
           ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(picked->id)).toString()
           : QString();
+  // The other operator may have deleted the line's document meanwhile: nothing is left to lock.
+  const bool onFile = picked && picked->id &&
+                      conn().scalar(QStringLiteral("select count(*) from %1 where id=%2").arg(picked->table).arg(picked->id))
+                              .toInt() == 1;
   if (byReviewer) as.OperatorName = u(kLedgerReviewer);
   if (noRight) as.RightReview = false;
   operator_.last.clear();
@@ -155,7 +159,7 @@ Outcome World::ledgerReview(const Command& c) {
           : QString();
   // What the window must do, by the line as listed and the row as it stands at the click.
   QString expected;
-  if (!picked || !picked->id || noRight)
+  if (!onFile || noRight)
     expected = lockBefore;
   else if (cancel)
     expected = picked->line.lock.trimmed().isEmpty() || picked->line.lock != reviewer ||
