@@ -9,6 +9,7 @@ namespace sim {
 void World::steerOntoTicked(const Command& c, const QList<qlonglong>& ticked) {
   // The window stands on one of its ticked bills; now and then another operator pays or deletes
   // that bill between the listing and the charge.
+  if (runningOther_) return;
   const qlonglong id = ticked[c.d % ticked.size()];
   focus_ = {QStringLiteral("cb"), id, placeOf(QStringLiteral("cb"), id)};
   if (pendingOther_ || c.d % 5 != 0) return;

@@ -644,6 +644,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ExtraFee, 0, 0, 0, 0},
         {Kind::LedgerReview, 3925, 0, 1, 1, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
+      {"a check-in correction saved over another operator's batch charge of the stay's bill",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::CorrectCheckin, 0, 0, 0, 0, true, Kind::ChargeBatch, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -337,7 +337,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
 }
 
 void World::beforeSave() {
-  if (!pendingOther_) return;
+  if (!pendingOther_ || runningOther_) return;
   const Command other = *pendingOther_;
   pendingOther_.reset();  // the other command's own save runs nothing in between
   // The other operator works in a program of their own: their hand-over and windows' datasets.
@@ -347,7 +347,9 @@ void World::beforeSave() {
   const QString shown = operator_.last;
   std::swap(dm_, dm2_);
   steered_ = other.sameRow;
+  runningOther_ = true;
   Outcome o = runCaught(other, &otherViolations_);
+  runningOther_ = false;
   steered_ = false;
   focus_ = mine;
   checkAfter(o, other.kind, QStringLiteral("the other operator's command: "), &otherViolations_);

@@ -458,6 +458,7 @@ class World {
   // The late fee the payment window just computed on the bill, by the model's own arithmetic.
   void checkLateFee(qlonglong id);
   bool steered_ = false;
+  bool runningOther_ = false;  // the other operator's command runs: it brings no third operator
   QString focusRead_;  // the focus row as the window read it, when the other operator ran
   bool focusChanged_ = false;
   void handOver(qlonglong house);
