@@ -468,6 +468,15 @@ class World {
   // A typed check-in's settlement day and contract end, where left untyped, follow its start.
   void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
 
+  // What stays' rows store beyond their amounts, checked after every command (checks_stay_rows.cpp):
+  // the check-in's own terms, its tenants, parking spaces, ended stays, room changes' clients, the
+  // audit row of corrections, lodgehome's rent months and the step line of new bills.
+  void checkStayRows(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  void checkProposalOfLetHouse(qlonglong house, const QString& refusal);
+  void checkCheckoutDepositBoxes(const db::Query& record);
+  void checkOffsetRefusal(qlonglong booking, const QString& refusal);
+  qlonglong auditSeen_ = 0;  // the last audit row when the previous command was checked
+
   Program program_;
   bool hotWater_ = false, gas_ = false;  // the houses have a hot-water or gas price
   QTemporaryDir dir_;
