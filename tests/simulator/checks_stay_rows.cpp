@@ -158,3 +158,39 @@ void World::checkOffsetRefusal(qlonglong booking, const QString& refusal) {
 }
 
 }  // namespace sim
+
+namespace sim {
+
+void World::checkCoTenantsLinked(qlonglong stay, qlonglong house, const QList<qlonglong>& dropped) {
+  db::Query row(&conn());
+  row.open(QStringLiteral("select kh_id,kh_id1,kh_id2,kh_id3,kh_id4,kh_id5 from client_into where id=%1").arg(stay));
+  if (row.isEmpty()) return;
+  QSet<qlonglong> slots;
+  for (int i = 0; i < 6; ++i)
+    if (row.value(i).toLongLong() > 0) slots.insert(row.value(i).toLongLong());
+  auto livesIn = [&](qlonglong client) {
+    return conn().scalar(QStringLiteral("select expand8 from baseinfo where flag=2 and id=%1").arg(client)).toLongLong();
+  };
+  const QString where = QStringLiteral("client_into %1").arg(stay);
+  for (qlonglong client : slots)
+    if (livesIn(client) != house)
+      otherViolations_.push_back({QStringLiteral("a corrected stay's tenants and co-tenants live in its house"),
+                                  where + QStringLiteral(" client %1").arg(client), QString::number(house),
+                                  QString::number(livesIn(client))});
+  for (qlonglong client : dropped)
+    if (!slots.contains(client) && livesIn(client) == house)
+      otherViolations_.push_back({QStringLiteral("a co-tenant dropped from a stay no longer lives in its house"),
+                                  where + QStringLiteral(" client %1").arg(client), QStringLiteral("not house %1").arg(house),
+                                  QString::number(house)});
+}
+
+void World::checkVoucherPicture(const QString& table, qlonglong id, const QString& photo) {
+  // lodgedesk's review keeps the picture the voucher window took; a cancelled review drops it.
+  if (program_ == Program::Home) return;
+  const QString kept = conn().scalar(QStringLiteral("select dj_dir from %1 where id=%2").arg(table).arg(id)).toString();
+  if (kept != photo)
+    otherViolations_.push_back({QStringLiteral("a document reviewed from its ledger line keeps its voucher's picture"),
+                                QStringLiteral("%1 %2").arg(table).arg(id), photo, kept});
+}
+
+}  // namespace sim
