@@ -27,7 +27,11 @@ void World::checkStayRows(const Command& c, const Outcome& o, std::vector<Violat
     v->push_back({invariant, where, expected, actual});
   };
   const qlonglong auditBefore = auditSeen_;
-  auditSeen_ = cn.scalar(QStringLiteral("select max(id) from log1")).toLongLong();
+  try {
+    auditSeen_ = cn.scalar(QStringLiteral("select max(id) from log1")).toLongLong();
+  } catch (const db::Error&) {
+    auditSeen_ = 0;  // a file without its audit table, which the other checks report
+  }
   if (o.status != Outcome::Status::Done) return;
 
   // A let parking space names the tenant of the stay it is let with.
@@ -95,25 +99,29 @@ void World::checkStayRows(const Command& c, const Outcome& o, std::vector<Violat
 
   // Each new bill of a stay the house is paid for beyond the bill's month charges no rent in
   // lodgehome, unless its bills all charge rent.
+  const qlonglong lastBill = last_.bills.empty() ? 0 : last_.bills.rbegin()->first;
   if (home && alone && dm_->appSettings().BillIncludesRent != QLatin1String("0")) {
-    for (const auto& [id, b] : Snapshot::read(cn).bills) {
-      const auto h = last_.houses.find(b.house);
-      if (last_.bills.count(id) || h == last_.houses.end() || !h->second.paidTo.isValid()) continue;
-      if (b.month < h->second.paidTo.toString(QStringLiteral("yyyyMM")) && b.rent != Money())
+    db::Query bills(&cn);
+    bills.open(QStringLiteral("select id,fw_id,thismonth,fwzj from cb where id>%1").arg(lastBill));
+    for (bills.first(); !bills.eof(); bills.next()) {
+      const auto h = last_.houses.find(bills.asInt("fw_id"));
+      if (h == last_.houses.end() || !h->second.paidTo.isValid()) continue;
+      const QString month = bills.asString("thismonth");
+      if (month < h->second.paidTo.toString(QStringLiteral("yyyyMM")) && bills.asMoney("fwzj") != Money())
         fail(QStringLiteral("lodgehome: a bill for a month before the house is paid until charges no rent"),
-             QStringLiteral("cb %1 of %2").arg(id).arg(b.month), QStringLiteral("0.00 (paid until %1)").arg(day(h->second.paidTo)),
-             b.rent.toText());
+             QStringLiteral("cb %1 of %2").arg(bills.asInt("id")).arg(month),
+             QStringLiteral("0.00 (paid until %1)").arg(day(h->second.paidTo)), bills.asMoney("fwzj").toText());
     }
   }
 
   // The payment window's step line of every new bill of whole months covers each of its months.
   if (!home && history_.rentSteps) {
     db::Query bills(&cn);
-    bills.open(QStringLiteral("select * from cb where isover=false order by id"));
+    bills.open(QStringLiteral("select * from cb where isover=false and id>%1 order by id").arg(lastBill));
     for (bills.first(); !bills.eof(); bills.next()) {
       const qlonglong id = bills.asInt("id");
       const auto h = last_.houses.find(bills.asInt("fw_id"));
-      if (last_.bills.count(id) || h == last_.houses.end() || h->second.steps.empty()) continue;
+      if (h == last_.houses.end() || h->second.steps.empty()) continue;
       if (bills.asMoney("fwzj") <= Money() || bills.asString("jzlx") == rent::DailyPaymentType()) continue;
       const QDate from = bills.asDate("cb_update"), to = bills.asDate("zjyxq");
       int months = 0;
