@@ -1,7 +1,7 @@
 // What a save wrote beyond the amounts the invariants compare: refusals no window gives when one
 // operator works alone on what it picked, a deleted bill gone, a new bill's id and next settlement,
-// a new stay's tenants moved into its house with the amount in capitals and its untyped terms, a
-// parking space let to one stay, a new extra fee naming the house's tenant.
+// a new stay's tenants moved into its house since its start with the amount in capitals, its own and
+// its untyped terms, a parking space let to one stay, a new extra fee naming the house's tenant.
 #include <QRegularExpression>
 
 #include "common/billing/checkin/checkin.h"
@@ -131,14 +131,23 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
         const qlonglong client = stays.asInt(QLatin1String(slot));
         if (client <= 0) continue;
         db::Query who(&cn);
-        who.open(QStringLiteral("select expand8,zdb,expand6 from baseinfo where flag=2 and id=%1").arg(client));
+        who.open(QStringLiteral("select expand8,zdb,expand6,zjyxq from baseinfo where flag=2 and id=%1").arg(client));
         if (who.isEmpty()) continue;
         const QString now = QStringLiteral("%1 %2 %3").arg(who.asString("expand8"), who.asString("zdb"), who.asString("expand6"));
         const QString expected = QStringLiteral("%1 %2 %3").arg(house).arg(stays.asString("fw_code"), building);
         if (now != expected)
           fail(QStringLiteral("a check-in's tenants live in its house, at its building's address"),
                where + QStringLiteral(" ") + QLatin1String(slot), expected, now);
+        if (who.asDate("zjyxq") != stays.asDate("startdate"))
+          fail(QStringLiteral("a check-in's tenants live in its house since its start"), where + QStringLiteral(" ") + QLatin1String(slot),
+               stays.asDate("startdate").toString(Qt::ISODate), who.asString("zjyxq"));
       }
+      // The check-in keeps its own terms, which a deleted payment takes the stay back to.
+      const QString terms = QStringLiteral("%1 day %2 to %3")
+                                .arg(stays.asString("jzlx"), stays.asString("jfdate"), stays.asString("enddate"));
+      const QString own = QStringLiteral("%1 day %2 to %3")
+                              .arg(stays.asString("jzlx_old"), stays.asString("jfdate_old"), stays.asString("enddate_old"));
+      if (own != terms) fail(QStringLiteral("a check-in keeps its own terms"), where, terms, own);
       // The amount in capitals: of what is due when finance takes the money later, else of what was received.
       const Money amount = stays.asMoney(chargeLater ? QStringLiteral("ysje") : QStringLiteral("hj"));
       if (capitalDigitsOnly(stays.asString("dxze")) != capitalDigitsOf(amount))

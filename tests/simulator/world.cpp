@@ -90,6 +90,8 @@ QString TemplateFile() {
     for (const char* building : {"A", "B"}) {
       testdata::Building b;
       b.number = QLatin1String(building);
+      // Each building at an address of its own, which its tenants' rows carry.
+      b.address = building[0] == 'A' ? u("幸福路1号") : u("幸福路2号");
       testdata::addBuilding(c, b);
       houses::BatchHouseInput in;
       in.building = QLatin1String(building);
@@ -312,6 +314,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   Outcome o = runCaught(c, &v);
   checkNotStaleAlone(o, &v);
   checkSaveWrote(c, o, &v);
+  checkStayRows(c, o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
@@ -705,6 +708,8 @@ Outcome World::extraFee(const Command& c) {
   const char* item = c.b % 2 ? "yj" : "swf";
   const double amount = 100 * (1 + c.b % 5);
   row.setValue(item, amount);
+  // Now and then two deposits of one amount on one fee in lodgedesk: the house's and a key's.
+  if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue("yj2", amount);
   extrafee::ItemChanged(row);
   row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
   extrafee::ReceivedChanged(row);
@@ -851,7 +856,10 @@ Outcome World::checkOut(const Command& c) {
   handOver(house);
   checkout::ResetReadings(dm_->appState());
   const checkout::Proposal p = checkout::ProposeReadings(conn(), houseKey(house));
-  if (!p.ok) return refused(p.message);
+  if (!p.ok) {
+    checkProposalOfLetHouse(house, p.message);
+    return refused(p.message);
+  }
   // The final readings: a part month's usage, about half a bill's.
   const std::array<int, 4> usage = drawnUsages(c);
   // The reading dialog's boxes: the previous readings as its proposal shows them, the finals typed.
@@ -866,6 +874,7 @@ Outcome World::checkOut(const Command& c) {
   db::Query record;
   QString message;
   if (!checkout::StartCheckout(*dm_, record, &message, policy)) return refused(message);
+  checkCheckoutDepositBoxes(record);
   // Rent kept, now and then rent given back (negative) or a penalty, with odd fen.
   const int terms = (c.d / 5) % 7;
   record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
@@ -944,7 +953,11 @@ Outcome World::offsetBooking(const Command& c) {
   for (int i = 0; i < n; ++i) bookings.next();
   const qlonglong id = bookings.asInt("id");
   beforeSave();
-  if (!OffsetDeposit(*dm_, bookings)) return refused(operator_.last);
+  operator_.last.clear();
+  if (!OffsetDeposit(*dm_, bookings)) {
+    checkOffsetRefusal(id, operator_.last);
+    return refused(operator_.last);
+  }
   return done(QStringLiteral("booking %1 offset").arg(id));
 }
 

@@ -196,6 +196,7 @@ class World {
     bool feesWithBills = false;     // lodgedesk: the TV, other and custom fees on every bill
     bool perPersonWater = false;    // the last house's cold water a flat fee per person
     bool addedUnits = false;        // the first house's meters add units to every reading
+    bool customFees = false;        // the houses' first and sixth custom fees
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
@@ -468,6 +469,19 @@ class World {
   void checkSaveWrote(const Command& c, const Outcome& o, std::vector<Violation>* v);
   // A typed check-in's settlement day and contract end, where left untyped, follow its start.
   void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
+
+  // What stays' rows store beyond their amounts, checked after every command (checks_stay_rows.cpp):
+  // the check-in's own terms, its tenants, parking spaces, ended stays, room changes' clients, the
+  // audit row of corrections, lodgehome's rent months and the step line of new bills.
+  void checkStayRows(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  void checkProposalOfLetHouse(qlonglong house, const QString& refusal);
+  void checkCheckoutDepositBoxes(const db::Query& record);
+  void checkOffsetRefusal(qlonglong booking, const QString& refusal);
+  qlonglong auditSeen_ = 0;  // the last audit row when the previous command was checked
+  // A current stay's co-tenants retyped: each in a slot lives in its house, each dropped does not.
+  void checkCoTenantsLinked(qlonglong stay, qlonglong house, const QList<qlonglong>& dropped);
+  // A document reviewed from its ledger line keeps the voucher's picture; a cancelled review drops it.
+  void checkVoucherPicture(const QString& table, qlonglong id, const QString& photo);
 
   Program program_;
   bool hotWater_ = false, gas_ = false;  // the houses have a hot-water or gas price

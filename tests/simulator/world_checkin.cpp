@@ -40,9 +40,12 @@ std::optional<Outcome> World::openVacantCheckin(const Command& c, const checkin:
 
 std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin::CheckinPolicy& policy,
                                                    const checkin::CheckinSettings& settings, int receivedDraw) {
-  // The window's totals, the money received typed where it is taken at check-in, then 保存.
-  checkin::ComputeTotals(row, settings);
-  if (!settings.chargeLater) {
+  // The window's totals, the money received typed where it is taken at check-in, then 保存; now
+  // and then the received box is left as the totals filled it, or 保存 is clicked straight after
+  // the last box, on the totals that box's recomputation left.
+  const int how = (receivedDraw >> 5) % 4;
+  if (how != 3) checkin::ComputeTotals(row, settings);
+  if (!settings.chargeLater && how < 2) {
     row.setValue("hj", received(row.asMoney("ysje"), receivedDraw).toYuan());
     checkin::ReceivedChanged(row);
   }
@@ -145,12 +148,15 @@ Outcome World::checkInTyped(const Command& c) {
   }
   // lodgehome's co-tenant boxes, one open for each resident but the tenant: clients who rent nothing now.
   if (home && typed(boxes, 12)) {
+    // Now and then six residents, the later slots filled first: the fifth co-tenant too.
+    if ((c.a >> 5) & 1) row.setValue("jznum", 6);
+    const bool fromLast = (c.a >> 6) & 1;
     const QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2 and id<>%1 and id not in "
                                                      "(select kh_id from client_into where istrue=true) order by id")
                                           .arg(row.asInt("kh_id")));
     const int open = std::clamp(static_cast<int>(row.asInt("jznum")), 1, 6) - 1;
     for (int i = 0; i < open && i < free.size(); ++i)
-      row.setValue(QStringLiteral("kh_id%1").arg(i + 1), free[(c.a + i) % free.size()]);
+      row.setValue(QStringLiteral("kh_id%1").arg(fromLast ? open - i : i + 1), free[(c.a + i) % free.size()]);
     what << QStringLiteral("%1 co-tenants").arg(std::min<int>(open, free.size()));
   }
   // lodgehome's picker lets a free parking space with the house.

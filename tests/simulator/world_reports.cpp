@@ -143,16 +143,22 @@ Outcome World::ledgerReview(const Command& c) {
     if (cancel)
       recorded = ledger::CancelReviewLine(*dm_, picked ? &picked->line : nullptr);
     else
-      recorded = ledger::ReviewLine(*dm_, picked ? &picked->line : nullptr,
-                                    [&](const QString& docNo) { voucherOf = docNo; });
+      recorded = ledger::ReviewLine(*dm_, picked ? &picked->line : nullptr, [&](const QString& docNo) {
+        voucherOf = docNo;
+        // The voucher window: the document's picture taken now and then, its path kept for the review.
+        as.PhotoPath = (c.d / 7) % 2 ? QStringLiteral("image_dj/%1_%2.jpg").arg(docNo).arg(commands_) : QString();
+      });
   } catch (const db::RowChanged&) {
     as.OperatorName = name;
     as.RightReview = right;
     return refused(db::kRowChangedMessage);
   }
   const QString reviewer = as.OperatorName;
+  const QString photo = as.PhotoPath;
   as.OperatorName = name;
   as.RightReview = right;
+  as.PhotoPath.clear();
+  if (recorded && picked && picked->id) checkVoucherPicture(picked->table, picked->id, cancel ? QString() : photo);
   const QString lockAfter =
       picked && picked->id
           ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(picked->id)).toString()

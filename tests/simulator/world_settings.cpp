@@ -55,6 +55,7 @@ World::Setup World::Setup::drawn(quint32 bits) {
   s.feesWithBills = d.oneIn(4);
   s.perPersonWater = d.oneIn(3);
   s.addedUnits = d.oneIn(3);
+  s.customFees = d.oneIn(3);
   return s;
 }
 
@@ -74,6 +75,7 @@ QString World::Setup::text() const {
   if (feesWithBills) on << QStringLiteral("fees with every bill");
   if (perPersonWater) on << QStringLiteral("cold water by the head");
   if (addedUnits) on << QStringLiteral("units added to the first house's readings");
+  if (customFees) on << QStringLiteral("custom fees");
   return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
 }
 
@@ -126,6 +128,10 @@ void World::applySetup(const Setup& setup) {
     const QList<qlonglong> houses = ids(QStringLiteral("select id from baseinfo where flag=4 order by id"));
     testdata::updateRow(c, "baseinfo", houses.first(), {{"z11", 1}, {"z21", 2}, {"z31", 3}, {"z41", 1}});
   }
+  // Every house's first and sixth custom fee a month, with odd fen.
+  if (setup.customFees)
+    for (qlonglong house : ids(QStringLiteral("select id from baseinfo where flag=4 order by id")))
+      testdata::updateRow(c, "baseinfo", house, {{"field1", 8.8}, {"field6", 12.35}});
   // The last house's cold water by the head, 7.35 a person a month.
   if (setup.perPersonWater) {
     const QList<qlonglong> houses = ids(QStringLiteral("select id from baseinfo where flag=4 order by id"));

@@ -304,6 +304,24 @@ Outcome World::correctStayRecord(const Command& c) {
     row.setValue("enddate", end);
     what << QStringLiteral("contract end ") + day(end);
   }
+  // lodgehome's co-tenant boxes of a current stay: the first filled slot emptied, the fifth given
+  // a client who rents no house now.
+  QList<qlonglong> dropped;
+  const bool coTenants = home && !history && (c.c / 8) % 4 == 3;
+  if (coTenants) {
+    for (int i = 1; i <= 5 && dropped.isEmpty(); ++i)
+      if (row.asInt(QStringLiteral("kh_id%1").arg(i)) > 0) {
+        dropped << row.asInt(QStringLiteral("kh_id%1").arg(i));
+        row.setValue(QStringLiteral("kh_id%1").arg(i), 0);
+      }
+    const QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2 and id not in "
+                                                     "(select kh_id from client_into where istrue=true) order by id"));
+    if (!free.isEmpty()) {
+      row.setValue("jznum", 6);
+      row.setValue("kh_id5", free[c.d % free.size()]);
+    }
+    what << QStringLiteral("co-tenants");
+  }
   if (what.isEmpty()) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
     what << QStringLiteral("memo");
@@ -315,6 +333,7 @@ Outcome World::correctStayRecord(const Command& c) {
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
   if (!r.saved) return refused(r.message + QStringLiteral(" (") + what.join(QStringLiteral(", ")) + QLatin1Char(')'));
   checkNotReviewed(QStringLiteral("client_into"), id);
+  if (coTenants && otherWhat_.isEmpty()) checkCoTenantsLinked(id, house, dropped);
 
   // What the save stored, by the model's arithmetic from the stay as it was.
   const Snapshot now = Snapshot::read(conn());
