@@ -111,7 +111,8 @@ QString TemplateFile() {
            for (q.first(); !q.eof(); q.next()) all << q.asInt("id");
            return all;
          }())
-      testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}});
+      // Each house's rent, and an inner code of its own (the door card's number).
+      testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}, {"dxze", QStringLiteral("NB%1").arg(id)}});
     // lodgehome's two parking spaces, let with a house at check-in or paid for on their own.
     for (const char* space : {"P1", "P2"})
       testdata::insertRow(c, "fw_cw", {{"id", space[1] - '0'}, {"code", QLatin1String(space)}, {"expand10", false}});
@@ -312,6 +313,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   Outcome o = runCaught(c, &v);
   checkNotStaleAlone(o, &v);
   checkSaveWrote(c, o, &v);
+  checkNewBillFields(c, o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
@@ -540,6 +542,8 @@ Outcome World::readSingle(const Command& c) {
   const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
   QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
   if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
+  // Now and then the month before it: a stay paid ahead read for a month its rent already covers.
+  if ((c.d / 4) % 4 == 3 && paidTo.isValid()) m = paidTo.addMonths(-1);
   const QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
@@ -622,7 +626,7 @@ Outcome World::correctPaidBill(const Command& c) {
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   if (!home)
-    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+    if (const QString lock = readingLock(bills); !lock.isEmpty())
       return refused(lock);
   if (!reviewLockLets(bills)) return refused(operator_.last);
   bills.edit();
@@ -884,7 +888,7 @@ Outcome World::rentStep(const Command& c) {
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
   db::Query row(&conn());
   row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
-  const int n = 1 + c.b % 3;
+  const int n = 1 + c.b % 6;  // any of the window's six steps
   const QDate from = today_.addMonths(c.c % 8 - 2).addDays(-(c.d % 3 == 0 ? today_.day() - 1 : c.d % 28));
   const Money rent = row.asMoney("expand5") + Money::fromYuan(100 * (1 + c.d % 4));
   const bool ticked = c.c % 5 != 0;

@@ -468,6 +468,16 @@ class World {
   // A typed check-in's settlement day and contract end, where left untyped, follow its start.
   void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
 
+  // A bill's own fields beyond its amounts (checks_bill_fields.cpp): a new bill's inner code, year
+  // and month and reading operator; the periods a tenant's notice prints from its rows; the reading
+  // lock a correction window obeys, by the model's own reading of the holder (the message returned).
+  void checkNewBillFields(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  void checkNoticeRows(db::Query& notice);
+  // A type change saved on a bill that a later bill reads on from: its date kept, and the new
+  // type's period from the reading (the model's count) reaches that date.
+  void checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  QString readingLock(const db::Query& bills);
+
   Program program_;
   bool hotWater_ = false, gas_ = false;  // the houses have a hot-water or gas price
   QTemporaryDir dir_;
