@@ -21,6 +21,19 @@ std::pair<QDate, QDate> printedPeriod(const QString& text) {
           QDate::fromString(sides[1].trimmed().left(10), Qt::ISODate)};
 }
 
+// The months of the payment types the payment window's type change draws; 0 for any other.
+int drawnCycleMonths(const QString& cycle) {
+  static const QMap<QString, int> months{{QStringLiteral("月交租"), 1}, {QStringLiteral("双月交租"), 2},
+                                         {QStringLiteral("季度交租"), 3}, {QStringLiteral("半年交租"), 6},
+                                         {QStringLiteral("年交租"), 12}};
+  return months.value(cycle, 0);
+}
+
+// The settlement day of a month: the day itself, its last day for 0 or a day past its end.
+QDate settlementDayIn(const QDate& month, int day) {
+  return QDate(month.year(), month.month(), day <= 0 || day > month.daysInMonth() ? month.daysInMonth() : day);
+}
+
 QString periodText(const QDate& from, const QDate& to) {
   return from.toString(Qt::ISODate) + QStringLiteral("至") + to.toString(Qt::ISODate);
 }
@@ -35,6 +48,8 @@ void World::checkNewBillFields(const Command& c, const Outcome& o, std::vector<V
     v->push_back({QStringLiteral("a house on file is found by its number"), c.text(), QStringLiteral("house ") + m.captured(1),
                   o.what});
   checkTypeChangeKeptDate(c, o, v);
+  checkTermsChangeRent(c, o, v);
+  checkReadingDay(c, o, v);
   if (o.status != Outcome::Status::Done) return;
   if (c.kind != Kind::Settle && c.kind != Kind::ReadSingle && c.kind != Kind::ReadBatch) return;
   const QStringList operators{dm_->appState().OperatorName, dm2_->appState().OperatorName};
@@ -80,6 +95,30 @@ void World::checkNewBillFields(const Command& c, const Outcome& o, std::vector<V
   }
 }
 
+void World::checkReadingDay(const Command& c, const Outcome& o, std::vector<Violation>* v) {
+  // A bill made or corrected in the reading windows reads on its month's settlement day.
+  static const QRegularExpression corrected(QStringLiteral("^reading of bill (\\d+) corrected"));
+  const QRegularExpressionMatch m = corrected.match(o.what);
+  if (o.status != Outcome::Status::Done) return;
+  QString which;
+  if (c.kind == Kind::CorrectReading && m.hasMatch())
+    which = QStringLiteral("id=") + m.captured(1);
+  else if (c.kind == Kind::Settle || c.kind == Kind::ReadSingle || c.kind == Kind::ReadBatch)
+    which = QStringLiteral("id>%1").arg(last_.bills.empty() ? 0 : last_.bills.rbegin()->first);
+  else
+    return;
+  db::Query bills(&conn());
+  bills.open(QStringLiteral("select id,thismonth,jfdate,cbdatetime from cb where ") + which);
+  for (bills.first(); !bills.eof(); bills.next()) {
+    const QDate month = QDate::fromString(bills.asString("thismonth").trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    if (!month.isValid()) continue;
+    const QDate expected = settlementDayIn(month, static_cast<int>(bills.asInt("jfdate")));
+    if (bills.asDate("cbdatetime") != expected)
+      v->push_back({QStringLiteral("a bill reads on its month's settlement day"), QStringLiteral("cb %1").arg(bills.asInt("id")),
+                    expected.toString(Qt::ISODate), bills.asDate("cbdatetime").toString(Qt::ISODate)});
+  }
+}
+
 void World::checkNoticeRows(db::Query& notice) {
   db::Query doc(&conn());
   for (notice.first(); !notice.eof(); notice.next()) {
@@ -119,17 +158,14 @@ void World::checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vec
   for (const auto& [id, other] : last_.bills) later = later || (other.house == b.house && other.current && other.month > b.month);
   db::Query now(&conn());
   now.open(QStringLiteral("select jzlx,zjyxq,cbdatetime,jfdate from cb where id=%1").arg(b.id));
-  static const QMap<QString, int> months{{QStringLiteral("月交租"), 1}, {QStringLiteral("双月交租"), 2},
-                                         {QStringLiteral("季度交租"), 3}, {QStringLiteral("半年交租"), 6},
-                                         {QStringLiteral("年交租"), 12}};
-  const int n = months.value(now.asString("jzlx"), 0);
+  const int n = drawnCycleMonths(now.asString("jzlx"));
   if (!later || now.isEmpty() || now.asString("jzlx") == b.cycle || n == 0) return;
   // The new type's period from the reading: its settlement day n months on (the last day for 0 or
   // a day past the month's end).
   const QDate reading = now.asDate("cbdatetime");
   const QDate reached = QDate(reading.year(), reading.month(), 1).addMonths(n);
   const int day = static_cast<int>(now.asInt("jfdate"));
-  const QDate moved(reached.year(), reached.month(), day <= 0 || day > reached.daysInMonth() ? reached.daysInMonth() : day);
+  const QDate moved = settlementDayIn(reached, day);
   // A later bill goes on from this one's date: a new type is taken only where it keeps that date.
   if (moved != b.paidTo || now.asDate("zjyxq") != b.paidTo)
     v->push_back({QStringLiteral("a type change on a bill a later bill reads on from keeps its date, refused where it "
@@ -137,6 +173,36 @@ void World::checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vec
                   QStringLiteral("cb %1 %2 to %3").arg(b.id).arg(b.cycle, now.asString("jzlx")),
                   QStringLiteral("refused, the new type reaching %1 from %2").arg(moved.toString(Qt::ISODate), b.paidTo.toString(Qt::ISODate)),
                   QStringLiteral("saved, paid to %1").arg(now.asDate("zjyxq").toString(Qt::ISODate))});
+}
+
+void World::checkTermsChangeRent(const Command& c, const Outcome& o, std::vector<Violation>* v) {
+  static const QRegularExpression changed(QStringLiteral("^open bill (\\d+): (type|renewal rent) "));
+  const QRegularExpressionMatch m = changed.match(o.what);
+  if ((c.kind != Kind::ChangeType && c.kind != Kind::RenewRent) || o.status != Outcome::Status::Done ||
+      !otherWhat_.isEmpty() || !m.hasMatch())
+    return;
+  const auto before = last_.bills.find(m.captured(1).toLongLong());
+  const qlonglong stay = last_.currentStay(before == last_.bills.end() ? 0 : before->second.house);
+  if (before == last_.bills.end() || !before->second.current || !stay) return;
+  const Bill& b = before->second;
+  db::Query now(&conn());
+  now.open(QStringLiteral("select jzlx,zjyxq,fwzj,fwzj_new from cb where id=%1").arg(b.id));
+  if (now.isEmpty() || drawnCycleMonths(now.asString("jzlx")) == 0) return;
+  // Where the bill's rent begins: the end of the stay's first period or of its latest bill with
+  // rent before this one (an earlier month, or the same month made before it).
+  QDate from = last_.stays.at(stay).paidTo;
+  for (const auto& [id, x] : last_.bills)
+    if (id != b.id && x.house == b.house && x.current && x.rent > Money() &&
+        (x.month < b.month || (x.month == b.month && id < b.id)) && x.paidTo > from)
+      from = x.paidTo;
+  if (!from.isValid() || from == QDate(2000, 1, 1)) return;
+  const QDate to = now.asDate("zjyxq");
+  const int months = to > from ? (to.year() - from.year()) * 12 + to.month() - from.month() : 0;
+  const Money expected = now.asMoney("fwzj_new") * months;
+  if (now.asMoney("fwzj") != expected)
+    v->push_back({QStringLiteral("a type or renewal rent change charges each month from where the stay's rent ended"),
+                  QStringLiteral("cb %1 from %2 to %3").arg(b.id).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
+                  QStringLiteral("%1 for %2 months").arg(expected.toText()).arg(months), now.asMoney("fwzj").toText()});
 }
 
 QString World::readingLock(const db::Query& bills) {

@@ -677,7 +677,13 @@ Outcome World::deletePaidBill(const Command& c) {
 }
 
 Outcome World::changeTerms(const Command& c, bool type) {
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  // Now and then a type change on a bill whose stay has a later bill, which reads on from its date.
+  qlonglong id = type && (c.d >> 13) & 1
+                     ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists (select 1 from "
+                                           "cb b where b.fw_id=a.fw_id and b.istrue=true and b.thismonth>a.thismonth) order by id"),
+                            c.a)
+                     : 0;
+  if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));

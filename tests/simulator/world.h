@@ -476,6 +476,11 @@ class World {
   // A type change saved on a bill that a later bill reads on from: its date kept, and the new
   // type's period from the reading (the model's count) reaches that date.
   void checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // A type or renewal rent change: the rent of each month from where the stay's rent ended (the
+  // end of its first period or of its latest earlier bill with rent) to the bill's date.
+  void checkTermsChangeRent(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // A bill made or corrected in the reading windows reads on its month's settlement day.
+  void checkReadingDay(const Command& c, const Outcome& o, std::vector<Violation>* v);
   QString readingLock(const db::Query& bills);
 
   Program program_;
