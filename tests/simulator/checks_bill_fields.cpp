@@ -136,10 +136,12 @@ void World::checkNoticeRows(db::Query& notice) {
     const std::pair<QDate, QDate> readDates{doc.asDate("up_cbdatetime"), doc.asDate("cbdatetime")};
     const auto compare = [&](const char* column, const std::pair<QDate, QDate>& want, const QString& what) {
       const QString printed = notice.asString(column);
-      const bool right = negative ? printed.isEmpty() : printedPeriod(printed) == want;
+      // A date left empty empties the whole text, as the statement's concatenation does.
+      const bool blank = negative || !want.first.isValid() || !want.second.isValid();
+      const bool right = blank ? printed.isEmpty() : printedPeriod(printed) == want;
       if (!right)
         listViolation(QStringLiteral("the tenant's notice prints the bill's ") + what, where,
-                      negative ? QString() : periodText(want.first, want.second), printed);
+                      blank ? QString() : periodText(want.first, want.second), printed);
     };
     compare("myrq", rentDates, QStringLiteral("rent period"));
     compare("cbrq", readDates, QStringLiteral("reading period"));
@@ -150,7 +152,9 @@ void World::checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vec
   // Alone: another operator may pay, delete or read the stay's bills meanwhile.
   static const QRegularExpression changed(QStringLiteral("^open bill (\\d+): type "));
   const QRegularExpressionMatch m = changed.match(o.what);
-  if (c.kind != Kind::ChangeType || o.status != Outcome::Status::Done || !otherWhat_.isEmpty() || !m.hasMatch()) return;
+  if (c.kind != Kind::ChangeType || o.status != Outcome::Status::Done || !otherWhat_.isEmpty() || !m.hasMatch() ||
+      o.what.contains(QStringLiteral("(refused")))
+    return;
   const auto before = last_.bills.find(m.captured(1).toLongLong());
   if (before == last_.bills.end() || !before->second.current) return;
   const Bill& b = before->second;
@@ -179,7 +183,7 @@ void World::checkTermsChangeRent(const Command& c, const Outcome& o, std::vector
   static const QRegularExpression changed(QStringLiteral("^open bill (\\d+): (type|renewal rent) "));
   const QRegularExpressionMatch m = changed.match(o.what);
   if ((c.kind != Kind::ChangeType && c.kind != Kind::RenewRent) || o.status != Outcome::Status::Done ||
-      !otherWhat_.isEmpty() || !m.hasMatch())
+      !otherWhat_.isEmpty() || !m.hasMatch() || o.what.contains(QStringLiteral("(refused")))
     return;
   const auto before = last_.bills.find(m.captured(1).toLongLong());
   const qlonglong stay = last_.currentStay(before == last_.bills.end() ? 0 : before->second.house);

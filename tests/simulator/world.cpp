@@ -690,14 +690,19 @@ Outcome World::changeTerms(const Command& c, bool type) {
   bills.edit();
   QString what;
   if (type) {
-    bills.setValue("jzlx", u(kCycles[c.b % 5]));
     what = QStringLiteral("type ") + u(kCycles[c.b % 5]);
   } else {
     const Money rent = bills.asMoney("fwzj_new") + Money::fromYuan(100 * (1 + c.b % 3));
     bills.setValue("fwzj_new", rent.toYuan());
     what = QStringLiteral("renewal rent ") + rent.toText();
   }
-  bill::ChangePaymentType(bills, bill::BillSettings::of(*dm_));
+  const QString typeBefore = bills.asString("jzlx");
+  if (type) bills.setValue("jzlx", u(kCycles[c.b % 5]));
+  if (const QString no = bill::ChangePaymentType(bills, bill::BillSettings::of(*dm_)); !no.isEmpty()) {
+    // As the window: the message shown and the type put back.
+    if (type) bills.setValue("jzlx", typeBefore);
+    what += QStringLiteral(" (refused: %1)").arg(no);
+  }
   beforeSave();
   const QString r = bill::SaveOpenBill(*dm_, bills);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
