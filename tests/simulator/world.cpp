@@ -542,8 +542,6 @@ Outcome World::readSingle(const Command& c) {
   const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
   QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
   if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
-  // Now and then the month before it: a stay paid ahead read for a month its rent already covers.
-  if ((c.d / 4) % 4 == 3 && paidTo.isValid()) m = paidTo.addMonths(-1);
   const QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
