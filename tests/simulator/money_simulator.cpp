@@ -82,6 +82,7 @@ rc::Gen<Kind> kinds() {
 // The commands that write the rows a command's window stands on, its own kind among them.
 std::vector<Kind> sameRowKinds(Kind k) {
   static const std::vector<std::vector<Kind>> families = {
+      {Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::Review},  // a paid bill corrected over another's change
       {Kind::Pay, Kind::PayFromList, Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::DeleteOpenBill, Kind::OpenBillTerms,
        Kind::LateFee, Kind::ChangeType, Kind::RenewRent, Kind::Settle, Kind::ReadSingle},
       {Kind::CorrectCheckin, Kind::CorrectStayRecord, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,

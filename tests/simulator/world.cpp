@@ -113,7 +113,8 @@ QString TemplateFile() {
            for (q.first(); !q.eof(); q.next()) all << q.asInt("id");
            return all;
          }())
-      testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}});
+      // Each house's rent, and an inner code of its own (the door card's number).
+      testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}, {"dxze", QStringLiteral("NB%1").arg(id)}});
     // lodgehome's two parking spaces, let with a house at check-in or paid for on their own.
     for (const char* space : {"P1", "P2"})
       testdata::insertRow(c, "fw_cw", {{"id", space[1] - '0'}, {"code", QLatin1String(space)}, {"expand10", false}});
@@ -315,6 +316,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   checkNotStaleAlone(o, &v);
   checkSaveWrote(c, o, &v);
   checkStayRows(c, o, &v);
+  checkNewBillFields(c, o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
@@ -627,7 +629,7 @@ Outcome World::correctPaidBill(const Command& c) {
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   if (!home)
-    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+    if (const QString lock = readingLock(bills); !lock.isEmpty())
       return refused(lock);
   if (!reviewLockLets(bills)) return refused(operator_.last);
   bills.edit();
@@ -678,21 +680,32 @@ Outcome World::deletePaidBill(const Command& c) {
 }
 
 Outcome World::changeTerms(const Command& c, bool type) {
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  // Now and then a type change on a bill whose stay has a later bill, which reads on from its date.
+  qlonglong id = type && (c.d >> 13) & 1
+                     ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists (select 1 from "
+                                           "cb b where b.fw_id=a.fw_id and b.istrue=true and b.thismonth>a.thismonth) order by id"),
+                            c.a)
+                     : 0;
+  if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   bills.edit();
   QString what;
   if (type) {
-    bills.setValue("jzlx", u(kCycles[c.b % 5]));
     what = QStringLiteral("type ") + u(kCycles[c.b % 5]);
   } else {
     const Money rent = bills.asMoney("fwzj_new") + Money::fromYuan(100 * (1 + c.b % 3));
     bills.setValue("fwzj_new", rent.toYuan());
     what = QStringLiteral("renewal rent ") + rent.toText();
   }
-  bill::ChangePaymentType(bills, bill::BillSettings::of(*dm_));
+  const QString typeBefore = bills.asString("jzlx");
+  if (type) bills.setValue("jzlx", u(kCycles[c.b % 5]));
+  if (const QString no = bill::ChangePaymentType(bills, bill::BillSettings::of(*dm_)); !no.isEmpty()) {
+    // As the window: the message shown and the type put back.
+    if (type) bills.setValue("jzlx", typeBefore);
+    what += QStringLiteral(" (refused: %1)").arg(no);
+  }
   beforeSave();
   const QString r = bill::SaveOpenBill(*dm_, bills);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
@@ -895,7 +908,7 @@ Outcome World::rentStep(const Command& c) {
   const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
   db::Query row(&conn());
   row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
-  const int n = 1 + c.b % 3;
+  const int n = 1 + c.b % 6;  // any of the window's six steps
   const QDate from = today_.addMonths(c.c % 8 - 2).addDays(-(c.d % 3 == 0 ? today_.day() - 1 : c.d % 28));
   const Money rent = row.asMoney("expand5") + Money::fromYuan(100 * (1 + c.d % 4));
   const bool ticked = c.c % 5 != 0;

@@ -482,6 +482,20 @@ class World {
   void checkCoTenantsLinked(qlonglong stay, qlonglong house, const QList<qlonglong>& dropped);
   // A document reviewed from its ledger line keeps the voucher's picture; a cancelled review drops it.
   void checkVoucherPicture(const QString& table, qlonglong id, const QString& photo);
+  // A bill's own fields beyond its amounts (checks_bill_fields.cpp): a new bill's inner code, year
+  // and month and reading operator; the periods a tenant's notice prints from its rows; the reading
+  // lock a correction window obeys, by the model's own reading of the holder (the message returned).
+  void checkNewBillFields(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  void checkNoticeRows(db::Query& notice);
+  // A type change saved on a bill that a later bill reads on from: its date kept, and the new
+  // type's period from the reading (the model's count) reaches that date.
+  void checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // A type or renewal rent change: the rent of each month from where the stay's rent ended (the
+  // end of its first period or of its latest earlier bill with rent) to the bill's date.
+  void checkTermsChangeRent(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // A bill made or corrected in the reading windows reads on its month's settlement day.
+  void checkReadingDay(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  QString readingLock(const db::Query& bills);
 
   Program program_;
   bool hotWater_ = false, gas_ = false;  // the houses have a hot-water or gas price

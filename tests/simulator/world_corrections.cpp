@@ -107,7 +107,7 @@ Outcome World::correctReading(const Command& c) {
   if (!id) return nothing(QStringLiteral("no open bill"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   if (program_ != Program::Home)
-    if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+    if (const QString lock = readingLock(bills); !lock.isEmpty())
       return refused(lock);
   bills.edit();
   const std::array<int, 4> usage = drawnUsages(c);
@@ -173,7 +173,7 @@ Outcome World::correctPeriods(const Command& c) {
   if (!id) return nothing(paid ? QStringLiteral("no paid bill") : QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
-  if (const QString lock = bill::ReadingLockMessage(bills, dm_->appState().OperatorName); !lock.isEmpty())
+  if (const QString lock = readingLock(bills); !lock.isEmpty())
     return refused(lock);
   if (paid && !dm_->CheckReviewLock(bills)) return refused(operator_.last);
   const Bill before = last_.bills.count(id) ? last_.bills.at(id) : Bill();

@@ -230,6 +230,7 @@ Outcome World::payFromList(const Command& c) {
     for (qlonglong o : open)
       if (texts.at(o)[3] == t[3] && same(texts.at(o)[2], t[2])) tenants.insert(o);
     checkList(QStringLiteral("the tenant's notice of the month"), q.sql(), tenants, amounts(u("the tenant's notice")));
+    checkNoticeRows(q);
     const std::unique_ptr<report::RowSource> rows = bill::BillPrintRows(q, dm_->appState().Product);
     const int received = rows->fieldIndex(QStringLiteral("ssje")), balance = rows->fieldIndex(QStringLiteral("yskye"));
     for (int r = 0; r < rows->rowCount(); ++r) {

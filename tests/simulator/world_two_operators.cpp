@@ -50,7 +50,8 @@ void World::checkNotOverwritten(const Command& c, const Outcome& o, std::vector<
   // refused, or the other operator's change is lost. (Other income and expenses are checked
   // against their book by their own command.)
   static const Kind corrections[] = {Kind::CorrectParkingFee, Kind::DeleteParkingFee, Kind::DeferredPayment,
-                                     Kind::CorrectExtraFee, Kind::CorrectCheckin};
+                                     Kind::CorrectExtraFee, Kind::CorrectCheckin,
+                                     Kind::CorrectPaidBill};
   if (!focusChanged_ || o.status != Outcome::Status::Done) return;
   if (std::find(std::begin(corrections), std::end(corrections), c.kind) == std::end(corrections)) return;
   v->push_back({QStringLiteral("a save decides on what is stored: a row another operator changed after the window "
