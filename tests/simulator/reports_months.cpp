@@ -12,6 +12,7 @@
 #include "lodgehome/stats/home_stats.h"
 #include "platform/db/db.h"
 #include "simulator/reports_more.h"
+#include "simulator/world.h"
 
 namespace sim {
 
@@ -200,7 +201,50 @@ void checkRollTenancies(db::Connection& c, const Snapshot& s, const QString& mon
   compareNonZero(want, got, QStringLiteral("reports: lodgehome's 月报表 shows each tenancy paid in its month on its tenant's line"), out);
 }
 
+// The house overview's vacant lines as its last build left them, for the month (yyyymm): each
+// shows the rent its check-outs of the month kept and their fees, with the rent and fees of its
+// bills whose rent runs out in the month, column by column.
+void checkVacantLines(db::Connection& c, const QString& month, std::vector<Violation>* out) {
+  static const char* const kFees[] = {"dsf",    "swf",  "field1", "field2", "field3", "field4", "field5",
+                                      "field6", "rsfy", "lsfy",   "ydfy",   "mqfy",   "fwzj"};
+  std::set<QString> vacant;
+  Sums want, got;
+  db::Query q(&c);
+  q.open(QStringLiteral("select * from start_month_yw where expand10=false"));
+  for (q.first(); !q.eof(); q.next()) {
+    const QString code = q.asString("fw_code").toLower();
+    vacant.insert(code);
+    for (const char* f : kFees) got[code + QLatin1Char(' ') + u(f)] += q.asMoney(u(f));
+  }
+  q.open(QStringLiteral("select * from tf"));
+  for (q.first(); !q.eof(); q.next())
+    if (monthOf(q.asDate("tfdate")) == month && vacant.count(q.asString("fw_code").toLower()))
+      for (const char* f : kFees)
+        want[q.asString("fw_code").toLower() + QLatin1Char(' ') + u(f)] +=
+            q.asMoney(u(f) == QLatin1String("fwzj") ? QStringLiteral("thfz") : u(f));
+  q.open(QStringLiteral("select * from cb"));
+  for (q.first(); !q.eof(); q.next())
+    if (monthOf(q.asDate("zjyxq")) == month && vacant.count(q.asString("fw_code").toLower()))
+      for (const char* f : kFees) want[q.asString("fw_code").toLower() + QLatin1Char(' ') + u(f)] += q.asMoney(u(f));
+  compareNonZero(want, got,
+                 QStringLiteral("reports: 房屋综合情况's vacant line shows the rent and fees of its check-outs and of its "
+                                "bills whose rent runs out in the month"),
+                 out);
+}
+
 }  // namespace
+
+void World::checkVacantOverview() {
+  overview::Options o;
+  o.year = today_.year();
+  o.month = today_.month();
+  o.utilitiesMonthly = dm_->appSettings().UtilitiesMonthly == QLatin1String("1");
+  o.today = today_;
+  overview::BuildHouseOverview(conn(), o);
+  std::vector<Violation> found;
+  checkVacantLines(conn(), monthOf(today_), &found);
+  for (const Violation& v : found) listViolation(v.invariant, v.house, v.expected, v.actual);
+}
 
 std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                        const OtherMoneyBook& other, const QDate& today, int turn) {
@@ -237,6 +281,7 @@ std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool h
                  QStringLiteral("reports: 房屋综合情况's months of its year paid by bill, at check-in or up to the rent "
                                 "date, each bill's rent and the late days (codes and days as yuan)"),
                  &out);
+  checkVacantLines(c, monthOf(month), &out);
   return out;
 }
 
