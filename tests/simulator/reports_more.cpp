@@ -456,6 +456,7 @@ std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool 
   if (home) checkHomeDetails(c, s, other, today, &out);
   for (Violation& v : CheckReportViews(c, dm, home, s, other, today, turn)) out.push_back(v);
   for (Violation& v : CheckReportColumns(c, dm, home, s, today, turn)) out.push_back(v);
+  for (Violation& v : CheckLineMonths(c, dm, home, s, other, today, turn)) out.push_back(v);
   return out;
 }
 

@@ -36,4 +36,10 @@ std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool 
 std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                           const QDate& today, int turn);
 
+// The month columns and late days of the year dashboard's and the house overview's lines, the
+// dashboard's rent falling due on a house's reminder day, and lodgehome's amounts due of the month
+// received and new tenancies of its monthly roll; `turn` draws the house, month and basis.
+std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
+                                       const OtherMoneyBook& other, const QDate& today, int turn);
+
 }  // namespace sim

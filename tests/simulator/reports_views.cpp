@@ -62,8 +62,9 @@ Money firstGroup(const std::map<QString, Money>& byTenant) {
 }
 
 // 房屋综合情况: the lines of a month by due date or by rent collected, of every house or of one
-// building: received and due in the month, arrears, prepaid rent, booking deposits and the state,
-// with the extra lines of a check-out ("(退)") and of a check-in in a month with a paid bill ("(入)").
+// building: received and due in the month, arrears, prepaid rent, booking deposits, the state and
+// the kind of charge, with the extra lines of a check-out ("(退)") and of a check-in in a month
+// with a paid bill ("(入)").
 void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, int turn,
                         std::vector<Violation>* out) {
   overview::Options o;
@@ -84,13 +85,14 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
   Sums want, got;
   std::set<QString> unsure;  // lines whose first group the documents leave open
   auto line = [&](const QString& code, Money received, Money due, Money arrears, Money prepaid, Money booked,
-                  const QString& state) {
+                  const QString& state, const QString& kind) {
     want[code + u(" 已收金额")] = received;
     want[code + u(" 未收金额")] = due;
     want[code + u(" 欠费租金")] = arrears;
     want[code + u(" 预收租金")] = prepaid;
     want[code + u(" 定金")] = booked;
     want[code + u(" 状态 ") + state] = Money::fromYuan(1);
+    want[code + u(" 收费类型 ") + kind] = Money::fromYuan(1);
   };
   for (const auto& [id, h] : s.houses) {
     if (!rows.value(id).building.contains(o.building.trimmed(), Qt::CaseInsensitive)) continue;
@@ -107,7 +109,8 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
       for (const auto& [bid, b] : s.bills)
         if (b.house == id && monthOf(b.paidTo) == m) received += b.paid;
       const auto booked = bookings.find(h.code.toLower());
-      line(h.code, received, Money(), Money(), Money(), booked == bookings.end() ? Money() : booked->second, u("空房"));
+      line(h.code, received, Money(), Money(), Money(), booked == bookings.end() ? Money() : booked->second, u("空房"),
+           u("收租水电"));
       continue;
     }
     // A let house without exactly one current stay has no line of its own to check.
@@ -124,6 +127,9 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     // date) for a house whose rent runs out in it, else a month's rent.
     Money due;
     const QString dueMonth = o.byRentCollected ? next : m;
+    // The kind of charge: the check-in's until the month's bills say otherwise; a line whose rent
+    // runs out in the month without its bill read yet shows the meters unread.
+    QString kind = u("入住");
     if (monthOf(until) == dueMonth) {
       std::map<QString, Money> open;
       for (const auto& [bid, b] : s.bills)
@@ -131,6 +137,7 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
           open[b.tenant] += b.due;
       if (open.size() > 1) unsure.insert(h.code);
       due = open.empty() ? h.rent : firstGroup(open);
+      kind = open.empty() ? u("未抄表") : u("收租水电");
     }
     const Money arrears = h.rent * arrearsMonths + h.balance;
     const Money prepaid = h.rent * prepaidMonths;
@@ -153,19 +160,21 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
       if (paid.size() > 1 || checkins.size() > 1) unsure.insert(h.code);
       if (paid.empty()) {
         received = checkedIn;
+        kind = u("入住");
       } else {
         received = firstGroup(paid);
-        if (!checkins.empty()) line(h.code + u("(入)"), checkins.begin()->second, {}, {}, {}, {}, u("已收"));
+        kind = u("收租水电");
+        if (!checkins.empty()) line(h.code + u("(入)"), checkins.begin()->second, {}, {}, {}, {}, u("已收"), u("入住"));
       }
       if (checkoutsInMonth.size() > 1) unsure.insert(h.code + u("(退)"));
       if (!checkoutsInMonth.empty())
-        line(h.code + u("(退)"), -checkoutsInMonth.front()->refund, {}, {}, {}, {}, u("已收"));
+        line(h.code + u("(退)"), -checkoutsInMonth.front()->refund, {}, {}, {}, {}, u("已收"), u("退房"));
     }
     QString state = received > Money() ? u("已收") : QString();
     if (due > Money()) state = u("未收");
     if (state.isEmpty()) state = u("已收");
-    if (until.isValid() && until < today) state = u("欠费");
-    line(h.code, received, due, arrears, prepaid, Money(), state);
+    if (until.isValid() && until < today) state = u("欠费"), kind.clear();
+    line(h.code, received, due, arrears, prepaid, Money(), state, kind);
   }
 
   overview::BuildHouseOverview(c, o);
@@ -179,6 +188,7 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     got[code + u(" 预收租金")] += q.asMoney("dqys");
     got[code + u(" 定金")] += q.asMoney("dj");
     got[code + u(" 状态 ") + q.asString("nbbm")] += Money::fromYuan(1);
+    got[code + u(" 收费类型 ") + q.asString("sflx")] += Money::fromYuan(1);
   }
   for (const QString& code : unsure) {
     std::erase_if(want, [&](const auto& kv) { return kv.first.startsWith(code + QLatin1Char(' ')); });

@@ -113,8 +113,11 @@ QString TemplateFile() {
            for (q.first(); !q.eof(); q.next()) all << q.asInt("id");
            return all;
          }())
-      // Each house's rent, and an inner code of its own (the door card's number).
-      testdata::updateRow(c, "baseinfo", id, {{"expand5", rents[n++ % 4]}, {"dxze", QStringLiteral("NB%1").arg(id)}});
+      // Each house's rent and an inner code of its own (the door card's number); every other house
+      // charges two custom fees a month, with odd fen and unequal.
+      testdata::updateRow(c, "baseinfo", id,
+                          {{"expand5", rents[n % 4]}, {"dxze", QStringLiteral("NB%1").arg(id)},
+                           {"field3", n % 2 ? 6.35 : 0.0}, {"field4", n++ % 2 ? 12.8 : 0.0}});
     // lodgehome's two parking spaces, let with a house at check-in or paid for on their own.
     for (const char* space : {"P1", "P2"})
       testdata::insertRow(c, "fw_cw", {{"id", space[1] - '0'}, {"code", QLatin1String(space)}, {"expand10", false}});
@@ -859,8 +862,14 @@ Outcome World::deleteCheckin(const Command& c) {
 }
 
 Outcome World::checkOut(const Command& c) {
-  // A house whose cold water goes by the head is checked out more often than at random.
-  const QString perHead = c.b % 3 == 0 ? QStringLiteral(" and expand11=true") : QString();
+  // A house whose cold water goes by the head is checked out more often than at random, and so is
+  // one with a bill whose rent runs out this month (the house overview's vacant line shows it).
+  const QDate month(today_.year(), today_.month(), 1);
+  const QString perHead = c.b % 3 == 0 ? QStringLiteral(" and expand11=true")
+                          : c.b % 3 == 1
+                              ? QStringLiteral(" and id in (select fw_id from cb where zjyxq>=#%1# and zjyxq<#%2#)")
+                                    .arg(month.toString(Qt::ISODate), month.addMonths(1).toString(Qt::ISODate))
+                              : QString();
   qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
   if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
@@ -898,6 +907,7 @@ Outcome World::checkOut(const Command& c) {
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
   checkClientAfterCheckout(house);
+  if (!home) checkVacantOverview();
   return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
 }
 

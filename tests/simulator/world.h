@@ -537,6 +537,9 @@ class World {
   void stepAheadOfCheckin(qlonglong house, const Command& c);
   // The parking fees' register opened on an empty register: a fee is taken first, a click of its own.
   void takeParkingFeeFirst(const Command& c);
+  // The house overview right after a check-out (reports_months.cpp): the vacant line of this
+  // month shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
+  void checkVacantOverview();
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
