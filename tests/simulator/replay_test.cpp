@@ -638,6 +638,21 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckIn, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true}},
        {Program::Desk}},
+      // A house imported to 八月交租, which lodgehome has no cycle of: its reminders look one month
+      // back, not eight, to the bill that charged those eight months.
+      {"lodgehome's reading reminders of a payment type it has no cycle of look one month back",
+       kPaidAtCheckin,
+       {{Kind::QuickImport, 8, 1, 1, 0},
+        {Kind::Settle, 0, 7, 13, 0},
+        {Kind::Pay, 0, 2, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::ReadingReminders, 0, 0, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
