@@ -653,6 +653,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Advance, 39, 0, 0, 0},
         {Kind::ReadingReminders, 0, 0, 0, 0}},
        {Program::Home}},
+      // An old file's second bill of a paid month, left open: the data checks list it and delete
+      // it, alone or after the other operator deleted it from the bill window.
+      {"a stale open bill deleted from the data checks leaves the file as it was without it",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 7, 13, 0},
+        {Kind::Pay, 0, 2, 0, 0},
+        {Kind::StaleOpenBill, 0, 0, 1, 0},
+        {Kind::StaleOpenBill, 0, 0, 1, 0, true, Kind::DeleteOpenBill, 0, 0, 0, 0, true}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
