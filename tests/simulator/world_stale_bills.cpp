@@ -106,6 +106,11 @@ Outcome World::staleOpenBill(const Command& c) {
       if (i != 3 ? shown[i] != expected[i] : !shown[i].startsWith(expected[i])) return false;
     return Money::fromYuan(shown[5].toDouble()) == b.rent && Money::fromYuan(shown[6].toDouble()) == b.due;
   };
+  // One caption over each column the list shows.
+  const QStringList captions = datachecks::ListCaptions(datachecks::CheckList::StaleBills);
+  if (captions.size() != shown.size() || captions.value(2) != QStringLiteral("抄表月份"))
+    listViolation(QStringLiteral("the stale-bill list has one caption over each of its columns"), QStringLiteral("cb %1").arg(stale),
+                  QString::number(shown.size()), captions.join(QLatin1Char('|')));
   if (!amountsAgree())
     listViolation(QStringLiteral("the stale-bill list shows the bill's house, month, rent date and amounts"),
                   QStringLiteral("cb %1").arg(stale), expected.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
