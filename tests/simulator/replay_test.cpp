@@ -662,6 +662,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 2, 0, 0},
         {Kind::StaleOpenBill, 0, 0, 1, 0},
         {Kind::StaleOpenBill, 0, 0, 1, 0, true, Kind::DeleteOpenBill, 0, 0, 0, 0, true}}},
+      // The other operator's batch charge is raced in turn on its ticked bill: the correction's
+      // stay row, untouched by either, is not taken as changed.
+      {"a correction raced by a batch charge that another operator raced in turn is not taken as saved over a change",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 1175, 1},
+        {Kind::ReadSheet, 0, 0, 0, 0},
+        {Kind::CorrectCheckin, 0, 0, 0, 0, true, Kind::ChargeBatch, 0, 0, 0, 0, false}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -342,7 +342,8 @@ void World::beforeSave() {
   const Command other = *pendingOther_;
   pendingOther_.reset();  // the other command's own save runs nothing in between
   // The other operator works in a program of their own: their hand-over and windows' datasets.
-  focusRead_ = focus_.id ? rowText(focus_.table, focus_.id) : QString();
+  // Kept here: the other command's own save (a batch charge raced in turn) reads its own focus.
+  const QString read = focus_.id ? rowText(focus_.table, focus_.id) : QString();
   const Focus mine = focus_;
   // The other operator's messages show on their own screen, not in this window.
   const QString shown = operator_.last;
@@ -354,6 +355,7 @@ void World::beforeSave() {
   checkAfter(o, other.kind, QStringLiteral("the other operator's command: "), &otherViolations_);
   std::swap(dm_, dm2_);
   operator_.last = shown;
+  focusRead_ = read;
   focusChanged_ = focus_.id && rowText(focus_.table, focus_.id) != focusRead_;
   otherWhat_ = QStringLiteral("[other operator: %1 -> %2] ").arg(other.text(), o.what);
 }
