@@ -16,6 +16,27 @@ QString idText(const std::set<qlonglong>& ids) {
 }
 }  // namespace
 
+bool ChargedAgain(const Snapshot& s, const std::map<qlonglong, QDate>& rentFrom, qlonglong id) {
+  const auto it = s.bills.find(id);
+  if (it == s.bills.end()) return false;
+  const Bill& b = it->second;
+  if (!b.open || !b.current || b.rent <= Money() || !s.houses.count(b.house)) return false;
+  const QDate houseTo = s.houses.at(b.house).paidTo;
+  if (!houseTo.isValid() || !(b.month < houseTo.toString(QStringLiteral("yyyyMM")))) return false;
+  const auto startOf = [&](qlonglong bill) {
+    const auto d = rentFrom.find(bill);
+    return d == rentFrom.end() ? QDate() : d->second;
+  };
+  const QDate from = startOf(id);
+  for (const auto& [pid, p] : s.bills) {
+    if (pid == id || p.house != b.house || !p.current || p.open || p.rent <= Money()) continue;
+    const QDate pFrom = startOf(pid);
+    const bool within = from.isValid() && pFrom.isValid() && p.paidTo.isValid() && pFrom <= from && from <= p.paidTo;
+    if (p.month == b.month || within) return true;
+  }
+  return false;
+}
+
 void World::leaveEarlierMark(const Command& c) {
   // The mark of a wrong rent date an earlier scan left on a house set right since.
   if (c.c % 2) return;
@@ -68,20 +89,8 @@ void World::checkScans(const Snapshot& scanned, const datachecks::RepairCounts& 
   q.open(QStringLiteral("select id,cb_update from cb"));
   for (q.first(); !q.eof(); q.next()) periodStart[q.asInt("id")] = q.asDate("cb_update");
   std::set<qlonglong> expected;
-  for (const auto& [id, b] : now.bills) {
-    if (!b.open || !b.current || b.rent <= Money() || !now.houses.count(b.house)) continue;
-    const QDate houseTo = now.houses.at(b.house).paidTo;
-    if (!houseTo.isValid() || !(b.month < houseTo.toString(QStringLiteral("yyyyMM")))) continue;
-    for (const auto& [pid, p] : now.bills) {
-      if (pid == id || p.house != b.house || !p.current || p.open || p.rent <= Money()) continue;
-      const QDate from = periodStart[id], pFrom = periodStart[pid];
-      const bool within = from.isValid() && pFrom.isValid() && p.paidTo.isValid() && pFrom <= from && from <= p.paidTo;
-      if (p.month == b.month || within) {
-        expected.insert(id);
-        break;
-      }
-    }
-  }
+  for (const auto& bill : now.bills)
+    if (ChargedAgain(now, periodStart, bill.first)) expected.insert(bill.first);
   if (std::set<qlonglong>(stale.begin(), stale.end()) != expected)
     listViolation(QStringLiteral("the stale-bill scan lists the open bills whose period a paid bill of their house charged"),
                   QStringLiteral("cb"), idText(expected), idText(std::set<qlonglong>(stale.begin(), stale.end())));

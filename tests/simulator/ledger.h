@@ -255,6 +255,11 @@ QList<const Bill*> PaidBillsOfStay(const Snapshot& s, const History& h, qlonglon
 std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, const History& history,
                              const Checks& checks);
 
+// A stale open bill: current, with rent, of a month before its house's paid-to month, whose
+// month or rent start (`rentFrom`: cb_update by bill) a paid bill with rent of the same house
+// already charged.
+bool ChargedAgain(const Snapshot& s, const std::map<qlonglong, QDate>& rentFrom, qlonglong id);
+
 // The rent periods: the date a stay's monthly period that ends on `end`'s day reaches one month
 // after `from` (settlement day 0: month end).
 QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay = -1);

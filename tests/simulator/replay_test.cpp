@@ -644,11 +644,38 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ExtraFee, 0, 0, 0, 0},
         {Kind::LedgerReview, 3925, 0, 1, 1, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
-      {"a check-in correction saved over another operator's batch charge of the stay's bill",
+       {Program::Desk}},
+      // A house imported to 八月交租, which lodgehome has no cycle of: its reminders look one month
+      // back, not eight, to the bill that charged those eight months.
+      {"lodgehome's reading reminders of a payment type it has no cycle of look one month back",
        kPaidAtCheckin,
+       {{Kind::QuickImport, 8, 1, 1, 0},
+        {Kind::Settle, 0, 7, 13, 0},
+        {Kind::Pay, 0, 2, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::Advance, 39, 0, 0, 0},
+        {Kind::ReadingReminders, 0, 0, 0, 0}},
+       {Program::Home}},
+      // An old file's second bill of a paid month, left open: the data checks list it and delete
+      // it, alone or after the other operator deleted it from the bill window.
+      {"a stale open bill deleted from the data checks leaves the file as it was without it",
+       kPaidLater,
        {{Kind::CheckIn, 0, 0, 0, 0},
-        {Kind::Settle, 0, 0, 0, 0},
-        {Kind::CorrectCheckin, 0, 0, 0, 0, true, Kind::ChargeBatch, 0, 0, 0, 0}},
+        {Kind::Settle, 0, 7, 13, 0},
+        {Kind::Pay, 0, 2, 0, 0},
+        {Kind::StaleOpenBill, 0, 0, 1, 0},
+        {Kind::StaleOpenBill, 0, 0, 1, 0, true, Kind::DeleteOpenBill, 0, 0, 0, 0, true}}},
+      // The other operator's batch charge is raced in turn on its ticked bill: the correction's
+      // stay row, untouched by either, is not taken as changed.
+      {"a correction raced by a batch charge that another operator raced in turn is not taken as saved over a change",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 1175, 1},
+        {Kind::ReadSheet, 0, 0, 0, 0},
+        {Kind::CorrectCheckin, 0, 0, 0, 0, true, Kind::ChargeBatch, 0, 0, 0, 0, false}},
        {Program::Desk}},
   };
   for (const Replay& r : replays) {

@@ -63,7 +63,8 @@ const char* KindName(Kind k) {
       "review from the ledger",
       "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
       "reading reminders", "settle without a rent date",
-      "operators", "house display order", "restore at start"};
+      "operators", "house display order", "restore at start",
+      "stale open bill deleted"};
   return names[static_cast<int>(k)];
 }
 
@@ -349,7 +350,8 @@ void World::beforeSave() {
   const Command other = *pendingOther_;
   pendingOther_.reset();  // the other command's own save runs nothing in between
   // The other operator works in a program of their own: their hand-over and windows' datasets.
-  focusRead_ = focus_.id ? rowText(focus_.table, focus_.id) : QString();
+  // What this window read of its row, before the other operator changes the file.
+  const QString read = focus_.id ? rowText(focus_.table, focus_.id) : QString();
   const Focus mine = focus_;
   // The other operator's messages show on their own screen, not in this window.
   const QString shown = operator_.last;
@@ -363,6 +365,7 @@ void World::beforeSave() {
   checkAfter(o, other.kind, QStringLiteral("the other operator's command: "), &otherViolations_);
   std::swap(dm_, dm2_);
   operator_.last = shown;
+  focusRead_ = read;
   focusChanged_ = focus_.id && rowText(focus_.table, focus_.id) != focusRead_;
   otherWhat_ = QStringLiteral("[other operator: %1 -> %2] ").arg(other.text(), o.what);
 }
@@ -444,6 +447,7 @@ Outcome World::run(const Command& c) {
     case Kind::Operators: return operators(c);
     case Kind::HouseOrder: return houseOrder(c);
     case Kind::RestoreAtStart: return restoreAtStart(c);
+    case Kind::StaleOpenBill: return staleOpenBill(c);
     case Kind::Count: break;
   }
   return {};

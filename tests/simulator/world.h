@@ -139,6 +139,8 @@ enum class Kind {
   Operators,
   HouseOrder,
   RestoreAtStart,
+  // A stale open bill an old file left, deleted from the data checks.
+  StaleOpenBill,
   Count
 };
 const char* KindName(Kind k);
@@ -434,6 +436,12 @@ class World {
   // The restore offered at start, with no connection, over a missing, empty, damaged or sound data
   // file of an installation of its own.
   Outcome restoreAtStart(const Command& c);
+
+  // A stale open bill an old file left (world_stale_bills.cpp): a copy of the paid bill `paid`
+  // for its month or the next one of its period, left open; its id. Then the data checks' list
+  // of it and its deletion, checked against the file as it was without it.
+  qlonglong plantStaleBill(const Command& c, qlonglong paid);
+  Outcome staleOpenBill(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.

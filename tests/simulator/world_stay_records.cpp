@@ -2,6 +2,7 @@
 // deposits, settlement day and contract end corrected, and an ended stay deleted; what each writes
 // checked by the simulator's own arithmetic from the stay as it was.
 #include <algorithm>
+#include <utility>
 
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/checkout.h"
@@ -20,12 +21,14 @@ namespace {
 
 QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("(none)"); }
 
-// The months of one period of a payment type, counted here: 0 for the daily and unknown types.
+// The months of one period of lodgehome's own payment types, counted here: 0 for the daily type
+// and for a text lodgehome has no cycle of (五月交租 or 八月交租 brought in from elsewhere), whose
+// reminders step one month back.
 int monthsOfCycle(const QString& cycle) {
-  static const char* const names[] = {"月交租", "双月交租", "季度交租", "四月交租", "五月交租", "半年交租", "七月交租",
-                                      "八月交租", "九月交租", "十月交租", "十一月交租", "年交租"};
-  for (int i = 0; i < 12; ++i)
-    if (cycle.trimmed() == QString::fromUtf8(names[i])) return i + 1;
+  static const std::pair<const char*, int> cycles[] = {{"月交租", 1},  {"双月交租", 2}, {"季度交租", 3},
+                                                       {"四月交租", 4}, {"半年交租", 6}, {"年交租", 12}};
+  for (const auto& [name, months] : cycles)
+    if (cycle == QString::fromUtf8(name)) return months;
   return 0;
 }
 
