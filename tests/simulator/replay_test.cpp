@@ -644,7 +644,6 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ExtraFee, 0, 0, 0, 0},
         {Kind::LedgerReview, 3925, 0, 1, 1, true, Kind::DeleteExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
-       {Program::Desk}},
       // A house imported to 八月交租, which lodgehome has no cycle of: its reminders look one month
       // back, not eight, to the bill that charged those eight months.
       {"lodgehome's reading reminders of a payment type it has no cycle of look one month back",
