@@ -638,6 +638,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckIn, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true}},
        {Program::Desk}},
+      // The batch's list held a previous reading off the last one by the sheet's tolerance.
+      {"a batch reading whose previous reading lies within the sheet's tolerance reads on from the last reading",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadBatch, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -60,6 +60,7 @@ Outcome World::downloadRecord(const Command& c) {
   const QString before = checkout ? (last_.checkouts.count(id) ? checkoutText(last_.checkouts.at(id)) : QString())
                                   : (last_.stays.count(id) ? stayText(last_.stays.at(id)) : QString());
   QStringList lines;
+  const QDateTime from = QDateTime::currentDateTime();
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
@@ -68,6 +69,7 @@ Outcome World::downloadRecord(const Command& c) {
     return refused(e.message);
   }
   if (lines.value(0) != QStringLiteral("下载覆盖成功！")) return refused(lines.join(QLatin1Char(' ')));
+  checkDownloadMark(table, number, from);
   const Snapshot now = Snapshot::read(conn());
   const QString after = checkout ? (now.checkouts.count(id) ? checkoutText(now.checkouts.at(id)) : QString())
                                  : (now.stays.count(id) ? stayText(now.stays.at(id)) : QString());

@@ -30,7 +30,7 @@ Outcome World::dataChecks(const Command& c) {
   const QList<qlonglong> noBuilding = datachecks::HousesWithoutBuilding(cn);
   const QList<qlonglong> unknownTypes = datachecks::MarkUnknownPaymentTypes(cn);
   const QList<qlonglong> stale = datachecks::StaleBills(cn);
-  checkScans(scanned, repaired, wrongDates, stale);
+  checkScans(scanned, repaired, wrongDates, stale, noBuilding);
   QString what = QStringLiteral("scan: %1 vacant, %2 let, %3 settlement days; %4 rent dates, %5 stale bills")
                      .arg(repaired.madeVacant)
                      .arg(repaired.madeLet)
