@@ -560,7 +560,7 @@ Outcome World::readSingle(const Command& c) {
 
 Outcome World::readBatch(const Command& c, bool throughSheet) {
   db::Connection& cn = conn();
-  const QString month = today_.addMonths(c.d % 2).toString(QStringLiteral("yyyyMM"));
+  const QString month = batchMonth(c);
   const int rows = reading::FillReadingList(
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);

@@ -325,10 +325,14 @@ class World {
   // The batch reading's other sheets (world_batch_sheets.cpp): a workbook whose first sheet holds
   // only the captions, imported and refused; one previous reading typed a hair off the stay's last
   // (the house's code, empty when none), which the batch takes.
+  QString batchMonth(const Command& c);
   void importEmptyFirstSheet(int otherSheets);
   QString nudgePreviousReading(const Command& c);
   void checkNudgeTaken(const QString& house, const QStringList& errors);
   void checkCorrectedReader(qlonglong bill);
+  // The quick import of two new houses, the second imported by another operator while the first
+  // is written (world_import_race.cpp).
+  Outcome quickImportRaced(const Command& c);
   // The head office started on this machine, the first time a download needs it.
   void startHeadOffice();
   // An open bill the head office read, brought by the meter data download.

@@ -12,6 +12,16 @@
 
 namespace sim {
 
+QString World::batchMonth(const Command& c) {
+  // This month or the next; now and then the month a let house's rent runs to, as the landlord
+  // lists the houses due then (December too, for rent paid months ahead).
+  const qlonglong house = c.d % 4 == 3 ? pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and "
+                                                             "zjyxq is not null order by id"), c.a)
+                                       : 0;
+  const QDate due = house ? conn().scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate() : QDate();
+  return (due.isValid() ? due : today_.addMonths(c.d % 2)).toString(QStringLiteral("yyyyMM"));
+}
+
 void World::importEmptyFirstSheet(int otherSheets) {
   db::Connection& cn = conn();
   const QString file = dir_.filePath(QStringLiteral("readings-other-sheets.xlsx"));
