@@ -89,4 +89,14 @@ void World::checkSettingsTexts(const SentTexts& sent) {
   }
 }
 
+QString World::headOfficeDb(const Command& c) const {
+  return c.d % 16 == 5 ? QStringLiteral("hq_old") : QStringLiteral("hq");
+}
+
+void World::checkNotice(const Command& c, bool refusedNotice, const QString& result) {
+  if (refusedNotice != result.contains(QStringLiteral("未能通知总公司")))
+    otherViolations_.push_back({QStringLiteral("a download whose closing notice the head office does not take keeps its data and says so"),
+                                KindName(c.kind), refusedNotice ? QStringLiteral("not notified") : QStringLiteral("notified"), result});
+}
+
 }  // namespace sim

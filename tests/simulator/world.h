@@ -347,6 +347,11 @@ class World {
   };
   SentTexts sendSettingsTexts();
   void checkSettingsTexts(const SentTexts& sent);
+  // The head office failing: the branch names a database it does not serve (the download refused,
+  // nothing written), or its closing notice is not taken (the data kept, the failure said).
+  QString headOfficeDb(const Command& c) const;
+  bool notifyFails_ = false;
+  void checkNotice(const Command& c, bool refusedNotice, const QString& result);
   std::optional<PlantedRow> planted_, plantedLeft_;
   // The backups taken, with what the simulator knew of the file then: restoring one takes that back.
   struct Backup {

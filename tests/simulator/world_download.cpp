@@ -59,6 +59,11 @@ void World::startHeadOffice() {
   if (!office_->start(&error)) throw std::runtime_error(("the head office did not start: " + error).toStdString());
   office_->addDatabase(QLatin1String(kHeadOfficeDb), hq_.get());
   link_ = std::make_unique<remote::Connection>();
+  // The closing notice, taken unless the simulator has the head office refuse it.
+  office_->server().addMethod(QStringLiteral("Fup_flag"), [this](QVariantList& args) -> QVariant {
+    if (notifyFails_ && args.value(2).toString() == QLatin1String("1")) throw std::runtime_error("notice not taken");
+    return QVariant();
+  });
 }
 
 Outcome World::downloadOpenBill(const Command& c) {
@@ -172,10 +177,14 @@ Outcome World::downloadBaseData(const Command& c) {
     DownloadContext context = DownloadContextFor(*dm_, *link_);
     // The ini files the download writes go beside this world's data file.
     context.appDir = dir_.path() + QLatin1Char('/');
-    result = DownloadBaseData(context, QLatin1String(kHeadOfficeDb));
+    notifyFails_ = c.d % 16 == 9;
+    result = DownloadBaseData(context, headOfficeDb(c));
+    notifyFails_ = false;
   } catch (const DownloadError& e) {
+    notifyFails_ = false;
     return refused(e.message);
   }
+  if (!result.contains(QStringLiteral("已取消"))) checkNotice(c, c.d % 16 == 9, result);
   if (!result.contains(QStringLiteral("已取消"))) checkSettingsTexts(texts);
   if (!sentNumber.isEmpty()) checkDownloadMark(QStringLiteral("baseinfo"), sentNumber, from);
   // The branch's operators are the head office's when it sent some, else its own; the settings
@@ -292,9 +301,13 @@ Outcome World::download(const Command& c) {
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
-    const QStringList lines = DownloadDocument(context, QLatin1String(kHeadOfficeDb), number);
+    notifyFails_ = c.d % 16 == 9;
+    const QStringList lines = DownloadDocument(context, headOfficeDb(c), number);
+    notifyFails_ = false;
     if (lines.value(0) != QStringLiteral("下载覆盖成功！")) return refused(what + QStringLiteral(": ") + lines.join(QLatin1Char(' ')));
+    checkNotice(c, c.d % 16 == 9, lines.join(QLatin1Char(' ')));
   } catch (const DownloadError& e) {
+    notifyFails_ = false;
     return refused(what + QStringLiteral(": ") + e.message);
   }
   // A fee comes marked as downloaded (a bill keeps the mark the branch gave it).
