@@ -37,14 +37,43 @@ void World::checkImportTemplate(const QString& file) {
       listViolation(QStringLiteral("the quick import's template has a column for each custom fee under its name"), file,
                     name, captions.join(QLatin1Char('|')));
   }
-  // The template without a row filled in: nothing to import, refused.
+  checkExplanationSheet(file, captions);
+  // The template without a row filled in: nothing to import, refused, naming the sheets it left unread.
   const QString empty = dir_.filePath(QStringLiteral("import-empty.xlsx"));
   quickimport::ReadResult read;
   if (!quickimport::WriteTemplate(conn(), s, quickimport::Staged{}, empty, &error)) return;
+  const QString unread = QStringLiteral("其他%1个工作表没有读取").arg(sheet.sheetCount - 1);
   const bool readBack = quickimport::ReadSheet(conn(), empty, &read, &error);
-  if (readBack || !error.contains(QStringLiteral("没有找到可导入的数据")))
-    listViolation(QStringLiteral("the quick import refuses a sheet without a row to import"), empty,
-                  QStringLiteral("没有找到可导入的数据"), readBack ? QStringLiteral("read") : error);
+  if (readBack || !error.contains(QStringLiteral("没有找到可导入的数据")) || (sheet.sheetCount > 1) != error.contains(unread))
+    listViolation(QStringLiteral("the quick import refuses a sheet without a row to import, naming the other sheets"), empty,
+                  QStringLiteral("没有找到可导入的数据 ") + unread, readBack ? QStringLiteral("read") : error);
+}
+
+void World::checkExplanationSheet(const QString& file, QStringList captions) {
+  while (!captions.isEmpty() && captions.last().isEmpty()) captions.removeLast();
+  // The explanation sheet lists every column of the data sheet once, in order, under its band.
+  QList<office::Sheet> sheets;
+  QString error;
+  if (!office::readWorkbook(file, &sheets, &error) || sheets.size() < 2) {
+    listViolation(QStringLiteral("the quick import's template explains its columns on a sheet of their own"), file,
+                  QStringLiteral("2 sheets"), error);
+    return;
+  }
+  const QList<QVariantList>& rows = sheets.at(1).rows;
+  qsizetype first = 0;
+  while (first < rows.size() && (rows.at(first).isEmpty() || rows.at(first).at(0).toString() != QStringLiteral("列"))) ++first;
+  QStringList expected, shown;
+  int column = 0;
+  for (const quickimport::Band& band : quickimport::SheetBands())
+    for (int i = 0; i < band.columns && column < captions.size(); ++i, ++column)
+      expected << captions.at(column) + QLatin1Char('/') + band.caption;
+  for (qsizetype r = first + 1; r < rows.size(); ++r) {
+    const QVariantList& cells = rows.at(r);
+    shown << cells.value(1).toString().trimmed() + QLatin1Char('/') + cells.value(2).toString().trimmed();
+  }
+  if (column != captions.size() || shown != expected)
+    listViolation(QStringLiteral("the template's explanation names each column under its band"), file,
+                  expected.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
 }
 
 void World::checkImportedStay(int day, const QString& room, const QString& idNumber) {

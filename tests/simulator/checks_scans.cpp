@@ -1,5 +1,7 @@
 // The data checks window's scans against the documents: the repaired let flags and settlement
 // days, the houses marked for a wrong rent date, the stale open bills and the building list.
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "common/billing/commands/data_checks.h"
@@ -10,6 +12,11 @@ namespace sim {
 
 namespace {
 QString idText(const std::set<qlonglong>& ids) {
+  QStringList t;
+  for (qlonglong id : ids) t << QString::number(id);
+  return t.join(QLatin1Char(','));
+}
+QString idText(const QList<qlonglong>& ids) {
   QStringList t;
   for (qlonglong id : ids) t << QString::number(id);
   return t.join(QLatin1Char(','));
@@ -46,7 +53,8 @@ void World::leaveEarlierMark(const Command& c) {
 }
 
 void World::checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired,
-                       const QList<qlonglong>& wrongDates, const QList<qlonglong>& stale) {
+                       const QList<qlonglong>& wrongDates, const QList<qlonglong>& stale,
+                       const QList<qlonglong>& noBuilding) {
   db::Connection& cn = conn();
   // A house is let exactly when it has a current stay: the repair counts those it turned over.
   int madeVacant = 0, madeLet = 0;
@@ -82,6 +90,34 @@ void World::checkScans(const Snapshot& scanned, const datachecks::RepairCounts& 
   if (marked != listed)
     listViolation(QStringLiteral("the rent-date scan marks exactly the houses it lists"), QStringLiteral("baseinfo is_sc"),
                   idText(listed), idText(marked));
+  // ... in the houses' display order, then by id.
+  std::map<qlonglong, std::pair<qlonglong, bool>> order;  // house -> display order, none set
+  q.open(QStringLiteral("select id,bm_id from baseinfo where flag=4"));
+  for (q.first(); !q.eof(); q.next()) order[q.asInt("id")] = {q.asInt("bm_id"), q.value("bm_id").isNull()};
+  const auto before = [&](qlonglong x, qlonglong y) {
+    const auto& [ox, nx] = order[x];
+    const auto& [oy, ny] = order[y];
+    if (nx != ny) return nx;
+    return nx || ox == oy ? x < y : ox < oy;
+  };
+  QList<qlonglong> sorted = wrongDates;
+  std::sort(sorted.begin(), sorted.end(), before);
+  if (sorted != wrongDates)
+    listViolation(QStringLiteral("the rent-date list runs in the houses' display order"), QStringLiteral("baseinfo bm_id"),
+                  idText(sorted), idText(wrongDates));
+
+  // Let houses whose building number names no building, by id.
+  std::set<QString> buildings;
+  q.open(QStringLiteral("select expand4 from baseinfo where flag=16"));
+  for (q.first(); !q.eof(); q.next())
+    if (!q.value("expand4").isNull()) buildings.insert(q.asString("expand4").toLower());
+  QList<qlonglong> homeless;
+  q.open(QStringLiteral("select id,expand7 from baseinfo where flag=4 and expand10=true order by id"));
+  for (q.first(); !q.eof(); q.next())
+    if (q.value("expand7").isNull() || !buildings.count(q.asString("expand7").toLower())) homeless << q.asInt("id");
+  if (homeless != noBuilding)
+    listViolation(QStringLiteral("the building check lists the let houses of no building, by id"), QStringLiteral("baseinfo expand7"),
+                  idText(homeless), idText(noBuilding));
 
   // Stale: an open current bill with rent of a month before its house's paid-to month, whose
   // month or period start a paid bill with rent of the same house already charged.

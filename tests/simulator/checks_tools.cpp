@@ -58,4 +58,25 @@ void World::checkPrintedStayStart(const db::Query& row, qlonglong house) {
                   printed.toString(Qt::ISODate));
 }
 
+void World::checkBatchPrintOrder(db::Query& rows) {
+  // The batch print runs in the houses' display order as each bill holds it.
+  QStringList seen;
+  qlonglong previous = 0;
+  bool any = false, ordered = true;
+  for (rows.first(); !rows.eof(); rows.next()) {
+    const QVariant order = rows.value(QStringLiteral("bm_id"));
+    seen << (order.isNull() ? QStringLiteral("-") : order.toString());
+    if (order.isNull()) {
+      ordered = ordered && !any;
+      continue;
+    }
+    ordered = ordered && (!any || order.toLongLong() >= previous);
+    previous = order.toLongLong();
+    any = true;
+  }
+  if (!ordered)
+    listViolation(QStringLiteral("the batch print runs in the houses' display order"), QStringLiteral("cb bm_id"),
+                  QStringLiteral("ascending"), seen.join(QLatin1Char(',')));
+}
+
 }  // namespace sim

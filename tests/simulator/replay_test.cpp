@@ -676,6 +676,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ReadSheet, 0, 0, 0, 0},
         {Kind::CorrectCheckin, 0, 0, 0, 0, true, Kind::ChargeBatch, 0, 0, 0, 0, false}},
        {Program::Desk}},
+      // The batch's list held a previous reading off the last one by the sheet's tolerance.
+      {"a batch reading whose previous reading lies within the sheet's tolerance reads on from the last reading",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadBatch, 0, 0, 0, 0}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -574,7 +574,7 @@ Outcome World::readSingle(const Command& c) {
 
 Outcome World::readBatch(const Command& c, bool throughSheet) {
   db::Connection& cn = conn();
-  const QString month = today_.addMonths(c.d % 2).toString(QStringLiteral("yyyyMM"));
+  const QString month = batchMonth(c);
   const int rows = reading::FillReadingList(
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
@@ -583,12 +583,15 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=coalesce(rsyl,0)+?1, ls=coalesce(lsyl,0)+?2, "
                                   "df=coalesce(ydl,0)+?3, mq=coalesce(mqyl,0)+?4"),
                    {usage[0], usage[1], usage[2], usage[3]});
+  if (throughSheet && c.a % 4 == 0) importEmptyFirstSheet(1 + (c.a / 4) % 3);
   if (throughSheet)
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
+  const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   beforeSave();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
+  checkNudgeTaken(nudged, r.errors);
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
 }

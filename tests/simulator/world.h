@@ -3,10 +3,12 @@
 // with a few houses in two buildings and a few clients, the clock, and the commands the windows
 // run, each called through the shared logic exactly as its window calls it.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,6 +39,9 @@ class Query;
 namespace remote {
 class Connection;
 class HeadOfficeServer;
+}
+namespace shared {
+struct Allocation;
 }
 namespace quickimport {
 struct Staged;
@@ -320,12 +325,36 @@ class World {
   // The batch reading's list of `rows` with the readings typed, through the reading sheet: exported,
   // emptied of its readings, imported back. The refusal when the sheet could not be written or read.
   std::optional<Outcome> passThroughSheet(int rows);
+  // The batch reading's other sheets (world_batch_sheets.cpp): a workbook whose first sheet holds
+  // only the captions, imported and refused; one previous reading typed a hair off the stay's last
+  // (the house's code, empty when none), which the batch takes.
+  QString batchMonth(const Command& c);
+  void importEmptyFirstSheet(int otherSheets);
+  QString nudgePreviousReading(const Command& c);
+  void checkNudgeTaken(const QString& house, const QStringList& errors);
+  void checkCorrectedReader(qlonglong bill);
+  // The quick import of two new houses, the second imported by another operator while the first
+  // is written (world_import_race.cpp).
+  Outcome quickImportRaced(const Command& c);
   // The head office started on this machine, the first time a download needs it.
   void startHeadOffice();
   // An open bill the head office read, brought by the meter data download.
   Outcome downloadOpenBill(const Command& c);
   // The base data download: operators, settings and the head office's records for the branch.
   Outcome downloadBaseData(const Command& c);
+  // What the downloads write beyond the amounts (checks_downloads.cpp): a downloaded document's
+  // mark and moment, and the head office's texts of the branch's names and switches in their ini files.
+  void checkDownloadMark(const QString& table, const QString& number, const QDateTime& from);
+  struct SentTexts {
+    std::map<QString, QString> fields, login;  // "section/key" -> value
+  };
+  SentTexts sendSettingsTexts();
+  void checkSettingsTexts(const SentTexts& sent);
+  // The head office failing: the branch names a database it does not serve (the download refused,
+  // nothing written), or its closing notice is not taken (the data kept, the failure said).
+  QString headOfficeDb(const Command& c) const;
+  bool notifyFails_ = false;
+  void checkNotice(const Command& c, bool refusedNotice, const QString& result);
   std::optional<PlantedRow> planted_, plantedLeft_;
   // The backups taken, with what the simulator knew of the file then: restoring one takes that back.
   struct Backup {
@@ -352,6 +381,8 @@ class World {
   // it over the bills as they were before.
   void checkAllocation(const AllocationBills& before, bool water, const QString& meter, const QString& month,
                        Money amount, bool equal);
+  // The part of the amount the plan leaves on no open bill, by the model's own split.
+  void checkUnplaced(const shared::Allocation& plan, bool water, const QString& meter, const QString& month);
   // Corrections of stored documents and their review locks.
   Outcome correctReading(const Command& c);
   Outcome correctPeriods(const Command& c);
@@ -523,12 +554,14 @@ class World {
   batch::ChargeResult chargeTicked(const QList<qlonglong>& ticked);
   // A printed bill's row shows the start of its house's current stay.
   void checkPrintedStayStart(const db::Query& row, qlonglong house);
+  void checkBatchPrintOrder(db::Query& rows);
   // The data checks' scans against the documents (checks_scans.cpp).
   void leaveEarlierMark(const Command& c);
   void checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired, const QList<qlonglong>& wrongDates,
-                  const QList<qlonglong>& stale);
+                  const QList<qlonglong>& stale, const QList<qlonglong>& noBuilding);
   // The quick import's template and the stay it imported (checks_import.cpp).
   void checkImportTemplate(const QString& file);
+  void checkExplanationSheet(const QString& file, QStringList captions);
   void checkImportedStay(int day, const QString& room, const QString& idNumber);
   // The room change's documents and clients (checks_room_change.cpp).
   int clientsOn(qlonglong house);

@@ -5,6 +5,7 @@
 // total moves by its share's change and by nothing else.
 #include <algorithm>
 
+#include "common/billing/readings/shared_meters.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
 
@@ -72,6 +73,46 @@ World::AllocationBills World::readAllocationBills(bool water, const QString& met
     a.bills.push_back(r);
   }
   return a;
+}
+
+void World::checkUnplaced(const shared::Allocation& plan, bool water, const QString& meter, const QString& month) {
+  // The part of the amount the allocation's question names as placed on no open bill: equally,
+  // the shares of the houses without an open bill of the month; by the fees, what the paid bills
+  // charged by no earlier run take, and the rest when no open bill has a fee to weigh.
+  const AllocationBills a = readAllocationBills(water, meter, month);
+  qint64 unplaced = 0;
+  if (plan.equal) {
+    const qint64 n = a.houses.size();
+    if (n == 0) return;
+    const qint64 base = plan.amount.fen() / n, over = plan.amount.fen() % n;
+    for (qint64 i = 0; i < n; ++i) {
+      const bool placed = std::any_of(a.bills.begin(), a.bills.end(), [&](const AllocationBills::Row& b) {
+        return b.open && b.house.compare(a.houses[i], Qt::CaseInsensitive) == 0;
+      });
+      if (!placed) unplaced += base + (i >= n - over ? 1 : 0);
+    }
+  } else {
+    std::vector<qint64> all, openBases;
+    for (const auto& b : a.bills) all.push_back(b.basis.fen());
+    const std::vector<qint64> split = largestRemainders(plan.amount.fen(), all);
+    if (split.empty()) return;
+    qint64 rest = plan.amount.fen();
+    for (size_t i = 0; i < a.bills.size(); ++i) {
+      const auto& b = a.bills[i];
+      if (b.open) {
+        openBases.push_back(b.basis.fen());
+        continue;
+      }
+      const qint64 kept = b.share.isZero() ? split[i] : b.share.fen();
+      if (b.share.isZero()) unplaced += kept;
+      rest -= kept;
+    }
+    if (largestRemainders(rest, openBases).empty()) unplaced += rest;
+  }
+  if (plan.unplaced != Money::fromFen(unplaced))
+    otherViolations_.push_back({QStringLiteral("shared meter: the allocation names the part of the amount no open bill takes"),
+                                QStringLiteral("meter %1 %2%3").arg(meter, month, plan.equal ? QStringLiteral(" equally") : QString()),
+                                Money::fromFen(unplaced).toText(), plan.unplaced.toText()});
 }
 
 void World::checkAllocation(const AllocationBills& before, bool water, const QString& meter, const QString& month,

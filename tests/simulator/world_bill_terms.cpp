@@ -79,6 +79,11 @@ void World::checkNewBillDates(const Snapshot& before, const Snapshot& after, std
 }
 
 void World::checkBatchRecognised(const QStringList& errors) {
+  // The months the window's list holds are months, December too.
+  for (const QString& line : errors)
+    if (line.contains(QStringLiteral("抄表月份格式错误")))
+      otherViolations_.push_back({QStringLiteral("the batch reading takes the month of its own list"), QStringLiteral("plcb ts"),
+                                  QStringLiteral("a month"), line});
   // Another operator may check a house out between the list and the save: only alone is every
   // house of the list still let.
   if (!otherWhat_.isEmpty()) return;

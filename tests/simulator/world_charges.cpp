@@ -96,6 +96,7 @@ Outcome World::sharedMeter(const Command& c) {
   const bool equal = (c.b / 2) % 2;
   const shared::Allocation plan = shared::PlanAllocation(*dm_, kind, number, month, amount, equal);
   if (!plan.ok()) return refused(plan.message);
+  checkUnplaced(plan, kind == shared::MeterKind::Water, number, month);
   beforeSave();
   try {
     const AllocationBills before = readAllocationBills(kind == shared::MeterKind::Water, number, month);

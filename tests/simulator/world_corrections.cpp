@@ -3,6 +3,7 @@
 // utility periods corrected, a check-in whose typed 租金有效期 the window confirms, the check-out
 // records corrected or added, and documents reviewed; each called as its window calls it, and what
 // it writes checked by the simulator's own arithmetic.
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "common/billing/bills/bill_corrections.h"
@@ -105,6 +106,10 @@ Outcome World::correctReading(const Command& c) {
                                  : 0;
   if (!id) id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
+  // Now and then another clerk at this machine corrects it: the bill then names them as its reader.
+  const QString clerk = dm_->appState().OperatorName;
+  if (((c.a >> 14) & 3) == 0) dm_->appState().OperatorName = QStringLiteral("抄表员乙");
+  const auto backToClerk = qScopeGuard([&] { dm_->appState().OperatorName = clerk; });
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   if (program_ != Program::Home)
     if (const QString lock = readingLock(bills); !lock.isEmpty())
@@ -156,6 +161,7 @@ Outcome World::correctReading(const Command& c) {
   const reading::SaveOutcome o = reading::SaveReading(*dm_, bills, false, year, monthText);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!o.posted) return refused(o.message);
+  checkCorrectedReader(id);
   if (anyReplaced && !unknownUsage) history_.typedUsage[id] = typedUsage;
   else history_.typedUsage.remove(id);
   return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));

@@ -59,6 +59,11 @@ void World::startHeadOffice() {
   if (!office_->start(&error)) throw std::runtime_error(("the head office did not start: " + error).toStdString());
   office_->addDatabase(QLatin1String(kHeadOfficeDb), hq_.get());
   link_ = std::make_unique<remote::Connection>();
+  // The closing notice, taken unless the simulator has the head office refuse it.
+  office_->server().addMethod(QStringLiteral("Fup_flag"), [this](QVariantList& args) -> QVariant {
+    if (notifyFails_ && args.value(2).toString() == QLatin1String("1")) throw std::runtime_error("notice not taken");
+    return QVariant();
+  });
 }
 
 Outcome World::downloadOpenBill(const Command& c) {
@@ -122,6 +127,7 @@ Outcome World::downloadBaseData(const Command& c) {
   // then a record of other income or of an expense it entered for the branch.
   if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
   startHeadOffice();
+  const SentTexts texts = sendSettingsTexts();
   db::Query settings(&conn());
   settings.open(QStringLiteral("select * from cs"));
   QStringList names, marks;
@@ -135,6 +141,7 @@ Outcome World::downloadBaseData(const Command& c) {
   hq_->executeNative(QStringLiteral("INSERT INTO cs(%1) VALUES(%2)").arg(names.join(','), marks.join(',')), values);
   const QString branch = dm_->appSettings().BranchName;
   std::optional<std::pair<qlonglong, OtherMoney>> sent;
+  QString sentNumber;
   // What it sent before is the branch's since: not sent again.
   hq_->executeNative(QStringLiteral("DELETE FROM baseinfo WHERE flag IN (8,23,9)"));
   // One time in four it holds an operator of its own for the branch, who replaces the branch's.
@@ -153,10 +160,10 @@ Outcome World::downloadBaseData(const Command& c) {
     const Money amount = Money::fromFen(500 + (qlonglong(c.d) * 41) % 100000);
     const QDate day = today_.addDays(-(c.d % 30));
     // The head office numbers its records as a branch does: the ledger finds them by number.
+    sentNumber = QStringLiteral("%1H%2").arg(expense ? QStringLiteral("Zcd") : QStringLiteral("Srd")).arg(id, 7, 10, QLatin1Char('0'));
     hq_->executeNative(
         QStringLiteral("INSERT INTO baseinfo(id,flag,expand12,expand9,expand30,name,dj_h) VALUES(?1,?2,?3,?4,?5,?6,?7)"),
-        {id, expense ? 23 : 8, amount.toYuan(), day.toString(Qt::ISODate), branch, QStringLiteral("总公司录入"),
-         QStringLiteral("%1H%2").arg(expense ? QStringLiteral("Zcd") : QStringLiteral("Srd")).arg(id, 7, 10, QLatin1Char('0'))});
+        {id, expense ? 23 : 8, amount.toYuan(), day.toString(Qt::ISODate), branch, QStringLiteral("总公司录入"), sentNumber});
     sent = {id, OtherMoney{expense, amount, day, false}};
   }
   QStringList operatorsBefore;
@@ -164,15 +171,22 @@ Outcome World::downloadBaseData(const Command& c) {
   ops.open(QStringLiteral("select code from baseinfo where flag=9 order by code"));
   for (ops.first(); !ops.eof(); ops.next()) operatorsBefore << ops.asString("code");
   QString result;
+  const QDateTime from = QDateTime::currentDateTime();
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
     // The ini files the download writes go beside this world's data file.
     context.appDir = dir_.path() + QLatin1Char('/');
-    result = DownloadBaseData(context, QLatin1String(kHeadOfficeDb));
+    notifyFails_ = c.d % 16 == 9;
+    result = DownloadBaseData(context, headOfficeDb(c));
+    notifyFails_ = false;
   } catch (const DownloadError& e) {
+    notifyFails_ = false;
     return refused(e.message);
   }
+  if (!result.contains(QStringLiteral("已取消"))) checkNotice(c, c.d % 16 == 9, result);
+  if (!result.contains(QStringLiteral("已取消"))) checkSettingsTexts(texts);
+  if (!sentNumber.isEmpty()) checkDownloadMark(QStringLiteral("baseinfo"), sentNumber, from);
   // The branch's operators are the head office's when it sent some, else its own; the settings
   // row it sent is the branch's, marked registered.
   QStringList operatorsAfter;
@@ -283,14 +297,21 @@ Outcome World::download(const Command& c) {
   const QString number = headOfficeCopy(c, &what);
   if (number.isEmpty()) return nothing(QStringLiteral("no document to download"));
   if (!newFee) beforeSave();
+  const QDateTime from = QDateTime::currentDateTime();
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
-    const QStringList lines = DownloadDocument(context, QLatin1String(kHeadOfficeDb), number);
+    notifyFails_ = c.d % 16 == 9;
+    const QStringList lines = DownloadDocument(context, headOfficeDb(c), number);
+    notifyFails_ = false;
     if (lines.value(0) != QStringLiteral("下载覆盖成功！")) return refused(what + QStringLiteral(": ") + lines.join(QLatin1Char(' ')));
+    checkNotice(c, c.d % 16 == 9, lines.join(QLatin1Char(' ')));
   } catch (const DownloadError& e) {
+    notifyFails_ = false;
     return refused(what + QStringLiteral(": ") + e.message);
   }
+  // A fee comes marked as downloaded (a bill keeps the mark the branch gave it).
+  if (c.b % 2) checkDownloadMark(QStringLiteral("bfy"), number, from);
   // A document is the head office's as it sent it, also one the branch had deleted meanwhile: a
   // bill's charges, rent and type and a fee's balance brought in are not this file's to propose.
   for (const auto& [table, key] : {std::pair{"cb", 'B'}, std::pair{"bfy", 'F'}})

@@ -60,14 +60,22 @@ Outcome World::downloadRecord(const Command& c) {
   const QString before = checkout ? (last_.checkouts.count(id) ? checkoutText(last_.checkouts.at(id)) : QString())
                                   : (last_.stays.count(id) ? stayText(last_.stays.at(id)) : QString());
   QStringList lines;
+  const QDateTime from = QDateTime::currentDateTime();
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
     lines = DownloadDocument(context, QStringLiteral("hq"), number);
   } catch (const DownloadError& e) {
-    return refused(e.message);
+    lines = {e.message};
   }
-  if (lines.value(0) != QStringLiteral("下载覆盖成功！")) return refused(lines.join(QLatin1Char(' ')));
+  // The head office holds the document as the branch stores it now: it always comes down.
+  if (lines.value(0) != QStringLiteral("下载覆盖成功！")) {
+    otherViolations_.push_back({QStringLiteral("a check-in or check-out the head office holds downloads by its number"),
+                                QStringLiteral("%1 %2 %3").arg(table).arg(id).arg(number), QStringLiteral("下载覆盖成功！"),
+                                lines.join(QLatin1Char(' '))});
+    return refused(lines.join(QLatin1Char(' ')));
+  }
+  checkDownloadMark(table, number, from);
   const Snapshot now = Snapshot::read(conn());
   const QString after = checkout ? (now.checkouts.count(id) ? checkoutText(now.checkouts.at(id)) : QString())
                                  : (now.stays.count(id) ? stayText(now.stays.at(id)) : QString());

@@ -467,6 +467,7 @@ Outcome World::batchWindow(const Command& c) {
         last_.currentStay(last_.bills.at(id).house))
       printed.insert(id);
   checkList(QStringLiteral("the batch print's bills"), q.sql(), printed);
+  checkBatchPrintOrder(q);
   const std::unique_ptr<report::RowSource> rows = bill::BillPrintRows(q, dm_->appState().Product);
   QStringList codes;
   const int received = rows->fieldIndex(QStringLiteral("ssje")), balance = rows->fieldIndex(QStringLiteral("yskye"));

@@ -30,7 +30,7 @@ Outcome World::dataChecks(const Command& c) {
   const QList<qlonglong> noBuilding = datachecks::HousesWithoutBuilding(cn);
   const QList<qlonglong> unknownTypes = datachecks::MarkUnknownPaymentTypes(cn);
   const QList<qlonglong> stale = datachecks::StaleBills(cn);
-  checkScans(scanned, repaired, wrongDates, stale);
+  checkScans(scanned, repaired, wrongDates, stale, noBuilding);
   QString what = QStringLiteral("scan: %1 vacant, %2 let, %3 settlement days; %4 rent dates, %5 stale bills")
                      .arg(repaired.madeVacant)
                      .arg(repaired.madeLet)
@@ -68,6 +68,7 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   // The template's sample row, filled in in the grid as the landlord types a let house of a new
   // building: its tenant, terms, paid-until date, rent, fees, prices and check-in money, with the
   // balance that money leaves.
+  if (!throughSheet && c.b % 11 == 5) return quickImportRaced(c);
   db::Connection& cn = conn();
   const quickimport::Staged staged = quickimport::StageSampleRow(cn);
   const QStringList types = quickimport::PaymentTypes();

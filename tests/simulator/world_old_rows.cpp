@@ -213,8 +213,9 @@ Outcome World::importOnFile(const Command& c) {
        paidTo.day() > 28 ? 0 : paidTo.day(), (due - got).toYuan(), paidTo.toString(Qt::ISODate), rent.toYuan(),
        start.toString(Qt::ISODate), start.addYears(1).addDays(-1).toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(),
        due.toYuan(), got.toYuan(), staged.first});
-  const int clientsBefore = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
   beforeSave();
+  // The clients as the import finds them: the other operator's own imports meanwhile are theirs.
+  const int clientsBefore = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
   const bool letAtSave = cn.scalar(QStringLiteral("select expand10 from baseinfo where id=%1").arg(house)).toBool();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
   // The house on file is not made again, and a tenant on file is taken, not copied.

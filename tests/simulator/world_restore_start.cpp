@@ -30,7 +30,8 @@ Outcome World::restoreAtStart(const Command& c) {
   const QString data = install.filePath(QStringLiteral("fw.mdb"));
   static const char* const kStates[] = {"missing", "empty", "damaged", "sound"};
   const int state = c.b % 4;
-  const QByteArray damaged("这不是数据文件\n");
+  // Damaged: a line of text, or a single byte, which is no empty file either.
+  const QByteArray damaged = c.d % 2 ? QByteArray("x") : QByteArray("这不是数据文件\n");
   {
     QFile f(data);
     if (state == 1 && !f.open(QIODevice::WriteOnly)) return nothing(QStringLiteral("could not make the data file"));

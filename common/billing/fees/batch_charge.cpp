@@ -108,7 +108,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
   db::Query bills(&c);
   const bool home = dm.appState().Product == ProductKind::Home;
   // Two bills of one house are charged oldest first, so the house ends paid up to the newer one.
-  bills.open(QStringLiteral("select id,fw_id,fw_code,lxr,thismonth,fwzj,zjyxq,zjyxq_sd,fwzj_new,ysje,up_yskye from cb where id in (") +
+  bills.open(QStringLiteral("select id,fw_id,fw_code,lxr,thismonth,fwzj,zjyxq,zjyxq_sd,ysje,up_yskye from cb where id in (") +
              IdList(billIds) + QStringLiteral(") order by bm_id,thismonth,id"));
   r.closedElsewhere = total - bills.recordCount();  // deleted meanwhile
   int done = r.closedElsewhere;

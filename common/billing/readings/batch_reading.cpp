@@ -305,21 +305,21 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
       if (!bill::StartMeterReading(loaded, c, bs, bills, houseId, ts, cycle, &failure)) throw bill::Refusal(failure);
       for (int m = 0; m < 4; ++m) {
         const bill::MeterColumns& mc = bill::MeterColumnsOf(m);
-        // The sheet's previous reading is the stay's last one; a replaced meter is read singly.
+        // The sheet's previous reading is the stay's last one; a replaced meter is read singly. Within
+        // the tolerance a sheet program's rounding leaves, the bill reads on from the last reading
+        // itself, so that no unit falls between it and the bill before.
         const double last = bills.asFloat(QLatin1String(mc.previous));
         const double sheet = list.asFloat(QLatin1String(kPlcbMeters[m].previous));
         if (std::fabs(last - sheet) > 1e-6 * std::max(1.0, std::fabs(last)))
           throw bill::Refusal(bs.meterNames[m] + QStringLiteral("前刻度%1与上次抄表的现刻度%2不符（如果是换表，请单个抄表处理）")
                                                       .arg(sheet, 0, 'g', 12)
                                                       .arg(last, 0, 'g', 12));
-        bills.setValue(QLatin1String(mc.previous), list.asFloat(QLatin1String(kPlcbMeters[m].previous)));
         bills.setValue(QLatin1String(mc.reading), list.asFloat(QLatin1String(kPlcbMeters[m].current)));
       }
       if (!ctr.ComputeBill(loaded, bills, ts, &failure)) throw bill::Refusal(failure);
       bill::SetBillPeriods(bills, static_cast<int>(tenancy.asInt(QStringLiteral("tq_ts"))), ctr.PaidUntil, ts,
                            state.OperatorName,
                            bill::ValidityRule::BatchReading, bs.home);
-      bills.setValue(QStringLiteral("cb_month"), QString::number(ts.mid(4, 2).toInt()));
       bill::RedoTotalWithStepRent(ctr, bills, houseId, ts, loaded);
       bills.post();
       one.commit();

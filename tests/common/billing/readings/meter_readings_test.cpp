@@ -229,6 +229,22 @@ TEST_F(Readings, ExportedSheetFilledInComesBackAsBills) {
   EXPECT_EQ(reading::FillReadingList(conn(), "202405", false), 0);
 }
 
+// A previous reading the sheet holds a hair off the stay's last one (within a millionth of it, or
+// of one unit) is taken, and the bill reads on from the stay's own last reading: no unit is lost
+// or counted twice between it and the bill before.
+TEST_F(Readings, APreviousReadingWithinTheSheetsToleranceReadsOnFromTheLastOne) {
+  writeSheet({sheetRow("202405", "1#101", {5, 5, 100.00005, 110, 1000, 1100, 1e-6, 1})});
+  ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  ASSERT_EQ(r.made, 1) << r.errors.join("\n").toStdString();
+  db::Query b(&conn());
+  b.open("select upls,ls,upmqyl,mq from cb where fw_id=7 and thismonth='202405'");
+  EXPECT_EQ(b.asFloat("upls"), 100.0);
+  EXPECT_EQ(b.asFloat("ls"), 110.0);
+  EXPECT_EQ(b.asFloat("upmqyl"), 0.0);
+  EXPECT_EQ(b.asFloat("mq"), 1.0);
+}
+
 // The single reading: a second reading of a house and month is refused, paid or open; an edit of
 // the existing row is allowed; a month before the check-in is refused only for new readings.
 TEST_F(Readings, SingleReadingOncePerHouseAndMonth) {
