@@ -63,7 +63,8 @@ const char* KindName(Kind k) {
       "review from the ledger",
       "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
       "reading reminders", "settle without a rent date",
-      "operators", "house display order", "restore at start"};
+      "operators", "house display order", "restore at start",
+      "a save without its right"};
   return names[static_cast<int>(k)];
 }
 
@@ -434,6 +435,7 @@ Outcome World::run(const Command& c) {
     case Kind::Operators: return operators(c);
     case Kind::HouseOrder: return houseOrder(c);
     case Kind::RestoreAtStart: return restoreAtStart(c);
+    case Kind::WithoutRight: return withoutRight(c);
     case Kind::Count: break;
   }
   return {};

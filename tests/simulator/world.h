@@ -139,6 +139,8 @@ enum class Kind {
   Operators,
   HouseOrder,
   RestoreAtStart,
+  // An operator without the right a money window's save needs.
+  WithoutRight,
   Count
 };
 const char* KindName(Kind k);
@@ -433,6 +435,8 @@ class World {
   // The restore offered at start, with no connection, over a missing, empty, damaged or sound data
   // file of an installation of its own.
   Outcome restoreAtStart(const Command& c);
+  // A money window's command run by an operator without the right its save needs: refused.
+  Outcome withoutRight(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.
