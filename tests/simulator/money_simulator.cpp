@@ -76,7 +76,7 @@ rc::Gen<Kind> kinds() {
       {3, Kind::CorrectStayRecord}, {1, Kind::DeleteEndedStay}, {1, Kind::RestoreBrokenBackup},
       {1, Kind::ReadingReminders}, {1, Kind::SettleUnsetRentDate},
       {1, Kind::Operators}, {1, Kind::HouseOrder}, {1, Kind::RestoreAtStart},
-      {1, Kind::WithoutRight},
+      {1, Kind::WithoutRight}, {1, Kind::TypedFaults},
   });
 }
 

@@ -64,7 +64,7 @@ const char* KindName(Kind k) {
       "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
       "reading reminders", "settle without a rent date",
       "operators", "house display order", "restore at start",
-      "a save without its right"};
+      "a save without its right", "boxes typed wrong"};
   return names[static_cast<int>(k)];
 }
 
@@ -436,6 +436,7 @@ Outcome World::run(const Command& c) {
     case Kind::HouseOrder: return houseOrder(c);
     case Kind::RestoreAtStart: return restoreAtStart(c);
     case Kind::WithoutRight: return withoutRight(c);
+    case Kind::TypedFaults: return typedFaults(c);
     case Kind::Count: break;
   }
   return {};

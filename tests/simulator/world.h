@@ -141,6 +141,8 @@ enum class Kind {
   RestoreAtStart,
   // An operator without the right a money window's save needs.
   WithoutRight,
+  // Boxes typed wrong or left empty in the check-in, booking and quick import windows.
+  TypedFaults,
   Count
 };
 const char* KindName(Kind k);
@@ -437,6 +439,9 @@ class World {
   Outcome restoreAtStart(const Command& c);
   // A money window's command run by an operator without the right its save needs: refused.
   Outcome withoutRight(const Command& c);
+  // A check-in, booking or quick import row with a box typed wrong or left empty: refused with the
+  // message naming it; or a check-in with its contract number cleared.
+  Outcome typedFaults(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.
