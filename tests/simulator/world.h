@@ -442,6 +442,8 @@ class World {
   // A check-in, booking or quick import row with a box typed wrong or left empty: refused with the
   // message naming it; or a check-in with its contract number cleared.
   Outcome typedFaults(const Command& c);
+  // The quick import of the landlord's own workbook: numbers typed as text, dates as numbers.
+  Outcome importTypedSheet(const Command& c);
 
   // Two operators on one row: the row the command's window stands on (its last pick), the house
   // or parking space it belongs to, and whether the other operator's command is steered there.

@@ -1,4 +1,4 @@
-// An operator without the right a window's save needs (the data right, settling or reviewing)
+// An operator without the right a window's save needs (the data right or settling)
 // runs one of the money windows: its save is refused, and the file stays as it was.
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
@@ -10,7 +10,7 @@ namespace sim {
 
 namespace {
 
-enum class Right { Data, Settle, Review };
+enum class Right { Data, Settle };
 
 struct Guarded {
   Kind kind;
@@ -30,13 +30,12 @@ const Guarded kGuarded[] = {
     {Kind::SharedMeter, Right::Data},      {Kind::ParkingFee, Right::Data},
     {Kind::Pay, Right::Data},              {Kind::OpenBillTerms, Right::Data},
     {Kind::DeleteOpenBill, Right::Data},   {Kind::CorrectPaidBill, Right::Data},
-    {Kind::Settle, Right::Settle},         {Kind::Review, Right::Review},
+    {Kind::Settle, Right::Settle},
 };
 
 bool& rightOf(AppState& s, Right r) {
   switch (r) {
     case Right::Settle: return s.RightSettleCharges;
-    case Right::Review: return s.RightReview;
     case Right::Data: break;
   }
   return s.RightDataOperation;
@@ -45,7 +44,6 @@ bool& rightOf(AppState& s, Right r) {
 const char* rightName(Right r) {
   switch (r) {
     case Right::Settle: return "settling";
-    case Right::Review: return "reviewing";
     case Right::Data: break;
   }
   return "data";

@@ -6,6 +6,7 @@
 #include "common/engine/dm_api.h"
 #include "common/houses/u_df.h"
 #include "platform/db/db.h"
+#include "platform/office/workbook.h"
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
 
@@ -24,7 +25,9 @@ Outcome World::typedFaults(const Command& c) {
                                   saved ? QStringLiteral("saved") : given});
     return saved ? done(what + QStringLiteral(" saved")) : refused(given);
   };
-  switch (c.b % 4) {
+  switch (c.b % 5) {
+    case 4:
+      return importTypedSheet(c);
     case 0:
     case 1: {
       // The check-in window: no client picked, a contract end before the start, or the contract
@@ -109,6 +112,100 @@ Outcome World::typedFaults(const Command& c) {
                            r.lines.join(QLatin1Char(' ')), written);
     }
   }
+}
+
+Outcome World::importTypedSheet(const Command& c) {
+  // The landlord's own workbook with the template's captions: a let house of building E whose
+  // rent is typed as text with a thousands comma or as a number with fen, whose dates are typed
+  // as numbers (yyyymmdd or the spreadsheet's day count) or as text; now and then a caption
+  // changed, which the read refuses.
+  db::Connection& cn = conn();
+  const QList<quickimport::Column> columns = quickimport::SheetColumns(dm_->appSettings());
+  const QString room = QString::number(901 + ids(QStringLiteral("select id from baseinfo where flag=4")).size());
+  const Money rent = Money::fromFen(80000 + (qlonglong(c.c) * 37) % 90000);
+  const QDate paidTo = today_.addMonths(c.d % 3).addDays(c.d % 13);
+  const QDate start = today_.addMonths(-1 - c.c % 5);
+  QVariantList cells(columns.size());
+  auto set = [&](const char* field, const QVariant& v) {
+    for (int i = 0; i < columns.size(); ++i)
+      if (columns.at(i).field == QLatin1String(field)) cells[i] = v;
+  };
+  set("expand7", QStringLiteral("E"));
+  set("code", room);
+  set("name", QStringLiteral("表格租户%1").arg(room));
+  set("jzlx", u("月交租"));
+  set("jfdate", c.c % 2 ? QVariant(double(c.d % 28 + 1)) : QVariant(QString::number(c.d % 28 + 1)));
+  set("yskye", QStringLiteral(" "));
+  set("expand5", c.d % 2 ? QVariant(rent.toYuan()) : QVariant(QLocale(QLocale::English).toString(rent.toYuan(), 'f', 2)));
+  switch (c.a % 4) {
+    case 0: set("zjyxq", double(paidTo.year() * 10000 + paidTo.month() * 100 + paidTo.day())); break;
+    case 1: set("zjyxq", double(QDate(1899, 12, 30).daysTo(paidTo))); break;
+    case 2: set("zjyxq", paidTo.toString(u("yyyy年M月d日"))); break;
+    default: set("zjyxq", paidTo.toString(QStringLiteral("yyyy/M/d"))); break;
+  }
+  set("startdate", start.toString(QStringLiteral("yyyy.M.d")));
+  // The fees and prices every house of the file has, as the other imports type them.
+  set("expand13", QStringLiteral("30"));
+  set("expand14", 20.0);
+  set("z1", c.b % 2 ? 12.0 : 0.0);
+  set("z2", 5.0);
+  set("z3", QStringLiteral("1"));
+  set("z4", c.c % 2 ? 3.0 : 0.0);
+  const bool wrongCaption = c.a % 7 == 3;
+  QStringList captions;
+  for (const quickimport::Column& col : columns) captions << col.caption;
+  if (wrongCaption) captions[1] = u("房间");
+  const QString file = dir_.filePath(QStringLiteral("typed.xlsx"));
+  {
+    office::XlsxWriter book(file);
+    book.addSheet(u("快速创建基础资料"));
+    QList<QPair<QString, int>> bands;
+    for (const quickimport::Band& b : quickimport::SheetBands()) bands.append({b.caption, b.columns});
+    book.writeBandRow(bands);
+    book.writeCaptionRow(captions);
+    book.writeRow(cells);
+    QString error;
+    if (!book.close(&error)) return refused(error);
+  }
+  quickimport::ReadResult read;
+  QString error;
+  const bool ok = quickimport::ReadSheet(cn, file, &read, &error);
+  if (wrongCaption) {
+    if (ok || !error.startsWith(u("表格不是快速创建资料的模板：第2行第B列")))
+      otherViolations_.push_back({QStringLiteral("a sheet whose captions are not the template's is refused"), file,
+                                  QStringLiteral("refused, naming column B"), ok ? QStringLiteral("read") : error});
+    return refused(ok ? QStringLiteral("read") : error);
+  }
+  if (!ok) {
+    otherViolations_.push_back({QStringLiteral("the landlord's workbook of the template's layout is read"), file,
+                                QStringLiteral("read"), error});
+    return refused(error);
+  }
+  // The base-data editor's building list, open beside the import, shows the new building after it.
+  db::Query* buildings = dm_->dataset(QStringLiteral("cdsAdd"));
+  if (buildings) buildings->open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
+  beforeSave();
+  const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, read.rows);
+  const QString code = u("E栋#") + room;
+  if (r.checkins == 0) return refused(r.lines.join(QLatin1Char(' ')));
+  db::Query house(&cn);
+  house.open(QStringLiteral("select expand5,zjyxq from baseinfo where flag=4 and code=") + db::quote(code));
+  const QString expected = rent.toText() + QLatin1Char(' ') + paidTo.toString(Qt::ISODate);
+  const QString found =
+      house.isEmpty() ? QStringLiteral("(none)")
+                      : house.asMoney("expand5").toText() + QLatin1Char(' ') + house.asDate("zjyxq").toString(Qt::ISODate);
+  if (found != expected)
+    otherViolations_.push_back({QStringLiteral("the quick import stores the rent and paid-until date typed in the landlord's "
+                                               "workbook"),
+                                code, expected, found});
+  if (buildings && buildings->isOpen()) {
+    bool listed = false;
+    for (buildings->first(); !buildings->eof(); buildings->next()) listed = listed || buildings->asString("expand4") == u("E栋");
+    if (!listed)
+      otherViolations_.push_back({QStringLiteral("the building list open beside the quick import shows its new building"),
+                                  code, u("E栋"), QStringLiteral("not listed")});
+  }
+  return done(QStringLiteral("house %1 imported from the landlord's workbook at %2").arg(code, expected));
 }
 
 }  // namespace sim
