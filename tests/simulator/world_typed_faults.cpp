@@ -2,6 +2,7 @@
 // refused with the message that names the box, nothing written; and a check-in whose contract
 // number the landlord cleared, which takes its own id as its contract.
 #include "common/billing/checkin/checkin.h"
+#include "common/billing/checkout/room_change.h"
 #include "common/billing/fees/quick_import.h"
 #include "common/engine/dm_api.h"
 #include "common/houses/u_df.h"
@@ -25,9 +26,38 @@ Outcome World::typedFaults(const Command& c) {
                                   saved ? QStringLiteral("saved") : given});
     return saved ? done(what + QStringLiteral(" saved")) : refused(given);
   };
-  switch (c.b % 5) {
+  // lodgehome has no room change or change of tenant: its draws go to the other windows.
+  const int road = home && c.b % 7 >= 5 ? c.b % 5 : c.b % 7;
+  switch (road) {
     case 4:
       return importTypedSheet(c);
+    case 5:
+    case 6: {
+      // lodgedesk's room change without the new house picked, and its change of tenant with the
+      // new tenant's name or ID number left empty.
+      const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+      if (!house) return nothing(QStringLiteral("no let house"));
+      if (road == 5) {
+        tenancy::RoomChange change{QString::number(house), QString(), {}, QStringLiteral("moved")};
+        change.stayRead = tenancy::CurrentStayOf(conn(), QString::number(house));
+        beforeSave();
+        const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, change);
+        return expectRefusal(QStringLiteral("room change without a new house"), u("房号不能为空!"), r.message, r.done);
+      }
+      db::Query client(&conn());
+      client.open(QStringLiteral("select * from baseinfo where flag=2 and istrue=true and id=0"));
+      client.insert();
+      const bool noName = c.c % 2;
+      client.setValue("name", noName ? QString() : QStringLiteral("无证租户"));
+      client.setValue("expand2", noName ? QStringLiteral("110101199005171234") : QStringLiteral(" "));
+      const QString code = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
+      const tenancy::StayAsRead read = tenancy::CurrentStayOf(conn(), QString::number(house));
+      beforeSave();
+      const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, QString::number(house), code, read);
+      if (client.state() != db::Query::State::Browse) client.cancel();
+      return expectRefusal(QStringLiteral("change of tenant without the new tenant's %1").arg(noName ? "name" : "ID number"),
+                           noName ? u("客户名称不能为空!") : u("身份证号不能为空!"), r.message, r.done);
+    }
     case 0:
     case 1: {
       // The check-in window: no client picked, a contract end before the start, or the contract
