@@ -77,6 +77,7 @@ rc::Gen<Kind> kinds() {
       {1, Kind::ReadingReminders}, {1, Kind::SettleUnsetRentDate},
       {1, Kind::Operators}, {1, Kind::HouseOrder}, {1, Kind::RestoreAtStart},
       {2, Kind::StaleOpenBill},
+      {1, Kind::WithoutRight}, {1, Kind::TypedFaults},
   });
 }
 

@@ -64,7 +64,8 @@ const char* KindName(Kind k) {
       "check-in correction window", "delete an ended stay", "restore a broken or foreign backup",
       "reading reminders", "settle without a rent date",
       "operators", "house display order", "restore at start",
-      "stale open bill deleted"};
+      "stale open bill deleted",
+      "a save without its right", "boxes typed wrong"};
   return names[static_cast<int>(k)];
 }
 
@@ -448,6 +449,8 @@ Outcome World::run(const Command& c) {
     case Kind::HouseOrder: return houseOrder(c);
     case Kind::RestoreAtStart: return restoreAtStart(c);
     case Kind::StaleOpenBill: return staleOpenBill(c);
+    case Kind::WithoutRight: return withoutRight(c);
+    case Kind::TypedFaults: return typedFaults(c);
     case Kind::Count: break;
   }
   return {};

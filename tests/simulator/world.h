@@ -146,6 +146,10 @@ enum class Kind {
   RestoreAtStart,
   // A stale open bill an old file left, deleted from the data checks.
   StaleOpenBill,
+  // An operator without the right a money window's save needs.
+  WithoutRight,
+  // Boxes typed wrong or left empty in the check-in, booking and quick import windows.
+  TypedFaults,
   Count
 };
 const char* KindName(Kind k);
@@ -467,6 +471,13 @@ class World {
   // The restore offered at start, with no connection, over a missing, empty, damaged or sound data
   // file of an installation of its own.
   Outcome restoreAtStart(const Command& c);
+  // A money window's command run by an operator without the right its save needs: refused.
+  Outcome withoutRight(const Command& c);
+  // A check-in, booking or quick import row with a box typed wrong or left empty: refused with the
+  // message naming it; or a check-in with its contract number cleared.
+  Outcome typedFaults(const Command& c);
+  // The quick import of the landlord's own workbook: numbers typed as text, dates as numbers.
+  Outcome importTypedSheet(const Command& c);
 
   // A stale open bill an old file left (world_stale_bills.cpp): a copy of the paid bill `paid`
   // for its month or the next one of its period, left open; its id. Then the data checks' list

@@ -79,7 +79,7 @@ Outcome World::sharedMeter(const Command& c) {
   if (meters.isEmpty() || c.a % 8 == 0) {
     const QString building = c.c % 2 ? QStringLiteral("B") : QStringLiteral("A");
     const QString number = meter.arg(c.c % 2 + 1);
-    const QString r = shared::QuickSet(conn(), kind, building, number);
+    const QString r = shared::QuickSet(*dm_, kind, building, number);
     if (!r.isEmpty()) return refused(r);
     return done(QStringLiteral("building %1 on meter %2").arg(building, number));
   }

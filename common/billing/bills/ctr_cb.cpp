@@ -103,7 +103,7 @@ QString HouseSql(const QString& houseId) {
 }
 
 namespace {
-// A house id as a bound value: a whole number is bound, anything else is pasted as written.
+// An id typed or stored as text, as a whole number: false when it is none.
 bool wholeId(const QString& houseId, qlonglong* id) {
   bool whole = false;
   *id = houseId.trimmed().toLongLong(&whole);
@@ -119,34 +119,27 @@ QString boundStayWho(const QString& contract, const QString& tenant, QVariantLis
   values << contract << tenant;
   return QStringLiteral("(hth=? or lxr=?)");
 }
+
+// The id bound for a house id: one that is no whole number finds no row (ids start at 1).
+qlonglong boundId(const QString& houseId) {
+  qlonglong id = 0;
+  return wholeId(houseId, &id) ? id : -1;
+}
 }  // namespace
 
 void OpenHouse(db::Query& house, const QString& houseId) {
   static const QString bound = HouseSql(QStringLiteral("?"));  // read for every bill: made once
-  qlonglong id = 0;
-  if (wholeId(houseId, &id))
-    house.open(bound, {id});
-  else
-    house.open(HouseSql(houseId));
+  house.open(bound, {boundId(houseId)});
 }
 
 void OpenCurrentTenancy(db::Query& tenancy, const QString& houseId) {
   static const QString bound = CurrentTenancySql(QStringLiteral("?"));
-  qlonglong id = 0;
-  if (wholeId(houseId, &id))
-    tenancy.open(bound, {id});
-  else
-    tenancy.open(CurrentTenancySql(houseId));
+  tenancy.open(bound, {boundId(houseId)});
 }
 
 void OpenLastStayBill(db::Query& last, const QString& columns, const QString& houseId, const QString& contract,
                       const QString& tenant) {
-  qlonglong id = 0;
-  if (!wholeId(houseId, &id)) {
-    last.open(LastStayBillSql(columns, houseId, contract, tenant));
-    return;
-  }
-  QVariantList values{id};
+  QVariantList values{boundId(houseId)};
   const QString who = boundStayWho(contract, tenant, values);
   last.open(QStringLiteral("select top 1 ") + columns + QStringLiteral(" from cb where istrue=true and fw_id=? and ") +
                 who + QStringLiteral(" order by thismonth desc,id desc"),
@@ -755,13 +748,10 @@ void Tclass_ctr_CB::FeesOverMonths(const HouseAndTenancy& h, db::Query& row, con
 }
 
 void Tclass_ctr_CB::FillClientContact(db::Query& row, const QString& clientId) {
-  if (!db::isNumber(clientId.trimmed())) return;
-  db::Query client(connection_);
   qlonglong id = 0;
-  if (wholeId(clientId, &id))
-    client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=?"), {id});
-  else
-    client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=") + clientId.trimmed());
+  if (!wholeId(clientId, &id)) return;
+  db::Query client(connection_);
+  client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=?"), {id});
   if (client.isEmpty()) return;
   row.setValue(QStringLiteral("lxr"), client.asString(QStringLiteral("name")));
   row.setValue(QStringLiteral("lxdh"), client.asString(QStringLiteral("expand4")));

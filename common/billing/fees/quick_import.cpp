@@ -387,10 +387,6 @@ bool WriteTemplate(db::Connection& c, const Settings& settings, const Staged& ro
 
 namespace {
 
-const char* const kAmountFields[] = {"yskye", "expand5", "expand13", "expand14", "field1", "field2",
-                                     "field3", "field4", "field5", "field6", "z1", "z2",
-                                     "z3", "z4", "mj", "sbyj", "yjfy", "ysje", "hj"};
-
 QString trimmed(const db::Query& row, const char* field) { return row.asString(QLatin1String(field)).trimmed(); }
 
 // Why a staged value is none: an Excel error value, or a formula saved without its result (staged
@@ -423,12 +419,6 @@ bool stagedDate(const db::Query& row, const char* field, QDate* date) {
   return text.isEmpty() || date->isValid();
 }
 
-QString captionOf(const QList<Column>& columns, const QString& field) {
-  for (const Column& c : columns)
-    if (c.field == field) return c.caption;
-  return field;
-}
-
 // An ID number that may be stored: empty, or one that decodes and whose check character matches.
 bool idNumberAccepted(const QString& number, TIDNumInfo* info) {
   if (number.isEmpty()) return true;
@@ -451,13 +441,14 @@ QString RowProblem(const db::Query& row, const Settings& settings) {
   const QString name = trimmed(row, "name");
   if (name.isEmpty() && (!trimmed(row, "expand2").isEmpty() || !trimmed(row, "expand4").isEmpty()))
     return QStringLiteral("客户名称不能为空！有身份证号或联系电话的行须填写客户名称");
-  for (const char* field : kAmountFields) {
+  // The amounts, prices and the area: the number columns.
+  for (const Column& column : columns) {
+    if (column.kind != Kind::Number) continue;
     double v = 0;
-    const QString caption = captionOf(columns, QLatin1String(field));
-    if (!stagedNumber(row, QLatin1String(field), &v)) return caption + QStringLiteral("填写不正确，请填写数值！");
-    if (!Money::holds(v)) return caption + QStringLiteral("超出范围！");
+    if (!stagedNumber(row, column.field, &v)) return column.caption + QStringLiteral("填写不正确，请填写数值！");
+    if (!Money::holds(v)) return column.caption + QStringLiteral("超出范围！");
     // Only the balance may be negative (paid in advance).
-    if (v < 0 && qstrcmp(field, "yskye") != 0) return caption + QStringLiteral("不能小于0！");
+    if (v < 0 && column.field != QLatin1String("yskye")) return column.caption + QStringLiteral("不能小于0！");
   }
   QDate paidTo, start, end;
   if (!stagedDate(row, "zjyxq", &paidTo)) return QStringLiteral("租金有效期日期格式错误！");

@@ -247,10 +247,7 @@ void TfrmPldr::BitBtn2Click() {
 }
 
 void TfrmPldr::BitBtn3Click() {
-  if (!dm_.appState().RightDataOperation) {
-    ui::info(quickimport::kNoDataRight);
-    return;
-  }
+  // The save refuses an operator without the data right (shown by the catch below).
   if (staged_.isEmpty()) return;
   result_->clear();
   progress_->setValue(0);

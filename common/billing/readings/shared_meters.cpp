@@ -48,10 +48,11 @@ QStringList MeterNumbers(db::Connection& c, MeterKind kind) {
   return numbers;
 }
 
-QString QuickSet(db::Connection& c, MeterKind kind, const QString& building, const QString& meter) {
+QString QuickSet(DataModule& dm, MeterKind kind, const QString& building, const QString& meter) {
+  if (!dm.appState().RightDataOperation) return rightMessage();
   if (building.trimmed().isEmpty()) return QStringLiteral("请选择楼栋号!");
   if (meter.trimmed().isEmpty()) return QStringLiteral("请输入分摊") + TextsOf(kind).meter + QStringLiteral("编号!");
-  c.execute(QStringLiteral("update baseinfo set ") + QLatin1String(TextsOf(kind).houseColumn) + QLatin1Char('=') +
+  dm.connection()->execute(QStringLiteral("update baseinfo set ") + QLatin1String(TextsOf(kind).houseColumn) + QLatin1Char('=') +
             db::quote(meter.trimmed()) + QStringLiteral(" where flag=4 and expand7=") + db::quote(building));
   return QString();
 }

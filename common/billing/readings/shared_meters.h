@@ -33,8 +33,9 @@ const KindTexts& TextsOf(MeterKind kind);
 // Every meter number in use on a house.
 QStringList MeterNumbers(db::Connection& c, MeterKind kind);
 
-// Gives every house of the building the meter number; the message of a refusal, else empty.
-QString QuickSet(db::Connection& c, MeterKind kind, const QString& building, const QString& meter);
+// Gives every house of the building the meter number; the message of a refusal (an operator
+// without the data right among them), else empty.
+QString QuickSet(DataModule& dm, MeterKind kind, const QString& building, const QString& meter);
 
 struct Share {
   qlonglong billId = 0;

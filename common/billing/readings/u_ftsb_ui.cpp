@@ -186,7 +186,7 @@ TfrmKssz::TfrmKssz(DataModule& dm, MeterKind kind, QWidget* parent) : QDialog(pa
 }
 
 void TfrmKssz::btnOkClick() {
-  const QString message = shared::QuickSet(*dm_.connection(), kind_, building_->currentText(), meter_->text());
+  const QString message = shared::QuickSet(dm_, kind_, building_->currentText(), meter_->text());
   if (!message.isEmpty()) return ui::info(message);
   accept();
 }

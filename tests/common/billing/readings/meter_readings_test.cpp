@@ -997,9 +997,15 @@ TEST_F(SharedMeters, RefusalsWriteNothing) {
 TEST_F(SharedMeters, QuickSetAndSaveOfAMeterNumber) {
   houses({{10, false}});
   testdata::addHouse(conn(), {.id = 140, .building = "3", .code = "3#301"});
-  EXPECT_EQ(shared::QuickSet(conn(), shared::MeterKind::Electricity, "", "E1"), u("请选择楼栋号!"));
-  EXPECT_EQ(shared::QuickSet(conn(), shared::MeterKind::Electricity, "2", " "), u("请输入分摊电表编号!"));
-  EXPECT_EQ(shared::QuickSet(conn(), shared::MeterKind::Electricity, "2", " E1 "), QString());
+  EXPECT_EQ(shared::QuickSet(dm, shared::MeterKind::Electricity, "", "E1"), u("请选择楼栋号!"));
+  EXPECT_EQ(shared::QuickSet(dm, shared::MeterKind::Electricity, "2", " "), u("请输入分摊电表编号!"));
+  // The data right is asked for as by the single house's meter number below.
+  dm.state.RightDataOperation = false;
+  EXPECT_EQ(shared::QuickSet(dm, shared::MeterKind::Electricity, "2", "E1"), u("你没数据操作权力，不能操作数据！"));
+  EXPECT_EQ(testdata::column(conn(), "select ft_db from baseinfo where flag=4 order by code", "ft_db"),
+            (QStringList{"", "D1", ""}));
+  dm.state.RightDataOperation = true;
+  EXPECT_EQ(shared::QuickSet(dm, shared::MeterKind::Electricity, "2", " E1 "), QString());
   EXPECT_EQ(testdata::column(conn(), "select ft_db from baseinfo where flag=4 order by code", "ft_db"),
             (QStringList{"", "E1", ""}));
 
