@@ -680,6 +680,11 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       {"a batch reading whose previous reading lies within the sheet's tolerance reads on from the last reading",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadBatch, 0, 0, 0, 0}}},
+      // The other operator's download sets the head office up afresh before this one reads it.
+      {"a base data download after another operator's takes the operators the head office then holds",
+       kPaidAtCheckin,
+       {{Kind::DownloadBaseData, 0, 0, 3, 1, true, Kind::DownloadBaseData, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -145,13 +145,17 @@ Outcome World::downloadBaseData(const Command& c) {
   // What it sent before is the branch's since: not sent again.
   hq_->executeNative(QStringLiteral("DELETE FROM baseinfo WHERE flag IN (8,23,9)"));
   // One time in four it holds an operator of its own for the branch, who replaces the branch's.
-  const QString hqOperator = c.c % 4 == 3 ? QStringLiteral("总部%1").arg(c.d % 3) : QString();
-  if (!hqOperator.isEmpty())
+  const QString hqDrawn = c.c % 4 == 3 ? QStringLiteral("总部%1").arg(c.d % 3) : QString();
+  if (!hqDrawn.isEmpty())
     hq_->executeNative(QStringLiteral("INSERT INTO baseinfo(id,flag,code,expand1,expand30) VALUES(?1,9,?2,'hq',?3)"),
-                       {hq_->scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong() + 5000, hqOperator,
+                       {hq_->scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong() + 5000, hqDrawn,
                         branch});
   // The other operator works on meanwhile; the head office's record comes as it finds the branch.
   beforeSave();
+  // The operator the head office holds for the branch as this download finds it: the other
+  // operator's own download meanwhile set the head office up afresh.
+  const QString hqOperator = db::displayText(hq_->scalarNative(
+      QStringLiteral("SELECT code FROM baseinfo WHERE flag=9 AND expand30=?1 ORDER BY id LIMIT 1"), {branch}));
   if (c.b % 3) {
     // Under an id of the head office's own range, past every record of the branch's.
     const qlonglong id = std::max(conn().scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong(),
