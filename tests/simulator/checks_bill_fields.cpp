@@ -98,7 +98,8 @@ void World::checkNewBillFields(const Command& c, const Outcome& o, std::vector<V
 }
 
 void World::checkReadingDay(const Command& c, const Outcome& o, std::vector<Violation>* v) {
-  // A bill made or corrected in the reading windows reads on its month's settlement day.
+  // A bill made in the reading windows reads on its month's settlement day; one corrected there
+  // reads on that day or keeps its own reading date.
   static const QRegularExpression corrected(QStringLiteral("^reading of bill (\\d+) corrected"));
   const QRegularExpressionMatch m = corrected.match(o.what);
   if (o.status != Outcome::Status::Done) return;
@@ -115,7 +116,11 @@ void World::checkReadingDay(const Command& c, const Outcome& o, std::vector<Viol
     const QDate month = QDate::fromString(bills.asString("thismonth").trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     if (!month.isValid()) continue;
     const QDate expected = settlementDayIn(month, static_cast<int>(bills.asInt("jfdate")));
-    if (bills.asDate("cbdatetime") != expected)
+    // A correction keeps the reading date the bill had: one its period correction typed stays.
+    const auto before = last_.bills.find(bills.asInt("id"));
+    const bool kept = c.kind == Kind::CorrectReading && before != last_.bills.end() &&
+                      bills.asDate("cbdatetime") == before->second.readOn;
+    if (bills.asDate("cbdatetime") != expected && !kept)
       v->push_back({QStringLiteral("a bill reads on its month's settlement day"), QStringLiteral("cb %1").arg(bills.asInt("id")),
                     expected.toString(Qt::ISODate), bills.asDate("cbdatetime").toString(Qt::ISODate)});
   }

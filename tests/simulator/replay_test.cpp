@@ -685,6 +685,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckin,
        {{Kind::DownloadBaseData, 0, 0, 3, 1, true, Kind::DownloadBaseData, 0, 0, 0, 0}},
        {Program::Desk}},
+      // A reading corrected after its bill's utilities period was corrected keeps the typed end.
+      {"a reading correction keeps the reading date a period correction typed",
+       kPaidAtCheckinMonthlyMeters,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 1, 692, 0},
+        {Kind::CorrectReading, 0, 0, 0, 20}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
