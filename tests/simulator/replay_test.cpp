@@ -693,6 +693,20 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CorrectPeriods, 0, 1, 692, 0},
         {Kind::CorrectReading, 0, 0, 0, 20}},
        {Program::Desk}},
+      // Another operator pays the stay's open bill, renewing its type, while the check-out is open:
+      // its cold water by the head was counted by the former type, so the save is refused.
+      {"a check-out saved after another operator's payment renewed the stay's type is refused",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.perPersonWater = true;
+         return s;
+       }(),
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::CheckInValidUntil, 49145, 8, 0, 0},
+        {Kind::ReadSingle, 15, 0, 0, 0},
+        {Kind::DeleteOpenBill, 0, 0, 0, 0, true, Kind::OpenBillTerms, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0, true, Kind::BatchWindow, 0, 0, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -434,12 +434,15 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     // The stay the record was opened on must still be the house's current one: another operator
     // may have checked it out (and let the house again) since. So must its tenant: after a change
     // of tenant meanwhile, the record names the former one, and whether the household leaves would
-    // be decided on where the former one lives.
+    // be decided on where the former one lives. So must its payment type: the months of cold water
+    // by the head were counted by it (a payment meanwhile may have renewed the stay's type).
     db::Query currentStay(&c);
-    currentStay.open(QStringLiteral("select top 1 id,kh_id from client_into where istrue=true and fw_id=? order by id desc"),
-                     {houseId});
+    currentStay.open(
+        QStringLiteral("select top 1 id,kh_id,jzlx from client_into where istrue=true and fw_id=? order by id desc"),
+        {houseId});
     if (currentStay.isEmpty() || currentStay.asInt(QStringLiteral("id")) != record.asInt(s("client_into_id")) ||
-        currentStay.asString(QStringLiteral("kh_id")).trimmed() != record.asString(s("kh_id")).trimmed())
+        currentStay.asString(QStringLiteral("kh_id")).trimmed() != record.asString(s("kh_id")).trimmed() ||
+        currentStay.asString(QStringLiteral("jzlx")).trimmed() != record.asString(s("jzlx")).trimmed())
       throw db::RowChanged();
     const QVariant current = currentStay.value(QStringLiteral("id"));
     // So must the readings the dialog read on from: a bill of the stay deleted meanwhile leaves

@@ -458,6 +458,19 @@ TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheTenantChangedMeanwhile) {
   EXPECT_EQ(one("select istrue from baseinfo where id=60"), "False");
 }
 
+// Another operator's payment renewed the stay's payment type after the window opened: the months
+// of cold water by the head were counted by the former type, so the save is refused.
+TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheStaysPaymentTypeChangedMeanwhile) {
+  db::Query record;
+  start(a, record);
+  data().execute(u("update client_into set jzlx='半年交租' where id=31"));
+  const checkout::Result r = checkout::FinishCheckout(a, record);
+  EXPECT_EQ(r.status, checkout::Result::Status::Failed);
+  EXPECT_EQ(r.message, kChanged);
+  EXPECT_EQ(count("select count(*) from tf"), 0);
+  EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+}
+
 // Two operators check out one house: the second save finds the stay ended and writes nothing,
 // also when the house was let to a new tenant in between.
 TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {
