@@ -617,7 +617,9 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
       int months = 0;
       Money expected;
       QDate d = end;
-      while (d < b->paidTo && months < 1200) {
+      // Bounded by the months the period spans: a 50年交租 stay takes a bill a century on.
+      const int span = (b->paidTo.year() - end.year()) * 12 + b->paidTo.month() - end.month() + 1;
+      while (d < b->paidTo && months <= span) {
         Money rent = inForce;
         if (h.rentSteps)
           for (const auto& [from, stepRent] : h.stepsAtMaking.value(b->id, house.steps))

@@ -707,6 +707,22 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::DeleteOpenBill, 0, 0, 0, 0, true, Kind::OpenBillTerms, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 0, 0, 0, true, Kind::BatchWindow, 0, 0, 0, 0}},
        {Program::Home}},
+      // A batch of the month a 50年交租 bill runs to reads a monthly stay for a century's rent.
+      {"a monthly stay read a century on is charged whole months from its last period",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.utilitiesMonthly = true;
+         s.roundToYuan = true;
+         return s;
+       }(),
+       {{Kind::ImportSheet, 40179, 0, 42, 0},
+        {Kind::Settle, 3, 0, 0, 0},
+        {Kind::CheckInValidUntil, 0, 0, 0, 0},
+        {Kind::BatchWindow, 0, 30, 0, 1},
+        {Kind::Settle, 49139, 0, 0, 0},
+        {Kind::PayFromList, 0, 0, 0, 0},
+        {Kind::ReadBatch, 3, 0, 0, 8119}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
