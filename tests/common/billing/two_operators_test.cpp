@@ -353,6 +353,14 @@ class TwoCheckouts : public TwoOperators {
     QString message;
     ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
   }
+  // The save refused as changed meanwhile: no check-out record, the stay still current.
+  void expectRefusedAsChanged(TDM& dm, db::Query& record) {
+    const checkout::Result r = checkout::FinishCheckout(dm, record);
+    EXPECT_EQ(r.status, checkout::Result::Status::Failed);
+    EXPECT_EQ(r.message, kChanged);
+    EXPECT_EQ(count("select count(*) from tf"), 0);
+    EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+  }
 };
 
 // The window opened on a balance of 50 owed; the bill paid meanwhile settled it. The refund is
@@ -391,11 +399,7 @@ TEST_F(TwoCheckouts, ARefundIsRefusedWhenTheStaysDepositsChangedMeanwhile) {
     db::Query record;
     start(a, record);
     data().execute(QString::fromUtf8(c.meanwhile));
-    const checkout::Result r = checkout::FinishCheckout(a, record);
-    EXPECT_EQ(r.status, checkout::Result::Status::Failed);
-    EXPECT_EQ(r.message, kChanged);
-    EXPECT_EQ(count("select count(*) from tf"), 0);
-    EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+    expectRefusedAsChanged(a, record);
     db::Query again;
     start(a, again);
     EXPECT_EQ(again.asMoney("yj"), c.deposits);
@@ -418,11 +422,7 @@ TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheReadingsItReadOnFromChangedMeanwhi
   start(a, record);
   EXPECT_EQ(record.asFloat("upydl"), 1250);
   data().execute("delete from cb where id=" + QString::number(bill));
-  const checkout::Result r = checkout::FinishCheckout(a, record);
-  EXPECT_EQ(r.status, checkout::Result::Status::Failed);
-  EXPECT_EQ(r.message, kChanged);
-  EXPECT_EQ(count("select count(*) from tf"), 0);
-  EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+  expectRefusedAsChanged(a, record);
   EXPECT_EQ(one("select expand10 from baseinfo where id=7"), "True");
 
   db::Query again;
@@ -445,11 +445,7 @@ TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheTenantChangedMeanwhile) {
   start(a, record);
   data().execute(u("insert into baseinfo(id,flag,istrue,expand8,name) values(60,2,true,7,'李四')"));
   data().execute(u("update client_into set kh_id=60,zkhname='李四' where id=31"));
-  const checkout::Result r = checkout::FinishCheckout(a, record);
-  EXPECT_EQ(r.status, checkout::Result::Status::Failed);
-  EXPECT_EQ(r.message, kChanged);
-  EXPECT_EQ(count("select count(*) from tf"), 0);
-  EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+  expectRefusedAsChanged(a, record);
 
   db::Query again;
   start(a, again);
@@ -464,11 +460,7 @@ TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheStaysPaymentTypeChangedMeanwhile) 
   db::Query record;
   start(a, record);
   data().execute(u("update client_into set jzlx='半年交租' where id=31"));
-  const checkout::Result r = checkout::FinishCheckout(a, record);
-  EXPECT_EQ(r.status, checkout::Result::Status::Failed);
-  EXPECT_EQ(r.message, kChanged);
-  EXPECT_EQ(count("select count(*) from tf"), 0);
-  EXPECT_EQ(one("select istrue from client_into where id=31"), "True");
+  expectRefusedAsChanged(a, record);
 }
 
 // Two operators check out one house: the second save finds the stay ended and writes nothing,
