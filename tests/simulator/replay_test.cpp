@@ -723,6 +723,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::PayFromList, 0, 0, 0, 0},
         {Kind::ReadBatch, 3, 0, 0, 8119}},
        {Program::Home}},
+      // The other operator corrects the stay's settlement day to the 1st while the reading window
+      // holds the periods it prepared under the day of the 29th: the reading is refused as changed.
+      {"a reading saved after another operator moved the stay's settlement day is refused",
+       kPaidAtCheckin,
+       {{Kind::CheckInTyped, 0, 0, 25, 2},
+        {Kind::ReadSingle, 0, 0, 0, 1, true, Kind::CorrectStayRecord, 0, 1, 2, 7, true},
+        {Kind::ReadSingle, 0, 0, 0, 1}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -49,4 +49,10 @@ const StaleGuard& StaleGuard::readingsFrom(const HouseAndTenancy& h, const db::Q
   return *this;
 }
 
+const StaleGuard& StaleGuard::settleDayOf(const HouseAndTenancy& h, const db::Query& bill) const {
+  if (bill.asString(QStringLiteral("jfdate")).trimmed() != h.tenancy.asString(QStringLiteral("jfdate")).trimmed())
+    throw db::RowChanged();
+  return *this;
+}
+
 }  // namespace bill

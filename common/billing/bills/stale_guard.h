@@ -33,6 +33,9 @@ class StaleGuard {
   // latest bill (or its check-in) still has the reading date and usages the row took from it
   // (up_cbdatetime and the previous usages; the previous readings themselves may have been typed).
   const StaleGuard& readingsFrom(const HouseAndTenancy& h, const db::Query& bill) const;
+  // A new bill's periods were prepared under the settlement day its stay has now: a day corrected
+  // meanwhile would end them on neither day.
+  const StaleGuard& settleDayOf(const HouseAndTenancy& h, const db::Query& bill) const;
 
  private:
   db::Connection& c_;

@@ -122,7 +122,8 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     bill::LoadHouseAndTenancy(houseId, h);
     // A new reading goes on from the document its window took the previous readings from: one
     // deleted, corrected or followed by another bill meanwhile would leave units on no bill or on two.
-    if (inserting) stale.readingsFrom(h, bills);
+    // Its periods were prepared under the stay's settlement day as its window read it.
+    if (inserting) stale.readingsFrom(h, bills).settleDayOf(h, bills);
     // A correction of the bill's own month computes its meters and the totals again, and keeps its
     // terms and the balance it brought in as stored.
     db::Query stored(&c);

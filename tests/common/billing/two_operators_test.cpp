@@ -777,6 +777,19 @@ class StaleWindows : public TwoCheckouts {
     extrafee::ItemChanged(fee);
   }
 
+  // b's June reading (electricity 1200) saved from its stale window: refused, nothing stored;
+  // started again and saved.
+  void expectJuneRefusedThenSaved(db::Query& june) {
+    const reading::SaveOutcome stale = reading::SaveReading(b, june, true, "2024", "6");
+    EXPECT_FALSE(stale.posted);
+    EXPECT_EQ(stale.message, kChanged);
+    EXPECT_EQ(count("select count(*) from cb"), 0);
+    june.cancel();
+    newReading(b, june, "202406", 1200);
+    const reading::SaveOutcome again = reading::SaveReading(b, june, true, "2024", "6");
+    ASSERT_TRUE(again.posted) << again.message.toStdString();
+  }
+
  private:
   ProductKind product_ = ProductKind::Desk;
 };
@@ -895,17 +908,28 @@ TEST_P(StaleWindowsOf, AReadingStartedBeforeItsPreviousBillWasDeletedIsRefused) 
       listOpenBills(a, may);
       ASSERT_EQ(bill::DeleteOpenBill(a, may), QString());
     }
-    const reading::SaveOutcome stale = reading::SaveReading(b, june, true, "2024", "6");
-    EXPECT_FALSE(stale.posted);
-    EXPECT_EQ(stale.message, kChanged);
-    EXPECT_EQ(count("select count(*) from cb"), 0);
-    june.cancel();
-
-    newReading(b, june, "202406", 1200);
-    const reading::SaveOutcome again = reading::SaveReading(b, june, true, "2024", "6");
-    ASSERT_TRUE(again.posted) << again.message.toStdString();
+    expectJuneRefusedThenSaved(june);
     EXPECT_EQ(one("select upydl,df,ydl,ydfy from cb"), "1000/1200/200/120");
   }
+}
+
+// b's June reading prepared its periods under the settlement day of the 20th; a corrected the
+// stay's day to the 1st meanwhile. June is refused; started again its periods are of the 1st and
+// run to the month's last day.
+TEST_P(StaleWindowsOf, AReadingStartedBeforeItsStaysSettlementDayWasCorrectedIsRefused) {
+  db::Query june;
+  newReading(b, june, "202406", 1200);
+  ASSERT_EQ(june.asString("jfdate"), "20");
+
+  db::Query records(a.connection());
+  records.open(checkin::RecordsSql("1#101", "", "", false, QString(), GetParam()));
+  records.edit();
+  records.setValue("jfdate", 1);
+  const checkin::SaveResult corrected = checkin::SaveCorrection(a, records, policy());
+  ASSERT_TRUE(corrected.saved) << corrected.message.toStdString();
+
+  expectJuneRefusedThenSaved(june);
+  EXPECT_EQ(one("select jfdate,cb_thisdate from cb"), "1/2024-06-30");
 }
 
 // What another operator did while a's extra-fee window was open on house 7 owing 200.
