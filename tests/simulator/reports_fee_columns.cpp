@@ -56,7 +56,7 @@ const char* const kDeposits[] = {"yj1", "yj2", "yj3", "yj4"};
 Sums documentFees(db::Connection& c, bool home, const Snapshot& s) {
   Sums want;
   db::Query q(&c);
-  // Each row of the table the snapshot dates (0 for none): its columns of each set, signed.
+  // Each row of the table that the snapshot dates: its columns of each set, signed.
   struct Set {
     const From* columns;
     size_t size;
