@@ -12,11 +12,6 @@ namespace {
 
 using reports_text::s;
 
-// The yyyymm text of a date column, built inside the SQL.
-QString monthOf(const QString& column) {
-  return QStringLiteral("Cstr(year(%1))+Cstr(iif(cint(month(%1))<10,'0'+cstr(month(%1)),cstr(month(%1))))").arg(column);
-}
-
 struct MonthFill {
   const char* name;    // what the warning calls it
   const char* head;    // insert ... select ... from ... where [condition and]
@@ -67,10 +62,8 @@ void fillMonthIncome(db::Connection& c, const QString& year, const QString& mont
   run(c, s("delete * from dzday"), s("清空对帐表"), failures);
   // The month as a range of the date column, so that the indexes on the dates serve.
   const QDate first = QDate::fromString(period + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-  auto inMonth = [&](const ledger::DateWithFallback& date) {
-    if (!first.isValid()) return monthOf(date.expression()) + QStringLiteral("=") + db::quote(period);
-    return date.inRange(QString(), first, first.addMonths(1));
-  };
+  if (!first.isValid()) return;  // a year that is no year has no month: nothing is counted in it
+  auto inMonth = [&](const ledger::DateWithFallback& date) { return date.inRange(QString(), first, first.addMonths(1)); };
   for (const MonthFill& f : kFills) {
     if (parking && &f == &kFills[2]) {  // after other expense, before other income
       run(c,

@@ -457,6 +457,7 @@ std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool 
   for (Violation& v : CheckReportViews(c, dm, home, s, other, today, turn)) out.push_back(v);
   for (Violation& v : CheckReportColumns(c, dm, home, s, today, turn)) out.push_back(v);
   for (Violation& v : CheckLineMonths(c, dm, home, s, other, today, turn)) out.push_back(v);
+  for (Violation& v : CheckReportFeeColumns(c, dm, home, s, today)) out.push_back(v);
   return out;
 }
 

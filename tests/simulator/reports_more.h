@@ -42,4 +42,10 @@ std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, boo
 std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                        const OtherMoneyBook& other, const QDate& today, int turn);
 
+// The fee columns of the daily report and of the audit ledger's list per day against the
+// documents' fees, and lodgehome's 实收明细表's review marks and booking deposits of this month,
+// the last and the months of reviewed paid bills.
+std::vector<Violation> CheckReportFeeColumns(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
+                                             const QDate& today);
+
 }  // namespace sim

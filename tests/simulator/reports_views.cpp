@@ -62,8 +62,8 @@ Money firstGroup(const std::map<QString, Money>& byTenant) {
 }
 
 // 房屋综合情况: the lines of a month by due date or by rent collected, of every house or of one
-// building: received and due in the month, arrears, prepaid rent, booking deposits, the state and
-// the kind of charge, with the extra lines of a check-out ("(退)") and of a check-in in a month
+// building: received and due in the month, arrears, prepaid rent, booking deposits, the state,
+// the kind of charge and the tenant named, with the extra lines of a check-out ("(退)") and of a check-in in a month
 // with a paid bill ("(入)").
 void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, int turn,
                         std::vector<Violation>* out) {
@@ -130,6 +130,8 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     // The kind of charge: the check-in's until the month's bills say otherwise; a line whose rent
     // runs out in the month without its bill read yet shows the meters unread.
     QString kind = u("入住");
+    // The tenant the line names: the current stay's, the due bill's, the paid bill's, each in turn.
+    QString tenant = s.stays.at(onlyCurrentStay(s, id)).tenant;
     if (monthOf(until) == dueMonth) {
       std::map<QString, Money> open;
       for (const auto& [bid, b] : s.bills)
@@ -138,6 +140,7 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
       if (open.size() > 1) unsure.insert(h.code);
       due = open.empty() ? h.rent : firstGroup(open);
       kind = open.empty() ? u("未抄表") : u("收租水电");
+      if (!open.empty()) tenant = open.begin()->first;
     }
     const Money arrears = h.rent * arrearsMonths + h.balance;
     const Money prepaid = h.rent * prepaidMonths;
@@ -164,7 +167,11 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
       } else {
         received = firstGroup(paid);
         kind = u("收租水电");
-        if (!checkins.empty()) line(h.code + u("(入)"), checkins.begin()->second, {}, {}, {}, {}, u("已收"), u("入住"));
+        if (!checkins.empty()) {
+          line(h.code + u("(入)"), checkins.begin()->second, {}, {}, {}, {}, u("已收"), u("入住"));
+          want[h.code + u("(入) 客户 ") + tenant] = Money::fromYuan(1);
+        }
+        tenant = paid.begin()->first;
       }
       if (checkoutsInMonth.size() > 1) unsure.insert(h.code + u("(退)"));
       if (!checkoutsInMonth.empty())
@@ -175,6 +182,7 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     if (state.isEmpty()) state = u("已收");
     if (until.isValid() && until < today) state = u("欠费"), kind.clear();
     line(h.code, received, due, arrears, prepaid, Money(), state, kind);
+    want[h.code + u(" 客户 ") + tenant] = Money::fromYuan(1);
   }
 
   overview::BuildHouseOverview(c, o);
@@ -189,6 +197,7 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     got[code + u(" 定金")] += q.asMoney("dj");
     got[code + u(" 状态 ") + q.asString("nbbm")] += Money::fromYuan(1);
     got[code + u(" 收费类型 ") + q.asString("sflx")] += Money::fromYuan(1);
+    if (q.asBool("expand10") && !code.endsWith(u("(退)"))) got[code + u(" 客户 ") + q.asString("khname")] += Money::fromYuan(1);
   }
   for (const QString& code : unsure) {
     std::erase_if(want, [&](const auto& kv) { return kv.first.startsWith(code + QLatin1Char(' ')); });
