@@ -95,6 +95,7 @@ Outcome World::sharedMeter(const Command& c) {
   const QString amount = QString::number(10 + (c.d % 500) + (c.d % 97) / 100.0, 'f', 2);
   const bool equal = (c.b / 2) % 2;
   const shared::Allocation plan = shared::PlanAllocation(*dm_, kind, number, month, amount, equal);
+  if (!plan.ok()) checkAllocationRefusal(kind == shared::MeterKind::Water, number, month, plan.message);
   if (!plan.ok()) return refused(plan.message);
   checkUnplaced(plan, kind == shared::MeterKind::Water, number, month);
   beforeSave();
