@@ -850,7 +850,12 @@ Outcome World::changeTenant(const Command& c) {
 Outcome World::moveTenancy(const Command& c) {
   if (program_ == Program::Home) return nothing(QStringLiteral("no room change in lodgehome"));
   const qlonglong from = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
-  const qlonglong to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
+  // Now and then to a house another stay has left, whose last check-out the new stay reads on from.
+  qlonglong to = c.d % 2 ? pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false and id in "
+                                               "(select fw_id from tf) order by id"),
+                                c.b)
+                         : 0;
+  if (!to) to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
   tenancy::RoomChange change{houseKey(from), houseKey(to), {}, QStringLiteral("moved")};
   change.stayRead = tenancy::CurrentStayOf(conn(), houseKey(from));

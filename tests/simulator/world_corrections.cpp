@@ -98,16 +98,16 @@ Outcome World::correctReading(const Command& c) {
   // The reading window lists the open bills of current stays; 编辑 on one, new readings typed, a
   // meter now and then replaced with its usage typed, 保存.
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
-  // Now and then on a bill whose stay has a later bill, which reads on from its readings.
-  qlonglong id = (c.d >> 13) & 1 ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists "
-                                                       "(select 1 from cb b where b.fw_id=a.fw_id and b.istrue=true and "
-                                                       "b.thismonth>a.thismonth) order by id"),
+  // Now and then on a bill that holds a shared meter's share, else on a bill whose stay has a later
+  // bill, which reads on from its readings.
+  qlonglong id = (c.d >> 15) & 1 ? pick(QStringLiteral("select id from cb where isover=false and istrue=true and "
+                                                       "(coalesce(ft_sf,0)<>0 or coalesce(ft_df,0)<>0) order by id"),
                                         c.a)
                                  : 0;
-  // Now and then on a bill that holds a shared meter's share.
-  if (!id && (c.d >> 15) & 1)
-    id = pick(QStringLiteral("select id from cb where isover=false and istrue=true and (coalesce(ft_sf,0)<>0 or "
-                             "coalesce(ft_df,0)<>0) order by id"),
+  if (!id && (c.d >> 13) & 1)
+    id = pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists "
+                             "(select 1 from cb b where b.fw_id=a.fw_id and b.istrue=true and "
+                             "b.thismonth>a.thismonth) order by id"),
               c.a);
   if (!id) id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
