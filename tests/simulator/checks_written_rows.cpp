@@ -123,9 +123,12 @@ void World::checkCorrectedReadings(qlonglong billId, const std::array<std::optio
   bill.open(QStringLiteral("select * from cb where id=%1").arg(billId));
   if (bill.isEmpty()) return;
   const QString where = bill.asString("fw_code") + QStringLiteral(" cb %1").arg(billId);
-  // Each meter keeps the reading typed for it.
+  // Each meter keeps the reading typed for it, but one the stay is not billed for, which reads 0.
+  static const char* const offColumns[4] = {"isrs", "isls", "isdf", "ismq"};
+  db::Query stay(&conn());
+  stay.open(QStringLiteral("select * from client_into where istrue=true and fw_id=%1 order by id desc").arg(bill.asInt("fw_id")));
   for (int m = 0; m < 4; ++m)
-    if (typed[m] && bill.asFloat(QLatin1String(kStayReadingColumns[m])) != *typed[m])
+    if (typed[m] && !(!stay.isEmpty() && stay.asBool(QLatin1String(offColumns[m]))) && bill.asFloat(QLatin1String(kStayReadingColumns[m])) != *typed[m])
       listViolation(QStringLiteral("a reading correction stores the readings typed"), where + QStringLiteral(" meter %1").arg(m),
                     QString::number(*typed[m]), QString::number(bill.asFloat(QLatin1String(kStayReadingColumns[m]))));
   // A corrected reading takes no shared meter's share until the allocation is run again.
