@@ -591,7 +591,9 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   beforeSave();
+  const qlonglong lastBill = cn.scalar(QStringLiteral("select max(id) from cb")).toLongLong();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
+  checkBatchBillsNameMeters(lastBill);
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);
@@ -801,6 +803,7 @@ Outcome World::correctCheckin(const Command& c) {
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
   if (!r.saved) return refused(r.message);
   checkNotReviewed(QStringLiteral("client_into"), id);
+  checkHouseFollowsCorrection(id);
   return done(QStringLiteral("stay %1 corrected").arg(id));
 }
 
@@ -839,6 +842,7 @@ Outcome World::changeTenant(const Command& c) {
   const tenancy::StayAsRead read = tenancy::CurrentStayOf(conn(), houseKey(house));
   beforeSave();
   const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code, read);
+  checkTenantChangeRefusal(code, r.message);
   if (!r.done) return refused(r.message);
   return done(QStringLiteral("house %1 changes tenant").arg(house));
 }
@@ -846,7 +850,12 @@ Outcome World::changeTenant(const Command& c) {
 Outcome World::moveTenancy(const Command& c) {
   if (program_ == Program::Home) return nothing(QStringLiteral("no room change in lodgehome"));
   const qlonglong from = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
-  const qlonglong to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
+  // Now and then to a house another stay has left, whose last check-out the new stay reads on from.
+  qlonglong to = c.d % 2 ? pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false and id in "
+                                               "(select fw_id from tf) order by id"),
+                                c.b)
+                         : 0;
+  if (!to) to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
   tenancy::RoomChange change{houseKey(from), houseKey(to), {}, QStringLiteral("moved")};
   change.stayRead = tenancy::CurrentStayOf(conn(), houseKey(from));
@@ -855,6 +864,7 @@ Outcome World::moveTenancy(const Command& c) {
   const int clients = clientsOn(from);
   const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, change);
   checkRoomChange(change, r, from, to, clients);
+  checkRoomChangeRows(change, r, from, to);
   if (!r.done) return refused(r.message);
   checkStartReadings(to, typed);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));

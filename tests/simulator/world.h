@@ -592,6 +592,15 @@ class World {
   // The house overview right after a check-out (reports_months.cpp): the vacant line of this
   // month shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
   void checkVacantOverview();
+  // What room changes, changes of tenant, check-in and reading corrections, a check-out record's
+  // readings, a shared meter's refusal and a batch reading write (checks_written_rows.cpp).
+  void checkRoomChangeRows(const tenancy::RoomChange& change, const tenancy::Outcome& r, qlonglong from, qlonglong to);
+  void checkTenantChangeRefusal(const QString& houseCode, const QString& refusal);
+  void checkHouseFollowsCorrection(qlonglong stayId);
+  void checkCorrectedReadings(qlonglong billId, const std::array<std::optional<double>, 4>& typed);
+  void checkRecordReadingsStored(qlonglong recordId, int meter, double reading, double usage);
+  void checkAllocationRefusal(bool water, const QString& meter, const QString& month, const QString& refusal);
+  void checkBatchBillsNameMeters(qlonglong lastBillBefore);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

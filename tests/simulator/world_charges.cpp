@@ -74,14 +74,27 @@ Outcome World::extraFeeItems(const Command& c) {
 Outcome World::sharedMeter(const Command& c) {
   const shared::MeterKind kind = c.b % 2 ? shared::MeterKind::Electricity : shared::MeterKind::Water;
   const QString meter = kind == shared::MeterKind::Water ? QStringLiteral("W%1") : QStringLiteral("E%1");
-  const QStringList meters = shared::MeterNumbers(conn(), kind);
+  QStringList meters = shared::MeterNumbers(conn(), kind);
   // The quick setting puts a building's houses on one meter: the first time, or now and then again.
+  // The first time the landlord now and then goes on to allocate the meter just set.
+  QString setting;
   if (meters.isEmpty() || c.a % 8 == 0) {
-    const QString building = c.c % 2 ? QStringLiteral("B") : QStringLiteral("A");
+    QString building = c.c % 2 ? QStringLiteral("B") : QStringLiteral("A");
+    // Going on to allocate, the building of a house with an open bill.
+    const QString billed = conn()
+                               .scalar(QStringLiteral("select top 1 b.expand7 from cb a,baseinfo b where a.isover=false and "
+                                                      "a.istrue=true and b.id=a.fw_id order by a.id"))
+                               .toString();
+    const bool goOn = meters.isEmpty() && (c.d >> 15) && !c.twoOperators;
+    if (goOn && !billed.isEmpty()) building = billed;
     const QString number = meter.arg(c.c % 2 + 1);
     const QString r = shared::QuickSet(*dm_, kind, building, number);
     if (!r.isEmpty()) return refused(r);
-    return done(QStringLiteral("building %1 on meter %2").arg(building, number));
+    setting = QStringLiteral("building %1 on meter %2").arg(building, number);
+    // Not with another operator's command before the save: the setting is a save of its own.
+    if (!goOn) return done(setting);
+    meters = {number};
+    setting += QStringLiteral("; ");
   }
   // The allocation window: a meter, a month (this one or the one before) and the amount.
   const QString number = meters[c.a % meters.size()];
@@ -95,6 +108,9 @@ Outcome World::sharedMeter(const Command& c) {
   const QString amount = QString::number(10 + (c.d % 500) + (c.d % 97) / 100.0, 'f', 2);
   const bool equal = (c.b / 2) % 2;
   const shared::Allocation plan = shared::PlanAllocation(*dm_, kind, number, month, amount, equal);
+  if (!plan.ok()) checkAllocationRefusal(kind == shared::MeterKind::Water, number, month, plan.message);
+  // The meter set is kept when its allocation is refused.
+  if (!plan.ok() && !setting.isEmpty()) return done(setting + plan.message);
   if (!plan.ok()) return refused(plan.message);
   checkUnplaced(plan, kind == shared::MeterKind::Water, number, month);
   beforeSave();
@@ -102,11 +118,12 @@ Outcome World::sharedMeter(const Command& c) {
     const AllocationBills before = readAllocationBills(kind == shared::MeterKind::Water, number, month);
     const int bills = shared::ApplyAllocation(*dm_, kind, number, month, plan);
     checkAllocation(before, kind == shared::MeterKind::Water, number, month, plan.amount, equal);
-    return done(QStringLiteral("meter %1 of %2: %3 over %4 bills%5")
+    return done(setting + QStringLiteral("meter %1 of %2: %3 over %4 bills%5")
                     .arg(number, month, plan.amount.toText())
                     .arg(bills)
                     .arg(equal ? QStringLiteral(", equally") : QString()));
   } catch (const db::RowChanged& e) {
+    if (!setting.isEmpty()) return done(setting + e.message());
     return refused(e.message());
   }
 }

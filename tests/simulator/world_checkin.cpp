@@ -72,7 +72,12 @@ Outcome World::checkInTyped(const Command& c) {
   what << cycle;
   checkin::TypedDates dates;
   const int boxes = c.d;
-  const QDate start = today_.addDays(-((c.c / 3) % 40));
+  QDate start = today_.addDays(-((c.c / 3) % 40));
+  // Now and then the last 1st, 2nd, 30th or 31st, the days the settlement day's rule turns on.
+  if (((c.a >> 12) & 3) == 0) {
+    const int day = std::array<int, 4>{1, 2, 30, 31}[(c.a >> 14) & 3];
+    for (start = today_; start.day() != day;) start = start.addDays(-1);
+  }
   if (r.isEmpty() && typed(boxes, 0)) {
     row.setValue("startdate", start);
     r = checkin::FollowStartDate(*dm_, row, dates, policy);

@@ -98,12 +98,17 @@ Outcome World::correctReading(const Command& c) {
   // The reading window lists the open bills of current stays; 编辑 on one, new readings typed, a
   // meter now and then replaced with its usage typed, 保存.
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
-  // Now and then on a bill whose stay has a later bill, which reads on from its readings.
-  qlonglong id = (c.d >> 13) & 1 ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists "
-                                                       "(select 1 from cb b where b.fw_id=a.fw_id and b.istrue=true and "
-                                                       "b.thismonth>a.thismonth) order by id"),
+  // Now and then on a bill that holds a shared meter's share, else on a bill whose stay has a later
+  // bill, which reads on from its readings.
+  qlonglong id = (c.d >> 15) & 1 ? pick(QStringLiteral("select id from cb where isover=false and istrue=true and "
+                                                       "(coalesce(ft_sf,0)<>0 or coalesce(ft_df,0)<>0) order by id"),
                                         c.a)
                                  : 0;
+  if (!id && (c.d >> 13) & 1)
+    id = pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists "
+                             "(select 1 from cb b where b.fw_id=a.fw_id and b.istrue=true and "
+                             "b.thismonth>a.thismonth) order by id"),
+              c.a);
   if (!id) id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   // Now and then another clerk at this machine corrects it: the bill then names them as its reader.
@@ -119,6 +124,7 @@ Outcome World::correctReading(const Command& c) {
   const bool metered[4] = {hotWater_, true, true, gas_};
   QStringList what;
   std::array<double, 4> typedUsage{};
+  std::array<std::optional<double>, 4> typedReadings;
   bool anyReplaced = false;
   // Now and then the last metered meter's reading alone corrected, the others left as read.
   const int only = (c.d >> 12) & 1 ? (gas_ ? 3 : 2) : -1;
@@ -145,12 +151,14 @@ Outcome World::correctReading(const Command& c) {
       bills.setValue(QLatin1String(kReplaced[m]), true);
       bills.setValue(QLatin1String(kUsage[m]), typed);
       bills.setValue(QLatin1String(kReading[m]), static_cast<double>((c.b >> m) % 9));
+      typedReadings[m] = bills.asFloat(QLatin1String(kReading[m]));
       typedUsage[m] = typed;
       anyReplaced = true;
       what << QStringLiteral("meter %1 replaced, %2 used").arg(m).arg(typed);
     } else {
       bills.setValue(QLatin1String(kReplaced[m]), false);
       bills.setValue(QLatin1String(kReading[m]), bills.asFloat(QLatin1String(kPrevious[m])) + usage[m]);
+      typedReadings[m] = bills.asFloat(QLatin1String(kReading[m]));
     }
   }
   const QString month = bills.asString(QStringLiteral("thismonth"));
@@ -162,6 +170,7 @@ Outcome World::correctReading(const Command& c) {
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!o.posted) return refused(o.message);
   checkCorrectedReader(id);
+  checkCorrectedReadings(id, typedReadings);
   if (anyReplaced && !unknownUsage) history_.typedUsage[id] = typedUsage;
   else history_.typedUsage.remove(id);
   return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
@@ -351,12 +360,16 @@ Outcome World::correctCheckoutRecord(const Command& c) {
     records.edit();
   }
   QString what;
+  const int meter = c.c % 4;
+  double typedReading = 0, typedUsage = 0;
   if (readingsOnly) {
     const char* const readings[4] = {"rskd", "lskd", "dbkd", "mqkd"};
     const char* const usages[4] = {"rsyl1", "lsyl1", "ydl1", "mqyl1"};
-    const int m = c.c % 4;
-    records.setValue(QLatin1String(readings[m]), records.asFloat(QLatin1String(readings[m])) + 1 + c.d % 9);
-    records.setValue(QLatin1String(usages[m]), records.asFloat(QLatin1String(usages[m])) + 1 + c.d % 9);
+    const int m = meter;
+    typedReading = records.asFloat(QLatin1String(readings[m])) + 1 + c.d % 9;
+    typedUsage = records.asFloat(QLatin1String(usages[m])) + 1 + c.d % 9;
+    records.setValue(QLatin1String(readings[m]), typedReading);
+    records.setValue(QLatin1String(usages[m]), typedUsage);
     what = QStringLiteral("meter %1 reading and usage").arg(m);
   } else {
     // Amounts with odd fen; the deposits retyped one time in two.
@@ -391,6 +404,7 @@ Outcome World::correctCheckoutRecord(const Command& c) {
                                 QStringLiteral("tf"), QStringLiteral("a row after %1").arg(lastBefore),
                                 QStringLiteral("none")});
   if (!adding) checkNotReviewed(QStringLiteral("tf"), id);
+  if (readingsOnly) checkRecordReadingsStored(id, meter, typedReading, typedUsage);
   // What was stored, by the model's own arithmetic.
   db::Query stored(&conn());
   stored.open(QStringLiteral("select * from tf where id=%1").arg(id));
