@@ -21,6 +21,9 @@ class DataModule;
 namespace bill {
 struct PaymentResult;
 }
+namespace rent {
+struct RentPart;
+}
 namespace checkin {
 struct CheckinPolicy;
 struct CheckinSettings;
@@ -592,6 +595,12 @@ class World {
   // The house overview right after a check-out (reports_months.cpp): the vacant line of this
   // month shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
   void checkVacantOverview();
+  // Survivors of the payment and settle code (checks_payments.cpp): lodgehome's payment writes
+  // its own audit row.
+  void checkPaymentAudit(qlonglong auditBefore, const bill::PaymentResult& r);
+  // The payment window's rent step line: a part at a step's rent names that step's day, the
+  // house's own rent none.
+  void checkRentPartDates(const QList<rent::RentPart>& parts, const House& house, qlonglong bill);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
