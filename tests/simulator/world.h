@@ -211,6 +211,7 @@ class World {
     bool perPersonWater = false;    // the last house's cold water a flat fee per person
     bool addedUnits = false;        // the first house's meters add units to every reading
     bool customFees = false;        // the houses' first and sixth custom fees
+    bool lossRates = false;         // lodgedesk's second house loses a part of each meter's units
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
