@@ -1,5 +1,6 @@
-// What the payment window writes beyond the bill's amounts: lodgehome's payment leaves the
-// cashier's own audit row, lodgedesk's none of that kind.
+// What the payment window writes and shows beyond the bill's amounts: lodgehome's payment leaves
+// the cashier's own audit row, lodgedesk's none of that kind; each part of the rent step line names
+// the day of the step whose rent it is.
 #include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/rent_increase.h"
@@ -21,10 +22,6 @@ void World::checkPaymentAudit(qlonglong auditBefore, const bill::PaymentResult& 
                                                "a refused one none"),
                                 QStringLiteral("cb %1").arg(r.billId), QString::number(expected), QString::number(rows)});
 }
-
-}  // namespace sim
-
-namespace sim {
 
 void World::checkRentPartDates(const QList<rent::RentPart>& parts, const House& house, qlonglong bill) {
   for (const rent::RentPart& p : parts) {
