@@ -128,6 +128,7 @@ void World::checkStayRows(const Command& c, const Outcome& o, std::vector<Violat
       while (from.isValid() && to.isValid() && months < 240 && from.addMonths(months + 1).addDays(-1) <= to) ++months;
       if (months == 0 || from.addMonths(months).addDays(-1) != to) continue;
       const QList<rent::RentPart> parts = bill::RentPartsOfBill(bills);
+      checkRentPartDates(parts, h->second, id);
       int counted = 0;
       for (const rent::RentPart& p : parts) counted += p.months;
       if (!parts.isEmpty() && counted != months)

@@ -618,7 +618,10 @@ bill::PaymentResult World::payRow(db::Query& bills, Money due, Money paid) {
   bills.setValue("ssje", paid.toYuan());
   bills.setValue("cldate", today_);
   beforeSave();
-  return bill::ConfirmPayment(*dm_, bills, due);
+  const qlonglong audits = conn().scalar(QStringLiteral("select coalesce(max(id),0) from log1")).toLongLong();
+  const bill::PaymentResult r = bill::ConfirmPayment(*dm_, bills, due);
+  checkPaymentAudit(audits, r);
+  return r;
 }
 
 Outcome World::chargeBatch(const Command& c) {

@@ -21,6 +21,9 @@ class DataModule;
 namespace bill {
 struct PaymentResult;
 }
+namespace rent {
+struct RentPart;
+}
 namespace checkin {
 struct CheckinPolicy;
 struct CheckinSettings;
@@ -208,6 +211,7 @@ class World {
     bool perPersonWater = false;    // the last house's cold water a flat fee per person
     bool addedUnits = false;        // the first house's meters add units to every reading
     bool customFees = false;        // the houses' first and sixth custom fees
+    bool lossRates = false;         // lodgedesk's second house loses a part of each meter's units
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
@@ -601,6 +605,12 @@ class World {
   void checkRecordReadingsStored(qlonglong recordId, int meter, double reading, double usage);
   void checkAllocationRefusal(bool water, const QString& meter, const QString& month, const QString& refusal);
   void checkBatchBillsNameMeters(qlonglong lastBillBefore);
+  // Survivors of the payment and settle code (checks_payments.cpp): lodgehome's payment writes
+  // its own audit row.
+  void checkPaymentAudit(qlonglong auditBefore, const bill::PaymentResult& r);
+  // The payment window's rent step line: a part at a step's rent names that step's day, the
+  // house's own rent none.
+  void checkRentPartDates(const QList<rent::RentPart>& parts, const House& house, qlonglong bill);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

@@ -14,11 +14,30 @@ namespace sim {
 
 Outcome World::lateFee(const Command& c) {
   // The payment window's 单个计算滞纳金 on the bill its list stands on.
-  // Every other time on a bill that carries a shared meter's share, when one does.
+  // Now and then the settings window switched the late fee on first where the file charges none.
+  if (c.d % 3 == 0 && dm_->appSettings().RentLateFeeRate.trimmed().isEmpty())
+    for (DataModule* module : {dm_.get(), dm2_.get()}) {
+      Settings& s = module->appSettings();
+      s.RentLateFeeRate = QStringLiteral("0.003");
+      s.FeeLateFeeRate = QStringLiteral("0.004");
+      s.RentLateGraceDays = QStringLiteral("3");
+      s.FeeLateGraceDays = QStringLiteral("2");
+    }
+  // Every other time on a bill that carries a shared meter's share, when one does; else most times
+  // on a bill read more than ten days ago, which is past every grace and bears a fee.
   qlonglong id = c.b % 2 ? pick(QStringLiteral("select id from cb where isover=false and (coalesce(ft_sf,0)<>0 or "
                                                "coalesce(ft_df,0)<>0) order by id"),
                                 c.a)
                          : 0;
+  if (!id && c.b % 3) {
+    QList<qlonglong> overdue;
+    db::Query open(&conn());
+    open.open(QStringLiteral("select id,cbdatetime from cb where isover=false order by id"));
+    for (open.first(); !open.eof(); open.next())
+      if (open.asDate("cbdatetime").isValid() && open.asDate("cbdatetime").daysTo(today_) > 10)
+        overdue << open.value(0).toLongLong();
+    id = choose(overdue, QStringLiteral("cb"), c.a);
+  }
   if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));

@@ -255,6 +255,7 @@ Outcome World::payFromList(const Command& c) {
         listViolation(QStringLiteral("the payment window's rent step line: each part at the house's rent or a step's"),
                       QStringLiteral("cb %1").arg(id), h->second.rent.toText(), p.rent.toText());
     }
+    checkRentPartDates(bill::RentPartsOfBill(bills), h->second, id);
     // With rent steps, the parts cover every month of a period of whole months.
     const QDate from = bills.asDate("cb_update"), to = bills.asDate("zjyxq");
     int months = 0;

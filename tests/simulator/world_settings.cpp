@@ -56,6 +56,7 @@ World::Setup World::Setup::drawn(quint32 bits) {
   s.perPersonWater = d.oneIn(3);
   s.addedUnits = d.oneIn(3);
   s.customFees = d.oneIn(3);
+  s.lossRates = d.oneIn(3);
   return s;
 }
 
@@ -76,6 +77,7 @@ QString World::Setup::text() const {
   if (perPersonWater) on << QStringLiteral("cold water by the head");
   if (addedUnits) on << QStringLiteral("units added to the first house's readings");
   if (customFees) on << QStringLiteral("custom fees");
+  if (lossRates) on << QStringLiteral("loss rates on the second house");
   return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
 }
 
@@ -132,6 +134,13 @@ void World::applySetup(const Setup& setup) {
   if (setup.customFees)
     for (qlonglong house : ids(QStringLiteral("select id from baseinfo where flag=4 order by id")))
       testdata::updateRow(c, "baseinfo", house, {{"field1", 8.8}, {"field6", 12.35}});
+  // lodgedesk's second house charges its meters' losses (the house window's 损耗率); lodgehome's
+  // houses have none.
+  if (setup.lossRates && program_ == Program::Desk) {
+    const QList<qlonglong> houses = ids(QStringLiteral("select id from baseinfo where flag=4 order by id"));
+    if (houses.size() > 1)
+      testdata::updateRow(c, "baseinfo", houses[1], {{"rssh", 0.05}, {"lssh", 0.1}, {"dbsh", 0.08}, {"mqsh", 0.03}});
+  }
   // The last house's cold water by the head, 7.35 a person a month.
   if (setup.perPersonWater) {
     const QList<qlonglong> houses = ids(QStringLiteral("select id from baseinfo where flag=4 order by id"));
