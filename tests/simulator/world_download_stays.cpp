@@ -50,8 +50,11 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
   const auto send = [&](qlonglong house, const QString& code, bool zeroMoney) {
     QVariantMap set{{QStringLiteral("id"), nextStay}, {QStringLiteral("fw_id"), house}, {QStringLiteral("fw_code"), code},
                     {QStringLiteral("dj_h"), number()},  {QStringLiteral("glc"), branch}};
-    if (zeroMoney)
+    if (zeroMoney) {
       for (const char* m : kStayMoney) set.insert(QLatin1String(m), 0.0);
+      // Paid until the end of its first period, as a check-in leaves it.
+      set.insert(QStringLiteral("zjyxq"), stay.value("zjyxq_zx"));
+    }
     copyToHeadOffice(*hq_, QStringLiteral("client_into"), stay, set);
     sent.push_back({nextStay, house, code, set.value(QStringLiteral("dj_h")).toString(), false});
     ++nextStay;
@@ -73,7 +76,7 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
       const QString code = house.asString("code") + QStringLiteral("H%1").arg(id);
       copyToHeadOffice(*hq_, QStringLiteral("baseinfo"), house,
                        {{QStringLiteral("id"), id}, {QStringLiteral("code"), code}, {QStringLiteral("expand10"), true},
-                        {QStringLiteral("yskye"), 0.0}, {QStringLiteral("zjyxq"), stay.value("zjyxq")},
+                        {QStringLiteral("yskye"), 0.0}, {QStringLiteral("zjyxq"), stay.value("zjyxq_zx")},
                         {QStringLiteral("zjyxq_sd"), stay.value("zjyxq_sd")}, {QStringLiteral("expand30"), branch}});
       send(id, code, true);
       sent.back().newHouse = true;
