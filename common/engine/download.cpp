@@ -324,7 +324,10 @@ QString closeWith(DownloadContext& c, const QString& note, const QString& done) 
     upFlag(c, note, "1");
     return done;
   } catch (const remote::Error& e) {
-    return NotNotifiedText() + QStringLiteral("（") + e.message() + QStringLiteral("）");
+    // What the download left out is still named below the failed notice.
+    const qsizetype line = done.indexOf(QLatin1Char('\n'));
+    return NotNotifiedText() + QStringLiteral("（") + e.message() + QStringLiteral("）") +
+           (line < 0 ? QString() : done.mid(line));
   }
 }
 

@@ -3,6 +3,7 @@
 // reading lock each correction window obeys.
 #include <QRegularExpression>
 
+#include "common/billing/bills/ctr_cb.h"
 #include "common/billing/payment/payment.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/rent_periods.h"
@@ -62,6 +63,7 @@ void World::checkNewBillFields(const Command& c, const Outcome& o, std::vector<V
     const qlonglong id = bills.asInt("id");
     if (last_.bills.count(id)) continue;
     const QString where = QStringLiteral("cb %1").arg(id);
+    if (alone) checkNewBillContact(id, v);
     if (bills.asString("fwcode").trimmed() != bills.asString("inner_code").trimmed())
       v->push_back({QStringLiteral("a new bill carries its house's inner code"), where, bills.asString("inner_code"),
                     bills.asString("fwcode")});
@@ -126,7 +128,7 @@ void World::checkReadingDay(const Command& c, const Outcome& o, std::vector<Viol
   }
 }
 
-void World::checkNoticeRows(db::Query& notice) {
+void World::checkNoticeRows(db::Query& notice, const char* rentEnd) {
   db::Query doc(&conn());
   for (notice.first(); !notice.eof(); notice.next()) {
     doc.open(QStringLiteral("select * from cb where id=%1").arg(notice.asInt("id")));
@@ -139,7 +141,7 @@ void World::checkNoticeRows(db::Query& notice) {
       listViolation(QStringLiteral("the tenant's notice prints the bill's year and month"), where, month, printedMonth);
     // Its rent period and reading period from the document's dates; blank for a negative rent.
     const bool negative = doc.asMoney("fwzj") < Money();
-    const std::pair<QDate, QDate> rentDates{doc.asDate("cb_update"), doc.asDate("zjyxq")};
+    const std::pair<QDate, QDate> rentDates{doc.asDate("cb_update"), doc.asDate(rentEnd)};
     const std::pair<QDate, QDate> readDates{doc.asDate("up_cbdatetime"), doc.asDate("cbdatetime")};
     const auto compare = [&](const char* column, const std::pair<QDate, QDate>& want, const QString& what) {
       const QString printed = notice.asString(column);
@@ -227,6 +229,36 @@ QString World::readingLock(const db::Query& bills) {
                   QStringLiteral("cb %1 held by '%2', operator '%3'").arg(bills.asInt("id")).arg(holder, op),
                   lockedByOther ? QStringLiteral("refused") : QStringLiteral("not refused"), message);
   return message;
+}
+
+void World::checkNewBillContact(qlonglong id, std::vector<Violation>* v) {
+  db::Query bill(&conn());
+  bill.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  if (bill.isEmpty()) return;
+  const QString where = QStringLiteral("cb %1").arg(id);
+  // The tenant's name, phone, ID number and way of paying as the stay's client holds them.
+  db::Query client(&conn());
+  client.open(QStringLiteral("select name,expand4,expand2,sbsl1 from baseinfo where flag=2 and id=%1").arg(bill.asInt("kh_id")));
+  if (!client.isEmpty()) {
+    const auto text = [](const db::Query& q, const char* a, const char* b, const char* c, const char* d) {
+      return QStringList{q.asString(a).trimmed(), q.asString(b).trimmed(), q.asString(c).trimmed(), q.asString(d).trimmed()}
+          .join(QLatin1Char('|'));
+    };
+    const QString want = text(client, "name", "expand4", "expand2", "sbsl1");
+    const QString got = text(bill, "lxr", "lxdh", "sfzh", "sflx_type");
+    if (want != got)
+      v->push_back({QStringLiteral("a new bill carries its tenant's name, phone, ID number and way of paying"), where, want, got});
+  }
+  // At most one rent step within its period: two rents at most, shown as the bill's split record.
+  const auto h = last_.houses.find(bill.asInt("fw_id"));
+  if (h == last_.houses.end()) return;
+  const QDate from = bill.asDate("cb_update"), to = bill.asDate("zjyxq");
+  int within = 0;
+  for (const auto& step : h->second.steps) within += step.first > from && step.first <= to;
+  const QString split = QStringLiteral("递增前月/天：%1/%2").arg(bill.asString("dz_month1"), bill.asString("dz_day1"));
+  if (within <= 1 && !bill::RentStepSummary(bill).startsWith(split))
+    v->push_back({QStringLiteral("a bill's rent step line shows two rents at most as its split record"),
+                  QStringLiteral("%1, %2 steps within").arg(where).arg(within), split, bill::RentStepSummary(bill)});
 }
 
 }  // namespace sim

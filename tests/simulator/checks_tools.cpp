@@ -21,9 +21,12 @@ void World::steerOntoTicked(const Command& c, const QList<qlonglong>& ticked) {
 batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
   // What the file holds as the charge starts: a ticked bill no longer open is closed elsewhere.
   int gone = 0;
+  QList<qlonglong> open;
   for (qlonglong id : ticked)
     if (conn().scalar(QStringLiteral("select count(*) from cb where isover=false and istrue=true and id=%1").arg(id)).toInt() == 0)
       ++gone;
+    else
+      open << id;
   const QString audit = QStringLiteral("select count(*) from log1 where gn=") + db::quote(QStringLiteral("批量收费"));
   const int auditsBefore = conn().scalar(audit).toInt();
   const batch::ChargeResult r = batch::ChargeBills(*dm_, ticked);
@@ -33,6 +36,14 @@ batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
     listViolation(QStringLiteral("the batch charge writes its audit rows: lodgedesk one a bill, lodgehome one a batch"),
                   QStringLiteral("%1 charged").arg(r.charged), QString::number(audits),
                   QString::number(conn().scalar(audit).toInt() - auditsBefore));
+  // Each bill it closed is paid today: the day the reports by payment date file it under.
+  for (qlonglong id : open) {
+    db::Query q(&conn());
+    q.open(QStringLiteral("select isover,cldate from cb where id=%1").arg(id));
+    if (!q.isEmpty() && q.asBool("isover") && q.asDate("cldate") != today_)
+      listViolation(QStringLiteral("the batch charge pays each bill it closes today"), QStringLiteral("cb %1").arg(id),
+                    today_.toString(Qt::ISODate), q.asDate("cldate").toString(Qt::ISODate));
+  }
   const QString summary = r.summary();
   const QString line = QStringLiteral("\n%1 张单据已在别处收费或已不存在，未再收费。").arg(gone);
   const bool named = summary.contains(QStringLiteral("张单据已在别处收费或已不存在"));

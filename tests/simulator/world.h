@@ -521,6 +521,18 @@ class World {
   // What a save wrote beyond the amounts (survivors of the mutation run): refusals no window gives
   // alone, a deleted bill gone, a check-in's tenants and capitals, a new extra fee's tenant.
   void checkSaveWrote(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // The check-ins the head office holds for the branch (world_download_stays.cpp): a copy of a
+  // current stay, a stay of a vacant house, a new let house with its stay; which of them the
+  // download may take as the file stands, and what it took and named.
+  struct SentStay {
+    qlonglong id = 0, house = 0;
+    QString code, number;
+    bool newHouse = false;
+  };
+  std::vector<SentStay> sendStays(const Command& c);
+  std::vector<bool> stayTakeable(const std::vector<SentStay>& sent);
+  void checkSentStays(const std::vector<SentStay>& sent, const std::vector<bool>& takeable, const QString& result,
+                      const QDateTime& from);
   // A typed check-in's settlement day and contract end, where left untyped, follow its start.
   void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
 
@@ -540,7 +552,10 @@ class World {
   // and month and reading operator; the periods a tenant's notice prints from its rows; the reading
   // lock a correction window obeys, by the model's own reading of the holder (the message returned).
   void checkNewBillFields(const Command& c, const Outcome& o, std::vector<Violation>* v);
-  void checkNoticeRows(db::Query& notice);
+  // A new bill's tenant contact from its client, and its rent step line by the house's steps.
+  void checkNewBillContact(qlonglong id, std::vector<Violation>* v);
+  // (A batch print shows lodgehome's rent period to the end of the charged period, cb_thisdate.)
+  void checkNoticeRows(db::Query& notice, const char* rentEnd = "zjyxq");
   // A type change saved on a bill that a later bill reads on from: its date kept, and the new
   // type's period from the reading (the model's count) reaches that date.
   void checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vector<Violation>* v);

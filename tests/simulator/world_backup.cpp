@@ -35,7 +35,14 @@ bool renameInArchive(const QString& file, const QString& name) {
 Outcome World::backupRestore(const Command& c) {
   QString error;
   if (backups_.empty() || c.b % 2) {
-    const QString file = dir_.filePath(backup::backupFileName(QStringLiteral("backup%1").arg(c.a % kBackupsKept)));
+    // The name typed in the save dialog, now and then with a suffix of its own, which gives way to ".jbk".
+    static const char* const kSuffixes[] = {"", ".JBK", ".db", ".bak2", ".b"};
+    const QString base = QStringLiteral("backup%1").arg(c.a % kBackupsKept);
+    const QString named = backup::backupFileName(base + QLatin1String(kSuffixes[(c.d / 7) % 5]));
+    if (named != base + QStringLiteral(".jbk"))
+      otherViolations_.push_back({QStringLiteral("a backup's file is named as typed, with the suffix .jbk"),
+                                  base + QLatin1String(kSuffixes[(c.d / 7) % 5]), base + QStringLiteral(".jbk"), named});
+    const QString file = dir_.filePath(base + QStringLiteral(".jbk"));
     const bool packed = c.c % 2;
     if (!backup::backupDatabase(conn(), file, packed, c.c % 10, &error)) return refused(error);
     const Snapshot now = Snapshot::read(conn());

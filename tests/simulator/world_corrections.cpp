@@ -62,10 +62,23 @@ Outcome World::review(const Command& c) {
     const QString name = dm_->appState().OperatorName;
     dm_->appState().OperatorName = as.OperatorName;
     beforeSave();
+    // The documents without a reviewer, counted from the file: those it reviewed are what it counts.
+    const auto unreviewed = [this] {
+      qlonglong n = 0;
+      for (const char* table : {"client_into", "baseinfo", "tf", "cb", "bfy", "cw_sf"})
+        n += conn().scalar(QStringLiteral("select count(*) from %1 where iif(isnull(js_man),'',js_man)=''").arg(QLatin1String(table)))
+                 .toLongLong();
+      return n;
+    };
+    const qlonglong waiting = unreviewed();
     const batch::ApprovalResult r = batch::BatchApprove(*dm_, from, to);
     dm_->appState().OperatorName = name;
     if (r.refused) return refused(r.message);
     if (!r.failures.isEmpty()) return refused(r.summary());
+    if (r.approved != waiting - unreviewed() || !r.summary().contains(QStringLiteral("共审核 %1 条").arg(r.approved)))
+      otherViolations_.push_back({QStringLiteral("the batch review counts the documents it reviewed"),
+                                  from.toString(Qt::ISODate) + QStringLiteral("..") + to.toString(Qt::ISODate),
+                                  QString::number(waiting - unreviewed()), r.summary()});
     return done(QStringLiteral("%1 approved %2 documents of %3..%4")
                     .arg(as.OperatorName)
                     .arg(r.approved)

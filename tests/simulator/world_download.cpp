@@ -139,6 +139,10 @@ Outcome World::downloadBaseData(const Command& c) {
   }
   hq_->executeNative(QStringLiteral("DELETE FROM cs"));
   hq_->executeNative(QStringLiteral("INSERT INTO cs(%1) VALUES(%2)").arg(names.join(','), marks.join(',')), values);
+  // Now and then the head office's row carries its own date, which the branch's then holds.
+  const QDateTime sentDate = c.a % 2 ? QDateTime(today_.addDays(-(c.a % 9)), QTime(8, c.a % 60)) : QDateTime();
+  hq_->executeNative(QStringLiteral("UPDATE cs SET currdate=?1"),
+                     {sentDate.isValid() ? QVariant(sentDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant()});
   const QString branch = dm_->appSettings().BranchName;
   std::optional<std::pair<qlonglong, OtherMoney>> sent;
   QString sentNumber;
@@ -170,6 +174,8 @@ Outcome World::downloadBaseData(const Command& c) {
         {id, expense ? 23 : 8, amount.toYuan(), day.toString(Qt::ISODate), branch, QStringLiteral("总公司录入"), sentNumber});
     sent = {id, OtherMoney{expense, amount, day, false}};
   }
+  const std::vector<SentStay> stays = sendStays(c);
+  const std::vector<bool> takeable = stayTakeable(stays);
   QStringList operatorsBefore;
   db::Query ops(&conn());
   ops.open(QStringLiteral("select code from baseinfo where flag=9 order by code"));
@@ -190,6 +196,13 @@ Outcome World::downloadBaseData(const Command& c) {
   }
   if (!result.contains(QStringLiteral("已取消"))) checkNotice(c, c.d % 16 == 9, result);
   if (!result.contains(QStringLiteral("已取消"))) checkSettingsTexts(texts);
+  if (!result.contains(QStringLiteral("已取消"))) checkSentStays(stays, takeable, result, from);
+  db::Query held(&conn());
+  held.open(QStringLiteral("select currdate from cs"));
+  const QDateTime heldDate = held.isEmpty() ? QDateTime() : held.asDateTime(QStringLiteral("currdate"));
+  if (!result.contains(QStringLiteral("已取消")) && heldDate != sentDate)
+    otherViolations_.push_back({QStringLiteral("the base data download takes the head office's settings row as it is"),
+                                QStringLiteral("cs currdate"), sentDate.toString(Qt::ISODate), heldDate.toString(Qt::ISODate)});
   if (!sentNumber.isEmpty()) checkDownloadMark(QStringLiteral("baseinfo"), sentNumber, from);
   // The branch's operators are the head office's when it sent some, else its own; the settings
   // row it sent is the branch's, marked registered.
@@ -214,11 +227,11 @@ Outcome World::downloadBaseData(const Command& c) {
     if (conn().scalar(QStringLiteral("select count(*) from baseinfo where flag in (8,23) and id=%1").arg(sent->first)).toInt() == 1)
       otherBook_[sent->first] = sent->second;
   }
-  return done(QStringLiteral("base data downloaded%1: %2")
+  return done(QStringLiteral("base data downloaded%1%2: %3")
                   .arg(sent ? QStringLiteral(" with %1 %2").arg(sent->second.expense ? "expense" : "other income",
                                                                 sent->second.amount.toText())
                             : QString(),
-                       result));
+                       stays.empty() ? QString() : QStringLiteral(" with %1 stays").arg(stays.size()), result));
 }
 
 QString World::headOfficeCopy(const Command& c, QString* what) {

@@ -10,10 +10,11 @@
 namespace sim {
 
 namespace {
-// The columns of a staged row that carry money, dates and terms.
+// The columns of a staged row that carry money, dates and terms, and the tenant's ID number and
+// phone, which keep every digit.
 const char* const kStagedColumns[] = {"expand7", "code",  "name",  "jzlx",  "jfdate",    "yskye", "zjyxq",
                                       "expand5", "expand13", "expand14", "z1", "z2", "z3", "z4", "startdate",
-                                      "enddate", "sbyj",  "yjfy",  "ysje",  "hj"};
+                                      "enddate", "sbyj",  "yjfy",  "ysje",  "hj",    "expand2", "expand4"};
 
 QStringList stagedRows(db::Connection& c, const quickimport::Staged& rows) {
   QStringList out;
@@ -28,7 +29,7 @@ QStringList stagedRows(db::Connection& c, const quickimport::Staged& rows) {
                           name == QLatin1String("expand5") || name == QLatin1String("yskye") ||
                           name == QLatin1String("sbyj") || name == QLatin1String("yjfy") || name == QLatin1String("ysje") ||
                           name == QLatin1String("hj");
-      cells << (number && name != QLatin1String("zjyxq") ? q.asMoney(name).toText() : q.asString(name).left(10));
+      cells << (number && name != QLatin1String("zjyxq") ? q.asMoney(name).toText() : q.asString(name).left(name.startsWith(QLatin1String("expand")) && !number ? 20 : 10));
     }
     out << cells.join(QLatin1Char('|'));
   }

@@ -273,6 +273,15 @@ Outcome World::payFromList(const Command& c) {
     if (bill::RentStepSummary(bills).isEmpty())
       listViolation(QStringLiteral("the payment window's rent step line shows the bill's"), QStringLiteral("cb %1").arg(id),
                     QStringLiteral("a line"), QString());
+    // At most one step within the period: two rents at most, shown as the bill's split record.
+    int within = 0;
+    for (const auto& step : h->second.steps) within += step.first > from && step.first <= to;
+    if (within <= 1 && !bill::RentStepSummary(bills).startsWith(QStringLiteral("递增前月/天：%1/%2").arg(
+                           bills.asString("dz_month1"), bills.asString("dz_day1"))))
+      listViolation(QStringLiteral("the payment window's rent step line shows two rents at most as the bill's split record"),
+                    QStringLiteral("cb %1, %2 steps within").arg(id).arg(within),
+                    QStringLiteral("递增前月/天：%1/%2").arg(bills.asString("dz_month1"), bills.asString("dz_day1")),
+                    bill::RentStepSummary(bills));
   }
 
   const Money due = bills.asMoney("ysje");
@@ -469,6 +478,7 @@ Outcome World::batchWindow(const Command& c) {
       printed.insert(id);
   checkList(QStringLiteral("the batch print's bills"), q.sql(), printed);
   checkBatchPrintOrder(q);
+  checkNoticeRows(q, home ? "cb_thisdate" : "zjyxq");
   const std::unique_ptr<report::RowSource> rows = bill::BillPrintRows(q, dm_->appState().Product);
   QStringList codes;
   const int received = rows->fieldIndex(QStringLiteral("ssje")), balance = rows->fieldIndex(QStringLiteral("yskye"));

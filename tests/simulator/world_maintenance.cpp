@@ -82,11 +82,13 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   // The settlement day typed: 0 (the month's end) to 31, now and then one past them; often a day
   // past the 28th, which settles at the month's end.
   const int settleDay = c.a % 5 == 0 ? 29 + (c.a / 5) % 3 : c.a % 33;
+  // A mobile number, or now and then a landline with its area code, whose leading 0 must stay.
+  const QString phone = c.c % 3 == 0 ? QStringLiteral("07318801%1").arg(room) : QStringLiteral("1370001%1").arg(room);
   cn.executeNative(
       QStringLiteral("UPDATE drb SET expand7='C', code=?1, name=?2, expand4=?3, jzlx=?4, jfdate=?5, yskye=?6, "
                      "zjyxq=?7, expand5=?8, expand13=30, expand14=20, z1=?9, z2=5, z3=1, z4=?10, startdate=?11, "
                      "enddate=?12, sbyj=?13, yjfy=?14, ysje=?15, hj=?16 WHERE id=?17"),
-      {room, QStringLiteral("导入租户%1").arg(room), QStringLiteral("1370001%1").arg(room), types[c.a % types.size()],
+      {room, QStringLiteral("导入租户%1").arg(room), phone, types[c.a % types.size()],
        settleDay, (due - got).toYuan(), paidTo.toString(Qt::ISODate),
        rent.toYuan(), c.b % 2 ? 12.0 : 0.0, c.c % 2 ? 3.0 : 0.0, start.toString(Qt::ISODate),
        start.addYears(1).addDays(-1).toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(), due.toYuan(), got.toYuan(),

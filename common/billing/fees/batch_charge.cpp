@@ -91,8 +91,7 @@ QString ChargeResult::summary() const {
   if (!failures.isEmpty()) {
     text += QStringLiteral("\n%1 张单据收费失败：").arg(failures.size());
     for (const ChargeFailure& f : failures)
-      text += f.billId == 0 ? QStringLiteral("\n") + f.reason
-                            : QStringLiteral("\n房号 %1（单据 %2）：%3").arg(f.houseCode).arg(f.billId).arg(f.reason);
+      text += QStringLiteral("\n房号 %1（单据 %2）：%3").arg(f.houseCode).arg(f.billId).arg(f.reason);
   }
   return text;
 }

@@ -248,8 +248,7 @@ void TfrmPl_sf::BitBtn2Click() {
   }
   // Bills that failed stay ticked for another try; the others are done with.
   batch::Selection failed;
-  for (const batch::ChargeFailure& f : r.failures)
-    if (f.billId != 0) failed.set(f.billId, true);
+  for (const batch::ChargeFailure& f : r.failures) failed.set(f.billId, true);
   selection_ = failed;
   ui::info(r.summary());
   BitBtn5Click();

@@ -217,8 +217,13 @@ TEST_F(DownloadTest, AClosingNoteThatFailsAfterTheWriteIsToldAsSuch) {
     return {};
   });
   insertRow(*hq, "cb", {{"id", 801}, {"fw_code", "A-101"}, {"glc", branch}, {"dj_h", "Sfd0000010"}});
+  // A current stay of a house not held here: left out, and still named after the failed notice.
+  insertRow(*hq, "client_into", {{"id", 901}, {"fw_id", 99999}, {"fw_code", "Z-1"}, {"istrue", true}, {"glc", branch},
+                                 {"dj_h", "RzdH000001"}});
   DownloadContext c = context();
-  EXPECT_TRUE(DownloadBaseData(c, "hq").startsWith(NotNotifiedText()));
+  const QString base = DownloadBaseData(c, "hq");
+  EXPECT_TRUE(base.startsWith(NotNotifiedText())) << base.toStdString();
+  EXPECT_TRUE(base.contains("Z-1 RzdH000001")) << base.toStdString();
   EXPECT_EQ(column(local(), "select code from baseinfo where flag=9", "code"), QStringList{"hq"});
   EXPECT_EQ(GetAllClass().FileBase.ReadIniString(install.file("fields.ini"), "Ffield", "rs"), u("热水"));
   EXPECT_TRUE(DownloadMeterData(c, "hq").startsWith(NotNotifiedText()));
