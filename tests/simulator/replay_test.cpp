@@ -723,6 +723,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::PayFromList, 0, 0, 0, 0},
         {Kind::ReadBatch, 3, 0, 0, 8119}},
        {Program::Home}},
+      // The paid bill the stay moved on from is deleted after the room change: the stay's rent ends
+      // at its check-in's period again, and its bill in the new house charges from there.
+      {"a type change in the house a stay moved to charges from the end of the rent left after its paid bill was deleted",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0, true, Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0, true},
+        {Kind::ChangeType, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
