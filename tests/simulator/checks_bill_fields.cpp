@@ -201,9 +201,11 @@ void World::checkTermsChangeRent(const Command& c, const Outcome& o, std::vector
   db::Query now(&conn());
   now.open(QStringLiteral("select jzlx,zjyxq,fwzj,fwzj_new from cb where id=%1").arg(b.id));
   if (now.isEmpty() || drawnCycleMonths(now.asString("jzlx")) == 0) return;
-  // Where the bill's rent begins: the end of the stay's first period or of its latest bill with
-  // rent before this one (an earlier month, or the same month made before it).
-  QDate from = last_.stays.at(stay).paidTo;
+  // Where the bill's rent begins: the end of the stay's first period (for a stay moved in by a
+  // room change, where its earlier houses' documents left it paid, not the date the move copied)
+  // or of its latest bill with rent before this one (an earlier month, or the same month made
+  // before it).
+  QDate from = StayPeriodStart(last_, history_, stay);
   for (const auto& [id, x] : last_.bills)
     if (id != b.id && x.house == b.house && x.current && x.rent > Money() &&
         (x.month < b.month || (x.month == b.month && id < b.id)) && x.paidTo > from)

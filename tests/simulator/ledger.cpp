@@ -436,6 +436,7 @@ QDate lastPeriodEnd(const Snapshot& s, const History& h, const StayMoney& m, qlo
 }  // namespace
 
 Money StayBalance(const Snapshot& s, const History& h, qlonglong stay) { return moneyOf(s, h, stay).balance; }
+QDate StayPeriodStart(const Snapshot& s, const History& h, qlonglong stay) { return periodStart(s, h, stay); }
 QDate StayPaidUntil(const Snapshot& s, const History& h, qlonglong stay) {
   return lastPeriodEnd(s, h, moneyOf(s, h, stay), stay);
 }

@@ -245,6 +245,9 @@ History::HouseState HouseStateOf(const Snapshot& s, qlonglong house);
 // of the last rent period they charged.
 Money StayBalance(const Snapshot& s, const History& h, qlonglong stay);
 QDate StayPaidUntil(const Snapshot& s, const History& h, qlonglong stay);
+// Where a stay's rent periods go on from: its check-in's first period's end, or for a stay moved
+// in by a room change, where the stays it moved from are paid up to by their documents now.
+QDate StayPeriodStart(const Snapshot& s, const History& h, qlonglong stay);
 
 // The paid bills of a stay, with those of the stays it moved from by room changes; those of the
 // stay itself (whose house it is now) also in *here.

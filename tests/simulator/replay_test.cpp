@@ -734,6 +734,38 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {{Kind::CheckInTyped, 0, 0, 25, 2},
         {Kind::ReadSingle, 0, 0, 0, 1, true, Kind::CorrectStayRecord, 0, 1, 2, 7, true},
         {Kind::ReadSingle, 0, 0, 0, 1}}},
+      // The paid bill the stay moved on from is deleted after the room change: the stay's rent ends
+      // at its check-in's period again, and its bill in the new house charges from there.
+      {"a type change in the house a stay moved to charges from the end of the rent left after its paid bill was deleted",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0, true, Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0, true},
+        {Kind::ChangeType, 0, 0, 0, 0}},
+       {Program::Desk}},
+      // House 5 is paid to July by bill 2; bill 3's period corrected to end on 1 June, and June's
+      // bills read on. A new type reaching 1 June from bill 3's reading keeps that date: it is not
+      // moved up to the house's July under the later bills.
+      {"a type change under a later bill keeps the date of a bill the house is paid beyond",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.utilitiesMonthly = true;
+         s.defaultSettleDay = QStringLiteral("0");
+         return s;
+       }(),
+       {{Kind::CheckIn, 0, 0, 3, 0},
+        {Kind::ReadBatch, 0, 0, 0, 0},
+        {Kind::CheckInValidUntil, 0, 31760, 230, 2166},
+        {Kind::ReadSingle, 3, 0, 0, 10},
+        {Kind::OpenBillTerms, 3, 0, 0, 0, true, Kind::ChangeType, 0, 18948, 0, 0, true},
+        {Kind::Pay, 3, 0, 0, 0, true, Kind::Settle, 0, 0, 0, 0, true},
+        {Kind::CorrectPeriods, 3, 1, 22203, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::ReadBatch, 0, 0, 0, 5471},
+        {Kind::ChangeType, 0, 12437, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -437,6 +437,7 @@ QString ChangePaymentType(db::Query& row, const BillSettings& settings) {
     QDate to = rent::DueDateFromText(home ? rent::HomeNextRentDueDate(cycle, settleDay, reading)
                                           : rent::NextRentDueDate(cycle, settleDay, reading));
     QDate from;
+    bool kept = false;  // a later bill goes on from the bill's stored date
     if (c && to.isValid()) {
       if (h) from = RentStartOfOpenBill(*c, *h, row);
       // A later bill of the stay goes on from this bill's date: the date stays, a new rent is
@@ -447,13 +448,16 @@ QString ChangePaymentType(db::Query& row, const BillSettings& settings) {
       if (!later.isEmpty()) {
         db::Query stored(c);
         stored.open(QStringLiteral("select jzlx,zjyxq from cb where id=?"), {row.value(QStringLiteral("id"))});
-        const QDate kept = stored.isEmpty() ? row.asDate(QStringLiteral("zjyxq")) : stored.asDate(QStringLiteral("zjyxq"));
-        if (to != kept && !stored.isEmpty() && stored.asString(QStringLiteral("jzlx")) != cycle)
+        const QDate date = stored.isEmpty() ? row.asDate(QStringLiteral("zjyxq")) : stored.asDate(QStringLiteral("zjyxq"));
+        if (to != date && !stored.isEmpty() && stored.asString(QStringLiteral("jzlx")) != cycle)
           return laterBillTypeRefusal(later);
-        to = kept;
+        to = date;
+        kept = true;
       }
     }
-    if (from.isValid() && to < from) to = from;
+    // A date before where the rent begins charges nothing and moves up to it, but not under a later
+    // bill: there it stays as it is.
+    if (from.isValid() && to < from && !kept) to = from;
     if (months > 0) {
       // The rent of exactly the months the paid-up-to date moves over from where the bill's rent
       // begins; a date already beyond the new one stays. Without the house's date: the rent of

@@ -458,6 +458,24 @@ TEST_F(Payment, ATypeChangeSavedAfterALaterBillWasMadeIsRefused) {
   bills.cancel();
 }
 
+// The house paid ahead to September: May's bill charges no rent and June's goes on. A new type
+// whose date from May's reading is May's own date keeps it: the bill's date is not moved up to the
+// house's under the later bill, and no rent is charged.
+TEST_F(Payment, ATypeChangeUnderALaterBillKeepsTheDateOfABillTheHouseIsPaidBeyond) {
+  dm.state.RightDataOperation = true;
+  update(conn(), "baseinfo", 7, "zjyxq", "2024-09-20");
+  const qlonglong may = openBill({{"jzlx", u("双月交租")}, {"fwzj", 0}, {"zjyxq", "2024-08-20"}, {"fwzj_new", 1000}});
+  openBill({{"thismonth", "202406"}, {"fwzj", 0}, {"zjyxq", "2024-09-20"}, {"cbdatetime", "2024-06-20"}});
+  bills.open(QStringLiteral("select * from cb where id=%1").arg(may));
+  bills.edit();
+  bills.setValue("jzlx", u("季度交租"));
+  ASSERT_EQ(bill::ChangePaymentType(bills, billSettings()), QString());
+  EXPECT_EQ(bills.asDate("zjyxq"), QDate(2024, 8, 20));
+  EXPECT_EQ(bills.asMoney("fwzj"), Money());
+  EXPECT_EQ(bill::SaveOpenBill(dm, bills), QString());
+  EXPECT_EQ(billValue(may, "zjyxq"), QString("2024-08-20"));
+}
+
 // A later bill of the stay charges its rent on from the end of the stay's last rent period. May's
 // terms recomputed with its date kept: when that gives a bill without rent a rent (or takes a
 // bill's rent away), the period June goes on from moves, and the save is refused while June
