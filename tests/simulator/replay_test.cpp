@@ -689,6 +689,11 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckin,
        {{Kind::DownloadBaseData, 0, 0, 3, 1, true, Kind::DownloadBaseData, 0, 0, 0, 0}},
        {Program::Desk}},
+      // ... and the date of the settings row that download sent with it.
+      {"a base data download after another operator's takes the date of the settings row the head office then holds",
+       kPaidAtCheckin,
+       {{Kind::DownloadBaseData, 0, 0, 0, 0, true, Kind::DownloadBaseData, 3, 0, 0, 0}},
+       {Program::Desk}},
       // A reading corrected after its bill's utilities period was corrected keeps the typed end.
       {"a reading correction keeps the reading date a period correction typed",
        kPaidAtCheckinMonthlyMeters,

@@ -160,6 +160,13 @@ Outcome World::downloadBaseData(const Command& c) {
   // operator's own download meanwhile set the head office up afresh.
   const QString hqOperator = db::displayText(hq_->scalarNative(
       QStringLiteral("SELECT code FROM baseinfo WHERE flag=9 AND expand30=?1 ORDER BY id LIMIT 1"), {branch}));
+  // Its settings row's date as this download finds it, the other operator's download may have sent
+  // the head office's row afresh with a date of its own.
+  const QVariant hqDate = hq_->scalarNative(QStringLiteral("SELECT currdate FROM cs LIMIT 1"));
+  const QDateTime foundDate =
+      hqDate.isNull()                                ? QDateTime()
+      : hqDate.typeId() == QMetaType::QDateTime ? hqDate.toDateTime()
+                                                     : QDateTime::fromString(hqDate.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   if (c.b % 3) {
     // Under an id of the head office's own range, past every record of the branch's.
     const qlonglong id = std::max(conn().scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong(),
@@ -200,9 +207,9 @@ Outcome World::downloadBaseData(const Command& c) {
   db::Query held(&conn());
   held.open(QStringLiteral("select currdate from cs"));
   const QDateTime heldDate = held.isEmpty() ? QDateTime() : held.asDateTime(QStringLiteral("currdate"));
-  if (!result.contains(QStringLiteral("已取消")) && heldDate != sentDate)
+  if (!result.contains(QStringLiteral("已取消")) && heldDate != foundDate)
     otherViolations_.push_back({QStringLiteral("the base data download takes the head office's settings row as it is"),
-                                QStringLiteral("cs currdate"), sentDate.toString(Qt::ISODate), heldDate.toString(Qt::ISODate)});
+                                QStringLiteral("cs currdate"), foundDate.toString(Qt::ISODate), heldDate.toString(Qt::ISODate)});
   if (!sentNumber.isEmpty()) checkDownloadMark(QStringLiteral("baseinfo"), sentNumber, from);
   // The branch's operators are the head office's when it sent some, else its own; the settings
   // row it sent is the branch's, marked registered.
