@@ -771,6 +771,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ReadBatch, 0, 0, 0, 5471},
         {Kind::ChangeType, 0, 12437, 0, 0}},
        {Program::Desk}},
+      // Another operator makes a new client the tenant of the stay while the room change is open:
+      // the contract stays, the tenant the window shows does not, so the move is refused.
+      {"a room change saved after another operator's change of tenant is refused",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::MoveTenancy, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true},
+        {Kind::MoveTenancy, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -74,8 +74,11 @@ Outcome MoveTenancy(DataModule& dm, const RoomChange& change) {
     stay.open(QStringLiteral("select * from client_into where istrue=true and fw_id=") + oldId +
               QStringLiteral(" order by id desc"));
     // The stay moved is the one the window read, not whichever is current now.
-    if (change.stayRead)
+    if (change.stayRead) {
       bill::StaleGuard(c).currentStay(oldId.toLongLong(), change.stayRead->contract, change.stayRead->tenant);
+      // A change of tenant keeps the contract but renames the stay; the window moves the tenant it shows.
+      if (!stay.isEmpty() && stay.asString(s("zkhname")) != change.stayRead->tenant) throw db::RowChanged();
+    }
     if (oldHouse.isEmpty() || stay.isEmpty()) throw Refused{QStringLiteral("该房间还未出租,不能换房!")};
     if (newHouse.isEmpty()) throw Refused{QStringLiteral("房号不能为空!")};
     if (!c.scalar(QStringLiteral("select top 1 id from client_into where istrue=true and fw_id=") + newId).isNull() ||

@@ -765,6 +765,32 @@ class StaleWindows : public TwoCheckouts {
     ASSERT_TRUE(r.saved) << r.message.toStdString();
   }
 
+  // a opens 平行换房 on 张三's house 7 towards vacant house 8; b does `meanwhile`. The move is refused
+  // with nothing written; the window opened again moves the stay, now `tenant`'s, to house 8.
+  void expectRoomChangeRefusedAfter(const std::function<void()>& meanwhile, const QString& tenant) {
+    testdata::House vacant;
+    vacant.id = 8;
+    vacant.room = QStringLiteral("102");
+    testdata::addHouse(data(), vacant);
+    tenancy::RoomChange change{"7", "8", {}, QString(), tenancy::CurrentStayOf(*a.connection(), "7")};
+    ASSERT_EQ(change.stayRead->tenant, u("张三"));
+    meanwhile();
+    if (HasFatalFailure()) return;
+    const QString stay = one("select id,fw_id,zkhname,yskye from client_into where istrue=true");
+    const auto records = count("select count(*) from tf");
+    const tenancy::Outcome r = tenancy::MoveTenancy(a, change);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, kChanged);
+    EXPECT_EQ(one("select id,fw_id,zkhname,yskye from client_into where istrue=true"), stay);
+    EXPECT_EQ(count("select count(*) from tf"), records);
+    EXPECT_EQ(one("select expand10 from baseinfo where id=8"), "False");
+
+    change.stayRead = tenancy::CurrentStayOf(*a.connection(), "7");
+    const tenancy::Outcome moved = tenancy::MoveTenancy(a, change);
+    ASSERT_TRUE(moved.done) << moved.message.toStdString();
+    EXPECT_EQ(one("select fw_id,zkhname from client_into where istrue=true"), "8/" + tenant);
+  }
+
   // Operator a's extra-fee window on house 7 as the house list hands it over: a deposit of 500,
   // the whole sum proposed as received.
   void startFee(db::Query& fee) {
@@ -865,24 +891,24 @@ TEST_F(StaleWindows, AChangeOfTenantFromAStaleWindowIsRefused) {
 // 平行换房 was opened on 张三's house; b checked 张三 out and let the house to 李四 meanwhile. The move
 // from the stale window is refused: 李四 stays in house 7, the vacant house stays vacant.
 TEST_F(StaleWindows, ARoomChangeFromAStaleWindowIsRefused) {
-  testdata::House vacant;
-  vacant.id = 8;
-  vacant.room = QStringLiteral("102");
-  testdata::addHouse(data(), vacant);
-  tenancy::RoomChange change{"7", "8", {}, QString(), tenancy::CurrentStayOf(*a.connection(), "7")};
-  ASSERT_EQ(change.stayRead->tenant, u("张三"));
-  letAgain();
-  const QString stay = one("select id,fw_id,zkhname,yskye from client_into where istrue=true");
-  const tenancy::Outcome r = tenancy::MoveTenancy(a, change);
-  EXPECT_FALSE(r.done);
-  EXPECT_EQ(r.message, kChanged);
-  EXPECT_EQ(one("select id,fw_id,zkhname,yskye from client_into where istrue=true"), stay);
-  EXPECT_EQ(one("select expand10 from baseinfo where id=8"), "False");
+  expectRoomChangeRefusedAfter([this] { letAgain(); }, u("李四"));
+}
 
-  change.stayRead = tenancy::CurrentStayOf(*a.connection(), "7");
-  const tenancy::Outcome moved = tenancy::MoveTenancy(a, change);
-  ASSERT_TRUE(moved.done) << moved.message.toStdString();
-  EXPECT_EQ(one("select fw_id,zkhname from client_into where istrue=true"), "8/" + u("李四"));
+// 平行换房 was opened on 张三's house; b made 王五 the tenant of the same stay meanwhile (the contract
+// stays, the name the window shows does not). The move is refused: 王五 stays in house 7.
+TEST_F(StaleWindows, ARoomChangeAfterAChangeOfTenantIsRefused) {
+  expectRoomChangeRefusedAfter(
+      [this] {
+        db::Query client(b.connection());
+        client.open("select * from baseinfo where flag=2 and istrue=true and id=0");
+        client.insert();
+        client.setValue("name", u("王五"));
+        client.setValue("expand2", "110101199005171234");
+        const tenancy::Outcome renamed =
+            tenancy::ChangeTenant(b, client, "7", "1#101", tenancy::CurrentStayOf(*b.connection(), "7"));
+        ASSERT_TRUE(renamed.done) << renamed.message.toStdString();
+      },
+      u("王五"));
 }
 
 // b's June reading was started from May's electricity reading 1100; a deleted May (paid or open)
