@@ -636,6 +636,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::DownloadBaseData, 0, 0, 0, 3545}},
        {Program::Desk}},
+      // The head office's new let house copies a house here whose paid bill renewed its rent: the
+      // house comes with its stay's rent, and its first bill renews at that.
+      {"a new let house the head office sends renews at its stay's rent, not a renewal rent of the house it copies",
+       kPaidAtCheckin,
+       {{Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::RenewRent, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::DownloadBaseData, 0, 0, 0, 0},
+        {Kind::Settle, 3, 0, 0, 0}},
+       {Program::Desk}},
       {"a check-out saved after another operator changed the tenant lets the new tenant's household go",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0},

@@ -67,7 +67,8 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
     send(vacant, conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(vacant)).toString(), false);
   if (c.d % 2 == 0) {
     // A house the head office let itself: sent as a new house, let, with a stay that brought in
-    // nothing, so that the house's balance and paid-until dates are its stay's.
+    // nothing, so that the house's balance, paid-until dates and monthly rent are its stay's, as a
+    // check-in leaves them (not the renewal rent a later bill of the stay copied gave the house here).
     db::Query house(&conn());
     house.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(stay.asInt("fw_id")));
     if (!house.isEmpty()) {
@@ -76,7 +77,8 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
       const QString code = house.asString("code") + QStringLiteral("H%1").arg(id);
       copyToHeadOffice(*hq_, QStringLiteral("baseinfo"), house,
                        {{QStringLiteral("id"), id}, {QStringLiteral("code"), code}, {QStringLiteral("expand10"), true},
-                        {QStringLiteral("yskye"), 0.0}, {QStringLiteral("zjyxq"), stay.value("zjyxq_zx")},
+                        {QStringLiteral("yskye"), 0.0}, {QStringLiteral("expand5"), stay.value("fwzj")},
+                        {QStringLiteral("zjyxq"), stay.value("zjyxq_zx")},
                         {QStringLiteral("zjyxq_sd"), stay.value("zjyxq_sd")}, {QStringLiteral("expand30"), branch}});
       send(id, code, true);
       sent.back().newHouse = true;
