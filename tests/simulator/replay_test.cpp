@@ -790,6 +790,19 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::MoveTenancy, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true},
         {Kind::MoveTenancy, 0, 0, 0, 0}},
        {Program::Desk}},
+      // The second house (checked in with every meter on) charges its meters' losses: one unit of
+      // hot water costs 1.05 x 25.5 = 26.775 and one of gas 1.03 x 4.2 = 4.326, 31.101 unrounded
+      // but 26.78 + 4.33 as the bill stores them; its total is the sum of the items as stored.
+      {"a reading of a house charging meter losses totals its items as stored",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.lossRates = true;
+         s.hotWaterPrice = 25.5;
+         s.gasPrice = 4.2;
+         return s;
+       }(),
+       {{Kind::CheckIn, 257, 0, 0, 0}, {Kind::ReadSingle, 0, 21, 201, 0}, {Kind::ReadSingle, 0, 21, 201, 1}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

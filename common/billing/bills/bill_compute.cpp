@@ -241,7 +241,10 @@ MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWa
     } else {
       out.priceUsed = true;
       out.price = r.price;
-      out.cost = meterCost(usage, out.surcharge, r, settings.useMeterMultiplier);
+      // Stored to the fen, like every amount of the bill, so that the total is the sum of the
+      // amounts the bill shows.
+      const double cost = meterCost(usage, out.surcharge, r, settings.useMeterMultiplier);
+      out.cost = Money::holds(cost) ? Money::fromYuan(cost).toYuan() : cost;
     }
     out.computed = true;
   }
@@ -259,7 +262,12 @@ Money SumRounded(Money whole, const double* costs, int count, bool roundToYuan) 
 Money BillTotal(const Charges& c, bool roundToYuan) {
   Money total = c.rent + c.tv + c.other + c.sharedWaterShare + c.sharedElecShare + c.lateFee + c.balance;
   for (const Money& m : c.custom) total += m;
-  return SumRounded(total, c.meterCosts.data(), static_cast<int>(c.meterCosts.size()), roundToYuan);
+  // Each meter cost counts as the amount the bill shows, to the fen (a row stored before costs were
+  // rounded may hold more decimals), so the total is the sum of the bill's items.
+  std::array<double, 4> costs = c.meterCosts;
+  for (double& cost : costs)
+    if (Money::holds(cost)) cost = Money::fromYuan(cost).toYuan();
+  return SumRounded(total, costs.data(), static_cast<int>(costs.size()), roundToYuan);
 }
 
 PeriodFees FeesOfMonths(const HouseValues& house, const TenancyValues& tenancy, const QString& month, int months,

@@ -161,7 +161,7 @@ struct MeterOutput {
   bool priceUsed = false;  // the unit price column is written (not for a flat water fee)
   double price = 0;
   double surcharge = 0;    // electricity surcharge units
-  double cost = 0;         // yuan, unrounded: only the bill's total is rounded
+  double cost = 0;         // yuan, to the nearest fen (halves away from zero)
 };
 
 struct MetersResult {
@@ -221,7 +221,7 @@ struct Charges {
   Money tv;
   Money other;
   std::array<Money, 6> custom{};
-  std::array<double, 4> meterCosts{};  // yuan, unrounded
+  std::array<double, 4> meterCosts{};  // yuan, as stored
   Money sharedWaterShare;
   Money sharedElecShare;
   Money lateFee;  // znj
@@ -229,7 +229,7 @@ struct Charges {
 };
 
 // The bill's total by the settings rule: every charge, the late fee, both shared-meter shares and
-// the balance brought in, summed exactly (meter costs unrounded) and rounded once, to whole yuan
+// the balance brought in, summed exactly (each meter cost to the fen) and rounded once, to whole yuan
 // (amount + 0.01, halves to even) or to the fen.
 Money BillTotal(const Charges& charges, bool roundToYuan);
 // Whole amounts plus unrounded costs (yuan), rounded once by the settings rule.

@@ -286,15 +286,16 @@ TEST(BillTotal, EveryChargeSharesAndBalanceRounded) {
   }
 }
 
-// Meter costs are kept unrounded and only the total is rounded, by the settings rule.
-TEST(BillTotal, MeterCostsSummedBeforeRounding) {
+// Each meter cost counts to the fen, as the bill shows it; the total is rounded once more by the
+// settings rule.
+TEST(BillTotal, MeterCostsCountedToTheFen) {
   struct Case { std::array<double, 4> costs; Money rent; bool wholeYuan; double total; };
   const Case cases[] = {
-      {{4.005, 4.005, 0, 0}, Money(), false, 8.01},      // not 4.01 + 4.01
+      {{4.005, 4.005, 0, 0}, Money(), false, 8.02},      // 4.01 + 4.01, as the items show
       {{0.1, 0.2, 0, 0}, Money(), false, 0.3},           // REAL sums land exactly
       {{6.1215, 0, 0, 0}, yuan(1146.5), false, 1152.62},
-      {{0.245, 0.245, 0, 0}, yuan(12), true, 12},        // 12.49 + 0.01 = 12.50, ties to even
-      {{0.2451, 0.2451, 0, 0}, yuan(12), true, 13},
+      {{0.24, 0.25, 0, 0}, yuan(12), true, 12},          // 12.49 + 0.01 = 12.50, ties to even
+      {{0.245, 0.245, 0, 0}, yuan(12), true, 13},        // 12.50 + 0.01
       {{-0.005, 0, 0, 0}, Money(), false, -0.01},        // halves away from zero
   };
   for (const Case& t : cases) {
@@ -412,11 +413,40 @@ TEST(BillWhole, RoundingToYuanAndToFen) {
   in.house.rates[ColdWater] = {0.583, 0.05, 1, 0, 0};  // (10 x 0.05 + 10) x 0.583 = 6.1215
   BillSettings s = defaults();
   BillValues v = ComputeBill(in, s);
-  EXPECT_NEAR(v.meters.meters[ColdWater].cost, 6.1215, 1e-9);  // kept unrounded
+  EXPECT_EQ(v.meters.meters[ColdWater].cost, 6.12);  // stored to the fen
   EXPECT_EQ(v.total, yuan(1152.62));
   s.roundToYuan = true;
   v = ComputeBill(in, s);
   EXPECT_EQ(v.total, yuan(1153));
+}
+
+// A house that charges its meters' losses: every meter cost is stored to the fen and the total is
+// the sum of the items as stored, never a fen off from the unrounded costs' sum.
+TEST(BillWhole, LossRatesGiveCostsToTheFenThatAddUpToTheTotal) {
+  struct Case { std::array<double, 4> usage; std::array<double, 4> price; std::array<double, 4> cost; double total; };
+  // Loss rates: cold 0.05, hot 0.1, electricity 0.08, gas 0.03; the fixed items come to 1086.5.
+  const Case cases[] = {
+      // 6.1215 + 5.005 + 6.5988 + 10.4751 = 28.2015 unrounded, 28.21 as shown
+      {{10, 7, 13, 9}, {0.583, 0.65, 0.47, 1.13}, {6.12, 5.01, 6.6, 10.48}, 1114.71},
+      // 4.07925 + 4.356 + 56.538 + 2.6883 = 67.66155 unrounded, 67.67 as shown
+      {{5, 12, 100, 3}, {0.777, 0.33, 0.5235, 0.87}, {4.08, 4.36, 56.54, 2.69}, 1154.17},
+      {{20, 3, 21, 30}, {0.4, 1.37, 0.5, 2.15}, {8.4, 4.52, 11.34, 66.44}, 1177.2},
+  };
+  const int meters[] = {ColdWater, HotWater, Electricity, Gas};
+  const double loss[] = {0.05, 0.1, 0.08, 0.03};
+  for (const Case& c : cases) {
+    BillInput in = monthlyBill();
+    for (int i = 0; i < 4; ++i) {
+      in.house.rates[meters[i]] = {c.price[i], loss[i], 1, 0, 0};
+      in.previous[meters[i]] = 100;
+      in.readings[meters[i]] = 100 + c.usage[i];
+    }
+    const BillValues v = ComputeBill(in, defaults());
+    ASSERT_TRUE(v.meters.ok);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(v.meters.meters[meters[i]].cost, c.cost[i]) << c.usage[0] << " meter " << i;
+    EXPECT_EQ(v.total, yuan(c.total)) << c.usage[0];
+  }
 }
 
 }  // namespace

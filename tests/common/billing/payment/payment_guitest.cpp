@@ -252,9 +252,9 @@ TEST_F(PaymentWindow, GridFooterColoursChooserAndRentStepPanel) {
   EXPECT_TRUE(step.contains(u("/1200"))) << step.toStdString();
 }
 
-// Meter costs are kept unrounded: a cost edit left as shown keeps the exact cost, and the total
-// is rounded once (two costs of 4.005 make 8.01).
-TEST_F(PaymentWindow, AMeterCostLeftAsShownStaysUnrounded) {
+// A row stored with costs finer than the fen totals its costs as shown: two costs of 4.005 show
+// 4.01 each and make 8.02, the sum of what the window shows.
+TEST_F(PaymentWindow, AMeterCostFinerThanTheFenCountsAsShown) {
   conn().execute("update cb set rsfy=4.005, lsfy=4.005, ydfy=0 where id=" + QString::number(billId));
   TfrmSf window(dm, bills);
   typeAndLeave(&window, "edtFh", "1#101");
@@ -263,7 +263,7 @@ TEST_F(PaymentWindow, AMeterCostLeftAsShownStaysUnrounded) {
   QLineEdit* hot = child<QLineEdit>(&window, "edt_rsfy");
   EXPECT_EQ(hot->text(), QString("4.01"));
   typeAndLeave(&window, "edt_rsfy", hot->text());
-  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1008.01"));
+  EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1008.02"));
   typeAndLeave(&window, "edt_rsfy", "5");  // a typed cost counts as typed
   EXPECT_EQ(child<QLabel>(&window, "lblZj")->text(), QString("1009.01"));
   click(&window, "btnCancel");
