@@ -174,6 +174,10 @@ bool wholeNumber(const QString& text, long long& value) {
 QString meterName(const BillSettings& s, int meter) { return s.meterNames[meter]; }
 
 // Usage units times the loss rate, the surcharge and the price (and the multiplier), in yuan.
+// A meter cost as the bill shows and stores it: to the fen (one too large for an amount stays as
+// it is, for the total's own range check to refuse).
+double costToFen(double cost) { return Money::holds(cost) ? Money::fromYuan(cost).toYuan() : cost; }
+
 double meterCost(double usage, double surcharge, const MeterRates& r, bool useMultiplier) {
   double amount = (usage * r.lossRate + usage + surcharge) * r.price;
   if (useMultiplier) amount *= r.multiplier;
@@ -243,8 +247,7 @@ MetersResult ComputeMeters(const std::array<MeterInput, 4>& meters, Money flatWa
       out.price = r.price;
       // Stored to the fen, like every amount of the bill, so that the total is the sum of the
       // amounts the bill shows.
-      const double cost = meterCost(usage, out.surcharge, r, settings.useMeterMultiplier);
-      out.cost = Money::holds(cost) ? Money::fromYuan(cost).toYuan() : cost;
+      out.cost = costToFen(meterCost(usage, out.surcharge, r, settings.useMeterMultiplier));
     }
     out.computed = true;
   }
@@ -265,8 +268,7 @@ Money BillTotal(const Charges& c, bool roundToYuan) {
   // Each meter cost counts as the amount the bill shows, to the fen (a row stored before costs were
   // rounded may hold more decimals), so the total is the sum of the bill's items.
   std::array<double, 4> costs = c.meterCosts;
-  for (double& cost : costs)
-    if (Money::holds(cost)) cost = Money::fromYuan(cost).toYuan();
+  for (double& cost : costs) cost = costToFen(cost);
   return SumRounded(total, costs.data(), static_cast<int>(costs.size()), roundToYuan);
 }
 
