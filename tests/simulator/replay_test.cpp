@@ -803,6 +803,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        }(),
        {{Kind::CheckIn, 257, 0, 0, 0}, {Kind::ReadSingle, 0, 21, 201, 0}, {Kind::ReadSingle, 0, 21, 201, 1}},
        {Program::Desk}},
+      // The reviewer approves the check-out record while its readings correction is open: the
+      // reviewed record is not corrected.
+      {"a check-out record's readings corrected over another operator's review are refused",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0},
+        {Kind::CorrectCheckoutRecord, 0, 1, 0, 0, true, Kind::Review, 0, 7, 2, 0, true}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

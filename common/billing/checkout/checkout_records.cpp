@@ -74,9 +74,13 @@ QString SaveReadings(DataModule& dm, db::Query& records) {
   if (records.state() != db::Query::State::Edit) return QStringLiteral("没有可编辑的数据!");
   try {
     db::Transaction transaction(*dm.connection());
+    // A record reviewed or corrected by another operator since the window read it stays as stored.
+    records.requireUnchanged();
     WriteAuditRow(dm, QStringLiteral("修改退房水电刻度"), records.asString(latin("fw_code")), records.asString(latin("lxr")));
     records.post();
     transaction.commit();
+  } catch (const db::RowChanged& e) {
+    return e.message();
   } catch (const db::Error& e) {
     return QStringLiteral("水电刻度没有保存：") + e.message();
   }

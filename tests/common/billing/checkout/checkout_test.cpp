@@ -711,6 +711,25 @@ TEST_F(CheckoutRecords, EditsRecomputeTheRefundAndLeaveAnAuditRow) {
   EXPECT_EQ(count("select count(*) from log1"), 2);
 }
 
+// Another operator reviews the record while its correction is open: neither save writes over it.
+TEST_F(CheckoutRecords, ACorrectionOfARecordReviewedMeanwhileIsRefused) {
+  for (const bool readingsOnly : {false, true}) {
+    SCOPED_TRACE(readingsOnly ? "readings" : "record");
+    conn().execute("update tf set js_man='', rskd=10 where dj_h='Tfd0000012'");
+    records.open(checkout::RecordsSql(true, "Tfd0000012", ""));
+    records.edit();
+    records.setValue("rskd", 12);
+    conn().execute(u("update tf set js_man='审核员' where dj_h='Tfd0000012'"));
+    const QString problem = readingsOnly ? checkout::SaveReadings(dm, records) : checkout::SaveRecord(dm, records);
+    EXPECT_EQ(problem, u("该记录已被其他操作员修改，请刷新后再试!"));
+    records.cancel();
+    db::Query r(&conn());
+    r.open("select * from tf where dj_h='Tfd0000012'");
+    EXPECT_EQ(r.asFloat("rskd"), 10);
+    EXPECT_EQ(count("select count(*) from log1"), 0);
+  }
+}
+
 TEST_F(CheckoutRecords, ANewRecordNeedsHouseContactAndPaymentType) {
   records.open(checkout::RecordsSql(false, "", ""));
   checkout::AddRecord(dm, records);
