@@ -370,18 +370,28 @@ QString DownloadBaseData(DownloadContext& c, const QString& dbName) {
     // A current stay comes only onto a house held here as let and without a current stay, as one
     // the head office checked in comes with its house: any other would leave the house vacant, or
     // let twice, beside a stay whose balance and paid-until date it does not show.
+    QStringList takenStays;
     const auto houseDisagrees = [&](int r) {
       if (!kind1.boolean(r, QStringLiteral("istrue"))) return false;
       const QString house = kind1.text(r, QStringLiteral("fw_id"));
       if (c.db.scalarNative(QStringLiteral("SELECT 1 FROM baseinfo WHERE flag=4 AND expand10=1 AND id=?1"), {house})
               .isValid() &&
           !c.db.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE istrue=1 AND fw_id=?1 LIMIT 1"), {house})
-               .isValid())
+               .isValid()) {
+        takenStays << kind1.text(r, QStringLiteral("id"));
         return false;
+      }
       refusedStays << kind1.text(r, QStringLiteral("fw_code")) + QLatin1Char(' ') + kind1.text(r, QStringLiteral("dj_h"));
       return true;
     };
     insertMissing(c, kind1, QStringLiteral("client_into"), InsertDownloadedClientInto, stamp, nullptr, houseDisagrees);
+    // A current stay arrives with the terms the head office's documents left it, and those
+    // documents are not here: its terms as sent stand as its check-in's own, so that a payment or
+    // a deletion here that finds no paid bill renewing them goes back to them, not further.
+    for (const QString& id : takenStays)
+      c.db.executeNative(QStringLiteral("UPDATE client_into SET jzlx_old=jzlx, jfdate_old=jfdate, enddate_old=enddate "
+                                        "WHERE id=?1"),
+                         {id});
     step(c, 3);
     c.nextId(QStringLiteral("client_into"));
     ReplaceSettingsRow(c.db, kind2);

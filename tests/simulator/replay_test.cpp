@@ -647,6 +647,35 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::DownloadBaseData, 0, 0, 0, 0},
         {Kind::Settle, 3, 0, 0, 0}},
        {Program::Desk}},
+      // The head office's new let house copies a stay here whose paid bill renewed its settlement
+      // day (29 to month end) over its check-in's; the bill paid there renews nothing: the stay
+      // keeps the terms it came with.
+      {"a stay the head office sends keeps the settlement day it came with after a payment that renews none",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.utilitiesMonthly = true;
+         s.roundToYuan = true;
+         s.defaultSettleDay = QStringLiteral("0");
+         return s;
+       }(),
+       {{Kind::CheckInTyped, 0, 0, 3385, 186},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::ChargeBatch, 0, 0, 0, 1},
+        {Kind::DownloadBaseData, 0, 0, 0, 0},
+        {Kind::ReadSheet, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0}},
+       {Program::Desk}},
+      // ... and the payment type a paid bill with a changed type gave the stay it copies.
+      {"a stay the head office sends keeps the payment type it came with after a payment that renews none",
+       kPaidAtCheckin,
+       {{Kind::CheckInValidUntil, 1, 0, 36, 8411},
+        {Kind::Settle, 63, 0, 0, 0},
+        {Kind::OpenBillTerms, 0, 4440, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::DownloadBaseData, 0, 0, 0, 0},
+        {Kind::ReadSingle, 3, 0, 0, 23549},
+        {Kind::PayFromList, 0, 0, 0, 0}},
+       {Program::Desk}},
       {"a check-out saved after another operator changed the tenant lets the new tenant's household go",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0},

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "common/billing/commands/download_money.h"
+#include "common/billing/payment/payment.h"
 #include "common/engine/records.h"
 #include "lodgedesk/engine/dm.h"
 #include "cs_library/csAllClass.h"
@@ -408,6 +409,26 @@ TEST_F(DownloadTest, BaseDataTakesACurrentStayOnlyWhereTheHouseHereIsLetToNoOthe
                                 "A-101 Rzd0000009"));
     EXPECT_EQ(one("select expand10 from baseinfo where id=701", "expand10"), k.localHouse == 1 ? "False" : "True");
   }
+}
+
+// The head office's stay on a house it let itself was renewed there by bills that are not here
+// (季度交租, day 0, to the end of 2026, over its check-in's 月交租, day 29, to May): when a payment or
+// a deletion here finds no paid bill of the stay renewing its terms, they stay as they came.
+TEST_F(DownloadTest, ADownloadedStayKeepsTheTermsItCameWithWhereNoBillHereRenewsThem) {
+  insertRow(*hq, "baseinfo", {{"id", 702}, {"flag", 4}, {"code", "A-102"}, {"expand30", branch}, {"expand10", true},
+                              {"expand5", 1500}, {"zjyxq", QDate(2026, 3, 31)}});
+  insertRow(*hq, "client_into", {{"id", 902}, {"fw_id", 702}, {"fw_code", "A-102"}, {"zkhname", u("赵六")}, {"glc", branch},
+                                 {"dj_h", "Rzd0000012"}, {"fwzj", 1500}, {"istrue", true}, {"startdate", QDate(2025, 6, 1)},
+                                 {"jzlx", u("季度交租")}, {"jfdate", "0"}, {"enddate", QDate(2026, 12, 31)},
+                                 {"jzlx_old", u("月交租")}, {"jfdate_old", 29}, {"enddate_old", QDate(2026, 5, 31)},
+                                 {"zjyxq_zx", QDate(2026, 3, 31)}});
+  DownloadContext c = context();
+  DownloadBaseData(c, "hq");
+  ASSERT_EQ(one("select fw_id from client_into where id=902", "fw_id"), "702");
+  bill::ApplyStayTerms(local(), 702, ProductKind::Desk);
+  EXPECT_EQ(one("select jzlx from client_into where id=902", "jzlx"), u("季度交租"));
+  EXPECT_EQ(one("select jfdate from client_into where id=902", "jfdate"), "0");
+  EXPECT_EQ(one("select enddate from client_into where id=902", "enddate").left(10), "2026-12-31");
 }
 
 // A check-in or check-out the head office holds with every column set comes back with every
