@@ -62,6 +62,9 @@ struct AppState {
   std::array<double, 4> CheckoutMeterFees{};  // yuan, unrounded
   std::array<QString, 4> CheckoutMeterPrices;  // z1..z4 of the house
   Money CheckoutBalance;                       // the house's yskye
+  // Cold water by the head as the readings' fees counted it (the house's fee a person times the
+  // stay's persons); unset when the house meters cold water.
+  std::optional<Money> CheckoutPerPersonWater;
   // The deposits the stay had taken when the check-out record was started; a save whose stay's
   // deposits changed since is refused as stale. Unset when no record was started.
   std::optional<Money> CheckoutDepositsTaken;

@@ -839,6 +839,23 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {{Kind::CheckIn, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 0, 0, 0},
         {Kind::CorrectCheckoutRecord, 0, 1, 0, 0, true, Kind::Review, 0, 7, 2, 0, true}}},
+      // Another operator adds co-tenants to the stay while the check-out is open: its cold water
+      // by the head was counted for the former persons, so the save is refused.
+      {"a check-out saved after another operator corrected the stay's persons is refused",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.perPersonWater = true;
+         return s;
+       }(),
+       {{Kind::CheckIn, 7, 0, 0, 0}, {Kind::CheckOut, 0, 0, 0, 0, true, Kind::CorrectStayRecord, 9532, 4489, 20252, 26612, true}},
+       {Program::Home}},
+      // The other operator's quick import drawn as a race of its own would bring in a third
+      // operator: the module of this window's operator, who has just lost the data right.
+      {"the other operator's quick import under a save without its right imports as that operator",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::WithoutRight, 38488, 24531, 51196, 20115, true, Kind::QuickImport, 43852, 54158, 16757, 28381, true}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -68,7 +68,8 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   // The template's sample row, filled in in the grid as the landlord types a let house of a new
   // building: its tenant, terms, paid-until date, rent, fees, prices and check-in money, with the
   // balance that money leaves.
-  if (!throughSheet && c.b % 11 == 5) return quickImportRaced(c);
+  // The race brings in a third operator; as the other operator's command there is none.
+  if (!throughSheet && c.b % 11 == 5 && !runningOther_) return quickImportRaced(c);
   db::Connection& cn = conn();
   const quickimport::Staged staged = quickimport::StageSampleRow(cn);
   const QStringList types = quickimport::PaymentTypes();

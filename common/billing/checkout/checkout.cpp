@@ -125,9 +125,17 @@ void ResetReadings(AppState& state) {
   }
   state.CheckoutBalance = Money();
   state.CheckoutDepositsTaken.reset();
+  state.CheckoutPerPersonWater.reset();
 }
 
 namespace {
+
+// Cold water by the head: the house's fee a person (expand12) times the stay's persons; none when
+// the house meters cold water (expand11 off).
+std::optional<Money> PerPersonWater(const db::Query& stayAndHouse) {
+  if (!stayAndHouse.asBool(s("expand11"))) return std::nullopt;
+  return Money::fromYuan(stayAndHouse.asFloat(s("expand12")) * stayAndHouse.asFloat(s("jznum")));
+}
 
 // The readings a check-out of the stay reads on from (and their day): its newest bill still counted
 // to the house, else `stay`'s check-in readings (its columns rs, ls, df, mq, hth, zkhname and
@@ -173,8 +181,9 @@ Proposal ProposeReadings(db::Connection& c, const QString& houseId) {
   p.houseCode = stay.asString(s("code"));
   p.tenant = stay.asString(s("zkhname"));
   p.rentalKind = stay.asString(s("expand18"));
-  p.perPersonWater = stay.asBool(s("expand11"));
-  p.perPersonAmount = Money::fromYuan(stay.asFloat(s("expand12")) * stay.asFloat(s("jznum")));
+  const std::optional<Money> perPerson = PerPersonWater(stay);
+  p.perPersonWater = perPerson.has_value();
+  p.perPersonAmount = perPerson.value_or(Money());
   p.payType = stay.asString(s("jzlx"));
   p.balance = stay.asMoney(s("yskye"));
   p.previous = ReadingsReadOnFrom(c, houseId, stay, &p.lastReadingDate);
@@ -215,6 +224,7 @@ void StoreReadings(AppState& state, const Proposal& p, const std::array<QString,
     state.CheckoutMeterFees[m] = r.fees[m];
     state.CheckoutMeterPrices[m] = p.meters[m].price;
   }
+  state.CheckoutPerPersonWater = p.perPersonWater ? std::optional<Money>(p.perPersonAmount) : std::nullopt;
   state.CheckoutBalance = p.balance;
 }
 
@@ -456,6 +466,13 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
         number(now[m], reading);  // read as the record's were
         if (reading != record.asFloat(s(kPreviousColumns[m]))) throw db::RowChanged();
       }
+      // So must cold water by the head: a correction of the stay's persons or of the house's fee
+      // a person meanwhile changes the fee the readings counted.
+      db::Query water(&c);
+      water.open(QStringLiteral("select a.jznum,b.expand11,b.expand12 from client_into a,baseinfo b "
+                                "where a.fw_id=b.id and a.id=?"),
+                 {current});
+      if (PerPersonWater(water) != st.CheckoutPerPersonWater) throw db::RowChanged();
     }
     // So must the deposits it took: an extra fee or check-in correction meanwhile changes the refund.
     if (st.CheckoutDepositsTaken) {

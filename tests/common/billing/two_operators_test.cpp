@@ -463,6 +463,39 @@ TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenTheStaysPaymentTypeChangedMeanwhile) 
   expectRefusedAsChanged(a, record);
 }
 
+// Cold water by the head: another operator's correction of the stay's persons or of the house's
+// fee a person after the readings were taken changes the fee, so the save is refused; a change of
+// the fee a person on a house that meters its water changes nothing the window counted.
+TEST_F(TwoCheckouts, ACheckoutIsRefusedWhenColdWaterByTheHeadChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    bool perPerson;
+    const char* change;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"persons", true, "update client_into set jznum=3 where id=31", true},
+      {"fee a person", true, "update baseinfo set expand12=12.5 where id=7", true},
+      {"metered house", false, "update baseinfo set expand12=12.5 where id=7", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    data().execute("delete from tf");
+    data().execute("update client_into set istrue=true, jznum=2 where id=31");
+    data().execute(QStringLiteral("update baseinfo set istrue=true, expand12=10, expand11=%1 where id=7")
+                       .arg(k.perPerson ? "true" : "false"));
+    db::Query record;
+    start(a, record);
+    data().execute(k.change);
+    if (k.refused) {
+      expectRefusedAsChanged(a, record);
+    } else {
+      const checkout::Result r = checkout::FinishCheckout(a, record);
+      EXPECT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+    }
+  }
+}
+
 // Two operators check out one house: the second save finds the stay ended and writes nothing,
 // also when the house was let to a new tenant in between.
 TEST_F(TwoCheckouts, AStayIsCheckedOutOnce) {
