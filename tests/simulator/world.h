@@ -344,6 +344,9 @@ class World {
   // The quick import of two new houses, the second imported by another operator while the first
   // is written (world_import_race.cpp).
   Outcome quickImportRaced(const Command& c);
+  // The first room of building C from 101 + the houses on file on whose next `span` rooms no house
+  // stands yet (one may stand further on: a raced import whose first row was refused keeps its second).
+  int freeImportRoom(int span = 1);
   // The head office started on this machine, the first time a download needs it.
   void startHeadOffice();
   // An open bill the head office read, brought by the meter data download.

@@ -12,8 +12,8 @@ namespace sim {
 Outcome World::quickImportRaced(const Command& c) {
   db::Connection& cn = conn();
   const quickimport::Staged first = quickimport::StageSampleRow(cn);
-  const int houses = ids(QStringLiteral("select id from baseinfo where flag=4")).size();
-  const QString rooms[2] = {QString::number(101 + houses), QString::number(102 + houses)};
+  const int room = freeImportRoom(2);
+  const QString rooms[2] = {QString::number(room), QString::number(room + 1)};
   const QDate start = today_.addMonths(-(c.b % 6));
   const QDate paidTo = today_.addMonths(c.c % 3).addDays(c.d % 7 - 3);
   const Money rent = Money::fromYuan(600 + 100 * (c.d % 9));

@@ -64,6 +64,17 @@ Outcome World::dataChecks(const Command& c) {
   return done(what);
 }
 
+int World::freeImportRoom(int span) {
+  const auto taken = [this](int room) {
+    return conn().scalarNative(QStringLiteral("SELECT count(*) FROM baseinfo WHERE flag=4 AND code=?1"),
+                               {QStringLiteral("C栋#%1").arg(room)}).toInt() > 0;
+  };
+  int room = 101 + ids(QStringLiteral("select id from baseinfo where flag=4")).size();
+  for (int i = 0; i < span; ++i)
+    if (taken(room + i)) room += i + 1, i = -1;
+  return room;
+}
+
 Outcome World::quickImport(const Command& c, bool throughSheet) {
   // The template's sample row, filled in in the grid as the landlord types a let house of a new
   // building: its tenant, terms, paid-until date, rent, fees, prices and check-in money, with the
@@ -73,7 +84,7 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   db::Connection& cn = conn();
   const quickimport::Staged staged = quickimport::StageSampleRow(cn);
   const QStringList types = quickimport::PaymentTypes();
-  const QString room = QString::number(101 + ids(QStringLiteral("select id from baseinfo where flag=4")).size());
+  const QString room = QString::number(freeImportRoom());
   const QDate start = today_.addMonths(-(c.b % 14)).addDays(-(c.b % 9));
   const QDate paidTo = today_.addMonths(c.c % 4 - 1).addDays(c.c % 11 - 5);
   const Money rent = Money::fromYuan(600 + 100 * (c.d % 9));
