@@ -2,6 +2,7 @@
 // come from as the model reads them: a column left unwritten or written from the wrong source
 // shows whatever it is.
 #include <QStringList>
+#include <algorithm>
 
 #include "common/billing/checkout/room_change.h"
 #include "common/engine/dm_api.h"
@@ -278,8 +279,24 @@ void World::checkTenantChangeColumns(qlonglong house, const db::Query& client) {
 void World::checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped) {
   db::Query stay(&conn());
   stay.open(QStringLiteral("select * from client_into where istrue=true and fw_id=%1 order by id desc").arg(house));
-  if (stay.isEmpty() || stay.asString("jzlx") != rent::DailyPaymentType()) return;
+  if (stay.isEmpty()) return;
   const QDate start = stay.asDate("startdate"), end = stay.asDate("enddate");
+  if (stay.asString("jzlx") != rent::DailyPaymentType()) {
+    // Any other type counts the days of its part month: from the start day up to the settlement
+    // day ("0" the month's last), into the next month from a start after it; a whole month on it.
+    bool number = false;
+    const int typedDay = stay.asString("jfdate").trimmed().toInt(&number);
+    if (!start.isValid() || !number || stay.asString("jfdate").trimmed() == QLatin1String("00")) return;
+    const int length = start.daysInMonth();
+    const int settle = typedDay == 0 ? length : std::min(typedDay, length);
+    const int d = start.day();
+    const int part = d == settle ? length : d < settle ? settle - d + 1 : length - d + 1 + settle;
+    if (stay.asInt("rzfzts") != part)
+      listViolation(QStringLiteral("a check-in counts the days of its first period's part month"),
+                    QStringLiteral("house %1 from %2 day %3 to %4").arg(house).arg(day(start), stay.asString("jfdate"), day(end)),
+                    QString::number(part), stay.asString("rzfzts"));
+    return;
+  }
   if (!start.isValid() || !end.isValid() || end < start) return;
   db::Query h(&conn());
   h.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));

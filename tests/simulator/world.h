@@ -653,7 +653,7 @@ class World {
   RoomChangeRead readRoomChange(qlonglong from, qlonglong to);
   void checkRoomChangeColumns(const tenancy::RoomChange& change, const RoomChangeRead& read, qlonglong from, qlonglong to);
   void checkTenantChangeColumns(qlonglong house, const db::Query& client);
-  // A daily check-in's day count, and its rent and fees where the window computed them.
+  // A check-in's day count; a daily one's rent and fees too, where the window computed them.
   void checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped);
 };
 
