@@ -745,8 +745,9 @@ Outcome World::extraFee(const Command& c) {
   const char* item = c.b % 2 ? "yj" : "swf";
   const double amount = 100 * (1 + c.b % 5);
   row.setValue(item, amount);
-  // Now and then two deposits of one amount on one fee in lodgedesk: the house's and a key's.
-  if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue("yj2", amount);
+  // Now and then two deposits of one amount on one fee in lodgedesk: the house's and a key's or
+  // another's.
+  if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue(c.b % 8 == 3 ? "yj2" : "yj1", amount);
   extrafee::ItemChanged(row);
   row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
   extrafee::ReceivedChanged(row);
