@@ -250,22 +250,23 @@ void World::checkTenantChangeColumns(qlonglong house, const db::Query& client) {
   s.same("zkhname", client.value("name"));
   s.same("lxdh", client.value("expand4"));
   s.same("sfzh", client.value("expand2"));
-  // The new client is filed with a code (its number where none was typed), lives in the house and
-  // is dated today.
+  // The new client is filed under its number, the default company and today's date, and lives in
+  // the house.
   db::Query k(&cn);
   k.open(QStringLiteral("select * from baseinfo where id=%1").arg(stay.asInt("kh_id")));
   if (k.isEmpty()) {
     s.text("kh_id", QStringLiteral("a client on file"));
   } else {
     Columns c(k);
-    c.text("code", client.asString("code").isEmpty() ? k.asString("id") : client.asString("code"));
+    // The window leaves the code, company and date of a new client untyped.
+    c.text("code", k.asString("id"));
     c.text("flag", QStringLiteral("2"));
     if (!k.asBool("istrue")) c.text("istrue", QStringLiteral("true"));
     c.text("zdb", code);
     c.text("js_man", code);
     c.text("expand8", QString::number(house));
-    if (client.asString("expand7").isEmpty()) c.text("expand7", dm_->appSettings().DefaultClientCompany);
-    if (client.isNull("expand15")) c.date("expand15", Clock::today());
+    c.text("expand7", dm_->appSettings().DefaultClientCompany);
+    c.date("expand15", Clock::today());
     for (const char* col : {"name", "expand4", "expand2"}) c.same(col, client.value(QLatin1String(col)));
     if (!c.wrong().isEmpty())
       listViolation(QStringLiteral("a change of tenant files the new client as typed"), where,
