@@ -241,6 +241,11 @@ int main(int argc, char** argv) {
       std::cout << "shrunk command sequence:\n";
       for (const QString& s : g_run.lastSteps) std::cout << "  " << s.toStdString() << "\n";
       std::cout << "invariant:\n" << g_run.lastFailure.toStdString() << "\n";
+      // A failure no check recorded (an exception out of a file's setup or a check) fails the run too.
+      if (g_run.violations == 0) {
+        std::cout << "the run failed outside the checks: " << failure.description << "\n";
+        ++g_run.violations;
+      }
       std::cout << "reproduce: money_simulator --program " << program.toStdString() << " --commands " << budget
                 << " --seed " << seed << "\n";
     } else if (!result.template is<rc::detail::SuccessResult>()) {

@@ -213,7 +213,13 @@ bool IsDatabaseError(const QString& what) {
   static const char* const signs[] = {"no such column", "no such table", "no such function", "syntax error",
                                       "constraint failed", "datatype mismatch", "database is locked",
                                       "misuse", "SQL logic error", "has no column", "ambiguous column",
-                                      "字段不存在"};
+                                      "字段不存在",
+                                      // The dataset layer's own faults: a dataset used unopened, out of
+                                      // its state or beyond its fields, a statement it cannot run.
+                                      "数据集未打开", "数据集不在编辑状态", "数据集没有记录可以修改", "字段序号超出范围",
+                                      "只能排序已打开且未编辑的数据集", "这个数据集不能写回数据库", "表不存在",
+                                      "dataset has no connection", "无法翻译的SQL语句", "empty statement",
+                                      "only one statement", "个参数，给了"};
   for (const char* sign : signs)
     if (what.contains(QString::fromUtf8(sign), Qt::CaseInsensitive)) return true;
   return false;
@@ -739,8 +745,9 @@ Outcome World::extraFee(const Command& c) {
   const char* item = c.b % 2 ? "yj" : "swf";
   const double amount = 100 * (1 + c.b % 5);
   row.setValue(item, amount);
-  // Now and then two deposits of one amount on one fee in lodgedesk: the house's and a key's.
-  if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue("yj2", amount);
+  // Now and then two deposits of one amount on one fee in lodgedesk: the house's and a key's or
+  // another's.
+  if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue(c.b % 8 == 3 ? "yj2" : "yj1", amount);
   extrafee::ItemChanged(row);
   row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
   extrafee::ReceivedChanged(row);
@@ -847,6 +854,7 @@ Outcome World::changeTenant(const Command& c) {
   const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code, read);
   checkTenantChangeRefusal(code, r.message);
   if (!r.done) return refused(r.message);
+  checkTenantChangeColumns(house, client);
   return done(QStringLiteral("house %1 changes tenant").arg(house));
 }
 
@@ -865,10 +873,12 @@ Outcome World::moveTenancy(const Command& c) {
   const std::optional<std::array<double, 4>> typed = typeStartReadings(change, c.c);
   beforeSave();
   const int clients = clientsOn(from);
+  const RoomChangeRead read = readRoomChange(from, to);
   const tenancy::Outcome r = tenancy::MoveTenancy(*dm_, change);
   checkRoomChange(change, r, from, to, clients);
   checkRoomChangeRows(change, r, from, to);
   if (!r.done) return refused(r.message);
+  checkRoomChangeColumns(change, read, from, to);
   checkStartReadings(to, typed);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));
 }

@@ -642,6 +642,22 @@ class World {
   // Other income and expenses as their saves stored them: the model the reports are checked on.
   OtherMoneyBook otherBook_;
   int clients_ = 0;
+
+  // Every column a room change, a change of tenant and a daily check-in write, by the rows they
+  // come from (checks_written_columns.cpp). What the room change reads, taken before it runs: the
+  // stay, both houses, the household's clients, the phone it files and the readings the stay
+  // reached (each of its newest bills', or its own).
+  struct RoomChangeRead {
+    QVariantMap stay, oldHouse, newHouse;
+    QList<qlonglong> clients;
+    QString phone;
+    QList<std::array<double, 4>> reached;
+  };
+  RoomChangeRead readRoomChange(qlonglong from, qlonglong to);
+  void checkRoomChangeColumns(const tenancy::RoomChange& change, const RoomChangeRead& read, qlonglong from, qlonglong to);
+  void checkTenantChangeColumns(qlonglong house, const db::Query& client);
+  // A check-in's day count; a daily one's rent and fees too, where the window computed them.
+  void checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped);
 };
 
 }  // namespace sim

@@ -92,11 +92,20 @@ Outcome World::checkInTyped(const Command& c) {
     what << QStringLiteral("day ") + day;
   }
   if (r.isEmpty() && typed(boxes, 2)) {
-    const QDate end = row.asDate("startdate").addMonths(6 + (c.c / 7) % 19).addDays(-1);
+    // Now and then a contract that ends on its start day.
+    const int months = 6 + (c.c / 7) % 19;
+    const QDate end = months == 24 ? row.asDate("startdate") : row.asDate("startdate").addMonths(months).addDays(-1);
     row.setValue("enddate", end);
     dates.endDate = true;
     r = checkin::FollowStartDate(*dm_, row, dates, policy);
     what << QStringLiteral("to ") + end.toString(Qt::ISODate);
+    // That contract's settlement day typed again after its end, another day than before.
+    if (r.isEmpty() && months == 24 && typed(boxes, 1)) {
+      const QString day = QString::number(1 + (c.c / 5) % 27);
+      row.setValue("jfdate", day);
+      r = checkin::FollowStartDate(*dm_, row, dates, policy);
+      what << QStringLiteral("day ") + day;
+    }
   }
   if (r.isEmpty() && typed(boxes, 3)) {
     const Money rent = row.asMoney("fwzj") + Money::fromYuan(50 * ((c.c / 11) % 7) - 150);
@@ -175,6 +184,7 @@ Outcome World::checkInTyped(const Command& c) {
   }
   if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
   checkUntypedTerms(house, typed(boxes, 1), typed(boxes, 2));
+  checkDailyCheckin(house, typed(boxes, 6), typed(boxes, 8));
   return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
                   .arg(house)
                   .arg(what.join(QStringLiteral(", ")), row.asMoney("ysje").toText(), row.asMoney("hj").toText()));

@@ -53,7 +53,9 @@ void World::checkNotOverwritten(const Command& c, const Outcome& o, std::vector<
                                      Kind::CorrectExtraFee, Kind::CorrectCheckin,
                                      Kind::CorrectPaidBill};
   if (!focusChanged_ || o.status != Outcome::Status::Done) return;
-  if (std::find(std::begin(corrections), std::end(corrections), c.kind) == std::end(corrections)) return;
+  // A check-out record's correction, where it edits a stored record.
+  const bool recordEdited = c.kind == Kind::CorrectCheckoutRecord && focus_.table == QLatin1String("tf");
+  if (!recordEdited && std::find(std::begin(corrections), std::end(corrections), c.kind) == std::end(corrections)) return;
   v->push_back({QStringLiteral("a save decides on what is stored: a row another operator changed after the window "
                                "read it is refused"),
                 QStringLiteral("%1 %2").arg(focus_.table).arg(focus_.id), QStringLiteral("the stale-row refusal"),

@@ -5,6 +5,7 @@
 #include "common/billing/checkout/room_change.h"
 #include "common/billing/fees/quick_import.h"
 #include "common/engine/dm_api.h"
+#include "common/engine/rent_periods.h"
 #include "common/houses/u_df.h"
 #include "platform/db/db.h"
 #include "platform/office/workbook.h"
@@ -70,6 +71,16 @@ Outcome World::typedFaults(const Command& c) {
       if (fault == 0) {
         row.setValue("kh_id", 0);
         row.setValue("zkhname", QString());
+      } else if (fault == 1 && c.d % 3 == 0) {
+        // The contract end emptied: its box's recompute takes that for any type but the daily one.
+        row.setValue("enddate", QVariant());
+        checkin::TypedDates typed;
+        typed.endDate = true;
+        const QString shown = checkin::FollowStartDate(*dm_, row, typed, policy);
+        const QString expected = row.asString("jzlx") == rent::DailyPaymentType() ? u("请输入结束日期，按天计算租金!") : QString();
+        if (shown != expected)
+          otherViolations_.push_back({QStringLiteral("a contract end left empty is refused while typing for a daily rent alone"),
+                                      row.asString("jzlx"), expected, shown});
       } else if (fault == 1) {
         row.setValue("enddate", row.asDate("startdate").addDays(-1 - c.d % 30));
       } else {
