@@ -626,6 +626,10 @@ class World {
   // The payment window's rent step line: a part at a step's rent names that step's day, the
   // house's own rent none.
   void checkRentPartDates(const QList<rent::RentPart>& parts, const House& house, qlonglong bill);
+  // The months the reading windows name (checks_reading_months.cpp): a refused early reading's
+  // first readable month, and the month the reading window proposes.
+  void checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v);
+  void checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
