@@ -630,6 +630,8 @@ class World {
   // first readable month, and the month the reading window proposes.
   void checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v);
   void checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month);
+  // An extra fee's voucher shows each column of the fee as stored (checks_fee_prints.cpp).
+  void checkVoucherColumns(const db::Query& voucher, qlonglong id);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

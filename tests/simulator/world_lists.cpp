@@ -541,6 +541,7 @@ Outcome World::feeLists(const Command& c) {
               });
     db::Query voucher(&cn);
     voucher.open(extrafee::VoucherSql(id, product));
+    checkVoucherColumns(voucher, id);
     const Fee& f = last_.fees.at(id);
     Money items;
     if (!voucher.isEmpty())
