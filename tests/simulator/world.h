@@ -632,6 +632,9 @@ class World {
   void checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month);
   // An extra fee's voucher shows each column of the fee as stored (checks_fee_prints.cpp).
   void checkVoucherColumns(const db::Query& voucher, qlonglong id);
+  // A paid bill's period correction refused for its rent end names where its rent begins
+  // (checks_period_refusal.cpp).
+  void checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

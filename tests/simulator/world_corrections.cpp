@@ -234,6 +234,7 @@ Outcome World::correctPeriods(const Command& c) {
   beforeSave();
   const QString r = bill::SavePeriodCorrection(*dm_, bills);
   bill::CancelPendingEdit(bills);
+  if (paid && !r.isEmpty()) checkPaidPeriodRefusal(id, newEnd, r);
   if (!r.isEmpty()) return refused(r + QStringLiteral(" (") + what + QLatin1Char(')'));
   history_.termsEdited.insert(id);
   Outcome o = done(QStringLiteral("periods of ") + what);
