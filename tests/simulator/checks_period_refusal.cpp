@@ -8,6 +8,18 @@
 
 namespace sim {
 
+qlonglong World::lastPaidBillWithRent(int choice) {
+  QList<qlonglong> last;
+  for (const auto& [id, b] : last_.bills) {
+    if (b.open || !b.current || b.rent <= Money()) continue;
+    bool later = false;
+    for (const auto& [otherId, o] : last_.bills)
+      later = later || (otherId != id && o.current && o.house == b.house && o.month > b.month);
+    if (!later) last << id;
+  }
+  return choose(last, QStringLiteral("cb"), choice);
+}
+
 void World::checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal) {
   static const QRegularExpression from(QStringLiteral("本账单的租金从(\\d{4}-\\d{2}-\\d{2})以后收取"));
   const QRegularExpressionMatch m = from.match(refusal);

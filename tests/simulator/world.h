@@ -635,6 +635,8 @@ class World {
   // A paid bill's period correction refused for its rent end names where its rent begins
   // (checks_period_refusal.cpp).
   void checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal);
+  // A paid bill of a current stay with rent and no later bill of its house, picked by the choice.
+  qlonglong lastPaidBillWithRent(int choice);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
