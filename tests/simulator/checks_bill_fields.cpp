@@ -172,7 +172,13 @@ void World::checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vec
   db::Query now(&conn());
   now.open(QStringLiteral("select jzlx,zjyxq,cbdatetime,jfdate from cb where id=%1").arg(b.id));
   const int n = drawnCycleMonths(now.asString("jzlx"));
-  if (!later || now.isEmpty() || now.asString("jzlx") == b.cycle || n == 0) return;
+  if (!later || now.isEmpty()) return;
+  // The type it had: the date stays as it is.
+  if (now.asString("jzlx") == b.cycle && now.asDate("zjyxq") != b.paidTo)
+    v->push_back({QStringLiteral("a bill a later bill reads on from keeps its date under its own type"),
+                  QStringLiteral("cb %1 %2").arg(b.id).arg(b.cycle), b.paidTo.toString(Qt::ISODate),
+                  now.asDate("zjyxq").toString(Qt::ISODate)});
+  if (now.asString("jzlx") == b.cycle || n == 0) return;
   // The new type's period from the reading: its settlement day n months on (the last day for 0 or
   // a day past the month's end).
   const QDate reading = now.asDate("cbdatetime");
