@@ -73,12 +73,12 @@ void World::checkNewBillFields(const Command& c, const Outcome& o, std::vector<V
                               .arg(bills.asString("cb_month").trimmed().toInt(), 2, 10, QLatin1Char('0'));
     if (boxes != month)
       v->push_back({QStringLiteral("a new bill's year and month are those of its month"), where, month, boxes});
-    // lodgedesk's rent period starts the day after the stay was paid up to: the house's date or an
-    // earlier open bill's with rent (a bill without rent ends no period), whichever is later, when
-    // that date is a settlement day (a typed 租金有效期 off it starts the next period at the
-    // settlement day).
+    // lodgedesk's rent period (and lodgehome's, settled at month end) starts the day after the stay
+    // was paid up to: the house's date or an earlier open bill's with rent (a bill without rent ends
+    // no period), whichever is later, when that date is a settlement day (a typed 租金有效期 off it
+    // starts the next period at the settlement day).
     const auto b = after.bills.find(id);
-    if (alone && program_ == Program::Desk && b != after.bills.end() && b->second.rent > Money() &&
+    if (alone && b != after.bills.end() && (program_ == Program::Desk || b->second.settleDay == 0) && b->second.rent > Money() &&
         rent::PaymentTypeMonths(b->second.cycle) > 0 && last_.houses.count(b->second.house)) {
       QDate from = last_.houses.at(b->second.house).paidTo;
       for (const auto& [other, earlier] : last_.bills)
@@ -172,7 +172,13 @@ void World::checkTypeChangeKeptDate(const Command& c, const Outcome& o, std::vec
   db::Query now(&conn());
   now.open(QStringLiteral("select jzlx,zjyxq,cbdatetime,jfdate from cb where id=%1").arg(b.id));
   const int n = drawnCycleMonths(now.asString("jzlx"));
-  if (!later || now.isEmpty() || now.asString("jzlx") == b.cycle || n == 0) return;
+  if (!later || now.isEmpty()) return;
+  // The type it had: the date stays as it is.
+  if (now.asString("jzlx") == b.cycle && now.asDate("zjyxq") != b.paidTo)
+    v->push_back({QStringLiteral("a bill a later bill reads on from keeps its date under its own type"),
+                  QStringLiteral("cb %1 %2").arg(b.id).arg(b.cycle), b.paidTo.toString(Qt::ISODate),
+                  now.asDate("zjyxq").toString(Qt::ISODate)});
+  if (now.asString("jzlx") == b.cycle || n == 0) return;
   // The new type's period from the reading: its settlement day n months on (the last day for 0 or
   // a day past the month's end).
   const QDate reading = now.asDate("cbdatetime");

@@ -167,19 +167,28 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
              QStringLiteral("%1 stays, let to house %2").arg(spaces.asInt("n")).arg(spaces.asInt("fw_id")));
   }
 
-  // A new extra fee names the tenant of its house's current stay (another operator may change it).
+  // A new extra fee names the tenant of its house's current stay (another operator may change it),
+  // the stay's contract, and the house's code and office.
   if (alone && (c.kind == Kind::ExtraFee || c.kind == Kind::ExtraFeeItems)) {
     db::Query fees(&cn);
-    fees.open(QStringLiteral("select id,fw_id,khname from bfy"));
+    fees.open(QStringLiteral("select id,fw_id,khname,hth,code,glc from bfy"));
     for (fees.first(); !fees.eof(); fees.next()) {
       const qlonglong id = fees.asInt("id");
       if (last_.fees.count(id)) continue;
-      const QString tenant =
-          cn.scalar(QStringLiteral("select zkhname from client_into where istrue=true and fw_id=%1").arg(fees.asInt("fw_id")))
-              .toString();
+      db::Query stay(&cn);
+      stay.open(QStringLiteral("select zkhname,hth from client_into where istrue=true and fw_id=%1").arg(fees.asInt("fw_id")));
+      const QString tenant = stay.isEmpty() ? QString() : stay.asString("zkhname");
       if (fees.asString("khname") != tenant)
         fail(QStringLiteral("a new extra fee names its house's tenant"), QStringLiteral("bfy %1").arg(id), tenant,
              fees.asString("khname"));
+      db::Query house(&cn);
+      house.open(QStringLiteral("select code,expand30 from baseinfo where flag=4 and id=%1").arg(fees.asInt("fw_id")));
+      const QStringList expected{stay.isEmpty() ? QString() : stay.asString("hth"), house.asString("code"),
+                                 house.asString("expand30")};
+      const QStringList stored{fees.asString("hth"), fees.asString("code"), fees.asString("glc")};
+      if (stored != expected)
+        fail(QStringLiteral("a new extra fee names its stay's contract, its house's code and office"),
+             QStringLiteral("bfy %1").arg(id), expected.join(QLatin1Char('/')), stored.join(QLatin1Char('/')));
     }
   }
 }

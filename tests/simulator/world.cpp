@@ -325,6 +325,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   }
   Outcome o = runCaught(c, &v);
   checkNotStaleAlone(o, &v);
+  checkEarlyReadingMonth(o, &v);
   checkSaveWrote(c, o, &v);
   checkStayRows(c, o, &v);
   checkNewBillFields(c, o, &v);

@@ -629,6 +629,17 @@ class World {
   // The payment window's rent step line: a part at a step's rent names that step's day, the
   // house's own rent none.
   void checkRentPartDates(const QList<rent::RentPart>& parts, const House& house, qlonglong bill);
+  // The months the reading windows name (checks_reading_months.cpp): a refused early reading's
+  // first readable month, and the month the reading window proposes.
+  void checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v);
+  void checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month);
+  // An extra fee's voucher shows each column of the fee as stored (checks_fee_prints.cpp).
+  void checkVoucherColumns(const db::Query& voucher, qlonglong id);
+  // A paid bill's period correction refused for its rent end names where its rent begins
+  // (checks_period_refusal.cpp).
+  void checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal);
+  // A paid bill of a current stay with rent and no later bill of its house, picked by the choice.
+  qlonglong lastPaidBillWithRent(int choice);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

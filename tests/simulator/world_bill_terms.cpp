@@ -40,8 +40,9 @@ void World::checkNotStaleAlone(const Outcome& o, std::vector<Violation>* v) {
       v->push_back({QStringLiteral("a reading is refused as earlier only when it is earlier"), m.captured(2),
                     QStringLiteral("%1 before %2").arg(m.captured(1), m.captured(3)), o.what});
   }
-  // The window shows the stale-row message, now and then after a word of what failed.
-  if (o.status != Outcome::Status::Refused || !o.what.endsWith(db::kRowChangedMessage) || !otherWhat_.isEmpty()) return;
+  // The window shows the stale-row message, now and then after a word of what failed; a command
+  // names what it saved after it.
+  if (o.status != Outcome::Status::Refused || !o.what.contains(db::kRowChangedMessage) || !otherWhat_.isEmpty()) return;
   v->push_back({QStringLiteral("a save no other operator raced is never refused as stale"), focus_.table,
                 QStringLiteral("the save done or a refusal of its own"), o.what});
 }

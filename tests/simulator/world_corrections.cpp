@@ -195,9 +195,12 @@ Outcome World::correctPeriods(const Command& c) {
   // periods they were read with and carry no utilities date.
   if (program_ == Program::Home) return nothing(QStringLiteral("no period correction in lodgehome"));
   const bool paid = c.b % 3 == 0;
-  const qlonglong id = pick(paid ? QStringLiteral("select id from cb where isover=true order by id")
-                                 : QStringLiteral("select id from cb where isover=false and istrue=true order by id"),
-                            c.a);
+  // A paid bill half the time the last of its house with rent, whose end no later bill holds.
+  const bool lastPaid = paid && (c.b / 3) % 2;
+  const qlonglong id = lastPaid ? lastPaidBillWithRent(c.a)
+                       : pick(paid ? QStringLiteral("select id from cb where isover=true order by id")
+                                   : QStringLiteral("select id from cb where isover=false and istrue=true order by id"),
+                              c.a);
   if (!id) return nothing(paid ? QStringLiteral("no paid bill") : QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
@@ -211,7 +214,8 @@ Outcome World::correctPeriods(const Command& c) {
   const QDate end = bills.asDate(QStringLiteral("zjyxq"));
   const int settleDay = static_cast<int>(bills.asInt(QStringLiteral("jfdate")));
   QDate newEnd = end;
-  if (end.isValid()) switch (c.c % 4) {
+  // The last paid bill's end is moved back half the time, to where the bill before it ended.
+  if (end.isValid()) switch (lastPaid && (c.d / 7) % 2 ? 3 : c.c % 4) {
       case 1: newEnd = NextPeriodEnd(end, end, settleDay); break;
       case 2: newEnd = NextPeriodEnd(NextPeriodEnd(end, end, settleDay), end, settleDay); break;
       case 3: newEnd = NextPeriodEnd(end.addMonths(-2), end, settleDay); break;
@@ -234,6 +238,7 @@ Outcome World::correctPeriods(const Command& c) {
   beforeSave();
   const QString r = bill::SavePeriodCorrection(*dm_, bills);
   bill::CancelPendingEdit(bills);
+  if (paid && !r.isEmpty()) checkPaidPeriodRefusal(id, newEnd, r);
   if (!r.isEmpty()) return refused(r + QStringLiteral(" (") + what + QLatin1Char(')'));
   history_.termsEdited.insert(id);
   Outcome o = done(QStringLiteral("periods of ") + what);

@@ -308,6 +308,18 @@ Outcome World::payFromList(const Command& c) {
       if (q.asString("myrq").contains(QStringLiteral("至")) != period)
         listViolation(QStringLiteral("the receipt prints the rent period of a bill that charges no negative rent"), where,
                       period ? QStringLiteral("a period") : QStringLiteral("blank"), q.asString("myrq"));
+      // Its reading period from the last reading to this one, blank too for a negative rent.
+      const QDate from = q.asDate("up_cbdatetime"), to = q.asDate("cbdatetime");
+      const QString readings = q.asMoney("fwzj") < Money() || !from.isValid() || !to.isValid()
+                                   ? QString()
+                                   : from.toString(Qt::ISODate) + QStringLiteral("至") + to.toString(Qt::ISODate);
+      const QStringList printed = q.asString("cbrq").split(QStringLiteral("至"));
+      const QString shown = printed.size() == 2 ? printed[0].trimmed().left(10) + QStringLiteral("至") +
+                                                      printed[1].trimmed().left(10)
+                                                : q.asString("cbrq");
+      if (shown != readings)
+        listViolation(QStringLiteral("the receipt prints the reading period of a bill that charges no negative rent"),
+                      where, readings, q.asString("cbrq"));
     });
     if (!print.isEmpty()) {
       print.first();
@@ -541,6 +553,7 @@ Outcome World::feeLists(const Command& c) {
               });
     db::Query voucher(&cn);
     voucher.open(extrafee::VoucherSql(id, product));
+    checkVoucherColumns(voucher, id);
     const Fee& f = last_.fees.at(id);
     Money items;
     if (!voucher.isEmpty())

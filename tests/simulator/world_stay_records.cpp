@@ -68,6 +68,7 @@ QDate World::proposedReadingMonth(qlonglong house, const QDate& paidTo) {
   const QDate shown = isOn(dm_->appSettings().UtilitiesMonthly) || !paidTo.isValid() ? today_ : paidTo;
   const QString proposed = shown.toString(QStringLiteral("yyyyMM"));
   const QString month = bill::ReadableMonthOf(conn(), QString::number(house), proposed);
+  checkProposedReadingMonth(house, proposed, month);
   const QDate first = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
   const QDate start = conn()
                           .scalar(QStringLiteral("select startdate from client_into where istrue=true and fw_id=%1").arg(house))

@@ -1,0 +1,73 @@
+// The months the reading windows name: the month the reading window proposes, and the month a
+// reading refused as too early points the clerk to. Each is the first month whose reading day (the
+// stay's settlement day in it, its last day for 0 or a day past its end) is not before the first
+// day the stay can be read: its start, and the day after its last reading.
+#include <QRegularExpression>
+
+#include "platform/db/db.h"
+#include "simulator/world.h"
+
+namespace sim {
+
+namespace {
+
+QDate readingDayOf(const QDate& month, int settleDay) {
+  const int last = month.daysInMonth();
+  return QDate(month.year(), month.month(), settleDay <= 0 || settleDay > last ? last : settleDay);
+}
+
+// The first day of the first month, from the earliest day's own, read on or after that day.
+QDate firstMonthFrom(const QDate& earliest, int settleDay) {
+  const QDate month(earliest.year(), earliest.month(), 1);
+  return readingDayOf(month, settleDay) >= earliest ? month : month.addMonths(1);
+}
+
+QString monthText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); }
+
+}  // namespace
+
+void World::checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v) {
+  if (o.status != Outcome::Status::Refused) return;
+  static const QRegularExpression early(QStringLiteral(
+      "抄表日期(\\d{4}-\\d{2}-\\d{2})早于(入住开始日期|上次抄表日期)(\\d{4}-\\d{2}-\\d{2})，请选择(\\d{4}-\\d{2})或以后的抄表月份"));
+  for (auto it = early.globalMatch(o.what); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QDate read = QDate::fromString(m.captured(1), Qt::ISODate), bound = QDate::fromString(m.captured(3), Qt::ISODate);
+    if (!read.isValid() || !bound.isValid()) continue;
+    // A month after the last reading is read on a later day; one from the start may be read on it.
+    const QDate earliest = m.captured(2) == QStringLiteral("上次抄表日期") ? bound.addDays(1) : bound;
+    // The refused reading day tells the settlement day, up to the days a short month cuts off:
+    // every settlement day that reads on that day is taken as the stay's.
+    QList<int> settleDays{read.day()};
+    if (read.day() == read.daysInMonth()) {
+      settleDays = {0};
+      for (int d = read.day(); d <= 31; ++d) settleDays << d;
+    }
+    QStringList expected;
+    for (int s : settleDays) expected << monthText(firstMonthFrom(earliest, s));
+    if (!expected.contains(m.captured(4)))
+      v->push_back({QStringLiteral("a reading refused as early names the first month read after its bound"),
+                    m.captured(2) + m.captured(3), expected.join(QLatin1Char('/')), m.captured(4)});
+  }
+}
+
+void World::checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month) {
+  db::Query stay(&conn());
+  stay.open(QStringLiteral("select startdate,jfdate from client_into where istrue=true and fw_id=%1").arg(house));
+  if (stay.isEmpty() || !stay.asDate("startdate").isValid()) return;
+  const int settleDay = static_cast<int>(stay.asInt("jfdate"));
+  QDate first = QDate::fromString(proposed + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+  if (!first.isValid()) return;
+  first = std::max(first, firstMonthFrom(stay.asDate("startdate"), settleDay));
+  // The house's last reading: no month is read twice.
+  db::Query last(&conn());
+  last.open(QStringLiteral("select cbdatetime from cb where istrue=true and fw_id=%1 order by cbdatetime desc").arg(house));
+  if (!last.isEmpty() && last.asDate("cbdatetime").isValid())
+    first = std::max(first, firstMonthFrom(last.asDate("cbdatetime").addDays(1), settleDay));
+  const QString expected = first.toString(QStringLiteral("yyyyMM"));
+  if (month != expected)
+    otherViolations_.push_back({QStringLiteral("the reading window proposes the first month the stay can be read from the one shown"),
+                                QStringLiteral("house %1").arg(house), expected, month});
+}
+
+}  // namespace sim
