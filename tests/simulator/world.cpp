@@ -286,6 +286,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   }
   checkBookings(&found);
   checkNewBillDates(last_, now, &found);
+  checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {
     w.invariant.prepend(prefix);
     v->push_back(w);
@@ -571,6 +572,7 @@ Outcome World::readSingle(const Command& c) {
       cn.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=%1").arg(house)).toInt())
     otherViolations_.push_back({QStringLiteral("a reading of a let house is not refused as vacant"),
                                 QString::number(house), QStringLiteral("read"), o.message});
+  checkOncePerMonthRefusal(house, month, o.message);
   if (!o.posted) return refused(o.message);
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
@@ -580,6 +582,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   const QString month = batchMonth(c);
   const int rows = reading::FillReadingList(
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
+  checkReadingList(month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
   // The landlord types each house's readings into the sheet.
   const std::array<int, 4> usage = drawnUsages(c);
@@ -592,11 +595,13 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   beforeSave();
   const qlonglong lastBill = cn.scalar(QStringLiteral("select max(id) from cb")).toLongLong();
+  const qlonglong auditBefore = cn.scalar(QStringLiteral("select max(id) from log1")).toLongLong();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   checkBatchBillsNameMeters(lastBill);
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);
+  checkBatchReasons(r.errors, auditBefore);
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
 }
@@ -878,9 +883,11 @@ Outcome World::deleteCheckin(const Command& c) {
   if (!id) return nothing(QStringLiteral("no current stay"));
   db::Query row(&conn());
   row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
+  const qlonglong house = row.asInt("fw_id");
   QString message;
   beforeSave();
   if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message);
+  checkStayDeleted(house);
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }
 
