@@ -584,8 +584,9 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   checkReadingList(month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
-  // The landlord types each house's readings into the sheet.
-  const std::array<int, 4> usage = drawnUsages(c);
+  // The landlord types each house's readings into the sheet; now and then a month without cold water.
+  std::array<int, 4> usage = drawnUsages(c);
+  if ((c.b >> 13) % 4 == 0) usage[1] = 0;
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=coalesce(rsyl,0)+?1, ls=coalesce(lsyl,0)+?2, "
                                   "df=coalesce(ydl,0)+?3, mq=coalesce(mqyl,0)+?4"),
                    {usage[0], usage[1], usage[2], usage[3]});
