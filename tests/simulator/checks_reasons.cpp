@@ -115,6 +115,16 @@ void World::checkQuickSet(const char* column, const QString& building, const QSt
   }
 }
 
+std::pair<qlonglong, QString> World::houseLetAgain(int choice) const {
+  QList<std::pair<qlonglong, QString>> found;
+  for (const auto& [id, b] : last_.bills) {
+    const qlonglong stay = last_.currentStay(b.house);
+    if (!b.current && stay && b.month >= last_.stays.at(stay).start.toString(QStringLiteral("yyyyMM")))
+      found.push_back({b.house, b.month});
+  }
+  return found.isEmpty() ? std::pair<qlonglong, QString>() : found[choice % found.size()];
+}
+
 void World::checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal) {
   // A reading is refused as the month's second only when the house has a current bill of that month.
   if (!refusal.contains(QStringLiteral("一个月只能抄表一次"))) return;

@@ -537,7 +537,10 @@ void World::typeReadings(db::Query& row, const Command& c) const {
 }
 
 Outcome World::readSingle(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  // Now and then a house let again whose ended stay has a bill of a month of the new stay: that month.
+  const auto [again, againMonth] = (c.b >> 14) & 1 ? houseLetAgain(c.a) : std::pair<qlonglong, QString>();
+  const qlonglong house =
+      again ? again : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Connection& cn = conn();
   db::Query bills(&cn);
@@ -558,6 +561,7 @@ Outcome World::readSingle(const Command& c) {
   const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
   QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
   if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
+  if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
   const QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);

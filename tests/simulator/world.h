@@ -637,6 +637,8 @@ class World {
   void checkQuickSet(const char* column, const QString& building, const QString& meter,
                      const std::map<qlonglong, QString>& before);
   void checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
+  // A let house whose ended stay left a bill of a month of its current stay, with that month.
+  std::pair<qlonglong, QString> houseLetAgain(int choice) const;
   void checkReadingList(const QString& month, bool everyLetHouse);
   void checkBatchReasons(const QStringList& errors, qlonglong auditBefore);
   // The violations found before the command's own save: the other operator's command, a step
