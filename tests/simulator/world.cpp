@@ -497,6 +497,10 @@ Outcome World::checkIn(const Command& c) {
   }
   beforeSave();
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  // The client, cycle and settlement day are typed or left as proposed: none is refused as empty.
+  if (!s.saved && s.message.endsWith(QStringLiteral("不能为空!")))
+    listViolation(QStringLiteral("a check-in with its boxes typed or proposed is not refused as empty"),
+                  QStringLiteral("house %1").arg(house), QStringLiteral("saved"), s.message);
   if (!s.saved) return refused(s.message);
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
                   .arg(u(kClients[client]))
