@@ -482,11 +482,16 @@ Outcome World::checkIn(const Command& c) {
   // lodgehome's check-in offers 四月交租 too, one time in six.
   const QString cycle = home && (c.c / 5) % 6 == 5 ? u("四月交租") : u(kCycles[c.c % 5]);
   row.setValue("jzlx", cycle);
-  QString r = checkin::CycleChanged(*dm_, row, policy);
+  QString r;
   const char* settleDay = kSettleDays[c.d % 12];
-  if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
-  row.setValue("zjyxq", QVariant());
-  if (r.isEmpty()) r = checkin::ComputeDatesAndCharges(*dm_, row, policy);
+  try {
+    r = checkin::CycleChanged(*dm_, row, policy);
+    if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
+    row.setValue("zjyxq", QVariant());
+    if (r.isEmpty()) r = checkin::ComputeDatesAndCharges(*dm_, row, policy);
+  } catch (const rent::InputError& e) {
+    r = e.message();  // a value the rent engine cannot read: the window shows its message
+  }
   if (!r.isEmpty()) checkSettleDayRefusal(QString::fromLatin1(settleDay), r);
   if (!r.isEmpty()) return refused(r);
   switchOffForStay(row, c);
