@@ -466,6 +466,8 @@ Outcome World::checkIn(const Command& c) {
   const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   db::Query row;
   const QString refusal = checkin::NewCheckinRow(*dm_, row, houseKey(house), policy);
+  // The new row holds the settlement day the window proposes.
+  if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refused(refusal);
   const int client = c.b % 6;
   const qlonglong clientId =
