@@ -465,7 +465,12 @@ Outcome World::checkIn(const Command& c) {
   const bool home = program_ == Program::Home;
   const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   db::Query row;
-  const QString refusal = checkin::NewCheckinRow(*dm_, row, houseKey(house), policy);
+  QString refusal;
+  try {
+    refusal = checkin::NewCheckinRow(*dm_, row, houseKey(house), policy);
+  } catch (const rent::InputError& e) {
+    refusal = e.message();  // the window shows the rent engine's message
+  }
   // The new row holds the settlement day the window proposes.
   if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refused(refusal);
