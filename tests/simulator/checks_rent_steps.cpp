@@ -118,10 +118,11 @@ void World::stepAheadOfCheckin(qlonglong house, const Command& c) {
 }
 
 void World::checkSettleDayRefusal(const QString& typed, const QString& refusal) {
-  // "0" and "00" are the month's end, 1 to 31 a day: none is refused as no settlement day.
+  // "0" and "00" are the month's end, 1 to 31 a day, "-1" the day the window proposed: none is
+  // refused as no settlement day.
   bool ok = false;
   const int day = typed.toInt(&ok);
-  if (ok && day >= 0 && day <= 31 && refusal.contains(QStringLiteral("结算日")))
+  if (ok && (day >= 0 || typed == QLatin1String("-1")) && day <= 31 && refusal.contains(QStringLiteral("结算日")))
     listViolation(QStringLiteral("a check-in takes a settlement day of 0, 00 or 1 to 31"), QStringLiteral("jfdate ") + typed,
                   QStringLiteral("taken"), refusal);
 }

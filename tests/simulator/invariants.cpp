@@ -107,6 +107,13 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
       fail(QStringLiteral("check-in: the deposits taken are the four deposits"), where, money(t.deposits), money(t.depositTotal));
     Money fees = t.tvFee + t.otherFee;
     for (const Money& f : t.customFees) fees += f;
+    // The stay is paid until its first period's end, on a settlement day it stores.
+    if (t.rentValid != t.paidTo)
+      fail(QStringLiteral("check-in: the stay's rent is paid until its first period's end"), where, day(t.paidTo),
+           day(t.rentValid));
+    if (t.settleDay < 0)
+      fail(QStringLiteral("check-in: the stay stores its settlement day"), where, QStringLiteral("a day"),
+           QStringLiteral("none"));
     const Money due = (t.depositTotal + t.firstRent + fees).round(toYuan);
     if (t.due != due)
       fail(QStringLiteral("check-in: due = deposits + first rent + fees"), where, money(due), money(t.due));

@@ -96,6 +96,7 @@ Snapshot Snapshot::read(db::Connection& c) {
     t.rent = q.asMoney("fwzj");
     t.start = q.asDate("startdate");
     t.paidTo = q.asDate("zjyxq_zx");
+    t.rentValid = q.asDate("zjyxq");
     t.cycle = q.asString("jzlx");
     t.persons = static_cast<int>(q.asInt("jznum"));
     bool number = false;

@@ -55,6 +55,7 @@ struct Stay {
   Money deposits;                // yj1..yj4
   Money rent;                    // fwzj: the monthly rent agreed
   QDate start, paidTo;           // startdate, zjyxq_zx: the end of the first rent period
+  QDate rentValid;               // zjyxq: the rent paid until, renewed by payments
   QString cycle;                 // jzlx
   int persons = 0;               // jznum
   int settleDay = -1;            // jfdate, -1 when not a number

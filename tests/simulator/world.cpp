@@ -292,6 +292,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   }
   checkBookings(&found);
   checkNewBillDates(last_, now, &found);
+  checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {
     w.invariant.prepend(prefix);
     v->push_back(w);
@@ -471,7 +472,14 @@ Outcome World::checkIn(const Command& c) {
   const bool home = program_ == Program::Home;
   const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   db::Query row;
-  const QString refusal = checkin::NewCheckinRow(*dm_, row, houseKey(house), policy);
+  QString refusal;
+  try {
+    refusal = checkin::NewCheckinRow(*dm_, row, houseKey(house), policy);
+  } catch (const rent::InputError& e) {
+    refusal = e.message();  // the window shows the rent engine's message
+  }
+  // The new row holds the settlement day the window proposes.
+  if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refused(refusal);
   const int client = c.b % 6;
   const qlonglong clientId =
@@ -488,11 +496,16 @@ Outcome World::checkIn(const Command& c) {
   // lodgehome's check-in offers 四月交租 too, one time in six.
   const QString cycle = home && (c.c / 5) % 6 == 5 ? u("四月交租") : u(kCycles[c.c % 5]);
   row.setValue("jzlx", cycle);
-  QString r = checkin::CycleChanged(*dm_, row, policy);
+  QString r;
   const char* settleDay = kSettleDays[c.d % 12];
-  if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
-  row.setValue("zjyxq", QVariant());
-  if (r.isEmpty()) r = checkin::ComputeDatesAndCharges(*dm_, row, policy);
+  try {
+    r = checkin::CycleChanged(*dm_, row, policy);
+    if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
+    row.setValue("zjyxq", QVariant());
+    if (r.isEmpty()) r = checkin::ComputeDatesAndCharges(*dm_, row, policy);
+  } catch (const rent::InputError& e) {
+    r = e.message();  // a value the rent engine cannot read: the window shows its message
+  }
   if (!r.isEmpty()) checkSettleDayRefusal(QString::fromLatin1(settleDay), r);
   if (!r.isEmpty()) return refused(r);
   switchOffForStay(row, c);
@@ -503,6 +516,10 @@ Outcome World::checkIn(const Command& c) {
   }
   beforeSave();
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  // The client, cycle and settlement day are typed or left as proposed: none is refused as empty.
+  if (!s.saved && s.message.endsWith(QStringLiteral("不能为空!")))
+    listViolation(QStringLiteral("a check-in with its boxes typed or proposed is not refused as empty"),
+                  QStringLiteral("house %1").arg(house), QStringLiteral("saved"), s.message);
   if (!s.saved) return refused(s.message);
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
                   .arg(u(kClients[client]))
@@ -543,7 +560,10 @@ void World::typeReadings(db::Query& row, const Command& c) const {
 }
 
 Outcome World::readSingle(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  // Now and then a house let again whose ended stay has a bill of a month of the new stay: that month.
+  const auto [again, againMonth] = (c.b >> 14) & 1 ? houseLetAgain(c.a) : std::pair<qlonglong, QString>();
+  const qlonglong house =
+      again ? again : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Connection& cn = conn();
   db::Query bills(&cn);
@@ -564,6 +584,7 @@ Outcome World::readSingle(const Command& c) {
   const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
   QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
   if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
+  if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
   const QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
@@ -578,6 +599,7 @@ Outcome World::readSingle(const Command& c) {
       cn.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=%1").arg(house)).toInt())
     otherViolations_.push_back({QStringLiteral("a reading of a let house is not refused as vacant"),
                                 QString::number(house), QStringLiteral("read"), o.message});
+  checkOncePerMonthRefusal(house, month, o.message);
   if (!o.posted) return refused(o.message);
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
@@ -587,9 +609,11 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   const QString month = batchMonth(c);
   const int rows = reading::FillReadingList(
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
+  checkReadingList(month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
-  // The landlord types each house's readings into the sheet.
-  const std::array<int, 4> usage = drawnUsages(c);
+  // The landlord types each house's readings into the sheet; now and then a month without cold water.
+  std::array<int, 4> usage = drawnUsages(c);
+  if ((c.b >> 13) % 4 == 0) usage[1] = 0;
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=coalesce(rsyl,0)+?1, ls=coalesce(lsyl,0)+?2, "
                                   "df=coalesce(ydl,0)+?3, mq=coalesce(mqyl,0)+?4"),
                    {usage[0], usage[1], usage[2], usage[3]});
@@ -599,11 +623,13 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   beforeSave();
   const qlonglong lastBill = cn.scalar(QStringLiteral("select max(id) from cb")).toLongLong();
+  const qlonglong auditBefore = cn.scalar(QStringLiteral("select max(id) from log1")).toLongLong();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   checkBatchBillsNameMeters(lastBill);
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);
+  checkBatchReasons(r.errors, auditBefore);
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
 }
@@ -889,9 +915,11 @@ Outcome World::deleteCheckin(const Command& c) {
   if (!id) return nothing(QStringLiteral("no current stay"));
   db::Query row(&conn());
   row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
+  const qlonglong house = row.asInt("fw_id");
   QString message;
   beforeSave();
   if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message);
+  checkStayDeleted(house);
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }
 

@@ -640,6 +640,21 @@ class World {
   void checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal);
   // A paid bill of a current stay with rent and no later bill of its house, picked by the choice.
   qlonglong lastPaidBillWithRent(int choice);
+  // Ids, refusals and the rows of deletions, parking fees, quick settings and batch readings
+  // (checks_reasons.cpp): a new document's id never one a deleted document had; a refusal only for a
+  // reason the file shows; what a stay's deletion leaves on its house and clients.
+  void checkIdsNotReused(Kind kind, const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
+  std::array<std::set<qlonglong>, 4> idsSeen_;  // every bill, fee, stay and check-out id seen so far
+  void checkParkingFeeSaved(qlonglong space, const QString& refusal);
+  void checkStayDeleted(qlonglong house);
+  std::map<qlonglong, QString> houseMeters(const char* column);
+  void checkQuickSet(const char* column, const QString& building, const QString& meter,
+                     const std::map<qlonglong, QString>& before);
+  void checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
+  // A let house whose ended stay left a bill of a month of its current stay, with that month.
+  std::pair<qlonglong, QString> houseLetAgain(int choice) const;
+  void checkReadingList(const QString& month, bool everyLetHouse);
+  void checkBatchReasons(const QStringList& errors, qlonglong auditBefore);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

@@ -107,8 +107,11 @@ Outcome World::sharedMeter(const Command& c) {
     const bool goOn = meters.isEmpty() && (c.d >> 15) && !c.twoOperators;
     if (goOn && !billed.isEmpty()) building = billed;
     const QString number = meter.arg(c.c % 2 + 1);
+    const char* column = kind == shared::MeterKind::Water ? "ft_sb" : "ft_db";
+    const std::map<qlonglong, QString> metersBefore = houseMeters(column);
     const QString r = shared::QuickSet(*dm_, kind, building, number);
     if (!r.isEmpty()) return refused(r);
+    checkQuickSet(column, building, number, metersBefore);
     setting = QStringLiteral("building %1 on meter %2").arg(building, number);
     // Not with another operator's command before the save: the setting is a save of its own.
     if (!goOn) return done(setting);
@@ -166,6 +169,7 @@ Outcome World::parkingFee(const Command& c) {
   rows.setValue("hj", amount);
   beforeSave();
   const QString r = parkingfee::Save(*dm_, rows);
+  checkParkingFeeSaved(space, r);
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("parking fee of space %1: %2").arg(spaces.asString("code")).arg(amount));
 }

@@ -619,12 +619,15 @@ Outcome World::feeLists(const Command& c) {
   const qlonglong id = choose(all, QStringLiteral("client_into"), c.a);
   const QStringList& t = texts.at(id);
   const QString house = partOf(t[0], c.d), inner = partOf(t[1], c.d / 4), client = partOf(t[2], c.d / 32);
-  const QString number = (c.d / 128) % 3 == 0 ? (home ? QString::number(id) : t[3]) : QString();
+  // lodgehome finds a record by its id: now and then one typed with letters, which finds none.
+  const bool noNumber = home && (c.d / 384) % 2;
+  const QString number =
+      (c.d / 128) % 3 == 0 ? (home ? (noNumber ? QStringLiteral("No.%1").arg(id) : QString::number(id)) : t[3]) : QString();
   std::set<qlonglong> expected;
   for (const auto& [o, ot] : texts) {
     const auto s = last_.stays.find(o);
     if (s == last_.stays.end()) continue;
-    if (!number.isEmpty() ? (home ? o == id : same(ot[3], number))
+    if (!number.isEmpty() ? (home ? !noNumber && o == id : same(ot[3], number))
                           : s->second.current != history && holds(ot[0], house) && holds(ot[1], inner) && holds(ot[2], client))
       expected.insert(o);
   }

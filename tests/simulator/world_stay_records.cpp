@@ -249,6 +249,15 @@ bool World::listedAsWindowLists(bool history, qlonglong house) {
     if (t.current != history && (code.isEmpty() || stayCode.contains(code))) expected << id;
   }
   std::sort(listed.begin(), listed.end());
+  // lodgehome's number box finds a stay by its id: a number typed with letters finds none.
+  if (dm_->appState().Product == ProductKind::Home) {
+    list.open(checkin::RecordsSql(QString(), QString(), QString(), history, QStringLiteral("No.%1").arg(house),
+                                  ProductKind::Home));
+    if (!list.isEmpty())
+      otherViolations_.push_back({QStringLiteral("lodgehome's check-in records by a number with letters find none"),
+                                  QStringLiteral("No.%1").arg(house), QStringLiteral("no stay"),
+                                  QStringLiteral("client_into %1").arg(list.asInt("id"))});
+  }
   if (listed == expected) return true;
   auto text = [](const QList<qlonglong>& ids) {
     QStringList t;

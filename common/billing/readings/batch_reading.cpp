@@ -250,12 +250,13 @@ BatchResult MakeBatchBills(DataModule& dm, const QString& errorFile, const Progr
       r.errors << rowLine(n, unusable);
       continue;
     }
-    QString lower;
-    for (int m = 0; m < 4 && lower.isEmpty(); ++m)
+    // A meter read below its previous reading is refused, whether or not the meter has a caption.
+    int lower = -1;
+    for (int m = 0; m < 4 && lower < 0; ++m)
       if (list.asFloat(QLatin1String(kPlcbMeters[m].previous)) > list.asFloat(QLatin1String(kPlcbMeters[m].current)))
-        lower = bs.meterNames[m];
-    if (!lower.isEmpty()) {
-      r.errors << rowLine(n, code + QStringLiteral("的") + lower +
+        lower = m;
+    if (lower >= 0) {
+      r.errors << rowLine(n, code + QStringLiteral("的") + bs.meterNames[lower] +
                                  QStringLiteral("现刻度小于前刻度，处理失败，此数据如果是换表，则要单个抄表处理"));
       continue;
     }

@@ -176,6 +176,19 @@ TEST_F(Readings, ARowWhoseComputationFailsIsSkipped) {
   EXPECT_EQ(count(conn(), "select count(*) from maxvalue where tablename='cb'"), idsBefore + 1);
 }
 
+// A meter without a caption read below its previous reading is refused as a captioned one is,
+// and leaves no bill.
+TEST_F(Readings, ALowerReadingOfAMeterWithoutCaptionIsRefused) {
+  writeSheet({sheetRow("202405", "1#101", {5, 6, 100, 110, 1000, 999, 0, 1})});
+  ASSERT_TRUE(reading::ImportReadingSheet(conn(), sheetPath()).ok);
+  dm.settings.MeterNames = {};
+  const reading::BatchResult r = reading::MakeBatchBills(dm, errorPath());
+  ASSERT_EQ(r.errors.size(), 1);
+  EXPECT_TRUE(r.errors[0].contains(u("现刻度小于前刻度"))) << r.errors[0].toStdString();
+  EXPECT_EQ(r.made, 0);
+  EXPECT_EQ(count(conn(), "select count(*) from cb"), 0);
+}
+
 // A workbook that cannot be read leaves the prepared list as it was.
 TEST_F(Readings, AFailedOrCancelledImportKeepsTheList) {
   conn().execute("insert into plcb(ts,fw_code) values('202405','1#101')");
