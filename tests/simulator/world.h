@@ -583,7 +583,6 @@ class World {
   void steerOntoTicked(const Command& c, const QList<qlonglong>& ticked);
   batch::ChargeResult chargeTicked(const QList<qlonglong>& ticked);
   // A printed bill's row shows the start of its house's current stay.
-  void checkPrintedStayStart(const db::Query& row, qlonglong house);
   void checkBatchPrintOrder(db::Query& rows);
   // The data checks' scans against the documents (checks_scans.cpp).
   void leaveEarlierMark(const Command& c);
@@ -626,6 +625,9 @@ class World {
   // The payment window's rent step line: a part at a step's rent names that step's day, the
   // house's own rent none.
   void checkRentPartDates(const QList<rent::RentPart>& parts, const House& house, qlonglong bill);
+  // Survivors of the prints and reports (checks_prints.cpp): what a bill's print adds to the bill,
+  // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
+  void checkPrintedHeader(const db::Query& row, qlonglong house);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
