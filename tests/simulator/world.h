@@ -158,6 +158,8 @@ enum class Kind {
 const char* KindName(Kind k);
 // An 18-character ID number whose check character matches, different for each serial.
 QString ValidIdNumber(int serial);
+// A 15-character ID number of an old card (checks_id_details.cpp).
+QString OldIdNumber(int serial);
 // A new stay's first rent and split record under the house's rent steps (checks_rent_steps.cpp).
 void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snapshot& after, const History& h,
                           std::vector<Violation>* out);
@@ -628,6 +630,7 @@ class World {
   // Survivors of the prints and reports (checks_prints.cpp): what a bill's print adds to the bill,
   // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
   void checkPrintedHeader(const db::Query& row, qlonglong house);
+  void checkImportedClient(const QString& idNumber);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
