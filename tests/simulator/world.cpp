@@ -930,7 +930,10 @@ Outcome World::checkOut(const Command& c) {
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
   checkClientAfterCheckout(house);
-  if (!home) checkVacantOverview();
+  // The overview of this month, or of the month the house's rent was last paid up to, whose
+  // vacant line shows the bill that paid it.
+  const QDate lastPaidTo = conn().scalar(QStringLiteral("select max(zjyxq) from cb where fw_id=%1").arg(house)).toDate();
+  if (!home) checkVacantOverview(c.d % 2 && lastPaidTo.isValid() ? lastPaidTo : today_);
   return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
 }
 

@@ -609,9 +609,9 @@ class World {
   void stepAheadOfCheckin(qlonglong house, const Command& c);
   // The parking fees' register opened on an empty register: a fee is taken first, a click of its own.
   void takeParkingFeeFirst(const Command& c);
-  // The house overview right after a check-out (reports_months.cpp): the vacant line of this
-  // month shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
-  void checkVacantOverview();
+  // The house overview right after a check-out (reports_months.cpp): the vacant line of the month
+  // shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
+  void checkVacantOverview(const QDate& month);
   // What room changes, changes of tenant, check-in and reading corrections, a check-out record's
   // readings, a shared meter's refusal and a batch reading write (checks_written_rows.cpp).
   void checkRoomChangeRows(const tenancy::RoomChange& change, const tenancy::Outcome& r, qlonglong from, qlonglong to);
