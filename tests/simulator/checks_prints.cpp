@@ -22,11 +22,15 @@ void World::checkPrintedHeader(const db::Query& row, qlonglong house) {
             QString::number(h.asMoney(QStringLiteral("expand1")).toYuan()) + QLatin1Char('|') + h.asString(QStringLiteral("expand20")),
             QString::number(row.asMoney(QStringLiteral("mj")).toYuan()) + QLatin1Char('|') + row.asString(QStringLiteral("cmemo")));
   }
-  // The prints that join the house's current stay show its start and contract end, not the bill's.
-  const auto stay = last_.stays.find(last_.currentStay(house));
-  if (row.fieldIndex(QStringLiteral("startdate")) < 0 || stay == last_.stays.end()) return;
+  // The prints that join the house's current stay show its start and contract end, not the bill's:
+  // as the stay stands now (a payment may carry its contract end on).
+  const qlonglong stay = last_.currentStay(house);
+  if (row.fieldIndex(QStringLiteral("startdate")) < 0 || !stay) return;
+  db::Query s(&conn());
+  s.open(QStringLiteral("select startdate,enddate from client_into where id=%1").arg(stay));
   differs(QStringLiteral("the start and contract end of the house's current stay"),
-          stay->second.start.toString(Qt::ISODate) + QLatin1Char('/') + stay->second.contractEnd.toString(Qt::ISODate),
+          s.asDate(QStringLiteral("startdate")).toString(Qt::ISODate) + QLatin1Char('/') +
+              s.asDate(QStringLiteral("enddate")).toString(Qt::ISODate),
           row.asDate(QStringLiteral("startdate")).toString(Qt::ISODate) + QLatin1Char('/') +
               row.asDate(QStringLiteral("enddate")).toString(Qt::ISODate));
 }
