@@ -298,15 +298,4 @@ std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool h
   return out;
 }
 
-void World::checkRollAfterCheckin(qlonglong house) {
-  // Only where the roll must choose between lines: the house has a bill of the month already.
-  const QString month = monthOf(today_);
-  if (conn().scalar(QStringLiteral("select count(*) from cb where fw_id=%1 and thismonth=%2").arg(house).arg(db::quote(month)))
-          .toInt() == 0)
-    return;
-  std::vector<Violation> found;
-  checkRollTenancies(conn(), Snapshot::read(conn()), month, &found);
-  for (const Violation& v : found) listViolation(v.invariant, v.house, v.expected, v.actual);
-}
-
 }  // namespace sim

@@ -502,7 +502,6 @@ Outcome World::checkIn(const Command& c) {
   beforeSave();
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
   if (!s.saved) return refused(s.message);
-  if (home) checkRollAfterCheckin(house);
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
                   .arg(u(kClients[client]))
                   .arg(house)

@@ -631,9 +631,6 @@ class World {
   // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
   void checkPrintedHeader(const db::Query& row, qlonglong house);
   void checkImportedClient(const QString& idNumber);
-  // lodgehome's monthly roll right after a check-in on a house with a bill of the month: the new
-  // tenancy stands on its own tenant's line (reports_months.cpp).
-  void checkRollAfterCheckin(qlonglong house);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
