@@ -135,8 +135,11 @@ void World::checkNoticeRows(db::Query& notice, const char* rentEnd) {
     if (doc.isEmpty()) continue;
     const QString where = QStringLiteral("cb %1").arg(notice.asInt("id"));
     const QString month = doc.asString("thismonth").trimmed();
-    const QString printedMonth = QStringLiteral("%1%2").arg(notice.asString("nf").trimmed().toInt(), 4, 10, QLatin1Char('0'))
-                                     .arg(notice.asString("yf").trimmed().toInt(), 2, 10, QLatin1Char('0'));
+    // The receipt prints no year and month of its own.
+    const bool dated = notice.fieldIndex(QStringLiteral("nf")) >= 0;
+    const QString printedMonth = !dated ? month
+                                        : QStringLiteral("%1%2").arg(notice.asString("nf").trimmed().toInt(), 4, 10, QLatin1Char('0'))
+                                              .arg(notice.asString("yf").trimmed().toInt(), 2, 10, QLatin1Char('0'));
     if (printedMonth != month)
       listViolation(QStringLiteral("the tenant's notice prints the bill's year and month"), where, month, printedMonth);
     // Its rent period and reading period from the document's dates; blank for a negative rent.

@@ -1,5 +1,5 @@
 // The tools around the money windows checked against the documents: the batch charge's count of
-// bills closed elsewhere and its audit rows, the batch print's stay start.
+// bills closed elsewhere and its audit rows, the batch print's order.
 #include "common/billing/fees/batch_charge.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
@@ -57,16 +57,6 @@ batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
 void World::takeParkingFeeFirst(const Command& c) {
   const Outcome o = parkingFee(c);
   if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::ParkingFee, o.what);
-}
-
-void World::checkPrintedStayStart(const db::Query& row, qlonglong house) {
-  const auto stay = last_.stays.find(last_.currentStay(house));
-  if (stay == last_.stays.end()) return;
-  const QDate printed = row.asDate(QStringLiteral("startdate"));
-  if (printed != stay->second.start)
-    listViolation(QStringLiteral("a batch print shows the start of the house's current stay"),
-                  QStringLiteral("cb %1").arg(row.asInt(QStringLiteral("id"))), stay->second.start.toString(Qt::ISODate),
-                  printed.toString(Qt::ISODate));
 }
 
 void World::checkBatchPrintOrder(db::Query& rows) {

@@ -237,15 +237,13 @@ int main(int argc, char** argv) {
     rc::detail::FailureResult failure;
     if (result.match(failure)) {
       failed = true;
+      // A failure no invariant recorded (the world could not be made, say) counts as one too.
+      const bool unrecorded = g_run.violations == 0;
+      if (unrecorded) ++g_run.violations;
       std::cout << "\nVIOLATION (seed " << seed << ", round " << round << ")\n";
       std::cout << "shrunk command sequence:\n";
       for (const QString& s : g_run.lastSteps) std::cout << "  " << s.toStdString() << "\n";
-      std::cout << "invariant:\n" << g_run.lastFailure.toStdString() << "\n";
-      // A failure no check recorded (an exception out of a file's setup or a check) fails the run too.
-      if (g_run.violations == 0) {
-        std::cout << "the run failed outside the checks: " << failure.description << "\n";
-        ++g_run.violations;
-      }
+      std::cout << "invariant:\n" << (unrecorded ? failure.description : g_run.lastFailure.toStdString()) << "\n";
       std::cout << "reproduce: money_simulator --program " << program.toStdString() << " --commands " << budget
                 << " --seed " << seed << "\n";
     } else if (!result.template is<rc::detail::SuccessResult>()) {

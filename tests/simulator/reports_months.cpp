@@ -202,11 +202,13 @@ void checkRollTenancies(db::Connection& c, const Snapshot& s, const QString& mon
 }
 
 // The house overview's vacant lines as its last build left them, for the month (yyyymm): each
-// shows the rent its check-outs of the month kept and their fees, with the rent and fees of its
-// bills whose rent runs out in the month, column by column.
+// shows the rent its check-outs of the month kept and their fees and deposits given back, with the
+// rent and fees of its bills whose rent runs out in the month, column by column; what its
+// check-outs gave back and those bills received; and the state 空房.
 void checkVacantLines(db::Connection& c, const QString& month, std::vector<Violation>* out) {
   static const char* const kFees[] = {"dsf",    "swf",  "field1", "field2", "field3", "field4", "field5",
                                       "field6", "rsfy", "lsfy",   "ydfy",   "mqfy",   "fwzj"};
+  static const char* const kDeposits[] = {"yj1", "yj2", "yj3", "yj4"};
   std::set<QString> vacant;
   Sums want, got;
   db::Query q(&c);
@@ -215,34 +217,45 @@ void checkVacantLines(db::Connection& c, const QString& month, std::vector<Viola
     const QString code = q.asString("fw_code").toLower();
     vacant.insert(code);
     for (const char* f : kFees) got[code + QLatin1Char(' ') + u(f)] += q.asMoney(u(f));
+    for (const char* f : kDeposits) got[code + QLatin1Char(' ') + u(f)] += q.asMoney(u(f));
+    got[code + u(" 已收金额")] += q.asMoney("bysf");
+    got[code + u(" 状态 ") + q.asString("nbbm")] += Money::fromYuan(1);
+    want[code + u(" 状态 空房")] = Money::fromYuan(1);
   }
   q.open(QStringLiteral("select * from tf"));
   for (q.first(); !q.eof(); q.next())
-    if (monthOf(q.asDate("tfdate")) == month && vacant.count(q.asString("fw_code").toLower()))
+    if (monthOf(q.asDate("tfdate")) == month && vacant.count(q.asString("fw_code").toLower())) {
+      const QString code = q.asString("fw_code").toLower();
       for (const char* f : kFees)
-        want[q.asString("fw_code").toLower() + QLatin1Char(' ') + u(f)] +=
-            q.asMoney(u(f) == QLatin1String("fwzj") ? QStringLiteral("thfz") : u(f));
+        want[code + QLatin1Char(' ') + u(f)] += q.asMoney(u(f) == QLatin1String("fwzj") ? QStringLiteral("thfz") : u(f));
+      for (const char* f : kDeposits) want[code + QLatin1Char(' ') + u(f)] -= q.asMoney(u(f));
+      want[code + u(" 已收金额")] -= q.asMoney("tfje");
+    }
   q.open(QStringLiteral("select * from cb"));
   for (q.first(); !q.eof(); q.next())
-    if (monthOf(q.asDate("zjyxq")) == month && vacant.count(q.asString("fw_code").toLower()))
-      for (const char* f : kFees) want[q.asString("fw_code").toLower() + QLatin1Char(' ') + u(f)] += q.asMoney(u(f));
+    if (monthOf(q.asDate("zjyxq")) == month && vacant.count(q.asString("fw_code").toLower())) {
+      const QString code = q.asString("fw_code").toLower();
+      for (const char* f : kFees) want[code + QLatin1Char(' ') + u(f)] += q.asMoney(u(f));
+      want[code + u(" 已收金额")] += q.asMoney("ssje");
+    }
   compareNonZero(want, got,
-                 QStringLiteral("reports: 房屋综合情况's vacant line shows the rent and fees of its check-outs and of its "
-                                "bills whose rent runs out in the month"),
+                 QStringLiteral("reports: 房屋综合情况's vacant line shows the rent, fees and deposits of its check-outs and "
+                                "the rent and fees of its bills whose rent runs out in the month, what they gave back and "
+                                "received, and the state 空房"),
                  out);
 }
 
 }  // namespace
 
-void World::checkVacantOverview() {
+void World::checkVacantOverview(const QDate& month) {
   overview::Options o;
-  o.year = today_.year();
-  o.month = today_.month();
+  o.year = month.year();
+  o.month = month.month();
   o.utilitiesMonthly = dm_->appSettings().UtilitiesMonthly == QLatin1String("1");
   o.today = today_;
   overview::BuildHouseOverview(conn(), o);
   std::vector<Violation> found;
-  checkVacantLines(conn(), monthOf(today_), &found);
+  checkVacantLines(conn(), monthOf(month), &found);
   for (const Violation& v : found) listViolation(v.invariant, v.house, v.expected, v.actual);
 }
 

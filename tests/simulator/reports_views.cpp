@@ -63,7 +63,7 @@ Money firstGroup(const std::map<QString, Money>& byTenant) {
 
 // 房屋综合情况: the lines of a month by due date or by rent collected, of every house or of one
 // building: received and due in the month, arrears, prepaid rent, booking deposits, the state,
-// the kind of charge and the tenant named, with the extra lines of a check-out ("(退)") and of a check-in in a month
+// the kind of charge and the tenant named (with his stay's phone), with the extra lines of a check-out ("(退)") and of a check-in in a month
 // with a paid bill ("(入)").
 void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, int turn,
                         std::vector<Violation>* out) {
@@ -183,6 +183,10 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     if (until.isValid() && until < today) state = u("欠费"), kind.clear();
     line(h.code, received, due, arrears, prepaid, Money(), state, kind);
     want[h.code + u(" 客户 ") + tenant] = Money::fromYuan(1);
+    // The phone of the house's current stay.
+    want[h.code + u(" 电话 ") +
+         c.scalar(QStringLiteral("select lxdh from client_into where id=%1").arg(onlyCurrentStay(s, id))).toString()] =
+        Money::fromYuan(1);
   }
 
   overview::BuildHouseOverview(c, o);
@@ -198,6 +202,7 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     got[code + u(" 状态 ") + q.asString("nbbm")] += Money::fromYuan(1);
     got[code + u(" 收费类型 ") + q.asString("sflx")] += Money::fromYuan(1);
     if (q.asBool("expand10") && !code.endsWith(u("(退)"))) got[code + u(" 客户 ") + q.asString("khname")] += Money::fromYuan(1);
+    if (q.asBool("expand10") && !code.contains(QLatin1Char('('))) got[code + u(" 电话 ") + q.asString("mj1")] += Money::fromYuan(1);
   }
   for (const QString& code : unsure) {
     std::erase_if(want, [&](const auto& kv) { return kv.first.startsWith(code + QLatin1Char(' ')); });

@@ -105,6 +105,11 @@ QString TemplateFile() {
                     {"expand1", u("面积"), building[0] == 'A' ? "35.5" : "48.25"}};
       const houses::BatchHouseResult r = houses::CreateHouses(dm, in);
       if (!r.refusal.isEmpty()) throw std::runtime_error(r.refusal.toStdString());
+      // Each house takes its building's rental type, which decides whether a check-out charges meters.
+      if (c.scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and expand7=%1 and expand18=%2")
+                       .arg(db::quote(b.number), db::quote(b.rentalType)))
+              .toInt() != 2)
+        throw std::runtime_error("the batch window files each new house under its building's rental type");
     }
     const double rents[] = {1000, 1200, 800, 1500};
     int n = 0;
@@ -969,7 +974,10 @@ Outcome World::checkOut(const Command& c) {
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
   checkClientAfterCheckout(house);
-  if (!home) checkVacantOverview();
+  // The overview of this month, or of the month the house's rent was last paid up to, whose
+  // vacant line shows the bill that paid it.
+  const QDate lastPaidTo = conn().scalar(QStringLiteral("select max(zjyxq) from cb where fw_id=%1").arg(house)).toDate();
+  if (!home) checkVacantOverview(c.d % 2 && lastPaidTo.isValid() ? lastPaidTo : today_);
   return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
 }
 

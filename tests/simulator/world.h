@@ -158,6 +158,8 @@ enum class Kind {
 const char* KindName(Kind k);
 // An 18-character ID number whose check character matches, different for each serial.
 QString ValidIdNumber(int serial);
+// A 15-character ID number of an old card (checks_id_details.cpp).
+QString OldIdNumber(int serial);
 // A new stay's first rent and split record under the house's rent steps (checks_rent_steps.cpp).
 void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snapshot& after, const History& h,
                           std::vector<Violation>* out);
@@ -586,7 +588,6 @@ class World {
   void steerOntoTicked(const Command& c, const QList<qlonglong>& ticked);
   batch::ChargeResult chargeTicked(const QList<qlonglong>& ticked);
   // A printed bill's row shows the start of its house's current stay.
-  void checkPrintedStayStart(const db::Query& row, qlonglong house);
   void checkBatchPrintOrder(db::Query& rows);
   // The data checks' scans against the documents (checks_scans.cpp).
   void leaveEarlierMark(const Command& c);
@@ -611,9 +612,9 @@ class World {
   void stepAheadOfCheckin(qlonglong house, const Command& c);
   // The parking fees' register opened on an empty register: a fee is taken first, a click of its own.
   void takeParkingFeeFirst(const Command& c);
-  // The house overview right after a check-out (reports_months.cpp): the vacant line of this
-  // month shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
-  void checkVacantOverview();
+  // The house overview right after a check-out (reports_months.cpp): the vacant line of the month
+  // shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
+  void checkVacantOverview(const QDate& month);
   // What room changes, changes of tenant, check-in and reading corrections, a check-out record's
   // readings, a shared meter's refusal and a batch reading write (checks_written_rows.cpp).
   void checkRoomChangeRows(const tenancy::RoomChange& change, const tenancy::Outcome& r, qlonglong from, qlonglong to);
@@ -655,6 +656,10 @@ class World {
   std::pair<qlonglong, QString> houseLetAgain(int choice) const;
   void checkReadingList(const QString& month, bool everyLetHouse);
   void checkBatchReasons(const QStringList& errors, qlonglong auditBefore);
+  // Survivors of the prints and reports (checks_prints.cpp): what a bill's print adds to the bill,
+  // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
+  void checkPrintedHeader(const db::Query& row, qlonglong house);
+  void checkImportedClient(const QString& idNumber);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

@@ -1,9 +1,10 @@
 // The quick import through its workbook: the staged rows written as the template the landlord
-// fills in, the file read back as the import reads it, and what it staged compared with what was
+// fills in (now and then its dates typed as text or day numbers), the file read back as the import reads it, and what it staged compared with what was
 // written, before the rows are saved.
 #include "common/billing/fees/quick_import.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
+#include "platform/office/workbook.h"
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
 
@@ -35,6 +36,23 @@ QStringList stagedRows(db::Connection& c, const quickimport::Staged& rows) {
   }
   return out;
 }
+
+// The landlord's own workbook: its dates typed as text ("2024/3/1") or left as the day numbers a
+// cell of no date format holds, each date cell of the data rows in turn.
+bool retypeDates(const QString& file, int turn) {
+  office::Sheet sheet;
+  if (!office::readFirstSheet(file, &sheet, {quickimport::kLastDataRow, 64, 200})) return false;
+  QList<QVariantList> rows = sheet.rows;
+  for (int r = quickimport::kFirstDataRow - 1; r < rows.size(); ++r)
+    for (QVariant& cell : rows[r]) {
+      if (cell.typeId() != QMetaType::QDate) continue;
+      const QDate d = cell.toDate();
+      cell = turn++ % 2 ? QVariant(QStringLiteral("%1/%2/%3").arg(d.year()).arg(d.month()).arg(d.day()))
+                        : QVariant(double(QDate(1899, 12, 30).daysTo(d)));
+    }
+  return office::writeXlsx(file, {}, rows);
+}
+
 }  // namespace
 
 std::optional<Outcome> World::importThroughSheet(quickimport::Staged* rows) {
@@ -44,6 +62,8 @@ std::optional<Outcome> World::importThroughSheet(quickimport::Staged* rows) {
   QString error;
   if (!quickimport::WriteTemplate(cn, dm_->appSettings(), *rows, file, &error)) return refused(error);
   checkImportTemplate(file);
+  if (commands_ % 2 && !retypeDates(file, commands_ / 2))
+    return refused(QStringLiteral("the workbook could not be typed over"));
   quickimport::ReadResult read;
   if (!quickimport::ReadSheet(cn, file, &read, &error)) return refused(error);
   const QStringList staged = stagedRows(cn, read.rows);

@@ -235,6 +235,7 @@ Outcome World::payFromList(const Command& c) {
     const int received = rows->fieldIndex(QStringLiteral("ssje")), balance = rows->fieldIndex(QStringLiteral("yskye"));
     for (int r = 0; r < rows->rowCount(); ++r) {
       q.moveTo(r);
+      if (const auto b = last_.bills.find(q.asInt("id")); b != last_.bills.end()) checkPrintedHeader(q, b->second.house);
       const Money due = q.asMoney("ysje");
       if (!rows->value(r, received).isNull() || Money::fromYuan(rows->value(r, balance).toDouble()) != due)
         listViolation(QStringLiteral("an open bill prints nothing received and its whole amount due as owed"),
@@ -320,7 +321,9 @@ Outcome World::payFromList(const Command& c) {
       if (shown != readings)
         listViolation(QStringLiteral("the receipt prints the reading period of a bill that charges no negative rent"),
                       where, readings, q.asString("cbrq"));
+      checkPrintedHeader(q, before.house);
     });
+    checkNoticeRows(print, home ? "cb_thisdate" : "zjyxq");
     if (!print.isEmpty()) {
       print.first();
       // The special print's boxes: the digits of the fees the settings pick.
@@ -500,7 +503,7 @@ Outcome World::batchWindow(const Command& c) {
     codes << q.asString("fw_code").trimmed();
     const auto b = last_.bills.find(q.asInt("id"));
     if (b == last_.bills.end()) continue;
-    checkPrintedStayStart(q, b->second.house);
+    checkPrintedHeader(q, b->second.house);
     if (!rows->value(r, received).isNull() || Money::fromYuan(rows->value(r, balance).toDouble()) != b->second.due)
       listViolation(QStringLiteral("a batch print shows an open bill's whole amount due as owed, nothing received"),
                     QStringLiteral("cb %1").arg(b->first), b->second.due.toText(), rows->value(r, balance).toString());

@@ -105,8 +105,8 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
        rent.toYuan(), c.b % 2 ? 12.0 : 0.0, c.c % 2 ? 3.0 : 0.0, start.toString(Qt::ISODate),
        start.addYears(1).addDays(-1).toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(), due.toYuan(), got.toYuan(),
        staged.first});
-  // Now and then the tenant's ID number typed, a valid one.
-  const QString idNumber = c.b % 3 == 0 ? ValidIdNumber(c.d) : QString();
+  // Now and then the tenant's ID number typed, a valid one, now and then of an old card.
+  const QString idNumber = c.b % 3 == 0 ? (c.c % 4 == 1 ? OldIdNumber(c.d) : ValidIdNumber(c.d)) : QString();
   if (!idNumber.isEmpty()) cn.executeNative(QStringLiteral("UPDATE drb SET expand2=?1 WHERE id=?2"), {idNumber, staged.first});
   quickimport::Staged rows = staged;
   if (throughSheet)
@@ -115,6 +115,7 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, rows);
   checkQuickImport(settleDay, room, r.houses + r.checkins > 0, r.lines);
   if (r.checkins > 0) checkImportedStay(settleDay, room, idNumber);
+  if (r.checkins > 0) checkImportedClient(idNumber);
   if (r.houses + r.checkins == 0) return refused(r.lines.join(QLatin1Char(' ')));
   return done(QStringLiteral("house C栋#%1 imported let to %2 until %3%4")
                   .arg(room, types[c.a % types.size()], paidTo.toString(Qt::ISODate))

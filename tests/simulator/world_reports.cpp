@@ -4,6 +4,7 @@
 #include "simulator/world_outcomes.h"
 
 #include "common/engine/dm_api.h"
+#include "common/engine/form_codes.h"
 #include "common/reports/house_overview.h"
 #include "common/reports/stat_mx.h"
 #include "platform/db/db.h"
@@ -14,22 +15,24 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// The source of each kind of ledger line: its table and rows, and the amount received the line
-// must show, as a statement over the row.
+// The source of each kind of ledger line: its table and rows, the amount received the line
+// must show, as a statement over the row, and the window its drill-down opens.
 struct LineSource {
   const char* kind;
   const char* table;
   const char* rows;
   const char* received;
+  int window;
 };
 const LineSource kSources[] = {
-    {"入住", "client_into", "", "hj"},
-    {"收租水电", "cb", "", "ssje"},
-    {"退房", "tf", "", "-tfje"},
-    {"中途补费", "bfy", "", "hj"},
-    {"定金", "baseinfo", "flag=29 and ", "expand12"},
-    {"其他收入", "baseinfo", "flag=8 and ", "expand12"},
-    {"其他支出", "baseinfo", "flag=23 and ", "-expand12"},
+    {"入住", "client_into", "", "hj", 26},
+    {"收租水电", "cb", "", "ssje", 112},
+    {"退房", "tf", "", "-tfje", 87},
+    {"中途补费", "bfy", "", "hj", formcode::kExtraFeeRecords},
+    {"定金", "baseinfo", "flag=29 and ", "expand12", 4},
+    {"其他收入", "baseinfo", "flag=8 and ", "expand12", 17},
+    {"其他支出", "baseinfo", "flag=23 and ", "-expand12", 84},
+    {"车位费", "", "", "", formcode::kParkingFeeRecords},  // lodgehome's own
 };
 
 const LineSource* sourceOf(const QString& kind) {
@@ -81,10 +84,13 @@ Outcome World::ledgerReview(const Command& c) {
     ledger::DrillTarget target;
     // lodgehome's lines by due date carry their kind with "★" and more: no window opens on them.
     const bool opens = !l.line.kind.contains(QChar(0x2605));
-    if (ledger::DrillDownTarget(l.line.kind, &target, product) != opens || (opens && !target.formCode))
-      otherViolations_.push_back({QStringLiteral("对帐审核 opens the correction window of every plain kind it lists"),
-                                  l.line.kind + QLatin1Char(' ') + l.line.docNo, opens ? u("a window") : u("none"),
-                                  target.formCode ? u("a window") : u("none")});
+    const LineSource* kind = sourceOf(l.line.kind);
+    const int window = opens && kind ? kind->window : 0;
+    if (ledger::DrillDownTarget(l.line.kind, &target, product) != opens || (opens && target.formCode != window))
+      otherViolations_.push_back({QStringLiteral("对帐审核 opens the correction window of every plain kind it lists, "
+                                                 "the window of its kind"),
+                                  l.line.kind + QLatin1Char(' ') + l.line.docNo, QString::number(window),
+                                  QString::number(target.formCode)});
     // lodgehome numbers its lines by the rows' ids and sums some rows on one line; its ledger
     // has no review of a single line.
     if (const LineSource* s = home ? nullptr : sourceOf(l.line.kind)) {
