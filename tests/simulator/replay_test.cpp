@@ -856,6 +856,25 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {{Kind::CheckIn, 0, 0, 0, 0},
         {Kind::WithoutRight, 38488, 24531, 51196, 20115, true, Kind::QuickImport, 43852, 54158, 16757, 28381, true}},
        {Program::Desk}},
+      // A co-tenant of house 7's stay checks in on house 8 as its tenant, which links them to
+      // house 8; house 8's check-out leaves them on file, as they still live in house 7.
+      {"a check-out keeps on file a client who still lives in another house",
+       kPaidAtCheckin,
+       {{Kind::CheckInTyped, 16562, 5678, 7679, 31570},
+        {Kind::CheckInTyped, 29094, 12248, 7584, 41398},
+        {Kind::CheckInTyped, 47873, 30601, 46084, 25391},
+        {Kind::CheckOut, 860, 45450, 25889, 3840}},
+       {Program::Home}},
+      // The scan proposes 2024-08-31 for house 8, typed a year ahead of it; the other operator pays
+      // the bill to 2025-03-31 before the save, which leaves the listed row as it was but the
+      // proposal out of date: the correction is refused and the house keeps the later date.
+      {"a rent date corrected from a scan older than a payment is refused",
+       kPaidAtCheckin,
+       {{Kind::Advance, 47143, 11679, 33869, 53174},
+        {Kind::Advance, 35319, 5752, 2178, 29696},
+        {Kind::CheckIn, 39939, 3833, 56653, 33838},
+        {Kind::ReadSingle, 25756, 4556, 28963, 50213},
+        {Kind::DataChecks, 26653, 13171, 43361, 50574, true, Kind::ParkingFee, 26653, 51577, 6710, 17036, true}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

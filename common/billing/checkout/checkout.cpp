@@ -29,6 +29,16 @@ const char* const kZeroWhenEmpty[] = {"yj",  "yj1",    "yj2",    "yj3",    "yj4"
 
 QString checkoutDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// The condition that keeps on file a client who is still the tenant or a co-tenant of a current
+// stay: a client linked to the house may have checked in elsewhere since.
+QString notLivingElsewhere() {
+  QString where;
+  for (const char* column : {"kh_id", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5"})
+    where += QStringLiteral(" and id not in (select %1 from client_into where istrue=true and %1>0)")
+                 .arg(QLatin1String(column));
+  return where;
+}
+
 // A typed reading or price, read as every typed number is (NumberOfText): "1,250" is 1250.
 bool number(const QString& text, double& value) {
   bool ok = false;
@@ -506,7 +516,7 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
                                 .isNull();
     if (!elsewhere)
       c.execute(QStringLiteral("update baseinfo set istrue=false,js_date=") + out +
-                QStringLiteral(" where flag=2 and istrue=true and expand8=") + houseId);
+                QStringLiteral(" where flag=2 and istrue=true and expand8=") + houseId + notLivingElsewhere());
     c.execute(QStringLiteral("delete * from baseinfo where expand8=") + houseId + QStringLiteral(" and flag=14"));
     if (policy.parkingSpaces)
       checkin::ReleaseParkingSpaces(c, houseId, record.asString(s("cw_id")), record.asString(s("cw_id1")));

@@ -228,16 +228,17 @@ QList<ListRow> ListRows(db::Connection& c, CheckList list, const QList<qlonglong
 
 namespace {
 
-// Whether the house's rent date is still one the rent-date list shows: let, and never set or not
-// the end of the last rent period its stay paid for.
+// Whether the house's rent date is still one the rent-date list shows as the scan left it: let,
+// and never set, or not the end of the last rent period its stay paid for while that end is still
+// the date the scan proposed (a payment since the scan moves the end, not a later typed date).
 bool rentDateStillWrong(db::Connection& c, qlonglong houseId) {
   db::Query house(&c);
-  house.open(QStringLiteral("select id,zjyxq,expand10 from baseinfo where flag=4 and id=?"), {houseId});
+  house.open(QStringLiteral("select id,zjyxq,www_date,expand10 from baseinfo where flag=4 and id=?"), {houseId});
   if (house.isEmpty() || !house.asBool(QStringLiteral("expand10"))) return false;
   const QDate paidTo = house.asDate(QStringLiteral("zjyxq"));
   if (paidTo == QDate(2000, 1, 1)) return true;
   const QDate end = bill::PaidRentEnd(c, houseId);
-  return end.isValid() && end != paidTo;
+  return end.isValid() && end != paidTo && end == house.asDate(QStringLiteral("www_date"));
 }
 
 // Sets columns of one listed row to value (the first column decides whether it changes). The row

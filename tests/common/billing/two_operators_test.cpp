@@ -331,6 +331,37 @@ TEST_F(TwoOperators, ADataChecksCorrectionIsRefusedOnARecordChangedSinceTheScan)
   EXPECT_TRUE(done.changed);
 }
 
+// House 7 was typed paid to 2024-08-20, months ahead of May's check-in (2024-05-20), which the scan
+// proposes. Another operator pays May meanwhile: the house keeps its later date, so the list's row
+// reads as before, but the date it proposed is no longer the end of the last rent period paid
+// (2024-06-20). Saving 2024-05-20 would charge June again: refused; a new scan proposes June's end.
+TEST_F(TwoOperators, ARentDateCorrectionIsRefusedWhenAPaymentSinceTheScanMovedTheDateItProposed) {
+  payableBill(data(), 1000);
+  data().execute("update baseinfo set zjyxq='2024-08-20' where id=7");
+  data().execute("update client_into set zjyxq_zx='2024-05-20' where id=31");
+  db::Connection& mine = *a.connection();
+  ASSERT_EQ(datachecks::MarkWrongRentDates(mine), QList<qlonglong>{7});
+  const QStringList shown = datachecks::ListRows(mine, datachecks::CheckList::RentDates, {7}).first().cells;
+
+  db::Query theirs;
+  listOpenBills(b, theirs);
+  ASSERT_TRUE(pay(b, theirs, 1000).paid);
+  ASSERT_EQ(one("select zjyxq from baseinfo where id=7"), "2024-08-20");
+  ASSERT_EQ(datachecks::ListRows(mine, datachecks::CheckList::RentDates, {7}).first().cells, shown);
+
+  EXPECT_EQ(datachecks::CorrectRentDate(mine, a.state, 7, QDate(2024, 5, 20), shown).refused, kChanged);
+  EXPECT_EQ(datachecks::CorrectRentDate(mine, a.state, 7, QDate(2024, 5, 20)).refused, kChanged);
+  EXPECT_EQ(one("select zjyxq from baseinfo where id=7"), "2024-08-20");
+
+  ASSERT_EQ(datachecks::MarkWrongRentDates(mine), QList<qlonglong>{7});
+  EXPECT_EQ(one("select www_date from baseinfo where id=7"), "2024-06-20");
+  const QStringList now = datachecks::ListRows(mine, datachecks::CheckList::RentDates, {7}).first().cells;
+  const datachecks::Correction done = datachecks::CorrectRentDate(mine, a.state, 7, QDate(2024, 6, 20), now);
+  EXPECT_EQ(done.refused, QString());
+  EXPECT_TRUE(done.changed);
+  EXPECT_EQ(one("select zjyxq from baseinfo where id=7"), "2024-06-20");
+}
+
 // ---- Check-out ----
 
 class TwoCheckouts : public TwoOperators {

@@ -483,6 +483,36 @@ TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
   EXPECT_EQ(count("select count(*) from log1"), 1);
 }
 
+// Clients linked to the house who still live in another house, as its tenant or a co-tenant (one
+// checked in there after checking in here, so the link names this house), stay on file when this
+// stay ends; the tenant and the co-tenant who live nowhere else leave it.
+TEST_F(Checkout, AClientLinkedToTheHouseWhoLivesElsewhereStaysOnFile) {
+  testdata::Client elsewhere;
+  elsewhere.name = u("王芳");
+  const qlonglong tenantThere = testdata::addClient(conn(), elsewhere, {{"expand8", 7}});
+  elsewhere.name = u("赵六");
+  const qlonglong coTenantThere = testdata::addClient(conn(), elsewhere, {{"expand8", 7}});
+  testdata::Tenancy there;
+  there.houseId = 8;
+  there.houseCode = "1#102";
+  there.clientId = tenantThere;
+  there.tenant = u("王芳");
+  testdata::addTenancy(conn(), there, {{"id", 40}, {"kh_id1", coTenantThere}});
+
+  start();
+  record.setValue("tfdate", QDate(2024, 5, 20));
+  checkout::RecomputeRefund(record, false, false);
+  const Result r = checkout::FinishCheckout(dm, record);
+  ASSERT_EQ(r.status, Result::Status::Posted) << r.message.toStdString();
+
+  const QString onFile = "select istrue from baseinfo where id=%1";
+  EXPECT_EQ(one(onFile.arg(21)), "False");
+  EXPECT_EQ(one(onFile.arg(coTenant)), "False");
+  EXPECT_EQ(one(onFile.arg(tenantThere)), "True");
+  EXPECT_EQ(one(onFile.arg(coTenantThere)), "True");
+  EXPECT_EQ(one(QString("select js_date from baseinfo where id=%1").arg(tenantThere)), "");
+}
+
 // The refund takes what the tenant still owed (the house's balance of 50) off the deposits, so
 // the balance leaves the house with him in both programs; lodgehome keeps the house's mark.
 TEST_F(Checkout, TheBalanceTheRefundSettledLeavesTheHouse) {
