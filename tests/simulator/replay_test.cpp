@@ -790,6 +790,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::MoveTenancy, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true},
         {Kind::MoveTenancy, 0, 0, 0, 0}},
        {Program::Desk}},
+      // The sheet names the imported house's tenant with their ID number; the other operator checks
+      // that tenant out before the save: the house is vacant again, the tenant has left, and the
+      // import lets the house to a new client of the same name.
+      {"a quick import onto a house whose tenant another operator checked out meanwhile takes a new client",
+       kPaidAtCheckin,
+       {{Kind::QuickImport, 1, 0, 0, 0},
+        {Kind::ImportOnFile, 0, 1, 0, 1, true, Kind::CheckOut, 0, 2, 0, 0, true}}},
       // The second house (checked in with every meter on) charges its meters' losses: one unit of
       // hot water costs 1.05 x 25.5 = 26.775 and one of gas 1.03 x 4.2 = 4.326, 31.101 unrounded
       // but 26.78 + 4.33 as the bill stores them; its total is the sum of the items as stored.

@@ -217,12 +217,19 @@ Outcome World::importOnFile(const Command& c) {
   // The clients as the import finds them: the other operator's own imports meanwhile are theirs.
   const int clientsBefore = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
   const bool letAtSave = cn.scalar(QStringLiteral("select expand10 from baseinfo where id=%1").arg(house)).toBool();
+  // The tenant is on file while current: one the other operator's check-out let go meanwhile has
+  // left, and the import's new stay takes a new client.
+  const bool tenantOnFile =
+      !idNumber.isEmpty() &&
+      !cn.scalarNative(QStringLiteral("SELECT 1 FROM baseinfo WHERE flag=2 AND istrue=1 AND name=?1 AND expand2=?2"),
+                       {name, idNumber}).isNull();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
   // The house on file is not made again, and a tenant on file is taken, not copied.
   const int clientsAfter = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
-  if (r.houses != 0 || (!idNumber.isEmpty() && clientsAfter != clientsBefore))
+  const int clientsExpected = clientsBefore + (!tenantOnFile && r.checkins != 0 ? 1 : 0);
+  if (r.houses != 0 || (!idNumber.isEmpty() && clientsAfter != clientsExpected))
     otherViolations_.push_back({QStringLiteral("the quick import takes a house and a tenant on file, not copies"),
-                                code, QStringLiteral("0 new houses, %1 clients").arg(clientsBefore),
+                                code, QStringLiteral("0 new houses, %1 clients").arg(clientsExpected),
                                 QStringLiteral("%1 new houses, %2 clients").arg(r.houses).arg(clientsAfter)});
   // A let house keeps its stay.
   if (letAtSave && r.checkins != 0)
