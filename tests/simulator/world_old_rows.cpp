@@ -261,9 +261,14 @@ Outcome World::oldFileRows(const Command& c) {
   const int bills = changed(QStringLiteral("UPDATE cb SET close_seq=NULL WHERE isover=1 AND close_seq IS NOT NULL") + noOpenBill);
   const int fees = changed(QStringLiteral("UPDATE bfy SET close_seq=NULL WHERE close_seq IS NOT NULL") + noOpenBill);
   // lodgehome only: lodgedesk's change of tenant renames a stay, and a fee matched by name then
-  // falls out of it.
+  // falls out of it. A fee keeps its contract when dated on the day its tenant checked out of the
+  // house from another stay: by name and day alone an old file cannot tell which stay it was.
+  const QString sameDayReturn = QStringLiteral(
+      " AND NOT EXISTS (SELECT 1 FROM tf WHERE tf.fw_code=bfy.code AND tf.lxr=bfy.khname AND "
+      "date(tf.tfdate)=date(bfy.expand9) AND coalesce(tf.hth,'')<>bfy.hth)");
   const int named = c.b % 2 && program_ == Program::Home
-                        ? changed(QStringLiteral("UPDATE bfy SET hth='' WHERE coalesce(hth,'')<>''") + noOpenBill)
+                        ? changed(QStringLiteral("UPDATE bfy SET hth='' WHERE coalesce(hth,'')<>''") + noOpenBill +
+                                  sameDayReturn)
                         : 0;
   if (bills + fees + named == 0) return nothing(QStringLiteral("no document closed yet"));
   return done(QStringLiteral("an old file: %1 bills and %2 fees without their order, %3 fees without their contract")
