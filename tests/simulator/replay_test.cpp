@@ -819,6 +819,25 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::MoveTenancy, 0, 0, 0, 0, true, Kind::ChangeTenant, 0, 0, 0, 0, true},
         {Kind::MoveTenancy, 0, 0, 0, 0}},
        {Program::Desk}},
+      // The sheet names the imported house's tenant with their ID number; the other operator checks
+      // that tenant out before the save: the house is vacant again, the tenant has left, and the
+      // import lets the house to a new client of the same name.
+      {"a quick import onto a house whose tenant another operator checked out meanwhile takes a new client",
+       kPaidAtCheckin,
+       {{Kind::QuickImport, 1, 0, 0, 0},
+        {Kind::ImportOnFile, 0, 1, 0, 1, true, Kind::CheckOut, 0, 2, 0, 0, true}}},
+      // The tenant checks out and back in the same day, and a fee is taken on the new stay; an old
+      // file then keeps no contract on fees: that fee's day is its tenant's check-out day, so only
+      // its contract tells it from the ended stay's, and it keeps it. Its deletion moves the house.
+      {"an extra fee taken the day its tenant left and came back is deleted from the new stay",
+       kPaidLater,
+       {{Kind::CheckIn, 1759, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0},
+        {Kind::CheckInTyped, 7515, 0, 0, 0},
+        {Kind::ExtraFee, 0, 0, 0, 0},
+        {Kind::OldFileRows, 0, 3, 0, 0},
+        {Kind::DeleteExtraFee, 0, 0, 0, 0}},
+       {Program::Home}},
       // The second house (checked in with every meter on) charges its meters' losses: one unit of
       // hot water costs 1.05 x 25.5 = 26.775 and one of gas 1.03 x 4.2 = 4.326, 31.101 unrounded
       // but 26.78 + 4.33 as the bill stores them; its total is the sum of the items as stored.

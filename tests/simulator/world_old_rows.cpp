@@ -217,12 +217,19 @@ Outcome World::importOnFile(const Command& c) {
   // The clients as the import finds them: the other operator's own imports meanwhile are theirs.
   const int clientsBefore = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
   const bool letAtSave = cn.scalar(QStringLiteral("select expand10 from baseinfo where id=%1").arg(house)).toBool();
+  // The tenant is on file while current: one the other operator's check-out let go meanwhile has
+  // left, and the import's new stay takes a new client.
+  const bool tenantOnFile =
+      !idNumber.isEmpty() &&
+      !cn.scalarNative(QStringLiteral("SELECT 1 FROM baseinfo WHERE flag=2 AND istrue=1 AND name=?1 AND expand2=?2"),
+                       {name, idNumber}).isNull();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
   // The house on file is not made again, and a tenant on file is taken, not copied.
   const int clientsAfter = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
-  if (r.houses != 0 || (!idNumber.isEmpty() && clientsAfter != clientsBefore))
+  const int clientsExpected = clientsBefore + (!tenantOnFile && r.checkins != 0 ? 1 : 0);
+  if (r.houses != 0 || (!idNumber.isEmpty() && clientsAfter != clientsExpected))
     otherViolations_.push_back({QStringLiteral("the quick import takes a house and a tenant on file, not copies"),
-                                code, QStringLiteral("0 new houses, %1 clients").arg(clientsBefore),
+                                code, QStringLiteral("0 new houses, %1 clients").arg(clientsExpected),
                                 QStringLiteral("%1 new houses, %2 clients").arg(r.houses).arg(clientsAfter)});
   // A let house keeps its stay.
   if (letAtSave && r.checkins != 0)
@@ -254,9 +261,14 @@ Outcome World::oldFileRows(const Command& c) {
   const int bills = changed(QStringLiteral("UPDATE cb SET close_seq=NULL WHERE isover=1 AND close_seq IS NOT NULL") + noOpenBill);
   const int fees = changed(QStringLiteral("UPDATE bfy SET close_seq=NULL WHERE close_seq IS NOT NULL") + noOpenBill);
   // lodgehome only: lodgedesk's change of tenant renames a stay, and a fee matched by name then
-  // falls out of it.
+  // falls out of it. A fee keeps its contract when dated on the day its tenant checked out of the
+  // house from another stay: by name and day alone an old file cannot tell which stay it was.
+  const QString sameDayReturn = QStringLiteral(
+      " AND NOT EXISTS (SELECT 1 FROM tf WHERE tf.fw_code=bfy.code AND tf.lxr=bfy.khname AND "
+      "date(tf.tfdate)=date(bfy.expand9) AND coalesce(tf.hth,'')<>bfy.hth)");
   const int named = c.b % 2 && program_ == Program::Home
-                        ? changed(QStringLiteral("UPDATE bfy SET hth='' WHERE coalesce(hth,'')<>''") + noOpenBill)
+                        ? changed(QStringLiteral("UPDATE bfy SET hth='' WHERE coalesce(hth,'')<>''") + noOpenBill +
+                                  sameDayReturn)
                         : 0;
   if (bills + fees + named == 0) return nothing(QStringLiteral("no document closed yet"));
   return done(QStringLiteral("an old file: %1 bills and %2 fees without their order, %3 fees without their contract")

@@ -380,6 +380,22 @@ TEST_F(QuickImport, MatchesAnExistingClientByNameAndIdNumber) {
   EXPECT_EQ(result.clients, 2);
 }
 
+// Only a current client is on file: a tenant who has left comes back as a new client, and the
+// record of the one who left stays as it was.
+TEST_F(QuickImport, ATenantWhoLeftIsNotTakenAsOnFile) {
+  const QString id = idNumber("11010519900307123");
+  testdata::Client left{u("张三"), u("1"), id};
+  left.current = false;
+  const qlonglong gone = testdata::addClient(conn(), left);
+  const auto result = importRows({letRow("A", "101", "张三", id)});
+  EXPECT_EQ(result.clients, 1);
+  const QString taken = tenancy(u("A栋#101"), "kh_id");
+  EXPECT_NE(taken.toLongLong(), gone);
+  EXPECT_EQ(text("select expand2 from baseinfo where id=" + taken), id);
+  EXPECT_EQ(text("select istrue from baseinfo where id=" + QString::number(gone)), u("False"));
+  EXPECT_EQ(text("select zdb from baseinfo where id=" + QString::number(gone)), QString());
+}
+
 TEST_F(QuickImport, EachRowIsWrittenWholeOrNotAtAll) {
   conn().executeNative(QStringLiteral(
       "create trigger refuse_client before insert on baseinfo when new.name='坏客户' "
