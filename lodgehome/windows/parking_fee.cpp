@@ -49,6 +49,15 @@ QString Save(DataModule& dm, db::Query& row) {
   try {
     db::Transaction guard(*dm.connection());
     if (!isNew) row.requireUnchanged();
+    // A new fee names its space's code and tenant as stored now: another operator may have let the
+    // space since the picker showed it; a space deleted meanwhile takes no fee.
+    if (isNew) {
+      db::Query space(dm.connection());
+      space.open(QStringLiteral("select code,zkhname from fw_cw where id=?"), {row.value(QStringLiteral("cw_id"))});
+      if (space.isEmpty()) throw db::RowChanged();
+      row.setValue(QStringLiteral("cw_code"), space.asString(QStringLiteral("code")));
+      row.setValue(QStringLiteral("zkhname"), space.asString(QStringLiteral("zkhname")));
+    }
     row.setValue(QStringLiteral("dxze"), bill::Capitals(row.asMoney(QStringLiteral("hj"))));
     s.CurrentFunctionTitle = kTitle;
     dm.PostWithLog(row, row.asString(QStringLiteral("cw_code")), row.asString(QStringLiteral("zkhname")));

@@ -894,6 +894,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckIn, 39939, 3833, 56653, 33838},
         {Kind::ReadSingle, 25756, 4556, 28963, 50213},
         {Kind::DataChecks, 26653, 13171, 43361, 50574, true, Kind::ParkingFee, 26653, 51577, 6710, 17036, true}}},
+      // Another operator's check-in lets the parking space after the picker showed it free: the fee
+      // names the space's tenant as stored at the save.
+      {"a parking fee saved after another operator let its space names the new tenant",
+       kPaidAtCheckin,
+       {{Kind::ParkingFee, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 0, 0, 1024}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

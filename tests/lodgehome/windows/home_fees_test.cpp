@@ -198,6 +198,31 @@ TEST_F(HomeFees, ParkingFeesAreSavedForAChosenSpaceAndDeletedWithoutAuditRow) {
   EXPECT_EQ(q("select count(*) from log1"), "1");
 }
 
+// Another operator lets the space to someone else, or deletes it, after the picker showed it: the
+// fee names the space's tenant as stored, and a deleted space takes no fee.
+TEST_F(HomeFees, ANewParkingFeeNamesTheSpacesTenantAsStoredAtTheSave) {
+  dm.state.RightDataOperation = true;
+  db::Query fees(dm.connection());
+  fees.open(parkingfee::ListSql(Clock::today(), Clock::today(), "", ""));
+  dm.state.CurSpaceId = "51";
+  dm.state.CurSpaceCode = "A#1";
+  dm.state.CurSpaceTenant = u("张三");
+  parkingfee::StartEntry(fees, Clock::today());
+  ASSERT_TRUE(parkingfee::TakeSpace(dm.state, fees));
+  fees.setValue("hj", 80.0);
+  file.setup().execute(u("update fw_cw set zkhname='李四' where id=51"));
+  ASSERT_EQ(parkingfee::Save(dm, fees), QString());
+  EXPECT_EQ(testdata::rowText(file.setup(), "select cw_id,cw_code,zkhname,hj from cw_sf"), u("51/A#1/李四/80"));
+
+  parkingfee::StartEntry(fees, Clock::today());
+  ASSERT_TRUE(parkingfee::TakeSpace(dm.state, fees));
+  fees.setValue("hj", 80.0);
+  file.setup().execute("delete from fw_cw where id=51");
+  EXPECT_EQ(parkingfee::Save(dm, fees), u("该记录已被其他操作员修改，请刷新后再试!"));
+  fees.cancel();
+  EXPECT_EQ(q("select count(*) from cw_sf"), "1");
+}
+
 TEST_F(HomeFees, ParkingFeesListByExactReceiptOrByRangeAndQuotedFilters) {
   db::Connection& c = file.setup();
   const auto fee = [&](int id, const char* day, const char* space, const QString& tenant) {
