@@ -900,6 +900,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckin,
        {{Kind::ParkingFee, 0, 0, 0, 0, true, Kind::CheckInTyped, 0, 0, 0, 1024}},
        {Program::Home}},
+      // The check-out window types the deposits (0 here); the other operator then restores a backup
+      // of the file as it is, which takes the model's history back to the backup's: the deposits
+      // given back are still those typed.
+      {"a check-out whose deposits were typed, saved after another operator restored a backup, gives them back as typed",
+       kPaidLater,
+       {{Kind::CheckInValidUntil, 0, 0, 0, 0},
+        {Kind::BackupRestore, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0, true, Kind::BackupRestore, 0, 0, 0, 0}},
+       {Program::Home, Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -969,8 +969,12 @@ Outcome World::checkOut(const Command& c) {
   record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
   if (terms == 5) record.setValue("wyj", 50.0 + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);
-  if ((c.d / 35) % 4 == 0) checkoutDepositsTyped(record, c.d / 140, house);
+  const bool depositsTyped = (c.d / 35) % 4 == 0;
+  if (depositsTyped) checkoutDepositsTyped(record, c.d / 140, house);
   beforeSave();
+  // A restore by the other operator took the model's history back to its backup's: the deposits
+  // typed are this window's all the same.
+  if (depositsTyped) history_.depositsTyped.insert(record.asInt("client_into_id"));
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
   checkClientAfterCheckout(house);
