@@ -909,6 +909,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::BackupRestore, 0, 0, 0, 0},
         {Kind::CheckOut, 0, 0, 0, 0, true, Kind::BackupRestore, 0, 0, 0, 0}},
        {Program::Home, Program::Desk}},
+      // The other operator restores a backup taken before the house was imported, while the sheet
+      // naming it as on file is open: the house is no longer on file, and the import makes it anew.
+      {"a quick import onto a house another operator's restore took off the file makes the house",
+       kPaidAtCheckin,
+       {{Kind::BackupRestore, 0, 0, 0, 0},
+        {Kind::ImportSheet, 0, 0, 0, 0},
+        {Kind::ImportOnFile, 0, 0, 0, 0, true, Kind::BackupRestore, 0, 0, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -217,6 +217,10 @@ Outcome World::importOnFile(const Command& c) {
   // The clients as the import finds them: the other operator's own imports meanwhile are theirs.
   const int clientsBefore = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
   const bool letAtSave = cn.scalar(QStringLiteral("select expand10 from baseinfo where id=%1").arg(house)).toBool();
+  // The house as the import finds it: the other operator's restore of an older backup meanwhile
+  // may have taken it off the file, and the import then makes it anew.
+  const bool houseOnFile =
+      cn.scalarNative(QStringLiteral("SELECT count(*) FROM baseinfo WHERE flag=4 AND code=?1"), {code}).toInt() > 0;
   // The tenant is on file while current: one the other operator's check-out let go meanwhile has
   // left, and the import's new stay takes a new client.
   const bool tenantOnFile =
@@ -227,9 +231,10 @@ Outcome World::importOnFile(const Command& c) {
   // The house on file is not made again, and a tenant on file is taken, not copied.
   const int clientsAfter = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
   const int clientsExpected = clientsBefore + (!tenantOnFile && r.checkins != 0 ? 1 : 0);
-  if (r.houses != 0 || (!idNumber.isEmpty() && clientsAfter != clientsExpected))
+  const int housesExpected = houseOnFile || r.checkins == 0 ? 0 : 1;
+  if (r.houses != housesExpected || (!idNumber.isEmpty() && clientsAfter != clientsExpected))
     otherViolations_.push_back({QStringLiteral("the quick import takes a house and a tenant on file, not copies"),
-                                code, QStringLiteral("0 new houses, %1 clients").arg(clientsExpected),
+                                code, QStringLiteral("%1 new houses, %2 clients").arg(housesExpected).arg(clientsExpected),
                                 QStringLiteral("%1 new houses, %2 clients").arg(r.houses).arg(clientsAfter)});
   // A let house keeps its stay.
   if (letAtSave && r.checkins != 0)
