@@ -972,8 +972,8 @@ Outcome World::checkOut(const Command& c) {
   const bool depositsTyped = (c.d / 35) % 4 == 0;
   if (depositsTyped) checkoutDepositsTyped(record, c.d / 140, house);
   beforeSave();
-  // A restore by the other operator took the model's history back to its backup's: the deposits
-  // typed are this window's all the same.
+  // Marked after the other operator's command: a restore takes the model's history back to its
+  // backup's, and the deposits typed are this window's all the same.
   if (depositsTyped) history_.depositsTyped.insert(record.asInt("client_into_id"));
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);

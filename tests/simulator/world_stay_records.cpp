@@ -93,8 +93,8 @@ void World::checkoutDepositsTyped(db::Query& record, int choice, qlonglong house
                                   QStringLiteral("house %1").arg(house), QStringLiteral("fees of the house with deposits"),
                                   QStringLiteral("bfy %1").arg(fees.asInt("id"))});
   }
-  // The deposits the landlord types: lodgehome's one box as it stands, lodgedesk's four summed.
-  history_.depositsTyped.insert(record.asInt("client_into_id"));
+  // The deposits the landlord types: lodgehome's one box as it stands, lodgedesk's four summed (the
+  // check-out marks its stay's deposits as typed once the other operator's command has run).
   const Money round = Money::fromYuan(100 * (choice % 7)) + Money::fromYuan(0.01 * (choice % 97));
   if (one) {
     record.setValue("yj", round.toYuan());
