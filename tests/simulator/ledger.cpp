@@ -2,11 +2,18 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/db/db.h"
 
 namespace sim {
 
 namespace {
+
+// A reading that travelled as a dataset's text (fifteen significant digits, as the head office
+// sends it) is the same reading: only the last bits of the double may differ.
+bool sameReading(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a)); }
 
 const char* const kMeterNow[4] = {"rs", "ls", "df", "mq"};
 const char* const kMeterBefore[4] = {"uprs", "upls", "upydl", "upmqyl"};
@@ -660,10 +667,10 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
     for (const Bill* b : stayBills) {
       for (int m = 1; m <= 2; ++m)
         // A meter switched off for the stay is not read.
-        if (!t.meterOff[m] && b->previous[m] != last[m])
+        if (!t.meterOff[m] && !sameReading(b->previous[m], last[m]))
           fail(QStringLiteral("units: a bill reads on from the stay's previous document"),
-               where + QStringLiteral(" cb %1 meter %2").arg(b->id).arg(m), QString::number(last[m]),
-               QString::number(b->previous[m]));
+               where + QStringLiteral(" cb %1 meter %2").arg(b->id).arg(m), QString::number(last[m], 'g', 17),
+               QString::number(b->previous[m], 'g', 17));
       last = b->readings;
     }
   }

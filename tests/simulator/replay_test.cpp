@@ -724,6 +724,20 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       {"a batch reading whose previous reading lies within the sheet's tolerance reads on from the last reading",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadBatch, 0, 0, 0, 0}}},
+      // The batch bill's reading ends a hair past a whole unit; the head office sends the next bill
+      // with that reading as text of fifteen significant digits.
+      {"a bill read on from a reading a hair past a unit and downloaded again reads on from it",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadBatch, 0, 0, 1, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 2, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 6, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::DownloadOpenBill, 0, 0, 0, 0}},
+       {Program::Desk}},
       // The other operator's download sets the head office up afresh before this one reads it.
       {"a base data download after another operator's takes the operators the head office then holds",
        kPaidAtCheckin,
