@@ -8,8 +8,10 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "platform/core/paths.h"
@@ -27,6 +29,24 @@ constexpr int kBusySleepMs = 50;
 // Work files of restores in the installation folder; each is locked while its restore runs.
 const char* const kRestoreWorkPattern = ".fw.mdb.restore.*.part";
 QString lockFileOf(const QString& work) { return work + QStringLiteral(".lock"); }
+
+// A restore's new work file in the folder, made once its lock is held, so that another program's
+// removeStaleWork never finds it unlocked. No name when the folder takes no file.
+struct RestoreWork {
+  QString file;
+  std::unique_ptr<QLockFile> lock;
+};
+RestoreWork newRestoreWork(const QString& folder) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString file = QDir(folder).filePath(
+        QStringLiteral(".fw.mdb.restore.%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    auto lock = std::make_unique<QLockFile>(lockFileOf(file));
+    if (!lock->tryLock(0)) continue;
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {file, std::move(lock)};
+  }
+  return {};
+}
 
 QString sqliteMessage(sqlite3* h) {
   return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
@@ -381,10 +401,9 @@ bool restoreDatabase(sqlite3* live, const QString& source, QString* error,
 
   // Work files of restores that were killed are removed first.
   removeStaleWork();
-  const QString work = temporaryName(paths::installDir(), QStringLiteral("fw.mdb.restore"));
+  const RestoreWork held = newRestoreWork(paths::installDir());
+  const QString work = held.file;
   if (work.isEmpty()) return fail(QStringLiteral("无法在程序文件夹中写临时文件"));
-  QLockFile workLock(lockFileOf(work));
-  workLock.tryLock(0);
   struct Cleanup {
     QString file;
     ~Cleanup() { removeDatabaseFile(file); }

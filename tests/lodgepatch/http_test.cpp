@@ -8,6 +8,7 @@
 #include "http_server_fixture.h"
 #include "lodgepatch/http_download.h"
 #include "lodgepatch/http_header.h"
+#include "support/refusing_port.h"
 #include "support/test_support.h"
 #include "update_fixture.h"
 
@@ -297,13 +298,10 @@ TEST_F(UpdaterDownload, StalledServerTimesOut) {
 }
 
 TEST_F(UpdaterDownload, NoServerListening) {
-  quint16 port = 0;
-  {
-    HttpTestServer gone({body_});
-    port = gone.address().section(QLatin1Char(':'), 1).toUShort();
-  }
+  const testsupport::RefusingPort gone;
+  ASSERT_NE(gone.port(), 0);
   const DownloadResult r =
-      DownloadFile(QStringLiteral("http://127.0.0.1:%1/lodgedesk.rar").arg(port), target(), {});
+      DownloadFile(QStringLiteral("http://127.0.0.1:%1/lodgedesk.rar").arg(gone.port()), target(), {});
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.contains(QStringLiteral("无法连接"))) << r.error.toStdString();
   EXPECT_FALSE(QFile::exists(target()));

@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "simulator/world.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -185,6 +186,8 @@ int usage() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // Runs side by side from one build (scripts/soak, CTest) each keep their own installation folder.
+  const testsupport::PrivateInstall install;
   QString program;
   long long budget = 0;
   unsigned long long seed = 1;

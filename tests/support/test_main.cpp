@@ -16,10 +16,13 @@ using App = QCoreApplication;
 #endif
 
 #include "platform/ui/scripted_dialogs.h"
+#include "support/test_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   App app(argc, argv);
+  // CTest runs each file's suites of one executable as a process of its own, side by side.
+  const testsupport::PrivateInstall install;
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   ui::ScriptedDialogs::setFailureHook([](const QString& what) {
     ADD_FAILURE() << "unexpected dialog: " << what.toStdString();

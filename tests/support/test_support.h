@@ -27,6 +27,24 @@ class TempInstall {
   QTemporaryDir dir_;
 };
 
+// An installation folder of this process alone, for its whole life: the folder a test or run
+// falls back to (and the programs it starts inherit) when none is set. Processes run side by side
+// from one build then share no ini file, log or restore work file beside their executable.
+class PrivateInstall {
+ public:
+  PrivateInstall() { qputenv("LODGE_HOME", QFile::encodeName(dir_.path())); }
+  ~PrivateInstall() {
+    if (wasSet_) qputenv("LODGE_HOME", previous_);
+    else qunsetenv("LODGE_HOME");
+  }
+  QString path() const { return dir_.path(); }
+
+ private:
+  bool wasSet_ = qEnvironmentVariableIsSet("LODGE_HOME");
+  QByteArray previous_ = qgetenv("LODGE_HOME");
+  QTemporaryDir dir_;
+};
+
 // Copies a rendered document into the folder named by LODGE_REPORT_SAMPLES, when it is set, so
 // that the pages can be looked at.
 inline void KeepReportSample(const QString& file) {

@@ -346,6 +346,25 @@ TEST(Backup, WorkFilesOfKilledRestoresAreRemovedAndRunningOnesKept) {
   EXPECT_EQ(filesIn(live.install.path()), (QStringList{"fw.mdb", "fw.mdb-shm", "fw.mdb-wal"}));
 }
 
+// Two programs of one installation: one restores again and again while the other's restores
+// clear what killed ones left. A restore under way is never taken for a killed one.
+TEST(Backup, ARestoreKeepsItsWorkFileWhileAnotherProgramClearsStaleWork) {
+  Live live;
+  const QString good = live.backupFile("good.jbk");
+  QString error;
+  ASSERT_TRUE(backup::backupDatabase(live.db.get(), good, false, 0, &error));
+  std::atomic<bool> restoring{true};
+  std::thread other([&] {
+    while (restoring) backup::removeStaleWork();
+  });
+  QStringList failures;
+  for (int i = 0; i < 200; ++i)
+    if (!backup::restoreDatabase(live.db.get(), good, &error)) failures << error;
+  restoring = false;
+  other.join();
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of 200 failed, first: " << qPrintable(failures.value(0));
+}
+
 TEST(Backup, WithoutAConnectionAnUnusableDataFileIsSetAsideAndReplaced) {
   Live live;
   const QString good = live.backupFile("good.jbk");

@@ -5,6 +5,7 @@
 #include "cs_library/csAllClass.h"
 #include "rent_data_fixture.h"
 #include "smsrun_gateway.h"
+#include "support/refusing_port.h"
 #include "support/test_support.h"
 
 using rentdata::column;
@@ -118,11 +119,9 @@ TEST_F(SmsRunTest, ARunStopsWhenTheGatewayIsGoneOrTheUserCancels) {
     insertRow(*db, "client_into", {{"id", i}, {"zkhname", QString("c%1").arg(i)}, {"lxdh", QString("139%1").arg(i)},
                                    {"is_field1", true}});
   {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = closed.serverPort();
-    closed.close();
-    SetSmsGateway({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), 3000});
+    const testsupport::RefusingPort closed;
+    ASSERT_NE(closed.port(), 0);
+    SetSmsGateway({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.port())), 3000});
     const SmsRunResult r = RunExpiryReminders(scratch, kAccount, u("提醒"), rec.sink());
     EXPECT_EQ(r.attempted, kSmsUnreachableLimit);
     EXPECT_TRUE(r.stopped.contains(u("短信网关拒绝连接"))) << r.stopped.toStdString();
