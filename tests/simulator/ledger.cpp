@@ -1,6 +1,7 @@
 #include "simulator/ledger.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,8 @@ Snapshot Snapshot::read(db::Connection& c) {
     for (int n = 1; n <= 6; ++n)
       if (q.asBool(QStringLiteral("is_dz%1").arg(n)))
         h.steps.emplace_back(q.asDate(QStringLiteral("dzrq%1").arg(n)), q.asMoney(QStringLiteral("dzzj%1").arg(n)));
-    std::sort(h.steps.begin(), h.steps.end());
+    // By day; of two steps on one day the later-numbered one governs, so it stays last.
+    std::stable_sort(h.steps.begin(), h.steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     h.settleValid = q.asDate("zjyxq_sd");
     for (int m = 0; m < 4; ++m) {
       h.price[m] = q.asFloat(column("z%1", m + 1));

@@ -26,7 +26,7 @@ struct House {
   Money balance;     // yskye
   QDate paidTo;      // zjyxq
   Money rent;        // expand5
-  // The rent steps switched on (is_dzN ticked): from their day, their rent.
+  // The rent steps switched on (is_dzN ticked): from their day, their rent; by day, then by number.
   std::vector<std::pair<QDate, Money>> steps;
   QDate settleValid;  // zjyxq_sd: utilities and fees paid until
   // The meters in the order hot water, cold water, electricity, gas: price z1..z4, units added

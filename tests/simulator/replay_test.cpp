@@ -931,6 +931,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ImportSheet, 0, 0, 0, 0},
         {Kind::ImportOnFile, 0, 0, 0, 0, true, Kind::BackupRestore, 0, 0, 0, 0}},
        {Program::Home}},
+      // The check-in sets step 1 of house 4 from 2024-03-01 at 1100.37; the house window then ticks
+      // step 3 from the same day at 1100 (step 2 is empty, so the spacing check passes). Of two
+      // steps on one day the later-numbered one governs: the quarter's bill charges 3 x 1100.
+      {"of two rent steps on one day the later-numbered one governs a bill's months",
+       sim::World::Setup{false, true},
+       {{Kind::CheckIn, 0, 0, 8847, 4},
+        {Kind::RentStep, 0, 2, 36268, 0},
+        {Kind::Settle, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -993,7 +993,14 @@ Outcome World::rentStep(const Command& c) {
   db::Query row(&conn());
   row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
   const int n = 1 + c.b % 6;  // any of the window's six steps
-  const QDate from = today_.addMonths(c.c % 8 - 2).addDays(-(c.d % 3 == 0 ? today_.day() - 1 : c.d % 28));
+  QDate from = today_.addMonths(c.c % 8 - 2).addDays(-(c.d % 3 == 0 ? today_.day() - 1 : c.d % 28));
+  // Now and then on the day of another ticked step, which the spacing check lets through when the
+  // step before this one is empty: of two steps on one day the later-numbered one governs.
+  for (int k = 1; k <= 6 && (c.b / 6) % 5 == 0; ++k)
+    if (k != n && row.asBool(QStringLiteral("is_dz%1").arg(k)) && row.asDate(QStringLiteral("dzrq%1").arg(k)).isValid()) {
+      from = row.asDate(QStringLiteral("dzrq%1").arg(k));
+      break;
+    }
   const Money rent = row.asMoney("expand5") + Money::fromYuan(100 * (1 + c.d % 4));
   const bool ticked = c.c % 5 != 0;
   return saveRentStep(row, n, from, rent, ticked, true);

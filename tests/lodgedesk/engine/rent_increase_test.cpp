@@ -93,6 +93,9 @@ TEST(RentWithIncreases, PicksTheGoverningStep) {
                                     {d(2026, 2, 1), 1400}, {d(2027, 2, 1), 1500}});
   auto stepTwoOnly = two;
   stepTwoOnly.steps[0].inForce = false;
+  // Steps 1 and 3 on one day, step 2 empty: the later-numbered step governs from that day.
+  auto sameDay = schedule(1000, {{d(2024, 3, 1), 1100.37}, {QDate(), 0}, {d(2024, 3, 1), 1100}});
+  sameDay.steps[1].inForce = false;
   const Case cases[] = {
       {"whole quarter after the step", one, "季度交租", d(2024, 3, 1), d(2024, 5, 31), Kind::Charged, 3600, false},
       {"ends before the first step", one, "季度交租", d(2023, 11, 1), d(2024, 1, 31), Kind::BeforeFirstStep, 1000, false},
@@ -106,6 +109,7 @@ TEST(RentWithIncreases, PicksTheGoverningStep) {
       {"a step not in force is not charged", stepTwoOnly, "月交租", d(2024, 3, 1), d(2024, 3, 31), Kind::BeforeFirstStep, 1000, false},
       {"two years across two steps", four, "2年交租", d(2025, 1, 1), d(2026, 12, 31), Kind::Charged, 1200 + 12 * 1300 + 11 * 1400, true},
       {"no step in force", schedule(1000, {}), "月交租", d(2024, 1, 1), d(2024, 1, 31), Kind::NoStepInForce, 0, false},
+      {"two steps on one day", sameDay, "季度交租", d(2024, 3, 11), d(2024, 6, 10), Kind::Charged, 3300, false},
   };
   for (const auto& c : cases) {
     const IncreaseRent r = RentWithIncreases(c.schedule, u(c.type), c.start, c.end);
@@ -123,6 +127,9 @@ TEST(MonthlyRentOn, TheLatestStepInForceOnTheDay) {
   EXPECT_EQ(MonthlyRentOn(s, d(2026, 6, 30)), yuan(1300));
   s.steps[1].inForce = false;  // a step switched off is not in force
   EXPECT_EQ(MonthlyRentOn(s, d(2026, 6, 30)), yuan(1200));
+  // Of two steps on one day the later-numbered one.
+  s.steps[2] = {true, d(2024, 2, 1), yuan(1250)};
+  EXPECT_EQ(MonthlyRentOn(s, d(2024, 2, 1)), yuan(1250));
 }
 
 TEST(RentWithIncreases, SevenToElevenMonthTypesChargeTheirWholePeriod) {
