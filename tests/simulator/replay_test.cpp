@@ -940,6 +940,31 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::RentStep, 0, 2, 36268, 0},
         {Kind::Settle, 0, 0, 0, 0}},
        {Program::Desk}},
+      // Another operator settles the house while its stay's contract end is being corrected: the
+      // new bill carries the end the stay held, and its payment renews the stay's terms to it.
+      {"a bill made while the contract end was corrected renews the stay to the end it carries when paid",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.roundToYuan = true;
+         s.defaultSettleDay = QStringLiteral("28");
+         s.feeValidityPerItem = true;
+         return s;
+       }(),
+       {{Kind::CheckInTyped, 5948, 3305, 32532, 34412},
+        {Kind::Advance, 30, 0, 0, 0},
+        {Kind::CorrectStayRecord, 8490, 33670, 26893, 15636, true, Kind::Settle, 8490, 1795, 25634, 10600, true},
+        {Kind::Pay, 12467, 29721, 16236, 680}},
+       {Program::Home}},
+      // A house whose stay was deleted after its bill of the month was paid is let to another
+      // tenant the same month: the new tenancy stands on its own line, not on the bill's.
+      {"a check-in on a house holding a deleted stay's bill of the month stands on its own tenant's line of the roll",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::DeleteCheckin, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 1, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

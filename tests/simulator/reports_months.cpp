@@ -259,6 +259,15 @@ void World::checkVacantOverview(const QDate& month) {
   for (const Violation& v : found) listViolation(v.invariant, v.house, v.expected, v.actual);
 }
 
+// lodgehome's roll of the month right after a check-in: the new tenancy on a line of its own
+// tenant, also where the house holds a bill of another tenant this month (one whose stay ended or
+// was deleted), whose line it must not take.
+void World::checkRollAfterCheckin() {
+  std::vector<Violation> found;
+  checkRollTenancies(conn(), Snapshot::read(conn()), monthOf(today_), &found);
+  for (const Violation& v : found) listViolation(v.invariant, v.house, v.expected, v.actual);
+}
+
 std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                        const OtherMoneyBook& other, const QDate& today, int turn) {
   std::vector<Violation> out;

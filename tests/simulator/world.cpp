@@ -526,6 +526,7 @@ Outcome World::checkIn(const Command& c) {
     listViolation(QStringLiteral("a check-in with its boxes typed or proposed is not refused as empty"),
                   QStringLiteral("house %1").arg(house), QStringLiteral("saved"), s.message);
   if (!s.saved) return refused(s.message);
+  if (home) checkRollAfterCheckin();
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
                   .arg(u(kClients[client]))
                   .arg(house)

@@ -615,6 +615,9 @@ class World {
   // The house overview right after a check-out (reports_months.cpp): the vacant line of the month
   // shows the rent and fees of its check-outs and of its bills whose rent runs out in it.
   void checkVacantOverview(const QDate& month);
+  // lodgehome's monthly roll right after a check-in (reports_months.cpp): each tenancy paid in the
+  // month on a line of its own tenant.
+  void checkRollAfterCheckin();
   // What room changes, changes of tenant, check-in and reading corrections, a check-out record's
   // readings, a shared meter's refusal and a batch reading write (checks_written_rows.cpp).
   void checkRoomChangeRows(const tenancy::RoomChange& change, const tenancy::Outcome& r, qlonglong from, qlonglong to);
