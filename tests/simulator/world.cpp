@@ -969,7 +969,7 @@ Outcome World::checkOut(const Command& c) {
   const int terms = (c.d / 5) % 7;
   record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
   // A penalty now and then of less than a yuan.
-  if (terms == 5) record.setValue("wyj", (c.d % 3 ? 50.0 : 0.0) + (c.d % 9) * 0.13);
+  if (terms == 4 || terms == 5) record.setValue("wyj", (terms == 5 ? 50.0 : 0.0) + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);
   const bool depositsTyped = (c.d / 35) % 4 == 0;
   if (depositsTyped) checkoutDepositsTyped(record, c.d / 140, house);
