@@ -48,4 +48,8 @@ std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool h
 std::vector<Violation> CheckReportFeeColumns(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                              const QDate& today);
 
+// lodgehome's 实收汇总 and 实收明细表 of a month (yyyymm): every amount column of every line against
+// the documents of each kind it shows.
+void CheckHomeStatLines(db::Connection& c, const QString& month, std::vector<Violation>* out);
+
 }  // namespace sim

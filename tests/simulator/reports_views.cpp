@@ -61,6 +61,21 @@ Money firstGroup(const std::map<QString, Money>& byTenant) {
   return byTenant.empty() ? Money() : byTenant.begin()->second;
 }
 
+// The amount columns of a document row by id, of every row of a table: what the overview's let
+// lines copy of the bills, check-ins and check-outs.
+using Fees = std::map<QString, Money>;
+std::map<qlonglong, Fees> feesById(db::Connection& c, const char* table, const QStringList& columns) {
+  std::map<qlonglong, Fees> out;
+  db::Query q(&c);
+  q.open(QStringLiteral("select id,%1 from %2").arg(columns.join(QLatin1Char(',')), QLatin1String(table)));
+  for (q.first(); !q.eof(); q.next())
+    for (const QString& col : columns) out[q.asInt("id")][col] = q.asMoney(col);
+  return out;
+}
+void addFees(Fees& to, const Fees& from) {
+  for (const auto& [col, m] : from) to[col] += m;
+}
+
 // 房屋综合情况: the lines of a month by due date or by rent collected, of every house or of one
 // building: received and due in the month, arrears, prepaid rent, booking deposits, the state,
 // the kind of charge and the tenant named (with his stay's phone), with the extra lines of a check-out ("(退)") and of a check-in in a month
@@ -68,10 +83,19 @@ Money firstGroup(const std::map<QString, Money>& byTenant) {
 void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, int turn,
                         std::vector<Violation>* out) {
   overview::Options o;
-  const QDate month = (turn / 2) % 2 ? today.addMonths(-1) : today;
+  QDate month = (turn / 2) % 2 ? today.addMonths(-1) : today;
+  o.byRentCollected = turn % 2;
+  // By rent collected, every other time the month before one whose open bill ends in the month its
+  // house is paid to (a bill of the meters alone): the line of such a house shows that bill.
+  if (o.byRentCollected && (turn / 8) % 2) {
+    const QDate end = c.scalar(QStringLiteral("select min(a.zjyxq) from cb a,baseinfo b where a.isover=false and "
+                                              "b.flag=4 and b.id=a.fw_id and year(a.zjyxq)=year(b.zjyxq) and "
+                                              "month(a.zjyxq)=month(b.zjyxq)"))
+                          .toDate();
+    if (end.isValid()) month = end.addMonths(-1);
+  }
   o.year = month.year();
   o.month = month.month();
-  o.byRentCollected = turn % 2;
   o.building = (turn / 4) % 3 == 0 ? QString() : (turn / 4) % 3 == 1 ? QStringLiteral("A") : QStringLiteral(" B ");
   o.utilitiesMonthly = dm.appSettings().UtilitiesMonthly == QLatin1String("1");
   o.today = today;
@@ -82,8 +106,41 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
   const QHash<qlonglong, HouseRow> rows = houseRows(c);
   const std::map<QString, Money> bookings = bookingsByCode(c);
 
+  // The fee columns of a let line: a bill's, a check-in's (each under the line's column), a
+  // check-out's.
+  static const QStringList kBillFees = {u("fwzj"),   u("rsfy"),   u("lsfy"),   u("ydfy"),   u("mqfy"),   u("dsf"),
+                                        u("swf"),    u("field1"), u("field2"), u("field3"), u("field4"), u("field5"),
+                                        u("field6"), u("ft_sf"),  u("ft_df"),  u("znj")};
+  static const QStringList kCheckoutFees = {u("thfz"),   u("yj1"),    u("yj2"),    u("yj3"),    u("yj4"),
+                                            u("rsfy"),   u("lsfy"),   u("ydfy"),   u("mqfy"),   u("dsf"),
+                                            u("swf"),    u("field1"), u("field2"), u("field3"), u("field4"),
+                                            u("field5"), u("field6")};
+  static const QStringList kLineFees = kBillFees + QStringList{u("yj1"), u("yj2"), u("yj3"), u("yj4")};
+  const std::map<qlonglong, Fees> billFees = feesById(c, "cb", kBillFees);
+  std::map<qlonglong, Fees> checkinFees;
+  for (auto& [id, f] : feesById(c, "client_into",
+                                {u("yjfy"), u("yj1"), u("yj2"), u("yj3"), u("yj4"), u("rzds"), u("rzqt"), u("field1"),
+                                 u("field2"), u("field3"), u("field4"), u("field5"), u("field6")})) {
+    Fees& line = checkinFees[id];
+    for (const auto& [col, m] : f)
+      line[col == u("yjfy") ? u("fwzj") : col == u("rzds") ? u("dsf") : col == u("rzqt") ? u("swf") : col] = m;
+  }
+  std::map<qlonglong, Fees> checkoutFees;
+  for (auto& [id, f] : feesById(c, "tf", kCheckoutFees)) {
+    Fees& line = checkoutFees[id];
+    for (const auto& [col, m] : f)
+      line[col == u("thfz") ? u("fwzj") : col] = col.startsWith(u("yj")) ? -m : m;
+  }
+  // The columns a line shows of the month's check-ins when it shows no paid bill.
+  static const QStringList kCheckinColumns = {u("fwzj"),   u("yj1"),    u("yj2"),    u("yj3"),    u("yj4"),
+                                              u("dsf"),    u("swf"),    u("field1"), u("field2"), u("field3"),
+                                              u("field4"), u("field5"), u("field6")};
+
   Sums want, got;
   std::set<QString> unsure;  // lines whose first group the documents leave open
+  auto showFees = [&](const QString& code, const Fees& fees) {
+    for (const auto& [col, m] : fees) want[code + u(" 费用 ") + col] = m;
+  };
   auto line = [&](const QString& code, Money received, Money due, Money arrears, Money prepaid, Money booked,
                   const QString& state, const QString& kind) {
     want[code + u(" 已收金额")] = received;
@@ -132,15 +189,20 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     QString kind = u("入住");
     // The tenant the line names: the current stay's, the due bill's, the paid bill's, each in turn.
     QString tenant = s.stays.at(onlyCurrentStay(s, id)).tenant;
+    // The line's fees: the due month's open bills', until the month's receipts replace them.
+    Fees fees;
     if (monthOf(until) == dueMonth) {
       std::map<QString, Money> open;
+      std::map<QString, Fees> openFees;
       for (const auto& [bid, b] : s.bills)
-        if (b.house == id && b.open && (o.byRentCollected ? monthOf(b.paidTo) : b.month) == dueMonth)
+        if (b.house == id && b.open && (o.byRentCollected ? monthOf(b.paidTo) : b.month) == dueMonth) {
           open[b.tenant] += b.due;
+          addFees(openFees[b.tenant], billFees.at(bid));
+        }
       if (open.size() > 1) unsure.insert(h.code);
       due = open.empty() ? h.rent : firstGroup(open);
       kind = open.empty() ? u("未抄表") : u("收租水电");
-      if (!open.empty()) tenant = open.begin()->first;
+      if (!open.empty()) tenant = open.begin()->first, fees = openFees.begin()->second;
     }
     const Money arrears = h.rent * arrearsMonths + h.balance;
     const Money prepaid = h.rent * prepaidMonths;
@@ -150,33 +212,46 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     Money received;
     if ((due + arrears + prepaid - h.balance).isZero() || prepaid > Money()) {
       std::map<QString, Money> paid;
+      std::map<QString, Fees> paidFees;
       for (const auto& [bid, b] : s.bills)
-        if (b.house == id && !b.open && (o.byRentCollected ? monthOf(b.paidTo) : b.month) == m)
+        if (b.house == id && !b.open && (o.byRentCollected ? monthOf(b.paidTo) : b.month) == m) {
           paid[b.tenant] += b.paid;
+          addFees(paidFees[b.tenant], billFees.at(bid));
+        }
       std::map<QDate, Money> checkins;
+      std::map<QDate, Fees> checkinsFees;
       Money checkedIn;
+      Fees checkedInFees;
       for (const auto& [sid, x] : s.stays)
         if (x.current && x.house == id && monthOf(o.byRentCollected ? x.paidTo : x.start) == m) {
           checkins[x.paidTo] += x.received;
           checkedIn += x.received;
+          addFees(checkinsFees[x.paidTo], checkinFees.at(sid));
+          addFees(checkedInFees, checkinFees.at(sid));
         }
       if (paid.size() > 1 || checkins.size() > 1) unsure.insert(h.code);
       if (paid.empty()) {
         received = checkedIn;
         kind = u("入住");
+        for (const QString& col : kCheckinColumns) fees[col] = checkedInFees[col];
       } else {
         received = firstGroup(paid);
         kind = u("收租水电");
         if (!checkins.empty()) {
           line(h.code + u("(入)"), checkins.begin()->second, {}, {}, {}, {}, u("已收"), u("入住"));
           want[h.code + u("(入) 客户 ") + tenant] = Money::fromYuan(1);
+          showFees(h.code + u("(入)"), checkinsFees.begin()->second);
         }
         tenant = paid.begin()->first;
+        for (const QString& col : kBillFees) fees[col] = paidFees.begin()->second[col];
       }
       if (checkoutsInMonth.size() > 1) unsure.insert(h.code + u("(退)"));
-      if (!checkoutsInMonth.empty())
+      if (!checkoutsInMonth.empty()) {
         line(h.code + u("(退)"), -checkoutsInMonth.front()->refund, {}, {}, {}, {}, u("已收"), u("退房"));
+        showFees(h.code + u("(退)"), checkoutFees.at(checkoutsInMonth.front()->id));
+      }
     }
+    showFees(h.code, fees);
     QString state = received > Money() ? u("已收") : QString();
     if (due > Money()) state = u("未收");
     if (state.isEmpty()) state = u("已收");
@@ -203,6 +278,8 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
     got[code + u(" 收费类型 ") + q.asString("sflx")] += Money::fromYuan(1);
     if (q.asBool("expand10") && !code.endsWith(u("(退)"))) got[code + u(" 客户 ") + q.asString("khname")] += Money::fromYuan(1);
     if (q.asBool("expand10") && !code.contains(QLatin1Char('('))) got[code + u(" 电话 ") + q.asString("mj1")] += Money::fromYuan(1);
+    if (q.asBool("expand10"))
+      for (const QString& col : kLineFees) got[code + u(" 费用 ") + col] += q.asMoney(col);
   }
   for (const QString& code : unsure) {
     std::erase_if(want, [&](const auto& kv) { return kv.first.startsWith(code + QLatin1Char(' ')); });

@@ -782,7 +782,8 @@ Outcome World::extraFee(const Command& c) {
   // another's.
   if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue(c.b % 8 == 3 ? "yj2" : "yj1", amount);
   extrafee::ItemChanged(row);
-  row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
+  // Now and then the landlord pays back less than a yuan, odd fen.
+  row.setValue("hj", (c.d % 8 == 7 ? -Money::fromFen(1 + c.d % 97) : received(extrafee::Owed(row), c.c)).toYuan());
   extrafee::ReceivedChanged(row);
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
@@ -968,7 +969,8 @@ Outcome World::checkOut(const Command& c) {
   // Rent kept, now and then rent given back (negative) or a penalty, with odd fen.
   const int terms = (c.d / 5) % 7;
   record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
-  if (terms == 5) record.setValue("wyj", 50.0 + (c.d % 9) * 0.13);
+  // A penalty now and then of less than a yuan.
+  if (terms == 4 || terms == 5) record.setValue("wyj", (terms == 5 ? 50.0 : 0.0) + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);
   const bool depositsTyped = (c.d / 35) % 4 == 0;
   if (depositsTyped) checkoutDepositsTyped(record, c.d / 140, house);

@@ -44,7 +44,12 @@ Outcome World::backupRestore(const Command& c) {
                                   base + QLatin1String(kSuffixes[(c.d / 7) % 5]), base + QStringLiteral(".jbk"), named});
     const QString file = dir_.filePath(base + QStringLiteral(".jbk"));
     const bool packed = c.c % 2;
-    if (!backup::backupDatabase(conn(), file, packed, c.c % 10, &error)) return refused(error);
+    // The folder is there and the file sound: the backup window always takes the backup.
+    if (!backup::backupDatabase(conn(), file, packed, c.c % 10, &error)) {
+      otherViolations_.push_back({QStringLiteral("a backup of a sound file into a folder that exists is taken"),
+                                  file + (packed ? QStringLiteral(" (packed)") : QString()), QStringLiteral("taken"), error});
+      return refused(error);
+    }
     const Snapshot now = Snapshot::read(conn());
     // Taking a backup changes nothing in the file.
     if (now.digest != last_.digest)

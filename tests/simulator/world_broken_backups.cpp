@@ -31,6 +31,15 @@ bool makeDatabase(const QString& file, const char* sql, int version) {
   return ok;
 }
 
+// Sets a database file's data version to 0, as a file no program of ours made.
+bool clearVersion(const QString& file) {
+  sqlite3* h = nullptr;
+  const bool ok = sqlite3_open(file.toLocal8Bit().constData(), &h) == SQLITE_OK &&
+                  sqlite3_exec(h, "PRAGMA user_version=0", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(h);
+  return ok;
+}
+
 // Keeps the first `fraction` of a file: a copy cut short.
 bool cutShort(const QString& file, double fraction) {
   QFile f(file);
@@ -71,8 +80,15 @@ Outcome World::restoreBrokenBackup(const Command& c) {
       break;
     }
     case 1:
-      made = makeDatabase(file, "CREATE TABLE t(x)", 0);
-      what = QStringLiteral("another program's database");
+      // Another program's database; now and then one that holds every table of ours but no data
+      // version (a copy of the live file with its version cleared).
+      if (c.b % 2) {
+        made = backup::backupDatabase(conn(), file, false, 0, &error) && clearVersion(file);
+        what = QStringLiteral("a database of our tables without a data version");
+      } else {
+        made = makeDatabase(file, "CREATE TABLE t(x)", 0);
+        what = QStringLiteral("another program's database");
+      }
       break;
     case 2:
       made = makeDatabase(file, "CREATE TABLE cb(id)", db::schemaVersion() + 1);
