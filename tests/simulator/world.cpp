@@ -296,6 +296,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
                      QStringLiteral("the ledger"), QString::fromUtf8(e.what())});
   }
   checkBookings(&found);
+  checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {

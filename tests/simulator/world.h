@@ -54,6 +54,7 @@ struct ChargeResult;
 }
 namespace datachecks {
 struct RepairCounts;
+enum class CheckList;
 }
 namespace report {
 struct PrintJob;
@@ -689,6 +690,12 @@ class World {
   void checkTenantChangeColumns(qlonglong house, const db::Query& client);
   // A check-in's day count; a daily one's rent and fees too, where the window computed them.
   void checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped);
+
+  // What survived the last mutation sample (checks_running_numbers.cpp): lodgehome's running
+  // numbers of bookings, other income and expenses, each used once; the data checks' lists showing
+  // their row and the house's current stay.
+  void checkRunningNumbers(std::vector<Violation>* out);
+  void checkCheckListCells(datachecks::CheckList list, qlonglong id, const QStringList& cells);
 };
 
 }  // namespace sim
