@@ -137,6 +137,8 @@ QString TemplateFile() {
       cl.current = false;
       testdata::addClient(c, cl);
     }
+    // The ways of paying the client window's 收费方式 offers.
+    for (const char* way : {"现金", "银行托收"}) testdata::insertRow(c, "baseinfo", {{"flag", 305}, {"code", u(way)}});
     return path;
   }();
   return file;
