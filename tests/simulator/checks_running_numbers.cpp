@@ -1,5 +1,5 @@
-// lodgehome's running numbers (单号) of bookings, other income and expenses, and the rows the data
-// checks' lists show, by the model's own reading of the file.
+// lodgehome's running numbers (单号) of bookings, other income and expenses, the rows the data
+// checks' lists show and the marks a download keeps, by the model's own reading of the file.
 #include <map>
 #include <set>
 
@@ -81,6 +81,54 @@ void World::checkCheckListCells(datachecks::CheckList list, qlonglong id, const 
     listViolation(QStringLiteral("the data checks' lists show their row and its house's current stay"),
                   QStringLiteral("list %1 row %2").arg(int(list)).arg(id), want.join(QLatin1Char('|')),
                   got.join(QLatin1Char('|')));
+}
+
+namespace {
+
+// The table a document number of the download names: a bill's or an extra fee's.
+QString tableOf(db::Connection& c, const QString& number) {
+  return c.scalar(QStringLiteral("select count(*) from cb where dj_h=") + db::quote(number)).toInt() ? QStringLiteral("cb")
+                                                                                                        : QStringLiteral("bfy");
+}
+
+QString markText(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toLongLong()); }
+
+}  // namespace
+
+World::LocalMarks World::readLocalMarks(const QString& number) {
+  LocalMarks m;
+  db::Connection& c = conn();
+  m.topBill = c.scalar(QStringLiteral("select coalesce(max(id),0) from cb"));
+  const QString table = tableOf(c, number);
+  db::Query q(&c);
+  q.open(QStringLiteral("select * from %1 where dj_h=").arg(table) + db::quote(number));
+  if (q.isEmpty()) return m;
+  m.existed = true;
+  m.closed = table == QLatin1String("bfy") || q.asBool("isover");
+  m.closeSeq = q.value("close_seq");
+  m.stayDeleted = q.asBool("stay_deleted") ? 1 : 0;
+  if (table == QLatin1String("cb")) m.current = q.asBool("istrue") ? 1 : 0;
+  return m;
+}
+
+void World::checkDownloadedMarks(const QString& number, const LocalMarks& before) {
+  db::Connection& c = conn();
+  const QString table = tableOf(c, number);
+  db::Query q(&c);
+  q.open(QStringLiteral("select * from %1 where dj_h=").arg(table) + db::quote(number));
+  if (q.isEmpty()) return;
+  // Every document this download sends is closed: a closed local copy's order stays, any other
+  // takes the bill sequence of the moment it arrives.
+  const QVariant closeSeq = before.existed && before.closed ? before.closeSeq : before.topBill;
+  QStringList want{markText(closeSeq), markText(before.existed ? before.stayDeleted : QVariant(0))};
+  QStringList got{markText(q.value("close_seq")), markText(q.asBool("stay_deleted") ? 1 : 0)};
+  if (table == QLatin1String("cb") && before.existed) {
+    want << markText(before.current);
+    got << markText(q.asBool("istrue") ? 1 : 0);
+  }
+  if (got != want)
+    otherViolations_.push_back({QStringLiteral("a downloaded document keeps this file's closing order, deleted stay and current flag"),
+                                QStringLiteral("%1 %2").arg(table, number), want.join(QLatin1Char('|')), got.join(QLatin1Char('|'))});
 }
 
 }  // namespace sim

@@ -696,6 +696,15 @@ class World {
   // their row and the house's current stay.
   void checkRunningNumbers(std::vector<Violation>* out);
   void checkCheckListCells(datachecks::CheckList list, qlonglong id, const QStringList& cells);
+  // A downloaded document keeps this file's own marks: the local copy's closing order, deleted
+  // stay and current flag, or a closing order of its own when it arrives closed.
+  struct LocalMarks {
+    bool existed = false, closed = false;
+    QVariant closeSeq, stayDeleted, current;
+    QVariant topBill;  // the highest bill id before the download, 0 for none
+  };
+  LocalMarks readLocalMarks(const QString& number);
+  void checkDownloadedMarks(const QString& number, const LocalMarks& before);
 };
 
 }  // namespace sim
