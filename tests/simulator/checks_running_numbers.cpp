@@ -1,5 +1,6 @@
 // lodgehome's running numbers (单号) of bookings, other income and expenses, the rows the data
 // checks' lists show and the marks a download keeps, by the model's own reading of the file.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -118,8 +119,10 @@ void World::checkDownloadedMarks(const QString& number, const LocalMarks& before
   q.open(QStringLiteral("select * from %1 where dj_h=").arg(table) + db::quote(number));
   if (q.isEmpty()) return;
   // Every document this download sends is closed: a closed local copy's order stays, any other
-  // takes the bill sequence of the moment it arrives.
-  const QVariant closeSeq = before.existed && before.closed ? before.closeSeq : before.topBill;
+  // takes the bill sequence of the moment it arrives, a bill arriving anew counted in it.
+  QVariant closeSeq = before.existed && before.closed ? before.closeSeq : before.topBill;
+  if (!(before.existed && before.closed) && table == QLatin1String("cb"))
+    closeSeq = std::max(before.topBill.toLongLong(), q.asInt("id"));
   QStringList want{markText(closeSeq), markText(before.existed ? before.stayDeleted : QVariant(0))};
   QStringList got{markText(q.value("close_seq")), markText(q.asBool("stay_deleted") ? 1 : 0)};
   if (table == QLatin1String("cb") && before.existed) {
