@@ -137,6 +137,8 @@ QString TemplateFile() {
       cl.current = false;
       testdata::addClient(c, cl);
     }
+    // The ways of paying the client window's 收费方式 offers.
+    for (const char* way : {"现金", "银行托收"}) testdata::insertRow(c, "baseinfo", {{"flag", 305}, {"code", u(way)}});
     return path;
   }();
   return file;
@@ -296,6 +298,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
                      QStringLiteral("the ledger"), QString::fromUtf8(e.what())});
   }
   checkBookings(&found);
+  checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {
@@ -597,9 +600,24 @@ Outcome World::readSingle(const Command& c) {
   if (!bill::StartMeterReading(cn, bill::BillSettings::of(*dm_), bills, houseKey(house), month, cycle, &message))
     return refused(message);
   typeReadings(bills, c);
+  // Now and then the hot-water or gas meter replaced (换表): its usage typed, often below the
+  // houses' minimum units, which a replaced meter of these two keeps as typed.
+  std::optional<std::array<double, 4>> typedUsage;
+  if ((hotWater_ || gas_) && (c.d >> 4) & 1) {
+    static const char* const replacedBox[4] = {"isrs", "isls", "isdb", "ismq"};
+    static const char* const usageBox[4] = {"rsyl", "lsyl", "ydl", "mqyl"};
+    static const char* const readingBox[4] = {"rs", "ls", "df", "mq"};
+    const int meter = hotWater_ && (!gas_ || (c.d >> 5) & 1) ? 0 : 3;
+    typedUsage.emplace();
+    (*typedUsage)[meter] = (c.d >> 6) % 3;
+    bills.setValue(replacedBox[meter], true);
+    bills.setValue(usageBox[meter], (*typedUsage)[meter]);
+    bills.setValue(readingBox[meter], static_cast<double>((c.d >> 8) % 9));
+  }
   beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+  if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
   // A house with a current stay is let: its reading is never refused as of a vacant house.
   if (!o.posted && o.message.contains(QStringLiteral("还未出租")) &&
       cn.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=%1").arg(house)).toInt())

@@ -54,6 +54,7 @@ struct ChargeResult;
 }
 namespace datachecks {
 struct RepairCounts;
+enum class CheckList;
 }
 namespace report {
 struct PrintJob;
@@ -692,6 +693,21 @@ class World {
   void checkTenantChangeColumns(qlonglong house, const db::Query& client);
   // A check-in's day count; a daily one's rent and fees too, where the window computed them.
   void checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped);
+
+  // What survived the last mutation sample (checks_running_numbers.cpp): lodgehome's running
+  // numbers of bookings, other income and expenses, each used once; the data checks' lists showing
+  // their row and the house's current stay.
+  void checkRunningNumbers(std::vector<Violation>* out);
+  void checkCheckListCells(datachecks::CheckList list, qlonglong id, const QStringList& cells);
+  // A downloaded document keeps this file's own marks: the local copy's closing order, deleted
+  // stay and current flag, or a closing order of its own when it arrives closed.
+  struct LocalMarks {
+    bool existed = false, closed = false;
+    QVariant closeSeq, stayDeleted, current;
+    QVariant topBill;  // the highest bill id before the download, 0 for none
+  };
+  LocalMarks readLocalMarks(const QString& number);
+  void checkDownloadedMarks(const QString& number, const LocalMarks& before);
 };
 
 }  // namespace sim

@@ -321,6 +321,7 @@ Outcome World::download(const Command& c) {
   const QString number = headOfficeCopy(c, &what);
   if (number.isEmpty()) return nothing(QStringLiteral("no document to download"));
   if (!newFee) beforeSave();
+  const LocalMarks marks = readLocalMarks(number);
   const QDateTime from = QDateTime::currentDateTime();
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
@@ -336,6 +337,7 @@ Outcome World::download(const Command& c) {
   }
   // A fee comes marked as downloaded (a bill keeps the mark the branch gave it).
   if (c.b % 2) checkDownloadMark(QStringLiteral("bfy"), number, from);
+  checkDownloadedMarks(number, marks);
   // A document is the head office's as it sent it, also one the branch had deleted meanwhile: a
   // bill's charges, rent and type and a fee's balance brought in are not this file's to propose.
   for (const auto& [table, key] : {std::pair{"cb", 'B'}, std::pair{"bfy", 'F'}})

@@ -419,14 +419,15 @@ Outcome World::batchWindow(const Command& c) {
   batch::BillFilter filter;
   if (home) filter.branch = partOf(sample[0], c.c);
   filter.houseCode = partOf(sample[1], c.c / 4);
-  const QString special = batch::SpecialItems()[(c.c / 16) % 3];
+  // The special filter as its box reads: every bill, bills of clients with a bank account, or without.
+  const int picked = (c.c / 16) % 3;
+  const QString special = batch::SpecialItems()[picked];
   filter.special = batch::SpecialFromText(special);
   auto matches = [&](qlonglong id, const batch::BillFilter& f) {
     const QStringList& bt = texts.at(id);
     const auto client = clients.find(bt[2].toLongLong());
     const bool account = client != clients.end() && !client->second[0].isEmpty();
-    const bool wanted = f.special == batch::Special::None ||
-                        (client != clients.end() && account == (f.special == batch::Special::WithBankAccount));
+    const bool wanted = picked == 0 || (client != clients.end() && account == (picked == 1));
     return holds(bt[0], f.branch) && holds(bt[1], f.houseCode) && wanted;
   };
   std::set<qlonglong> listed;

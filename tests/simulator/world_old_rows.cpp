@@ -94,6 +94,7 @@ Outcome World::correctPlantedRow(const Command& c, const QString& scanned, const
   const QList<datachecks::ListRow> rows =
       datachecks::ListRows(cn, list, {p.what == PlantedRow::What::PaymentType ? p.stay : p.house});
   const QStringList shown = rows.isEmpty() ? QStringList() : rows.first().cells;
+  if (!rows.isEmpty()) checkCheckListCells(list, rows.first().id, shown);
   scanCommitted();
   // The other operator pays the house's open bill meanwhile, or does nothing: what else they do
   // on a house of a wrong date or type reads the planted row.

@@ -161,6 +161,12 @@ Outcome World::editTenant(const Command& c) {
   const QString idNumber = QStringLiteral("44030119900101%1").arg(c.d % 10000, 4, 10, QLatin1Char('0'));
   row.setValue("expand4", phone);
   row.setValue("expand2", idNumber);
+  // Now and then the way of paying picked or cleared: the tenant's next bills carry it.
+  if (c.b % 2) {
+    const QList<qlonglong> ways = ids(QStringLiteral("select id from baseinfo where flag=305 order by id"));
+    const int way = (c.b / 2) % (ways.size() + 1);
+    row.setValue("sbsl1", way < ways.size() ? QVariant(ways[way]) : QVariant());
+  }
   beforeSave();
   const QString before = moneyOfDocuments(Snapshot::read(conn()));
   const tenancy::Outcome r = tenancy::EditTenant(*dm_, row);
