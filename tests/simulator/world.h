@@ -689,6 +689,16 @@ class World {
   void checkTenantChangeColumns(qlonglong house, const db::Query& client);
   // A check-in's day count; a daily one's rent and fees too, where the window computed them.
   void checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped);
+
+  // What a stay leaves on the rows around it (checks_house_rows.cpp): its tenant current with no
+  // day of leaving and its parking spaces let with it, checked after every command; the house's
+  // rows of kind 14 (an older program's) and a safety inspection planted before a check-out or a
+  // deletion of the stay, the first gone after it and the second kept; a corrected stay's readings
+  // dated on its start.
+  void checkLivingRows(const Outcome& o, std::vector<Violation>* v);
+  qlonglong plantStayEndRows(Kind kind, qlonglong house, int choice);
+  void checkStayEndRows(qlonglong house, qlonglong inspection);
+  void checkReadingsStartOnStart(qlonglong stay);
 };
 
 }  // namespace sim
