@@ -94,6 +94,7 @@ std::vector<Kind> sameRowKinds(Kind k) {
       {Kind::ParkingFee, Kind::CorrectParkingFee, Kind::DeleteParkingFee},
       {Kind::OtherMoney},
       {Kind::Review, Kind::LedgerReview},
+      {Kind::CorrectCheckoutRecord, Kind::Review},  // a check-out record corrected over another's change
       {Kind::CheckIn, Kind::CheckInTyped, Kind::Book, Kind::OffsetBooking, Kind::QuickImport},
   };
   for (const std::vector<Kind>& f : families)

@@ -337,6 +337,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   checkEarlyReadingMonth(o, &v);
   checkSaveWrote(c, o, &v);
   checkStayRows(c, o, &v);
+  checkLivingRows(o, &v);
   checkNewBillFields(c, o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
@@ -866,6 +867,7 @@ Outcome World::correctCheckin(const Command& c) {
   if (!r.saved) return refused(r.message);
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkHouseFollowsCorrection(id);
+  checkReadingsStartOnStart(id);
   return done(QStringLiteral("stay %1 corrected").arg(id));
 }
 
@@ -936,15 +938,21 @@ Outcome World::moveTenancy(const Command& c) {
 }
 
 Outcome World::deleteCheckin(const Command& c) {
-  const qlonglong id = pick(QStringLiteral("select id from client_into where istrue=true order by id"), c.a);
+  // In lodgehome every other time a stay let with a parking space, when one is.
+  qlonglong id = program_ == Program::Home && c.b % 2
+                     ? pick(QStringLiteral("select id from client_into where istrue=true and (cw_id>0 or cw_id1>0) order by id"), c.a)
+                     : 0;
+  if (!id) id = pick(QStringLiteral("select id from client_into where istrue=true order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no current stay"));
   db::Query row(&conn());
   row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
   const qlonglong house = row.asInt("fw_id");
+  const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);
   QString message;
   beforeSave();
   if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message);
   checkStayDeleted(house);
+  checkStayEndRows(house, inspection);
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }
 
@@ -960,6 +968,7 @@ Outcome World::checkOut(const Command& c) {
   qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
   if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
+  const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);
   const bool home = program_ == Program::Home;
   const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   handOver(house);
@@ -999,6 +1008,7 @@ Outcome World::checkOut(const Command& c) {
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
   checkClientAfterCheckout(house);
+  checkStayEndRows(house, inspection);
   // The overview of this month, or of the month the house's rent was last paid up to, whose
   // vacant line shows the bill that paid it.
   const QDate lastPaidTo = conn().scalar(QStringLiteral("select max(zjyxq) from cb where fw_id=%1").arg(house)).toDate();

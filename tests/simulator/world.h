@@ -708,6 +708,16 @@ class World {
   };
   LocalMarks readLocalMarks(const QString& number);
   void checkDownloadedMarks(const QString& number, const LocalMarks& before);
+
+  // What a stay leaves on the rows around it (checks_house_rows.cpp): its tenant current with no
+  // day of leaving and its parking spaces let with it, checked after every command; the house's
+  // rows of kind 14 (an older program's) and a safety inspection planted before a check-out or a
+  // deletion of the stay, the first gone after it and the second kept; a corrected stay's readings
+  // dated on its start.
+  void checkLivingRows(const Outcome& o, std::vector<Violation>* v);
+  qlonglong plantStayEndRows(Kind kind, qlonglong house, int choice);
+  void checkStayEndRows(qlonglong house, qlonglong inspection);
+  void checkReadingsStartOnStart(qlonglong stay);
 };
 
 }  // namespace sim

@@ -23,12 +23,15 @@ Outcome World::lateFee(const Command& c) {
       s.RentLateGraceDays = QStringLiteral("3");
       s.FeeLateGraceDays = QStringLiteral("2");
     }
-  // Every other time on a bill that carries a shared meter's share, when one does; else most times
-  // on a bill read more than ten days ago, which is past every grace and bears a fee.
-  qlonglong id = c.b % 2 ? pick(QStringLiteral("select id from cb where isover=false and (coalesce(ft_sf,0)<>0 or "
+  // One time in five on a bill whose late fee was computed before: the fee is worked out afresh,
+  // never on top of the one it holds. Else every other time on a bill that carries a shared
+  // meter's share, when one does; else most times on a bill read more than ten days ago, which is
+  // past every grace and bears a fee.
+  qlonglong id =
+      c.b % 5 == 4 ? pick(QStringLiteral("select id from cb where isover=false and coalesce(znj,0)<>0 order by id"), c.a) : 0;
+  if (!id && c.b % 2) id = pick(QStringLiteral("select id from cb where isover=false and (coalesce(ft_sf,0)<>0 or "
                                                "coalesce(ft_df,0)<>0) order by id"),
-                                c.a)
-                         : 0;
+                                c.a);
   if (!id && c.b % 3) {
     QList<qlonglong> overdue;
     db::Query open(&conn());

@@ -51,7 +51,9 @@ Outcome World::review(const Command& c) {
   // 数据审核 and 取消审核 of the records windows and the ledger, by the reviewer or by this operator,
   // and the batch approval of a date range.
   static const char* const tables[] = {"cb", "client_into", "bfy", "tf"};
-  const QString table = QLatin1String(tables[c.b % 4]);
+  // Steered onto another window's document, the reviewer reviews that document's kind.
+  const bool onFocus = steered_ && focus_.id && std::find(std::begin(tables), std::end(tables), focus_.table) != std::end(tables);
+  const QString table = onFocus ? focus_.table : QLatin1String(tables[c.b % 4]);
   const bool byReviewer = (c.b / 4) % 3 != 0;
   AppState as = dm_->appState();
   if (byReviewer) as.OperatorName = QString::fromUtf8(kReviewer);
@@ -355,7 +357,8 @@ Outcome World::correctCheckoutRecord(const Command& c) {
   // its readings and usages alone (no amount changes).
   const bool home = program_ == Program::Home;
   db::Query records(&conn());
-  const bool adding = c.b % 4 == 0;
+  // Steered onto another window's record, the other operator edits that record.
+  const bool adding = !steered_ && c.b % 4 == 0;
   const bool readingsOnly = !adding && c.b % 4 == 1;
   qlonglong id = 0;
   if (adding) {

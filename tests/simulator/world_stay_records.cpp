@@ -352,6 +352,7 @@ Outcome World::correctStayRecord(const Command& c) {
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
   if (!r.saved) return refused(r.message + QStringLiteral(" (") + what.join(QStringLiteral(", ")) + QLatin1Char(')'));
   checkNotReviewed(QStringLiteral("client_into"), id);
+  checkReadingsStartOnStart(id);
   if (coTenants && otherWhat_.isEmpty()) checkCoTenantsLinked(id, house, dropped);
 
   // What the save stored, by the model's arithmetic from the stay as it was.

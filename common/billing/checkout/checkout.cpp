@@ -52,8 +52,8 @@ Money Refund(const RefundAmounts& a, bool roundToYuan) {
   Money r = a.deposits - a.rentOwed - a.penalty - a.balance - a.tvFee - a.otherFee;
   for (Money m : a.custom) r -= m;
   std::array<double, 4> owed{};
-  for (int m = 0; m < 4; ++m) owed[m] = -a.meterFees[m];
-  return bill::SumRounded(r, owed.data(), 4, roundToYuan);
+  for (size_t m = 0; m < owed.size(); ++m) owed[m] = -a.meterFees[m];
+  return bill::SumRounded(r, owed.data(), static_cast<int>(owed.size()), roundToYuan);
 }
 
 RefundAmounts RefundAmountsOf(const db::Query& record) {
@@ -62,7 +62,7 @@ RefundAmounts RefundAmountsOf(const db::Query& record) {
   a.rentOwed = record.asMoney(s("thfz"));
   a.penalty = record.asMoney(s("wyj"));
   a.balance = record.asMoney(s("yskye"));
-  for (int m = 0; m < 4; ++m) a.meterFees[m] = record.asFloat(s(kFeeColumns[m]));
+  for (size_t m = 0; m < a.meterFees.size(); ++m) a.meterFees[m] = record.asFloat(s(kFeeColumns[m]));
   a.tvFee = record.asMoney(s("dsf"));
   a.otherFee = record.asMoney(s("swf"));
   for (int f = 0; f < 6; ++f) a.custom[f] = record.asMoney(s(kFeeColumns[6 + f]));
@@ -437,7 +437,6 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
   for (const char* col : kZeroWhenEmpty)
     if (record.asString(s(col)).trimmed().isEmpty()) record.setValue(s(col), 0.0);
   record.setValue(s("sfr"), st.OperatorName);
-  record.setValue(s("dxze"), bill::Capitals(record.asMoney(s("tfje"))));
 
   const QString houseCode = record.asString(s("fw_code"));
   const QString tenant = record.asString(s("lxr"));
