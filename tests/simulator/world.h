@@ -689,6 +689,13 @@ class World {
   void checkTenantChangeColumns(qlonglong house, const db::Query& client);
   // A check-in's day count; a daily one's rent and fees too, where the window computed them.
   void checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped);
+
+  // The batch reading's list and what the batch makes of it, the shared meters' allocations and
+  // the quick import's workbook (checks_batch_list.cpp, world_meter_draws.cpp, checks_import_sheet.cpp).
+  // Now and then before a batch reading the houses are numbered against their ids.
+  void numberHousesBackwards();
+  void checkReadingListRows(const QString& month);
+  void checkBatchReadsOn(const QStringList& errors);
 };
 
 }  // namespace sim
