@@ -696,6 +696,10 @@ class World {
   void numberHousesBackwards();
   void checkReadingListRows(const QString& month);
   void checkBatchReadsOn(const QStringList& errors);
+  void checkMeterList(bool water, const QStringList& listed);
+  // The meter and month with the most bills, one of them open: how many, 0 when none.
+  int pickBusiestMeter(bool water, const QStringList& meters, QString* meter, QString* month);
+  void checkAllocationReason(bool water, const QString& meter, const QString& amountText, const QString& refusal);
 };
 
 }  // namespace sim
