@@ -700,6 +700,7 @@ class World {
   // The meter and month with the most bills, one of them open: how many, 0 when none.
   int pickBusiestMeter(bool water, const QStringList& meters, QString* meter, QString* month);
   void checkAllocationReason(bool water, const QString& meter, const QString& amountText, const QString& refusal);
+  void checkTemplateTextColumns(const QString& file, const QStringList& captions);
 };
 
 }  // namespace sim
