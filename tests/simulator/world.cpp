@@ -632,9 +632,11 @@ Outcome World::readSingle(const Command& c) {
 Outcome World::readBatch(const Command& c, bool throughSheet) {
   db::Connection& cn = conn();
   const QString month = batchMonth(c);
+  if ((c.d >> 4) % 4 == 1) numberHousesBackwards();
   const int rows = reading::FillReadingList(
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
   checkReadingList(month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
+  checkReadingListRows(month);
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
   // The landlord types each house's readings into the sheet; now and then a month without cold water.
   std::array<int, 4> usage = drawnUsages(c);
@@ -642,7 +644,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=coalesce(rsyl,0)+?1, ls=coalesce(lsyl,0)+?2, "
                                   "df=coalesce(ydl,0)+?3, mq=coalesce(mqyl,0)+?4"),
                    {usage[0], usage[1], usage[2], usage[3]});
-  if (throughSheet && c.a % 4 == 0) importEmptyFirstSheet(1 + (c.a / 4) % 3);
+  if (throughSheet && c.a % 4 == 0) importEmptyFirstSheet((c.a / 4) % 4);
   if (throughSheet)
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
@@ -654,6 +656,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);
+  checkBatchReadsOn(r.errors);
   checkBatchReasons(r.errors, auditBefore);
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));

@@ -718,6 +718,18 @@ class World {
   qlonglong plantStayEndRows(Kind kind, qlonglong house, int choice);
   void checkStayEndRows(qlonglong house, qlonglong inspection);
   void checkReadingsStartOnStart(qlonglong stay);
+
+  // The batch reading's list and what the batch makes of it, the shared meters' allocations and
+  // the quick import's workbook (checks_batch_list.cpp, world_meter_draws.cpp, checks_import_sheet.cpp).
+  // Now and then before a batch reading the houses are numbered against their ids.
+  void numberHousesBackwards();
+  void checkReadingListRows(const QString& month);
+  void checkBatchReadsOn(const QStringList& errors);
+  void checkMeterList(bool water, const QStringList& listed);
+  // The meter and month with the most bills, one of them open: how many, 0 when none.
+  int pickBusiestMeter(bool water, const QStringList& meters, QString* meter, QString* month);
+  void checkAllocationReason(bool water, const QString& meter, const QString& amountText, const QString& refusal);
+  void checkTemplateTextColumns(const QString& file, const QStringList& captions);
 };
 
 }  // namespace sim

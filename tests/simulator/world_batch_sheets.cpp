@@ -1,5 +1,5 @@
 // The batch reading's sheets beyond its own export: a workbook whose first sheet holds only the
-// captions (refused, naming the sheets it left unread, the list kept), and a previous reading
+// captions (refused, naming the sheets it left unread if any, the list kept), and a previous reading
 // typed within the sheet's tolerance of the stay's last one (taken, the bill reading on from the
 // stay's own last reading). A corrected reading names the clerk who corrected it.
 #include <cmath>
@@ -40,8 +40,10 @@ void World::importEmptyFirstSheet(int otherSheets) {
   if (!book.close(&error)) return;
   const int rowsBefore = cn.scalar(QStringLiteral("select count(*) from plcb")).toInt();
   const reading::ImportResult r = reading::ImportReadingSheet(cn, file);
-  const QString unread = QStringLiteral("其他%1个工作表没有读取").arg(otherSheets);
-  if (r.ok || !r.message.contains(unread) || cn.scalar(QStringLiteral("select count(*) from plcb")).toInt() != rowsBefore)
+  // Other sheets named only when the workbook has them.
+  const QString unread = otherSheets ? QStringLiteral("其他%1个工作表没有读取").arg(otherSheets) : QStringLiteral("no other sheet");
+  const bool named = otherSheets ? r.message.contains(unread) : !r.message.contains(QStringLiteral("没有读取"));
+  if (r.ok || !named || cn.scalar(QStringLiteral("select count(*) from plcb")).toInt() != rowsBefore)
     otherViolations_.push_back({QStringLiteral("the reading sheet refuses a first sheet without readings, naming the "
                                                "sheets it left unread, and keeps the list"),
                                 file, unread + QStringLiteral(", %1 rows kept").arg(rowsBefore),

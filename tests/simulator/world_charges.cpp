@@ -97,6 +97,7 @@ Outcome World::sharedMeter(const Command& c) {
   const shared::MeterKind kind = c.b % 2 ? shared::MeterKind::Electricity : shared::MeterKind::Water;
   const QString meter = kind == shared::MeterKind::Water ? QStringLiteral("W%1") : QStringLiteral("E%1");
   QStringList meters = shared::MeterNumbers(conn(), kind);
+  checkMeterList(kind == shared::MeterKind::Water, meters);
   // The quick setting puts a building's houses on one meter: the first time, or now and then again.
   // The first time the landlord now and then goes on to allocate the meter just set.
   QString setting;
@@ -122,7 +123,7 @@ Outcome World::sharedMeter(const Command& c) {
     setting += QStringLiteral("; ");
   }
   // The allocation window: a meter, a month (this one or the one before) and the amount.
-  const QString number = meters[c.a % meters.size()];
+  QString number = meters[c.a % meters.size()];
   // The month of an open bill of a house on the meter most of the time, else this one or the one before.
   QString month = conn()
                       .scalar(QStringLiteral("select min(thismonth) from cb where isover=false and istrue=true and fw_code in "
@@ -130,10 +131,13 @@ Outcome World::sharedMeter(const Command& c) {
                                   .arg(QLatin1String(kind == shared::MeterKind::Water ? "ft_sb" : "ft_db"), db::quote(number)))
                       .toString();
   if (month.isEmpty() || c.c % 3 == 0) month = today_.addMonths(-(c.c % 2)).toString(QStringLiteral("yyyyMM"));
+  // Most often where most open bills share the meter, so that a split weighs them.
+  if (c.c % 3 && c.a % 4) pickBusiestMeter(kind == shared::MeterKind::Water, meters, &number, &month);
   const QString amount = QString::number(10 + (c.d % 500) + (c.d % 97) / 100.0, 'f', 2);
   const bool equal = (c.b / 2) % 2;
   const shared::Allocation plan = shared::PlanAllocation(*dm_, kind, number, month, amount, equal);
   if (!plan.ok()) checkAllocationRefusal(kind == shared::MeterKind::Water, number, month, plan.message);
+  if (!plan.ok()) checkAllocationReason(kind == shared::MeterKind::Water, number, amount, plan.message);
   // The meter set is kept when its allocation is refused.
   if (!plan.ok() && !setting.isEmpty()) return done(setting + plan.message);
   if (!plan.ok()) return refused(plan.message);
