@@ -726,6 +726,12 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadBatch, 0, 0, 0, 0}}},
       // The batch bill's reading ends a hair past a whole unit; the head office sends the next bill
       // with that reading as text of fifteen significant digits.
+      // Another operator's correction moves the stay onto a parking space while the check-out window
+      // is open: the check-out frees the space the stay holds as stored.
+      {"a check-out saved after another operator moved the stay to a parking space frees that space",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::CheckOut, 0, 0, 0, 0, true, Kind::CorrectCheckin, 0, 22522, 0, 0, true}},
+       {Program::Home}},
       {"a bill read on from a reading a hair past a unit and downloaded again reads on from it",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0},

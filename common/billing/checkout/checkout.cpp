@@ -457,13 +457,18 @@ Result FinishCheckout(DataModule& dm, db::Query& record, const CheckoutPolicy& p
     // by the head were counted by it (a payment meanwhile may have renewed the stay's type).
     db::Query currentStay(&c);
     currentStay.open(
-        QStringLiteral("select top 1 id,kh_id,jzlx from client_into where istrue=true and fw_id=? order by id desc"),
+        QStringLiteral("select top 1 id,kh_id,jzlx,cw_id,cw_code,cw_id1,cw_code1 from client_into where istrue=true and "
+                       "fw_id=? order by id desc"),
         {houseId});
     if (currentStay.isEmpty() || currentStay.asInt(QStringLiteral("id")) != record.asInt(s("client_into_id")) ||
         currentStay.asString(QStringLiteral("kh_id")).trimmed() != record.asString(s("kh_id")).trimmed() ||
         currentStay.asString(QStringLiteral("jzlx")).trimmed() != record.asString(s("jzlx")).trimmed())
       throw db::RowChanged();
     const QVariant current = currentStay.value(QStringLiteral("id"));
+    // The parking spaces the stay leaves with are those it holds as stored: a correction meanwhile
+    // may have moved it to another space, which must not stay let without a stay.
+    for (const char* col : {"cw_id", "cw_code", "cw_id1", "cw_code1"})
+      record.setValue(s(col), currentStay.value(QLatin1String(col)));
     // So must the readings the dialog read on from: a bill of the stay deleted meanwhile leaves
     // other ones, and the usages, fees and refund the window showed would not follow on from them.
     if (!st.CheckoutPrevReadings[0].isEmpty()) {

@@ -204,6 +204,27 @@ TEST_F(HomeTenancy, CheckoutEndsOnlyTheStayReleasesParkingAndClearsTheBalanceItS
   EXPECT_EQ(dm.state.CheckoutUsages[0], 0.0);
 }
 
+// Another operator's correction moved the stay from space 52 to 51 while the check-out window was
+// open: the check-out frees the space the stay holds as stored and names it.
+TEST_F(HomeTenancy, CheckoutFreesTheParkingSpaceTheStayHoldsAsStored) {
+  checkIn();
+  dm.state.CurHouseId = "7";
+  dm.state.CurHouseCode = "1#101";
+  checkout::ResetReadings(dm.state);
+  const auto policy = checkout::CheckoutPolicy::forProduct(ProductKind::Home);
+  db::Query out;
+  QString message;
+  ASSERT_TRUE(checkout::StartCheckout(dm, out, &message, policy)) << message.toStdString();
+  EXPECT_EQ(out.asString("cw_code1"), QString("P52"));
+  other().execute("update client_into set cw_id1=51,cw_code1='P51' where istrue=true");
+  other().execute("update fw_cw set expand10=false,kh_id=0,fw_id=0 where id=52");
+  other().execute("update fw_cw set expand10=true,kh_id=21,fw_id=7 where id=51");
+  const checkout::Result r = checkout::FinishCheckout(dm, out, policy);
+  ASSERT_EQ(r.status, checkout::Result::Status::Posted) << r.message.toStdString();
+  EXPECT_EQ(text("select id from fw_cw where expand10=true"), QString("53"));
+  EXPECT_EQ(text("select cw_code1 from tf where id=" + out.asString("id")), QString("P51"));
+}
+
 TEST_F(HomeTenancy, CorrectionsOfEndedAndStaleRows) {
   checkIn();
   const QString clientsBefore = text("select count(*) from baseinfo where flag=2 and expand8=7");
