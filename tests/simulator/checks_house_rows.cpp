@@ -37,8 +37,9 @@ void World::checkLivingRows(const Outcome& o, std::vector<Violation>* v) {
 qlonglong World::plantStayEndRows(Kind kind, qlonglong house, int choice) {
   if (choice % 3) return 0;
   db::Connection& cn = conn();
-  // A row of kind 14 of the house, which only an older program wrote.
-  const qlonglong kind14 = cn.scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong() + 1;
+  // A row of kind 14 of the house, which only an older program wrote, numbered by the file's counter
+  // as every program numbers its rows: a window of the other operator may hold the next id unsaved.
+  const qlonglong kind14 = dm_->NextId(QStringLiteral("baseinfo"));
   cn.executeNative(QStringLiteral("INSERT INTO baseinfo(id,flag,expand8,code) VALUES(?1,14,?2,?3)"),
                    {kind14, house, QStringLiteral("旧记录%1").arg(kind14)});
   // A safety inspection of the house, saved in the office records' editor with the house picked.

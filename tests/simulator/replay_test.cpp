@@ -732,6 +732,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::CheckOut, 0, 0, 0, 0, true, Kind::CorrectCheckin, 0, 22522, 0, 0, true}},
        {Program::Home}},
+      // The other operator's check-out, refused for the open bill, comes after rows an older program
+      // left on the house; the booking window holds the next id meanwhile.
+      {"a new booking saved after rows another program filed keeps the id its window took",
+       kPaidAtCheckinMonthlyMeters,
+       {{Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::EditBooking, 0, 0, 0, 0, true, Kind::CheckOut, 0, 0, 0, 0}},
+       {Program::Desk}},
       {"a bill read on from a reading a hair past a unit and downloaded again reads on from it",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0},
