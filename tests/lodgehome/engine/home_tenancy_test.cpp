@@ -98,6 +98,16 @@ struct HomeTenancy : ::testing::Test {
     row.setValue("cw_id1", 52);
     row.setValue("cw_code1", QStringLiteral("P52"));
   }
+  // The check-out window opened on house 7; false (with the window's message) when it refuses.
+  ::testing::AssertionResult startCheckout(db::Query& out, const checkout::CheckoutPolicy& policy) {
+    dm.state.CurHouseId = "7";
+    dm.state.CurHouseCode = "1#101";
+    checkout::ResetReadings(dm.state);
+    QString message;
+    if (checkout::StartCheckout(dm, out, &message, policy)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << message.toStdString();
+  }
+
   void checkIn() {
     openCheckin();
     const checkin::SaveResult r = checkin::SaveCheckin(dm, row, home());
@@ -166,13 +176,9 @@ TEST_F(HomeTenancy, CheckoutEndsOnlyTheStayReleasesParkingAndClearsTheBalanceItS
   testdata::addExtraFee(other(), 7, QStringLiteral("1#101"),
                         {{"khname", u("张三")}, {"yj", 200}, {"expand9", QDate(2024, 5, 20)}});
   other().execute("update baseinfo set tp='X' where id=7");
-  dm.state.CurHouseId = "7";
-  dm.state.CurHouseCode = "1#101";
-  checkout::ResetReadings(dm.state);
   const auto policy = checkout::CheckoutPolicy::forProduct(ProductKind::Home);
   db::Query out;
-  QString message;
-  ASSERT_TRUE(checkout::StartCheckout(dm, out, &message, policy)) << message.toStdString();
+  ASSERT_TRUE(startCheckout(out, policy));
   EXPECT_EQ(out.asMoney("yj"), Money::fromYuan(1700));
   EXPECT_EQ(out.asString("cw_code1"), QString("P52"));
 
@@ -208,13 +214,9 @@ TEST_F(HomeTenancy, CheckoutEndsOnlyTheStayReleasesParkingAndClearsTheBalanceItS
 // open: the check-out frees the space the stay holds as stored and names it.
 TEST_F(HomeTenancy, CheckoutFreesTheParkingSpaceTheStayHoldsAsStored) {
   checkIn();
-  dm.state.CurHouseId = "7";
-  dm.state.CurHouseCode = "1#101";
-  checkout::ResetReadings(dm.state);
   const auto policy = checkout::CheckoutPolicy::forProduct(ProductKind::Home);
   db::Query out;
-  QString message;
-  ASSERT_TRUE(checkout::StartCheckout(dm, out, &message, policy)) << message.toStdString();
+  ASSERT_TRUE(startCheckout(out, policy));
   EXPECT_EQ(out.asString("cw_code1"), QString("P52"));
   other().execute("update client_into set cw_id1=51,cw_code1='P51' where istrue=true");
   other().execute("update fw_cw set expand10=false,kh_id=0,fw_id=0 where id=52");
