@@ -155,6 +155,25 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
     }
   }
 
+  // A check-out record stores its refund in capitals; one the window made names its operator.
+  if (c.kind == Kind::CheckOut || c.kind == Kind::MoveTenancy || c.kind == Kind::CorrectCheckoutRecord) {
+    db::Query records(&cn);
+    records.open(QStringLiteral("select id,tfje,dxze,kdr from tf"));
+    for (records.first(); !records.eof(); records.next()) {
+      const qlonglong id = records.asInt("id");
+      const auto before = last_.checkouts.find(id);
+      const Money refund = records.asMoney("tfje");
+      if (before != last_.checkouts.end() && before->second.refund == refund) continue;
+      const QString where = QStringLiteral("tf %1").arg(id);
+      if (capitalDigitsOnly(records.asString("dxze")) != capitalDigitsOf(refund))
+        fail(QStringLiteral("a check-out record stores its refund in capitals"), where, refund.toText(), records.asString("dxze"));
+      if (alone && c.kind == Kind::CheckOut && before == last_.checkouts.end() &&
+          records.asString("kdr") != dm_->appState().OperatorName)
+        fail(QStringLiteral("a check-out record names the operator who made it"), where, dm_->appState().OperatorName,
+             records.asString("kdr"));
+    }
+  }
+
   // A parking space is let to one current stay at a time, and to that stay's house.
   if (program_ == Program::Home) {
     db::Query spaces(&cn);
