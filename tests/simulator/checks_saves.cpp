@@ -155,10 +155,11 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
     }
   }
 
-  // A check-out record stores its refund in capitals; one the window made names its operator.
+  // A check-out record stores its refund in capitals; one the window made names its operator and is
+  // dated today, when it was entered.
   if (c.kind == Kind::CheckOut || c.kind == Kind::MoveTenancy || c.kind == Kind::CorrectCheckoutRecord) {
     db::Query records(&cn);
-    records.open(QStringLiteral("select id,tfje,dxze,kdr from tf"));
+    records.open(QStringLiteral("select id,tfje,dxze,kdr,cldate from tf"));
     for (records.first(); !records.eof(); records.next()) {
       const qlonglong id = records.asInt("id");
       const auto before = last_.checkouts.find(id);
@@ -171,6 +172,9 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
           records.asString("kdr") != dm_->appState().OperatorName)
         fail(QStringLiteral("a check-out record names the operator who made it"), where, dm_->appState().OperatorName,
              records.asString("kdr"));
+      if (alone && before == last_.checkouts.end() && records.asDate("cldate") != today_)
+        fail(QStringLiteral("a check-out record is dated the day it was entered"), where, today_.toString(Qt::ISODate),
+             records.asString("cldate"));
     }
   }
 
