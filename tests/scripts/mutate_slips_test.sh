@@ -2,7 +2,8 @@
 # The slips of scripts/mutate on a small fixture: the listing is the one expected (each rule's
 # slips, nothing from comments, preprocessor lines or text that is not SQL) and the same on every
 # run; the seeded order is a fixed permutation of it; a slip applied changes only its own line;
-# the sync of a worker copies changed files, drops removed ones and leaves build folders alone.
+# an entry judged equivalent names its own slip only; the sync of a worker copies changed files,
+# drops removed ones and leaves build folders alone.
 # Usage: mutate_slips_test.sh SCRIPTS_DIR FIXTURE_DIR
 set -u
 helper="$(cd "$1" && pwd)/mutate-slips"
@@ -52,6 +53,43 @@ grep -q '^> .*ysje=ysje+?1 WHERE' "$work/changed" || fail "apply did not write t
 cp "$work/before" "$root/common/money.cpp"
 python3 "$helper" apply "$root" "common/money.cpp:21:arith:sql->+@99" 2>/dev/null && fail "an unknown slip applied"
 cmp -s "$work/before" "$root/common/money.cpp" || fail "an unknown slip changed the file"
+
+# The slips judged equivalent: an entry names its slip by id and line before, also after the lines
+# above it moved; of two alike lines only the one on its own line (after a move, none: the check
+# of stale entries names it, as it names an entry whose slip is gone).
+twice="$root/common/twice.cpp"
+printf 'void A(int day, Money& total, Money monthly) {\n  if (day > 28) total += monthly;\n}\nvoid B(int day, Money& total, Money monthly) {\n  if (day > 28) total += monthly;\n}\n' >"$twice"
+cat >"$root/scripts/mutate-equivalent" <<'END'
+# judged
+common/twice.cpp:5:bound:28>27@13
+  was if (day > 28) total += monthly;
+  why the second one only
+common/twice.cpp:9:cmp:>>>=@11
+  was if (day > 99) total += monthly;
+  why a line that is gone
+END
+python3 "$helper" list "$root" common/twice.cpp | cut -f1,2 >"$work/twice"
+python3 "$helper" judged "$root" <"$work/twice" >"$work/named"
+[ "$(cat "$work/named")" = "common/twice.cpp:5:bound:28>27@13	the second one only" ] ||
+  fail "judged named: $(cat "$work/named")"
+python3 "$helper" judged-stale "$root" >"$work/stale"
+[ "$(cat "$work/stale")" = "$(printf 'common/twice.cpp:9:cmp:>>>=@11\n  was if (day > 99) total += monthly;')" ] ||
+  fail "stale entries: $(cat "$work/stale")"
+# Moved by two lines: the alike line no longer on the entry's line is named by neither.
+sed -i '1i // two lines above\n// moved' "$twice"
+python3 "$helper" list "$root" common/twice.cpp | cut -f1,2 >"$work/twice"
+python3 "$helper" judged "$root" <"$work/twice" >"$work/named"
+[ -s "$work/named" ] && fail "judged an alike line after a move: $(cat "$work/named")"
+grep -q '^common/twice.cpp:5:bound:28>27@13$' <(python3 "$helper" judged-stale "$root") ||
+  fail "a moved entry of alike lines not named stale"
+# A line without a like one is found wherever it moved.
+sed -i '4,6d' "$twice"
+printf 'common/twice.cpp:5:bound:28>27@13\n  was if (day > 28) total += monthly;\n  why the only one\n' >"$root/scripts/mutate-equivalent"
+python3 "$helper" list "$root" common/twice.cpp | cut -f1,2 >"$work/twice"
+python3 "$helper" judged "$root" <"$work/twice" >"$work/named"
+[ "$(cat "$work/named")" = "common/twice.cpp:4:bound:28>27@13	the only one" ] || fail "judged after a move: $(cat "$work/named")"
+[ -s <(python3 "$helper" judged-stale "$root") ] && fail "a moved entry named stale"
+rm "$twice" "$root/scripts/mutate-equivalent"
 
 # The sync: a changed file copied with a new time, an unchanged one left, a removed one removed,
 # the build folders of the copy kept.
