@@ -340,6 +340,34 @@ void checkRentFallingDue(db::Connection& c, const Snapshot& s, const QDate& toda
               out);
 }
 
+// The list and counter of contracts ending, with the days the settings may give set so that one
+// house's contract ends on the last day counted, then on the day after it.
+void checkContractEndingEdge(db::Connection& c, const std::vector<std::pair<QString, QDate>>& ends,
+                             const QDate& today, int turn, std::vector<Violation>* out) {
+  std::vector<int> edges;
+  for (const auto& [code, end] : ends)
+    if (today.daysTo(end) >= 2) edges.push_back(static_cast<int>(today.daysTo(end)));
+  if (edges.empty()) return;
+  const int days = edges[turn % edges.size()];
+  db::Query q(&c);
+  for (const int expiry : {days, days - 1}) {
+    std::set<QString> want, got;
+    for (const auto& [code, end] : ends)
+      if (end <= today.addDays(expiry)) want.insert(code);
+    q.open(dash::ListSql(dash::ListFilter::ContractEnding, QString(), today, expiry));
+    for (q.first(); !q.eof(); q.next()) got.insert(q.asString("fw_code").toLower());
+    const int counted = dash::CountLines(c, today, expiry).contractEnding;
+    if (want != got || counted != static_cast<int>(want.size()))
+      out->push_back({QStringLiteral("reports: the year dashboard's contracts ending within %1 days are those ending by "
+                                     "that day, counted")
+                          .arg(expiry),
+                      u("合同到期"),
+                      QStringList(want.begin(), want.end()).join(QLatin1Char(',')) +
+                          QStringLiteral(" (%1)").arg(want.size()),
+                      QStringList(got.begin(), got.end()).join(QLatin1Char(',')) + QStringLiteral(" (%1)").arg(counted)});
+  }
+}
+
 // The year dashboard as BuildYearDashboard left it: its five counters and the lists behind them,
 // and the list of the houses whose code holds a drawn part.
 void checkDashboardLists(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, int turn,
@@ -358,6 +386,7 @@ void checkDashboardLists(db::Connection& c, DataModule& dm, const Snapshot& s, c
   const QString part = s.houses.empty() ? QString()
                                         : std::next(s.houses.begin(), turn % s.houses.size())->second.code.right(2);
   std::set<QString> wantAll, gotAll;
+  std::vector<std::pair<QString, QDate>> ends;  // the let houses' contract ends
   for (const auto& [id, h] : s.houses) {
     const qlonglong stay = h.let ? onlyCurrentStay(s, id) : 0;
     if (h.let && !stay) continue;
@@ -377,6 +406,7 @@ void checkDashboardLists(db::Connection& c, DataModule& dm, const Snapshot& s, c
       want[Filter::DueNow].insert(code);
     const QDate end = s.stays.at(stay).contractEnd;
     if (end.isValid() && end <= today.addDays(expiry)) want[Filter::ContractEnding].insert(code);
+    if (end.isValid()) ends.emplace_back(code, end);
   }
   const dash::Counters n = dash::CountLines(c, today, expiry);
   const std::map<Filter, int> counted = {{Filter::Vacant, n.vacant},
@@ -399,6 +429,7 @@ void checkDashboardLists(db::Connection& c, DataModule& dm, const Snapshot& s, c
   }
   CompareSums(wantCounts, gotCounts, QStringLiteral("reports: the year dashboard's counters count its lists' houses"),
               out);
+  checkContractEndingEdge(c, ends, today, turn, out);
   q.open(dash::ListSql(Filter::All, part, today, expiry));
   for (q.first(); !q.eof(); q.next()) gotAll.insert(q.asString("fw_code").toLower());
   if (wantAll != gotAll)
@@ -525,6 +556,81 @@ void checkProfitFooters(db::Connection& c, DataModule& dm, bool home, const Snap
                     home ? u("shown") : u("not shown"), tenantPage ? u("shown") : u("not shown")});
 }
 
+// 盈利分析's check-in and check-out grids: a column for each reading, fee and deposit the
+// documents of the range hold (every meter and custom fee whatever its name), each summing to
+// what those documents stored.
+void checkProfitGrids(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today,
+                      std::vector<Violation>* out) {
+  const QDate from = QDate(today.year(), today.month(), 1).addMonths(-1);
+  auto inRange = [&](const QDate& d) { return d.isValid() && d >= from && d <= today; };
+  // Each grid column by the document amount it shows; the four deposits and the check-out's
+  // fixed and custom fees sum into one amount of the model.
+  std::map<QString, QString> inKeys, outKeys;
+  const char* const readings[4] = {"rs", "ls", "df", "mq"};
+  const char* const meterFees[4] = {"rsfy", "lsfy", "ydfy", "mqfy"};
+  for (const char* f : readings) inKeys[QLatin1String(f)] = QLatin1String(f);
+  for (const char* f : meterFees) outKeys[QLatin1String(f)] = QLatin1String(f);
+  for (const char* f : {"rzds", "rzqt", "sbyj", "yjfy", "ysje", "hj", "jznum"}) inKeys[QLatin1String(f)] = QLatin1String(f);
+  for (int i = 1; i <= 4; ++i) inKeys[QStringLiteral("yj%1").arg(i)] = QStringLiteral("yj1-4");
+  for (int i = 1; i <= 6; ++i) {
+    inKeys[QStringLiteral("field%1").arg(i)] = QStringLiteral("field%1").arg(i);
+    outKeys[QStringLiteral("field%1").arg(i)] = QStringLiteral("dsf+swf+field1-6");
+  }
+  for (const char* f : {"dsf", "swf"}) outKeys[QLatin1String(f)] = QStringLiteral("dsf+swf+field1-6");
+  for (const char* f : {"yj", "wyj", "tfje", "thfz"}) outKeys[QLatin1String(f)] = QLatin1String(f);
+
+  Sums want, got;
+  const QString in = u("入住 "), gone = u("退房 ");
+  for (const auto& [field, key] : inKeys) want[in + u("列 ") + field] = Money::fromYuan(1);
+  for (const auto& [field, key] : outKeys) want[gone + u("列 ") + field] = Money::fromYuan(1);
+  for (const auto& [id, x] : s.stays) {
+    if (!inRange(x.start)) continue;
+    for (int i = 0; i < 4; ++i) want[in + QLatin1String(readings[i])] += Money::fromYuan(x.readings[i]);
+    for (int i = 0; i < 6; ++i) want[in + QStringLiteral("field%1").arg(i + 1)] += x.customFees[i];
+    want[in + u("rzds")] += x.tvFee;
+    want[in + u("rzqt")] += x.otherFee;
+    want[in + u("sbyj")] += x.depositTotal;
+    want[in + u("yjfy")] += x.firstRent;
+    want[in + u("ysje")] += x.due;
+    want[in + u("hj")] += x.received;
+    want[in + u("jznum")] += Money::fromYuan(static_cast<qint64>(x.persons));
+    want[in + u("yj1-4")] += x.deposits;
+  }
+  for (const auto& [id, x] : s.checkouts) {
+    if (!inRange(x.day)) continue;
+    for (int i = 0; i < 4; ++i) want[gone + QLatin1String(meterFees[i])] += x.meterFees[i];
+    want[gone + u("dsf+swf+field1-6")] += x.fees;
+    want[gone + u("yj")] += x.deposits;
+    want[gone + u("wyj")] += x.penalty;
+    want[gone + u("tfje")] += x.refund;
+    want[gone + u("thfz")] += x.rentOwed;
+  }
+  const QString f = from.toString(QStringLiteral("yyyyMMdd")), t = today.toString(QStringLiteral("yyyyMMdd"));
+  db::Query rows(&c);
+  for (const ylfx::Page& page : ylfx::Pages(dm.appState(), dm.appSettings())) {
+    if (page.kind != ylfx::PageKind::Checkins && page.kind != ylfx::PageKind::Checkouts) continue;
+    const bool checkins = page.kind == ylfx::PageKind::Checkins;
+    const std::map<QString, QString>& keys = checkins ? inKeys : outKeys;
+    const QString prefix = checkins ? in : gone;
+    std::vector<std::pair<QString, QString>> shown;  // field, model key
+    for (const ylfx::Column& col : page.columns) {
+      const auto key = keys.find(col.field);
+      if (key == keys.end()) continue;
+      got[prefix + u("列 ") + col.field] += Money::fromYuan(1);
+      shown.emplace_back(col.field, key->second);
+    }
+    rows.open(ylfx::DatedQueries(page.kind, f, t).list);
+    for (rows.first(); !rows.eof(); rows.next())
+      for (const auto& [field, key] : shown) got[prefix + key] += rows.asMoney(field);
+  }
+  std::erase_if(want, [](const auto& kv) { return kv.second.isZero(); });
+  std::erase_if(got, [](const auto& kv) { return kv.second.isZero(); });
+  CompareSums(want, got,
+              QStringLiteral("reports: 盈利分析's check-in and check-out grids show each reading, fee and deposit of "
+                             "the documents of their range (a column each, counted as 1)"),
+              out);
+}
+
 }  // namespace
 
 std::vector<Violation> CheckReportViews(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
@@ -536,6 +642,7 @@ std::vector<Violation> CheckReportViews(db::Connection& c, DataModule& dm, bool 
   // The dashboard's table as the full fill just left it, then the windows that refill it.
   checkDashboardLists(c, dm, s, today, turn, &out);
   checkProfitFooters(c, dm, home, s, other, today, &out);
+  checkProfitGrids(c, dm, s, today, &out);
   if (home) return out;
   checkHouseOverview(c, dm, s, today, turn, &out);
   checkDashboardRefresh(c, dm, s, today, &out);

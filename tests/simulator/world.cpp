@@ -804,8 +804,9 @@ Outcome World::extraFee(const Command& c) {
   // another's.
   if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue(c.b % 8 == 3 ? "yj2" : "yj1", amount);
   extrafee::ItemChanged(row);
-  // Now and then the landlord pays back less than a yuan, odd fen.
-  row.setValue("hj", (c.d % 8 == 7 ? -Money::fromFen(1 + c.d % 97) : received(extrafee::Owed(row), c.c)).toYuan());
+  // Now and then the landlord pays back less than a yuan, odd fen, or the tenant pays only fen.
+  const Money fen = Money::fromFen(1 + c.d % 97);
+  row.setValue("hj", (c.d % 8 == 7 ? -fen : c.d % 8 == 3 ? fen : received(extrafee::Owed(row), c.c)).toYuan());
   extrafee::ReceivedChanged(row);
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
