@@ -186,8 +186,11 @@ bool CancelReviewLine(DataModule& dm, const LedgerLine* line) {
     return ui::info(QStringLiteral("解铃还需系铃人，你没权力取消审核!")), false;
   if (!openSource(dm, line->kind, line->docNo)) return false;
   db::Query& source = dm.publicDataset();
+  // Freed by this cancel: a row whose review another operator cancelled since the ledger was filled
+  // is only told it is not locked.
+  const bool locked = !source.isEmpty() && !source.asString(QStringLiteral("js_man")).trimmed().isEmpty();
   dm.CancelReview(source);
-  return !source.isEmpty() && source.asString(QStringLiteral("js_man")).isEmpty();
+  return locked && source.asString(QStringLiteral("js_man")).isEmpty();
 }
 
 }  // namespace ledger

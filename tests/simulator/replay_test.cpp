@@ -46,6 +46,14 @@ const sim::World::Setup kPaidAtCheckinMonthlyMeters = [] {
   return s;
 }();
 
+// Meters read with every bill, settlement day 28.
+const sim::World::Setup kPaidAtCheckinMonthlyDay28 = [] {
+  sim::World::Setup s = kPaidAtCheckin;
+  s.utilitiesMonthly = true;
+  s.defaultSettleDay = QStringLiteral("28");
+  return s;
+}();
+
 TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
   const Replay replays[] = {
       {"a room change keeps the stay's balance and sums",
@@ -978,6 +986,23 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::DeleteCheckin, 0, 0, 0, 0},
         {Kind::CheckIn, 0, 1, 0, 0}},
+       {Program::Home}},
+      // Two operators cancel the same review from the ledger: the second finds the row no longer
+      // locked, and its cancel frees nothing.
+      {"a review cancelled from the ledger after another operator cancelled it records nothing",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::LedgerReview, 0, 0, 4, 5},
+        {Kind::LedgerReview, 0, 0, 3, 5, true, Kind::LedgerReview, 0, 0, 3, 5, true}},
+       {Program::Desk}},
+      // lodgehome's correction picks another client as the stay's tenant: its bill, filed by the
+      // name alone, goes with it, and the next bill reads on from it.
+      {"a check-in correction to another tenant keeps the stay's bills",
+       kPaidAtCheckinMonthlyDay28,
+       {{Kind::CheckInTyped, 0, 0, 0, 0},
+        {Kind::ReadBatch, 0, 0, 0, 0},
+        {Kind::CorrectStayRecord, 0, 1, 9248, 0},
+        {Kind::Settle, 0, 0, 0, 0}},
        {Program::Home}},
   };
   for (const Replay& r : replays) {

@@ -341,6 +341,25 @@ Outcome World::correctStayRecord(const Command& c) {
     }
     what << QStringLiteral("co-tenants");
   }
+  // The tenant box of a current stay: another client on file, one no current stay names, picked as
+  // the window's picker fills the stay's name, phone and ID number. The stay's bills and the
+  // deposits the former tenant paid with extra fees stay the stay's.
+  if (!history && (c.c / 32) % 4 == 1) {
+    QString slots;
+    for (const char* slot : {"kh_id", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5"})
+      slots += QStringLiteral(" and id not in (select %1 from client_into where istrue=true)").arg(QLatin1String(slot));
+    const QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2%1 order by id").arg(slots));
+    if (!free.isEmpty()) {
+      const qlonglong client = free[(c.d / 3) % free.size()];
+      db::Query k(&conn());
+      k.open(QStringLiteral("select name,expand4,expand2 from baseinfo where id=%1").arg(client));
+      row.setValue("kh_id", client);
+      row.setValue("zkhname", k.asString("name"));
+      row.setValue("lxdh", k.asString("expand4"));
+      row.setValue("sfzh", k.asString("expand2"));
+      what << QStringLiteral("tenant %1").arg(client);
+    }
+  }
   if (what.isEmpty()) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
     what << QStringLiteral("memo");

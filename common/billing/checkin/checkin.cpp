@@ -612,8 +612,8 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
         return r;
       }
       // Another client picked for the stay keeps the deposits paid under the former name.
-      checkout::RefileStayExtraFees(
-          c, houseCode, row.asString(QStringLiteral("hth")),
+      checkout::RefileStayDocuments(
+          c, houseId, houseCode, row.asString(QStringLiteral("hth")),
           db::displayText(c.scalar(QStringLiteral("select zkhname from client_into where id=") + rowKey(row, "id"))),
           row.asString(QStringLiteral("zkhname")));
     }

@@ -277,12 +277,16 @@ QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const
   return depositRows(oneColumn) + QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and ") + stay;
 }
 
-void RefileStayExtraFees(db::Connection& c, const QString& houseCode, const QString& contract,
+void RefileStayDocuments(db::Connection& c, const QString& houseId, const QString& houseCode, const QString& contract,
                          const QString& formerTenant, const QString& tenant) {
   if (formerTenant == tenant) return;
-  c.execute(QStringLiteral("update bfy set khname=") + db::quote(tenant) + QStringLiteral(" where ") +
-            depositRows(false) + QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and ") +
-            NameTiedExtraFees(c, houseCode, formerTenant, contract));
+  c.execute(QStringLiteral("update bfy set khname=") + db::quote(tenant) + QStringLiteral(" where code=") +
+            db::quote(houseCode) + QStringLiteral(" and ") + NameTiedExtraFees(c, houseCode, formerTenant, contract));
+  // The house's current bills are the current stay's; those found by the name alone follow it.
+  if (!db::isNumber(houseId.trimmed())) return;
+  c.execute(QStringLiteral("update cb set lxr=") + db::quote(tenant) + QStringLiteral(" where istrue=true and fw_id=") +
+            houseId.trimmed() + QStringLiteral(" and lxr=") + db::quote(formerTenant) +
+            (contract.trimmed().isEmpty() ? QString() : QStringLiteral(" and iif(isnull(hth),'',hth)=''")));
 }
 
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn) {

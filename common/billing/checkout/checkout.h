@@ -130,10 +130,12 @@ QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool o
 // none), dated after the tenant's own last check-out from the house.
 QString NameTiedExtraFees(db::Connection& c, const QString& houseCode, const QString& tenant,
                           const QString& contract);
-// A stay's tenant is renamed (a change of tenant, a check-in correction that picks another
-// client): its deposit rows tied to it by the former name alone go under the new name, so that its
-// check-out still refunds them. Rows filed under the contract follow the stay as they are.
-void RefileStayExtraFees(db::Connection& c, const QString& houseCode, const QString& contract,
+// A current stay's tenant is renamed (a change of tenant, a check-in correction that picks another
+// client): its extra fees and bills tied to it by the former name alone go under the new name, so
+// that they stay its documents: its next reading reads on from its last bill, a fee corrected or
+// deleted moves its balance, its check-out refunds its deposits. Rows filed under the contract
+// follow the stay as they are.
+void RefileStayDocuments(db::Connection& c, const QString& houseId, const QString& houseCode, const QString& contract,
                          const QString& formerTenant, const QString& tenant);
 // The sums of those rows' deposits yj, yj1, yj2, yj3 (the house, door-card, device and other
 // deposit); with oneColumn only yj is summed and the other three are 0.

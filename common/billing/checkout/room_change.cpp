@@ -296,7 +296,7 @@ Outcome ChangeTenant(DataModule& dm, db::Query& client, const QString& houseId, 
               db::quote(houseCode));
     if (c.changes() == 0) throw Refused{houseCode + QStringLiteral("房号还没出租，不能更换租户！")};
     // The stay keeps the deposits its former tenant paid with extra fees.
-    checkout::RefileStayExtraFees(c, houseCode, stay.asString(s("hth")), stay.asString(s("zkhname")), name);
+    checkout::RefileStayDocuments(c, houseId, houseCode, stay.asString(s("hth")), stay.asString(s("zkhname")), name);
     dm.PostWithLog(client, houseCode, name);
     transaction.commit();
     st.CurClientId = id;

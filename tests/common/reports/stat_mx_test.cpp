@@ -170,6 +170,9 @@ TEST_F(LedgerReview, ReviewAndCancelReviewWithTheirLocks) {
   ASSERT_TRUE(ledger::CancelReviewLine(dm, &reviewed));
   EXPECT_EQ(lockOf("cb", "Sfd0000002"), "");
   EXPECT_EQ(dialogs.lastMessage(), u("取消审核成功！"));
+  // The same line cancelled again, as the ledger still shows it: nothing left to free.
+  EXPECT_FALSE(ledger::CancelReviewLine(dm, &reviewed));
+  EXPECT_EQ(dialogs.lastMessage(), u("该数据没有锁定，不需要取消审核!"));
 
   // A line reviewed by someone else since the ledger was filled: the source row refuses it.
   conn().execute(QStringLiteral("update tf set js_man='%1'").arg(u("李四")));

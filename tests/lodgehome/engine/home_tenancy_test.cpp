@@ -303,6 +303,36 @@ TEST_F(HomeTenancy, CorrectionReletsParkingSpacesAndRelinksTenants) {
   EXPECT_EQ(text("select cw_code1 from client_into where istrue=true"), QString());
 }
 
+// The correction picks 李四 as the main tenant of 张三's stay: the stay's bill, filed by the name
+// alone, goes with it, so the check-out reads on from it; an ended stay's bill of 张三 stays his.
+TEST_F(HomeTenancy, CorrectionToAnotherTenantKeepsTheStaysBills) {
+  checkIn();
+  const QString contract = text("select hth from client_into where istrue=true");
+  testdata::Bill b;
+  b.houseId = 7;
+  b.houseCode = QStringLiteral("1#101");
+  b.tenant = u("张三");
+  b.closed = true;
+  testdata::addBill(other(), b, {{"id", 1}, {"istrue", false}, {"ls", 5}});
+  // One filed under the stay's contract keeps its name: the contract ties it.
+  testdata::addBill(other(), b, {{"id", 2}, {"istrue", true}, {"ls", 30}, {"hth", contract}});
+  testdata::addBill(other(), b, {{"id", 3}, {"istrue", true}, {"ls", 40}, {"hth", QString()}});
+  db::Query current(dm.connection());
+  current.open(checkin::RecordsSql("1#101", "", "", false, QString(), ProductKind::Home));
+  ASSERT_EQ(current.recordCount(), 1);
+  current.edit();
+  current.setValue("kh_id", 22);
+  current.setValue("zkhname", u("李四"));
+  current.setValue("kh_id1", 0);
+  const checkin::SaveResult r = checkin::SaveCorrection(dm, current, home());
+  ASSERT_TRUE(r.saved) << r.message.toStdString();
+  EXPECT_EQ(testdata::column(*dm.connection(), "select lxr from cb order by id", "lxr"),
+            (QStringList{u("张三"), contract.isEmpty() ? u("李四") : u("张三"), u("李四")}));
+  const checkout::Proposal p = checkout::ProposeReadings(*dm.connection(), "7");
+  ASSERT_TRUE(p.ok) << p.message.toStdString();
+  EXPECT_EQ(p.previous[1], QString("40"));
+}
+
 // A check-in saved with 300 owed, the 300 paid later and typed into the correction's amount
 // received: the house's balance moves by the tenancy's change, so the next bill does not ask for
 // the 300 again; 30 owed on the house besides stays owed.
