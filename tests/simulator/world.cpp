@@ -339,6 +339,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   checkStayRows(c, o, &v);
   checkLivingRows(o, &v);
   checkNewBillFields(c, o, &v);
+  checkNewBillTerms(c, o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
