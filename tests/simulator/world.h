@@ -737,6 +737,11 @@ class World {
   QStringList readingListRows();
   void checkImportedList(const QStringList& exported);
   void checkNewBillTerms(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // With another operator at work, the cashier pays the house's open bill of a type changed from
+  // its stay's while its reading window is open (world_reading_race.cpp).
+  void steerOtherOntoRenewal(qlonglong house, const Command& c);
+  // Half the time with another operator at work, a house whose open bill's type was changed: 0 for none.
+  qlonglong houseOfRenewal(const Command& c);
 };
 
 }  // namespace sim
