@@ -339,6 +339,7 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   checkStayRows(c, o, &v);
   checkLivingRows(o, &v);
   checkNewBillFields(c, o, &v);
+  checkNewBillTerms(c, o, &v);
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
@@ -572,8 +573,10 @@ void World::typeReadings(db::Query& row, const Command& c) const {
 Outcome World::readSingle(const Command& c) {
   // Now and then a house let again whose ended stay has a bill of a month of the new stay: that month.
   const auto [again, againMonth] = (c.b >> 14) & 1 ? houseLetAgain(c.a) : std::pair<qlonglong, QString>();
-  const qlonglong house =
-      again ? again : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  const qlonglong renewing = again ? 0 : houseOfRenewal(c);
+  const qlonglong house = again      ? again
+                          : renewing ? renewing
+                                     : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Connection& cn = conn();
   db::Query bills(&cn);
@@ -615,6 +618,7 @@ Outcome World::readSingle(const Command& c) {
     bills.setValue(usageBox[meter], (*typedUsage)[meter]);
     bills.setValue(readingBox[meter], static_cast<double>((c.d >> 8) % 9));
   }
+  steerOtherOntoRenewal(house, c);
   beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));

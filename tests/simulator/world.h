@@ -730,6 +730,18 @@ class World {
   int pickBusiestMeter(bool water, const QStringList& meters, QString* meter, QString* month);
   void checkAllocationReason(bool water, const QString& meter, const QString& amountText, const QString& refusal);
   void checkTemplateTextColumns(const QString& file, const QStringList& captions);
+
+  // The reading sheet's round trip and what a new reading carries (checks_reading_sheet.cpp): the
+  // list after the import holds the rows the export wrote, and a new bill is of its stay's
+  // payment type as stored.
+  QStringList readingListRows();
+  void checkImportedList(const QStringList& exported);
+  void checkNewBillTerms(const Command& c, const Outcome& o, std::vector<Violation>* v);
+  // With another operator at work, the cashier pays the house's open bill of a type changed from
+  // its stay's while its reading window is open (world_reading_race.cpp).
+  void steerOtherOntoRenewal(qlonglong house, const Command& c);
+  // Half the time with another operator at work, a house whose open bill's type was changed: 0 for none.
+  qlonglong houseOfRenewal(const Command& c);
 };
 
 }  // namespace sim

@@ -13,6 +13,7 @@ std::optional<Outcome> World::passThroughSheet(int rows) {
   db::Connection& cn = conn();
   const QString file = dir_.filePath(QStringLiteral("readings.xlsx"));
   QString error;
+  const QStringList exported = readingListRows();
   if (!reading::ExportReadingSheet(cn, file, dm_->appSettings().MeterNames, &error)) return refused(error);
   cn.executeNative(QStringLiteral("UPDATE plcb SET rs=NULL, ls=NULL, df=NULL, mq=NULL"));
   const reading::ImportResult imported = reading::ImportReadingSheet(cn, file);
@@ -21,6 +22,7 @@ std::optional<Outcome> World::passThroughSheet(int rows) {
                                 QString::number(rows),
                                 imported.ok ? QString::number(imported.rows) : QStringLiteral("refused: ") + imported.message});
   if (!imported.ok) return refused(imported.message);
+  checkImportedList(exported);
   return std::nullopt;
 }
 
