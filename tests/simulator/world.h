@@ -730,6 +730,18 @@ class World {
   int pickBusiestMeter(bool water, const QStringList& meters, QString* meter, QString* month);
   void checkAllocationReason(bool water, const QString& meter, const QString& amountText, const QString& refusal);
   void checkTemplateTextColumns(const QString& file, const QStringList& captions);
+
+  // The quick import template's band row and staged cells (checks_template_cells.cpp), the
+  // registers' order (checks_list_order.cpp), a backup's and a restore's progress and a backup of
+  // another page size (world_backup_pages.cpp).
+  void checkTemplateBands(const QString& file);
+  void checkTemplateCells(const QString& file, const quickimport::Staged& rows);
+  void checkListOrder(const QString& list, const QString& sql, const std::function<QString(qlonglong id)>& key);
+  void checkParkingRegisterOrder();
+  using ProgressSeen = std::vector<std::pair<int, int>>;
+  std::function<void(int, int)> watchProgress(ProgressSeen* seen);
+  void checkProgress(const QString& what, const QString& file, const ProgressSeen& seen);
+  bool rewritePageSize(const QString& file, int choice);
 };
 
 }  // namespace sim
