@@ -742,6 +742,8 @@ class World {
   std::function<void(int, int)> watchProgress(ProgressSeen* seen);
   void checkProgress(const QString& what, const QString& file, const ProgressSeen& seen);
   bool rewritePageSize(const QString& file, int choice);
+  // A vacant house imported from a sheet's row without a tenant (world_import_vacant.cpp): its id, 0 when refused.
+  qlonglong importVacantHouse(const Command& c);
 };
 
 }  // namespace sim
