@@ -38,6 +38,7 @@ void World::checkImportTemplate(const QString& file) {
                     name, captions.join(QLatin1Char('|')));
   }
   checkExplanationSheet(file, captions);
+  checkTemplateBands(file);
   checkTemplateTextColumns(file, captions);
   // The template without a row filled in: nothing to import, refused, naming the sheets it left unread.
   const QString empty = dir_.filePath(QStringLiteral("import-empty.xlsx"));

@@ -742,6 +742,19 @@ class World {
   void steerOtherOntoRenewal(qlonglong house, const Command& c);
   // Half the time with another operator at work, a house whose open bill's type was changed: 0 for none.
   qlonglong houseOfRenewal(const Command& c);
+  // The quick import template's band row and staged cells (checks_template_cells.cpp), the
+  // registers' order (checks_list_order.cpp), a backup's and a restore's progress and a backup of
+  // another page size (world_backup_pages.cpp).
+  void checkTemplateBands(const QString& file);
+  void checkTemplateCells(const QString& file, const quickimport::Staged& rows);
+  void checkListOrder(const QString& list, const QString& sql, const std::function<QString(qlonglong id)>& key);
+  void checkParkingRegisterOrder();
+  using ProgressSeen = std::vector<std::pair<int, int>>;
+  std::function<void(int, int)> watchProgress(ProgressSeen* seen);
+  void checkProgress(const QString& what, const QString& file, const ProgressSeen& seen);
+  bool rewritePageSize(const QString& file, int choice);
+  // A vacant house imported from a sheet's row without a tenant (world_import_vacant.cpp): its id, 0 when refused.
+  qlonglong importVacantHouse(const Command& c);
 };
 
 }  // namespace sim

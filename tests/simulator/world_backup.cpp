@@ -45,11 +45,13 @@ Outcome World::backupRestore(const Command& c) {
     const QString file = dir_.filePath(base + QStringLiteral(".jbk"));
     const bool packed = c.c % 2;
     // The folder is there and the file sound: the backup window always takes the backup.
-    if (!backup::backupDatabase(conn(), file, packed, c.c % 10, &error)) {
+    ProgressSeen seen;
+    if (!backup::backupDatabase(conn(), file, packed, c.c % 10, &error, watchProgress(&seen))) {
       otherViolations_.push_back({QStringLiteral("a backup of a sound file into a folder that exists is taken"),
                                   file + (packed ? QStringLiteral(" (packed)") : QString()), QStringLiteral("taken"), error});
       return refused(error);
     }
+    checkProgress(QStringLiteral("a backup"), file, seen);
     const Snapshot now = Snapshot::read(conn());
     // Taking a backup changes nothing in the file.
     if (now.digest != last_.digest)
@@ -70,12 +72,16 @@ Outcome World::backupRestore(const Command& c) {
   // way): the archive's only file is the data file all the same.
   if (c.d % 3 == 0 && !renameInArchive(b.file, QStringLiteral("fw-%1.mdb").arg(c.d % 7)))
     return nothing(QStringLiteral("could not rename in ") + b.file);
+  // Now and then the plain backup comes from an installation whose pages have another size.
+  if (c.d % 4 == 1) rewritePageSize(b.file, c.d / 4);
   // A backup this program took, whole, always restores.
-  if (!backup::restoreDatabase(conn(), b.file, &error)) {
+  ProgressSeen seen;
+  if (!backup::restoreDatabase(conn(), b.file, &error, watchProgress(&seen))) {
     otherViolations_.push_back({QStringLiteral("a backup the backup window took restores"), b.file,
                                 QStringLiteral("restored"), error});
     return refused(error);
   }
+  checkProgress(QStringLiteral("a restore"), b.file, seen);
   const Snapshot now = Snapshot::read(conn());
   if (now.digest != b.snapshot.digest)
     otherViolations_.push_back({QStringLiteral("a restore gives back the file as its backup took it"), b.file,

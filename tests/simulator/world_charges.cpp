@@ -174,9 +174,12 @@ Outcome World::parkingFee(const Command& c) {
   if (!parkingfee::TakeSpace(state, rows)) return refused(QStringLiteral("no space taken"));
   const double amount = 50.0 * (1 + c.b % 6);
   rows.setValue("hj", amount);
+  // Now and then a fee received some days before is entered today, its day typed.
+  if (c.d % 3 == 1) rows.setValue("expand9", today_.addDays(-(1 + c.d / 3 % 20)));
   beforeSave();
   const QString r = parkingfee::Save(*dm_, rows);
   checkParkingFeeSaved(space, r);
+  checkParkingRegisterOrder();
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("parking fee of space %1: %2").arg(spaces.asString("code")).arg(amount));
 }
@@ -206,6 +209,7 @@ Outcome World::correctParkingFee(const Command& c) {
   }
   beforeSave();
   const QString r = parkingfee::Save(*dm_, rows);
+  checkParkingRegisterOrder();
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("parking fee %1 corrected: ").arg(id) + what);
 }

@@ -62,6 +62,7 @@ std::optional<Outcome> World::importThroughSheet(quickimport::Staged* rows) {
   QString error;
   if (!quickimport::WriteTemplate(cn, dm_->appSettings(), *rows, file, &error)) return refused(error);
   checkImportTemplate(file);
+  checkTemplateCells(file, *rows);
   if (commands_ % 2 && !retypeDates(file, commands_ / 2))
     return refused(QStringLiteral("the workbook could not be typed over"));
   quickimport::ReadResult read;

@@ -555,6 +555,8 @@ Outcome World::feeLists(const Command& c) {
                                 QStringLiteral("bfy %1").arg(f.id), f.received.toText() + QLatin1Char('/') + f.balance.toText(),
                                 q.asMoney("hj").toText() + QLatin1Char('/') + q.asMoney("yskye").toText());
               });
+    checkListOrder(QStringLiteral("the extra fees' register"), extrafee::ListSql(from, to, house, client, number, product),
+                   [&](qlonglong o) { return cn.scalar(QStringLiteral("select expand9 from bfy where id=%1").arg(o)).toString().left(10); });
     db::Query voucher(&cn);
     voucher.open(extrafee::VoucherSql(id, product));
     checkVoucherColumns(voucher, id);

@@ -175,6 +175,8 @@ Outcome World::importOnFile(const Command& c) {
   qlonglong house =
       c.c % 4 ? pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false and code like '%栋#%' order by id"), c.a)
               : 0;
+  // No vacant house a sheet can name: a row without a tenant imports one first.
+  if (!house && c.c % 4) house = importVacantHouse(c);
   if (!house) house = pick(QStringLiteral("select id from baseinfo where flag=4 and code like '%栋#%' order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no house a sheet can name"));
   db::Query h(&cn);
@@ -224,16 +226,17 @@ Outcome World::importOnFile(const Command& c) {
       cn.scalarNative(QStringLiteral("SELECT count(*) FROM baseinfo WHERE flag=4 AND code=?1"), {code}).toInt() > 0;
   // The tenant is on file while current: one the other operator's check-out let go meanwhile has
   // left, and the import's new stay takes a new client.
+  // A tenant is the same person by name and ID number, none typed matching a client of none.
   const bool tenantOnFile =
-      !idNumber.isEmpty() &&
-      !cn.scalarNative(QStringLiteral("SELECT 1 FROM baseinfo WHERE flag=2 AND istrue=1 AND name=?1 AND expand2=?2"),
+      !cn.scalarNative(QStringLiteral("SELECT 1 FROM baseinfo WHERE flag=2 AND istrue=1 AND trim(name)=?1 AND "
+                                      "upper(trim(coalesce(expand2,'')))=upper(?2)"),
                        {name, idNumber}).isNull();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
   // The house on file is not made again, and a tenant on file is taken, not copied.
   const int clientsAfter = cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=2")).toInt();
   const int clientsExpected = clientsBefore + (!tenantOnFile && r.checkins != 0 ? 1 : 0);
   const int housesExpected = houseOnFile || r.checkins == 0 ? 0 : 1;
-  if (r.houses != housesExpected || (!idNumber.isEmpty() && clientsAfter != clientsExpected))
+  if (r.houses != housesExpected || clientsAfter != clientsExpected)
     otherViolations_.push_back({QStringLiteral("the quick import takes a house and a tenant on file, not copies"),
                                 code, QStringLiteral("%1 new houses, %2 clients").arg(housesExpected).arg(clientsExpected),
                                 QStringLiteral("%1 new houses, %2 clients").arg(r.houses).arg(clientsAfter)});

@@ -1,0 +1,34 @@
+// A register lists its rows in the order the landlord reads them: by the key the model knows
+// (a fee's day), rows of one key by their id.
+#include "lodgehome/windows/parking_fee.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+
+namespace sim {
+
+void World::checkListOrder(const QString& list, const QString& sql, const std::function<QString(qlonglong id)>& key) {
+  db::Query q(&conn());
+  q.open(sql);
+  std::vector<std::pair<QString, qlonglong>> shown;
+  for (q.first(); !q.eof(); q.next()) shown.push_back({key(q.asInt("id")), q.asInt("id")});
+  std::vector<std::pair<QString, qlonglong>> sorted = shown;
+  std::sort(sorted.begin(), sorted.end());
+  if (shown == sorted) return;
+  auto text = [](const std::vector<std::pair<QString, qlonglong>>& rows) {
+    QStringList parts;
+    for (const auto& [k, id] : rows) parts << QStringLiteral("%1@%2").arg(id).arg(k);
+    return parts.join(QLatin1Char(','));
+  };
+  listViolation(list + QStringLiteral(": its rows by day, then by number"), sql, text(sorted), text(shown));
+}
+
+void World::checkParkingRegisterOrder() {
+  // The parking fees' register over every day up to today, as the landlord opens it after a save.
+  if (program_ != Program::Home) return;
+  checkListOrder(QStringLiteral("the parking fees' register"),
+                 parkingfee::ListSql(QDate(2000, 1, 1), today_, QString(), QString(), QString()), [&](qlonglong id) {
+                   return conn().scalar(QStringLiteral("select expand9 from cw_sf where id=%1").arg(id)).toString().left(10);
+                 });
+}
+
+}  // namespace sim
