@@ -341,6 +341,20 @@ Outcome World::correctStayRecord(const Command& c) {
     }
     what << QStringLiteral("co-tenants");
   }
+  // Now and then another client picked as a current stay's tenant: the former one no longer lives
+  // in the house.
+  const bool newTenant = !history && !coTenants && (c.c / 8) % 4 == 2;
+  if (newTenant) {
+    const QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2 and istrue=true and id not in "
+                                                     "(select kh_id from client_into where istrue=true) order by id"));
+    if (!free.isEmpty()) {
+      const qlonglong client = free[(c.d / 3) % free.size()];
+      dropped << row.asInt("kh_id");
+      row.setValue("kh_id", client);
+      row.setValue("zkhname", conn().scalar(QStringLiteral("select name from baseinfo where id=%1").arg(client)).toString());
+      what << QStringLiteral("tenant %1").arg(client);
+    }
+  }
   if (what.isEmpty()) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
     what << QStringLiteral("memo");
@@ -353,7 +367,7 @@ Outcome World::correctStayRecord(const Command& c) {
   if (!r.saved) return refused(r.message + QStringLiteral(" (") + what.join(QStringLiteral(", ")) + QLatin1Char(')'));
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkReadingsStartOnStart(id);
-  if (coTenants && otherWhat_.isEmpty()) checkCoTenantsLinked(id, house, dropped);
+  if ((coTenants || newTenant) && otherWhat_.isEmpty()) checkCoTenantsLinked(id, house, dropped);
 
   // What the save stored, by the model's arithmetic from the stay as it was.
   const Snapshot now = Snapshot::read(conn());
