@@ -15,7 +15,7 @@ void World::checkCheckoutBalanceShown(const db::Query& record, qlonglong house) 
 }
 
 void World::checkPaidBillsOrder(const QString& sql) {
-  // The month's paid bills come latest payment first.
+  // The month's paid bills come latest processed first (the day each was made and settled).
   db::Query q(&conn());
   q.open(sql);
   QDate previous;
@@ -23,7 +23,7 @@ void World::checkPaidBillsOrder(const QString& sql) {
   for (q.first(); !q.eof(); q.next()) {
     const QDate paid = q.asDate("cldate");
     if (previousId && paid.isValid() && previous.isValid() && paid > previous)
-      listViolation(QStringLiteral("the paid bills of the month come latest payment first"),
+      listViolation(QStringLiteral("the paid bills of the month come latest processed first"),
                     QStringLiteral("cb %1 after cb %2").arg(q.asInt("id")).arg(previousId),
                     QStringLiteral("on or before ") + previous.toString(Qt::ISODate), paid.toString(Qt::ISODate));
     if (paid.isValid()) previous = paid;
