@@ -341,9 +341,9 @@ Outcome World::correctStayRecord(const Command& c) {
     }
     what << QStringLiteral("co-tenants");
   }
-  // Now and then another client picked as a current stay's tenant: the former one no longer lives
-  // in the house.
-  const bool newTenant = !history && !coTenants && (c.c / 8) % 4 == 2;
+  // Now and then another client picked as a current stay's tenant in lodgedesk, whose bills follow
+  // their stay by its contract: the former one no longer lives in the house.
+  const bool newTenant = !home && !history && !coTenants && (c.c / 8) % 4 == 2;
   if (newTenant) {
     const QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2 and istrue=true and id not in "
                                                      "(select kh_id from client_into where istrue=true) order by id"));
