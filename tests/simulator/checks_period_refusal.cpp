@@ -20,16 +20,15 @@ qlonglong World::lastPaidBillWithRent(int choice) {
   return choose(last, QStringLiteral("cb"), choice);
 }
 
-void World::checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal) {
-  static const QRegularExpression from(QStringLiteral("本账单的租金从(\\d{4}-\\d{2}-\\d{2})以后收取"));
-  const QRegularExpressionMatch m = from.match(refusal);
-  if (!m.hasMatch() || !otherWhat_.isEmpty()) return;
+QDate World::paidRentBegins(qlonglong id, QString month) {
+  // The latest end of the rent the house's current check-in and the stay's bills with rent filed
+  // before this one (under `month`, else the month it is filed under now) charged.
   db::Connection& cn = conn();
   db::Query bill(&cn);
   bill.open(QStringLiteral("select fw_id,thismonth from cb where id=%1").arg(id));
-  if (bill.isEmpty()) return;
+  if (bill.isEmpty()) return {};
   const qlonglong house = bill.asInt("fw_id");
-  const QString month = bill.asString("thismonth").trimmed();
+  if (month.isEmpty()) month = bill.asString("thismonth").trimmed();
   QDate begins;
   auto later = [&](const QDate& d) {
     if (d.isValid() && (!begins.isValid() || d > begins)) begins = d;
@@ -44,10 +43,30 @@ void World::checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QS
     const bool before = other < month || (other == month && bills.asInt("id") < id);
     if (bills.asInt("id") != id && before && bills.asMoney("fwzj") > Money()) later(bills.asDate("zjyxq"));
   }
+  return begins;
+}
+
+void World::checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal) {
+  static const QRegularExpression from(QStringLiteral("本账单的租金从(\\d{4}-\\d{2}-\\d{2})以后收取"));
+  const QRegularExpressionMatch m = from.match(refusal);
+  if (!m.hasMatch() || !otherWhat_.isEmpty()) return;
+  const QDate begins = paidRentBegins(id, QString());
   const QString expected = begins.isValid() ? begins.toString(Qt::ISODate) : QStringLiteral("(none)");
   if (m.captured(1) != expected || !(typedEnd <= begins))
     listViolation(QStringLiteral("a paid bill's period correction is refused only for an end not after where its rent begins"),
                   QStringLiteral("cb %1, end typed %2").arg(id).arg(typedEnd.toString(Qt::ISODate)), expected, m.captured(1));
+}
+
+void World::checkPaidPeriodTaken(qlonglong id, const Bill& before, const QDate& typedEnd) {
+  // A current paid bill with rent whose rent end was moved: taken only to a day after where its
+  // rent begins.
+  if (!otherWhat_.isEmpty() || before.open || !before.current || before.rent <= Money()) return;
+  if (!typedEnd.isValid() || typedEnd == before.paidTo) return;
+  const QDate begins = paidRentBegins(id, before.month);
+  if (begins.isValid() && begins != QDate(2000, 1, 1) && typedEnd <= begins)
+    listViolation(QStringLiteral("a paid bill's period correction is refused for an end not after where its rent begins"),
+                  QStringLiteral("cb %1, end typed %2").arg(id).arg(typedEnd.toString(Qt::ISODate)),
+                  QStringLiteral("refused: rent begins after ") + begins.toString(Qt::ISODate), QStringLiteral("saved"));
 }
 
 }  // namespace sim

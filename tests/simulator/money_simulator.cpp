@@ -79,6 +79,7 @@ rc::Gen<Kind> kinds() {
       {1, Kind::Operators}, {1, Kind::HouseOrder}, {1, Kind::RestoreAtStart},
       {2, Kind::StaleOpenBill},
       {1, Kind::WithoutRight}, {1, Kind::TypedFaults},
+      {1, Kind::LetFlagCleared},
   });
 }
 
@@ -87,7 +88,7 @@ std::vector<Kind> sameRowKinds(Kind k) {
   static const std::vector<std::vector<Kind>> families = {
       {Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::Review},  // a paid bill corrected over another's change
       {Kind::Pay, Kind::PayFromList, Kind::CorrectPaidBill, Kind::DeletePaidBill, Kind::DeleteOpenBill, Kind::OpenBillTerms,
-       Kind::LateFee, Kind::ChangeType, Kind::RenewRent, Kind::Settle, Kind::ReadSingle},
+       Kind::LateFee, Kind::ChangeType, Kind::RenewRent, Kind::Settle, Kind::ReadSingle, Kind::CorrectReading},
       {Kind::CorrectCheckin, Kind::CorrectStayRecord, Kind::DeferredPayment, Kind::DeleteCheckin, Kind::CheckOut, Kind::ChangeTenant,
        Kind::MoveTenancy, Kind::Pay, Kind::Settle},
       {Kind::ExtraFee, Kind::CorrectExtraFee, Kind::DeleteExtraFee, Kind::ExtraFeeItems},

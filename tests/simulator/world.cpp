@@ -65,7 +65,8 @@ const char* KindName(Kind k) {
       "reading reminders", "settle without a rent date",
       "operators", "house display order", "restore at start",
       "stale open bill deleted",
-      "a save without its right", "boxes typed wrong"};
+      "a save without its right", "boxes typed wrong",
+      "a let house with its let flag cleared"};
   return names[static_cast<int>(k)];
 }
 
@@ -469,6 +470,7 @@ Outcome World::run(const Command& c) {
     case Kind::StaleOpenBill: return staleOpenBill(c);
     case Kind::WithoutRight: return withoutRight(c);
     case Kind::TypedFaults: return typedFaults(c);
+    case Kind::LetFlagCleared: return letFlagCleared(c);
     case Kind::Count: break;
   }
   return {};
@@ -619,6 +621,10 @@ Outcome World::readSingle(const Command& c) {
     bills.setValue(readingBox[meter], static_cast<double>((c.d >> 8) % 9));
   }
   steerOtherOntoRenewal(house, c);
+  // The other operator on the same row works on the bill this reading goes on from.
+  if (const qlonglong from = cn.scalar(QStringLiteral("select top 1 id from cb where istrue=true and fw_id=%1 "
+                                                      "order by cbdatetime desc, id desc").arg(house)).toLongLong())
+    focus_ = {QStringLiteral("cb"), from, house};
   beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
@@ -1001,6 +1007,7 @@ Outcome World::checkOut(const Command& c) {
   QString message;
   if (!checkout::StartCheckout(*dm_, record, &message, policy)) return refused(message);
   checkCheckoutDepositBoxes(record);
+  checkCheckoutBalanceShown(record, house);
   // Rent kept, now and then rent given back (negative) or a penalty, with odd fen.
   const int terms = (c.d / 5) % 7;
   record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));

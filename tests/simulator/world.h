@@ -154,6 +154,8 @@ enum class Kind {
   WithoutRight,
   // Boxes typed wrong or left empty in the check-in, booking and quick import windows.
   TypedFaults,
+  // A let house whose let flag an old file cleared, offered to a check-in and a room change.
+  LetFlagCleared,
   Count
 };
 const char* KindName(Kind k);
@@ -643,6 +645,10 @@ class World {
   // A paid bill's period correction refused for its rent end names where its rent begins
   // (checks_period_refusal.cpp).
   void checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal);
+  // ... and one saved moved the end of a current paid bill with rent past where its rent begins
+  // (the model's reading of the check-in's and the earlier bills' rent ends, under `month`).
+  void checkPaidPeriodTaken(qlonglong id, const Bill& before, const QDate& typedEnd);
+  QDate paidRentBegins(qlonglong id, QString month);
   // A paid bill of a current stay with rent and no later bill of its house, picked by the choice.
   qlonglong lastPaidBillWithRent(int choice);
   // Ids, refusals and the rows of deletions, parking fees, quick settings and batch readings
@@ -718,6 +724,13 @@ class World {
   qlonglong plantStayEndRows(Kind kind, qlonglong house, int choice);
   void checkStayEndRows(qlonglong house, qlonglong inspection);
   void checkReadingsStartOnStart(qlonglong stay);
+
+  // Survivors judged by survU (checks_shown.cpp, world_let_flag.cpp): what the check-out window
+  // shows of the house's balance; the paid bills' list in its order; a let house whose let flag an
+  // old file cleared, on which a check-in and a room change must still be refused as let.
+  void checkCheckoutBalanceShown(const db::Query& record, qlonglong house);
+  void checkPaidBillsOrder(const QString& sql);
+  Outcome letFlagCleared(const Command& c);
 
   // The batch reading's list and what the batch makes of it, the shared meters' allocations and
   // the quick import's workbook (checks_batch_list.cpp, world_meter_draws.cpp, checks_import_sheet.cpp).

@@ -165,12 +165,24 @@ Outcome World::checkInTyped(const Command& c) {
     // Now and then six residents, the later slots filled first: the fifth co-tenant too.
     if ((c.a >> 5) & 1) row.setValue("jznum", 6);
     const bool fromLast = (c.a >> 6) & 1;
-    const QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2 and id<>%1 and id not in "
-                                                     "(select kh_id from client_into where istrue=true) order by id")
-                                          .arg(row.asInt("kh_id")));
+    QList<qlonglong> free = ids(QStringLiteral("select id from baseinfo where flag=2 and id<>%1 and id not in "
+                                               "(select kh_id from client_into where istrue=true) order by id")
+                                    .arg(row.asInt("kh_id")));
+    // Now and then another household's co-tenants first, who then live in this house as well.
+    int offset = c.a;
+    if ((c.a >> 7) & 1) {
+      QList<qlonglong> elsewhere;
+      for (int slot = 1; slot <= 5; ++slot)
+        for (qlonglong id : ids(QStringLiteral("select kh_id%1 from client_into where istrue=true and kh_id%1>0 order by id").arg(slot)))
+          if (free.contains(id) && !elsewhere.contains(id)) elsewhere << id;
+      for (qlonglong id : free)
+        if (!elsewhere.contains(id)) elsewhere << id;
+      free = elsewhere;
+      offset = 0;
+    }
     const int open = std::clamp(static_cast<int>(row.asInt("jznum")), 1, 6) - 1;
     for (int i = 0; i < open && i < free.size(); ++i)
-      row.setValue(QStringLiteral("kh_id%1").arg(fromLast ? open - i : i + 1), free[(c.a + i) % free.size()]);
+      row.setValue(QStringLiteral("kh_id%1").arg(fromLast ? open - i : i + 1), free[(offset + i) % free.size()]);
     what << QStringLiteral("%1 co-tenants").arg(std::min<int>(open, free.size()));
   }
   // lodgehome's picker lets a free parking space with the house.

@@ -245,6 +245,7 @@ Outcome World::correctPeriods(const Command& c) {
   history_.termsEdited.insert(id);
   Outcome o = done(QStringLiteral("periods of ") + what);
   checkPeriodCorrection(id, before);
+  if (paid) checkPaidPeriodTaken(id, before, newEnd);
   if (paid) checkNotReviewed(QStringLiteral("cb"), id);
   return o;
 }

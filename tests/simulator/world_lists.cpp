@@ -369,6 +369,7 @@ Outcome World::payFromList(const Command& c) {
         ofMonth.insert(o);
     }
     checkList(QStringLiteral("the paid bills of the month"), bill::PaidBillsSql(house, QString(), t[3]), ofMonth);
+    checkPaidBillsOrder(bill::PaidBillsSql(house, QString(), t[3]));
     const QString number = home ? QString::number(id) : paidTexts.at(id)[3];
     if (!number.isEmpty()) {
       std::set<qlonglong> byNumber;

@@ -343,7 +343,9 @@ Outcome World::correctStayRecord(const Command& c) {
   }
   // The tenant box of a current stay: another client on file, one no current stay names, picked as
   // the window's picker fills the stay's name, phone and ID number. The stay's bills and the
-  // deposits the former tenant paid with extra fees stay the stay's.
+  // deposits the former tenant paid with extra fees stay the stay's; the former tenant no longer
+  // lives in the house.
+  bool newTenant = false;
   if (!history && (c.c / 32) % 4 == 1) {
     QString slots;
     for (const char* slot : {"kh_id", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5"})
@@ -353,6 +355,8 @@ Outcome World::correctStayRecord(const Command& c) {
       const qlonglong client = free[(c.d / 3) % free.size()];
       db::Query k(&conn());
       k.open(QStringLiteral("select name,expand4,expand2 from baseinfo where id=%1").arg(client));
+      dropped << row.asInt("kh_id");
+      newTenant = true;
       row.setValue("kh_id", client);
       row.setValue("zkhname", k.asString("name"));
       row.setValue("lxdh", k.asString("expand4"));
@@ -372,7 +376,7 @@ Outcome World::correctStayRecord(const Command& c) {
   if (!r.saved) return refused(r.message + QStringLiteral(" (") + what.join(QStringLiteral(", ")) + QLatin1Char(')'));
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkReadingsStartOnStart(id);
-  if (coTenants && otherWhat_.isEmpty()) checkCoTenantsLinked(id, house, dropped);
+  if ((coTenants || newTenant) && otherWhat_.isEmpty()) checkCoTenantsLinked(id, house, dropped);
 
   // What the save stored, by the model's arithmetic from the stay as it was.
   const Snapshot now = Snapshot::read(conn());
