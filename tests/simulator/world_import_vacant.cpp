@@ -12,12 +12,13 @@ qlonglong World::importVacantHouse(const Command& c) {
   const quickimport::Staged staged = quickimport::StageSampleRow(cn);
   const QString room = QString::number(freeImportRoom());
   const QString code = QStringLiteral("C栋#") + room;
-  // Only the house's own columns typed: its rent and prices; the tenant's and contract's left empty.
+  // Only the house's own columns typed: its rent, its monthly fees (every house of the file charges
+  // the same ones) and prices; the tenant's and contract's left empty.
   cn.executeNative(
       QStringLiteral("UPDATE drb SET expand7='C', code=?1, name=NULL, expand2=NULL, expand4=NULL, jzlx=NULL, jfdate=NULL, "
-                     "yskye=NULL, zjyxq=NULL, expand5=?2, startdate=NULL, enddate=NULL, sbyj=NULL, yjfy=NULL, ysje=NULL, "
-                     "hj=NULL WHERE id=?3"),
-      {room, 600.0 + 100 * (c.d % 9), staged.first});
+                     "yskye=NULL, zjyxq=NULL, expand5=?2, expand13=?4, expand14=?5, startdate=NULL, enddate=NULL, "
+                     "sbyj=NULL, yjfy=NULL, ysje=NULL, hj=NULL WHERE id=?3"),
+      {room, 600.0 + 100 * (c.d % 9), staged.first, history_.tvFee.toYuan(), history_.otherFee.toYuan()});
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
   db::Query house(&cn);
   house.open(QStringLiteral("select id,expand10 from baseinfo where flag=4 and code=") + db::quote(code));
