@@ -1078,7 +1078,10 @@ Outcome World::book(const Command& c) {
   b.houseCode = dm_->appState().CurHouseCode;
   b.houseBranch = dm_->appState().CurHouseBranch;
   beforeSave();
+  const qlonglong lastBooking = conn().scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong();
   if (!SaveBooking(*dm_, b)) return refused(operator_.last);
+  const Money amount = c.c % 6 == 0 && c.d % 2 ? Money::fromFen(10 + c.d % 90) : Money::fromFen(10000 * (c.c % 6));
+  checkBookingStored(lastBooking, {house, b.houseCode, b.houseBranch, b.booker, b.phone, amount, b.date});
   return done(QStringLiteral("house %1 booked by %2 with %3").arg(house).arg(b.booker, b.deposit));
 }
 

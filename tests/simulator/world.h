@@ -664,6 +664,17 @@ class World {
   // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
   void checkPrintedHeader(const db::Query& row, qlonglong house);
   void checkImportedClient(const QString& idNumber);
+  // Bookings as their windows stored them (checks_bookings.cpp): a save's row and its house's mark,
+  // the refusals of an offset booking's 编辑 and 删除, a deletion not refused.
+  struct BookingTyped {
+    qlonglong house = 0;
+    QString code, branch, booker, phone;
+    Money amount;
+    QDate day;
+  };
+  void checkBookingStored(qlonglong lastBefore, const BookingTyped& typed);
+  void checkBookingMark(qlonglong house, const QString& booker, const QString& phone);
+  void checkBookingChange(qlonglong booking, bool offset, bool deleting, bool allowed, bool goneAfter);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;
