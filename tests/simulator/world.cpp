@@ -300,6 +300,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checkBookings(&found);
   checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
+  checkSettlementDates(kind, last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {
     w.invariant.prepend(prefix);
@@ -421,6 +422,7 @@ Outcome World::run(const Command& c) {
     case Kind::Advance: {
       today_ = today_.addDays(1 + c.a % 40);
       Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+      readingReminders(c);  // lodgehome's home page rebuilds its reading reminders each day
       Outcome o;
       o.status = Outcome::Status::Done;
       o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);
@@ -615,9 +617,13 @@ Outcome World::readSingle(const Command& c) {
     bills.setValue(usageBox[meter], (*typedUsage)[meter]);
     bills.setValue(readingBox[meter], static_cast<double>((c.d >> 8) % 9));
   }
+  // Now and then the other operator checks the house out between the window's start and its save.
+  const bool checkedOutMeanwhile = ((c.b >> 10) & 7) == 0 && !again;
+  if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
   beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+  if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
   if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
   // A house with a current stay is let: its reading is never refused as of a vacant house.
   if (!o.posted && o.message.contains(QStringLiteral("还未出租")) &&
