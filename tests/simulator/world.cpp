@@ -618,7 +618,7 @@ Outcome World::readSingle(const Command& c) {
     bills.setValue(readingBox[meter], static_cast<double>((c.d >> 8) % 9));
   }
   // Now and then the other operator checks the house out between the window's start and its save.
-  const bool checkedOutMeanwhile = ((c.b >> 10) & 7) == 0 && !again;
+  const bool checkedOutMeanwhile = ((c.b >> 10) & 7) == 7 && !again;
   if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
   beforeSave();
   const reading::SaveOutcome o =
