@@ -72,7 +72,7 @@ Outcome World::staleOpenBill(const Command& c) {
                                  : QString();
   // Now and then beside a paid bill without rent: an open bill with rent of its month that no paid
   // rent covers is still owed, not stale.
-  qlonglong paid = (c.c >> 8) % 4 == 3 ? pick(QStringLiteral("select id from cb where isover=true and istrue=true and fwzj=0 order by id"), c.a) : 0;
+  qlonglong paid = (c.c >> 8) % 4 == 0 ? pick(QStringLiteral("select id from cb where isover=true and istrue=true and fwzj=0 order by id"), c.a) : 0;
   if (!paid)
     paid = pick(QStringLiteral("select id from cb where isover=true and istrue=true and fwzj>0") + latest + QStringLiteral(" order by id"), c.a);
   if (!paid) return nothing(QStringLiteral("no paid bill with rent"));
