@@ -91,9 +91,13 @@ void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snaps
     const QString want = QStringLiteral("%1m%2d at %3, %4m%5d at %6 from %7")
                              .arg(months1).arg(days1).arg(oldRent.toText()).arg(months2).arg(days2)
                              .arg(last.rent.toText(), last.from.toString(Qt::ISODate));
+    // Each count stored, 0 too: the check-in window and the step line show an empty one as blank.
+    const auto count = [&q](const char* column) {
+      return q.value(QLatin1String(column)).isNull() ? QStringLiteral("(none)") : QString::number(q.asInt(column));
+    };
     const QString got = QStringLiteral("%1m%2d at %3, %4m%5d at %6 from %7")
-                            .arg(q.asInt("dz_month1")).arg(q.asInt("dz_day1")).arg(q.asMoney("dz_oldzj").toText())
-                            .arg(q.asInt("dz_month2")).arg(q.asInt("dz_day2"))
+                            .arg(count("dz_month1"), count("dz_day1"), q.asMoney("dz_oldzj").toText(), count("dz_month2"),
+                                 count("dz_day2"))
                             .arg(q.asMoney("dz_newzj").toText(), q.asDate("dz_sjd").toString(Qt::ISODate));
     if (want != got)
       out->push_back({QStringLiteral("check-in: the split record of a first period charged at more than one rent"), where,

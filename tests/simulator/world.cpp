@@ -301,6 +301,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checkBookings(&found);
   checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
+  checkSettlementDates(kind, last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {
     w.invariant.prepend(prefix);
@@ -423,6 +424,7 @@ Outcome World::run(const Command& c) {
     case Kind::Advance: {
       today_ = today_.addDays(1 + c.a % 40);
       Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+      readingReminders(c);  // lodgehome's home page rebuilds its reading reminders each day
       Outcome o;
       o.status = Outcome::Status::Done;
       o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);
@@ -625,9 +627,13 @@ Outcome World::readSingle(const Command& c) {
   if (const qlonglong from = cn.scalar(QStringLiteral("select top 1 id from cb where istrue=true and fw_id=%1 "
                                                       "order by cbdatetime desc, id desc").arg(house)).toLongLong())
     focus_ = {QStringLiteral("cb"), from, house};
+  // Now and then the other operator checks the house out between the window's start and its save.
+  const bool checkedOutMeanwhile = ((c.b >> 10) & 7) == 7 && !again;
+  if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
   beforeSave();
   const reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+  if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
   if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
   // A house with a current stay is let: its reading is never refused as of a vacant house.
   if (!o.posted && o.message.contains(QStringLiteral("还未出租")) &&
@@ -1090,7 +1096,10 @@ Outcome World::book(const Command& c) {
   b.houseCode = dm_->appState().CurHouseCode;
   b.houseBranch = dm_->appState().CurHouseBranch;
   beforeSave();
+  const qlonglong lastBooking = conn().scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong();
   if (!SaveBooking(*dm_, b)) return refused(operator_.last);
+  const Money amount = c.c % 6 == 0 && c.d % 2 ? Money::fromFen(10 + c.d % 90) : Money::fromFen(10000 * (c.c % 6));
+  checkBookingStored(lastBooking, {house, b.houseCode, b.houseBranch, b.booker, b.phone, amount, b.date});
   return done(QStringLiteral("house %1 booked by %2 with %3").arg(house).arg(b.booker, b.deposit));
 }
 

@@ -163,6 +163,9 @@ const char* KindName(Kind k);
 QString ValidIdNumber(int serial);
 // A 15-character ID number of an old card (checks_id_details.cpp).
 QString OldIdNumber(int serial);
+// The next settlement date after a day: its settlement day (0 the month's end) of the first month
+// that has it after the day; from a month's last day, a month's end (checks_settle_dates.cpp).
+QDate NextSettlementAfter(const QDate& from, int settleDay);
 // A new stay's first rent and split record under the house's rent steps (checks_rent_steps.cpp).
 void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snapshot& after, const History& h,
                           std::vector<Violation>* out);
@@ -670,6 +673,22 @@ class World {
   // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
   void checkPrintedHeader(const db::Query& row, qlonglong house);
   void checkImportedClient(const QString& idNumber);
+  // Bookings as their windows stored them (checks_bookings.cpp): a save's row and its house's mark,
+  // the refusals of an offset booking's 编辑 and 删除, a deletion not refused.
+  struct BookingTyped {
+    qlonglong house = 0;
+    QString code, branch, booker, phone;
+    Money amount;
+    QDate day;
+  };
+  void checkBookingStored(qlonglong lastBefore, const BookingTyped& typed);
+  void checkBookingMark(qlonglong house, const QString& booker, const QString& phone);
+  void checkBookingChange(qlonglong booking, bool offset, bool deleting, bool allowed, bool goneAfter);
+  // The next settlement date a new bill or a check-in's stay keeps (checks_settle_dates.cpp).
+  void checkSettlementDates(Kind kind, const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
+  // A single reading of a house the other operator checked out meanwhile is refused as vacant
+  // (checks_settle_dates.cpp).
+  void checkReadingOfVacated(qlonglong house, bool posted, const QString& message);
   // The violations found before the command's own save: the other operator's command, a step
   // committed on its own.
   std::vector<Violation> otherViolations_;

@@ -60,8 +60,9 @@ Outcome World::editBooking(const Command& c) {
     const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 order by id"), c.a);
     handOver(house);
     ApplyPickedHouse(*dm_, kind, list);
-    list.setValue("name", QStringLiteral("订房人%1").arg(c.a % 5));
-    list.setValue("expand1", QStringLiteral("1380000%1").arg(1000 + c.a % 5));
+    const QString booker = QStringLiteral("订房人%1").arg(c.a % 5), phone = QStringLiteral("1380000%1").arg(1000 + c.a % 5);
+    list.setValue("name", booker);
+    list.setValue("expand1", phone);
     list.setValue("expand12", amount.toPlainText());
     list.setValue("expand9", day);
     const qlonglong id = list.asInt("id");
@@ -71,6 +72,7 @@ Outcome World::editBooking(const Command& c) {
       return refused(operator_.last);
     }
     const std::optional<BookingRow> stored = storedBooking(conn(), id);
+    checkBookingMark(house, booker, phone);
     if (!stored || *stored != BookingRow{amount, day, 0})
       otherViolations_.push_back({QStringLiteral("a booking is stored as its window saved it"), QStringLiteral("booking %1").arg(id),
                                   QStringLiteral("%1 on %2").arg(amount.toText(), day.toString(Qt::ISODate)),
@@ -104,6 +106,7 @@ Outcome World::editBooking(const Command& c) {
     const std::optional<BookingRow> atSave = storedBooking(conn(), picked);
     const bool offsetAtSave = offsetNow();
     commands.Delete(kind, list);
+    checkBookingChange(picked, offsetAtSave, true, false, !storedBooking(conn(), picked));
     // A refusal says so: the booking may be gone all the same, when the other operator's restore
     // gave back a file without it (a refused command must then leave that file as it was).
     if (storedBooking(conn(), picked) || !operator_.last.isEmpty())
@@ -111,7 +114,9 @@ Outcome World::editBooking(const Command& c) {
     decidedOnStored(QStringLiteral("deleted"), atSave, offsetAtSave);
     return done(QStringLiteral("booking %1 deleted").arg(picked));
   }
-  if (!commands.Edit(kind, list)) {
+  const bool editable = commands.Edit(kind, list);
+  checkBookingChange(picked, offset, false, editable, false);
+  if (!editable) {
     if (!offset)
       otherViolations_.push_back({QStringLiteral("a booking without an offset may be corrected"), QStringLiteral("booking %1").arg(picked),
                                   QStringLiteral("edited"), operator_.last});

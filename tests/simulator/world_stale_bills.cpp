@@ -29,6 +29,9 @@ qlonglong World::plantStaleBill(const Command& c, qlonglong paid) {
   // The same month again, or the month after it while the paid period still runs then.
   QDate from = p.asDate("cb_update");
   QDate to = p.asDate("zjyxq");
+  // Beside a paid bill that charged no rent, the old file's bill charges rent without a period.
+  const bool noRent = p.asMoney("fwzj").isZero();
+  if (noRent) from = to = QDate();
   if (c.b % 2 && from.isValid() && from.addMonths(1) <= to) {
     from = from.addMonths(1);
     to = from.addMonths(1).addDays(-1);
@@ -44,6 +47,7 @@ qlonglong World::plantStaleBill(const Command& c, qlonglong paid) {
     else if (name == QLatin1String("isover")) v = false;
     else if (name == QLatin1String("dj_h") || name == QLatin1String("close_seq") || name == QLatin1String("cldate"))
       v = QVariant();
+    else if (name == QLatin1String("fwzj") && noRent) v = 123.45;
     else if (name == QLatin1String("thismonth")) v = month;
     else if (name == QLatin1String("cb_year")) v = month.left(4);
     else if (name == QLatin1String("cb_month")) v = month.mid(4, 2);
@@ -66,8 +70,11 @@ Outcome World::staleOpenBill(const Command& c) {
   const QString latest = c.c % 3 ? QStringLiteral(" and not exists (select 1 from cb l where l.fw_id=cb.fw_id and l.istrue=true "
                                                   "and l.thismonth>cb.thismonth)")
                                  : QString();
-  const qlonglong paid =
-      pick(QStringLiteral("select id from cb where isover=true and istrue=true and fwzj>0") + latest + QStringLiteral(" order by id"), c.a);
+  // Now and then beside a paid bill without rent: an open bill with rent of its month that no paid
+  // rent covers is still owed, not stale.
+  qlonglong paid = (c.c >> 8) % 4 == 0 ? pick(QStringLiteral("select id from cb where isover=true and istrue=true and fwzj=0 order by id"), c.a) : 0;
+  if (!paid)
+    paid = pick(QStringLiteral("select id from cb where isover=true and istrue=true and fwzj>0") + latest + QStringLiteral(" order by id"), c.a);
   if (!paid) return nothing(QStringLiteral("no paid bill with rent"));
   const Snapshot before = Snapshot::read(cn);
   const qlonglong stale = plantStaleBill(c, paid);
