@@ -344,9 +344,9 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (a.paid != b.paid || a.balance != b.balance || a.items != b.items || a.broughtIn != b.broughtIn)
       payment.remove(id);
   }
-  // Another paid bill of the house whose dates or terms were corrected since a payment changes
-  // what the stay's documents give: that payment's deletion gives back the documents' terms, no
-  // longer those it found.
+  // Another paid bill of the house, or of the stay on a house it moved from, whose dates or terms
+  // were corrected since a payment changes what the stay's documents give: that payment's deletion
+  // gives back the documents' terms, no longer those it found.
   for (const auto& [id, b] : after.bills) {
     auto was = before.bills.find(id);
     if (was == before.bills.end() || b.open || was->second.open) continue;
@@ -354,8 +354,17 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     if (a.paidTo == b.paidTo && a.settleValid == b.settleValid && a.cycle == b.cycle && a.settleDay == b.settleDay &&
         a.contractEnd == b.contractEnd && a.renewalRent == b.renewalRent)
       continue;
+    // The corrected bill's stay and the stays it moved on to.
+    QSet<qlonglong> stays;
+    for (qlonglong stay = stayOf.value(QStringLiteral("B%1").arg(id)); stay && !stays.contains(stay);) {
+      stays.insert(stay);
+      const auto t = after.stays.find(stay);
+      stay = t == after.stays.end() ? 0 : t->second.movedTo;
+    }
     for (auto it = payment.begin(); it != payment.end();)
-      if (const auto p = after.bills.find(it.key()); it.key() != id && p != after.bills.end() && p->second.house == b.house)
+      if (const auto p = after.bills.find(it.key());
+          it.key() != id && p != after.bills.end() &&
+          (p->second.house == b.house || stays.contains(stayOf.value(QStringLiteral("B%1").arg(it.key())))))
         it = payment.erase(it);
       else
         ++it;

@@ -1004,6 +1004,20 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CorrectStayRecord, 0, 1, 9248, 0},
         {Kind::Settle, 0, 0, 0, 0}},
        {Program::Home}},
+      // A paid bill of the stay's former house has its periods corrected after the stay's later
+      // bill was paid: deleting that later bill gives back the documents' dates, not those its
+      // payment found.
+      {"a paid bill deleted after an earlier house's paid bill of its stay was corrected gives back the documents' dates",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::ChargeBatch, 0, 0, 0, 1},
+        {Kind::CorrectPeriods, 0, 0, 0, 0},
+        {Kind::Settle, 3, 0, 0, 0, true, Kind::DeletePaidBill, 3, 0, 0, 0, false}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
