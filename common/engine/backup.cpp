@@ -38,8 +38,9 @@ struct RestoreWork {
 };
 RestoreWork newRestoreWork(const QString& folder) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString file = QDir(folder).filePath(
-        QStringLiteral(".fw.mdb.restore.%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    const QString file = QDir(folder).filePath(QString::fromLatin1(kRestoreWorkPattern)
+                                                   .replace(QLatin1Char('*'), QStringLiteral("%1"))
+                                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     auto lock = std::make_unique<QLockFile>(lockFileOf(file));
     if (!lock->tryLock(0)) continue;
     QFile f(file);
