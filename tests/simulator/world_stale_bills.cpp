@@ -1,6 +1,7 @@
 // A stale open bill and its deletion from the data checks: an older program read a house again
 // for a month its paid bill already charged (the same month, or the next month of a longer
 // period), and left that bill open in the file; the checks list it and the landlord deletes it.
+#include "common/billing/bills/bill_corrections.h"
 #include "common/billing/commands/data_checks.h"
 #include "common/engine/dm_api.h"
 #include "platform/db/db.h"
@@ -83,7 +84,7 @@ Outcome World::staleOpenBill(const Command& c) {
   const House& house = planted.houses.at(b.house);
   // The hand takes the old file's bill out where the checks leave it: no invariant reads it.
   auto takeOut = [&] { cn.executeNative(QStringLiteral("DELETE FROM cb WHERE id=?1"), {stale}); };
-  const QString what = QStringLiteral("an old file's open bill %1 of %2 %3 beside paid bill %4")
+  QString what = QStringLiteral("an old file's open bill %1 of %2 %3 beside paid bill %4")
                            .arg(stale).arg(house.code, b.month).arg(paid);
 
   // The checks' list of stale bills holds it exactly when the model finds its rent charged again,
@@ -121,6 +122,36 @@ Outcome World::staleOpenBill(const Command& c) {
   if (!amountsAgree())
     listViolation(QStringLiteral("the stale-bill list shows the bill's house, month, rent date and amounts"),
                   QStringLiteral("cb %1").arg(stale), expected.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
+
+  // Now and then the payment window first moves the bill's rent start a month back: a move into an
+  // earlier month is refused only for another current bill of the house filed from that month up to
+  // before the bill's own, naming the latest (the paid bill beside it may stand in its own month).
+  const QDate moved = rentStarts(cn)[stale].addMonths(-1);
+  const QString to = (moved.day() == 1 ? moved.addDays(-1) : moved).toString(QStringLiteral("yyyyMM"));
+  if (program_ == Program::Desk && moved.isValid() && to < b.month && c.d % 5 != 4 && (c.c >> 6) % 2 == 0) {
+    QString between;
+    for (const auto& [id, x] : planted.bills)
+      if (id != stale && x.house == b.house && x.current && x.month >= to && x.month < b.month && x.month > between)
+        between = x.month;
+    const QString expectedMove =
+        between.isEmpty() ? QString() : QStringLiteral("该房号%1月份还有账单，本账单不能移到%2月份！").arg(between, to);
+    db::Query row(&cn);
+    row.open(QStringLiteral("select * from cb where id=%1").arg(stale));
+    row.edit();
+    row.setValue(QStringLiteral("cb_update"), moved);
+    const QString moveRefused = bill::SavePeriodCorrection(*dm_, row);
+    bill::CancelPendingEdit(row);
+    if (moveRefused != expectedMove)
+      otherViolations_.push_back({QStringLiteral("a bill's period correction into an earlier month is refused only over another "
+                                                 "bill of its house filed between"),
+                                  QStringLiteral("cb %1 %2 to %3").arg(stale).arg(b.month, to),
+                                  expectedMove.isEmpty() ? QStringLiteral("saved") : expectedMove, moveRefused});
+    if (moveRefused.isEmpty()) {
+      takeOut();
+      return done(what + QStringLiteral(": moved to ") + to + QStringLiteral(", then taken out"));
+    }
+    what += QStringLiteral(" (its move to %1 refused)").arg(to);
+  }
 
   // A later bill of the stay reads on from it: the deletion refuses, pointing at that month.
   QString later;
