@@ -11,6 +11,7 @@
 #include "common/billing/checkout/checkout_records.h"
 #include "common/billing/fees/batch_approval.h"
 #include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
 #include "common/billing/readings/meter_reading.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/records.h"
@@ -119,7 +120,8 @@ Outcome World::correctReading(const Command& c) {
                                                        "(coalesce(ft_sf,0)<>0 or coalesce(ft_df,0)<>0) order by id"),
                                         c.a)
                                  : 0;
-  if (!id && (c.d >> 13) & 1)
+  // The gas reading corrected alone goes mostly to such a bill: the correction is carried into it.
+  if (!id && ((c.d >> 13) & 1 || (gas_ && (c.d >> 12) & 1)))
     id = pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists "
                              "(select 1 from cb b where b.fw_id=a.fw_id and b.istrue=true and "
                              "b.thismonth>a.thismonth) order by id"),
@@ -135,9 +137,18 @@ Outcome World::correctReading(const Command& c) {
     if (const QString lock = readingLock(bills); !lock.isEmpty())
       return refused(lock);
   bills.edit();
+  // Now and then the row prepared again before the readings are typed, as the window's
+  // 重取前刻度 does, or by the month spun to the next one and back.
+  QStringList what;
+  if (const int again = (c.b >> 13) & 3; again == 1 || again == 2) {
+    const QString own = bills.asString(QStringLiteral("thismonth"));
+    const QDate first = QDate::fromString(own + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    if (again == 2 && first.isValid()) prepareReadingRow(bills, first.addMonths(1).toString(QStringLiteral("yyyyMM")));
+    prepareReadingRow(bills, own);
+    what << (again == 1 ? QStringLiteral("prepared again") : QStringLiteral("month spun away and back"));
+  }
   const std::array<int, 4> usage = drawnUsages(c);
   const bool metered[4] = {hotWater_, true, true, gas_};
-  QStringList what;
   std::array<double, 4> typedUsage{};
   std::array<std::optional<double>, 4> typedReadings;
   bool anyReplaced = false;
@@ -189,6 +200,21 @@ Outcome World::correctReading(const Command& c) {
   if (anyReplaced && !unknownUsage) history_.typedUsage[id] = typedUsage;
   else history_.typedUsage.remove(id);
   return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
+}
+
+void World::prepareReadingRow(db::Query& bills, const QString& month) {
+  // The reading window's PrepareReadingRow: the spins' month on the row, the stay's payment type,
+  // then the row started again for that month (a refusal is shown and the row stays as it is).
+  bills.setValue(QStringLiteral("cb_year"), month.left(4));
+  bills.setValue(QStringLiteral("cb_month"), QString::number(month.mid(4, 2).toInt()));
+  const QString house = bills.asString(QStringLiteral("fw_id"));
+  QString cycle, message;
+  dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + house, cycle);
+  if (cycle.isEmpty()) {
+    bills.setValue(QStringLiteral("fw_id"), QVariant());
+    return;
+  }
+  bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, house, month, cycle, &message);
 }
 
 Outcome World::correctPeriods(const Command& c) {

@@ -444,6 +444,55 @@ TEST_F(Readings, ACorrectedReadingIsCarriedIntoTheNextBill) {
   }
 }
 
+// 编辑 on a stored bill, then 重取前刻度 or the month spun away and back: the row is prepared again
+// and reads on from the stay's bill before it, never from itself or from a later bill, and its
+// terms stay as stored.
+TEST_F(Readings, ABillPreparedAgainForItsCorrectionReadsOnFromTheBillBeforeIt) {
+  struct Case {
+    const char* name;
+    int month;
+    bool spunAway;  // prepared for the next month first
+    double electricity;
+    const char* after;  // upydl/df/ydl of the corrected bill
+    const char* units;  // electricity of both bills
+  };
+  const Case cases[] = {
+      {"the newest bill", 5, false, 1250, "1100/1250/150", "250"},
+      {"the newest bill, its month spun away and back", 5, true, 1250, "1100/1250/150", "250"},
+      {"a bill the next one reads on from", 4, false, 1050, "1000/1050/50", "200"},
+  };
+  const QString terms = "select cb_update,cb_thisdate,upthismonth,up_cbdatetime,up_yskye,zfdate,jzlx,fwzj from cb where id=";
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
+      conn().execute("delete from cb");
+      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+      ASSERT_TRUE(saveNew(5, {7, 120, 1200, 2}).posted);
+      const QString month = QString("2024%1").arg(c.month, 2, 10, QChar('0'));
+      const QString id = testdata::text(conn(), "select id from cb where thismonth='" + month + "'");
+      const QString termsBefore = testdata::rowText(conn(), terms + id);
+
+      db::Query bill(&conn());
+      bill.open("select * from cb where id=" + id);
+      bill.edit();
+      QString message;
+      if (c.spunAway)
+        ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bill, "7", "202406", u("月交租"), &message));
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bill, "7", month, u("月交租"), &message))
+          << message.toStdString();
+      bill.setValue("df", c.electricity);
+      const reading::SaveOutcome o = reading::SaveReading(dm, bill, false, "2024", QString::number(c.month));
+      ASSERT_TRUE(o.posted) << o.message.toStdString();
+      EXPECT_EQ(testdata::rowText(conn(), "select upydl,df,ydl from cb where id=" + id), c.after);
+      EXPECT_EQ(testdata::text(conn(), "select sum(ydl) from cb"), c.units);
+      EXPECT_EQ(testdata::text(conn(), "select upydl from cb where thismonth='202405'"),
+                testdata::text(conn(), "select df from cb where thismonth='202404'"));
+      EXPECT_EQ(testdata::rowText(conn(), terms + id), termsBefore);
+    }
+  }
+}
+
 // Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
 // next settlement back a day on the single road only.
 TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
