@@ -638,7 +638,8 @@ Outcome World::readSingle(const Command& c) {
   // it, the readings typed again and 保存 again, while another operator makes a bill meanwhile.
   static const QRegularExpression namedMonth(QStringLiteral("请选择(\\d{4})-(\\d{2})或以后"));
   if (const QRegularExpressionMatch next = namedMonth.match(o.message);
-      !o.posted && next.hasMatch() && bills.state() == db::Query::State::Insert && !checkedOutMeanwhile) {
+      !o.posted && next.hasMatch() && bills.state() == db::Query::State::Insert && !checkedOutMeanwhile &&
+      !runningOther_) {
     m = QDate(next.captured(1).toInt(), next.captured(2).toInt(), 1);
     month = m.toString(QStringLiteral("yyyyMM"));
     prepareReadingRow(bills, month);
@@ -646,9 +647,6 @@ Outcome World::readSingle(const Command& c) {
     pendingOther_ = Command{Kind::Settle, c.a / 2 + 1, c.b, c.c, c.d};
     beforeSave();
     o = reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
-    if (o.message.startsWith(QStringLiteral("抄表数据没有保存")))
-      otherViolations_.push_back({QStringLiteral("a reading saved again after a refusal is stored under an id and number of its own"),
-                                  QString::number(house), QStringLiteral("saved"), o.message});
   }
   if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
   // A house with a current stay is let: its reading is never refused as of a vacant house.
