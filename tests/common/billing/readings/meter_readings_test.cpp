@@ -71,6 +71,12 @@ class Readings : public BillingDm {
     if (!bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, cycle, &refusal)) return refusal;
     return reading::SaveReading(dm, bills, true, month.left(4), QString::number(month.right(2).toInt())).message;
   }
+  // House 7's bills of April and May 2024 alone, May reading on from April.
+  void readAprilAndMay() {
+    conn().execute("delete from cb");
+    ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+    ASSERT_TRUE(saveNew(5, {7, 120, 1200, 2}).posted);
+  }
   // A second let house "1#102" (id 8) with a priceless tenancy, settlement day 1, paid to 2024-05-01.
   void secondHouse() {
     testdata::House h;
@@ -415,9 +421,7 @@ TEST_F(Readings, ACorrectedReadingIsCarriedIntoTheNextBill) {
     dm.state.Product = product;
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
-      conn().execute("delete from cb");
-      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
-      ASSERT_TRUE(saveNew(5, {7, 120, 1200, 2}).posted);
+      ASSERT_NO_FATAL_FAILURE(readAprilAndMay());
       if (c.mayPaid) conn().execute("update cb set isover=true where thismonth='202405'");
       const Money mayBefore = Money::fromYuan(conn().scalar("select zj from cb where thismonth='202405'").toDouble());
       conn().execute("delete from log1");
@@ -466,9 +470,7 @@ TEST_F(Readings, ABillPreparedAgainForItsCorrectionReadsOnFromTheBillBeforeIt) {
     dm.state.Product = product;
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
-      conn().execute("delete from cb");
-      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
-      ASSERT_TRUE(saveNew(5, {7, 120, 1200, 2}).posted);
+      ASSERT_NO_FATAL_FAILURE(readAprilAndMay());
       const QString month = QString("2024%1").arg(c.month, 2, 10, QChar('0'));
       const QString id = testdata::text(conn(), "select id from cb where thismonth='" + month + "'");
       const QString termsBefore = testdata::rowText(conn(), terms + id);
