@@ -676,9 +676,9 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
     std::sort(stayBills.begin(), stayBills.end(), [](const Bill* a, const Bill* b) { return a->id < b->id; });
     std::array<double, 4> last = t.readings;
     for (const Bill* b : stayBills) {
-      for (int m = 1; m <= 2; ++m)
-        // A meter switched off for the stay is not read.
-        if (!t.meterOff[m] && !sameReading(b->previous[m], last[m]))
+      for (int m = 0; m < 4; ++m)
+        // A meter switched off for the stay is not read; hot water and gas only where they are priced.
+        if (!t.meterOff[m] && (m == 1 || m == 2 || house.price[m] > 0) && !sameReading(b->previous[m], last[m]))
           fail(QStringLiteral("units: a bill reads on from the stay's previous document"),
                where + QStringLiteral(" cb %1 meter %2").arg(b->id).arg(m), QString::number(last[m], 'g', 17),
                QString::number(b->previous[m], 'g', 17));

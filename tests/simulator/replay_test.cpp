@@ -1018,6 +1018,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CorrectPeriods, 0, 0, 0, 0},
         {Kind::Settle, 3, 0, 0, 0, true, Kind::DeletePaidBill, 3, 0, 0, 0, false}},
        {Program::Desk}},
+      // 编辑 on the stay's newest bill, then 重取前刻度 (or the month spun away and back): the row
+      // prepared again read on from the bill itself.
+      {"a reading prepared again for its correction reads on from the bill before it",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 5, 7, 0},
+        {Kind::CorrectReading, 0, 8192, 0, 85},
+        {Kind::CorrectReading, 0, 16384, 0, 85}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

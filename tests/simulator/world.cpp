@@ -602,7 +602,7 @@ Outcome World::readSingle(const Command& c) {
   QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
   if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
   if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-  const QString month = m.toString(QStringLiteral("yyyyMM"));
+  QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
   if (!bill::StartMeterReading(cn, bill::BillSettings::of(*dm_), bills, houseKey(house), month, cycle, &message))
@@ -631,9 +631,23 @@ Outcome World::readSingle(const Command& c) {
   const bool checkedOutMeanwhile = ((c.b >> 10) & 7) == 7 && !again;
   if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
   beforeSave();
-  const reading::SaveOutcome o =
+  reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
+  // A reading refused as dated too early names the first month it can take: the month spun on to
+  // it, the readings typed again and 保存 again, while another operator makes a bill meanwhile.
+  static const QRegularExpression namedMonth(QStringLiteral("请选择(\\d{4})-(\\d{2})或以后"));
+  if (const QRegularExpressionMatch next = namedMonth.match(o.message);
+      !o.posted && next.hasMatch() && bills.state() == db::Query::State::Insert && !checkedOutMeanwhile &&
+      !runningOther_) {
+    m = QDate(next.captured(1).toInt(), next.captured(2).toInt(), 1);
+    month = m.toString(QStringLiteral("yyyyMM"));
+    prepareReadingRow(bills, month);
+    typeReadings(bills, c);
+    pendingOther_ = Command{Kind::Settle, c.a / 2 + 1, c.b, c.c, c.d};
+    beforeSave();
+    o = reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+  }
   if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
   // A house with a current stay is let: its reading is never refused as of a vacant house.
   if (!o.posted && o.message.contains(QStringLiteral("还未出租")) &&

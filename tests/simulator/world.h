@@ -404,6 +404,7 @@ class World {
   void checkUnplaced(const shared::Allocation& plan, bool water, const QString& meter, const QString& month);
   // Corrections of stored documents and their review locks.
   Outcome correctReading(const Command& c);
+  void prepareReadingRow(db::Query& bills, const QString& month);
   Outcome correctPeriods(const Command& c);
   Outcome checkInValidUntil(const Command& c);
   Outcome correctCheckoutRecord(const Command& c);

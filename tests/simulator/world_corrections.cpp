@@ -11,6 +11,7 @@
 #include "common/billing/checkout/checkout_records.h"
 #include "common/billing/fees/batch_approval.h"
 #include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
 #include "common/billing/readings/meter_reading.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/records.h"
@@ -119,7 +120,8 @@ Outcome World::correctReading(const Command& c) {
                                                        "(coalesce(ft_sf,0)<>0 or coalesce(ft_df,0)<>0) order by id"),
                                         c.a)
                                  : 0;
-  if (!id && (c.d >> 13) & 1)
+  // The gas reading corrected alone goes mostly to such a bill: the correction is carried into it.
+  if (!id && ((c.d >> 13) & 1 || (gas_ && (c.d >> 12) & 1)))
     id = pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists "
                              "(select 1 from cb b where b.fw_id=a.fw_id and b.istrue=true and "
                              "b.thismonth>a.thismonth) order by id"),
@@ -134,15 +136,35 @@ Outcome World::correctReading(const Command& c) {
   if (program_ != Program::Home)
     if (const QString lock = readingLock(bills); !lock.isEmpty())
       return refused(lock);
+  // What a correction of the bill's own month keeps as stored: its periods, terms and the balance
+  // it brought in, whatever the window prepared again.
+  static const char* const kept[] = {"cb_update", "cb_thisdate", "zjyxq",  "upthismonth", "up_cbdatetime",
+                                     "cbdatetime", "up_yskye",   "fwzj",   "jzlx",        "jfdate",
+                                     "zfdate",    "kh_id",       "dj_h",   "thismonth"};
+  const auto keptText = [&](const db::Query& row) {
+    QStringList values;
+    for (const char* column : kept) values << QLatin1String(column) + QLatin1Char('=') + row.asString(QLatin1String(column));
+    return values.join(QLatin1Char(' '));
+  };
+  const QString keptBefore = keptText(bills);
   bills.edit();
+  QStringList what;
+  // Now and then the last metered meter's reading alone corrected, the others left as read.
+  const int only = (c.d >> 12) & 1 ? (gas_ ? 3 : 2) : -1;
+  // Else now and then the row prepared again before the readings are typed, as the window's
+  // 重取前刻度 does, or by the month spun to the next one and back.
+  if (const int again = (c.b >> 13) & 3; only < 0 && (again == 1 || again == 2)) {
+    const QString own = bills.asString(QStringLiteral("thismonth"));
+    const QDate first = QDate::fromString(own + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    if (again == 2 && first.isValid()) prepareReadingRow(bills, first.addMonths(1).toString(QStringLiteral("yyyyMM")));
+    prepareReadingRow(bills, own);
+    what << (again == 1 ? QStringLiteral("prepared again") : QStringLiteral("month spun away and back"));
+  }
   const std::array<int, 4> usage = drawnUsages(c);
   const bool metered[4] = {hotWater_, true, true, gas_};
-  QStringList what;
   std::array<double, 4> typedUsage{};
   std::array<std::optional<double>, 4> typedReadings;
   bool anyReplaced = false;
-  // Now and then the last metered meter's reading alone corrected, the others left as read.
-  const int only = (c.d >> 12) & 1 ? (gas_ ? 3 : 2) : -1;
   bool unknownUsage = false;
   for (int m = 0; m < 4; ++m) {
     if (!metered[m]) continue;
@@ -176,6 +198,11 @@ Outcome World::correctReading(const Command& c) {
       typedReadings[m] = bills.asFloat(QLatin1String(kReading[m]));
     }
   }
+  // Now and then another operator reads the house's next month between this window's 编辑 and its
+  // save, and always when the gas reading is corrected alone: the correction is then carried into
+  // that new bill.
+  if (!pendingOther_ && !runningOther_ && ((c.c >> 14) & 1 || only == 3))
+    pendingOther_ = Command{Kind::ReadSingle, c.a, c.d, c.b, c.c}, pendingOther_->sameRow = true;
   const QString month = bills.asString(QStringLiteral("thismonth"));
   const QString year = bills.asString(QStringLiteral("cb_year")).isEmpty() ? month.left(4) : bills.asString(QStringLiteral("cb_year"));
   const QString monthText =
@@ -186,9 +213,29 @@ Outcome World::correctReading(const Command& c) {
   if (!o.posted) return refused(o.message);
   checkCorrectedReader(id);
   checkCorrectedReadings(id, typedReadings);
+  db::Query stored(&conn());
+  stored.open(QStringLiteral("select * from cb where id=%1").arg(id));
+  if (!stored.isEmpty() && keptText(stored) != keptBefore)
+    listViolation(QStringLiteral("a reading correction keeps the bill's periods, terms and balance brought in"),
+                  QStringLiteral("cb %1").arg(id), keptBefore, keptText(stored));
   if (anyReplaced && !unknownUsage) history_.typedUsage[id] = typedUsage;
   else history_.typedUsage.remove(id);
   return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
+}
+
+void World::prepareReadingRow(db::Query& bills, const QString& month) {
+  // The reading window's PrepareReadingRow: the spins' month on the row, the stay's payment type,
+  // then the row started again for that month (a refusal is shown and the row stays as it is).
+  bills.setValue(QStringLiteral("cb_year"), month.left(4));
+  bills.setValue(QStringLiteral("cb_month"), QString::number(month.mid(4, 2).toInt()));
+  const QString house = bills.asString(QStringLiteral("fw_id"));
+  QString cycle, message;
+  dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + house, cycle);
+  if (cycle.isEmpty()) {
+    bills.setValue(QStringLiteral("fw_id"), QVariant());
+    return;
+  }
+  bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, house, month, cycle, &message);
 }
 
 Outcome World::correctPeriods(const Command& c) {

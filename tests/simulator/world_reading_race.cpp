@@ -18,9 +18,12 @@ QString renewingBills(const QString& house) {
 }  // namespace
 
 qlonglong World::houseOfRenewal(const Command& c) {
-  if (!pendingOther_ || (c.b >> 15) % 2 == 0) return 0;
+  if ((c.b >> 15) % 2 == 0) return 0;
   const QList<qlonglong> renewing = ids(renewingBills(QStringLiteral("1=1")));
   if (renewing.isEmpty()) return 0;
+  // Such a house is read while the cashier pays it, whether or not the command drew another
+  // operator: the two seldom meet otherwise.
+  if (!pendingOther_ && !runningOther_) pendingOther_ = Command{Kind::Pay, 0, c.b, 0, 0}, pendingOther_->sameRow = true;
   return conn().scalar(QStringLiteral("select fw_id from cb where id=%1").arg(renewing[c.a % renewing.size()])).toLongLong();
 }
 

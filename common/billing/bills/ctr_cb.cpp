@@ -138,9 +138,15 @@ void OpenCurrentTenancy(db::Query& tenancy, const QString& houseId) {
 }
 
 void OpenLastStayBill(db::Query& last, const QString& columns, const QString& houseId, const QString& contract,
-                      const QString& tenant) {
+                      const QString& tenant, const db::Query* before) {
   QVariantList values{boundId(houseId)};
-  const QString who = boundStayWho(contract, tenant, values);
+  QString who = boundStayWho(contract, tenant, values);
+  if (before) {
+    // A stored bill is not its own previous bill, nor is any bill that comes after it.
+    const QString month = before->asString(QStringLiteral("thismonth"));
+    who += QStringLiteral(" and (thismonth<? or (thismonth=? and id<?))");
+    values << month << month << before->value(QStringLiteral("id"));
+  }
   last.open(QStringLiteral("select top 1 ") + columns + QStringLiteral(" from cb where istrue=true and fw_id=? and ") +
                 who + QStringLiteral(" order by thismonth desc,id desc"),
             values);
@@ -441,11 +447,11 @@ void MoveStayBalance(db::Connection& c, const ClosedDocument& doc, Money change,
 }
 
 PreviousReadings StayPreviousReadings(db::Connection& c, const HouseAndTenancy& h, const QString& houseId,
-                                      const QString& tenantName) {
+                                      const QString& tenantName, const db::Query* correcting) {
   PreviousReadings previous;
   db::Query last(&c);
   OpenLastStayBill(last, QStringLiteral("rs,ls,df,mq,rsyl,lsyl,ydl,mqyl,cbdatetime"), houseId,
-                   h.tenancy.asString(QStringLiteral("hth")), tenantName);
+                   h.tenancy.asString(QStringLiteral("hth")), tenantName, correcting);
   if (last.isEmpty()) {
     // The tenant's first bill starts from the check-in readings.
     for (int m = 0; m < 4; ++m) previous.readings[m] = h.tenancy.asFloat(col(kMeterColumns[m].reading));
@@ -626,7 +632,10 @@ void readFeeTerms(const HouseAndTenancy& h, HouseValues& house, TenancyValues& t
 void Tclass_ctr_CB::PrepareReading(const HouseAndTenancy& h, db::Query& row, const QString& month,
                                    const QString& houseId, const QString& tenantName, const QString& cycle,
                                    const QString& settleDay) {
-  const PreviousReadings previous = bill::StayPreviousReadings(*connection_, h, houseId, tenantName);
+  // A stored bill prepared again (编辑, then 重取前刻度 or another month) reads on from the bill before it.
+  const bool stored = row.state() == db::Query::State::Edit && !row.isNull(QStringLiteral("id"));
+  const PreviousReadings previous =
+      bill::StayPreviousReadings(*connection_, h, houseId, tenantName, stored ? &row : nullptr);
   const PreparedReading p = bill::PrepareReading(
       month, cycle, settleDay, previous, BalanceToBringIn(*connection_, h.house, row.value(QStringLiteral("id"))),
       settings_);

@@ -32,8 +32,9 @@ QString HouseSql(const QString& houseId);
 // values bound, so that reading another house costs no new text.
 void OpenHouse(db::Query& house, const QString& houseId);
 void OpenCurrentTenancy(db::Query& tenancy, const QString& houseId);
+// With `before`, a stored bill: the latest of the stay's bills that come before it (month, then id).
 void OpenLastStayBill(db::Query& last, const QString& columns, const QString& houseId, const QString& contract,
-                      const QString& tenant);
+                      const QString& tenant, const db::Query* before = nullptr);
 
 // The month (yyyymm) of the house's first current bill after `month`, empty when there is none: a
 // bill of a later month reads on from the readings and dates of the months before it.
@@ -45,9 +46,10 @@ bool StayHasBillOfMonth(db::Connection& c, const QString& houseId, const QString
                         const QString& month);
 
 // Where a new bill of the stay reads on from: the stay's latest bill (its current readings, usages
-// and reading date), else the check-in's readings and reading date.
+// and reading date), else the check-in's readings and reading date. A stored bill being corrected
+// (`correcting`) reads on from the latest bill before it.
 PreviousReadings StayPreviousReadings(db::Connection& c, const HouseAndTenancy& h, const QString& houseId,
-                                      const QString& tenantName);
+                                      const QString& tenantName, const db::Query* correcting = nullptr);
 
 // Opens the house alone; throws Refusal when there is no such house.
 void LoadHouse(const QString& houseId, db::Query& house);

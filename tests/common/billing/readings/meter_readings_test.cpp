@@ -71,6 +71,12 @@ class Readings : public BillingDm {
     if (!bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, cycle, &refusal)) return refusal;
     return reading::SaveReading(dm, bills, true, month.left(4), QString::number(month.right(2).toInt())).message;
   }
+  // House 7's bills of April and May 2024 alone, May reading on from April.
+  void readAprilAndMay() {
+    conn().execute("delete from cb");
+    ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+    ASSERT_TRUE(saveNew(5, {7, 120, 1200, 2}).posted);
+  }
   // A second let house "1#102" (id 8) with a priceless tenancy, settlement day 1, paid to 2024-05-01.
   void secondHouse() {
     testdata::House h;
@@ -415,9 +421,7 @@ TEST_F(Readings, ACorrectedReadingIsCarriedIntoTheNextBill) {
     dm.state.Product = product;
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
-      conn().execute("delete from cb");
-      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
-      ASSERT_TRUE(saveNew(5, {7, 120, 1200, 2}).posted);
+      ASSERT_NO_FATAL_FAILURE(readAprilAndMay());
       if (c.mayPaid) conn().execute("update cb set isover=true where thismonth='202405'");
       const Money mayBefore = Money::fromYuan(conn().scalar("select zj from cb where thismonth='202405'").toDouble());
       conn().execute("delete from log1");
@@ -440,6 +444,53 @@ TEST_F(Readings, ACorrectedReadingIsCarriedIntoTheNextBill) {
         EXPECT_EQ(testdata::text(conn(), "select df from cb where thismonth='202404'"), QString("1100"));
         EXPECT_EQ(count(conn(), "select count(*) from log1"), 0);
       }
+    }
+  }
+}
+
+// 编辑 on a stored bill, then 重取前刻度 or the month spun away and back: the row is prepared again
+// and reads on from the stay's bill before it, never from itself or from a later bill, and its
+// terms stay as stored.
+TEST_F(Readings, ABillPreparedAgainForItsCorrectionReadsOnFromTheBillBeforeIt) {
+  struct Case {
+    const char* name;
+    int month;
+    bool spunAway;  // prepared for the next month first
+    double electricity;
+    const char* after;  // upydl/df/ydl of the corrected bill
+    const char* units;  // electricity of both bills
+  };
+  const Case cases[] = {
+      {"the newest bill", 5, false, 1250, "1100/1250/150", "250"},
+      {"the newest bill, its month spun away and back", 5, true, 1250, "1100/1250/150", "250"},
+      {"a bill the next one reads on from", 4, false, 1050, "1000/1050/50", "200"},
+  };
+  const QString terms = "select cb_update,cb_thisdate,upthismonth,up_cbdatetime,up_yskye,zfdate,jzlx,fwzj from cb where id=";
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
+      ASSERT_NO_FATAL_FAILURE(readAprilAndMay());
+      const QString month = QString("2024%1").arg(c.month, 2, 10, QChar('0'));
+      const QString id = testdata::text(conn(), "select id from cb where thismonth='" + month + "'");
+      const QString termsBefore = testdata::rowText(conn(), terms + id);
+
+      db::Query bill(&conn());
+      bill.open("select * from cb where id=" + id);
+      bill.edit();
+      QString message;
+      if (c.spunAway)
+        ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bill, "7", "202406", u("月交租"), &message));
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bill, "7", month, u("月交租"), &message))
+          << message.toStdString();
+      bill.setValue("df", c.electricity);
+      const reading::SaveOutcome o = reading::SaveReading(dm, bill, false, "2024", QString::number(c.month));
+      ASSERT_TRUE(o.posted) << o.message.toStdString();
+      EXPECT_EQ(testdata::rowText(conn(), "select upydl,df,ydl from cb where id=" + id), c.after);
+      EXPECT_EQ(testdata::text(conn(), "select sum(ydl) from cb"), c.units);
+      EXPECT_EQ(testdata::text(conn(), "select upydl from cb where thismonth='202405'"),
+                testdata::text(conn(), "select df from cb where thismonth='202404'"));
+      EXPECT_EQ(testdata::rowText(conn(), terms + id), termsBefore);
     }
   }
 }
