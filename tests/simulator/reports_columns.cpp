@@ -120,7 +120,8 @@ void checkHomeBillLines(db::Connection& c, const QString& month, std::vector<Vio
 }
 
 // lodgehome's 月报表: every bill of the month on a line of its house and tenant with its fees,
-// readings and usages (what it received when paid); the area of each house once, on its first line;
+// readings and usages (what it received when paid); the area of each house once, on its first line,
+// and its balance and rent date on each;
 // (the unreceived list, in its bills' display order, is checked for every month).
 void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<Violation>* out) {
   static const Copied kColumns[] = {
@@ -138,11 +139,13 @@ void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<V
     for (const Copied& col : kColumns) want[k + QLatin1String(col.line)] += q.asMoney(QLatin1String(col.bill));
     if (q.asBool("isover")) want[k + u("ssje")] += q.asMoney("ssje");
   }
-  q.open(QStringLiteral("select code,expand1 from baseinfo where flag=4"));
+  std::map<QString, std::pair<Money, QDate>> houses;  // each house's balance and rent date
+  q.open(QStringLiteral("select code,expand1,yskye,zjyxq from baseinfo where flag=4"));
   for (q.first(); !q.eof(); q.next()) {
     bool number = false;
     const double area = q.asString("expand1").trimmed().toDouble(&number);
     if (number) want[q.asString("code") + u(" 面积")] = Money::fromYuan(area);
+    houses[q.asString("code")] = {q.asMoney("yskye"), q.asDate("zjyxq")};
   }
   const home::RollResult r = home::BuildMonthlyRoll(c, month);
   if (!r.ok()) {
@@ -157,12 +160,22 @@ void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<V
     got[k + u("ssje")] += q.asMoney("ssje");
   }
   q.open(home::MonthlyRollSql());
-  for (q.first(); !q.eof(); q.next()) got[q.asString("fw_code") + u(" 面积")] += q.asMoney("mj");
+  for (q.first(); !q.eof(); q.next()) {
+    const QString code = q.asString("fw_code");
+    got[code + u(" 面积")] += q.asMoney("mj");
+    // Every line of a house shows its balance and rent date (the date's day number as yuan).
+    const auto h = houses.find(code);
+    if (h == houses.end()) continue;
+    want[code + u(" 余额")] += h->second.first;
+    got[code + u(" 余额")] += q.asMoney("yskye");
+    want[code + u(" 租金有效期")] += Money::fromYuan(h->second.second.isValid() ? h->second.second.toJulianDay() : 0);
+    got[code + u(" 租金有效期")] += Money::fromYuan(q.asDate("yxq").isValid() ? q.asDate("yxq").toJulianDay() : 0);
+  }
   dropZeros(want);
   dropZeros(got);
   CompareSums(want, got,
               QStringLiteral("reports: lodgehome's 月报表 of %1 shows each bill's fees, readings and usages on its "
-                             "house and tenant, and each house's area once")
+                             "house and tenant, each house's area once and its balance and rent date on each line")
                   .arg(month),
               out);
 }

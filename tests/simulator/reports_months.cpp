@@ -2,6 +2,7 @@
 // year was paid for, and the rent of the bill that paid it), their late days, the dashboard's
 // list of rent falling due on the day a house's reminder comes, and lodgehome's amounts due of
 // the month received and new tenancies of its monthly roll per tenant; each against the documents.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -272,8 +273,21 @@ std::vector<Violation> CheckLineMonths(db::Connection& c, DataModule& dm, bool h
                                        const OtherMoneyBook& other, const QDate& today, int turn) {
   std::vector<Violation> out;
   dash::Options o;
-  o.year = QString::number(today.year());
   o.utilitiesMonthly = dm.appSettings().UtilitiesMonthly == QLatin1String("1");
+  // Next year's dashboard too where a current stay's first period runs over the whole of it.
+  const int next = today.year() + 1;
+  if (std::any_of(s.stays.begin(), s.stays.end(), [next](const auto& kv) {
+        const Stay& x = kv.second;
+        return x.current && x.start.isValid() && x.paidTo.isValid() && x.start.year() < next && x.paidTo.year() > next;
+      })) {
+    o.year = QString::number(next);
+    dash::BuildYearDashboard(c, o);
+    const Sums want = expectedMonths(c, s, next);
+    compareNonZero(want, linesMonths(c, want),
+                   QStringLiteral("reports: the year dashboard's months of next year, all paid where a first period runs over it"),
+                   &out);
+  }
+  o.year = QString::number(today.year());
   dash::BuildYearDashboard(c, o);
   Sums want = expectedMonths(c, s, today.year());
   compareNonZero(want, linesMonths(c, want),

@@ -518,8 +518,14 @@ void checkProfitFooters(db::Connection& c, DataModule& dm, bool home, const Snap
     if (x.current) tenants.insert(x.tenant);
   int clients = 0, currentClients = 0;
   db::Query q(&c);
-  q.open(QStringLiteral("select name from baseinfo where flag=2"));
-  for (q.first(); !q.eof(); q.next()) ++clients, currentClients += tenants.count(q.asString("name")) ? 1 : 0;
+  // Each client's house as its row names it (the house of its last check-in), by the model's codes.
+  std::map<qlonglong, QString> houseOf;
+  q.open(QStringLiteral("select id,name,expand8 from baseinfo where flag=2"));
+  for (q.first(); !q.eof(); q.next()) {
+    ++clients, currentClients += tenants.count(q.asString("name")) ? 1 : 0;
+    const auto h = s.houses.find(q.asInt("expand8"));
+    houseOf[q.asInt("id")] = h == s.houses.end() ? QString() : h->second.code;
+  }
 
   const QString f = from.toString(QStringLiteral("yyyyMMdd")), t = today.toString(QStringLiteral("yyyyMMdd"));
   bool tenantPage = false;
@@ -540,6 +546,10 @@ void checkProfitFooters(db::Connection& c, DataModule& dm, bool home, const Snap
         if (found != expected)
           out->push_back({QStringLiteral("reports: 租户类型分析 counts the clients with and without a current tenancy"),
                           QString::number(static_cast<int>(which)), expected, found});
+        for (rows.first(); !rows.eof(); rows.next())
+          if (rows.asString("fw_code") != houseOf[rows.asInt("id")])
+            out->push_back({QStringLiteral("reports: 租户类型分析 names each client's house"), rows.asString("name"),
+                            houseOf[rows.asInt("id")], rows.asString("fw_code")});
       }
       continue;
     }

@@ -367,8 +367,9 @@ Outcome World::checkInValidUntil(const Command& c) {
     r = checkin::FollowStartDate(*dm_, row, typed, policy);
   }
   if (!r.isEmpty()) return refused(r);
-  // The date typed: the proposed end's settlement day 0 to 3 months on, or (one time in five) a
-  // day off it; a daily rent to a day some weeks on.
+  // The date typed: the proposed end's settlement day 0 to 3 months on (one time in five two years
+  // more, a period over the whole of next year), or (one time in five) a day off it; a daily rent
+  // to a day some weeks on.
   const QDate proposed = row.asDate("zjyxq_zx");
   if (!proposed.isValid()) return refused(QStringLiteral("no rent-valid-until date proposed"));
   QDate wanted;
@@ -376,7 +377,7 @@ Outcome World::checkInValidUntil(const Command& c) {
   if (daily) {
     wanted = start.addDays(1 + c.d % 60);
   } else {
-    const QDate month = QDate(proposed.year(), proposed.month(), 1).addMonths((c.d / 5) % 4);
+    const QDate month = QDate(proposed.year(), proposed.month(), 1).addMonths((c.d / 5) % 4 + ((c.d / 20) % 5 ? 0 : 24));
     const int settle = row.asString("jfdate").toInt();
     const int d = settle == 0 ? month.daysInMonth() : std::min(settle, month.daysInMonth());
     wanted = QDate(month.year(), month.month(), d).addDays(offDay ? (d == 1 ? 1 : -1) : 0);
