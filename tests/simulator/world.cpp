@@ -396,6 +396,13 @@ void World::checkCommittedStep(Kind kind, const QString& what) {
   checkAfter(o, kind, what + QStringLiteral(": "), &otherViolations_);
 }
 
+void World::passDaysTo(const QDate& day, const Command& c) {
+  if (day <= today_) return;
+  today_ = day;
+  Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+  readingReminders(c);  // lodgehome's home page rebuilds its reading reminders each day
+}
+
 Outcome World::run(const Command& c) {
   switch (c.kind) {
     case Kind::CheckIn: return checkIn(c);
@@ -422,9 +429,7 @@ Outcome World::run(const Command& c) {
     case Kind::Book: return book(c);
     case Kind::OffsetBooking: return offsetBooking(c);
     case Kind::Advance: {
-      today_ = today_.addDays(1 + c.a % 40);
-      Clock::setFixed(QDateTime(today_, QTime(9, 0)));
-      readingReminders(c);  // lodgehome's home page rebuilds its reading reminders each day
+      passDaysTo(today_.addDays(1 + c.a % 40), c);
       Outcome o;
       o.status = Outcome::Status::Done;
       o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);
@@ -480,7 +485,18 @@ Outcome World::run(const Command& c) {
 
 
 Outcome World::checkIn(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
+  // One time in four the tenant who last left a vacant house comes back to it, to one where his
+  // stay had bills first: the new stay's first bill reads on from its own check-in, not from the
+  // bills of the stay that ended under the same name.
+  const bool comesBack = (c.b >> 12) % 4 == 0;
+  qlonglong house = comesBack ? conn()
+                                    .scalar(QStringLiteral("select top 1 a.fw_id from tf a,baseinfo b where b.flag=4 and "
+                                                           "b.expand10=false and b.id=a.fw_id order by iif(exists(select 1 "
+                                                           "from cb where cb.fw_id=a.fw_id and cb.lxr=a.lxr),0,1),"
+                                                           "a.tfdate desc,a.id desc"))
+                                    .toLongLong()
+                              : 0;
+  if (!house) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no vacant house"));
   stepAheadOfCheckin(house, c);
   const bool home = program_ == Program::Home;
@@ -495,7 +511,15 @@ Outcome World::checkIn(const Command& c) {
   // The new row holds the settlement day the window proposes.
   if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refused(refusal);
-  const int client = c.b % 6;
+  int client = c.b % 6;
+  if (comesBack) {
+    const QString left = conn()
+                             .scalar(QStringLiteral("select top 1 lxr from tf where fw_id=%1 order by tfdate desc,id desc").arg(house))
+                             .toString()
+                             .trimmed();
+    for (int k = 0; k < 6; ++k)
+      if (left == u(kClients[k])) client = k;
+  }
   const qlonglong clientId =
       conn().scalar(QStringLiteral("select id from baseinfo where flag=2 and name=") + db::quote(u(kClients[client]))).toLongLong();
   row.setValue("kh_id", clientId);
@@ -681,6 +705,10 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
 Outcome World::pay(const Command& c) {
   const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
+  // A bill past its grace where the file charges a late fee: now and then the cashier works the fee
+  // out first and takes it with the bill.
+  if (!pendingOther_ && !dm_->appSettings().RentLateFeeRate.trimmed().isEmpty() && (c.d >> 7) % 2 && daysPastGrace(id) > 0)
+    if (std::optional<Outcome> o = computeLateFee(id)) return *o;
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   const Money due = bills.asMoney("ssje");
