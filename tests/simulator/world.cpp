@@ -489,13 +489,26 @@ Outcome World::checkIn(const Command& c) {
   // stay had bills first: the new stay's first bill reads on from its own check-in, not from the
   // bills of the stay that ended under the same name.
   const bool comesBack = (c.b >> 12) % 4 == 0;
-  qlonglong house = comesBack ? conn()
-                                    .scalar(QStringLiteral("select top 1 a.fw_id from tf a,baseinfo b where b.flag=4 and "
-                                                           "b.expand10=false and b.id=a.fw_id order by iif(exists(select 1 "
-                                                           "from cb where cb.fw_id=a.fw_id and cb.lxr=a.lxr),0,1),"
-                                                           "a.tfdate desc,a.id desc"))
-                                    .toLongLong()
-                              : 0;
+  qlonglong house = 0;
+  if (comesBack) {
+    const QString left = QStringLiteral("select top 1 a.fw_id from tf a,baseinfo b where b.flag=4 and b.expand10=false and "
+                                        "b.id=a.fw_id%1 order by a.tfdate desc,a.id desc");
+    house = conn().scalar(left.arg(QStringLiteral(" and exists(select 1 from cb where cb.fw_id=a.fw_id and cb.lxr=a.lxr)"))).toLongLong();
+    // Where none stands vacant, a tenant whose stay has bills, all paid, renews by checking out and
+    // in again (alone: the check-out is a save of its own).
+    const qlonglong renewing =
+        house || pendingOther_ || runningOther_
+            ? 0
+            : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and id in (select fw_id from cb "
+                                  "where istrue=true) and id not in (select fw_id from cb where istrue=true and "
+                                  "isover=false) order by id"),
+                   c.a);
+    if (renewing) {
+      const Outcome out = checkOut(c, renewing);
+      if (out.status == Outcome::Status::Done) checkCommittedStep(Kind::CheckOut, out.what);
+    }
+    if (!house) house = conn().scalar(left.arg(QString())).toLongLong();
+  }
   if (!house) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no vacant house"));
   stepAheadOfCheckin(house, c);
@@ -1004,7 +1017,7 @@ Outcome World::deleteCheckin(const Command& c) {
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }
 
-Outcome World::checkOut(const Command& c) {
+Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   // A house whose cold water goes by the head is checked out more often than at random, and so is
   // one with a bill whose rent runs out this month (the house overview's vacant line shows it).
   const QDate month(today_.year(), today_.month(), 1);
@@ -1013,7 +1026,8 @@ Outcome World::checkOut(const Command& c) {
                               ? QStringLiteral(" and id in (select fw_id from cb where zjyxq>=#%1# and zjyxq<#%2#)")
                                     .arg(month.toString(Qt::ISODate), month.addMonths(1).toString(Qt::ISODate))
                               : QString();
-  qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
+  qlonglong house =
+      onHouse ? onHouse : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
   if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);

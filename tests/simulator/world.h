@@ -260,7 +260,8 @@ class World {
   Outcome changeTenant(const Command& c);
   Outcome moveTenancy(const Command& c);
   Outcome deleteCheckin(const Command& c);
-  Outcome checkOut(const Command& c);
+  // The check-out of the house the command picks, or of `onHouse` when one is given.
+  Outcome checkOut(const Command& c, qlonglong onHouse = 0);
   Outcome rentStep(const Command& c);
   Outcome book(const Command& c);
   Outcome offsetBooking(const Command& c);
