@@ -396,6 +396,13 @@ void World::checkCommittedStep(Kind kind, const QString& what) {
   checkAfter(o, kind, what + QStringLiteral(": "), &otherViolations_);
 }
 
+void World::passDaysTo(const QDate& day, const Command& c) {
+  if (day <= today_) return;
+  today_ = day;
+  Clock::setFixed(QDateTime(today_, QTime(9, 0)));
+  readingReminders(c);  // lodgehome's home page rebuilds its reading reminders each day
+}
+
 Outcome World::run(const Command& c) {
   switch (c.kind) {
     case Kind::CheckIn: return checkIn(c);
@@ -422,9 +429,7 @@ Outcome World::run(const Command& c) {
     case Kind::Book: return book(c);
     case Kind::OffsetBooking: return offsetBooking(c);
     case Kind::Advance: {
-      today_ = today_.addDays(1 + c.a % 40);
-      Clock::setFixed(QDateTime(today_, QTime(9, 0)));
-      readingReminders(c);  // lodgehome's home page rebuilds its reading reminders each day
+      passDaysTo(today_.addDays(1 + c.a % 40), c);
       Outcome o;
       o.status = Outcome::Status::Done;
       o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);
@@ -480,7 +485,31 @@ Outcome World::run(const Command& c) {
 
 
 Outcome World::checkIn(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
+  // One time in four the tenant who last left a vacant house comes back to it, to one where his
+  // stay had bills first: the new stay's first bill reads on from its own check-in, not from the
+  // bills of the stay that ended under the same name.
+  const bool comesBack = (c.b >> 12) % 4 == 0;
+  qlonglong house = 0;
+  if (comesBack) {
+    const QString left = QStringLiteral("select top 1 a.fw_id from tf a,baseinfo b where b.flag=4 and b.expand10=false and "
+                                        "b.id=a.fw_id%1 order by a.tfdate desc,a.id desc");
+    house = conn().scalar(left.arg(QStringLiteral(" and exists(select 1 from cb where cb.fw_id=a.fw_id and cb.lxr=a.lxr)"))).toLongLong();
+    // Where none stands vacant, a tenant whose stay has bills, all paid, renews by checking out and
+    // in again (alone: the check-out is a save of its own).
+    const qlonglong renewing =
+        house || pendingOther_ || runningOther_
+            ? 0
+            : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and id in (select fw_id from cb "
+                                  "where istrue=true) and id not in (select fw_id from cb where istrue=true and "
+                                  "isover=false) order by id"),
+                   c.a);
+    if (renewing) {
+      const Outcome out = checkOut(c, renewing);
+      if (out.status == Outcome::Status::Done) checkCommittedStep(Kind::CheckOut, out.what);
+    }
+    if (!house) house = conn().scalar(left.arg(QString())).toLongLong();
+  }
+  if (!house) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no vacant house"));
   stepAheadOfCheckin(house, c);
   const bool home = program_ == Program::Home;
@@ -495,7 +524,15 @@ Outcome World::checkIn(const Command& c) {
   // The new row holds the settlement day the window proposes.
   if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refused(refusal);
-  const int client = c.b % 6;
+  int client = c.b % 6;
+  if (comesBack) {
+    const QString left = conn()
+                             .scalar(QStringLiteral("select top 1 lxr from tf where fw_id=%1 order by tfdate desc,id desc").arg(house))
+                             .toString()
+                             .trimmed();
+    for (int k = 0; k < 6; ++k)
+      if (left == u(kClients[k])) client = k;
+  }
   const qlonglong clientId =
       conn().scalar(QStringLiteral("select id from baseinfo where flag=2 and name=") + db::quote(u(kClients[client]))).toLongLong();
   row.setValue("kh_id", clientId);
@@ -695,6 +732,10 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
 Outcome World::pay(const Command& c) {
   const qlonglong id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
+  // A bill past its grace where the file charges a late fee: now and then the cashier works the fee
+  // out first and takes it with the bill.
+  if (!pendingOther_ && !dm_->appSettings().RentLateFeeRate.trimmed().isEmpty() && (c.d >> 7) % 2 && daysPastGrace(id) > 0)
+    if (std::optional<Outcome> o = computeLateFee(id)) return *o;
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   const Money due = bills.asMoney("ssje");
@@ -990,7 +1031,7 @@ Outcome World::deleteCheckin(const Command& c) {
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }
 
-Outcome World::checkOut(const Command& c) {
+Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   // A house whose cold water goes by the head is checked out more often than at random, and so is
   // one with a bill whose rent runs out this month (the house overview's vacant line shows it).
   const QDate month(today_.year(), today_.month(), 1);
@@ -999,7 +1040,8 @@ Outcome World::checkOut(const Command& c) {
                               ? QStringLiteral(" and id in (select fw_id from cb where zjyxq>=#%1# and zjyxq<#%2#)")
                                     .arg(month.toString(Qt::ISODate), month.addMonths(1).toString(Qt::ISODate))
                               : QString();
-  qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
+  qlonglong house =
+      onHouse ? onHouse : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true%1 order by id").arg(perHead), c.a);
   if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);

@@ -260,7 +260,8 @@ class World {
   Outcome changeTenant(const Command& c);
   Outcome moveTenancy(const Command& c);
   Outcome deleteCheckin(const Command& c);
-  Outcome checkOut(const Command& c);
+  // The check-out of the house the command picks, or of `onHouse` when one is given.
+  Outcome checkOut(const Command& c, qlonglong onHouse = 0);
   Outcome rentStep(const Command& c);
   Outcome book(const Command& c);
   Outcome offsetBooking(const Command& c);
@@ -524,6 +525,12 @@ class World {
   void checkMoreReports(std::vector<Violation>* v);
   // The late fee the payment window just computed on the bill, by the model's own arithmetic.
   void checkLateFee(qlonglong id);
+  // 单个计算滞纳金 on the bill as the payment window holds it, checked: a refusal, or nothing.
+  std::optional<Outcome> computeLateFee(qlonglong id);
+  // The days from the bill's reading past both graces of the late fee.
+  int daysPastGrace(qlonglong id);
+  // Days pass up to `day` (none when it is not ahead): the clock and what each new day rebuilds.
+  void passDaysTo(const QDate& day, const Command& c);
   bool steered_ = false;
   bool runningOther_ = false;  // the other operator's command runs: it brings no third operator
   QString focusRead_;  // the focus row as the window read it, when the other operator ran

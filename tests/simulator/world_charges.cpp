@@ -43,6 +43,25 @@ Outcome World::lateFee(const Command& c) {
   }
   if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
+  // Mostly the cashier comes to the bill only once both graces have run out: days pass first, so
+  // the fee is above 0 where the file charges one (not in the other operator's window).
+  if (!runningOther_ && c.d % 4 != 3) {
+    const int past = daysPastGrace(id);
+    if (past < 1) passDaysTo(today_.addDays(1 - past + (c.d / 4) % 9), c);
+  }
+  if (std::optional<Outcome> o = computeLateFee(id)) return *o;
+  // Now and then 单个计算滞纳金 is clicked again: worked out afresh on the bill that holds the fee,
+  // never on top of it.
+  if ((c.d >> 6) % 2)
+    if (std::optional<Outcome> o = computeLateFee(id)) return *o;
+  db::Query bills(&conn());
+  bills.open(QStringLiteral("select znj,ysje from cb where id=%1").arg(id));
+  return done(QStringLiteral("late fee of bill %1: %2, due %3")
+                  .arg(id)
+                  .arg(bills.asMoney("znj").toText(), bills.asMoney("ysje").toText()));
+}
+
+std::optional<Outcome> World::computeLateFee(qlonglong id) {
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   beforeSave();
@@ -53,9 +72,14 @@ Outcome World::lateFee(const Command& c) {
     return refused(e.message());
   }
   checkLateFee(id);
-  return done(QStringLiteral("late fee of bill %1: %2, due %3")
-                  .arg(id)
-                  .arg(bills.asMoney("znj").toText(), bills.asMoney("ysje").toText()));
+  return std::nullopt;
+}
+
+int World::daysPastGrace(qlonglong id) {
+  const Settings& s = dm_->appSettings();
+  const int grace = std::max({0, s.RentLateGraceDays.trimmed().toInt(), s.FeeLateGraceDays.trimmed().toInt()});
+  const QDate read = conn().scalar(QStringLiteral("select cbdatetime from cb where id=%1").arg(id)).toDate();
+  return read.isValid() ? static_cast<int>(read.daysTo(today_)) - grace : 0;
 }
 
 qlonglong World::startExtraFee(int choice, db::Query& row) {
@@ -147,6 +171,15 @@ Outcome World::sharedMeter(const Command& c) {
     const AllocationBills before = readAllocationBills(kind == shared::MeterKind::Water, number, month);
     const int bills = shared::ApplyAllocation(*dm_, kind, number, month, plan);
     checkAllocation(before, kind == shared::MeterKind::Water, number, month, plan.amount, equal);
+    // The cashier then works out the late fee of a bill the share went to: the share stays owed
+    // and bears no fee.
+    const qlonglong sharedBill = conn()
+                                 .scalar(QStringLiteral("select top 1 id from cb where isover=false and thismonth=%1 and "
+                                                        "coalesce(%2,0)<>0 order by id")
+                                             .arg(db::quote(month), QLatin1String(kind == shared::MeterKind::Water ? "ft_sf" : "ft_df")))
+                                 .toLongLong();
+    if (sharedBill && !runningOther_)
+      if (std::optional<Outcome> o = computeLateFee(sharedBill)) return *o;
     return done(setting + QStringLiteral("meter %1 of %2: %3 over %4 bills%5")
                     .arg(number, month, plan.amount.toText())
                     .arg(bills)
