@@ -11,6 +11,7 @@
 #include "common/billing/checkout/checkout_records.h"
 #include "common/billing/fees/batch_approval.h"
 #include "common/billing/payment/payment.h"
+#include "common/billing/payment/settle.h"
 #include "common/billing/readings/meter_reading.h"
 #include "common/engine/dm_api.h"
 #include "common/engine/records.h"
@@ -135,6 +136,23 @@ Outcome World::correctReading(const Command& c) {
     if (const QString lock = readingLock(bills); !lock.isEmpty())
       return refused(lock);
   bills.edit();
+  // Now and then the month spins moved a month on or back: the window prepares the row for that
+  // month again (its periods and previous readings) and the bill is saved under it.
+  QString month = bills.asString(QStringLiteral("thismonth"));
+  const bool moved = ((c.b >> 13) & 7) == 0 && month.size() == 6;
+  if (moved) {
+    const QDate own = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    month = own.addMonths((c.b >> 16) & 1 ? 1 : -1).toString(QStringLiteral("yyyyMM"));
+    const QString house = bills.asString(QStringLiteral("fw_id"));
+    QString cycle, message;
+    dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + house, cycle);
+    bills.setValue(QStringLiteral("cb_year"), month.left(4));
+    bills.setValue(QStringLiteral("cb_month"), QString::number(month.mid(4, 2).toInt()));
+    if (!bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, house, month, cycle, &message)) {
+      bills.cancel();
+      return refused(message);
+    }
+  }
   const std::array<int, 4> usage = drawnUsages(c);
   const bool metered[4] = {hotWater_, true, true, gas_};
   QStringList what;
@@ -176,19 +194,21 @@ Outcome World::correctReading(const Command& c) {
       typedReadings[m] = bills.asFloat(QLatin1String(kReading[m]));
     }
   }
-  const QString month = bills.asString(QStringLiteral("thismonth"));
   const QString year = bills.asString(QStringLiteral("cb_year")).isEmpty() ? month.left(4) : bills.asString(QStringLiteral("cb_year"));
   const QString monthText =
       bills.asString(QStringLiteral("cb_month")).isEmpty() ? month.mid(4, 2) : bills.asString(QStringLiteral("cb_month"));
   beforeSave();
   const reading::SaveOutcome o = reading::SaveReading(*dm_, bills, false, year, monthText);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
+  if (moved && o.posted)
+    listViolation(QStringLiteral("a stored bill's reading is not corrected into another month"),
+                  QStringLiteral("cb %1").arg(id), QStringLiteral("refused"), QStringLiteral("filed under ") + month);
   if (!o.posted) return refused(o.message);
   checkCorrectedReader(id);
   checkCorrectedReadings(id, typedReadings);
   if (anyReplaced && !unknownUsage) history_.typedUsage[id] = typedUsage;
   else history_.typedUsage.remove(id);
-  return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
+  return done(QStringLiteral("reading of bill %1 corrected%2%3").arg(id).arg(moved ? QStringLiteral(" into ") + month : QString()).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
 }
 
 Outcome World::correctPeriods(const Command& c) {
