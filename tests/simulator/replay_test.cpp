@@ -1026,6 +1026,13 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Settle, 0, 5, 7, 0},
         {Kind::CorrectReading, 0, 8192, 0, 85},
         {Kind::CorrectReading, 0, 16384, 0, 85}}},
+      // A stored bill corrected in the reading window under the next month would read on from its
+      // own readings and charge its rent period again: the save is refused.
+      {"a reading correction under another month is refused",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0},
+        {Kind::CorrectReading, 0, 1 << 16, 0, 85}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -638,6 +638,13 @@ Outcome World::readSingle(const Command& c) {
   const QDate paidTo = cn.scalar(QStringLiteral("select zjyxq from baseinfo where id=%1").arg(house)).toDate();
   QDate m = (paidTo.isValid() ? paidTo : today_).addMonths(c.d % 2);
   if ((c.d / 2) % 2) m = proposedReadingMonth(house, paidTo);
+  // Now and then the first month the stay can be read in: a stay paid ahead read for a month its
+  // rent already covers.
+  if ((c.d / 4) % 4 == 3) {
+    const QDate first = QDate::fromString(bill::ReadableMonthOf(cn, houseKey(house), QString()) + QStringLiteral("01"),
+                                          QStringLiteral("yyyyMMdd"));
+    if (first.isValid()) m = first;
+  }
   if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
   QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;

@@ -151,13 +151,28 @@ Outcome World::correctReading(const Command& c) {
   QStringList what;
   // Now and then the last metered meter's reading alone corrected, the others left as read.
   const int only = (c.d >> 12) & 1 ? (gas_ ? 3 : 2) : -1;
-  // Else now and then the row prepared again before the readings are typed, as the window's
-  // 重取前刻度 does, or by the month spun to the next one and back.
-  if (const int again = (c.b >> 13) & 3; only < 0 && (again == 1 || again == 2)) {
-    const QString own = bills.asString(QStringLiteral("thismonth"));
-    const QDate first = QDate::fromString(own + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+  // Now and then the month spins moved a month on or back: the window prepares the row for that
+  // month again (its periods and previous readings) and the bill is saved under it.
+  QString month = bills.asString(QStringLiteral("thismonth"));
+  const bool moved = ((c.b >> 13) & 7) == 0 && month.size() == 6;
+  if (moved) {
+    const QDate own = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    month = own.addMonths((c.b >> 16) & 1 ? 1 : -1).toString(QStringLiteral("yyyyMM"));
+    const QString house = bills.asString(QStringLiteral("fw_id"));
+    QString cycle, message;
+    dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + house, cycle);
+    bills.setValue(QStringLiteral("cb_year"), month.left(4));
+    bills.setValue(QStringLiteral("cb_month"), QString::number(month.mid(4, 2).toInt()));
+    if (!bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, house, month, cycle, &message)) {
+      bills.cancel();
+      return refused(message);
+    }
+  } else if (const int again = (c.b >> 13) & 3; only < 0 && (again == 1 || again == 2)) {
+    // Else now and then the row prepared again before the readings are typed, as the window's
+    // 重取前刻度 does, or by the month spun to the next one and back.
+    const QDate first = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     if (again == 2 && first.isValid()) prepareReadingRow(bills, first.addMonths(1).toString(QStringLiteral("yyyyMM")));
-    prepareReadingRow(bills, own);
+    prepareReadingRow(bills, month);
     what << (again == 1 ? QStringLiteral("prepared again") : QStringLiteral("month spun away and back"));
   }
   const std::array<int, 4> usage = drawnUsages(c);
@@ -203,13 +218,18 @@ Outcome World::correctReading(const Command& c) {
   // that new bill.
   if (!pendingOther_ && !runningOther_ && ((c.c >> 14) & 1 || only == 3))
     pendingOther_ = Command{Kind::ReadSingle, c.a, c.d, c.b, c.c}, pendingOther_->sameRow = true;
-  const QString month = bills.asString(QStringLiteral("thismonth"));
   const QString year = bills.asString(QStringLiteral("cb_year")).isEmpty() ? month.left(4) : bills.asString(QStringLiteral("cb_year"));
   const QString monthText =
       bills.asString(QStringLiteral("cb_month")).isEmpty() ? month.mid(4, 2) : bills.asString(QStringLiteral("cb_month"));
   beforeSave();
   const reading::SaveOutcome o = reading::SaveReading(*dm_, bills, false, year, monthText);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
+  if (moved && o.posted)
+    listViolation(QStringLiteral("a stored bill's reading is not corrected into another month"),
+                  QStringLiteral("cb %1").arg(id), QStringLiteral("refused"), QStringLiteral("filed under ") + month);
+  if (!moved && !o.posted && o.message.contains(QStringLiteral("修改抄表不能移到")))
+    listViolation(QStringLiteral("a reading correction of the bill's own month is not refused as moved"),
+                  QStringLiteral("cb %1").arg(id), QStringLiteral("saved or a refusal of its own"), o.message);
   if (!o.posted) return refused(o.message);
   checkCorrectedReader(id);
   checkCorrectedReadings(id, typedReadings);
@@ -220,7 +240,7 @@ Outcome World::correctReading(const Command& c) {
                   QStringLiteral("cb %1").arg(id), keptBefore, keptText(stored));
   if (anyReplaced && !unknownUsage) history_.typedUsage[id] = typedUsage;
   else history_.typedUsage.remove(id);
-  return done(QStringLiteral("reading of bill %1 corrected%2").arg(id).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
+  return done(QStringLiteral("reading of bill %1 corrected%2%3").arg(id).arg(moved ? QStringLiteral(" into ") + month : QString()).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
 }
 
 void World::prepareReadingRow(db::Query& bills, const QString& month) {

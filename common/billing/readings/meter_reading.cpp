@@ -124,11 +124,17 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     // deleted, corrected or followed by another bill meanwhile would leave units on no bill or on two.
     // Its periods were prepared under the stay's settlement day as its window read it.
     if (inserting) stale.readingsFrom(h, bills).settleDayOf(h, bills);
-    // A correction of the bill's own month computes its meters and the totals again, and keeps its
-    // terms and the balance it brought in as stored.
     db::Query stored(&c);
     if (!inserting) stored.open(QStringLiteral("select * from cb where id=?"), {bills.value(QStringLiteral("id"))});
-    if (!inserting && !stored.isEmpty() && stored.asString(QStringLiteral("thismonth")) == month) {
+    // A stored bill keeps its month here: filed under another one it would read on from its own
+    // readings and charge its rent period again. The period correction moves a bill's month.
+    if (!inserting && !stored.isEmpty() && stored.asString(QStringLiteral("thismonth")).trimmed() != month)
+      throw bill::Refusal(
+          QStringLiteral("本账单是%1月份的账单，修改抄表不能移到%2月份，请用“修改收租、收水电时间段”改变账单的月份！")
+              .arg(stored.asString(QStringLiteral("thismonth")).trimmed(), month));
+    // A correction computes its meters and the totals again, and keeps its terms and the balance
+    // it brought in as stored.
+    if (!inserting && !stored.isEmpty()) {
       keepStoredTerms(stored, bills);
       bills.setValue(QStringLiteral("ft_sf"), 0.0);
       bills.setValue(QStringLiteral("ft_df"), 0.0);
@@ -160,7 +166,6 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     bills.setValue(QStringLiteral("cb_year"), yearText.trimmed());
     bills.setValue(QStringLiteral("cb_month"), monthPadded);
     bill::RedoTotalWithStepRent(ctr, bills, houseId, month, h);
-    if (!inserting) carryIntoNextBill(dm, ctr, h, bills, month);
     bill::PostBillWithAudit(dm, bills);
     transaction.commit();
     o.posted = true;

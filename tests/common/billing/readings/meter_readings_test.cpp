@@ -495,6 +495,37 @@ TEST_F(Readings, ABillPreparedAgainForItsCorrectionReadsOnFromTheBillBeforeIt) {
   }
 }
 
+// A stored bill corrected in the reading window under another month would read on from its own
+// readings and charge its rent period twice: the save is refused and the file kept as it was.
+TEST_F(Readings, AStoredBillIsNotCorrectedIntoAnotherMonth) {
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const char* month : {"03", "05"}) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << month);
+      conn().execute("delete from cb");
+      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+      const QString before = testdata::rowText(conn(), "select * from cb");
+      conn().execute("delete from log1");
+
+      db::Query april(&conn());
+      april.open("select * from cb where thismonth='202404'");
+      april.edit();
+      QString message;
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::from(dm.settings), april, "7",
+                                          QString("2024") + month, u("月交租"), &message))
+          << message.toStdString();
+      april.setValue("df", april.asFloat("upydl") + 50);
+      const reading::SaveOutcome o = reading::SaveReading(dm, april, false, "2024", month);
+      EXPECT_FALSE(o.posted);
+      EXPECT_EQ(o.message, u("本账单是202404月份的账单，修改抄表不能移到2024%1月份，请用“修改收租、收水电时间段”改变账单的月份！")
+                               .arg(month));
+      april.cancel();
+      EXPECT_EQ(testdata::rowText(conn(), "select * from cb"), before);
+      EXPECT_EQ(count(conn(), "select count(*) from log1"), 0);
+    }
+  }
+}
+
 // Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
 // next settlement back a day on the single road only.
 TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
