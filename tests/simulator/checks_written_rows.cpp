@@ -175,4 +175,16 @@ void World::checkBatchBillsNameMeters(qlonglong lastBillBefore) {
                     q.asString("billed") + QLatin1Char(' ') + q.asString("fwcode"));
 }
 
+void World::checkBatchBillsAlone(qlonglong lastBillBefore) {
+  // A month has one current bill per house: the batch makes none where one was made since its list.
+  db::Query q(&conn());
+  q.open(QStringLiteral("select id,fw_id,thismonth from cb where istrue=true and id>%1").arg(lastBillBefore));
+  for (q.first(); !q.eof(); q.next())
+    if (conn().scalar(QStringLiteral("select count(*) from cb where istrue=true and fw_id=%1 and thismonth=%2")
+                          .arg(q.asInt("fw_id")).arg(db::quote(q.asString("thismonth")))).toInt() > 1)
+      listViolation(QStringLiteral("a batch reading makes no second bill of a house's month"),
+                    QStringLiteral("cb %1 house %2 %3").arg(q.asInt("id")).arg(q.asInt("fw_id")).arg(q.asString("thismonth")),
+                    QStringLiteral("refused as read"), QStringLiteral("made"));
+}
+
 }  // namespace sim

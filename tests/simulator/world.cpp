@@ -139,7 +139,11 @@ QString TemplateFile() {
       testdata::addClient(c, cl);
     }
     // The ways of paying the client window's 收费方式 offers.
-    for (const char* way : {"现金", "银行托收"}) testdata::insertRow(c, "baseinfo", {{"flag", 305}, {"code", u(way)}});
+    QList<qlonglong> ways;
+    for (const char* way : {"现金", "银行托收"}) ways << testdata::insertRow(c, "baseinfo", {{"flag", 305}, {"code", u(way)}});
+    // Two of the tenants on file pay a way of their own, which their bills carry.
+    for (int i : {1, 4})
+      c.execute(QStringLiteral("update baseinfo set sbsl1=%1 where flag=2 and name=%2").arg(ways[i % 2]).arg(db::quote(u(kClients[i]))));
     return path;
   }();
   return file;
@@ -722,10 +726,14 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   if (throughSheet)
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
+  // Now and then the other operator makes the same month's batch first, from the same list and
+  // with no usage: the rows still read on from the last readings, and only the month's bill stops them.
+  if (pendingOther_ && (c.c >> 13) % 2 == 0) pendingOther_ = Command{Kind::ReadBatch, c.a, 1, 0, c.d};
   beforeSave();
   const qlonglong lastBill = cn.scalar(QStringLiteral("select max(id) from cb")).toLongLong();
   const qlonglong auditBefore = cn.scalar(QStringLiteral("select max(id) from log1")).toLongLong();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
+  checkBatchBillsAlone(lastBill);
   checkBatchBillsNameMeters(lastBill);
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
@@ -901,6 +909,11 @@ Outcome World::correctExtraFee(const Command& c) {
   row.edit();
   row.setValue("hj", (row.asMoney("hj") + Money::fromYuan((c.b % 5) * 50 - 100)).toYuan());
   extrafee::ReceivedChanged(row);
+  // Now and then the other operator corrects this very fee between the window's read and its save.
+  if (pendingOther_ && c.d % 2 == 0) {
+    pendingOther_ = Command{Kind::CorrectExtraFee, c.a, 3 + c.b % 2, 0, 0};  // 50 or 100 yuan more
+    pendingOther_->sameRow = true;
+  }
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);

@@ -641,6 +641,7 @@ class World {
   void checkRecordReadingsStored(qlonglong recordId, int meter, double reading, double usage);
   void checkAllocationRefusal(bool water, const QString& meter, const QString& month, const QString& refusal);
   void checkBatchBillsNameMeters(qlonglong lastBillBefore);
+  void checkBatchBillsAlone(qlonglong lastBillBefore);
   // Survivors of the payment and settle code (checks_payments.cpp): lodgehome's payment writes
   // its own audit row.
   void checkPaymentAudit(qlonglong auditBefore, const bill::PaymentResult& r);

@@ -101,6 +101,8 @@ void World::applySetup(const Setup& setup) {
     s.RentLateGraceDays = setup.lateGraceDays;
     s.FeeLateGraceDays = setup.lateGraceDays;
     s.UseSharedMeters = QStringLiteral("1");
+    // New clients are filed under the landlord's company unless the window names one.
+    s.DefaultClientCompany = QStringLiteral("青禾物业");
     // lodgedesk's fees with every bill (lodgehome has no such setting).
     if (program_ == Program::Desk) s.FeesMonthly = onOff(setup.feesWithBills);
   }
@@ -111,11 +113,11 @@ void World::applySetup(const Setup& setup) {
   // covers its validity, so the model's fees-with-the-rent check stands aside.
   if (setup.feeValidityPerItem) history_.monthlyFees = false;
 
-  // The settings window keeps the surcharge in the settings row as well.
+  // The settings window keeps the surcharge and the company in the settings row as well.
   db::Connection& c = conn();
-  c.executeNative(QStringLiteral("UPDATE cs SET md1=?1, md2=?2, md3=?3"),
+  c.executeNative(QStringLiteral("UPDATE cs SET md1=?1, md2=?2, md3=?3, comp=?4"),
                   {setup.surcharge ? QVariant(100) : QVariant(), setup.surcharge ? QVariant(5) : QVariant(),
-                   setup.surcharge ? QVariant(1) : QVariant()});
+                   setup.surcharge ? QVariant(1) : QVariant(), dm_->appSettings().DefaultClientCompany});
 
   // The houses' rates as the house window keeps them: hot water z1, gas z4, minimums zdN, multipliers blN.
   for (qlonglong house : ids(QStringLiteral("select id from baseinfo where flag=4 order by id"))) {
