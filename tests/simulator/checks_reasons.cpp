@@ -49,9 +49,9 @@ void World::checkIdsNotReused(Kind kind, const Snapshot& before, const Snapshot&
   table("tf", 'T', before.checkouts, after.checkouts, idsSeen_[3]);
 }
 
-void World::checkParkingFeeSaved(qlonglong space, const QString& refusal) {
+void World::checkParkingFeeSaved(qlonglong space, const QDate& day, const QString& refusal) {
   // A space taken from the picker is never refused as none chosen, and the fee names it as the
-  // picker shows it.
+  // picker shows it, on the day typed or else the day the entry was started.
   db::Query picked(&conn());
   picked.open(QStringLiteral("select code,zkhname from fw_cw where id=%1").arg(space));
   if (picked.isEmpty()) return;
@@ -63,13 +63,17 @@ void World::checkParkingFeeSaved(qlonglong space, const QString& refusal) {
     return;
   }
   db::Query fee(&conn());
-  fee.open(QStringLiteral("select cw_id,cw_code,zkhname from cw_sf order by id desc"));
-  const QString want = QStringLiteral("%1 %2 %3").arg(space).arg(picked.asString("code"), picked.asString("zkhname"));
-  const QString got =
-      QStringLiteral("%1 %2 %3").arg(fee.asInt("cw_id")).arg(fee.asString("cw_code"), fee.asString("zkhname"));
+  fee.open(QStringLiteral("select cw_id,cw_code,zkhname,expand9 from cw_sf order by id desc"));
+  const QString want = QStringLiteral("%1 %2 %3 %4")
+                           .arg(space)
+                           .arg(picked.asString("code"), picked.asString("zkhname"), day.toString(Qt::ISODate));
+  const QString got = QStringLiteral("%1 %2 %3 %4")
+                          .arg(fee.asInt("cw_id"))
+                          .arg(fee.asString("cw_code"), fee.asString("zkhname"),
+                               fee.asDate("expand9").toString(Qt::ISODate));
   if (want != got)
-    listViolation(QStringLiteral("a parking fee names the space, its code and tenant as the picker shows them"), where, want,
-                  got);
+    listViolation(QStringLiteral("a parking fee names the space, its code and tenant as the picker shows them, on its day"),
+                  where, want, got);
 }
 
 void World::checkStayDeleted(qlonglong house) {

@@ -668,7 +668,7 @@ class World {
   // reason the file shows; what a stay's deletion leaves on its house and clients.
   void checkIdsNotReused(Kind kind, const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
   std::array<std::set<qlonglong>, 4> idsSeen_;  // every bill, fee, stay and check-out id seen so far
-  void checkParkingFeeSaved(qlonglong space, const QString& refusal);
+  void checkParkingFeeSaved(qlonglong space, const QDate& day, const QString& refusal);
   void checkStayDeleted(qlonglong house);
   std::map<qlonglong, QString> houseMeters(const char* column);
   void checkQuickSet(const char* column, const QString& building, const QString& meter,

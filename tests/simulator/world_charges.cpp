@@ -208,10 +208,11 @@ Outcome World::parkingFee(const Command& c) {
   const double amount = 50.0 * (1 + c.b % 6);
   rows.setValue("hj", amount);
   // Now and then a fee received some days before is entered today, its day typed.
-  if (c.d % 3 == 1) rows.setValue("expand9", today_.addDays(-(1 + c.d / 3 % 20)));
+  const QDate day = c.d % 3 == 1 ? today_.addDays(-(1 + c.d / 3 % 20)) : today_;
+  if (day != today_) rows.setValue("expand9", day);
   beforeSave();
   const QString r = parkingfee::Save(*dm_, rows);
-  checkParkingFeeSaved(space, r);
+  checkParkingFeeSaved(space, day, r);
   checkParkingRegisterOrder();
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("parking fee of space %1: %2").arg(spaces.asString("code")).arg(amount));
