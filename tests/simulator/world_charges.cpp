@@ -62,6 +62,8 @@ Outcome World::lateFee(const Command& c) {
 }
 
 std::optional<Outcome> World::computeLateFee(qlonglong id) {
+  // The window's button asks for the data right before it works anything out.
+  if (!dm_->appState().RightDataOperation) return refused(kNoDataRightMessage);
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   beforeSave();
