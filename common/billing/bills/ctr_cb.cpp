@@ -142,10 +142,12 @@ void OpenLastStayBill(db::Query& last, const QString& columns, const QString& ho
   QVariantList values{boundId(houseId)};
   QString who = boundStayWho(contract, tenant, values);
   if (before) {
-    // A stored bill is not its own previous bill, nor is any bill that comes after it.
-    const QString month = before->asString(QStringLiteral("thismonth"));
-    who += QStringLiteral(" and (thismonth<? or (thismonth=? and id<?))");
-    values << month << month << before->value(QStringLiteral("id"));
+    // A stored bill is not its own previous bill, nor is any bill that comes after it, by the month
+    // it is filed under now (another operator may have moved it since the window read it).
+    const QVariant id = before->value(QStringLiteral("id"));
+    who += QStringLiteral(" and (thismonth<(select thismonth from cb where id=?) or "
+                          "(thismonth=(select thismonth from cb where id=?) and id<?))");
+    values << id << id << id;
   }
   last.open(QStringLiteral("select top 1 ") + columns + QStringLiteral(" from cb where istrue=true and fw_id=? and ") +
                 who + QStringLiteral(" order by thismonth desc,id desc"),
