@@ -406,6 +406,7 @@ class World {
   // Corrections of stored documents and their review locks.
   Outcome correctReading(const Command& c);
   void prepareReadingRow(db::Query& bills, const QString& month);
+  QString spinReadingMonth(db::Query& bills, const QString& month);
   Outcome correctPeriods(const Command& c);
   Outcome checkInValidUntil(const Command& c);
   Outcome correctCheckoutRecord(const Command& c);

@@ -158,12 +158,10 @@ Outcome World::correctReading(const Command& c) {
   if (moved) {
     const QDate own = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     month = own.addMonths((c.b >> 16) & 1 ? 1 : -1).toString(QStringLiteral("yyyyMM"));
-    const QString house = bills.asString(QStringLiteral("fw_id"));
-    QString cycle, message;
-    dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + house, cycle);
-    bills.setValue(QStringLiteral("cb_year"), month.left(4));
-    bills.setValue(QStringLiteral("cb_month"), QString::number(month.mid(4, 2).toInt()));
-    if (!bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, house, month, cycle, &message)) {
+    const QString cycle = spinReadingMonth(bills, month);
+    QString message;
+    if (!bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, bills.asString(QStringLiteral("fw_id")),
+                                 month, cycle, &message)) {
       bills.cancel();
       return refused(message);
     }
@@ -243,19 +241,26 @@ Outcome World::correctReading(const Command& c) {
   return done(QStringLiteral("reading of bill %1 corrected%2%3").arg(id).arg(moved ? QStringLiteral(" into ") + month : QString()).arg(what.isEmpty() ? QString() : QStringLiteral(": ") + what.join(QStringLiteral(", "))));
 }
 
+QString World::spinReadingMonth(db::Query& bills, const QString& month) {
+  // The reading window's spins set to the month; the stay's payment type the row is prepared with.
+  bills.setValue(QStringLiteral("cb_year"), month.left(4));
+  bills.setValue(QStringLiteral("cb_month"), QString::number(month.mid(4, 2).toInt()));
+  QString cycle;
+  dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + bills.asString(QStringLiteral("fw_id")), cycle);
+  return cycle;
+}
+
 void World::prepareReadingRow(db::Query& bills, const QString& month) {
   // The reading window's PrepareReadingRow: the spins' month on the row, the stay's payment type,
   // then the row started again for that month (a refusal is shown and the row stays as it is).
-  bills.setValue(QStringLiteral("cb_year"), month.left(4));
-  bills.setValue(QStringLiteral("cb_month"), QString::number(month.mid(4, 2).toInt()));
-  const QString house = bills.asString(QStringLiteral("fw_id"));
-  QString cycle, message;
-  dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=") + house, cycle);
+  const QString cycle = spinReadingMonth(bills, month);
   if (cycle.isEmpty()) {
     bills.setValue(QStringLiteral("fw_id"), QVariant());
     return;
   }
-  bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, house, month, cycle, &message);
+  QString message;
+  bill::StartMeterReading(conn(), bill::BillSettings::of(*dm_), bills, bills.asString(QStringLiteral("fw_id")), month,
+                          cycle, &message);
 }
 
 Outcome World::correctPeriods(const Command& c) {
