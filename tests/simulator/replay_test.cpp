@@ -254,6 +254,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckinRentOnEveryBill,
        {{Kind::CheckIn, 0, 0, 14, 0}, {Kind::ReadBatch, 0, 0, 0, 0}, {Kind::RenewRent, 0, 0, 0, 0}, {Kind::Settle, 0, 0, 0, 0}},
        {Program::Home}},
+      // The other operator's reading queues a check-out between its own read and save; the late fee
+      // clicked again runs no such check-out later as the other operator's command.
+      {"a late fee clicked twice with another operator's reading between runs no command that reading queued",
+       kPaidLater,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::LateFee, 0, 0, 0, 64, true, Kind::ReadSingle, 0, 7168, 0, 1}},
+       {Program::Desk}},
       {"a check-out whose stay's open bill another operator deleted before its save changes nothing",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0},

@@ -385,6 +385,9 @@ void World::beforeSave() {
   runningOther_ = true;
   Outcome o = runCaught(other, &otherViolations_);
   runningOther_ = false;
+  // A command run as the other operator's may queue an operator of its own; none runs in between
+  // here, and none is left for this command's later saves.
+  pendingOther_.reset();
   steered_ = false;
   focus_ = mine;
   checkAfter(o, other.kind, QStringLiteral("the other operator's command: "), &otherViolations_);
