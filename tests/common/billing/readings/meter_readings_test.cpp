@@ -526,6 +526,50 @@ TEST_F(Readings, AStoredBillIsNotCorrectedIntoAnotherMonth) {
   }
 }
 
+// A new reading goes on from the readings its window prepared the row with: another operator's
+// correction of the bill it reads on from that keeps the usage (a meter replaced) but moves the
+// reading refuses the save as stale; a previous reading the operator typed over is saved as typed.
+TEST_F(Readings, ANewReadingIsRefusedWhenTheReadingsItWentOnFromChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    double typedPrevious;  // the electricity's previous reading typed over; 0 leaves it
+    bool aprilMoved;       // April's electricity reading moved meanwhile, its usage kept
+    const char* may;       // upydl/df of May's bill; empty when refused
+  };
+  const Case cases[] = {
+      {"as prepared", 0, false, "1100/1200"},
+      {"its previous reading typed over", 1150, false, "1150/1200"},
+      {"April's reading moved meanwhile", 0, true, ""},
+  };
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
+      conn().execute("delete from cb");
+      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+      db::Query may(&conn());
+      may.open("select * from cb where id=0");
+      may.insert();
+      may.setValue("fw_id", 7);
+      may.setValue("fw_code", "1#101");
+      QString message;
+      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), may, "7", "202405", u("月交租"), &message))
+          << message.toStdString();
+      const bill::PreparedReadings prepared = bill::PreparedReadingsOf(may);
+      if (c.typedPrevious) may.setValue("upydl", c.typedPrevious);
+      may.setValue("df", 1200);
+      if (c.aprilMoved) conn().execute("update cb set df=1090 where thismonth='202404'");
+      const reading::SaveOutcome o = reading::SaveReading(dm, may, true, "2024", "5", &prepared);
+      EXPECT_EQ(o.posted, *c.may != 0);
+      if (o.posted)
+        EXPECT_EQ(testdata::rowText(conn(), "select upydl,df from cb where thismonth='202405'"), c.may);
+      else
+        EXPECT_EQ(o.message, db::kRowChangedMessage);
+      EXPECT_EQ(count(conn(), "select count(*) from cb where thismonth='202405'"), o.posted ? 1 : 0);
+    }
+  }
+}
+
 // Settlement day 0 reads on the month's last day (29 in February 2024); settlement day 1 moves the
 // next settlement back a day on the single road only.
 TEST_F(Readings, SettlementDayOfTheReadingDateOnBothRoads) {
