@@ -39,9 +39,8 @@ class Readings : public BillingDm {
     ASSERT_TRUE(office::writeXlsx(sheetPath(), reading::ReadingSheetHeaders(dm.settings.MeterNames), rows, &error))
         << error.toStdString();
   }
-  // A new single reading of house 7 for month `m` (1-12) of 2024: hot, cold, electricity, gas.
-  reading::SaveOutcome saveNew(int m, std::array<double, 4> readings) {
-    db::Query bills(&conn());
+  // A new row of house 7 prepared for month `m` (1-12) of 2024 as the reading window prepares it.
+  void startNew(db::Query& bills, int m) {
     bills.open("select * from cb where id=0");
     bills.insert();
     bills.setValue("fw_id", 7);
@@ -50,6 +49,11 @@ class Readings : public BillingDm {
     const QString month = QString("2024%1").arg(m, 2, 10, QChar('0'));
     EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, u("月交租"), &message))
         << message.toStdString();
+  }
+  // A new single reading of house 7 for month `m` (1-12) of 2024: hot, cold, electricity, gas.
+  reading::SaveOutcome saveNew(int m, std::array<double, 4> readings) {
+    db::Query bills(&conn());
+    startNew(bills, m);
     const char* cols[] = {"rs", "ls", "df", "mq"};
     for (int i = 0; i < 4; ++i) bills.setValue(cols[i], readings[i]);
     return reading::SaveReading(dm, bills, true, "2024", QString::number(m));
@@ -548,13 +552,7 @@ TEST_F(Readings, ANewReadingIsRefusedWhenTheReadingsItWentOnFromChangedMeanwhile
       conn().execute("delete from cb");
       ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
       db::Query may(&conn());
-      may.open("select * from cb where id=0");
-      may.insert();
-      may.setValue("fw_id", 7);
-      may.setValue("fw_code", "1#101");
-      QString message;
-      ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), may, "7", "202405", u("月交租"), &message))
-          << message.toStdString();
+      ASSERT_NO_FATAL_FAILURE(startNew(may, 5));
       const bill::PreparedReadings prepared = bill::PreparedReadingsOf(may);
       if (c.typedPrevious) may.setValue("upydl", c.typedPrevious);
       may.setValue("df", 1200);
