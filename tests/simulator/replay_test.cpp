@@ -54,6 +54,15 @@ const sim::World::Setup kPaidAtCheckinMonthlyDay28 = [] {
   return s;
 }();
 
+// Meters read with every bill, settlement day 0, lodgehome's rent on every bill.
+const sim::World::Setup kPaidAtCheckinMonthlyDay0RentEveryBill = [] {
+  sim::World::Setup s = kPaidAtCheckin;
+  s.utilitiesMonthly = true;
+  s.defaultSettleDay = QStringLiteral("0");
+  s.rentEveryBill = true;
+  return s;
+}();
+
 TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
   const Replay replays[] = {
       {"a room change keeps the stay's balance and sums",
@@ -308,6 +317,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckIn, 0, 0, 0, 0},
         {Kind::MoveTenancy, 0, 0, 0, 0},
         {Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
+      // The other operator replaces two meters on the bill a new reading goes on from, keeping their
+      // usage: the reading's save is refused as stale, not stored on the readings its window read.
+      {"a reading whose previous bill another operator corrected meanwhile, its usage kept, is refused",
+       kPaidAtCheckinMonthlyDay0RentEveryBill,
+       {{Kind::CheckInValidUntil, 0, 16, 0, 0},
+        {Kind::ReadBatch, 0, 0, 0, 0, true, Kind::CorrectPeriods, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 0, true, Kind::CorrectReading, 0, 8192, 0, 17472, true}},
        {Program::Desk}},
       {"a reading saved after another operator paid a bill that renewed the stay's type charges the period of that type",
        kPaidAtCheckinRentOnEveryBill,

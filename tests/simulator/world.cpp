@@ -658,6 +658,8 @@ Outcome World::readSingle(const Command& c) {
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
   if (!bill::StartMeterReading(cn, bill::BillSettings::of(*dm_), bills, houseKey(house), month, cycle, &message))
     return refused(message);
+  // The window keeps the previous readings it prepared the row with, as its save checks them.
+  bill::PreparedReadings prepared = bill::PreparedReadingsOf(bills);
   typeReadings(bills, c);
   // Now and then the hot-water or gas meter replaced (换表): its usage typed, often below the
   // houses' minimum units, which a replaced meter of these two keeps as typed.
@@ -683,7 +685,7 @@ Outcome World::readSingle(const Command& c) {
   if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
   beforeSave();
   reading::SaveOutcome o =
-      reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+      reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
   // A reading refused as dated too early names the first month it can take: the month spun on to
   // it, the readings typed again and 保存 again, while another operator makes a bill meanwhile.
@@ -694,10 +696,11 @@ Outcome World::readSingle(const Command& c) {
     m = QDate(next.captured(1).toInt(), next.captured(2).toInt(), 1);
     month = m.toString(QStringLiteral("yyyyMM"));
     prepareReadingRow(bills, month);
+    prepared = bill::PreparedReadingsOf(bills);
     typeReadings(bills, c);
     pendingOther_ = Command{Kind::Settle, c.a / 2 + 1, c.b, c.c, c.d};
     beforeSave();
-    o = reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()));
+    o = reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   }
   if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
   // A house with a current stay is let: its reading is never refused as of a vacant house.

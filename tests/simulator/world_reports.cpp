@@ -121,11 +121,35 @@ Outcome World::ledgerReview(const Command& c) {
   const bool right = as.RightReview;
   // The line the choice picks; the other operator's command picks the line of the row it is steered to.
   const Line* picked = nullptr;
+  Line reviewedFirst;
   if (!lines.empty()) {
     picked = &lines[c.a % lines.size()];
     if (steered_ && focus_.id)
       for (const Line& l : lines)
         if (l.table == focus_.table && l.id == focus_.id) picked = &l;
+    // A cancel goes every other time to a line the cancelling operator locked; with none listed, to
+    // an unlocked line that operator reviews first, the ledger filled again between.
+    if (cancel && !steered_ && (c.a / 7) % 2 && !noRight) {
+      const QString canceller = byReviewer ? u(kLedgerReviewer) : name;
+      std::vector<const Line*> own;
+      for (const Line& l : lines)
+        if (l.id && l.line.lock == canceller) own.push_back(&l);
+      if (!own.empty()) {
+        picked = own[(c.a / 14) % own.size()];
+      } else if (picked->id && picked->line.lock.trimmed().isEmpty()) {
+        as.OperatorName = canceller;
+        try {
+          ledger::ReviewLine(*dm_, &picked->line, nullptr);
+        } catch (const db::RowChanged&) {
+        }
+        as.OperatorName = name;
+        checkCommittedStep(Kind::LedgerReview, QStringLiteral("a line reviewed before its review is cancelled"));
+        reviewedFirst = *picked;
+        reviewedFirst.line.lock =
+            conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(picked->id)).toString();
+        picked = &reviewedFirst;
+      }
+    }
     if (!steered_ && picked->id) focus_ = {picked->table, picked->id, placeOf(picked->table, picked->id)};
   }
   const QString what = picked ? QStringLiteral("%1 %2 of %3").arg(picked->line.kind, picked->line.docNo,

@@ -39,12 +39,20 @@ const StaleGuard& StaleGuard::broughtIn(const QVariant& houseId, Money amount) c
   return *this;
 }
 
-const StaleGuard& StaleGuard::readingsFrom(const HouseAndTenancy& h, const db::Query& bill) const {
+PreparedReadings PreparedReadingsOf(const db::Query& bill) {
+  PreparedReadings r{};
+  for (int m = 0; m < 4; ++m) r[m] = bill.asFloat(QLatin1String(MeterColumnsOf(m).previous));
+  return r;
+}
+
+const StaleGuard& StaleGuard::readingsFrom(const HouseAndTenancy& h, const db::Query& bill,
+                                           const PreparedReadings* prepared) const {
   const PreviousReadings now = StayPreviousReadings(c_, h, bill.asString(QStringLiteral("fw_id")),
                                                     h.tenancy.asString(QStringLiteral("zkhname")));
   bool same = now.date == bill.asDate(QStringLiteral("up_cbdatetime"));
   for (int m = 0; m < 4 && same; ++m)
-    same = now.usages[m] == bill.asFloat(QLatin1String(MeterColumnsOf(m).prevUsage));
+    same = now.usages[m] == bill.asFloat(QLatin1String(MeterColumnsOf(m).prevUsage)) &&
+           (!prepared || now.readings[m] == (*prepared)[m]);
   if (!same) throw db::RowChanged();
   return *this;
 }

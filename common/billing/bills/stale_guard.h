@@ -4,6 +4,7 @@
 // stale-row message) when another operator changed that meanwhile, before anything is written.
 #include <QString>
 #include <QVariant>
+#include <array>
 
 #include "platform/core/money.h"
 
@@ -15,6 +16,11 @@ class Query;
 namespace bill {
 
 struct HouseAndTenancy;
+
+// The previous readings (hot and cold water, electricity, gas) a new bill's row was prepared
+// with, taken right after the preparing, before the operator could type any of them over.
+using PreparedReadings = std::array<double, 4>;
+PreparedReadings PreparedReadingsOf(const db::Query& bill);
 
 class StaleGuard {
  public:
@@ -31,8 +37,11 @@ class StaleGuard {
   const StaleGuard& broughtIn(const QVariant& houseId, Money amount) const;
   // A new bill still reads on from the document its previous readings were taken from: the stay's
   // latest bill (or its check-in) still has the reading date and usages the row took from it
-  // (up_cbdatetime and the previous usages; the previous readings themselves may have been typed).
-  const StaleGuard& readingsFrom(const HouseAndTenancy& h, const db::Query& bill) const;
+  // (up_cbdatetime and the previous usages; the previous readings themselves may have been typed)
+  // and, when the readings the row was prepared with are given, those readings: a meter replaced
+  // on that bill meanwhile may keep its usage and change its reading.
+  const StaleGuard& readingsFrom(const HouseAndTenancy& h, const db::Query& bill,
+                                 const PreparedReadings* prepared = nullptr) const;
   // A new bill's periods were prepared under the settlement day its stay has now: a day corrected
   // meanwhile would end them on neither day.
   const StaleGuard& settleDayOf(const HouseAndTenancy& h, const db::Query& bill) const;

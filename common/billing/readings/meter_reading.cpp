@@ -65,7 +65,7 @@ void keepStoredTerms(const db::Query& stored, db::Query& row) {
 }  // namespace
 
 SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const QString& yearText,
-                        const QString& monthText) {
+                        const QString& monthText, const bill::PreparedReadings* prepared) {
   SaveOutcome o;
   const AppState& state = dm.appState();
   if (!state.RightDataOperation) {
@@ -123,7 +123,7 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
     // A new reading goes on from the document its window took the previous readings from: one
     // deleted, corrected or followed by another bill meanwhile would leave units on no bill or on two.
     // Its periods were prepared under the stay's settlement day as its window read it.
-    if (inserting) stale.readingsFrom(h, bills).settleDayOf(h, bills);
+    if (inserting) stale.readingsFrom(h, bills, prepared).settleDayOf(h, bills);
     db::Query stored(&c);
     if (!inserting) stored.open(QStringLiteral("select * from cb where id=?"), {bills.value(QStringLiteral("id"))});
     // A stored bill keeps its month here: filed under another one it would read on from its own

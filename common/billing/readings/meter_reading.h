@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include "common/billing/bills/stale_guard.h"
+
 class DataModule;
 namespace db {
 class Query;
@@ -21,9 +23,10 @@ struct SaveOutcome {
 
 // Saves the bill row of the dataset (insert state: a new reading; edit state: a correction).
 // yearText and monthText are the spin edits' texts. On any refusal or failure nothing is written
-// and the row keeps its insert or edit state.
+// and the row keeps its insert or edit state. `prepared`, when given, holds the previous readings
+// the new row was prepared with: a save after another operator changed them is refused as stale.
 SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const QString& yearText,
-                        const QString& monthText);
+                        const QString& monthText, const bill::PreparedReadings* prepared = nullptr);
 
 // The lock test of edits and deletes is bill::ReadingLockMessage (payment.h).
 // Locks every listed bill for the operator (taking over any other operator's lock), under the data

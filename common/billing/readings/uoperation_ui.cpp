@@ -398,6 +398,7 @@ void TfrmOperation::showRow() {
 
 void TfrmOperation::btnAddClick() {
   flag_ = 0;
+  prepared_.reset();
   if (!bills_->isOpen()) btnRefreshClick();
   bills_->insert();
   const QDate today = Clock::today();
@@ -467,8 +468,10 @@ void TfrmOperation::PrepareReadingRow() {
     return showRow();
   }
   QString message;
-  if (!bill::StartMeterReading(*dm_.connection(), bill::BillSettings::of(dm_), *bills_, houseId,
-                               month, cycle, &message))
+  prepared_.reset();
+  if (bill::StartMeterReading(*dm_.connection(), bill::BillSettings::of(dm_), *bills_, houseId, month, cycle, &message))
+    prepared_ = bill::PreparedReadingsOf(*bills_);
+  else
     ui::info(message);
   showRow();
 }
@@ -478,8 +481,9 @@ void TfrmOperation::SpeedButton1Click() { PrepareReadingRow(); }
 void TfrmOperation::btnSaveClick() {
   if (!fields_.checkEdits()) return;
   fields_.store(*bills_);
-  const reading::SaveOutcome o = reading::SaveReading(dm_, *bills_, flag_ == 0, QString::number(year_->value()),
-                                                      QString::number(month_->value()));
+  const reading::SaveOutcome o =
+      reading::SaveReading(dm_, *bills_, flag_ == 0, QString::number(year_->value()), QString::number(month_->value()),
+                           prepared_ ? &*prepared_ : nullptr);
   if (!o.message.isEmpty()) ui::info(o.message);
   if (o.posted) {
     setEditing(false);

@@ -7,8 +7,10 @@
 #include <QPair>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "common/billing/bills/bill_fields_ui.h"
+#include "common/billing/bills/stale_guard.h"
 
 class DataModule;
 class QChart;
@@ -91,6 +93,9 @@ class TfrmOperation : public QDialog {
   std::vector<QWidget*> editControls_;
   bill::RowFields fields_;
   int flag_ = 0;  // 0 a new reading, 1 an edit
+  // The previous readings the new row was last prepared with: its save is refused as stale when
+  // another operator changed them meanwhile.
+  std::optional<bill::PreparedReadings> prepared_;
   bool home_ = false;  // lodgehome: no lock, no per-tenant notice, its grid and charts
 };
 

@@ -39,9 +39,8 @@ class Readings : public BillingDm {
     ASSERT_TRUE(office::writeXlsx(sheetPath(), reading::ReadingSheetHeaders(dm.settings.MeterNames), rows, &error))
         << error.toStdString();
   }
-  // A new single reading of house 7 for month `m` (1-12) of 2024: hot, cold, electricity, gas.
-  reading::SaveOutcome saveNew(int m, std::array<double, 4> readings) {
-    db::Query bills(&conn());
+  // A new row of house 7 prepared for month `m` (1-12) of 2024 as the reading window prepares it.
+  void startNew(db::Query& bills, int m) {
     bills.open("select * from cb where id=0");
     bills.insert();
     bills.setValue("fw_id", 7);
@@ -50,6 +49,11 @@ class Readings : public BillingDm {
     const QString month = QString("2024%1").arg(m, 2, 10, QChar('0'));
     EXPECT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, u("月交租"), &message))
         << message.toStdString();
+  }
+  // A new single reading of house 7 for month `m` (1-12) of 2024: hot, cold, electricity, gas.
+  reading::SaveOutcome saveNew(int m, std::array<double, 4> readings) {
+    db::Query bills(&conn());
+    startNew(bills, m);
     const char* cols[] = {"rs", "ls", "df", "mq"};
     for (int i = 0; i < 4; ++i) bills.setValue(cols[i], readings[i]);
     return reading::SaveReading(dm, bills, true, "2024", QString::number(m));
@@ -522,6 +526,44 @@ TEST_F(Readings, AStoredBillIsNotCorrectedIntoAnotherMonth) {
       april.cancel();
       EXPECT_EQ(testdata::rowText(conn(), "select * from cb"), before);
       EXPECT_EQ(count(conn(), "select count(*) from log1"), 0);
+    }
+  }
+}
+
+// A new reading goes on from the readings its window prepared the row with: another operator's
+// correction of the bill it reads on from that keeps the usage (a meter replaced) but moves the
+// reading refuses the save as stale; a previous reading the operator typed over is saved as typed.
+TEST_F(Readings, ANewReadingIsRefusedWhenTheReadingsItWentOnFromChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    double typedPrevious;  // the electricity's previous reading typed over; 0 leaves it
+    bool aprilMoved;       // April's electricity reading moved meanwhile, its usage kept
+    const char* may;       // upydl/df of May's bill; empty when refused
+  };
+  const Case cases[] = {
+      {"as prepared", 0, false, "1100/1200"},
+      {"its previous reading typed over", 1150, false, "1150/1200"},
+      {"April's reading moved meanwhile", 0, true, ""},
+  };
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    dm.state.Product = product;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (product == ProductKind::Home ? "lodgehome " : "lodgedesk ") << c.name);
+      conn().execute("delete from cb");
+      ASSERT_TRUE(saveNew(4, {6, 110, 1100, 1}).posted);
+      db::Query may(&conn());
+      ASSERT_NO_FATAL_FAILURE(startNew(may, 5));
+      const bill::PreparedReadings prepared = bill::PreparedReadingsOf(may);
+      if (c.typedPrevious) may.setValue("upydl", c.typedPrevious);
+      may.setValue("df", 1200);
+      if (c.aprilMoved) conn().execute("update cb set df=1090 where thismonth='202404'");
+      const reading::SaveOutcome o = reading::SaveReading(dm, may, true, "2024", "5", &prepared);
+      EXPECT_EQ(o.posted, *c.may != 0);
+      if (o.posted)
+        EXPECT_EQ(testdata::rowText(conn(), "select upydl,df from cb where thismonth='202405'"), c.may);
+      else
+        EXPECT_EQ(o.message, db::kRowChangedMessage);
+      EXPECT_EQ(count(conn(), "select count(*) from cb where thismonth='202405'"), o.posted ? 1 : 0);
     }
   }
 }
