@@ -1058,6 +1058,21 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {{Kind::CheckIn, 0, 0, 0, 0},
         {Kind::ReadSingle, 0, 0, 0, 0},
         {Kind::CorrectReading, 0, 1 << 16, 0, 85}}},
+      // 张三's stay on house 5 moves to house 4; he checks in on house 5 again, pays an extra fee
+      // there and leaves. That ended stay is deleted: a later correction of its fee moves no house,
+      // not the house 4 his first stay moved on to.
+      {"an extra fee of a deleted ended stay corrected leaves the tenant's moved stay alone",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 5, 0, 0, 0},
+        {Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 255, 0, 0, 0},
+        {Kind::ExtraFeeItems, 3, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::DeleteEndedStay, 0, 0, 0, 0},
+        {Kind::CorrectExtraFee, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

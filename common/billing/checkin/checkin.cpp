@@ -657,6 +657,19 @@ bool DeleteTenancy(DataModule& dm, db::Query& row, QString* message) {
     bill::StaleGuard(c).row(row);
     if (!current) {
       // An ended stay's balance left the house at its check-out: the row and its audit row go alone.
+      // Its bills and fees keep a contract no stay holds then, which alone would let a later
+      // correction of one find the same tenant's stay that moved on from the house by its name:
+      // they are marked as of a deleted stay, so that correction moves no stay.
+      const QString contract = row.asString(QStringLiteral("hth")).trimmed();
+      if (!contract.isEmpty() &&
+          !c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND trim(hth)=?2 AND id<>?3 LIMIT 1"),
+                          {row.value(QStringLiteral("fw_id")), contract, row.value(QStringLiteral("id"))})
+               .isValid())
+        for (const char* table : {"bfy", "cb"})
+          c.executeNative(QStringLiteral("UPDATE %1 SET stay_deleted=1 WHERE fw_id=?1 AND stay_deleted=0 AND "
+                                         "trim(coalesce(hth,''))=?2")
+                              .arg(QLatin1String(table)),
+                          {row.value(QStringLiteral("fw_id")), contract});
       dm.DeleteWithLog(row, houseId, QString());
       transaction.commit();
       return true;

@@ -4,6 +4,8 @@
 
 #include "billing_support.h"
 #include "common/billing/checkin/checkin.h"
+#include "common/billing/fees/extra_fee.h"
+#include "common/billing/payment/payment.h"
 #include "common/clients/client_records.h"
 #include "lodgedesk/engine/dm.h"
 #include "platform/core/clock.h"
@@ -846,6 +848,65 @@ TEST_F(Records, DeletingAnEndedTenancyRemovesOnlyThatRow) {
   EXPECT_EQ(count("select count(*) from client_into"), 1);
   EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("True"));
   EXPECT_EQ(text("select expand8 from baseinfo where id=21"), QString("7"));
+}
+
+// 张三's first stay in 1#101 moved on to 1#102 by a room change; his later stay in 1#101 ended
+// with a paid bill and an extra fee, and is deleted. Its contract is then no stay's, yet its
+// documents are not the moved stay's: a correction of either moves no house.
+TEST_F(Records, DocumentsOfADeletedEndedStayMoveNoOtherStayOfItsTenant) {
+  const QString contract = text("select hth from client_into");
+  ASSERT_FALSE(contract.trimmed().isEmpty());
+  testdata::Tenancy stay;
+  stay.houseId = 7;
+  stay.houseCode = QStringLiteral("1#101");
+  stay.clientId = 21;
+  stay.start = conn().scalar("select startdate from client_into").toDate();
+  conn().execute("update client_into set istrue=false");
+  testdata::House other;
+  other.id = 8;
+  other.building = QStringLiteral("1");
+  other.room = QStringLiteral("102");
+  testdata::addHouse(conn(), other, {{"expand10", true}});
+  testdata::Tenancy moved = stay;
+  moved.houseId = 8;
+  moved.houseCode = QStringLiteral("1#102");
+  const qlonglong movedInto = testdata::addTenancy(conn(), moved, {{"hth", "HT-2"}});
+  stay.active = false;
+  testdata::addTenancy(conn(), stay, {{"hth", "HT-1"}, {"moved_to", movedInto}});
+  const qlonglong fee = testdata::addExtraFee(
+      conn(), 7, "1#101", {{"hth", contract}, {"khname", u("张三")}, {"yj", 20}, {"hj", -30}, {"yskye", 50}});
+  testdata::Bill paid;
+  paid.houseId = 7;
+  paid.houseCode = QStringLiteral("1#101");
+  paid.paid = 700;
+  paid.closed = true;
+  const qlonglong bill =
+      testdata::addBill(conn(), paid, {{"istrue", false}, {"hth", contract}, {"zfdate", stay.start}, {"yskye", 100}});
+
+  list.open(checkin::RecordsSql("101", "", u("张"), true));
+  ASSERT_EQ(list.recordCount(), 2);
+  if (list.asString("hth") != contract) list.next();
+  ASSERT_EQ(list.asString("hth"), contract);
+  dialogs.answerYes();
+  QString message;
+  ASSERT_TRUE(checkin::DeleteTenancy(dm, list, &message)) << message.toStdString();
+
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from bfy where id=%1").arg(fee));
+  row.edit();
+  row.setValue("hj", -130);
+  extrafee::ReceivedChanged(row);
+  const extrafee::SaveResult r = extrafee::Save(dm, row);
+  ASSERT_TRUE(r.posted) << r.message.toStdString();
+  EXPECT_EQ(text("select yskye from baseinfo where id=8"), QString("0")) << "the fee's correction";
+
+  row.open(QStringLiteral("select * from cb where id=%1").arg(bill));
+  row.edit();
+  row.setValue("ssje", 600);
+  bill::RecomputePaidBill(row, false);
+  EXPECT_EQ(bill::SavePaidBill(dm, row), QString());
+  EXPECT_EQ(text("select yskye from baseinfo where id=8"), QString("0")) << "the bill's correction";
+  EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("30"));
 }
 
 }  // namespace
