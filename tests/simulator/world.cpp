@@ -236,6 +236,12 @@ bool IsDatabaseError(const QString& what) {
     if (what.contains(QString::fromUtf8(sign), Qt::CaseInsensitive)) return true;
   return false;
 }
+
+// A refusal that names a stored value as no number, where the value it quotes is a plain number.
+bool NumberCalledNoNumber(const QString& what) {
+  static const QRegularExpression quoted(QStringLiteral("[\"“(]\\s*(-?\\d+(?:\\.\\d+)?)\\s*[\"”)](?:为空或)?不是数值"));
+  return quoted.match(what).hasMatch();
+}
 }  // namespace
 
 Outcome World::runCaught(const Command& c, std::vector<Violation>* v) {
@@ -260,6 +266,8 @@ Outcome World::runCaught(const Command& c, std::vector<Violation>* v) {
   } catch (const std::exception& e) {
     broke(QStringLiteral("exception: ") + QString::fromUtf8(e.what()));
   }
+  if (o.status == Outcome::Status::Refused && NumberCalledNoNumber(o.what))
+    v->push_back({QStringLiteral("a value refused as no number is no number"), c.text(), QStringLiteral("done"), o.what});
   return o;
 }
 
