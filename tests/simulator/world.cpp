@@ -1,6 +1,7 @@
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -237,10 +238,17 @@ bool IsDatabaseError(const QString& what) {
   return false;
 }
 
-// A refusal that names a stored value as no number, where the value it quotes is a plain number.
-bool NumberCalledNoNumber(const QString& what) {
-  static const QRegularExpression quoted(QStringLiteral("[\"“(]\\s*(-?\\d+(?:\\.\\d+)?)\\s*[\"”)](?:为空或)?不是数值"));
-  return quoted.match(what).hasMatch();
+// A refusal that calls a well-formed value malformed: a plain number no number, a month of
+// yyyymm or a day of yyyymmdd not as they should be.
+bool WellFormedCalledMalformed(const QString& what) {
+  static const QRegularExpression number(QStringLiteral("[\"“(]\\s*(-?\\d+(?:\\.\\d+)?)\\s*[\"”)](?:为空或)?不是数值"));
+  static const QRegularExpression month(QStringLiteral("月份\"(\\d{6})\"不正确"));
+  static const QRegularExpression day(QStringLiteral("日期\"(\\d{8})\"不正确"));
+  if (number.match(what).hasMatch()) return true;
+  const QRegularExpressionMatch m = month.match(what);
+  if (m.hasMatch() && QDate::fromString(m.captured(1) + QStringLiteral("01"), QStringLiteral("yyyyMMdd")).isValid()) return true;
+  const QRegularExpressionMatch d = day.match(what);
+  return d.hasMatch() && QDate::fromString(d.captured(1), QStringLiteral("yyyyMMdd")).isValid();
 }
 }  // namespace
 
@@ -266,8 +274,8 @@ Outcome World::runCaught(const Command& c, std::vector<Violation>* v) {
   } catch (const std::exception& e) {
     broke(QStringLiteral("exception: ") + QString::fromUtf8(e.what()));
   }
-  if (o.status == Outcome::Status::Refused && NumberCalledNoNumber(o.what))
-    v->push_back({QStringLiteral("a value refused as no number is no number"), c.text(), QStringLiteral("done"), o.what});
+  if (o.status == Outcome::Status::Refused && WellFormedCalledMalformed(o.what))
+    v->push_back({QStringLiteral("a value refused as malformed is malformed"), c.text(), QStringLiteral("done"), o.what});
   return o;
 }
 
