@@ -1209,6 +1209,8 @@ Outcome World::offsetBooking(const Command& c) {
     checkOffsetRefusal(id, operator_.last);
     return refused(operator_.last);
   }
+  // Now and then the landlord clicks 编辑 or 删除 on the offset row the list then shows.
+  if ((c.b >> 3) % 2) clickOffsetRow(id, (c.b >> 4) % 2);
   return done(QStringLiteral("booking %1 offset").arg(id));
 }
 
