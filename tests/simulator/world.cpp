@@ -742,6 +742,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   if (throughSheet)
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
+  const QString words = (c.c >> 7) % 8 == 0 ? typeWordsForReading(c) : QString();
   // Now and then the other operator makes the same month's batch first, from the same list and
   // with no usage: the rows still read on from the last readings, and only the month's bill stops them.
   if (pendingOther_ && (c.c >> 13) % 2 == 0) pendingOther_ = Command{Kind::ReadBatch, c.a, 1, 0, c.d};
@@ -754,6 +755,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);
+  checkWordsRefused(words, r.errors, lastBill);
   checkBatchReadsOn(r.errors);
   checkBatchReasons(r.errors, auditBefore);
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));

@@ -350,6 +350,9 @@ class World {
   QString batchMonth(const Command& c);
   void importEmptyFirstSheet(int otherSheets);
   QString nudgePreviousReading(const Command& c);
+  // One house's reading of a drawn meter typed as words in the sheet: its row is refused as no number.
+  QString typeWordsForReading(const Command& c);
+  void checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
   void checkNudgeTaken(const QString& house, const QStringList& errors);
   void checkCorrectedReader(qlonglong bill);
   // The quick import of two new houses, the second imported by another operator while the first
