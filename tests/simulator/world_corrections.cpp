@@ -112,6 +112,8 @@ Outcome World::review(const Command& c) {
     else
       records::CancelReview(other, first, false);
     operator_.last = shown;
+    // Their mark is a save of its own: this command's outcome is checked from the file it left.
+    checkCommittedStep(Kind::Review, QStringLiteral("%1 marks %2 %3 first").arg(other.OperatorName, table).arg(id));
   }
   // The row as the other operator left it: changed since the window read it, the mark is refused.
   const bool changed = rowText(table, id) != read;
