@@ -1,6 +1,7 @@
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -236,6 +237,19 @@ bool IsDatabaseError(const QString& what) {
     if (what.contains(QString::fromUtf8(sign), Qt::CaseInsensitive)) return true;
   return false;
 }
+
+// A refusal that calls a well-formed value malformed: a plain number no number, a month of
+// yyyymm or a day of yyyymmdd not as they should be.
+bool WellFormedCalledMalformed(const QString& what) {
+  static const QRegularExpression number(QStringLiteral("[\"“(]\\s*(-?\\d+(?:\\.\\d+)?)\\s*[\"”)](?:为空或)?不是数值"));
+  static const QRegularExpression month(QStringLiteral("月份\"(\\d{6})\"不正确"));
+  static const QRegularExpression day(QStringLiteral("日期\"(\\d{8})\"不正确"));
+  if (number.match(what).hasMatch()) return true;
+  const QRegularExpressionMatch m = month.match(what);
+  if (m.hasMatch() && QDate::fromString(m.captured(1) + QStringLiteral("01"), QStringLiteral("yyyyMMdd")).isValid()) return true;
+  const QRegularExpressionMatch d = day.match(what);
+  return d.hasMatch() && QDate::fromString(d.captured(1), QStringLiteral("yyyyMMdd")).isValid();
+}
 }  // namespace
 
 Outcome World::runCaught(const Command& c, std::vector<Violation>* v) {
@@ -260,6 +274,8 @@ Outcome World::runCaught(const Command& c, std::vector<Violation>* v) {
   } catch (const std::exception& e) {
     broke(QStringLiteral("exception: ") + QString::fromUtf8(e.what()));
   }
+  if (o.status == Outcome::Status::Refused && WellFormedCalledMalformed(o.what))
+    v->push_back({QStringLiteral("a value refused as malformed is malformed"), c.text(), QStringLiteral("done"), o.what});
   return o;
 }
 
@@ -732,6 +748,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   if (throughSheet)
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
+  const QString words = (c.c >> 7) % 8 == 0 ? typeWordsForReading(c) : QString();
   // Now and then the other operator makes the same month's batch first, from the same list and
   // with no usage: the rows still read on from the last readings, and only the month's bill stops them.
   if (pendingOther_ && (c.c >> 13) % 2 == 0) pendingOther_ = Command{Kind::ReadBatch, c.a, 1, 0, c.d};
@@ -744,6 +761,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);
+  checkWordsRefused(words, r.errors, lastBill);
   checkBatchReadsOn(r.errors);
   checkBatchReasons(r.errors, auditBefore);
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
@@ -1199,6 +1217,8 @@ Outcome World::offsetBooking(const Command& c) {
     checkOffsetRefusal(id, operator_.last);
     return refused(operator_.last);
   }
+  // Now and then the landlord clicks 编辑 or 删除 on the offset row the list then shows.
+  if ((c.b >> 3) % 2) clickOffsetRow(id, (c.b >> 4) % 2);
   return done(QStringLiteral("booking %1 offset").arg(id));
 }
 

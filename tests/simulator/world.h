@@ -314,6 +314,8 @@ class World {
 
   // Bookings, the data checks' planted rows, backups and imports onto what is on file.
   Outcome editBooking(const Command& c);
+  // 编辑 or 删除 clicked on the row that offsets `booking`: refused, the offset named.
+  void clickOffsetRow(qlonglong booking, bool deleting);
   // Every booking offset gives back its booking's amount, negated, once.
   void checkBookings(std::vector<Violation>* out);
   // A row the data checks flag, as an old file or the landlord's hand leaves it: a rent date
@@ -348,6 +350,9 @@ class World {
   QString batchMonth(const Command& c);
   void importEmptyFirstSheet(int otherSheets);
   QString nudgePreviousReading(const Command& c);
+  // One house's reading of a drawn meter typed as words in the sheet: its row is refused as no number.
+  QString typeWordsForReading(const Command& c);
+  void checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
   void checkNudgeTaken(const QString& house, const QStringList& errors);
   void checkCorrectedReader(qlonglong bill);
   // The quick import of two new houses, the second imported by another operator while the first

@@ -73,6 +73,30 @@ QString World::nudgePreviousReading(const Command& c) {
   return row.asString("fw_code").trimmed();
 }
 
+QString World::typeWordsForReading(const Command& c) {
+  // Gas, read last on the row, half the time.
+  static const char* const current[4] = {"rs", "ls", "df", "mq"};
+  const int meter = (c.c >> 10) % 2 ? 3 : (c.c >> 11) % 4;
+  db::Connection& cn = conn();
+  const QString house = cn.scalar(QStringLiteral("select top 1 fw_code from plcb order by fw_code desc")).toString();
+  if (house.isEmpty()) return {};
+  cn.executeNative(QStringLiteral("UPDATE plcb SET %1=?1 WHERE fw_code=?2").arg(QLatin1String(current[meter])),
+                   {QStringLiteral("抄错"), house});
+  return house.trimmed();
+}
+
+void World::checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill) {
+  if (house.isEmpty()) return;
+  bool named = false;
+  for (const QString& line : errors) named = named || (line.contains(house + QStringLiteral("的")) && line.contains(QStringLiteral("“抄错”不是数值")));
+  const int made = conn()
+                       .scalar(QStringLiteral("select count(*) from cb where id>%1 and trim(fw_code)=%2").arg(lastBill).arg(db::quote(house)))
+                       .toInt();
+  if (!named || made)
+    listViolation(QStringLiteral("the batch reading refuses a row with a reading of words as no number, making no bill"), house,
+                  QStringLiteral("refused: “抄错”不是数值"), made ? QStringLiteral("a bill") : errors.join(QLatin1Char(' ')));
+}
+
 void World::checkNudgeTaken(const QString& house, const QStringList& errors) {
   // Alone, the house's row reads on from the stay's last reading, the hair of difference taken.
   if (house.isEmpty() || !otherWhat_.isEmpty()) return;

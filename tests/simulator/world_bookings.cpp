@@ -31,6 +31,30 @@ std::optional<BookingRow> storedBooking(db::Connection& c, qlonglong id) {
 
 }  // namespace
 
+void World::clickOffsetRow(qlonglong booking, bool deleting) {
+  const qlonglong row =
+      conn().scalar(QStringLiteral("select max(id) from baseinfo where flag=29 and main_tree=%1").arg(booking)).toLongLong();
+  if (!row) return;
+  const RecordKind& kind =
+      *BaseinfoKindOf(BaseinfoCode::Booking, program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
+  EditorForm form;
+  BaseinfoCommands commands(*dm_, form);
+  db::Query& list = *dm_->dataset(QLatin1String(kind.dataset));
+  list.open(QStringLiteral("select * from baseinfo where flag=29 order by id"));
+  for (list.first(); !list.eof() && list.asInt("id") != row; list.next()) {
+  }
+  if (list.eof()) return;
+  operator_.last.clear();
+  bool allowed = false;
+  if (deleting) {
+    commands.Delete(kind, list);
+  } else {
+    allowed = commands.Edit(kind, list);
+    if (list.state() != db::Query::State::Browse) list.cancel();
+  }
+  checkBookingChange(row, true, deleting, allowed, !storedBooking(conn(), row));
+}
+
 Outcome World::editBooking(const Command& c) {
   const RecordKind& kind =
       *BaseinfoKindOf(BaseinfoCode::Booking, program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);

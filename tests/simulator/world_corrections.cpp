@@ -87,13 +87,37 @@ Outcome World::review(const Command& c) {
                     .arg(r.approved)
                     .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
   }
-  const qlonglong id = pick(QStringLiteral("select id from %1 order by id").arg(table), c.a);
+  // A cancel mostly clicks a document someone reviewed.
+  qlonglong id = action < 2 && c.d % 4 ? pick(QStringLiteral("select id from %1 where iif(isnull(js_man),'',js_man)<>'' order by id")
+                                                 .arg(table),
+                                             c.a)
+                                       : 0;
+  if (!id) id = pick(QStringLiteral("select id from %1 order by id").arg(table), c.a);
   if (!id) return nothing(QStringLiteral("no ") + table);
   db::Query row(&conn());
   row.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
   const QString before = row.asString(QStringLiteral("js_man"));
+  const QString read = rowText(table, id);
   operator_.last.clear();
   beforeSave();
+  // Now and then the other of the two reviewers clicks the same document first.
+  if (!runningOther_ && (c.d >> 8) % 4 == 0) {
+    AppState other = dm_->appState();
+    if (!byReviewer) other.OperatorName = QString::fromUtf8(kReviewer);
+    db::Query first(&conn());
+    first.open(QStringLiteral("select * from %1 where id=%2").arg(table).arg(id));
+    const QString shown = operator_.last;
+    if (first.asString(QStringLiteral("js_man")).trimmed().isEmpty())
+      records::ReviewRecord(other, first, false);
+    else
+      records::CancelReview(other, first, false);
+    operator_.last = shown;
+    // Their mark is a save of its own: this command's outcome is checked from the file it left.
+    checkCommittedStep(Kind::Review, QStringLiteral("%1 marks %2 %3 first").arg(other.OperatorName, table).arg(id));
+  }
+  // The row as the other operator left it: changed since the window read it, the mark is refused.
+  const bool changed = rowText(table, id) != read;
+  const QString stored = conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(table).arg(id)).toString();
   try {
     if (action < 2)
       records::CancelReview(as, row, false);
@@ -103,6 +127,17 @@ Outcome World::review(const Command& c) {
     return refused(db::kRowChangedMessage);
   }
   const QString after = conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(table).arg(id)).toString();
+  // Only the reviewer cancels a review (never the head office's upload lock); a review needs a
+  // document nobody reviewed yet.
+  const bool may = as.RightReview && (action < 2 ? !before.trimmed().isEmpty() && before == as.OperatorName &&
+                                                       before.trimmed() != QStringLiteral("上传")
+                                                 : before.trimmed().isEmpty());
+  const QString expected = changed ? stored : may ? (action < 2 ? QString() : as.OperatorName) : before;
+  if (after != expected)
+    otherViolations_.push_back({QStringLiteral("a review or its cancel is made by the rule of who reviewed, on the row as read"),
+                                QStringLiteral("%1 %2 by %3").arg(table).arg(id).arg(as.OperatorName),
+                                expected.isEmpty() ? QStringLiteral("(none)") : expected,
+                                after.isEmpty() ? QStringLiteral("(none)") : after});
   if (after == before) return refused(operator_.last);
   return done(QStringLiteral("%1 %2 %3 %4").arg(as.OperatorName, action < 2 ? QStringLiteral("cancels the review of")
                                                                             : QStringLiteral("reviews"),

@@ -150,10 +150,17 @@ Outcome World::downloadBaseData(const Command& c) {
   hq_->executeNative(QStringLiteral("DELETE FROM baseinfo WHERE flag IN (8,23,9)"));
   // One time in four it holds an operator of its own for the branch, who replaces the branch's.
   const QString hqDrawn = c.c % 4 == 3 ? QStringLiteral("总部%1").arg(c.d % 3) : QString();
-  if (!hqDrawn.isEmpty())
+  if (!hqDrawn.isEmpty()) {
+    // Now and then under the id a record of another kind holds here (the head office's own record of
+    // that id gone), which the operator must give up.
+    qlonglong id =
+        (c.d >> 4) % 2 ? conn().scalar(QStringLiteral("select max(id) from baseinfo where flag not in (4,9)")).toLongLong() : 0;
+    if (id) hq_->executeNative(QStringLiteral("DELETE FROM baseinfo WHERE id=?1 AND flag<>4"), {id});
+    if (id && hq_->scalar(QStringLiteral("select count(*) from baseinfo where id=%1").arg(id)).toInt()) id = 0;
+    if (!id) id = hq_->scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong() + 5000;
     hq_->executeNative(QStringLiteral("INSERT INTO baseinfo(id,flag,code,expand1,expand30) VALUES(?1,9,?2,'hq',?3)"),
-                       {hq_->scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong() + 5000, hqDrawn,
-                        branch});
+                       {id, hqDrawn, branch});
+  }
   // The other operator works on meanwhile; the head office's record comes as it finds the branch.
   beforeSave();
   // The operator the head office holds for the branch as this download finds it: the other

@@ -62,8 +62,11 @@ Outcome World::otherMoney(const Command& c) {
       commands.Delete(kind, list);
       // Deleted without a word; a refusal says why (the row may be gone by another's delete).
       if (!operator_.last.isEmpty()) return refused(operator_.last);
-      if (conn().scalar(QStringLiteral("select count(*) from baseinfo where id=%1").arg(id)).toInt() != 0)
+      if (conn().scalar(QStringLiteral("select count(*) from baseinfo where id=%1").arg(id)).toInt() != 0) {
+        listViolation(QStringLiteral("a deletion the window confirmed without a word removes the row"),
+                      QStringLiteral("%1 %2").arg(what).arg(id), QStringLiteral("deleted"), QStringLiteral("still stored"));
         return refused(QStringLiteral("not deleted"));
+      }
       decidedOnStored(QStringLiteral("deleted"));
       otherBook_.erase(id);
       return done(QStringLiteral("%1 %2 deleted").arg(what).arg(id));

@@ -1,22 +1,69 @@
 // The restore offered at start, before any connection, into an installation whose data file is
 // missing, empty, damaged or sound: a damaged file is set aside (never deleted), an empty or
 // missing one replaced, a sound one restored into; in each case the file is the backup's again.
+// Now and then the backup is one of the program's first data version, which restores and opens.
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 
 #include "common/engine/backup.h"
 #include "platform/core/paths.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
 
 namespace sim {
 
+namespace {
+
+// A plain backup taken back to the first data version: the indexes and the columns the later
+// versions added are taken away and the file says version 1.
+bool makeFirstVersion(const QString& file) {
+  sqlite3* h = nullptr;
+  if (sqlite3_open(file.toLocal8Bit().constData(), &h) != SQLITE_OK) {
+    sqlite3_close(h);
+    return false;
+  }
+  QStringList steps;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL", -1, &st, nullptr) ==
+      SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      steps << QStringLiteral("DROP INDEX \"%1\"").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+  sqlite3_finalize(st);
+  const auto drop = [&](const char* table, const QStringList& columns) {
+    for (const QString& column : columns) steps << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(table), column);
+  };
+  drop("mon", QStringLiteral("thismonth xm sl je yj zj rsfy lsfy ydfy mqfy dsf swf field1 field2 field3 field4 field5 field6 znj")
+                  .split(QLatin1Char(' ')));
+  drop("yb", {QStringLiteral("thismonth"), QStringLiteral("xm"), QStringLiteral("je")});
+  drop("gz", {QStringLiteral("thismonth"), QStringLiteral("name"), QStringLiteral("je")});
+  for (const char* table : {"cb", "cb_zj", "cb_yz", "bfy", "bfy_yz"}) drop(table, {QStringLiteral("close_seq"), QStringLiteral("stay_deleted")});
+  for (const char* table : {"client_into", "client_into_yz"})
+    drop(table, {QStringLiteral("moved_to"), QStringLiteral("jfdate_old"), QStringLiteral("enddate_old")});
+  steps << QStringLiteral("PRAGMA user_version=1");
+  bool ok = true;
+  for (const QString& step : steps) ok = ok && sqlite3_exec(h, step.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(h);
+  return ok;
+}
+
+}  // namespace
+
 Outcome World::restoreAtStart(const Command& c) {
-  // A backup taken before, else one the backup window takes now.
+  // A backup taken before, else one the backup window takes now; now and then one of the first
+  // data version.
   QString file, error;
   QString digest;
-  if (!backups_.empty()) {
+  const bool firstVersion = (c.c >> 3) % 4 == 0;
+  if (firstVersion) {
+    file = dir_.filePath(QStringLiteral("first.jbk"));
+    QFile::remove(file);
+    if (!backup::backupDatabase(conn(), file, false, 0, &error) || !makeFirstVersion(file))
+      return nothing(QStringLiteral("could not make a backup of the first data version"));
+  } else if (!backups_.empty()) {
     file = backups_[c.a % backups_.size()].file;
     digest = backups_[c.a % backups_.size()].snapshot.digest;
   } else {
@@ -40,7 +87,8 @@ Outcome World::restoreAtStart(const Command& c) {
   }
   if (state == 3 && !QFile::copy(dir_.filePath(QStringLiteral("fw.mdb")), data))
     return nothing(QStringLiteral("could not copy the data file"));
-  const QString what = QStringLiteral("restore at start over a %1 data file").arg(QLatin1String(kStates[state]));
+  const QString what = QStringLiteral("restore at start of a%1 backup over a %2 data file")
+                           .arg(firstVersion ? QStringLiteral(" first-version") : QString(), QLatin1String(kStates[state]));
   auto violation = [&](const QString& invariant, const QString& expected, const QString& actual) {
     otherViolations_.push_back({QStringLiteral("restore at start: ") + invariant, QLatin1String(kStates[state]), expected, actual});
   };
@@ -52,10 +100,15 @@ Outcome World::restoreAtStart(const Command& c) {
     violation(QStringLiteral("a backup the backup window took restores"), QStringLiteral("restored"), error);
     return refused(what + QStringLiteral(": ") + error);
   }
-  // The data file is the backup's; a damaged one lies beside it as it was, nothing else does.
+  // The data file is the backup's (one of the first version opens, brought up to this version); a
+  // damaged one lies beside it as it was, nothing else does.
   {
-    auto restoredFile = db::Connection::open(data);
-    if (Snapshot::read(*restoredFile).digest != digest)
+    QString why;
+    auto restoredFile = db::Connection::open(data, &why);
+    if (!restoredFile)
+      violation(QStringLiteral("a restored backup opens"), QStringLiteral("opened"), why);
+    else if (firstVersion ? restoredFile->scalarNative(QStringLiteral("PRAGMA user_version")).toInt() != db::schemaVersion()
+                          : Snapshot::read(*restoredFile).digest != digest)
       violation(QStringLiteral("the data file is the backup's"), QStringLiteral("the file at the backup"),
                 QStringLiteral("another file"));
   }
