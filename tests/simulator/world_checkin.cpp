@@ -196,6 +196,7 @@ Outcome World::checkInTyped(const Command& c) {
   }
   if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
   checkUntypedTerms(house, typed(boxes, 1), typed(boxes, 2));
+  if (!typed(boxes, 5) || !isOn(dm_->appSettings().FeeValidityPerItem)) checkFeeValidities(house);
   checkDailyCheckin(house, typed(boxes, 6), typed(boxes, 8));
   return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
                   .arg(house)
