@@ -257,4 +257,24 @@ void World::checkFeeValidities(qlonglong house) {
                                   end.toString(Qt::ISODate), stay.asString(column)});
 }
 
+QString World::houseTerms(qlonglong house) {
+  // What a check-in's first period charges of its house: the rent, the fees, the rent steps.
+  QStringList columns{QStringLiteral("expand5"), QStringLiteral("expand13"), QStringLiteral("expand14")};
+  for (int i = 1; i <= 6; ++i)
+    columns << QStringLiteral("field%1").arg(i) << QStringLiteral("is_dz%1").arg(i) << QStringLiteral("dzrq%1").arg(i)
+            << QStringLiteral("dzzj%1").arg(i);
+  db::Query h(&conn());
+  h.open(QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(columns.join(QLatin1Char(','))).arg(house));
+  QStringList values;
+  for (int f = 0; !h.isEmpty() && f < h.fieldCount(); ++f) values << h.value(f).toString();
+  return values.join(QLatin1Char('|'));
+}
+
+void World::checkTermsUnchanged(qlonglong house, bool termsChanged) {
+  if (termsChanged)
+    listViolation(QStringLiteral("a check-in is refused when another operator changed its house's rent, fees or rent "
+                                 "steps after the window computed its charges"),
+                  QStringLiteral("house %1").arg(house), QStringLiteral("the stale-row refusal"), QStringLiteral("saved"));
+}
+
 }  // namespace sim

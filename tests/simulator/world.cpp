@@ -569,8 +569,11 @@ Outcome World::checkIn(const Command& c) {
     row.setValue("hj", received(row.asMoney("ysje"), c.d / 12).toYuan());
     checkin::ReceivedChanged(row);
   }
+  const QString terms = houseTerms(house);
   beforeSave();
+  const bool termsChanged = houseTerms(house) != terms;
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  if (s.saved) checkTermsUnchanged(house, termsChanged);
   // The client, cycle and settlement day are typed or left as proposed: none is refused as empty.
   if (!s.saved && s.message.endsWith(QStringLiteral("不能为空!")))
     listViolation(QStringLiteral("a check-in with its boxes typed or proposed is not refused as empty"),

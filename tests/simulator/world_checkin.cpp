@@ -49,9 +49,13 @@ std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin:
     row.setValue("hj", received(row.asMoney("ysje"), receivedDraw).toYuan());
     checkin::ReceivedChanged(row);
   }
+  const qlonglong house = row.asInt("fw_id");
+  const QString terms = houseTerms(house);
   beforeSave();
+  const bool termsChanged = houseTerms(house) != terms;
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
   if (!s.saved) return refused(s.message);
+  checkTermsUnchanged(house, termsChanged);
   return std::nullopt;
 }
 
@@ -193,6 +197,11 @@ Outcome World::checkInTyped(const Command& c) {
       row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
       what << QStringLiteral("parking space %1").arg(space);
     }
+  }
+  // Now and then the other operator's house window saves a rent step of this very house meanwhile.
+  if (pendingOther_ && !home && (c.a >> 9) % 3 == 0) {
+    pendingOther_ = Command{Kind::RentStep, c.a, c.b, c.c, c.d};
+    pendingOther_->sameRow = true;
   }
   if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
   checkUntypedTerms(house, typed(boxes, 1), typed(boxes, 2));
