@@ -13,6 +13,12 @@ Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
   plantDataCheckRow(c);
   leaveEarlierMark(c);
+  // Now and then an old file's vacant house still flagged let, which the scan turns back.
+  if ((c.d >> 4) % 3 == 1)
+    if (const qlonglong vacant = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false and id not in "
+                                                     "(select fw_id from client_into where istrue=true) order by id"),
+                                      c.d >> 6))
+      cn.executeNative(QStringLiteral("UPDATE baseinfo SET expand10=1 WHERE id=?1"), {vacant});
   const Snapshot scanned = Snapshot::read(cn);
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
   // The repair writes the month's end for a settlement day past the 28th: the landlord's new term
