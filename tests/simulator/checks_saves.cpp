@@ -219,9 +219,16 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
 void World::checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped) {
   db::Query stay(&conn());
   stay.open(QStringLiteral("select startdate,enddate,jfdate,jzlx from client_into where istrue=true and fw_id=%1").arg(house));
-  if (stay.isEmpty() || stay.asString("jzlx") == rent::DailyPaymentType()) return;
+  if (stay.isEmpty()) return;
   const QDate start = stay.asDate("startdate");
   const QString where = QStringLiteral("house %1 from %2").arg(house).arg(start.toString(Qt::ISODate));
+  // A daily rent left untyped is paid to its start day, whatever the end box held before.
+  if (stay.asString("jzlx") == rent::DailyPaymentType()) {
+    if (!endTyped && stay.asDate("enddate") != start)
+      otherViolations_.push_back({QStringLiteral("a daily check-in's end left untyped is its start day"), where,
+                                  start.toString(Qt::ISODate), stay.asString("enddate")});
+    return;
+  }
   // The landlord's default day, else the day before the start's (month end for the 1st, 30th and 31st).
   const QString fallback = checkin::CheckinSettings::from(dm_->appSettings()).defaultSettleDay;
   int day = start.day() == 1 || start.day() >= 30 ? 0 : start.day() - 1;
@@ -234,6 +241,40 @@ void World::checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endType
   if (!endTyped && stay.asDate("enddate") != end)
     otherViolations_.push_back({QStringLiteral("a check-in's contract end left untyped is a year after its start"), where,
                                 end.toString(Qt::ISODate), stay.asString("enddate")});
+}
+
+void World::checkFeeValidities(qlonglong house) {
+  // The check-in charges the TV and other fee for its first period: untyped, each is valid to the
+  // period's end, so that the bills charge them from there on.
+  db::Query stay(&conn());
+  stay.open(QStringLiteral("select startdate,zjyxq,yxq1,yxq2 from client_into where istrue=true and fw_id=%1").arg(house));
+  if (stay.isEmpty()) return;
+  const QDate end = stay.asDate("zjyxq");
+  for (const char* column : {"yxq1", "yxq2"})
+    if (stay.asDate(column) != end)
+      otherViolations_.push_back({QStringLiteral("a check-in's fee validity left untyped is its first period's end"),
+                                  QStringLiteral("house %1 from %2 %3").arg(house).arg(stay.asString("startdate"), QLatin1String(column)),
+                                  end.toString(Qt::ISODate), stay.asString(column)});
+}
+
+QString World::houseTerms(qlonglong house) {
+  // What a check-in's first period charges of its house: the rent, the fees, the rent steps.
+  QStringList columns{QStringLiteral("expand5"), QStringLiteral("expand13"), QStringLiteral("expand14")};
+  for (int i = 1; i <= 6; ++i)
+    columns << QStringLiteral("field%1").arg(i) << QStringLiteral("is_dz%1").arg(i) << QStringLiteral("dzrq%1").arg(i)
+            << QStringLiteral("dzzj%1").arg(i);
+  db::Query h(&conn());
+  h.open(QStringLiteral("select %1 from baseinfo where flag=4 and id=%2").arg(columns.join(QLatin1Char(','))).arg(house));
+  QStringList values;
+  for (int f = 0; !h.isEmpty() && f < h.fieldCount(); ++f) values << h.value(f).toString();
+  return values.join(QLatin1Char('|'));
+}
+
+void World::checkTermsUnchanged(qlonglong house, bool termsChanged) {
+  if (termsChanged)
+    listViolation(QStringLiteral("a check-in is refused when another operator changed its house's rent, fees or rent "
+                                 "steps after the window computed its charges"),
+                  QStringLiteral("house %1").arg(house), QStringLiteral("the stale-row refusal"), QStringLiteral("saved"));
 }
 
 }  // namespace sim

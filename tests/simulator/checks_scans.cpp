@@ -69,6 +69,12 @@ void World::checkScans(const Snapshot& scanned, const datachecks::RepairCounts& 
                   QStringLiteral("%1 vacant, %2 let").arg(repaired.madeVacant).arg(repaired.madeLet));
 
   const Snapshot now = Snapshot::read(cn);
+  // ... and after it each house is let exactly when it has a current stay.
+  for (const auto& [id, house] : now.houses)
+    if (house.let != (now.currentStay(id) != 0))
+      listViolation(QStringLiteral("after the data checks a house is let exactly when it has a current stay"),
+                    QStringLiteral("house %1").arg(id), now.currentStay(id) ? QStringLiteral("let") : QStringLiteral("vacant"),
+                    house.let ? QStringLiteral("let") : QStringLiteral("vacant"));
   // After the repair every current stay settles on its house's rent date's day, past the 28th at
   // the month's end.
   for (const auto& [id, t] : now.stays) {

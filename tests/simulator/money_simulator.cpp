@@ -96,7 +96,8 @@ std::vector<Kind> sameRowKinds(Kind k) {
       {Kind::OtherMoney},
       {Kind::Review, Kind::LedgerReview},
       {Kind::CorrectCheckoutRecord, Kind::Review},  // a check-out record corrected over another's change
-      {Kind::CheckIn, Kind::CheckInTyped, Kind::Book, Kind::OffsetBooking, Kind::QuickImport},
+      // a check-in computed on a house whose rent steps the other operator changes
+      {Kind::CheckIn, Kind::CheckInTyped, Kind::Book, Kind::OffsetBooking, Kind::QuickImport, Kind::RentStep},
   };
   for (const std::vector<Kind>& f : families)
     if (std::find(f.begin(), f.end(), k) != f.end()) {

@@ -588,13 +588,17 @@ Outcome World::checkIn(const Command& c) {
     row.setValue("hj", received(row.asMoney("ysje"), c.d / 12).toYuan());
     checkin::ReceivedChanged(row);
   }
+  const QString terms = houseTerms(house);
   beforeSave();
+  const bool termsChanged = houseTerms(house) != terms;
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  if (s.saved) checkTermsUnchanged(house, termsChanged);
   // The client, cycle and settlement day are typed or left as proposed: none is refused as empty.
   if (!s.saved && s.message.endsWith(QStringLiteral("不能为空!")))
     listViolation(QStringLiteral("a check-in with its boxes typed or proposed is not refused as empty"),
                   QStringLiteral("house %1").arg(house), QStringLiteral("saved"), s.message);
   if (!s.saved) return refused(s.message);
+  checkFeeValidities(house);
   if (home) checkRollAfterCheckin();
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
                   .arg(u(kClients[client]))
@@ -914,13 +918,28 @@ Outcome World::extraFee(const Command& c) {
   // another's.
   if (c.b % 4 == 3 && program_ == Program::Desk) row.setValue(c.b % 8 == 3 ? "yj2" : "yj1", amount);
   extrafee::ItemChanged(row);
-  // Now and then the landlord pays back less than a yuan, odd fen, or the tenant pays only fen.
+  // Now and then the landlord pays back less than a yuan, odd fen, or the tenant pays only fen; now
+  // and then the received box is left as the item's change filled it: the whole amount owed.
   const Money fen = Money::fromFen(1 + c.d % 97);
-  row.setValue("hj", (c.d % 8 == 7 ? -fen : c.d % 8 == 3 ? fen : received(extrafee::Owed(row), c.c)).toYuan());
-  extrafee::ReceivedChanged(row);
+  const bool proposed = c.d % 8 == 5;
+  if (!proposed) {
+    row.setValue("hj", (c.d % 8 == 7 ? -fen : c.d % 8 == 3 ? fen : received(extrafee::Owed(row), c.c)).toYuan());
+    extrafee::ReceivedChanged(row);
+  }
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
+  if (proposed) {
+    // The balance brought in and each amount typed, the deposit's twice where two were typed.
+    db::Query fee(&conn());
+    fee.open(QStringLiteral("select hj,yskye,up_yskye from bfy where id=(select max(id) from bfy)"));
+    const Money owed = fee.asMoney("up_yskye") + Money::fromYuan(amount) * (c.b % 4 == 3 && program_ == Program::Desk ? 2 : 1);
+    if (fee.asMoney("hj") != owed || !fee.asMoney("yskye").isZero())
+      listViolation(QStringLiteral("an extra fee whose received box is left as proposed takes the whole amount owed"),
+                    QStringLiteral("house %1 %2 %3").arg(house).arg(QLatin1String(item)).arg(amount),
+                    QStringLiteral("received %1, balance 0").arg(owed.toText()),
+                    QStringLiteral("received %1, balance %2").arg(fee.asMoney("hj").toText(), fee.asMoney("yskye").toText()));
+  }
   return done(QStringLiteral("extra fee on house %1: %2 %3, received %4").arg(house).arg(QLatin1String(item)).arg(amount).arg(row.asMoney("hj").toText()));
 }
 

@@ -560,6 +560,9 @@ class World {
                       const QDateTime& from);
   // A typed check-in's settlement day and contract end, where left untyped, follow its start.
   void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
+  void checkFeeValidities(qlonglong house);
+  QString houseTerms(qlonglong house);
+  void checkTermsUnchanged(qlonglong house, bool termsChanged);
 
   // What stays' rows store beyond their amounts, checked after every command (checks_stay_rows.cpp):
   // the check-in's own terms, its tenants, parking spaces, ended stays, room changes' clients, the

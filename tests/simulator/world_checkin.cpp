@@ -49,9 +49,13 @@ std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin:
     row.setValue("hj", received(row.asMoney("ysje"), receivedDraw).toYuan());
     checkin::ReceivedChanged(row);
   }
+  const qlonglong house = row.asInt("fw_id");
+  const QString terms = houseTerms(house);
   beforeSave();
+  const bool termsChanged = houseTerms(house) != terms;
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
   if (!s.saved) return refused(s.message);
+  checkTermsUnchanged(house, termsChanged);
   return std::nullopt;
 }
 
@@ -194,8 +198,14 @@ Outcome World::checkInTyped(const Command& c) {
       what << QStringLiteral("parking space %1").arg(space);
     }
   }
+  // Now and then the other operator's house window saves a rent step of this very house meanwhile.
+  if (pendingOther_ && !home && (c.a >> 9) % 3 == 0) {
+    pendingOther_ = Command{Kind::RentStep, c.a, c.b, c.c, c.d};
+    pendingOther_->sameRow = true;
+  }
   if (std::optional<Outcome> o = totalAndSaveCheckin(row, policy, settings, c.c)) return *o;
   checkUntypedTerms(house, typed(boxes, 1), typed(boxes, 2));
+  if (!typed(boxes, 5) || !isOn(dm_->appSettings().FeeValidityPerItem)) checkFeeValidities(house);
   checkDailyCheckin(house, typed(boxes, 6), typed(boxes, 8));
   return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
                   .arg(house)

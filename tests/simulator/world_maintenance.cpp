@@ -13,6 +13,12 @@ Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
   plantDataCheckRow(c);
   leaveEarlierMark(c);
+  // Now and then an old file's vacant house still flagged let, which the scan turns back.
+  if ((c.d >> 4) % 3 == 1)
+    if (const qlonglong vacant = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false and id not in "
+                                                     "(select fw_id from client_into where istrue=true) order by id"),
+                                      c.d >> 6))
+      cn.executeNative(QStringLiteral("UPDATE baseinfo SET expand10=1 WHERE id=?1"), {vacant});
   const Snapshot scanned = Snapshot::read(cn);
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
   // The repair writes the month's end for a settlement day past the 28th: the landlord's new term
@@ -91,9 +97,10 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   const Money deposit = Money::fromYuan(100 * (c.d % 7));
   const Money due = deposit + rent;
   const Money got = received(due, c.d / 7);
-  // The settlement day typed: 0 (the month's end) to 31, now and then one past them; often a day
-  // past the 28th, which settles at the month's end.
-  const int settleDay = c.a % 5 == 0 ? 29 + (c.a / 5) % 3 : c.a % 33;
+  // The settlement day typed: 0 (the month's end) to 31, now and then one past either end; often a
+  // day past the 28th, which settles at the month's end.
+  int settleDay = c.a % 5 == 0 ? 29 + (c.a / 5) % 3 : c.a % 33;
+  if (settleDay == 32 && (c.a / 33) % 2) settleDay = -1;
   // A mobile number, or now and then a landline with its area code, whose leading 0 must stay.
   const QString phone = c.c % 3 == 0 ? QStringLiteral("07318801%1").arg(room) : QStringLiteral("1370001%1").arg(room);
   cn.executeNative(
@@ -111,6 +118,20 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   quickimport::Staged rows = staged;
   if (throughSheet)
     if (std::optional<Outcome> refusal = importThroughSheet(&rows)) return *refusal;
+  // Now and then the inner code first pasted from a sheet that held an error value or a formula
+  // without its result: no value to store, so the row is refused, and saved again once cleared.
+  static const char* const noValues[] = {"#N/A", "#REF!", "#DIV/0!", "=B2&C2"};
+  if (!throughSheet && (c.d >> 8) % 4 == 1) {
+    const QString noValue = QString::fromLatin1(noValues[(c.d >> 10) % 4]);
+    cn.executeNative(QStringLiteral("UPDATE drb SET nbbm=?1 WHERE id=?2"), {noValue, staged.first});
+    const quickimport::SaveResult first = quickimport::SaveStaged(*dm_, rows);
+    if (first.houses + first.checkins > 0) {
+      listViolation(QStringLiteral("the quick import refuses a cell holding an error value or a formula without its result"),
+                    QStringLiteral("drb nbbm ") + noValue, QStringLiteral("refused"), QStringLiteral("imported"));
+      return done(QStringLiteral("house C栋#%1 imported with inner code %2").arg(room, noValue));
+    }
+    cn.executeNative(QStringLiteral("UPDATE drb SET nbbm=NULL WHERE id=?1"), {staged.first});
+  }
   beforeSave();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, rows);
   checkQuickImport(settleDay, room, r.houses + r.checkins > 0, r.lines);

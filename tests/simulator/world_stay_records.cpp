@@ -370,9 +370,21 @@ Outcome World::correctStayRecord(const Command& c) {
   }
   const QString typedDay = row.asString("jfdate");
   const QDate typedEnd = row.asDate("enddate");
+  // Now and then 有效 ticked on an ended stay of a house another stay lets now.
+  const QString othersLetting =
+      QStringLiteral("select count(*) from client_into where istrue=true and fw_id=%1 and id<>%2").arg(house).arg(id);
+  const bool revived = history && (c.c / 128) % 4 == 2 && conn().scalar(othersLetting).toInt() > 0;
+  if (revived) {
+    row.setValue("istrue", true);
+    what << QStringLiteral("有效");
+  }
   beforeSave();
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
+  if (revived && r.saved && conn().scalar(othersLetting).toInt() > 0)
+    listViolation(QStringLiteral("an ended stay is not made current again while another stay lets its house"),
+                  QStringLiteral("client_into %1").arg(id), checkin::kAnotherCurrentTenancy, QStringLiteral("saved"));
+  if (revived && r.saved) return done(QStringLiteral("ended stay %1 made current").arg(id));
   if (!r.saved) return refused(r.message + QStringLiteral(" (") + what.join(QStringLiteral(", ")) + QLatin1Char(')'));
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkReadingsStartOnStart(id);
