@@ -63,8 +63,24 @@ const sim::World::Setup kPaidAtCheckinMonthlyDay0RentEveryBill = [] {
   return s;
 }();
 
+// Settlement day 1, lodgehome's rent on every bill.
+const sim::World::Setup kPaidAtCheckinDay1RentEveryBill = [] {
+  sim::World::Setup s = kPaidAtCheckin;
+  s.defaultSettleDay = QStringLiteral("1");
+  s.rentEveryBill = true;
+  return s;
+}();
+
 TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
   const Replay replays[] = {
+      // The first bill of a stay from the 1st, settled on settlement day 1, ends its utilities the day
+      // before they start; the old file's bill copied from it keeps that period, which the period
+      // correction refuses before anything else.
+      {"a stale bill's move into an earlier month is refused for a utilities period ending before it starts",
+       kPaidAtCheckinDay1RentEveryBill,
+       {{Kind::CheckInTyped, 0, 0, 0, 3645}, {Kind::Settle, 0, 0, 0, 0}, {Kind::Pay, 0, 0, 0, 0},
+        {Kind::StaleOpenBill, 0, 0, 0, 0, true, Kind::Pay, 0, 0, 0, 0}},
+       {Program::Desk}},
       {"a room change keeps the stay's balance and sums",
        kPaidAtCheckin,
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::MoveTenancy, 0, 0, 0, 0}}},

@@ -133,10 +133,15 @@ Outcome World::staleOpenBill(const Command& c) {
     for (const auto& [id, x] : planted.bills)
       if (id != stale && x.house == b.house && x.current && x.month >= to && x.month < b.month && x.month > between)
         between = x.month;
-    const QString expectedMove =
-        between.isEmpty() ? QString() : QStringLiteral("该房号%1月份还有账单，本账单不能移到%2月份！").arg(between, to);
     db::Query row(&cn);
     row.open(QStringLiteral("select * from cb where id=%1").arg(stale));
+    // The window checks the utilities period it shows first: the paid bill's, copied, may end the
+    // day before it starts (a stay's first bill read on its first settlement day).
+    const QDate useStart = row.asDate(QStringLiteral("up_cbdatetime")), useEnd = row.asDate(QStringLiteral("cbdatetime"));
+    const QString expectedMove =
+        useStart.isValid() && useEnd.isValid() && useEnd < useStart ? QStringLiteral("水电结束日期不能小于水电开始日期！")
+        : between.isEmpty() ? QString()
+                            : QStringLiteral("该房号%1月份还有账单，本账单不能移到%2月份！").arg(between, to);
     row.edit();
     row.setValue(QStringLiteral("cb_update"), moved);
     const QString moveRefused = bill::SavePeriodCorrection(*dm_, row);
