@@ -249,4 +249,26 @@ TEST(MoneySimulatorModel, RentPeriodsEndOnTheStaysDay) {
         << c.from.toString(Qt::ISODate).toStdString() << " to " << c.end.toString(Qt::ISODate).toStdString();
 }
 
+// A period's end moved a month back lands on the end of one of its whole months, counted from
+// where its rent begins, so the month-count check still holds on the bill.
+TEST(MoneySimulatorModel, AMonthBackEndsAWholeMonthOfThePeriod) {
+  struct Case { QDate begins, end; int settleDay; QDate back; };
+  const Case cases[] = {
+      // Paid to the 30th, the stay went to month end: its first month ran to 31 August, so a
+      // month back is where the rent began, not 31 July.
+      {{2024, 7, 30}, {2024, 8, 31}, 0, {2024, 7, 30}},
+      {{2024, 7, 30}, {2024, 10, 31}, 0, {2024, 9, 30}},
+      {{2024, 1, 15}, {2024, 4, 15}, 15, {2024, 3, 15}},
+      {{2024, 1, 31}, {2024, 3, 31}, 0, {2024, 2, 29}},
+      {{2024, 12, 30}, {2025, 3, 30}, 30, {2025, 2, 28}},
+      // Not whole months from where the rent begins, or not after it: no such end.
+      {{2024, 7, 30}, {2024, 8, 15}, 30, {}},
+      {{2024, 7, 30}, {2024, 7, 30}, 30, {}},
+      {{}, {2024, 8, 31}, 0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sim::PeriodEndMonthBack(c.begins, c.end, c.settleDay), c.back)
+        << c.begins.toString(Qt::ISODate).toStdString() << " to " << c.end.toString(Qt::ISODate).toStdString();
+}
+
 }  // namespace

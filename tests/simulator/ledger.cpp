@@ -385,6 +385,18 @@ QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay) {
   return QDate(next.year(), next.month(), d);
 }
 
+QDate PeriodEndMonthBack(const QDate& begins, const QDate& end, int settleDay) {
+  if (!begins.isValid() || !end.isValid() || begins >= end) return {};
+  // The first month after a change of settlement day may be longer than a calendar month: the
+  // same number of days back from `end` need not be a month's end.
+  QDate last = begins, d = begins;
+  for (int months = 0; d < end && months <= 12 * 100; ++months) {
+    last = d;
+    d = NextPeriodEnd(d, end, settleDay);
+  }
+  return d == end ? last : QDate();
+}
+
 namespace {
 
 struct StayMoney {

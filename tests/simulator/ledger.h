@@ -268,4 +268,9 @@ bool ChargedAgain(const Snapshot& s, const std::map<qlonglong, QDate>& rentFrom,
 // after `from` (settlement day 0: month end).
 QDate NextPeriodEnd(const QDate& from, const QDate& end, int settleDay = -1);
 
+// A month back from `end`: the end of the last whole month before it, the months counted from
+// `begins` (where the period's rent begins) as NextPeriodEnd runs them; `begins` itself for a
+// period of one month. Invalid when `end` is not whole months from `begins`.
+QDate PeriodEndMonthBack(const QDate& begins, const QDate& end, int settleDay);
+
 }  // namespace sim

@@ -1089,6 +1089,19 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::DeleteEndedStay, 0, 0, 0, 0},
         {Kind::CorrectExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
+      // Paying a bill to the 30th moved the stay to month end: the next bill's one month ran from
+      // 30 July to 31 August, and its end moved a month back is 30 July (refused), not 31 July.
+      {"a paid bill's rent end moved a month back after its stay went to month end lands where its rent began",
+       kPaidAtCheckin,
+       {{Kind::Advance, 28, 0, 0, 0},
+        {Kind::CheckIn, 10240, 0, 2452, 2157},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::PayFromList, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 44},
+        {Kind::RenewRent, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::CorrectPeriods, 0, 9021, 7595, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

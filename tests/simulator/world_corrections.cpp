@@ -327,7 +327,15 @@ Outcome World::correctPeriods(const Command& c) {
   if (end.isValid()) switch (lastPaid && (c.d / 7) % 2 ? 3 : c.c % 4) {
       case 1: newEnd = NextPeriodEnd(end, end, settleDay); break;
       case 2: newEnd = NextPeriodEnd(NextPeriodEnd(end, end, settleDay), end, settleDay); break;
-      case 3: newEnd = NextPeriodEnd(end.addMonths(-2), end, settleDay); break;
+      case 3: {
+        // A month back as the months run from where the current stay's bill's rent begins; the
+        // same day a month earlier where its period is not whole months from there.
+        const QDate back = bills.asBool(QStringLiteral("istrue"))
+                               ? PeriodEndMonthBack(paidRentBegins(id, QString()), end, settleDay)
+                               : QDate();
+        newEnd = back.isValid() ? back : NextPeriodEnd(end.addMonths(-2), end, settleDay);
+        break;
+      }
       default: break;
     }
   const QDate start = bills.asDate(QStringLiteral("cb_update"));
