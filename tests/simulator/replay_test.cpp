@@ -1067,6 +1067,15 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Settle, 0, 5, 7, 0},
         {Kind::CorrectReading, 0, 8192, 0, 85},
         {Kind::CorrectReading, 0, 16384, 0, 85}}},
+      // 有效 ticked on the house's ended stay while another operator checks its current stay out: the
+      // ended stay is not made current on the house the check-out left vacant.
+      {"an ended stay ticked current while another operator checks the house out stays ended",
+       kPaidAtCheckin,
+       {{Kind::CheckInValidUntil, 13, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0},
+        {Kind::CheckInTyped, 7677, 0, 0, 0},
+        {Kind::CorrectStayRecord, 0, 0, 2816, 0, true, Kind::CheckOut, 0, 0, 0, 0, true}},
+       {Program::Home}},
       // A stored bill corrected in the reading window under the next month would read on from its
       // own readings and charge its rent period again: the save is refused.
       {"a reading correction under another month is refused",

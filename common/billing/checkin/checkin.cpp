@@ -594,11 +594,14 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
       r.message = kCurrentTenancyEndsByCheckout;
       return r;
     }
-    if (!current && row.asBool(QStringLiteral("istrue")) &&
-        c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=") + houseId +
-                 QStringLiteral(" and id<>") + rowKey(row, "id"))
-                .toLongLong() > 0) {
-      r.message = kAnotherCurrentTenancy;
+    // Nor does an ended stay become current again: the house, its tenant and balance would stay
+    // as the check-out left them.
+    if (!current && row.asBool(QStringLiteral("istrue"))) {
+      r.message = c.scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=") + houseId +
+                           QStringLiteral(" and id<>") + rowKey(row, "id"))
+                              .toLongLong() > 0
+                      ? kAnotherCurrentTenancy
+                      : kEndedTenancyStaysEnded;
       return r;
     }
     if (current) {

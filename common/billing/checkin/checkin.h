@@ -156,6 +156,10 @@ void ReleaseParkingSpaces(db::Connection& c, const QString& houseId, const QStri
 
 inline const QString kAnotherCurrentTenancy =
     QStringLiteral("该房号已有有效的入住信息,不能把历史入住信息设为有效!");
+// An ended stay on a vacant house is let again by a new check-in, which lets the house and takes
+// the tenant and money in; the correction posts the record of the past alone.
+inline const QString kEndedTenancyStaysEnded =
+    QStringLiteral("这是已结束的入住信息,不能设为有效,再次入住请办理入住登记!");
 inline const QString kCurrentTenancyEndsByCheckout =
     QStringLiteral("这是该房号当前有效的入住信息,不能设为无效,结束入住请办理退房!");
 // The deferred payment of a check-in that was checked out or deleted since the list was read.

@@ -755,6 +755,25 @@ TEST_F(Records, TheCurrentTenancyIsNotEndedByACorrection) {
   }
 }
 
+// An ended stay of a vacant house ticked 有效 would be current on a house the check-out left vacant,
+// without its tenant, balance or paid-until date: refused, nothing written.
+TEST_F(Records, AnEndedTenancyIsNotMadeCurrentByACorrection) {
+  conn().execute("update client_into set istrue=false");
+  conn().execute("update baseinfo set expand10=false where id=7");
+  list.open(checkin::RecordsSql("", "", "", true));
+  ASSERT_EQ(list.recordCount(), 1);
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    list.edit();
+    list.setValue("istrue", true);
+    const checkin::SaveResult r = checkin::SaveCorrection(dm, list, checkin::CheckinPolicy::forProduct(product));
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.message, checkin::kEndedTenancyStaysEnded);
+    list.cancel();
+    EXPECT_EQ(text("select istrue from client_into"), QString("False"));
+    EXPECT_EQ(count("select count(*) from log1"), 0);
+  }
+}
+
 // Correcting an ended tenancy found in the history touches neither the house nor its tenants.
 TEST_F(Records, CorrectingAnEndedTenancyPostsTheRowOnly) {
   conn().execute("update client_into set istrue=false");
