@@ -1076,6 +1076,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckInTyped, 7677, 0, 0, 0},
         {Kind::CorrectStayRecord, 0, 0, 2816, 0, true, Kind::CheckOut, 0, 0, 0, 0, true}},
        {Program::Home}},
+      // The same while another operator deletes the house's current check-in.
+      {"an ended stay ticked current while another operator deletes the house's check-in stays ended",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 85, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0},
+        {Kind::CheckInTyped, 45, 0, 0, 0},
+        {Kind::CorrectStayRecord, 0, 0, 8960, 0, true, Kind::DeleteCheckin, 0, 0, 0, 0, true}},
+       {Program::Desk}},
       // A stored bill corrected in the reading window under the next month would read on from its
       // own readings and charge its rent period again: the save is refused.
       {"a reading correction under another month is refused",
