@@ -96,6 +96,33 @@ void World::checkStayDeleted(qlonglong house) {
                   QString::number(living));
 }
 
+void World::checkDeletedStayDocuments(qlonglong house, const QString& contract, const QString& tenant, bool ended) {
+  // A deleted stay's documents are marked as of a deleted stay, so that a later correction of one
+  // moves no other stay of the tenant: a current stay's fees by its contract (by its tenant when it
+  // has none); an ended stay's bills and fees by its contract, when no stay of the house keeps it.
+  const QString key = contract.trimmed();
+  if (ended && (key.isEmpty() || conn()
+                                     .scalar(QStringLiteral("select count(*) from client_into where fw_id=%1 and trim(hth)=%2")
+                                                 .arg(house)
+                                                 .arg(db::quote(key)))
+                                     .toInt()))
+    return;
+  const QString owner = key.isEmpty() ? QStringLiteral("trim(coalesce(hth,''))='' and khname=%1").arg(db::quote(tenant))
+                                      : QStringLiteral("trim(coalesce(hth,''))=%1").arg(db::quote(key));
+  for (const char* table : {"bfy", "cb"}) {
+    if (!ended && QLatin1String(table) == QLatin1String("cb")) continue;  // its bills are no longer current instead
+    const QList<qlonglong> unmarked =
+        ids(QStringLiteral("select id from %1 where fw_id=%2 and coalesce(stay_deleted,0)=0 and %3 order by id")
+                .arg(QLatin1String(table))
+                .arg(house)
+                .arg(owner));
+    if (!unmarked.isEmpty())
+      listViolation(QStringLiteral("a deleted stay's documents are marked as of a deleted stay"),
+                    QStringLiteral("house %1 contract '%2' %3").arg(house).arg(key, QLatin1String(table)), QStringLiteral("none unmarked"),
+                    QString::number(unmarked.first()));
+  }
+}
+
 std::map<qlonglong, QString> World::houseMeters(const char* column) {
   std::map<qlonglong, QString> meters;
   db::Query q(&conn());

@@ -32,6 +32,11 @@ void World::checkRoomChange(const tenancy::RoomChange& change, const tenancy::Ou
     if (numbers && r.message.contains(QStringLiteral("刻度输入不正确")))
       listViolation(QStringLiteral("a room change takes start readings that are numbers"), where,
                     QStringList(change.readings.begin(), change.readings.end()).join(QLatin1Char('|')), r.message);
+    // "No house" only when the house moved to is none of the file's.
+    if (r.message == QStringLiteral("房号不能为空!") &&
+        conn().scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and id=%1").arg(to)).toInt())
+      listViolation(QStringLiteral("a room change refuses a house of the file only for a reason of its own"), where,
+                    QStringLiteral("not refused as no house"), r.message);
     return;
   }
   db::Query stay(&conn());

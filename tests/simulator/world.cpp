@@ -618,15 +618,41 @@ Outcome World::settle(const Command& c) {
     return refused(s.next == bill::SettleStart::Next::ExistingBill ? QStringLiteral("the month is billed") : s.message);
   }
   typeReadings(bills, c);
+  const std::array<double, 4> typed = readingsOf(bills);
   beforeSave();
   const bill::SettleResult r = bill::FinishSettle(*dm_, bills, houseKey(house), s.month, &s);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!r.posted) return refused(r.message);
+  checkSettledReadings(r.billId, typed);
   return done(QStringLiteral("house %1 settled for %2: bill %3 asks %4").arg(house).arg(s.month).arg(r.billId).arg(r.due.toText()));
 }
 
 std::array<int, 4> World::drawnUsages(const Command& c) const {
   return {hotWater_ ? (c.b / 20) % 15 : 0, c.b % 20, c.c % 200, gas_ ? (c.c / 200) % 40 : 0};
+}
+
+std::array<double, 4> World::readingsOf(const db::Query& row) {
+  std::array<double, 4> r{};
+  for (int m = 0; m < 4; ++m) r[m] = row.asFloat(std::array{"rs", "ls", "df", "mq"}[m]);
+  return r;
+}
+
+void World::checkSettledReadings(qlonglong bill, const std::array<double, 4>& typed) {
+  // The settled bill holds the readings typed, also when another operator wrote meanwhile and the
+  // bill read its previous readings again; a meter off for the stay stores 0 for both readings.
+  db::Query q(&conn());
+  q.open(QStringLiteral("select rs,ls,df,mq,uprs,upls,upydl,upmqyl from cb where id=%1").arg(bill));
+  if (q.isEmpty()) return;
+  const std::array<double, 4> stored = readingsOf(q);
+  QStringList want, got;
+  for (int m = 0; m < 4; ++m) {
+    const bool off = stored[m] == 0 && q.asFloat(std::array{"uprs", "upls", "upydl", "upmqyl"}[m]) == 0;
+    want << QString::number(typed[m], 'f', 2);
+    got << QString::number(off ? typed[m] : stored[m], 'f', 2);
+  }
+  if (got != want)
+    listViolation(QStringLiteral("a settled bill holds the readings typed"), QStringLiteral("cb %1").arg(bill),
+                  want.join(QLatin1Char('|')), got.join(QLatin1Char('|')));
 }
 
 void World::typeReadings(db::Query& row, const Command& c) const {
@@ -1086,10 +1112,12 @@ Outcome World::deleteCheckin(const Command& c) {
   row.open(checkin::RowByIdSql(QStringLiteral("client_into"), QString::number(id)));
   const qlonglong house = row.asInt("fw_id");
   const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);
+  const QString contract = row.asString("hth"), tenant = row.asString("zkhname");
   QString message;
   beforeSave();
   if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message);
   checkStayDeleted(house);
+  checkDeletedStayDocuments(house, contract, tenant, false);
   checkStayEndRows(house, inspection);
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }

@@ -679,6 +679,9 @@ class World {
   std::array<std::set<qlonglong>, 4> idsSeen_;  // every bill, fee, stay and check-out id seen so far
   void checkParkingFeeSaved(qlonglong space, const QDate& day, const QString& refusal);
   void checkStayDeleted(qlonglong house);
+  static std::array<double, 4> readingsOf(const db::Query& row);
+  void checkSettledReadings(qlonglong bill, const std::array<double, 4>& typed);
+  void checkDeletedStayDocuments(qlonglong house, const QString& contract, const QString& tenant, bool ended);
   std::map<qlonglong, QString> houseMeters(const char* column);
   void checkQuickSet(const char* column, const QString& building, const QString& meter,
                      const std::map<qlonglong, QString>& before);

@@ -461,7 +461,10 @@ Outcome World::deleteEndedStay(const Command& c) {
   operator_.last.clear();
   beforeSave();
   const QString before = moneyOfDocuments(Snapshot::read(conn()));
+  const qlonglong house = row.asInt("fw_id");
+  const QString contract = row.asString("hth");
   if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message.isEmpty() ? operator_.last : message);
+  checkDeletedStayDocuments(house, contract, QString(), true);
   const Snapshot now = Snapshot::read(conn());
   if (now.stays.count(id))
     otherViolations_.push_back({QStringLiteral("an ended stay deleted is gone"), QStringLiteral("client_into %1").arg(id),
