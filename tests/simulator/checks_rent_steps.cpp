@@ -115,7 +115,10 @@ void World::stepAheadOfCheckin(qlonglong house, const Command& c) {
   if (program_ != Program::Desk || !history_.rentSteps || c.d % 3 != 1) return;
   db::Query row(&conn());
   row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
-  const QDate from = today_.addMonths(1 + (c.c / 3) % 4).addDays(-((c.c / 12) % 28));
+  QDate from = today_.addMonths(1 + (c.c / 3) % 4).addDays(-((c.c / 12) % 28));
+  // Before a monthly stay (c.c % 5 == 0), whose first period is mostly its part month, now and then
+  // a step already in force on any start the check-in draws.
+  if (c.c % 5 == 0 && (c.b / 9) % 2) from = today_.addDays(-35 - (c.c / 12) % 10);
   const Money rent = row.asMoney("expand5") + Money::fromFen(10037 * (1 + c.b % 3));
   const Outcome o = saveRentStep(row, 1 + (c.b / 3) % 3, from, rent, true, false);
   if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::RentStep, o.what);
