@@ -1133,9 +1133,10 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   if (!checkout::StartCheckout(*dm_, record, &message, policy)) return refused(message);
   checkCheckoutDepositBoxes(record);
   checkCheckoutBalanceShown(record, house);
-  // Rent kept, now and then rent given back (negative) or a penalty, with odd fen.
+  // Rent kept, now and then rent given back (negative, at times less than a yuan) or a penalty, with
+  // odd fen.
   const int terms = (c.d / 5) % 7;
-  record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
+  record.setValue("thfz", terms == 6 ? -10.0 * (c.d % 5) - 0.37 : 10.0 * (c.d % 5));
   // A penalty now and then of less than a yuan.
   if (terms == 4 || terms == 5) record.setValue("wyj", (terms == 5 ? 50.0 : 0.0) + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);

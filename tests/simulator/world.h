@@ -614,6 +614,12 @@ class World {
   void checkBatchPrintOrder(db::Query& rows);
   // The data checks' scans against the documents (checks_scans.cpp).
   void leaveEarlierMark(const Command& c);
+  void leaveEarlierTypeMark(const Command& c);
+  // The base data download from a head office without the branch's settings row (world_download.cpp).
+  void withholdSettingsRow(const Command& c);
+  // The year dashboard's full list after the display order is typed (world_operators.cpp).
+  void checkDashboardOrder();
+  void checkTypeMarks(const QList<qlonglong>& unknownTypes);
   void checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired, const QList<qlonglong>& wrongDates,
                   const QList<qlonglong>& stale, const QList<qlonglong>& noBuilding);
   // The quick import's template and the stay it imported (checks_import.cpp).
