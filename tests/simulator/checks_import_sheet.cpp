@@ -47,7 +47,44 @@ std::map<int, bool> textColumns(const QByteArray& sheet, const QList<bool>& form
   return columns;
 }
 
+// The width of each 0-based column of the first sheet given one.
+std::map<int, double> columnWidths(const QByteArray& sheet) {
+  std::map<int, double> widths;
+  QXmlStreamReader xml(sheet);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QLatin1String("col")) continue;
+    const auto a = xml.attributes();
+    for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
+      widths[c - 1] = a.value(QLatin1String("width")).toDouble();
+  }
+  return widths;
+}
+
 }  // namespace
+
+void World::checkTemplateWidths(const QString& file, const QStringList& captions) {
+  // A date column shows a whole date (ten characters, one to spare; narrower, the sheet shows ###),
+  // the phone column an 11-digit number with one to spare.
+  QByteArray sheet;
+  if (!office::readZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"), &sheet)) return;  // named by the text-column check
+  const std::map<int, double> widths = columnWidths(sheet);
+  QStringList want, got;
+  for (int i = 0; i < captions.size(); ++i) {
+    const QString& caption = captions.at(i);
+    const double needs = caption == QStringLiteral("联系电话") ? 12
+                         : caption.endsWith(QStringLiteral("日期")) || caption.endsWith(QStringLiteral("有效期")) ? 11
+                                                                                                                 : 0;
+    if (needs == 0) continue;
+    const auto at = widths.find(i);
+    const double width = at == widths.end() ? 0 : at->second;
+    want << QStringLiteral("%1>=%2").arg(caption).arg(needs);
+    got << QStringLiteral("%1>=%2").arg(caption).arg(width >= needs ? needs : width);
+  }
+  if (want != got)
+    listViolation(QStringLiteral("the quick import's template makes its date and phone columns wide enough for them"), file,
+                  want.join(QLatin1Char('|')), got.join(QLatin1Char('|')));
+}
 
 void World::checkTemplateTextColumns(const QString& file, const QStringList& captions) {
   QByteArray styles, sheet;

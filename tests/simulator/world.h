@@ -786,6 +786,7 @@ class World {
   int pickBusiestMeter(bool water, const QStringList& meters, QString* meter, QString* month);
   void checkAllocationReason(bool water, const QString& meter, const QString& amountText, const QString& refusal);
   void checkTemplateTextColumns(const QString& file, const QStringList& captions);
+  void checkTemplateWidths(const QString& file, const QStringList& captions);
 
   // The reading sheet's round trip and what a new reading carries (checks_reading_sheet.cpp): the
   // list after the import holds the rows the export wrote, and a new bill is of its stay's
