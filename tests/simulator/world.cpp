@@ -419,6 +419,12 @@ void World::checkCommittedStep(Kind kind, const QString& what) {
   checkAfter(o, kind, what + QStringLiteral(": "), &otherViolations_);
 }
 
+int World::daysPassing(const Command& c) {
+  // Mostly a few days or weeks; now and then the landlord is away most of a year, into the months
+  // from October on, whose numbers have two digits.
+  return c.b % 40 == 17 ? 240 + c.a % 60 : 1 + c.a % 40;
+}
+
 void World::passDaysTo(const QDate& day, const Command& c) {
   if (day <= today_) return;
   today_ = day;
@@ -452,7 +458,7 @@ Outcome World::run(const Command& c) {
     case Kind::Book: return book(c);
     case Kind::OffsetBooking: return offsetBooking(c);
     case Kind::Advance: {
-      passDaysTo(today_.addDays(1 + c.a % 40), c);
+      passDaysTo(today_.addDays(daysPassing(c)), c);
       Outcome o;
       o.status = Outcome::Status::Done;
       o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);

@@ -537,6 +537,7 @@ class World {
   int daysPastGrace(qlonglong id);
   // Days pass up to `day` (none when it is not ahead): the clock and what each new day rebuilds.
   void passDaysTo(const QDate& day, const Command& c);
+  int daysPassing(const Command& c);
   bool steered_ = false;
   bool runningOther_ = false;  // the other operator's command runs: it brings no third operator
   QString focusRead_;  // the focus row as the window read it, when the other operator ran
