@@ -32,33 +32,18 @@ QList<bool> textFormats(const QByteArray& styles) {
   return text;
 }
 
-// The 0-based columns of the first sheet formatted as text.
-std::map<int, bool> textColumns(const QByteArray& sheet, const QList<bool>& formats) {
-  std::map<int, bool> columns;
+// An attribute of each 0-based column the first sheet describes (its style, its width).
+std::map<int, QString> columnAttribute(const QByteArray& sheet, QLatin1String name) {
+  std::map<int, QString> columns;
   QXmlStreamReader xml(sheet);
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement() || xml.name() != QLatin1String("col")) continue;
     const auto a = xml.attributes();
-    const int style = a.value(QLatin1String("style")).toInt();
     for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
-      columns[c - 1] = formats.value(style, false);
+      columns[c - 1] = a.value(name).toString();
   }
   return columns;
-}
-
-// The width of each 0-based column of the first sheet given one.
-std::map<int, double> columnWidths(const QByteArray& sheet) {
-  std::map<int, double> widths;
-  QXmlStreamReader xml(sheet);
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (!xml.isStartElement() || xml.name() != QLatin1String("col")) continue;
-    const auto a = xml.attributes();
-    for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
-      widths[c - 1] = a.value(QLatin1String("width")).toDouble();
-  }
-  return widths;
 }
 
 }  // namespace
@@ -68,7 +53,7 @@ void World::checkTemplateWidths(const QString& file, const QStringList& captions
   // the phone column an 11-digit number with one to spare.
   QByteArray sheet;
   if (!office::readZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"), &sheet)) return;  // named by the text-column check
-  const std::map<int, double> widths = columnWidths(sheet);
+  const std::map<int, QString> widths = columnAttribute(sheet, QLatin1String("width"));
   QStringList want, got;
   for (int i = 0; i < captions.size(); ++i) {
     const QString& caption = captions.at(i);
@@ -77,7 +62,7 @@ void World::checkTemplateWidths(const QString& file, const QStringList& captions
                                                                                                                  : 0;
     if (needs == 0) continue;
     const auto at = widths.find(i);
-    const double width = at == widths.end() ? 0 : at->second;
+    const double width = at == widths.end() ? 0 : at->second.toDouble();
     want << QStringLiteral("%1>=%2").arg(caption).arg(needs);
     got << QStringLiteral("%1>=%2").arg(caption).arg(width >= needs ? needs : width);
   }
@@ -94,14 +79,15 @@ void World::checkTemplateTextColumns(const QString& file, const QStringList& cap
                   QStringLiteral("none"));
     return;
   }
-  const std::map<int, bool> text = textColumns(sheet, textFormats(styles));
+  const QList<bool> formats = textFormats(styles);
+  const std::map<int, QString> styleOf = columnAttribute(sheet, QLatin1String("style"));
   static const QStringList codes{QStringLiteral("楼栋号"), QStringLiteral("房号"), QStringLiteral("内部编码"),
                                  QStringLiteral("身份证号"), QStringLiteral("联系电话")};
   QStringList want, got;
   for (int i = 0; i < captions.size(); ++i) {
     if (codes.contains(captions.at(i))) want << captions.at(i);
-    const auto at = text.find(i);
-    if (at != text.end() && at->second) got << captions.at(i);
+    const auto at = styleOf.find(i);
+    if (at != styleOf.end() && formats.value(at->second.toInt(), false)) got << captions.at(i);
   }
   if (want != got)
     listViolation(QStringLiteral("the quick import's template keeps the code columns, and only those, as text"), file,
