@@ -40,6 +40,7 @@ void World::checkImportTemplate(const QString& file) {
   checkExplanationSheet(file, captions);
   checkTemplateBands(file);
   checkTemplateTextColumns(file, captions);
+  checkTemplateWidths(file, captions);
   // The template without a row filled in: nothing to import, refused, naming the sheets it left unread.
   const QString empty = dir_.filePath(QStringLiteral("import-empty.xlsx"));
   quickimport::ReadResult read;

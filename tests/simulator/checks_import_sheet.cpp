@@ -32,22 +32,44 @@ QList<bool> textFormats(const QByteArray& styles) {
   return text;
 }
 
-// The 0-based columns of the first sheet formatted as text.
-std::map<int, bool> textColumns(const QByteArray& sheet, const QList<bool>& formats) {
-  std::map<int, bool> columns;
+// An attribute of each 0-based column the first sheet describes (its style, its width).
+std::map<int, QString> columnAttribute(const QByteArray& sheet, QLatin1String name) {
+  std::map<int, QString> columns;
   QXmlStreamReader xml(sheet);
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement() || xml.name() != QLatin1String("col")) continue;
     const auto a = xml.attributes();
-    const int style = a.value(QLatin1String("style")).toInt();
     for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
-      columns[c - 1] = formats.value(style, false);
+      columns[c - 1] = a.value(name).toString();
   }
   return columns;
 }
 
 }  // namespace
+
+void World::checkTemplateWidths(const QString& file, const QStringList& captions) {
+  // A date column shows a whole date (ten characters, one to spare; narrower, the sheet shows ###),
+  // the phone column an 11-digit number with one to spare.
+  QByteArray sheet;
+  if (!office::readZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"), &sheet)) return;  // named by the text-column check
+  const std::map<int, QString> widths = columnAttribute(sheet, QLatin1String("width"));
+  QStringList want, got;
+  for (int i = 0; i < captions.size(); ++i) {
+    const QString& caption = captions.at(i);
+    const double needs = caption == QStringLiteral("联系电话") ? 12
+                         : caption.endsWith(QStringLiteral("日期")) || caption.endsWith(QStringLiteral("有效期")) ? 11
+                                                                                                                 : 0;
+    if (needs == 0) continue;
+    const auto at = widths.find(i);
+    const double width = at == widths.end() ? 0 : at->second.toDouble();
+    want << QStringLiteral("%1>=%2").arg(caption).arg(needs);
+    got << QStringLiteral("%1>=%2").arg(caption).arg(width >= needs ? needs : width);
+  }
+  if (want != got)
+    listViolation(QStringLiteral("the quick import's template makes its date and phone columns wide enough for them"), file,
+                  want.join(QLatin1Char('|')), got.join(QLatin1Char('|')));
+}
 
 void World::checkTemplateTextColumns(const QString& file, const QStringList& captions) {
   QByteArray styles, sheet;
@@ -57,14 +79,15 @@ void World::checkTemplateTextColumns(const QString& file, const QStringList& cap
                   QStringLiteral("none"));
     return;
   }
-  const std::map<int, bool> text = textColumns(sheet, textFormats(styles));
+  const QList<bool> formats = textFormats(styles);
+  const std::map<int, QString> styleOf = columnAttribute(sheet, QLatin1String("style"));
   static const QStringList codes{QStringLiteral("楼栋号"), QStringLiteral("房号"), QStringLiteral("内部编码"),
                                  QStringLiteral("身份证号"), QStringLiteral("联系电话")};
   QStringList want, got;
   for (int i = 0; i < captions.size(); ++i) {
     if (codes.contains(captions.at(i))) want << captions.at(i);
-    const auto at = text.find(i);
-    if (at != text.end() && at->second) got << captions.at(i);
+    const auto at = styleOf.find(i);
+    if (at != styleOf.end() && formats.value(at->second.toInt(), false)) got << captions.at(i);
   }
   if (want != got)
     listViolation(QStringLiteral("the quick import's template keeps the code columns, and only those, as text"), file,

@@ -52,6 +52,25 @@ void World::leaveEarlierMark(const Command& c) {
   conn().execute(QStringLiteral("update baseinfo set is_sc=true where id=%1").arg(houses[(c.c / 2) % houses.size()]));
 }
 
+void World::leaveEarlierTypeMark(const Command& c) {
+  // The mark of an unknown payment type an earlier scan left on a stay whose type was set right since.
+  if ((c.c >> 3) % 2) return;
+  const QList<qlonglong> stays = ids(QStringLiteral("select id from client_into where istrue=true order by id"));
+  if (stays.isEmpty()) return;
+  conn().execute(QStringLiteral("update client_into set is_sc=true where id=%1").arg(stays[(c.c >> 4) % stays.size()]));
+}
+
+void World::checkTypeMarks(const QList<qlonglong>& unknownTypes) {
+  // The marks of an unknown payment type on the current stays are those of this scan.
+  std::set<qlonglong> marked, listed(unknownTypes.begin(), unknownTypes.end());
+  db::Query q(&conn());
+  q.open(QStringLiteral("select id from client_into where istrue=true and is_sc=true"));
+  for (q.first(); !q.eof(); q.next()) marked.insert(q.asInt("id"));
+  if (marked != listed)
+    listViolation(QStringLiteral("the payment-type scan marks exactly the stays it lists"), QStringLiteral("client_into is_sc"),
+                  idText(listed), idText(marked));
+}
+
 void World::checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired,
                        const QList<qlonglong>& wrongDates, const QList<qlonglong>& stale,
                        const QList<qlonglong>& noBuilding) {

@@ -641,6 +641,30 @@ void checkProfitGrids(db::Connection& c, DataModule& dm, const Snapshot& s, cons
               out);
 }
 
+// 本年预收费情况's lines as checkRentFallingDue left them: each names its house's rent date, contract
+// end and payment cycle.
+void checkRentFallingDueTerms(db::Connection& c, const Snapshot& s, std::vector<Violation>* out) {
+  std::map<QString, QString> want;
+  for (const auto& [id, h] : s.houses) {
+    const qlonglong stay = h.let ? onlyCurrentStay(s, id) : 0;
+    if (!stay) continue;
+    const Stay& t = s.stays.at(stay);
+    want[h.code.toLower()] = QStringList{h.paidTo.toString(Qt::ISODate), t.contractEnd.toString(Qt::ISODate),
+                                         t.cycle.trimmed()}.join(QLatin1Char('|'));
+  }
+  db::Query q(&c);
+  q.open(rentdue_year::RentFallingDueListSql());
+  for (q.first(); !q.eof(); q.next()) {
+    const QString code = q.asString("fw_code").toLower();
+    if (!want.count(code)) continue;
+    const QString shown = QStringList{q.asDate("zjyxq").toString(Qt::ISODate), q.asDate("enddate").toString(Qt::ISODate),
+                                      q.asString("jzlx").trimmed()}.join(QLatin1Char('|'));
+    if (shown != want[code])
+      out->push_back({QStringLiteral("reports: 本年预收费情况's lines name their house's rent date, contract end and cycle"),
+                      code, want[code], shown});
+  }
+}
+
 }  // namespace
 
 std::vector<Violation> CheckReportViews(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
@@ -657,6 +681,7 @@ std::vector<Violation> CheckReportViews(db::Connection& c, DataModule& dm, bool 
   checkHouseOverview(c, dm, s, today, turn, &out);
   checkDashboardRefresh(c, dm, s, today, &out);
   checkRentFallingDue(c, s, today, turn, &out);
+  checkRentFallingDueTerms(c, s, &out);
   return out;
 }
 

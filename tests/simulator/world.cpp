@@ -419,6 +419,12 @@ void World::checkCommittedStep(Kind kind, const QString& what) {
   checkAfter(o, kind, what + QStringLiteral(": "), &otherViolations_);
 }
 
+int World::daysPassing(const Command& c) {
+  // Mostly a few days or weeks; now and then the landlord is away most of a year, into the months
+  // from October on, whose numbers have two digits.
+  return c.b % 40 == 17 ? 240 + c.a % 60 : 1 + c.a % 40;
+}
+
 void World::passDaysTo(const QDate& day, const Command& c) {
   if (day <= today_) return;
   today_ = day;
@@ -452,7 +458,7 @@ Outcome World::run(const Command& c) {
     case Kind::Book: return book(c);
     case Kind::OffsetBooking: return offsetBooking(c);
     case Kind::Advance: {
-      passDaysTo(today_.addDays(1 + c.a % 40), c);
+      passDaysTo(today_.addDays(daysPassing(c)), c);
       Outcome o;
       o.status = Outcome::Status::Done;
       o.what = QStringLiteral("today is ") + today_.toString(Qt::ISODate);
@@ -1161,9 +1167,10 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   if (!checkout::StartCheckout(*dm_, record, &message, policy)) return refused(message);
   checkCheckoutDepositBoxes(record);
   checkCheckoutBalanceShown(record, house);
-  // Rent kept, now and then rent given back (negative) or a penalty, with odd fen.
+  // Rent kept, now and then rent given back (negative, at times less than a yuan) or a penalty, with
+  // odd fen.
   const int terms = (c.d / 5) % 7;
-  record.setValue("thfz", terms == 6 ? -10.0 * (1 + c.d % 5) - 0.37 : 10.0 * (c.d % 5));
+  record.setValue("thfz", terms == 6 ? -10.0 * (c.d % 5) - 0.37 : 10.0 * (c.d % 5));
   // A penalty now and then of less than a yuan.
   if (terms == 4 || terms == 5) record.setValue("wyj", (terms == 5 ? 50.0 : 0.0) + (c.d % 9) * 0.13);
   checkout::RecomputeRefund(record, false, false);

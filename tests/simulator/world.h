@@ -537,6 +537,7 @@ class World {
   int daysPastGrace(qlonglong id);
   // Days pass up to `day` (none when it is not ahead): the clock and what each new day rebuilds.
   void passDaysTo(const QDate& day, const Command& c);
+  int daysPassing(const Command& c);
   bool steered_ = false;
   bool runningOther_ = false;  // the other operator's command runs: it brings no third operator
   QString focusRead_;  // the focus row as the window read it, when the other operator ran
@@ -614,6 +615,12 @@ class World {
   void checkBatchPrintOrder(db::Query& rows);
   // The data checks' scans against the documents (checks_scans.cpp).
   void leaveEarlierMark(const Command& c);
+  void leaveEarlierTypeMark(const Command& c);
+  // The base data download from a head office without the branch's settings row (world_download.cpp).
+  void withholdSettingsRow(const Command& c);
+  // The year dashboard's full list after the display order is typed (world_operators.cpp).
+  void checkDashboardOrder();
+  void checkTypeMarks(const QList<qlonglong>& unknownTypes);
   void checkScans(const Snapshot& scanned, const datachecks::RepairCounts& repaired, const QList<qlonglong>& wrongDates,
                   const QList<qlonglong>& stale, const QList<qlonglong>& noBuilding);
   // The quick import's template and the stay it imported (checks_import.cpp).
@@ -783,6 +790,7 @@ class World {
   int pickBusiestMeter(bool water, const QStringList& meters, QString* meter, QString* month);
   void checkAllocationReason(bool water, const QString& meter, const QString& amountText, const QString& refusal);
   void checkTemplateTextColumns(const QString& file, const QStringList& captions);
+  void checkTemplateWidths(const QString& file, const QStringList& captions);
 
   // The reading sheet's round trip and what a new reading carries (checks_reading_sheet.cpp): the
   // list after the import holds the rows the export wrote, and a new bill is of its stay's

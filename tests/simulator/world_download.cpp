@@ -122,6 +122,14 @@ Outcome World::downloadOpenBill(const Command& c) {
   return done(QStringLiteral("open bill %1 read again at the head office, downloaded as %2").arg(id).arg(newId));
 }
 
+void World::withholdSettingsRow(const Command& c) {
+  // Now and then the head office holds no settings row for the branch, whose own row is not yet
+  // registered: the download keeps the branch's row and marks it registered.
+  if ((c.a >> 6) % 5 != 4) return;
+  hq_->executeNative(QStringLiteral("DELETE FROM cs"));
+  conn().execute(QStringLiteral("update cs set iszc=false"));
+}
+
 Outcome World::downloadBaseData(const Command& c) {
   // The head office holds the branch's operators and settings as the branch has them, and now and
   // then a record of other income or of an expense it entered for the branch.
@@ -143,6 +151,7 @@ Outcome World::downloadBaseData(const Command& c) {
   const QDateTime sentDate = c.a % 2 ? QDateTime(today_.addDays(-(c.a % 9)), QTime(8, c.a % 60)) : QDateTime();
   hq_->executeNative(QStringLiteral("UPDATE cs SET currdate=?1"),
                      {sentDate.isValid() ? QVariant(sentDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QVariant()});
+  withholdSettingsRow(c);
   const QString branch = dm_->appSettings().BranchName;
   std::optional<std::pair<qlonglong, OtherMoney>> sent;
   QString sentNumber;
@@ -170,10 +179,13 @@ Outcome World::downloadBaseData(const Command& c) {
   // Its settings row's date as this download finds it, the other operator's download may have sent
   // the head office's row afresh with a date of its own.
   const QVariant hqDate = hq_->scalarNative(QStringLiteral("SELECT currdate FROM cs LIMIT 1"));
+  // Without a row there the branch keeps its own row, and its date.
+  const bool hqHasSettings = hq_->scalarNative(QStringLiteral("SELECT count(*) FROM cs")).toInt() > 0;
+  const QVariant keptDate = hqHasSettings ? hqDate : conn().scalar(QStringLiteral("select currdate from cs"));
   const QDateTime foundDate =
-      hqDate.isNull()                                ? QDateTime()
-      : hqDate.typeId() == QMetaType::QDateTime ? hqDate.toDateTime()
-                                                     : QDateTime::fromString(hqDate.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+      keptDate.isNull()                                ? QDateTime()
+      : keptDate.typeId() == QMetaType::QDateTime ? keptDate.toDateTime()
+                                                       : QDateTime::fromString(keptDate.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   if (c.b % 3) {
     // Under an id of the head office's own range, past every record of the branch's.
     const qlonglong id = std::max(conn().scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong(),

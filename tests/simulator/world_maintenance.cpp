@@ -13,6 +13,7 @@ Outcome World::dataChecks(const Command& c) {
   db::Connection& cn = conn();
   plantDataCheckRow(c);
   leaveEarlierMark(c);
+  leaveEarlierTypeMark(c);
   // Now and then an old file's vacant house still flagged let, which the scan turns back.
   if ((c.d >> 4) % 3 == 1)
     if (const qlonglong vacant = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false and id not in "
@@ -35,6 +36,7 @@ Outcome World::dataChecks(const Command& c) {
   const QList<qlonglong> wrongDates = datachecks::MarkWrongRentDates(cn);
   const QList<qlonglong> noBuilding = datachecks::HousesWithoutBuilding(cn);
   const QList<qlonglong> unknownTypes = datachecks::MarkUnknownPaymentTypes(cn);
+  checkTypeMarks(unknownTypes);
   const QList<qlonglong> stale = datachecks::StaleBills(cn);
   checkScans(scanned, repaired, wrongDates, stale, noBuilding);
   QString what = QStringLiteral("scan: %1 vacant, %2 let, %3 settlement days; %4 rent dates, %5 stale bills")

@@ -1,7 +1,9 @@
-// The house order window: the houses' display order typed, which every list follows, or cleared.
+// The house order window: the houses' display order typed, which every list follows (the year
+// dashboard's lists checked on it), or cleared.
 // The operators of the base-data editor: one added, its password changed as the password window
 // changes it (the old one typed wrong first) and logged in with, or its code typed as another
 // operator's, which the editor refuses.
+#include <limits>
 #include <optional>
 
 #include "common/engine/dm_api.h"
@@ -9,6 +11,7 @@
 #include "common/houses/baseinfo_commands.h"
 #include "common/houses/house_upkeep.h"
 #include "common/houses/ubaseinfo.h"
+#include "common/reports/year_dashboard.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
@@ -110,7 +113,39 @@ Outcome World::houseOrder(const Command& c) {
     houses.post();
     typed << QStringLiteral("%1=%2").arg(houses.asString("code")).arg(order);
   }
+  checkDashboardOrder();
   return done(QStringLiteral("display order ") + typed.join(QLatin1Char(' ')));
+}
+
+void World::checkDashboardOrder() {
+  // The year dashboard opened on the order just typed, each house's line refreshed in turn from the
+  // last shown to the first (written anew at the end of its table): the full list and every list
+  // but the contracts ending still run in the houses' display order.
+  dash::Options o;
+  o.year = QString::number(today_.year());
+  o.utilitiesMonthly = dm_->appSettings().UtilitiesMonthly == QLatin1String("1");
+  dash::BuildYearDashboard(conn(), o);
+  db::Query q(&conn());
+  QStringList codes;
+  q.open(dash::ListSql(dash::ListFilter::All, QString(), today_, 60));
+  for (q.first(); !q.eof(); q.next()) codes.prepend(q.asString("fw_code"));
+  for (const QString& code : codes) dash::RefreshHouseRow(conn(), code, o);
+  using Filter = dash::ListFilter;
+  for (const Filter filter : {Filter::All, Filter::Vacant, Filter::Booked, Filter::Overdue, Filter::DueNow}) {
+    q.open(dash::ListSql(filter, QString(), today_, 60));
+    QStringList shown;
+    bool sorted = true;
+    qlonglong last = std::numeric_limits<qlonglong>::min();
+    for (q.first(); !q.eof(); q.next()) {
+      sorted = sorted && q.asInt("bm_id") >= last;
+      last = q.asInt("bm_id");
+      shown << QStringLiteral("%1=%2").arg(q.asString("fw_code")).arg(last);
+    }
+    if (!sorted)
+      listViolation(QStringLiteral("the year dashboard's lists run in the houses' display order, refreshed lines too"),
+                    QStringLiteral("start_month_yw bm_id, list %1").arg(static_cast<int>(filter)), QStringLiteral("by bm_id"),
+                    shown.join(QLatin1Char(' ')));
+  }
 }
 
 }  // namespace sim

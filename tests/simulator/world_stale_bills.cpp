@@ -33,6 +33,9 @@ qlonglong World::plantStaleBill(const Command& c, qlonglong paid) {
   // Beside a paid bill that charged no rent, the old file's bill charges rent without a period.
   const bool noRent = p.asMoney("fwzj").isZero();
   if (noRent) from = to = QDate();
+  // Now and then beside a paid bill with rent, the old file's bill of the month charged no rent (only
+  // its utilities): nothing is charged twice, so it is not stale.
+  const bool utilitiesOnly = !noRent && (c.d >> 4) % 4 == 1;
   if (c.b % 2 && from.isValid() && from.addMonths(1) <= to) {
     from = from.addMonths(1);
     to = from.addMonths(1).addDays(-1);
@@ -49,6 +52,7 @@ qlonglong World::plantStaleBill(const Command& c, qlonglong paid) {
     else if (name == QLatin1String("dj_h") || name == QLatin1String("close_seq") || name == QLatin1String("cldate"))
       v = QVariant();
     else if (name == QLatin1String("fwzj") && noRent) v = 123.45;
+    else if (name == QLatin1String("fwzj") && utilitiesOnly) v = 0.0;
     else if (name == QLatin1String("thismonth")) v = month;
     else if (name == QLatin1String("cb_year")) v = month.left(4);
     else if (name == QLatin1String("cb_month")) v = month.mid(4, 2);
