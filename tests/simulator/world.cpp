@@ -707,6 +707,7 @@ Outcome World::readSingle(const Command& c) {
   reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
+  if (!o.posted) checkBelowRefusal(bills, o.message);
   // A reading refused as dated too early names the first month it can take: the month spun on to
   // it, the readings typed again and 保存 again, while another operator makes a bill meanwhile.
   static const QRegularExpression namedMonth(QStringLiteral("请选择(\\d{4})-(\\d{2})或以后"));
