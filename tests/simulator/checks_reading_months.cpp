@@ -89,4 +89,17 @@ void World::checkBelowRefusal(const db::Query& row, const QString& refusal) {
                               QStringLiteral("house %1").arg(row.asString("fw_code")), typed.join(QStringLiteral(", ")), refusal});
 }
 
+void World::checkReadingShares(qlonglong billId) {
+  // The single reading's bill stores both shared meters' shares as 0 (not left empty): the
+  // allocation adds them later.
+  db::Query bill(&conn());
+  bill.open(QStringLiteral("select ft_sf,ft_df from cb where id=%1").arg(billId));
+  if (bill.isEmpty()) return;
+  for (const char* share : {"ft_sf", "ft_df"})
+    if (bill.isNull(QLatin1String(share)) || bill.asFloat(QLatin1String(share)) != 0)
+      otherViolations_.push_back({QStringLiteral("a single reading stores its bill's shared meter shares as 0"),
+                                  QStringLiteral("cb %1 %2").arg(billId).arg(QLatin1String(share)), QStringLiteral("0"),
+                                  bill.isNull(QLatin1String(share)) ? QStringLiteral("NULL") : bill.asString(QLatin1String(share))});
+}
+
 }  // namespace sim

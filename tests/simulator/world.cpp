@@ -731,6 +731,7 @@ Outcome World::readSingle(const Command& c) {
                                 QString::number(house), QStringLiteral("read"), o.message});
   checkOncePerMonthRefusal(house, month, o.message);
   if (!o.posted) return refused(o.message);
+  checkReadingShares(bills.asInt("id"));
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
 
