@@ -321,6 +321,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checkBookings(&found);
   checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
+  checkBillCapitals(last_, now, &found);
   checkSettlementDates(kind, last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {

@@ -448,6 +448,7 @@ class World {
   void checkNotStaleAlone(const Outcome& o, std::vector<Violation>* v);
   // The last reading month and the reminder date of each bill new in `after`.
   void checkNewBillDates(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
+  void checkBillCapitals(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
   // The batch reading's errors: none says a house of its list was not found, when it ran alone.
   void checkBatchRecognised(const QStringList& errors);
   // The quick import's row of a new let house in building C, room `room`, with settlement day
