@@ -70,4 +70,36 @@ void World::checkProposedReadingMonth(qlonglong house, const QString& proposed, 
                                 QStringLiteral("house %1").arg(house), expected, month});
 }
 
+void World::checkBelowRefusal(const db::Query& row, const QString& refusal) {
+  // Refused as below the last reading: some meter read below its previous reading, or a replaced
+  // one whose typed usage is below 0.
+  if (!refusal.contains(QStringLiteral("本月刻度不能小于上月或初始刻度"))) return;
+  static const char* const now[4] = {"rs", "ls", "df", "mq"};
+  static const char* const previous[4] = {"uprs", "upls", "upydl", "upmqyl"};
+  static const char* const replaced[4] = {"isrs", "isls", "isdb", "ismq"};
+  static const char* const usage[4] = {"rsyl", "lsyl", "ydl", "mqyl"};
+  QStringList typed;
+  for (int m = 0; m < 4; ++m) {
+    const bool below = row.asBool(replaced[m]) ? row.asFloat(usage[m]) < 0 : row.asFloat(now[m]) < row.asFloat(previous[m]);
+    if (below) return;
+    typed << QStringLiteral("%1 %2/%3").arg(QLatin1String(now[m])).arg(row.asFloat(previous[m])).arg(
+                 row.asBool(replaced[m]) ? row.asFloat(usage[m]) : row.asFloat(now[m]));
+  }
+  otherViolations_.push_back({QStringLiteral("a reading is refused as below the last one only when a meter is below it"),
+                              QStringLiteral("house %1").arg(row.asString("fw_code")), typed.join(QStringLiteral(", ")), refusal});
+}
+
+void World::checkReadingShares(qlonglong billId) {
+  // The single reading's bill stores both shared meters' shares as 0 (not left empty): the
+  // allocation adds them later.
+  db::Query bill(&conn());
+  bill.open(QStringLiteral("select ft_sf,ft_df from cb where id=%1").arg(billId));
+  if (bill.isEmpty()) return;
+  for (const char* share : {"ft_sf", "ft_df"})
+    if (bill.isNull(QLatin1String(share)) || bill.asFloat(QLatin1String(share)) != 0)
+      otherViolations_.push_back({QStringLiteral("a single reading stores its bill's shared meter shares as 0"),
+                                  QStringLiteral("cb %1 %2").arg(billId).arg(QLatin1String(share)), QStringLiteral("0"),
+                                  bill.isNull(QLatin1String(share)) ? QStringLiteral("NULL") : bill.asString(QLatin1String(share))});
+}
+
 }  // namespace sim

@@ -277,4 +277,20 @@ void World::checkTermsUnchanged(qlonglong house, bool termsChanged) {
                   QStringLiteral("house %1").arg(house), QStringLiteral("the stale-row refusal"), QStringLiteral("saved"));
 }
 
+void World::checkBillCapitals(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v) {
+  // A bill made or whose amount to take changed stores that amount in capitals.
+  db::Query q(&conn());
+  for (const auto& [id, b] : after.bills) {
+    const auto was = before.bills.find(id);
+    if ((was != before.bills.end() && was->second.paid == b.paid) ||
+        history_.fromHeadOffice.contains(QStringLiteral("B%1").arg(id)))
+      continue;
+    q.open(QStringLiteral("select dxze from cb where id=%1").arg(id));
+    if (q.isEmpty()) continue;
+    if (capitalDigitsOnly(q.asString("dxze")) != capitalDigitsOf(b.paid))
+      v->push_back({QStringLiteral("a bill stores its amount in capitals"), QStringLiteral("cb %1").arg(id), b.paid.toText(),
+                    q.asString("dxze")});
+  }
+}
+
 }  // namespace sim

@@ -230,6 +230,11 @@ void CheckDocuments(const Snapshot& before, const Snapshot& after, const History
         fail(QStringLiteral("meters: a meter switched off for the stay charges nothing"),
              house.code + QStringLiteral(" cb %1 %2").arg(id).arg(QLatin1String(kMeterNames[m])), QStringLiteral("0.00"),
              money(b.meterFees[m]));
+      // Nor keeps a reading: its previous and new readings are stored as 0.
+      if (t && t->meterOff[m] && !b.replaced[m] && (b.previous[m] != 0 || b.readings[m] != 0))
+        fail(QStringLiteral("meters: a meter switched off for the stay stores its readings as 0"),
+             house.code + QStringLiteral(" cb %1 %2").arg(id).arg(QLatin1String(kMeterNames[m])), QStringLiteral("0 / 0"),
+             QStringLiteral("%1 / %2").arg(b.previous[m]).arg(b.readings[m]));
       if (m == 1 && house.perPersonWater && t && !t->meterOff[m]) {
         // Cold water by the head: the house's fee times the stay's persons, for each month of the
         // bill's payment type (the stay's until the bill has one) unless the meters are read every month.

@@ -321,6 +321,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checkBookings(&found);
   checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
+  checkBillCapitals(last_, now, &found);
   checkSettlementDates(kind, last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
   for (Violation& w : found) {
@@ -739,6 +740,7 @@ Outcome World::readSingle(const Command& c) {
   reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
+  if (!o.posted) checkBelowRefusal(bills, o.message);
   // A reading refused as dated too early names the first month it can take: the month spun on to
   // it, the readings typed again and 保存 again, while another operator makes a bill meanwhile.
   static const QRegularExpression namedMonth(QStringLiteral("请选择(\\d{4})-(\\d{2})或以后"));
@@ -762,6 +764,7 @@ Outcome World::readSingle(const Command& c) {
                                 QString::number(house), QStringLiteral("read"), o.message});
   checkOncePerMonthRefusal(house, month, o.message);
   if (!o.posted) return refused(o.message);
+  checkReadingShares(bills.asInt("id"));
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
 

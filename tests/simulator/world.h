@@ -448,6 +448,7 @@ class World {
   void checkNotStaleAlone(const Outcome& o, std::vector<Violation>* v);
   // The last reading month and the reminder date of each bill new in `after`.
   void checkNewBillDates(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
+  void checkBillCapitals(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
   // The batch reading's errors: none says a house of its list was not found, when it ran alone.
   void checkBatchRecognised(const QStringList& errors);
   // The quick import's row of a new let house in building C, room `room`, with settlement day
@@ -693,6 +694,8 @@ class World {
   void checkQuickSet(const char* column, const QString& building, const QString& meter,
                      const std::map<qlonglong, QString>& before);
   void checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
+  void checkBelowRefusal(const db::Query& row, const QString& refusal);
+  void checkReadingShares(qlonglong billId);
   // A let house whose ended stay left a bill of a month of its current stay, with that month.
   std::pair<qlonglong, QString> houseLetAgain(int choice) const;
   void checkReadingList(const QString& month, bool everyLetHouse);

@@ -187,6 +187,8 @@ Outcome World::sharedMeter(const Command& c) {
                     .arg(bills)
                     .arg(equal ? QStringLiteral(", equally") : QString()));
   } catch (const db::RowChanged& e) {
+    // The meter set is kept; its allocation, refused as stale, is checked as any refusal is.
+    if (!setting.isEmpty()) checkNotStaleAlone(refused(e.message()), &otherViolations_);
     if (!setting.isEmpty()) return done(setting + e.message());
     return refused(e.message());
   }

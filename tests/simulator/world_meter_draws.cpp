@@ -49,6 +49,14 @@ int World::pickBusiestMeter(bool water, const QStringList& meters, QString* mete
       *meter = key.first;
       *month = key.second;
     }
+  // With no open bill on any meter, the pair with the most paid ones: each keeps its part unplaced.
+  if (most == 0)
+    for (const auto& [key, n] : bills)
+      if (n.first > most) {
+        most = n.first;
+        *meter = key.first;
+        *month = key.second;
+      }
   return most;
 }
 
