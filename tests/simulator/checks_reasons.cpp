@@ -156,6 +156,31 @@ std::pair<qlonglong, QString> World::houseLetAgain(int choice) const {
   return found.isEmpty() ? std::pair<qlonglong, QString>() : found[choice % found.size()];
 }
 
+qlonglong World::houseBilledByEndedStay(int choice) const {
+  // A let house whose ended stay, of the current stay's tenant or contract, left a bill of the month
+  // the house's rent runs to: the month a settle of the house bills.
+  std::vector<qlonglong> found;
+  for (const auto& [id, b] : last_.bills) {
+    const qlonglong stay = last_.currentStay(b.house);
+    const auto h = last_.houses.find(b.house);
+    if (b.current || !stay || h == last_.houses.end() || b.month != h->second.paidTo.toString(QStringLiteral("yyyyMM")))
+      continue;
+    const Stay& s = last_.stays.at(stay);
+    if (b.tenant == s.tenant || (!b.contract.trimmed().isEmpty() && b.contract == s.contract)) found.push_back(b.house);
+  }
+  return found.empty() ? 0 : found[choice % found.size()];
+}
+
+void World::checkSettleBilledRefusal(qlonglong house, const QString& month) {
+  // A settle finds its month billed only over a current bill of the month: an ended stay's is not
+  // the current stay's.
+  for (const auto& [id, b] : last_.bills)
+    if (b.house == house && b.month == month && b.current) return;
+  listViolation(QStringLiteral("a settle finds its month billed only over a current bill of the month"),
+                QStringLiteral("house %1 %2").arg(house).arg(month), QStringLiteral("a bill to read"),
+                QStringLiteral("the month is billed"));
+}
+
 void World::checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal) {
   // A reading is refused as the month's second only when the house has a current bill of that month.
   if (!refusal.contains(QStringLiteral("一个月只能抄表一次"))) return;

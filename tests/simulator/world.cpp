@@ -615,11 +615,15 @@ Outcome World::checkIn(const Command& c) {
 }
 
 Outcome World::settle(const Command& c) {
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  // Now and then a house let again whose ended stay billed the month its rent runs to.
+  const qlonglong again = (c.b >> 13) & 1 ? houseBilledByEndedStay(c.a) : 0;
+  const qlonglong house =
+      again ? again : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   handOver(house);
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   const bill::SettleStart s = bill::StartSettle(*dm_, bills, houseKey(house));
+  if (s.next == bill::SettleStart::Next::ExistingBill) checkSettleBilledRefusal(house, s.month);
   if (s.next != bill::SettleStart::Next::EnterReadings) {
     if (bills.state() != db::Query::State::Browse) bills.cancel();
     return refused(s.next == bill::SettleStart::Next::ExistingBill ? QStringLiteral("the month is billed") : s.message);

@@ -698,6 +698,9 @@ class World {
   void checkReadingShares(qlonglong billId);
   // A let house whose ended stay left a bill of a month of its current stay, with that month.
   std::pair<qlonglong, QString> houseLetAgain(int choice) const;
+  // A let house whose ended stay of the same tenant left a bill of the month its rent runs to.
+  qlonglong houseBilledByEndedStay(int choice) const;
+  void checkSettleBilledRefusal(qlonglong house, const QString& month);
   void checkReadingList(const QString& month, bool everyLetHouse);
   void checkBatchReasons(const QStringList& errors, qlonglong auditBefore);
   // Survivors of the prints and reports (checks_prints.cpp): what a bill's print adds to the bill,
