@@ -149,7 +149,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
                        bills.value(QStringLiteral("up_yskye"))});
       if (c.changes() == 1) {
         // The bill settled what it brought in: the house's balance moves by that, so a balance
-        // another document moved meanwhile is kept.
+        // another document moved meanwhile is kept; rounded to the fen as the cashier's is.
         // As the cashier's payment does, the house also takes the bill's utilities date.
         const QDate utilitiesUntil = bills.asDate(QStringLiteral("zjyxq_sd"));
         auto day = [](const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); };
@@ -161,7 +161,7 @@ ChargeResult ChargeBills(DataModule& dm, const QList<qlonglong>& billIds, const 
         // The house is never moved back to an older bill's dates past a later one already paid.
         c.executeNative(QStringLiteral("update baseinfo set ") + bill::PaidUntilAssignment(QStringLiteral("zjyxq"), 1) +
                             QStringLiteral(",") + bill::PaidUntilAssignment(QStringLiteral("zjyxq_sd"), 4) +
-                            QStringLiteral(",yskye=coalesce(yskye,0)-?2 where flag=4 and ") + house(3),
+                            QStringLiteral(",yskye=round(coalesce(yskye,0)-?2,2) where flag=4 and ") + house(3),
                         {day(validUntil), bills.asMoney(QStringLiteral("up_yskye")).toYuan(), houseKey,
                          day(utilitiesUntil)});
         // The house's rent and the stay's terms come from its documents, as after the cashier's

@@ -282,6 +282,15 @@ TEST_F(BatchCharge, ABillThatFailsIsRolledBackAloneAndListed) {
   EXPECT_EQ(text("select iif(isnull(dxze),'',dxze) from cb where id=" + QString::number(b2)), QString());
 }
 
+// Balances are yuan with fen: charging bills that brought in 0.20 and 0.90 of a balance of 1.10
+// leaves 0, not a binary remainder that the dashboard's "yskye>0" counts as arrears.
+TEST_F(BatchCharge, TheHouseBalanceKeepsWholeFen) {
+  const qlonglong h = house("101", 1.1);
+  const qlonglong b1 = bill(h, 800, 0.2), b2 = bill(h, 800, 0.9);
+  EXPECT_EQ(batch::ChargeBills(dm, {b1, b2}).charged, 2);
+  EXPECT_EQ(count("select count(*) from baseinfo where yskye=0 and id=" + QString::number(h)), 1);
+}
+
 // A batch stopped after its first bill (the program killed, or the machine off): the bill it
 // charged has its audit row, the others are untouched.
 TEST_F(BatchCharge, ABatchStoppedHalfWayLeavesNoChargedBillWithoutItsAuditRow) {
