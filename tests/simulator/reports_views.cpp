@@ -512,20 +512,22 @@ void checkProfitFooters(db::Connection& c, DataModule& dm, bool home, const Snap
     want[expense ? ylfx::PageKind::OtherExpense : ylfx::PageKind::OtherIncome] =
         u("记录数：%1    金额：%2").arg(n).arg(yuan(sum));
   }
-  // The clients with a current tenancy, by the name the tenancy was taken under.
-  std::set<QString> tenants;
+  // The clients with a current tenancy, by the name the tenancy was taken under: of clients
+  // sharing a name, no more than that name has current tenancies (a former 李四 beside a current one).
+  std::map<QString, int> tenancies, namesakes;
   for (const auto& [id, x] : s.stays)
-    if (x.current) tenants.insert(x.tenant);
+    if (x.current) ++tenancies[x.tenant];
   int clients = 0, currentClients = 0;
   db::Query q(&c);
   // Each client's house as its row names it (the house of its last check-in), by the model's codes.
   std::map<qlonglong, QString> houseOf;
   q.open(QStringLiteral("select id,name,expand8 from baseinfo where flag=2"));
   for (q.first(); !q.eof(); q.next()) {
-    ++clients, currentClients += tenants.count(q.asString("name")) ? 1 : 0;
+    ++clients, ++namesakes[q.asString("name")];
     const auto h = s.houses.find(q.asInt("expand8"));
     houseOf[q.asInt("id")] = h == s.houses.end() ? QString() : h->second.code;
   }
+  for (const auto& [name, n] : namesakes) currentClients += std::min(n, tenancies[name]);
 
   const QString f = from.toString(QStringLiteral("yyyyMMdd")), t = today.toString(QStringLiteral("yyyyMMdd"));
   bool tenantPage = false;
