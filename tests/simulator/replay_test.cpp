@@ -2,6 +2,7 @@
 // each program: every money invariant holds after every command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iostream>
 #include <vector>
@@ -70,6 +71,12 @@ const sim::World::Setup kPaidAtCheckinDay1RentEveryBill = [] {
   s.rentEveryBill = true;
   return s;
 }();
+
+// The commands, then commands that find nothing to do up to the 25th, where the reports are checked.
+std::vector<Command> untilReports(std::vector<Command> c) {
+  c.resize(std::max<size_t>(c.size(), 25), {Kind::CorrectParkingFee, 0, 0, 0, 0});
+  return c;
+}
 
 TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
   const Replay replays[] = {
@@ -644,15 +651,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {Program::Desk}},
       {"the house overview gives a vacant house back the refunds of both tenants who left it in the month",
        kPaidAtCheckin,
-       [] {
-         std::vector<Command> c = {{Kind::CheckIn, 0, 0, 0, 0},
-                                   {Kind::CheckOut, 0, 0, 0, 0},
-                                   {Kind::CheckIn, 0, 1, 0, 0},
-                                   {Kind::CheckOut, 0, 0, 0, 0}};
-         // The reports are checked at the 25th command: until then nothing else happens.
-         c.resize(25, {Kind::CorrectParkingFee, 0, 0, 0, 0});
-         return c;
-       }(),
+       untilReports({{Kind::CheckIn, 0, 0, 0, 0},
+                     {Kind::CheckOut, 0, 0, 0, 0},
+                     {Kind::CheckIn, 0, 1, 0, 0},
+                     {Kind::CheckOut, 0, 0, 0, 0}}),
        {Program::Desk}},
       {"a paid bill's rent end corrected back onto the end of the check-in's period is refused",
        kPaidAtCheckinMonthlyMeters,
@@ -1119,6 +1121,28 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::CorrectPeriods, 0, 9021, 7595, 0}},
        {Program::Desk}},
+      // The check-in leaves 4234.28 on house 5; bill 1 brings it in, and another operator pays 209.00
+      // ahead on bill 2 (read meanwhile) before the batch charges both. Bill 3 brings in the -209.00: its batch charge
+      // must leave the house at 0, not at 4.5e-13, which the year dashboard lists in 欠费.
+      {"batch charges of a balance and of a prepayment leave the house no binary remainder",
+       [] {
+         sim::World::Setup s = kPaidLater;
+         s.gasPrice = 4.2;
+         return s;
+       }(),
+       untilReports({{Kind::Advance, 17703, 0, 0, 0},
+                     {Kind::CheckIn, 93, 0, 11421, 3577},
+                     {Kind::Settle, 0, 0, 0, 0},
+                     {Kind::CorrectReading, 0, 0, 254, 22904},
+                     {Kind::ChargeBatch, 135, 3789, 0, 29665},
+                     {Kind::Settle, 0, 0, 0, 0},
+                     {Kind::ChargeBatch, 0, 0, 0, 83}})},
+      // 张三 checks in on house 4; another operator checks him out while a quick import onto a house
+      // on file lets C栋#105 to 张三, now as a new client: of the two 张三, one is a current tenant.
+      {"a former tenant and a new client of the same name count as one current client in 租户类型分析",
+       kPaidAtCheckin,
+       untilReports({{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ImportOnFile, 0, 81, 55, 0, true, Kind::CheckOut, 0, 0, 0, 0}}),
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
