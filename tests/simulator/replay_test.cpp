@@ -1121,9 +1121,10 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::Pay, 0, 0, 0, 0},
         {Kind::CorrectPeriods, 0, 9021, 7595, 0}},
        {Program::Desk}},
-      // The check-in leaves 4234.28 on house 5; bill 1 brings it in, and another operator pays 209.00
-      // ahead on bill 2 (read meanwhile) before the batch charges both. Bill 3 brings in the -209.00: its batch charge
-      // must leave the house at 0, not at 4.5e-13, which the year dashboard lists in 欠费.
+      // The check-in leaves 4234.28 on house 5; bill 1 brings it in, and another operator pays
+      // 209.00 ahead on bill 2 (read meanwhile) before the batch charges both. Bill 3 brings in
+      // the -209.00: its batch charge must leave the house at 0, not at 4.5e-13, which the year
+      // dashboard lists in 欠费.
       {"batch charges of a balance and of a prepayment leave the house no binary remainder",
        [] {
          sim::World::Setup s = kPaidLater;
@@ -1141,7 +1142,8 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
       // on file lets C栋#105 to 张三, now as a new client: of the two 张三, one is a current tenant.
       {"a former tenant and a new client of the same name count as one current client in 租户类型分析",
        kPaidAtCheckin,
-       untilReports({{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ImportOnFile, 0, 81, 55, 0, true, Kind::CheckOut, 0, 0, 0, 0}}),
+       untilReports({{Kind::CheckIn, 0, 0, 0, 0},
+                     {Kind::ImportOnFile, 0, 81, 55, 0, true, Kind::CheckOut, 0, 0, 0, 0}}),
        {Program::Home}},
   };
   for (const Replay& r : replays) {
