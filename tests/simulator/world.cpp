@@ -1189,6 +1189,16 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   if (depositsTyped) history_.depositsTyped.insert(record.asInt("client_into_id"));
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
+  // The record is on file under the stay it ends.
+  const qlonglong stay = record.asInt("client_into_id");
+  const int filed = conn()
+                        .scalar(QStringLiteral("select count(*) from tf where id=%1 and client_into_id=%2")
+                                    .arg(record.asInt("id"))
+                                    .arg(stay))
+                        .toInt();
+  if (filed != 1)
+    listViolation(QStringLiteral("a check-out files its record under the stay it ends"),
+                  QStringLiteral("house %1 stay %2").arg(house).arg(stay), QStringLiteral("1"), QString::number(filed));
   checkClientAfterCheckout(house);
   checkStayEndRows(house, inspection);
   // The overview of this month, or of the month the house's rent was last paid up to, whose
