@@ -528,6 +528,9 @@ Outcome World::correctCheckoutRecord(const Command& c) {
                     records.asMoney("yj1").toText());
   }
   const Money typedRefund = records.asMoney("tfje");
+  const char* const typedColumns[3] = {"thfz", "wyj", "dsf"};
+  std::array<Money, 3> typed;
+  for (int i = 0; i < 3; ++i) typed[i] = records.asMoney(QLatin1String(typedColumns[i]));
   const Checkout before = last_.checkouts.count(id) ? last_.checkouts.at(id) : Checkout();
   beforeSave();
   const qlonglong lastBefore = conn().scalar(QStringLiteral("select max(id) from tf")).toLongLong();
@@ -566,7 +569,14 @@ Outcome World::correctCheckoutRecord(const Command& c) {
     }
   } else if (home) {
     if (stored.asMoney("tfje") != typedRefund) fail(QStringLiteral("lodgehome keeps the refund as typed"), typedRefund, stored.asMoney("tfje"));
-  } else {
+  }
+  if (!readingsOnly) {
+    for (int i = 0; i < 3; ++i)
+      if (stored.asMoney(QLatin1String(typedColumns[i])) != typed[i])
+        fail(QStringLiteral("the amounts typed are stored (%1)").arg(QLatin1String(typedColumns[i])), typed[i],
+             stored.asMoney(QLatin1String(typedColumns[i])));
+  }
+  if (!readingsOnly && !home) {
     const Money deposits = sum({"yj1", "yj2", "yj3", "yj4"});
     if (stored.asMoney("yj") != deposits) fail(QStringLiteral("the deposits are the four deposits"), deposits, stored.asMoney("yj"));
     const Money refund = (deposits - sum({"thfz", "wyj", "yskye", "dsf", "swf", "field1", "field2", "field3", "field4",
