@@ -1128,7 +1128,16 @@ Outcome World::deleteCheckin(const Command& c) {
   const QString contract = row.asString("hth"), tenant = row.asString("zkhname");
   QString message;
   beforeSave();
-  if (!checkin::DeleteTenancy(*dm_, row, &message)) return refused(message);
+  if (!checkin::DeleteTenancy(*dm_, row, &message)) {
+    // Refused for open bills only while the house holds one.
+    if (message.startsWith(QStringLiteral("房号有抄表信息")) &&
+        conn()
+                .scalar(QStringLiteral("select count(*) from cb where isover=false and istrue=true and fw_id=%1").arg(house))
+                .toLongLong() == 0)
+      listViolation(QStringLiteral("a stay's delete is refused for open bills only while its house holds one"),
+                    QStringLiteral("house %1").arg(house), QStringLiteral("deleted"), message);
+    return refused(message);
+  }
   checkStayDeleted(house);
   checkDeletedStayDocuments(house, contract, tenant, false);
   checkStayEndRows(house, inspection);
