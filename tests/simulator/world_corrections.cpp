@@ -569,14 +569,7 @@ Outcome World::correctCheckoutRecord(const Command& c) {
     }
   } else if (home) {
     if (stored.asMoney("tfje") != typedRefund) fail(QStringLiteral("lodgehome keeps the refund as typed"), typedRefund, stored.asMoney("tfje"));
-  }
-  if (!readingsOnly) {
-    for (int i = 0; i < 3; ++i)
-      if (stored.asMoney(QLatin1String(typedColumns[i])) != typed[i])
-        fail(QStringLiteral("the amounts typed are stored (%1)").arg(QLatin1String(typedColumns[i])), typed[i],
-             stored.asMoney(QLatin1String(typedColumns[i])));
-  }
-  if (!readingsOnly && !home) {
+  } else {
     const Money deposits = sum({"yj1", "yj2", "yj3", "yj4"});
     if (stored.asMoney("yj") != deposits) fail(QStringLiteral("the deposits are the four deposits"), deposits, stored.asMoney("yj"));
     const Money refund = (deposits - sum({"thfz", "wyj", "yskye", "dsf", "swf", "field1", "field2", "field3", "field4",
@@ -585,6 +578,11 @@ Outcome World::correctCheckoutRecord(const Command& c) {
     if (stored.asMoney("tfje") != refund)
       fail(QStringLiteral("the refund is the deposits less what the stay still owes"), refund, stored.asMoney("tfje"));
   }
+  if (!readingsOnly)
+    for (int i = 0; i < 3; ++i)
+      if (stored.asMoney(QLatin1String(typedColumns[i])) != typed[i])
+        fail(QStringLiteral("the amounts typed are stored (%1)").arg(QLatin1String(typedColumns[i])), typed[i],
+             stored.asMoney(QLatin1String(typedColumns[i])));
   return done(QStringLiteral("check-out record %1 %2: %3").arg(id).arg(adding ? QStringLiteral("added") : QStringLiteral("corrected"), what));
 }
 
