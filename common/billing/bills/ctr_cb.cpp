@@ -12,12 +12,12 @@ namespace bill {
 
 namespace {
 
-const MeterColumns kMeterColumns[4] = {
+const std::array<MeterColumns, 4> kMeterColumns = {{
     {"rs", "uprs", "rsyl", "up_rs1", "isrs", "isrs", "rsprice", "rsfy"},
     {"ls", "upls", "lsyl", "up_ls1", "isls", "isls", "sfprice", "lsfy"},
     {"df", "upydl", "ydl", "up_db1", "isdb", "isdf", "dfprice", "ydfy"},
     {"mq", "upmqyl", "mqyl", "up_mq1", "ismq", "ismq", "mqprice", "mqfy"},
-};
+}};
 
 // The house's rate columns of each meter: unit price, extra units, minimum, loss rate, multiplier.
 struct RateColumns {
