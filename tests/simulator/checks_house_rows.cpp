@@ -1,6 +1,6 @@
 // What a stay leaves on the rows around it: its tenant lives in the house with no date of leaving,
 // a let parking space is a current stay's, the house's rows of kind 14 go with the stay while its
-// safety inspections stay on file, and a corrected stay's readings start on its start day.
+// safety records stay on file, and a stay's readings start on its start day.
 #include "common/engine/dm_api.h"
 #include "common/houses/baseinfo_pages.h"
 #include "common/houses/ubaseinfo1.h"
@@ -81,7 +81,7 @@ void World::checkReadingsStartOnStart(qlonglong stay) {
   db::Query q(&conn());
   q.open(QStringLiteral("select startdate,cs_cb_date from client_into where id=%1").arg(stay));
   if (q.isEmpty() || q.asDate("startdate") == q.asDate("cs_cb_date")) return;
-  otherViolations_.push_back({QStringLiteral("a corrected stay's readings start on its start day"),
+  otherViolations_.push_back({QStringLiteral("a stay's readings start on its start day, after its check-in or correction"),
                               QStringLiteral("client_into %1").arg(stay), q.asDate("startdate").toString(Qt::ISODate),
                               q.asDate("cs_cb_date").toString(Qt::ISODate)});
 }

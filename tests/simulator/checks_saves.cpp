@@ -16,6 +16,8 @@ namespace {
 
 bool isCheckIn(Kind k) { return k == Kind::CheckIn || k == Kind::CheckInTyped || k == Kind::CheckInValidUntil; }
 
+}  // namespace
+
 // The capital digits of a text without its units and zeros, in their order: "壹仟零伍元叁角" gives 壹伍叁.
 QString capitalDigitsOnly(const QString& text) {
   static const QString digits = QStringLiteral("壹贰叁肆伍陆柒捌玖");
@@ -33,8 +35,6 @@ QString capitalDigitsOf(Money m) {
     if (d != QLatin1Char('0')) out += digits[d.digitValue()];
   return out;
 }
-
-}  // namespace
 
 void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Violation>* v) {
   const bool alone = otherWhat_.isEmpty();

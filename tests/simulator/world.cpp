@@ -554,6 +554,7 @@ Outcome World::checkIn(const Command& c) {
   // The new row holds the settlement day the window proposes.
   if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refused(refusal);
+  const Deposits deposits = houseDeposits(house);
   int client = c.b % 6;
   if (comesBack) {
     const QString left = conn()
@@ -606,6 +607,7 @@ Outcome World::checkIn(const Command& c) {
                   QStringLiteral("house %1").arg(house), QStringLiteral("saved"), s.message);
   if (!s.saved) return refused(s.message);
   checkFeeValidities(house);
+  checkNewCheckinRow(house, deposits, QLatin1String(settleDay) != QLatin1String("-1"), false);
   if (home) checkRollAfterCheckin();
   return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
                   .arg(u(kClients[client]))
@@ -1045,6 +1047,8 @@ Outcome World::correctCheckin(const Command& c) {
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkHouseFollowsCorrection(id);
   checkReadingsStartOnStart(id);
+  checkStayAfterPayment(id);
+  checkStaySpaces(id);
   return done(QStringLiteral("stay %1 corrected").arg(id));
 }
 
@@ -1062,6 +1066,7 @@ Outcome World::deferredPayment(const Command& c) {
   beforeSave();
   const checkin::SaveResult r = checkin::SaveDeferredPayment(*dm_, unpaid);
   if (!r.saved) return refused(r.message);
+  checkStayAfterPayment(id);
   return done(QStringLiteral("check-in %1 paid").arg(id));
 }
 

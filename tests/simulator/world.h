@@ -166,6 +166,10 @@ QString OldIdNumber(int serial);
 // The next settlement date after a day: its settlement day (0 the month's end) of the first month
 // that has it after the day; from a month's last day, a month's end (checks_settle_dates.cpp).
 QDate NextSettlementAfter(const QDate& from, int settleDay);
+// An amount in capitals compared by its digits alone (checks_saves.cpp): the capital digits of a
+// text in their order, and the non-zero digits of an amount's fen.
+QString capitalDigitsOnly(const QString& text);
+QString capitalDigitsOf(Money m);
 // A new stay's first rent and split record under the house's rent steps (checks_rent_steps.cpp).
 void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snapshot& after, const History& h,
                           std::vector<Violation>* out);
@@ -771,12 +775,21 @@ class World {
   // What a stay leaves on the rows around it (checks_house_rows.cpp): its tenant current with no
   // day of leaving and its parking spaces let with it, checked after every command; the house's
   // rows of kind 14 (an older program's) and a safety inspection planted before a check-out or a
-  // deletion of the stay, the first gone after it and the second kept; a corrected stay's readings
+  // deletion of the stay, the first gone after it and the second kept; a stay's readings
   // dated on its start.
   void checkLivingRows(const Outcome& o, std::vector<Violation>* v);
   qlonglong plantStayEndRows(Kind kind, qlonglong house, int choice);
   void checkStayEndRows(qlonglong house, qlonglong inspection);
   void checkReadingsStartOnStart(qlonglong stay);
+  // A stay's row as its check-in, correction or deferred payment stored it (checks_checkin_row.cpp):
+  // a new one after each check-in (the house's deposits as the window read them; which boxes were
+  // typed), what it received in capitals after a correction or a payment taken later, and
+  // lodgehome's house and tenant rows naming its parking spaces.
+  using Deposits = std::array<Money, 4>;
+  Deposits houseDeposits(qlonglong house);
+  void checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool settleDayTyped, bool depositsTyped);
+  void checkStayAfterPayment(qlonglong stay);
+  void checkStaySpaces(qlonglong stay);
 
   // Survivors judged by survU (checks_shown.cpp, world_let_flag.cpp): what the check-out window
   // shows of the house's balance; the paid bills' list in its order; a let house whose let flag an

@@ -65,6 +65,7 @@ Outcome World::checkInTyped(const Command& c) {
   db::Query row;
   qlonglong house = 0;
   if (std::optional<Outcome> o = openVacantCheckin(c, policy, row, QStringLiteral("1380000"), &house)) return *o;
+  const Deposits deposits = houseDeposits(house);
   QString r;
   QStringList what;
 
@@ -207,6 +208,7 @@ Outcome World::checkInTyped(const Command& c) {
   checkUntypedTerms(house, typed(boxes, 1), typed(boxes, 2));
   if (!typed(boxes, 5) || !isOn(dm_->appSettings().FeeValidityPerItem)) checkFeeValidities(house);
   checkDailyCheckin(house, typed(boxes, 6), typed(boxes, 8));
+  checkNewCheckinRow(house, deposits, typed(boxes, 1), typed(boxes, 7));
   return done(QStringLiteral("check-in on house %1 typed (%2): due %3, received %4")
                   .arg(house)
                   .arg(what.join(QStringLiteral(", ")), row.asMoney("ysje").toText(), row.asMoney("hj").toText()));

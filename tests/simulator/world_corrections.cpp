@@ -418,6 +418,7 @@ Outcome World::checkInValidUntil(const Command& c) {
   db::Query row;
   qlonglong house = 0;
   if (std::optional<Outcome> o = openVacantCheckin(c, policy, row, QStringLiteral("1360000"), &house)) return *o;
+  const Deposits deposits = houseDeposits(house);
   QString r;
   const QStringList cycles = home ? rent::HomePaymentTypeTexts() : rent::PaymentTypeTexts();
   const QString cycle = cycles[(c.b / 8) % cycles.size()];
@@ -462,6 +463,7 @@ Outcome World::checkInValidUntil(const Command& c) {
   // where the typed date added some.
   history_.typedValidity.insert(
       conn().scalar(QStringLiteral("select id from client_into where istrue=true and fw_id=%1").arg(house)).toLongLong());
+  checkNewCheckinRow(house, deposits, !daily, false);
   return done(QStringLiteral("check-in on house %1: %2; paid until %3, first rent %4, due %5")
                   .arg(house)
                   .arg(what, row.asDate("zjyxq_zx").toString(Qt::ISODate), row.asMoney("yjfy").toText(),

@@ -1,0 +1,123 @@
+// A stay's row as a check-in, its correction or its deferred payment must have stored it: who made
+// it, the money boxes a new row starts at 0, the house's deposits where none were typed, the daily
+// cycle's settlement day and day count, the readings dated on the start, the amount in capitals of
+// what was received, and in lodgehome the parking spaces named on the house's and tenant's rows.
+#include <utility>
+
+#include "common/engine/dm_api.h"
+#include "common/engine/rent_periods.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+
+namespace sim {
+
+namespace {
+
+const char* const kDepositColumns[4] = {"yj1", "yj2", "yj3", "yj4"};
+const std::pair<const char*, const char*> kSpaceSlots[] = {{"cw_id", "cw_code"}, {"cw_id1", "cw_code1"}};
+
+}  // namespace
+
+World::Deposits World::houseDeposits(qlonglong house) {
+  Deposits d{};
+  db::Query h(&conn());
+  h.open(QStringLiteral("select yj1,yj2,yj3,yj4 from baseinfo where flag=4 and id=%1").arg(house));
+  for (int i = 0; i < 4 && !h.isEmpty(); ++i) d[i] = h.asMoney(QLatin1String(kDepositColumns[i]));
+  return d;
+}
+
+void World::checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool settleDayTyped, bool depositsTyped) {
+  db::Query stay(&conn());
+  stay.open(QStringLiteral("select * from client_into where istrue=true and fw_id=%1 order by id desc").arg(house));
+  if (stay.isEmpty()) return;
+  const qlonglong id = stay.asInt("id");
+  const QString where = QStringLiteral("client_into %1 of house %2").arg(id).arg(house);
+  auto fail = [&](const QString& invariant, const QString& expected, const QString& actual) {
+    listViolation(invariant, where, expected, actual);
+  };
+  // The check-in names the operator who entered it.
+  const QString op = dm_->appState().OperatorName;
+  if (stay.asString("kdr") != op || stay.asString("oprname") != op)
+    fail(QStringLiteral("a check-in names the operator who entered it"), op,
+         stay.asString("kdr") + QLatin1Char('/') + stay.asString("oprname"));
+  // The new row's money boxes start at 0, not empty.
+  QStringList empty;
+  for (const char* col : {"czje", "zpq", "bszj"})
+    if (stay.value(QLatin1String(col)).isNull()) empty << QLatin1String(col);
+  if (!empty.isEmpty())
+    fail(QStringLiteral("a new check-in stores 0 in the money boxes it does not charge"), QStringLiteral("0"),
+         empty.join(QLatin1Char(',')) + QStringLiteral(" empty"));
+  // Its deposits are the house's unless typed, and their total is their sum.
+  Money total;
+  QStringList stored, ofHouse;
+  for (int i = 0; i < 4; ++i) {
+    const Money m = stay.asMoney(QLatin1String(kDepositColumns[i]));
+    total += m;
+    stored << m.toText();
+    ofHouse << houseRead[i].toText();
+  }
+  if (!depositsTyped && stored != ofHouse)
+    fail(QStringLiteral("a check-in whose deposits were not typed takes its house's"), ofHouse.join(QLatin1Char('/')),
+         stored.join(QLatin1Char('/')));
+  if (stay.asMoney("sbyj") != total)
+    fail(QStringLiteral("a check-in's deposit total is the sum of its deposits"), total.toText(), stay.asMoney("sbyj").toText());
+  // The daily cycle settles on no day of the month and counts the days from its start to its end.
+  if (stay.asString("jzlx") == rent::DailyPaymentType()) {
+    if (!settleDayTyped && stay.asString("jfdate").trimmed() != QLatin1String("0"))
+      fail(QStringLiteral("a daily check-in's settlement day left untyped is 0"), QStringLiteral("0"), stay.asString("jfdate"));
+    const qint64 days = stay.asDate("startdate").daysTo(stay.asDate("enddate"));
+    if (stay.asDate("enddate").isValid() && stay.asInt("rzfzts") != days)
+      fail(QStringLiteral("a daily check-in counts the days from its start to its end"), QString::number(days),
+           stay.asString("rzfzts"));
+  }
+  checkReadingsStartOnStart(id);
+  checkStaySpaces(id);
+}
+
+void World::checkStayAfterPayment(qlonglong id) {
+  // What the stay's own paper says it received, in capitals: a correction or a payment taken later
+  // writes it again.
+  db::Query stay(&conn());
+  stay.open(QStringLiteral("select hj,dxze from client_into where id=%1").arg(id));
+  if (stay.isEmpty()) return;
+  if (capitalDigitsOnly(stay.asString("dxze")) != capitalDigitsOf(stay.asMoney("hj")))
+    listViolation(QStringLiteral("a stay corrected or paid later stores what it received in capitals"),
+                  QStringLiteral("client_into %1").arg(id), stay.asMoney("hj").toText(), stay.asString("dxze"));
+}
+
+void World::checkStaySpaces(qlonglong id) {
+  // lodgehome's house row names the spaces its current stay holds (0 and empty in a slot it holds
+  // none), and the stay's tenant's row each space the stay holds.
+  if (program_ != Program::Home) return;
+  db::Query stay(&conn());
+  stay.open(QStringLiteral("select fw_id,kh_id,cw_id,cw_code,cw_id1,cw_code1 from client_into where istrue=true and id=%1").arg(id));
+  if (stay.isEmpty()) return;
+  // Each slot as "id 'code'": of the stay, what the rows must hold; of a row, what it holds.
+  auto slots = [&stay](const db::Query* row, bool heldOnly) {
+    QStringList out;
+    for (const auto& [idCol, codeCol] : kSpaceSlots) {
+      const qlonglong space = stay.asInt(QLatin1String(idCol));
+      const QString code = stay.asString(QLatin1String(codeCol)).trimmed();
+      const bool held = space != 0 && !code.isEmpty();
+      if (heldOnly && !held) continue;
+      if (row)
+        out << QStringLiteral("%1 '%2'").arg(row->asInt(QLatin1String(idCol))).arg(row->asString(QLatin1String(codeCol)).trimmed());
+      else
+        out << (held ? QStringLiteral("%1 '%2'").arg(space).arg(code) : QStringLiteral("0 ''"));
+    }
+    return out.join(QStringLiteral(", "));
+  };
+  // The house row holds every slot as the stay does; the tenant's row the slots the stay holds.
+  auto compare = [&](const QString& invariant, int flag, qlonglong rowId, bool heldOnly, const QString& where) {
+    db::Query row(&conn());
+    row.open(QStringLiteral("select cw_id,cw_code,cw_id1,cw_code1 from baseinfo where flag=%1 and id=%2").arg(flag).arg(rowId));
+    if (!row.isEmpty() && slots(&row, heldOnly) != slots(nullptr, heldOnly))
+      listViolation(invariant, where.arg(rowId).arg(id), slots(nullptr, heldOnly), slots(&row, heldOnly));
+  };
+  compare(QStringLiteral("lodgehome's house row names its current stay's parking spaces"), 4, stay.asInt("fw_id"), false,
+          QStringLiteral("house %1 of client_into %2"));
+  compare(QStringLiteral("lodgehome's tenant row names the parking spaces of the stay"), 2, stay.asInt("kh_id"), true,
+          QStringLiteral("client %1 of client_into %2"));
+}
+
+}  // namespace sim
