@@ -363,6 +363,8 @@ std::vector<Violation> World::step(const Command& c, Outcome* outcome) {
   checkLivingRows(o, &v);
   checkNewBillFields(c, o, &v);
   checkNewBillTerms(c, o, &v);
+  // The payment window's open bills as found by any house text.
+  checkOpenBillsOrder(bill::OpenBillsSql(QString(), QString()), QStringLiteral("house '' inner ''"));
   pendingOther_.reset();
   checkNotOverwritten(c, o, &otherViolations_);
   // The other operator's command ran first at the save: its own violations come first.
@@ -637,6 +639,7 @@ Outcome World::settle(const Command& c) {
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!r.posted) return refused(r.message);
   checkSettledReadings(r.billId, typed);
+  checkSettledBillRow(r.billId, house);
   return done(QStringLiteral("house %1 settled for %2: bill %3 asks %4").arg(house).arg(s.month).arg(r.billId).arg(r.due.toText()));
 }
 
@@ -1133,6 +1136,7 @@ Outcome World::deleteCheckin(const Command& c) {
   const QString contract = row.asString("hth"), tenant = row.asString("zkhname");
   QString message;
   beforeSave();
+  const qlonglong auditBefore = lastAuditId();
   if (!checkin::DeleteTenancy(*dm_, row, &message)) {
     // Refused for open bills only while the house holds one.
     if (message.startsWith(QStringLiteral("房号有抄表信息")) &&
@@ -1145,6 +1149,8 @@ Outcome World::deleteCheckin(const Command& c) {
   }
   checkStayDeleted(house);
   checkDeletedStayDocuments(house, contract, tenant, false);
+  checkAuditRow(QStringLiteral("deleting a current stay"), auditBefore, QStringLiteral("删除"), QString::number(house));
+  checkDeletedStayBills(house);
   checkStayEndRows(house, inspection);
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }
@@ -1213,6 +1219,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   if (filed != 1)
     listViolation(QStringLiteral("a check-out files its record under the stay it ends"),
                   QStringLiteral("house %1 stay %2").arg(house).arg(stay), QStringLiteral("1"), QString::number(filed));
+  checkCheckoutRecordPhone(record.asInt("id"));
   checkClientAfterCheckout(house);
   checkStayEndRows(house, inspection);
   // The overview of this month, or of the month the house's rent was last paid up to, whose

@@ -835,6 +835,18 @@ class World {
   bool rewritePageSize(const QString& file, int choice);
   // A vacant house imported from a sheet's row without a tenant (world_import_vacant.cpp): its id, 0 when refused.
   qlonglong importVacantHouse(const Command& c);
+
+  // The rows a command writes beside its amounts (checks_records.cpp): the audit row of a stay's
+  // deletion and of a check-out record's correction, a deleted stay's bills no longer current, the
+  // check-out record's phone, a settled bill's branch and reading day, the rent-date list's dates,
+  // the payment window's open bills found by house in display order.
+  qlonglong lastAuditId();
+  void checkAuditRow(const QString& what, qlonglong auditBefore, const QString& action, const QString& key);
+  void checkDeletedStayBills(qlonglong house);
+  void checkCheckoutRecordPhone(qlonglong record);
+  void checkRentDateList(const QList<qlonglong>& listed);
+  void checkSettledBillRow(qlonglong bill, qlonglong house);
+  void checkOpenBillsOrder(const QString& sql, const QString& how);
 };
 
 }  // namespace sim

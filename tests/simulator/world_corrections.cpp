@@ -536,6 +536,7 @@ Outcome World::correctCheckoutRecord(const Command& c) {
   const Checkout before = last_.checkouts.count(id) ? last_.checkouts.at(id) : Checkout();
   beforeSave();
   const qlonglong lastBefore = conn().scalar(QStringLiteral("select max(id) from tf")).toLongLong();
+  const qlonglong auditBefore = lastAuditId();
   const QString r = readingsOnly ? checkout::SaveReadings(*dm_, records) : checkout::SaveRecord(*dm_, records);
   if (records.state() != db::Query::State::Browse) records.cancel();
   if (!r.isEmpty()) return refused(r);
@@ -547,6 +548,11 @@ Outcome World::correctCheckoutRecord(const Command& c) {
                                 QStringLiteral("tf"), QStringLiteral("a row after %1").arg(lastBefore),
                                 QStringLiteral("none")});
   if (!adding) checkNotReviewed(QStringLiteral("tf"), id);
+  const QString action = readingsOnly ? QStringLiteral("修改退房水电刻度")
+                         : home       ? (adding ? QStringLiteral("新增") : QStringLiteral("修改"))
+                                      : (adding ? QStringLiteral("新增退房数据") : QStringLiteral("修改退房数据"));
+  checkAuditRow(QStringLiteral("a check-out record's correction"), auditBefore, action,
+                conn().scalar(QStringLiteral("select fw_code from tf where id=%1").arg(id)).toString());
   if (readingsOnly) checkRecordReadingsStored(id, meter, typedReading, typedUsage);
   // What was stored, by the model's own arithmetic.
   db::Query stored(&conn());

@@ -223,23 +223,7 @@ Outcome World::payFromList(const Command& c) {
   }
   checkList(QStringLiteral("the payment window's open bills"), sql, expected, amounts(u("the payment window")));
   // Found by house or listed whole, the bills run in their houses' display order (none set first).
-  if (c.b % 3 != 1) {
-    db::Query q(&cn);
-    q.open(sql);
-    QStringList shown;
-    bool sorted = true;
-    std::optional<qlonglong> last;
-    for (q.first(); !q.eof(); q.next()) {
-      const std::optional<qlonglong> order =
-          q.value("bm_id").isNull() ? std::nullopt : std::optional<qlonglong>(q.asInt("bm_id"));
-      sorted = sorted && (shown.isEmpty() || last <= order);
-      last = order;
-      shown << QStringLiteral("%1@%2").arg(q.asInt("id")).arg(q.value("bm_id").toString());
-    }
-    if (!sorted)
-      listViolation(QStringLiteral("the payment window lists its open bills in their houses' display order"), how,
-                    QStringLiteral("bm_id ascending"), shown.join(QLatin1Char(',')));
-  }
+  if (c.b % 3 != 1) checkOpenBillsOrder(sql, how);
 
   // The tenant's notice of the month: that tenant's open bills of the month, each unpaid as printed.
   {

@@ -34,6 +34,7 @@ Outcome World::dataChecks(const Command& c) {
     }
   }
   const QList<qlonglong> wrongDates = datachecks::MarkWrongRentDates(cn);
+  checkRentDateList(wrongDates);
   const QList<qlonglong> noBuilding = datachecks::HousesWithoutBuilding(cn);
   const QList<qlonglong> unknownTypes = datachecks::MarkUnknownPaymentTypes(cn);
   checkTypeMarks(unknownTypes);
