@@ -145,6 +145,7 @@ Snapshot Snapshot::read(db::Connection& c) {
     b.renewalRent = q.asMoney("fwzj_new");
     b.tvFee = q.asMoney("dsf");
     b.otherFee = q.asMoney("swf");
+    for (int f = 0; f < 6; ++f) b.customFees[f] = q.asMoney(column("field%1", f + 1));
     b.paidTo = q.asDate("zjyxq");
     b.readOn = q.asDate("cbdatetime");
     b.month = q.asString("thismonth");
@@ -247,6 +248,7 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
       billClosedOn.remove(id);
       stepsAtMaking.remove(id);
       termsEdited.remove(id);
+      feesTyped.remove(id);
       typedUsage.remove(id);
     }
   }
@@ -676,6 +678,11 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
           fail(QStringLiteral("fees: the TV and other fees of every month the rent moves over"), bill,
                QStringLiteral("%1 + %2").arg(money(h.tvFee * feeMonths), money(h.otherFee * feeMonths)),
                QStringLiteral("%1 + %2").arg(money(b->tvFee), money(b->otherFee)));
+        if ((h.monthlyFees || h.feesWithBills) && !h.feesTyped.contains(b->id))
+          for (int f = 0; f < 6; ++f)
+            if (b->customFees[f] != house.customFees[f] * feeMonths)
+              fail(QStringLiteral("fees: each custom fee of every month the rent moves over"), bill + QStringLiteral(" field%1").arg(f + 1),
+                   money(house.customFees[f] * feeMonths), money(b->customFees[f]));
       }
       end = b->paidTo;
     }

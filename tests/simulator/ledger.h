@@ -82,6 +82,7 @@ struct Bill {
   Money total, due, paid, balance;  // zj, ysje, ssje, yskye
   Money rent, renewalRent;          // fwzj, fwzj_new
   Money tvFee, otherFee;            // dsf, swf
+  std::array<Money, 6> customFees{};  // field1..field6
   QDate paidTo;                     // zjyxq
   QDate readOn;                     // cbdatetime
   QString month, cycle;             // thismonth, jzlx
@@ -172,6 +173,7 @@ struct History {
   QMap<QString, qlonglong> stayOf;  // "B12"/"F3" -> the stay current on its house then
   QMap<qlonglong, std::array<double, 4>> lastReadings;  // house -> readings its last check-out left
   QSet<qlonglong> termsEdited;      // bills whose rent or type the payment window changed
+  QSet<qlonglong> feesTyped;        // open bills whose custom fees the payment window's boxes took
   // The usages typed for the replaced meters of a bill (hot water, cold water, electricity, gas).
   QMap<qlonglong, std::array<double, 4>> typedUsage;
   // Stays whose check-in's rent-valid-until date was typed: their first period may run whole

@@ -121,12 +121,15 @@ QString TemplateFile() {
            q.open(QStringLiteral("select id from baseinfo where flag=4 order by id"));
            for (q.first(); !q.eof(); q.next()) all << q.asInt("id");
            return all;
-         }())
+         }()) {
       // Each house's rent and an inner code of its own (the door card's number); every other house
-      // charges two custom fees a month, with odd fen and unequal.
+      // charges two custom fees a month, with odd fen and unequal, and every fourth the last two.
       testdata::updateRow(c, "baseinfo", id,
                           {{"expand5", rents[n % 4]}, {"dxze", QStringLiteral("NB%1").arg(id)},
-                           {"field3", n % 2 ? 6.35 : 0.0}, {"field4", n++ % 2 ? 12.8 : 0.0}});
+                           {"field3", n % 2 ? 6.35 : 0.0}, {"field4", n % 2 ? 12.8 : 0.0},
+                           {"field5", n % 4 == 2 ? 3.3 : 0.0}, {"field6", n % 4 == 2 ? 7.45 : 0.0}});
+      ++n;
+    }
     // lodgehome's two parking spaces, let with a house at check-in or paid for on their own.
     for (const char* space : {"P1", "P2"})
       testdata::insertRow(c, "fw_cw", {{"id", space[1] - '0'}, {"code", QLatin1String(space)}, {"expand10", false}});

@@ -264,6 +264,7 @@ Outcome World::openBillTerms(const Command& c) {
   if (!saved.isEmpty()) return refused(saved);
   // The rent checks take a bill whose terms were typed as it stands.
   if (c.b % 3 != 2) history_.termsEdited.insert(id);
+  else history_.feesTyped.insert(id);
   return done(QStringLiteral("open bill %1: ").arg(id) + what);
 }
 

@@ -356,6 +356,7 @@ Outcome World::correctPeriods(const Command& c) {
   const QString r = bill::SavePeriodCorrection(*dm_, bills);
   bill::CancelPendingEdit(bills);
   if (paid && !r.isEmpty()) checkPaidPeriodRefusal(id, newEnd, r);
+  checkLaterBillRefusal(before, end, newEnd, r);
   if (!r.isEmpty()) return refused(r + QStringLiteral(" (") + what + QLatin1Char(')'));
   history_.termsEdited.insert(id);
   Outcome o = done(QStringLiteral("periods of ") + what);
