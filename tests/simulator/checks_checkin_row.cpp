@@ -120,4 +120,21 @@ void World::checkStaySpaces(qlonglong id) {
           QStringLiteral("client %1 of client_into %2"));
 }
 
+void World::checkSpaceRefusal(const db::Query& row, const QString& message) {
+  if (program_ != Program::Home || message != QStringLiteral("车位已出租,请重新选择车位!")) return;
+  // The refusal was decided in the save's own transaction, after whatever the other operator did:
+  // at least one of the spaces the window named must be let now.
+  QStringList named;
+  for (const auto& slot : kSpaceSlots) {
+    const qlonglong space = row.asInt(QLatin1String(slot.first));
+    if (space == 0) continue;
+    named << QString::number(space);
+    if (conn().scalar(QStringLiteral("select count(*) from fw_cw where expand10=true and id=%1").arg(space)).toLongLong() > 0)
+      return;
+  }
+  listViolation(QStringLiteral("a check-in is refused for a let parking space only when one it names is let"),
+                QStringLiteral("house %1").arg(row.asInt("fw_id")), QStringLiteral("a let space among ") + named.join(QLatin1Char(',')),
+                QStringLiteral("all free"));
+}
+
 }  // namespace sim

@@ -791,6 +791,8 @@ class World {
   void checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool settleDayTyped, bool depositsTyped);
   void checkStayAfterPayment(qlonglong stay);
   void checkStaySpaces(qlonglong stay);
+  // A check-in refused for a parking space let meanwhile: the space it named is let in the file.
+  void checkSpaceRefusal(const db::Query& row, const QString& message);
 
   // Survivors judged by survU (checks_shown.cpp, world_let_flag.cpp): what the check-out window
   // shows of the house's balance; the paid bills' list in its order; a let house whose let flag an

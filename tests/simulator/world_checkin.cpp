@@ -54,7 +54,10 @@ std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin:
   beforeSave();
   const bool termsChanged = houseTerms(house) != terms;
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
-  if (!s.saved) return refused(s.message);
+  if (!s.saved) {
+    checkSpaceRefusal(row, s.message);
+    return refused(s.message);
+  }
   checkTermsUnchanged(house, termsChanged);
   return std::nullopt;
 }
