@@ -118,6 +118,11 @@ Outcome World::downloadOpenBill(const Command& c) {
                                   QStringLiteral("taken"), result});
     return refused(QStringLiteral("bill %1 not taken: %2").arg(newId).arg(result));
   }
+  // The bill taken is locked by the head office, so no branch operator corrects or deletes it.
+  const QString lockedBy = conn().scalar(QStringLiteral("select cb_jsr from cb where id=%1").arg(newId)).toString();
+  if (lockedBy != QStringLiteral("总公司"))
+    otherViolations_.push_back({QStringLiteral("a bill the meter data download takes is locked by the head office"),
+                                QStringLiteral("B%1").arg(newId), QStringLiteral("总公司"), lockedBy});
   history_.sentNow.insert(QStringLiteral("B%1").arg(newId));
   return done(QStringLiteral("open bill %1 read again at the head office, downloaded as %2").arg(id).arg(newId));
 }
