@@ -66,7 +66,7 @@ void World::checkRentDateList(const QList<qlonglong>& listed) {
 void World::checkSettledBillRow(qlonglong bill, qlonglong house) {
   // The settled bill names its house's branch, and its settlement day is the day it was read on.
   db::Query q(&conn());
-  q.open(QStringLiteral("select b.glc,b.jfdate1,b.cbdatetime,h.expand30 from cb b,baseinfo h where h.id=b.fw_id and b.id=%1 and "
+  q.open(QStringLiteral("select b.glc,b.jfdate1,b.cbdatetime,b.cldate,h.expand30 from cb b,baseinfo h where h.id=b.fw_id and b.id=%1 and "
                         "h.id=%2")
              .arg(bill)
              .arg(house));
@@ -75,6 +75,8 @@ void World::checkSettledBillRow(qlonglong bill, qlonglong house) {
   // The window took the office when it opened: another operator may change the house's meanwhile.
   if (otherWhat_.isEmpty() && q.asString("glc") != q.asString("expand30"))
     listViolation(QStringLiteral("a settled bill names its house's branch"), where, q.asString("expand30"), q.asString("glc"));
+  if (!q.asDate("cldate").isValid())
+    listViolation(QStringLiteral("a settled bill holds the day it was entered"), where, QStringLiteral("a date"), QStringLiteral("none"));
   const QDate read = q.asDate("cbdatetime");
   if (read.isValid() && q.asInt("jfdate1") != read.day())
     listViolation(QStringLiteral("a settled bill's reading day is the day of its reading date"), where,
