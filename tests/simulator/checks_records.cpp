@@ -1,7 +1,7 @@
 // The rows a command writes beside its amounts: the audit row of a stay's deletion and of a
 // check-out record's correction, a deleted stay's bills no longer current, the check-out record's
-// phone, a settled bill's branch and reading day, the rent-date list's dates, and the payment
-// window's open bills in their houses' display order.
+// phone, a settled bill's branch, entry day and reading day, the rent-date list's dates, and the
+// payment window's open bills in their houses' display order.
 #include <optional>
 
 #include "common/engine/dm_api.h"
@@ -64,7 +64,8 @@ void World::checkRentDateList(const QList<qlonglong>& listed) {
 }
 
 void World::checkSettledBillRow(qlonglong bill, qlonglong house) {
-  // The settled bill names its house's branch, and its settlement day is the day it was read on.
+  // The settled bill names its house's branch, holds the day it was entered, and its settlement day
+  // is the day it was read on.
   db::Query q(&conn());
   q.open(QStringLiteral("select b.glc,b.jfdate1,b.cbdatetime,b.cldate,h.expand30 from cb b,baseinfo h where h.id=b.fw_id and b.id=%1 and "
                         "h.id=%2")

@@ -805,7 +805,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   if (pendingOther_ && (c.c >> 13) % 2 == 0) pendingOther_ = Command{Kind::ReadBatch, c.a, 1, 0, c.d};
   beforeSave();
   const qlonglong lastBill = cn.scalar(QStringLiteral("select max(id) from cb")).toLongLong();
-  const qlonglong auditBefore = cn.scalar(QStringLiteral("select max(id) from log1")).toLongLong();
+  const qlonglong auditBefore = lastAuditId();
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   checkBatchBillsAlone(lastBill);
   checkBatchBillsNameMeters(lastBill);
@@ -840,7 +840,7 @@ bill::PaymentResult World::payRow(db::Query& bills, Money due, Money paid) {
   bills.setValue("ssje", paid.toYuan());
   bills.setValue("cldate", today_);
   beforeSave();
-  const qlonglong audits = conn().scalar(QStringLiteral("select coalesce(max(id),0) from log1")).toLongLong();
+  const qlonglong audits = lastAuditId();
   const bill::PaymentResult r = bill::ConfirmPayment(*dm_, bills, due);
   checkPaymentAudit(audits, r);
   return r;

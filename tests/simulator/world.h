@@ -841,8 +841,8 @@ class World {
 
   // The rows a command writes beside its amounts (checks_records.cpp): the audit row of a stay's
   // deletion and of a check-out record's correction, a deleted stay's bills no longer current, the
-  // check-out record's phone, a settled bill's branch and reading day, the rent-date list's dates,
-  // the payment window's open bills found by house in display order.
+  // check-out record's phone, a settled bill's branch, entry day and reading day, the rent-date
+  // list's dates, the payment window's open bills found by house in display order.
   qlonglong lastAuditId();
   void checkAuditRow(const QString& what, qlonglong auditBefore, const QString& action, const QString& key);
   void checkDeletedStayBills(qlonglong house);
