@@ -9,15 +9,6 @@ namespace sim {
 
 namespace {
 
-// Months of one period of the payment types both programs count alike; 0 for any other.
-int periodMonths(const QString& cycle) {
-  static const std::pair<const char*, int> cycles[] = {{"月交租", 1},  {"双月交租", 2}, {"季度交租", 3},
-                                                       {"四月交租", 4}, {"半年交租", 6}, {"年交租", 12}};
-  for (const auto& [name, months] : cycles)
-    if (cycle == QString::fromUtf8(name)) return months;
-  return 0;
-}
-
 QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("(none)"); }
 
 }  // namespace
@@ -26,7 +17,7 @@ void World::checkNewBillNextDate(qlonglong id, bool batch, std::vector<Violation
   db::Query b(&conn());
   b.open(QStringLiteral("select thismonth,jfdate,jzlx,fwzj,zjyxq,cb_thisdate from cb where id=%1").arg(id));
   if (b.isEmpty()) return;
-  const int months = periodMonths(b.asString("jzlx").trimmed());
+  const int months = HomePeriodMonths(b.asString("jzlx").trimmed());
   const QDate month = QDate::fromString(b.asString("thismonth").trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
   bool number = false;
   const int settleDay = b.asString("jfdate").trimmed().toInt(&number);
