@@ -46,8 +46,15 @@ class Columns {
     if (found != expected) add(col, day(expected), day(found));
   }
   void same(const char* col, const QVariant& expected) { text(col, sim::text(expected)); }
+  // Columns the command sets to 0 itself: a NULL left behind reads as 0 through asMoney but not
+  // in a report that adds or shows the column, so it must be a stored 0.
   void zero(std::initializer_list<const char*> cols) {
-    for (const char* col : cols) money(col, Money());
+    for (const char* col : cols) {
+      if (row_.value(QLatin1String(col)).isNull())
+        add(col, QStringLiteral("0"), QStringLiteral("NULL"));
+      else
+        money(col, Money());
+    }
   }
   const QStringList& wrong() const { return wrong_; }
 

@@ -340,6 +340,7 @@ std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, boo
       checkHomeBillLines(c, month, &out);
       checkHomeRollColumns(c, month, &out);
       CheckHomeStatLines(c, month, &out);
+      CheckHomeCheckinLineDates(c, month, &out);
     }
     // The unreceived list of every month with an open bill, in the display order its bills keep.
     q.open(QStringLiteral("select distinct thismonth from cb where isover=false and not isnull(thismonth)"));

@@ -51,5 +51,7 @@ std::vector<Violation> CheckReportFeeColumns(db::Connection& c, DataModule& dm, 
 // lodgehome's 实收汇总 and 实收明细表 of a month (yyyymm): every amount column of every line against
 // the documents of each kind it shows.
 void CheckHomeStatLines(db::Connection& c, const QString& month, std::vector<Violation>* out);
+// Its 实收明细表's check-in lines (the page CheckHomeStatLines builds last): their dates and type.
+void CheckHomeCheckinLineDates(db::Connection& c, const QString& month, std::vector<Violation>* out);
 
 }  // namespace sim

@@ -166,6 +166,8 @@ QString OldIdNumber(int serial);
 // The next settlement date after a day: its settlement day (0 the month's end) of the first month
 // that has it after the day; from a month's last day, a month's end (checks_settle_dates.cpp).
 QDate NextSettlementAfter(const QDate& from, int settleDay);
+// Months of one period of lodgehome's payment types (world_stay_records.cpp); 0 for any other.
+int HomePeriodMonths(const QString& cycle);
 // An amount in capitals compared by its digits alone (checks_saves.cpp): the capital digits of a
 // text in their order, and the non-zero digits of an amount's fen.
 QString capitalDigitsOnly(const QString& text);
@@ -588,6 +590,8 @@ class World {
   void checkNewBillFields(const Command& c, const Outcome& o, std::vector<Violation>* v);
   // A new bill's tenant contact from its client, and its rent step line by the house's steps.
   void checkNewBillContact(qlonglong id, std::vector<Violation>* v);
+  // A new bill's next settlement date by the calendar (checks_bill_next_date.cpp).
+  void checkNewBillNextDate(qlonglong id, bool batch, std::vector<Violation>* v);
   void checkLaterBillRefusal(const Bill& before, const QDate& end, const QDate& newEnd, const QString& refusal);
   // (A batch print shows lodgehome's rent period to the end of the charged period, cb_thisdate.)
   void checkNoticeRows(db::Query& notice, const char* rentEnd = "zjyxq");

@@ -21,17 +21,6 @@ namespace {
 
 QString day(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("(none)"); }
 
-// The months of one period of lodgehome's own payment types, counted here: 0 for the daily type
-// and for a text lodgehome has no cycle of (五月交租 or 八月交租 brought in from elsewhere), whose
-// reminders step one month back.
-int monthsOfCycle(const QString& cycle) {
-  static const std::pair<const char*, int> cycles[] = {{"月交租", 1},  {"双月交租", 2}, {"季度交租", 3},
-                                                       {"四月交租", 4}, {"半年交租", 6}, {"年交租", 12}};
-  for (const auto& [name, months] : cycles)
-    if (cycle == QString::fromUtf8(name)) return months;
-  return 0;
-}
-
 // The columns of a check-in the correction keeps as the check-in's own terms.
 struct OwnTerms {
   QString settleDay;  // jfdate_old
@@ -61,6 +50,17 @@ QString moneyOfDocuments(const Snapshot& s) {
 }
 
 }  // namespace
+
+// The months of one period of lodgehome's own payment types, counted here: 0 for the daily type
+// and for a text lodgehome has no cycle of (五月交租 or 八月交租 brought in from elsewhere), whose
+// reminders step one month back. lodgedesk counts these types alike.
+int HomePeriodMonths(const QString& cycle) {
+  static const std::pair<const char*, int> cycles[] = {{"月交租", 1},  {"双月交租", 2}, {"季度交租", 3},
+                                                       {"四月交租", 4}, {"半年交租", 6}, {"年交租", 12}};
+  for (const auto& [name, months] : cycles)
+    if (cycle == QString::fromUtf8(name)) return months;
+  return 0;
+}
 
 QDate World::proposedReadingMonth(qlonglong house, const QDate& paidTo) {
   // The month shown, or without monthly utilities the month the house is paid up to; moved on to
@@ -199,7 +199,7 @@ Outcome World::readingReminders(const Command&) {
     if (!stay) continue;
     // The period before this month: one month back when read monthly or paid monthly (a daily or
     // unknown type counts as monthly), else the payment type's months back.
-    const int months = monthsOfCycle(due.asString("jzlx"));
+    const int months = HomePeriodMonths(due.asString("jzlx"));
     const QString before = today_.addMonths(monthly || months <= 1 ? -1 : -months).toString(QStringLiteral("yyyyMM"));
     std::array<double, 4> expected = now.stays.at(stay).readings;
     qlonglong newest = 0;
