@@ -109,7 +109,7 @@ void CheckSteppedCheckins(db::Connection& c, const Snapshot& before, const Snaps
 
 namespace sim {
 
-void World::stepAheadOfCheckin(qlonglong house, const Command& c) {
+void World::stepAheadOfCheckin(qlonglong house, const Command& c, const QString& settleDay) {
   // The house window sets a rent step due one to four months on, at a rent with odd fen: a click
   // of its own before the check-in window opens.
   if (program_ != Program::Desk || !history_.rentSteps || c.d % 3 != 1) return;
@@ -118,7 +118,15 @@ void World::stepAheadOfCheckin(qlonglong house, const Command& c) {
   QDate from = today_.addMonths(1 + (c.c / 3) % 4).addDays(-((c.c / 12) % 28));
   // Before a monthly stay (c.c % 5 == 0), whose first period is mostly its part month, now and then
   // a step already in force on any start the check-in draws.
-  if (c.c % 5 == 0 && (c.b / 9) % 2) from = today_.addDays(-35 - (c.c / 12) % 10);
+  if (c.c % 5 == 0 && (c.b / 9) % 2) {
+    from = today_.addDays(-35 - (c.c / 12) % 10);
+  } else if ((c.b / 18) % 4 == 0) {
+    // Now and then on the second day of next month's rent month by the settlement day the
+    // check-in will type: that month is charged at the rent before it, the next at the step's.
+    const QDate next = QDate(today_.year(), today_.month(), 1).addMonths(1);
+    const int day = settleDay.toInt();
+    from = QDate(next.year(), next.month(), day == 0 ? next.daysInMonth() : std::min(day, next.daysInMonth())).addDays(2);
+  }
   const Money rent = row.asMoney("expand5") + Money::fromFen(10037 * (1 + c.b % 3));
   const Outcome o = saveRentStep(row, 1 + (c.b / 3) % 3, from, rent, true, false);
   if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::RentStep, o.what);

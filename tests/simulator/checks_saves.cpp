@@ -216,6 +216,24 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
   }
 }
 
+int World::untypedSettleDay(const QDate& start) {
+  // The landlord's default day, else the day before the start's (month end for the 1st, 30th and 31st).
+  const QString fallback = checkin::CheckinSettings::from(dm_->appSettings()).defaultSettleDay;
+  if (!fallback.isEmpty() && fallback != QLatin1String("-1")) return fallback.toInt();
+  return start.day() == 1 || start.day() >= 30 ? 0 : start.day() - 1;
+}
+
+void World::checkProposedSettleDay(const db::Query& row, const QDate& start) {
+  // A check-in row from `start` (a new one from today) holds the settlement day that start gives
+  // while none is typed; the daily rent keeps its own.
+  if (row.asString("jzlx") == rent::DailyPaymentType()) return;
+  const QString shown = QStringLiteral("from %1, day %2").arg(row.asDate("startdate").toString(Qt::ISODate), row.asString("jfdate"));
+  const QString wanted = QStringLiteral("from %1, day %2").arg(start.toString(Qt::ISODate)).arg(untypedSettleDay(start));
+  if (shown != wanted)
+    listViolation(QStringLiteral("a check-in row's settlement day left untyped follows its start"),
+                  QStringLiteral("house %1").arg(row.asString("fw_id")), wanted, shown);
+}
+
 void World::checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped) {
   db::Query stay(&conn());
   stay.open(QStringLiteral("select startdate,enddate,jfdate,jzlx from client_into where istrue=true and fw_id=%1").arg(house));
@@ -229,10 +247,7 @@ void World::checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endType
                                   start.toString(Qt::ISODate), stay.asString("enddate")});
     return;
   }
-  // The landlord's default day, else the day before the start's (month end for the 1st, 30th and 31st).
-  const QString fallback = checkin::CheckinSettings::from(dm_->appSettings()).defaultSettleDay;
-  int day = start.day() == 1 || start.day() >= 30 ? 0 : start.day() - 1;
-  if (!fallback.isEmpty() && fallback != QLatin1String("-1")) day = fallback.toInt();
+  const int day = untypedSettleDay(start);
   if (!settleDayTyped && stay.asString("jfdate").trimmed() != QString::number(day))
     otherViolations_.push_back({QStringLiteral("a check-in's settlement day left untyped follows its start"), where,
                                 QString::number(day), stay.asString("jfdate")});

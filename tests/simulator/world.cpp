@@ -546,7 +546,7 @@ Outcome World::checkIn(const Command& c) {
   }
   if (!house) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no vacant house"));
-  stepAheadOfCheckin(house, c);
+  stepAheadOfCheckin(house, c, QString::fromLatin1(kSettleDays[c.d % 12]));
   const bool home = program_ == Program::Home;
   const checkin::CheckinPolicy policy = checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   db::Query row;
@@ -559,6 +559,7 @@ Outcome World::checkIn(const Command& c) {
   // The new row holds the settlement day the window proposes.
   if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refused(refusal);
+  checkProposedSettleDay(row, today_);
   const Deposits deposits = houseDeposits(house);
   int client = c.b % 6;
   if (comesBack) {

@@ -568,6 +568,10 @@ class World {
                       const QDateTime& from);
   // A typed check-in's settlement day and contract end, where left untyped, follow its start.
   void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
+  // The settlement day a check-in from `start` takes while none is typed, and the check that a
+  // check-in row holds it as its start is set.
+  int untypedSettleDay(const QDate& start);
+  void checkProposedSettleDay(const db::Query& row, const QDate& start);
   void checkFeeValidities(qlonglong house);
   QString houseTerms(qlonglong house);
   void checkTermsUnchanged(qlonglong house, bool termsChanged);
@@ -649,7 +653,7 @@ class World {
   // The house window's rent step saved on a house, before the other operator's command when raced;
   // now and then one due within a coming check-in's first period.
   Outcome saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced);
-  void stepAheadOfCheckin(qlonglong house, const Command& c);
+  void stepAheadOfCheckin(qlonglong house, const Command& c, const QString& settleDay);
   // The parking fees' register opened on an empty register: a fee is taken first, a click of its own.
   void takeParkingFeeFirst(const Command& c);
   // The house overview right after a check-out (reports_months.cpp): the vacant line of the month

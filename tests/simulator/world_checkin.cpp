@@ -29,6 +29,7 @@ std::optional<Outcome> World::openVacantCheckin(const Command& c, const checkin:
   if (!house) return nothing(QStringLiteral("no vacant house"));
   const QString r = checkin::NewCheckinRow(*dm_, row, QString::number(house), policy);
   if (!r.isEmpty()) return refused(r);
+  checkProposedSettleDay(row, today_);
   const QList<qlonglong> clients = ids(QStringLiteral("select id from baseinfo where flag=2 order by id"));
   const qlonglong client = clients[c.b % clients.size()];
   row.setValue("kh_id", client);
@@ -89,6 +90,7 @@ Outcome World::checkInTyped(const Command& c) {
   if (r.isEmpty() && typed(boxes, 0)) {
     row.setValue("startdate", start);
     r = checkin::FollowStartDate(*dm_, row, dates, policy);
+    if (r.isEmpty()) checkProposedSettleDay(row, start);
     what << QStringLiteral("from ") + start.toString(Qt::ISODate);
   }
   if (r.isEmpty() && typed(boxes, 1)) {

@@ -429,6 +429,7 @@ Outcome World::checkInValidUntil(const Command& c) {
   const QDate start = today_.addDays(-((c.c / 3) % 40));
   row.setValue("startdate", start);
   if (r.isEmpty()) r = checkin::FollowStartDate(*dm_, row, typed, policy);
+  if (r.isEmpty()) checkProposedSettleDay(row, start);
   static const char* const days[] = {"0", "1", "5", "15", "20", "28", "29", "30", "31"};
   const bool daily = cycle == rent::DailyPaymentType();
   if (r.isEmpty() && !daily) {

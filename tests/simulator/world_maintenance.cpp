@@ -20,6 +20,12 @@ Outcome World::dataChecks(const Command& c) {
                                                      "(select fw_id from client_into where istrue=true) order by id"),
                                       c.d >> 6))
       cn.executeNative(QStringLiteral("UPDATE baseinfo SET expand10=1 WHERE id=?1"), {vacant});
+  // ... or a let house it left flagged vacant, which the scan flags let again.
+  if ((c.d >> 4) % 3 == 2)
+    if (const qlonglong let = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and id in "
+                                                  "(select fw_id from client_into where istrue=true) order by id"),
+                                   c.d >> 6))
+      cn.executeNative(QStringLiteral("UPDATE baseinfo SET expand10=0 WHERE id=?1"), {let});
   const Snapshot scanned = Snapshot::read(cn);
   const datachecks::RepairCounts repaired = datachecks::RepairHousesAndSettlementDays(cn);
   // The repair writes the month's end for a settlement day past the 28th: the landlord's new term

@@ -72,7 +72,12 @@ Outcome World::typedFaults(const Command& c) {
         row.setValue("kh_id", 0);
         row.setValue("zkhname", QString());
       } else if (fault == 1 && c.d % 3 == 0) {
-        // The contract end emptied: its box's recompute takes that for any type but the daily one.
+        // The contract end emptied: its box's recompute takes that for any type but the daily one,
+        // which every other time is picked first.
+        if ((c.d / 3) % 2) {
+          row.setValue("jzlx", rent::DailyPaymentType());
+          checkin::CycleChanged(*dm_, row, policy);
+        }
         row.setValue("enddate", QVariant());
         checkin::TypedDates typed;
         typed.endDate = true;
