@@ -110,13 +110,20 @@ PreparedReading PrepareReading(const QString& month, const QString& cycle, const
   p.prevMonth = PreviousMonth(month, cycle, settings.utilitiesMonthly);
   p.previous = previous;
   p.balance = houseBalance;
+  p.nextSettle = NextSettleDate(month, cycle, settleDay, settings);
+  return p;
+}
+
+QDate NextSettleDate(const QString& month, const QString& cycle, const QString& settleDay,
+                     const BillSettings& settings) {
+  int y = 0, m = 0;
+  SplitMonth(month, y, m);
   // The settlement day carried one cycle on and cut to the length of the month reached; day 0
   // counts as the bill month's last day.
   const int settle = settleDay.trimmed().toInt();
   const int day = settle <= 0 ? QDate(y, m, 1).daysInMonth() : settle;
   const QDate reached = QDate(y, m, 1).addMonths(CycleMonthsOf(cycle, settings));
-  p.nextSettle = QDate(reached.year(), reached.month(), std::min(day, reached.daysInMonth()));
-  return p;
+  return QDate(reached.year(), reached.month(), std::min(day, reached.daysInMonth()));
 }
 
 RentResult RentForMonth(Money monthlyRent, const QDate& rentValidUntil, const QString& month,

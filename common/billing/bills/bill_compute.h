@@ -95,6 +95,10 @@ PreparedReading PrepareReading(const QString& month, const QString& cycle, const
                                const PreviousReadings& previous, Money houseBalance,
                                const BillSettings& settings);
 
+// A bill's next settlement date (cb_thisdate): its settlement day one cycle after the bill month.
+QDate NextSettleDate(const QString& month, const QString& cycle, const QString& settleDay,
+                     const BillSettings& settings);
+
 // ---- Rent and fees ----
 
 struct RentResult {

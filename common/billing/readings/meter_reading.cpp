@@ -148,8 +148,16 @@ SaveOutcome SaveReading(DataModule& dm, db::Query& bills, bool newReading, const
       return o;
     }
     // A new bill is of the stay's payment type as stored: a payment meanwhile may have renewed it,
-    // and its rent and period are both of that type.
-    if (inserting) bills.setValue(QStringLiteral("jzlx"), h.tenancy.value(QStringLiteral("jzlx")));
+    // and its rent, period, next settlement date and previous month are all of that type.
+    if (inserting) {
+      const QString cycle = h.tenancy.asString(QStringLiteral("jzlx"));
+      if (cycle != bills.asString(QStringLiteral("jzlx"))) {
+        bills.setValue(QStringLiteral("cb_thisdate"),
+                       bill::NextSettleDate(month, cycle, bills.asString(QStringLiteral("jfdate")), ctr.settings()));
+        bills.setValue(QStringLiteral("upthismonth"), bill::PreviousMonth(month, cycle, ctr.settings().utilitiesMonthly));
+      }
+      bills.setValue(QStringLiteral("jzlx"), cycle);
+    }
     if (!ctr.ComputeBill(h, bills, month, &o.message)) return o;
     if (inserting && bills.isNull(QStringLiteral("id"))) {
       bills.setValue(QStringLiteral("id"), dm.NextId(QStringLiteral("cb")));

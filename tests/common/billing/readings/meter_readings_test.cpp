@@ -722,6 +722,34 @@ TEST_F(Readings, RentChargedCoversEveryMonthThePaidUpToDateMoves) {
   EXPECT_EQ(Money::fromVariant(conn().scalar("select fwzj from cb")), Money::fromYuan(1000));
 }
 
+// Another operator renews the stay to a quarterly type while the reading window is open on its
+// monthly one: the new bill is of the stored type, and so are its next settlement date (the 20th
+// three months on) and its previous month (a whole quarter back, utilities not monthly).
+TEST_F(Readings, ANewBillTakesItsDatesFromThePaymentTypeStoredAtItsSave) {
+  dm.settings.UtilitiesMonthly = "0";
+  for (ProductKind product : {ProductKind::Home, ProductKind::Desk}) {
+    SCOPED_TRACE(product == ProductKind::Home ? "lodgehome" : "lodgedesk");
+    dm.state.Product = product;
+    conn().execute("delete from cb");
+    conn().execute("update baseinfo set zjyxq='2024-05-20',yskye=0 where id=7");
+    testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u("月交租")}});
+    db::Query bills(&conn());
+    bills.open("select * from cb where id=0");
+    bills.insert();
+    bills.setValue("fw_id", 7);
+    bills.setValue("fw_code", "1#101");
+    QString message;
+    ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", "202406", u("月交租"), &message))
+        << message.toStdString();
+    for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 101.0}, {"df", 1001.0}, {"mq", 1.0}}) bills.setValue(col, v);
+    testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u("季度交租")}});
+    const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, "2024", "6");
+    ASSERT_TRUE(o.posted) << o.message.toStdString();
+    EXPECT_EQ(testdata::rowText(conn(), "select jzlx,cb_thisdate,upthismonth from cb where thismonth='202406'"),
+              u("季度交租/2024-09-20/202403"));
+  }
+}
+
 // The months a reading moves the house's paid-up-to date over are each charged at the rent in
 // force on their first day, with their fees, on the single reading and the batch alike; a house
 // whose date was never set gets no bill without rent. House 7 at 1000 a month, no meter moving.
