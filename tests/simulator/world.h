@@ -619,6 +619,8 @@ class World {
   batch::ChargeResult chargeTicked(const QList<qlonglong>& ticked);
   // A printed bill's row shows the start of its house's current stay.
   void checkBatchPrintOrder(db::Query& rows);
+  // The print's order over the given open bills (checks_batch_print.cpp).
+  void checkBatchPrintOfListed(const QList<qlonglong>& listed);
   // The data checks' scans against the documents (checks_scans.cpp).
   void leaveEarlierMark(const Command& c);
   void leaveEarlierTypeMark(const Command& c);
