@@ -371,6 +371,17 @@ class World {
   Outcome downloadOpenBill(const Command& c);
   // The base data download: operators, settings and the head office's records for the branch.
   Outcome downloadBaseData(const Command& c);
+  // The operators the base data download brings (world_download_operators.cpp): the code the head
+  // office's operator is sent under, what the head office sends, the local rows and operators as
+  // text, and the rule that refuses a download whose operators none can log in as.
+  struct SentOperators {
+    bool any = false;
+    bool usable = false;
+  };
+  QString sentOperatorCode(const Command& c, const QString& code);
+  SentOperators sentOperators(const QString& branch);
+  QString localRowsText();
+  void checkOperatorsRule(const SentOperators& sent, const QString& refusal, const QString& before);
   // What the downloads write beyond the amounts (checks_downloads.cpp): a downloaded document's
   // mark and moment, and the head office's texts of the branch's names and switches in their ini files.
   void checkDownloadMark(const QString& table, const QString& number, const QDateTime& from);
