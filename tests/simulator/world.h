@@ -358,6 +358,14 @@ class World {
   QString typeWordsForReading(const Command& c);
   void checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
   void checkNudgeTaken(const QString& house, const QStringList& errors);
+  // Readings at the meters' limit typed into the list (world_reading_limit.cpp): the houses whose
+  // previous reading is 10^9 and whose current one is past it (empty when none).
+  struct LimitReadings {
+    QString atLimit;
+    QString beyond;
+  };
+  LimitReadings typeReadingsAtLimit(const Command& c, bool firstRowFree);
+  void checkReadingsAtLimit(const LimitReadings& typed, const QStringList& errors);
   void checkCorrectedReader(qlonglong bill);
   // The quick import of two new houses, the second imported by another operator while the first
   // is written (world_import_race.cpp).
