@@ -652,6 +652,8 @@ class World {
                   const QList<qlonglong>& stale, const QList<qlonglong>& noBuilding);
   // The quick import's template and the stay it imported (checks_import.cpp).
   void checkImportTemplate(const QString& file);
+  // The template under meters the settings renamed reads back as the template (checks_renamed_meters.cpp).
+  void checkRenamedMetersTemplate();
   void checkExplanationSheet(const QString& file, QStringList captions);
   void checkImportedStay(int day, const QString& room, const QString& idNumber);
   // The room change's documents and clients (checks_room_change.cpp).
