@@ -41,6 +41,7 @@ void World::checkImportTemplate(const QString& file) {
   checkTemplateBands(file);
   checkTemplateTextColumns(file, captions);
   checkTemplateWidths(file, captions);
+  checkRenamedMetersTemplate();
   // The template without a row filled in: nothing to import, refused, naming the sheets it left unread.
   const QString empty = dir_.filePath(QStringLiteral("import-empty.xlsx"));
   quickimport::ReadResult read;

@@ -801,6 +801,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
     if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   const QString words = (c.c >> 7) % 8 == 0 ? typeWordsForReading(c) : QString();
+  const LimitReadings limits = (c.c >> 7) % 8 == 1 ? typeReadingsAtLimit(c, nudged.isEmpty()) : LimitReadings{};
   // Now and then the other operator makes the same month's batch first, from the same list and
   // with no usage: the rows still read on from the last readings, and only the month's bill stops them.
   if (pendingOther_ && (c.c >> 13) % 2 == 0) pendingOther_ = Command{Kind::ReadBatch, c.a, 1, 0, c.d};
@@ -814,8 +815,10 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);
   checkWordsRefused(words, r.errors, lastBill);
+  checkReadingsAtLimit(limits, r.errors);
   checkBatchReadsOn(r.errors);
   checkBatchReasons(r.errors, auditBefore);
+  checkBatchPrintOfListed(ids(QStringLiteral("select id from cb where isover=false and istrue=true order by id")));
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));
 }

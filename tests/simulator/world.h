@@ -360,6 +360,14 @@ class World {
   QString typeWordsForReading(const Command& c);
   void checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
   void checkNudgeTaken(const QString& house, const QStringList& errors);
+  // Readings at the meters' limit typed into the list (world_reading_limit.cpp): the houses whose
+  // previous reading is 10^9 and whose current one is past it (empty when none).
+  struct LimitReadings {
+    QString atLimit;
+    QString beyond;
+  };
+  LimitReadings typeReadingsAtLimit(const Command& c, bool firstRowFree);
+  void checkReadingsAtLimit(const LimitReadings& typed, const QStringList& errors);
   void checkCorrectedReader(qlonglong bill);
   // The quick import of two new houses, the second imported by another operator while the first
   // is written (world_import_race.cpp).
@@ -373,6 +381,17 @@ class World {
   Outcome downloadOpenBill(const Command& c);
   // The base data download: operators, settings and the head office's records for the branch.
   Outcome downloadBaseData(const Command& c);
+  // The operators the base data download brings (world_download_operators.cpp): the code the head
+  // office's operator is sent under, what the head office sends, the local rows and operators as
+  // text, and the rule that refuses a download whose operators none can log in as.
+  struct SentOperators {
+    bool any = false;
+    bool usable = false;
+  };
+  QString sentOperatorCode(const Command& c, const QString& code);
+  SentOperators sentOperators(const QString& branch);
+  QString localRowsText();
+  void checkOperatorsRule(const SentOperators& sent, const QString& refusal, const QString& before);
   // What the downloads write beyond the amounts (checks_downloads.cpp): a downloaded document's
   // mark and moment, and the head office's texts of the branch's names and switches in their ini files.
   void checkDownloadMark(const QString& table, const QString& number, const QDateTime& from);
@@ -627,6 +646,8 @@ class World {
   batch::ChargeResult chargeTicked(const QList<qlonglong>& ticked);
   // A printed bill's row shows the start of its house's current stay.
   void checkBatchPrintOrder(db::Query& rows);
+  // The print's order over the given open bills (checks_batch_print.cpp).
+  void checkBatchPrintOfListed(const QList<qlonglong>& listed);
   // The data checks' scans against the documents (checks_scans.cpp).
   void leaveEarlierMark(const Command& c);
   void leaveEarlierTypeMark(const Command& c);
@@ -639,6 +660,8 @@ class World {
                   const QList<qlonglong>& stale, const QList<qlonglong>& noBuilding);
   // The quick import's template and the stay it imported (checks_import.cpp).
   void checkImportTemplate(const QString& file);
+  // The template under meters the settings renamed reads back as the template (checks_renamed_meters.cpp).
+  void checkRenamedMetersTemplate();
   void checkExplanationSheet(const QString& file, QStringList captions);
   void checkImportedStay(int day, const QString& room, const QString& idNumber);
   // The room change's documents and clients (checks_room_change.cpp).

@@ -108,7 +108,8 @@ void World::checkQuickImport(int day, const QString& room, bool imported, const 
   const bool valid = day >= 0 && day <= 31;
   // Another operator may have taken the row's room before the save.
   if ((valid == imported || !otherWhat_.isEmpty()) && valid != dayRefused) return;
-  otherViolations_.push_back({QStringLiteral("the quick import takes a settlement day of 0 to 31 and refuses any other"),
+  otherViolations_.push_back({QStringLiteral("the quick import takes a settlement day of 0 to 31 and refuses any other, "
+                                             "whatever the contract's days (one day too)"),
                               QStringLiteral("drb jfdate %1").arg(day),
                               valid ? QStringLiteral("imported") : QStringLiteral("refused: 结算时间填写不正确！"),
                               (imported ? QStringLiteral("imported ") : QStringLiteral("refused ")) +

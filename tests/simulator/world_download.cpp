@@ -173,7 +173,7 @@ Outcome World::downloadBaseData(const Command& c) {
     if (id && hq_->scalar(QStringLiteral("select count(*) from baseinfo where id=%1").arg(id)).toInt()) id = 0;
     if (!id) id = hq_->scalar(QStringLiteral("select max(id) from baseinfo")).toLongLong() + 5000;
     hq_->executeNative(QStringLiteral("INSERT INTO baseinfo(id,flag,code,expand1,expand30) VALUES(?1,9,?2,'hq',?3)"),
-                       {id, hqDrawn, branch});
+                       {id, sentOperatorCode(c, hqDrawn), branch});
   }
   // The other operator works on meanwhile; the head office's record comes as it finds the branch.
   beforeSave();
@@ -207,6 +207,8 @@ Outcome World::downloadBaseData(const Command& c) {
   }
   const std::vector<SentStay> stays = sendStays(c);
   const std::vector<bool> takeable = stayTakeable(stays);
+  const SentOperators sentOps = sentOperators(branch);
+  const QString rowsBefore = localRowsText();
   QStringList operatorsBefore;
   db::Query ops(&conn());
   ops.open(QStringLiteral("select code from baseinfo where flag=9 order by code"));
@@ -223,8 +225,10 @@ Outcome World::downloadBaseData(const Command& c) {
     notifyFails_ = false;
   } catch (const DownloadError& e) {
     notifyFails_ = false;
+    checkOperatorsRule(sentOps, e.message, rowsBefore);
     return refused(e.message);
   }
+  if (!result.contains(QStringLiteral("已取消"))) checkOperatorsRule(sentOps, QString(), rowsBefore);
   if (!result.contains(QStringLiteral("已取消"))) checkNotice(c, c.d % 16 == 9, result);
   if (!result.contains(QStringLiteral("已取消"))) checkSettingsTexts(texts);
   if (!result.contains(QStringLiteral("已取消"))) checkSentStays(stays, takeable, result, from);

@@ -419,6 +419,7 @@ Outcome World::batchWindow(const Command& c) {
   for (const auto& [id, b] : last_.bills)
     if (b.open && b.current && texts.count(id)) open << id;
   if (open.isEmpty()) return nothing(QStringLiteral("no open bill in the batch window"));
+  checkBatchPrintOfListed(open);
   const QStringList& sample = texts.at(open[c.a % open.size()]);
   batch::BillFilter filter;
   if (home) filter.branch = partOf(sample[0], c.c);

@@ -101,6 +101,8 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
   const QStringList types = quickimport::PaymentTypes();
   const QString room = QString::number(freeImportRoom());
   const QDate start = today_.addMonths(-(c.b % 14)).addDays(-(c.b % 9));
+  // A year's contract, now and then one that starts and ends on one day.
+  const QDate end = (c.d >> 12) % 8 == 3 ? start : start.addYears(1).addDays(-1);
   const QDate paidTo = today_.addMonths(c.c % 4 - 1).addDays(c.c % 11 - 5);
   const Money rent = Money::fromYuan(600 + 100 * (c.d % 9));
   const Money deposit = Money::fromYuan(100 * (c.d % 7));
@@ -119,7 +121,7 @@ Outcome World::quickImport(const Command& c, bool throughSheet) {
       {room, QStringLiteral("导入租户%1").arg(room), phone, types[c.a % types.size()],
        settleDay, (due - got).toYuan(), paidTo.toString(Qt::ISODate),
        rent.toYuan(), c.b % 2 ? 12.0 : 0.0, c.c % 2 ? 3.0 : 0.0, start.toString(Qt::ISODate),
-       start.addYears(1).addDays(-1).toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(), due.toYuan(), got.toYuan(),
+       end.toString(Qt::ISODate), deposit.toYuan(), rent.toYuan(), due.toYuan(), got.toYuan(),
        staged.first});
   // Now and then the tenant's ID number typed, a valid one, now and then of an old card.
   const QString idNumber = c.b % 3 == 0 ? (c.c % 4 == 1 ? OldIdNumber(c.d) : ValidIdNumber(c.d)) : QString();
