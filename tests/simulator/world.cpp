@@ -749,6 +749,7 @@ Outcome World::readSingle(const Command& c) {
   // Now and then the other operator checks the house out between the window's start and its save.
   const bool checkedOutMeanwhile = ((c.b >> 10) & 7) == 7 && !again;
   if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
+  if (!again) settleDayCorrectedMeanwhile(house, c);
   beforeSave();
   reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
@@ -1047,7 +1048,7 @@ Outcome World::correctCheckin(const Command& c) {
       row.setValue("cw_id", space);
       row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
     }
-  } else {
+  } else if (!correctCheckinGas(row, c)) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
   }
   beforeSave();
@@ -1210,6 +1211,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   checkout::RecomputeRefund(record, false, false);
   const bool depositsTyped = (c.d / 35) % 4 == 0;
   if (depositsTyped) checkoutDepositsTyped(record, c.d / 140, house);
+  gasCorrectedMeanwhile(house, c);
   beforeSave();
   // Marked after the other operator's command: a restore takes the model's history back to its
   // backup's, and the deposits typed are this window's all the same.

@@ -856,6 +856,14 @@ class World {
   void steerOtherOntoRenewal(qlonglong house, const Command& c);
   // Half the time with another operator at work, a house whose open bill's type was changed: 0 for none.
   qlonglong houseOfRenewal(const Command& c);
+  // Now and then at a check-out's save, the other operator corrects the gas reading alone of the
+  // check-in of a stay without a bill, which the check-out reads on from (world_rival_rows.cpp).
+  void gasCorrectedMeanwhile(qlonglong house, const Command& c);
+  // The check-in correction's gas reading typed as the check-out's rival, on a stay without a bill:
+  // whether it was.
+  bool correctCheckinGas(db::Query& row, const Command& c);
+  // Now and then at a single reading's save, the other operator corrects the stay's settlement day.
+  void settleDayCorrectedMeanwhile(qlonglong house, const Command& c);
   // The quick import template's band row and staged cells (checks_template_cells.cpp), the
   // registers' order (checks_list_order.cpp), a backup's and a restore's progress and a backup of
   // another page size (world_backup_pages.cpp).

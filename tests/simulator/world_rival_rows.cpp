@@ -1,0 +1,56 @@
+// The other operator steered onto the exact document a window reads on from: at a check-out's
+// save, the check-in of a stay without a bill corrected in its gas reading alone; at a reading's
+// save, the stay's settlement day corrected.
+#include "common/billing/bills/ctr_cb.h"
+#include "platform/db/db.h"
+#include "simulator/world.h"
+
+namespace sim {
+
+namespace {
+
+// The house's current stay when no bill of it reads on from its check-in's readings yet; 0 else.
+qlonglong unbilledStay(db::Connection& cn, qlonglong house) {
+  db::Query stay(&cn);
+  stay.open(QStringLiteral("select id,hth,zkhname from client_into where istrue=true and fw_id=%1").arg(house));
+  if (stay.isEmpty()) return 0;
+  const QString bills = bill::StayBillsCondition(QString::number(house), stay.asString("hth"), stay.asString("zkhname"));
+  return cn.scalar(QStringLiteral("select count(*) from cb where ") + bills).toInt() ? 0 : stay.asInt("id");
+}
+
+constexpr int kGasAlone = 3 << 12;  // the command's bits that pick the gas reading alone
+
+}  // namespace
+
+void World::gasCorrectedMeanwhile(qlonglong house, const Command& c) {
+  if (!gas_ || pendingOther_ || runningOther_ || (c.b & kGasAlone) != kGasAlone || !unbilledStay(conn(), house)) return;
+  // The check-in correction's draw on neither the deposit nor the parking space.
+  pendingOther_ = Command{Kind::CorrectCheckin, c.a, (c.b & ~3) | kGasAlone, c.c, c.d};
+  pendingOther_->sameRow = true;
+}
+
+bool World::correctCheckinGas(db::Query& row, const Command& c) {
+  // Only as the check-out's rival: a bill another operator makes meanwhile would read on from the
+  // readings the correction moves.
+  if (!runningOther_ || !gas_ || (c.b & kGasAlone) != kGasAlone || !unbilledStay(conn(), row.asInt("fw_id"))) return false;
+  row.setValue("mq", row.asFloat("mq") + 1 + c.c % 5);
+  return true;
+}
+
+void World::settleDayCorrectedMeanwhile(qlonglong house, const Command& c) {
+  if (pendingOther_ || runningOther_ || ((c.c >> 13) & 3) != 3) return;
+  db::Query stay(&conn());
+  stay.open(QStringLiteral("select id,jfdate,hth,zkhname from client_into where istrue=true and fw_id=%1").arg(house));
+  if (stay.isEmpty()) return;
+  // The stay record correction types the day only on a stay no paid bill with rent renewed.
+  const QString bills = bill::StayBillsCondition(QString::number(house), stay.asString("hth"), stay.asString("zkhname"));
+  if (conn().scalar(QStringLiteral("select count(*) from cb where isover=true and fwzj>0 and ") + bills).toInt()) return;
+  // Its draw: a current stay, the settlement day box alone, a day other than the stay's.
+  static const int days[] = {0, 1, 5, 10, 15, 20, 28};
+  int k = c.d % 7;
+  while (QString::number(days[k]) == stay.asString("jfdate").trimmed()) k = (k + 1) % 7;
+  pendingOther_ = Command{Kind::CorrectStayRecord, c.a, 1, 2, 7 * k};
+  pendingOther_->sameRow = true;
+}
+
+}  // namespace sim
