@@ -2,7 +2,7 @@
 # The slips of scripts/mutate on a small fixture: the listing is the one expected (each rule's
 # slips, nothing from comments, preprocessor lines or text that is not SQL) and the same on every
 # run; the seeded order is a fixed permutation of it; a slip applied changes only its own line;
-# an entry judged equivalent names its own slip only; the sync of a worker copies changed files,
+# an entry judged equivalent names its own slip only; an earlier run's slip is found on its moved line; the sync of a worker copies changed files,
 # drops removed ones and leaves build folders alone.
 # Usage: mutate_slips_test.sh SCRIPTS_DIR FIXTURE_DIR
 set -u
@@ -89,6 +89,12 @@ python3 "$helper" list "$root" common/twice.cpp | cut -f1,2 >"$work/twice"
 python3 "$helper" judged "$root" <"$work/twice" >"$work/named"
 [ "$(cat "$work/named")" = "common/twice.cpp:4:bound:28>27@13	the only one" ] || fail "judged after a move: $(cat "$work/named")"
 [ -s <(python3 "$helper" judged-stale "$root") ] && fail "a moved entry named stale"
+# An earlier run's slips named as the tree has them now: by their line's text on its new line; one
+# whose line is gone is named on stderr only.
+printf 'common/twice.cpp:7:bound:28>27@13\tif (day > 28) total += monthly;\ncommon/twice.cpp:9:cmp:>>>=@11\tif (day > 99) total += monthly;\n' |
+  python3 "$helper" current "$root" >"$work/current" 2>"$work/gone"
+[ "$(cat "$work/current")" = "common/twice.cpp:4:bound:28>27@13" ] || fail "current: $(cat "$work/current")"
+grep -q 'twice.cpp:9:cmp:>>>=@11 is gone' "$work/gone" || fail "a gone slip not named: $(cat "$work/gone")"
 rm "$twice" "$root/scripts/mutate-equivalent"
 
 # The sync: a changed file copied with a new time, an unchanged one left, a removed one removed,
