@@ -2,8 +2,8 @@
 # The slips of scripts/mutate on a small fixture: the listing is the one expected (each rule's
 # slips, nothing from comments, preprocessor lines or text that is not SQL) and the same on every
 # run; the seeded order is a fixed permutation of it; a slip applied changes only its own line;
-# an entry judged equivalent names its own slip only; an earlier run's slip is found on its moved line; the sync of a worker copies changed files,
-# drops removed ones and leaves build folders alone.
+# an entry judged equivalent names its own slip only; an earlier run's slip is found on its moved
+# line; the sync of a worker copies changed files, drops removed ones and leaves build folders alone.
 # Usage: mutate_slips_test.sh SCRIPTS_DIR FIXTURE_DIR
 set -u
 helper="$(cd "$1" && pwd)/mutate-slips"
