@@ -1145,6 +1145,16 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        untilReports({{Kind::CheckIn, 0, 0, 0, 0},
                      {Kind::ImportOnFile, 0, 81, 55, 0, true, Kind::CheckOut, 0, 0, 0, 0}}),
        {Program::Home}},
+      // Bill 1's type goes from 双月交租 to 月交租 while the single reading's window is open on the
+      // two-month stay; the other operator's save in between makes the reading's save read the
+      // stay again. Bill 2 is a 月交租 bill: its next settlement is a month on, not two.
+      {"a reading raced by a payment type change dates its next settlement by the stored type",
+       kPaidLater,
+       {{Kind::CheckInTyped, 0, 8, 0, 0, true, Kind::Pay, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::ChangeType, 0, 0, 0, 0},
+        {Kind::ReadSingle, 0, 0, 0, 1, true, Kind::ExtraFeeItems, 0, 0, 0, 0}},
+       {Program::Home}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
