@@ -67,13 +67,17 @@ class Readings : public BillingDm {
       return reading::MakeBatchBills(dm, errorPath()).errors.join("\n");
     }
     db::Query bills(&conn());
+    QString refusal;
+    if (!startHouse7(bills, month, cycle, &refusal)) return refusal;
+    return reading::SaveReading(dm, bills, true, month.left(4), QString::number(month.right(2).toInt())).message;
+  }
+  // A new row of house 7 prepared in the reading window for `month` on `cycle`.
+  bool startHouse7(db::Query& bills, const QString& month, const QString& cycle, QString* refusal) {
     bills.open("select * from cb where id=0");
     bills.insert();
     bills.setValue("fw_id", 7);
     bills.setValue("fw_code", "1#101");
-    QString refusal;
-    if (!bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, cycle, &refusal)) return refusal;
-    return reading::SaveReading(dm, bills, true, month.left(4), QString::number(month.right(2).toInt())).message;
+    return bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", month, cycle, refusal);
   }
   // House 7's bills of April and May 2024 alone, May reading on from April.
   void readAprilAndMay() {
@@ -734,13 +738,8 @@ TEST_F(Readings, ANewBillTakesItsDatesFromThePaymentTypeStoredAtItsSave) {
     conn().execute("update baseinfo set zjyxq='2024-05-20',yskye=0 where id=7");
     testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u("月交租")}});
     db::Query bills(&conn());
-    bills.open("select * from cb where id=0");
-    bills.insert();
-    bills.setValue("fw_id", 7);
-    bills.setValue("fw_code", "1#101");
     QString message;
-    ASSERT_TRUE(bill::StartMeterReading(conn(), bill::BillSettings::of(dm), bills, "7", "202406", u("月交租"), &message))
-        << message.toStdString();
+    ASSERT_TRUE(startHouse7(bills, "202406", u("月交租"), &message)) << message.toStdString();
     for (const auto& [col, v] : {std::pair{"rs", 6.0}, {"ls", 101.0}, {"df", 1001.0}, {"mq", 1.0}}) bills.setValue(col, v);
     testdata::updateRow(conn(), "client_into", 31, {{"jzlx", u("季度交租")}});
     const reading::SaveOutcome o = reading::SaveReading(dm, bills, true, "2024", "6");
