@@ -9,12 +9,18 @@ namespace sim {
 
 namespace {
 
+// The house's current stay in `stay` and the condition of its bills; empty without a current stay.
+QString currentStayBills(db::Query& stay, qlonglong house) {
+  stay.open(QStringLiteral("select id,jfdate,hth,zkhname from client_into where istrue=true and fw_id=%1").arg(house));
+  if (stay.isEmpty()) return QString();
+  return bill::StayBillsCondition(QString::number(house), stay.asString("hth"), stay.asString("zkhname"));
+}
+
 // The house's current stay when no bill of it reads on from its check-in's readings yet; 0 else.
 qlonglong unbilledStay(db::Connection& cn, qlonglong house) {
   db::Query stay(&cn);
-  stay.open(QStringLiteral("select id,hth,zkhname from client_into where istrue=true and fw_id=%1").arg(house));
-  if (stay.isEmpty()) return 0;
-  const QString bills = bill::StayBillsCondition(QString::number(house), stay.asString("hth"), stay.asString("zkhname"));
+  const QString bills = currentStayBills(stay, house);
+  if (bills.isEmpty()) return 0;
   return cn.scalar(QStringLiteral("select count(*) from cb where ") + bills).toInt() ? 0 : stay.asInt("id");
 }
 
@@ -40,10 +46,9 @@ bool World::correctCheckinGas(db::Query& row, const Command& c) {
 void World::settleDayCorrectedMeanwhile(qlonglong house, const Command& c) {
   if (pendingOther_ || runningOther_ || ((c.c >> 13) & 3) != 3) return;
   db::Query stay(&conn());
-  stay.open(QStringLiteral("select id,jfdate,hth,zkhname from client_into where istrue=true and fw_id=%1").arg(house));
-  if (stay.isEmpty()) return;
+  const QString bills = currentStayBills(stay, house);
+  if (bills.isEmpty()) return;
   // The stay record correction types the day only on a stay no paid bill with rent renewed.
-  const QString bills = bill::StayBillsCondition(QString::number(house), stay.asString("hth"), stay.asString("zkhname"));
   if (conn().scalar(QStringLiteral("select count(*) from cb where isover=true and fwzj>0 and ") + bills).toInt()) return;
   // Its draw: a current stay, the settlement day box alone, a day other than the stay's.
   static const int days[] = {0, 1, 5, 10, 15, 20, 28};
