@@ -2,6 +2,7 @@
 // 0101, an 18-digit ID number, a phone with its leading 0), and only those: read from the
 // workbook's own column formats.
 #include <QSet>
+#include <algorithm>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -50,25 +51,29 @@ std::map<int, QString> columnAttribute(const QByteArray& sheet, QLatin1String na
 
 void World::checkTemplateWidths(const QString& file, const QStringList& captions) {
   // A date column shows a whole date (ten characters, one to spare; narrower, the sheet shows ###),
-  // the phone column an 11-digit number with one to spare.
+  // the phone column an 11-digit number with one to spare; every column its caption on two lines
+  // (a Chinese character two widths), with one to spare.
   QByteArray sheet;
   if (!office::readZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"), &sheet)) return;  // named by the text-column check
   const std::map<int, QString> widths = columnAttribute(sheet, QLatin1String("width"));
   QStringList want, got;
   for (int i = 0; i < captions.size(); ++i) {
     const QString& caption = captions.at(i);
-    const double needs = caption == QStringLiteral("联系电话") ? 12
-                         : caption.endsWith(QStringLiteral("日期")) || caption.endsWith(QStringLiteral("有效期")) ? 11
-                                                                                                                 : 0;
-    if (needs == 0) continue;
+    int captionWidth = 0;
+    for (const QChar ch : caption) captionWidth += ch.unicode() < 0x80 ? 1 : 2;
+    const double needs = std::max(caption == QStringLiteral("联系电话") ? 12
+                                  : caption.endsWith(QStringLiteral("日期")) || caption.endsWith(QStringLiteral("有效期")) ? 11
+                                                                                                                          : 0,
+                                  (captionWidth + 1) / 2 + 1);
     const auto at = widths.find(i);
     const double width = at == widths.end() ? 0 : at->second.toDouble();
     want << QStringLiteral("%1>=%2").arg(caption).arg(needs);
     got << QStringLiteral("%1>=%2").arg(caption).arg(width >= needs ? needs : width);
   }
   if (want != got)
-    listViolation(QStringLiteral("the quick import's template makes its date and phone columns wide enough for them"), file,
-                  want.join(QLatin1Char('|')), got.join(QLatin1Char('|')));
+    listViolation(QStringLiteral("the quick import's template makes its columns wide enough for their captions, dates and "
+                                 "phones"),
+                  file, want.join(QLatin1Char('|')), got.join(QLatin1Char('|')));
 }
 
 void World::checkTemplateTextColumns(const QString& file, const QStringList& captions) {

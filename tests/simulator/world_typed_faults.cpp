@@ -1,5 +1,6 @@
 // Boxes typed wrong or left empty in the check-in, booking and quick import windows: each save
-// refused with the message that names the box, nothing written; and a check-in whose contract
+// refused with the message that names the box, nothing written (the import's rent past what an
+// amount holds with each); the landlord's own workbook imported; and a check-in whose contract
 // number the landlord cleared, which takes its own id as its contract.
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/room_change.h"
@@ -132,6 +133,12 @@ Outcome World::typedFaults(const Command& c) {
       const QString room = QString::number(801 + c.a % 50);
       cn.executeNative(QStringLiteral("UPDATE drb SET expand7='D', code=?1, name=?2, expand5=1234.56, jfdate=5 WHERE id=?3"),
                        {room, QStringLiteral("导入租户%1").arg(room), staged.first});
+      // First the rent past what an amount holds: refused as out of range.
+      cn.executeNative(QStringLiteral("UPDATE drb SET expand5=1e20 WHERE id=?1"), {staged.first});
+      const quickimport::SaveResult pastRange = quickimport::SaveStaged(*dm_, staged);
+      expectRefusal(QStringLiteral("quick import row with its rent past what an amount holds"), u("第1条数据，每月租金超出范围！"),
+                    pastRange.lines.join(QLatin1Char(' ')), pastRange.houses + pastRange.checkins > 0);
+      cn.executeNative(QStringLiteral("UPDATE drb SET expand5=1234.56 WHERE id=?1"), {staged.first});
       struct Fault {
         const char* set;
         QVariant value;
@@ -233,7 +240,11 @@ Outcome World::importTypedSheet(const Command& c) {
   beforeSave();
   const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, read.rows);
   const QString code = u("E栋#") + room;
-  if (r.checkins == 0) return refused(r.lines.join(QLatin1Char(' ')));
+  if (r.checkins == 0) {
+    otherViolations_.push_back({QStringLiteral("the landlord's workbook of the template's layout is imported"), file,
+                                QStringLiteral("imported"), r.lines.join(QLatin1Char(' '))});
+    return refused(r.lines.join(QLatin1Char(' ')));
+  }
   db::Query house(&cn);
   house.open(QStringLiteral("select expand5,zjyxq from baseinfo where flag=4 and code=") + db::quote(code));
   const QString expected = rent.toText() + QLatin1Char(' ') + paidTo.toString(Qt::ISODate);
