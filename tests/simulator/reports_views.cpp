@@ -80,23 +80,13 @@ void addFees(Fees& to, const Fees& from) {
 // building: received and due in the month, arrears, prepaid rent, booking deposits, the state,
 // the kind of charge and the tenant named (with his stay's phone), with the extra lines of a check-out ("(退)") and of a check-in in a month
 // with a paid bill ("(入)").
-void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, int turn,
-                        std::vector<Violation>* out) {
+void checkHouseOverviewOf(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, const QDate& month,
+                          bool byRentCollected, const QString& building, std::vector<Violation>* out) {
   overview::Options o;
-  QDate month = (turn / 2) % 2 ? today.addMonths(-1) : today;
-  o.byRentCollected = turn % 2;
-  // By rent collected, every other time the month before one whose open bill ends in the month its
-  // house is paid to (a bill of the meters alone): the line of such a house shows that bill.
-  if (o.byRentCollected && (turn / 8) % 2) {
-    const QDate end = c.scalar(QStringLiteral("select min(a.zjyxq) from cb a,baseinfo b where a.isover=false and "
-                                              "b.flag=4 and b.id=a.fw_id and year(a.zjyxq)=year(b.zjyxq) and "
-                                              "month(a.zjyxq)=month(b.zjyxq)"))
-                          .toDate();
-    if (end.isValid()) month = end.addMonths(-1);
-  }
+  o.byRentCollected = byRentCollected;
   o.year = month.year();
   o.month = month.month();
-  o.building = (turn / 4) % 3 == 0 ? QString() : (turn / 4) % 3 == 1 ? QStringLiteral("A") : QStringLiteral(" B ");
+  o.building = building;
   o.utilitiesMonthly = dm.appSettings().UtilitiesMonthly == QLatin1String("1");
   o.today = today;
   // The query's day: the month's own day of today, the month's last day when it is shorter.
@@ -292,6 +282,36 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
                   .arg(m, o.byRentCollected ? u("收取租金") : u("应收日期"),
                        o.building.isEmpty() ? QString() : u(" in building ") + o.building.trimmed()),
               out);
+}
+
+void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, const QDate& today, int turn,
+                        std::vector<Violation>* out) {
+  QDate month = (turn / 2) % 2 ? today.addMonths(-1) : today;
+  const bool byRentCollected = turn % 2;
+  // By rent collected, every other time the month before one whose open bill ends in the month its
+  // house is paid to (a bill of the meters alone): the line of such a house shows that bill.
+  if (byRentCollected && (turn / 8) % 2) {
+    const QDate end = c.scalar(QStringLiteral("select min(a.zjyxq) from cb a,baseinfo b where a.isover=false and "
+                                              "b.flag=4 and b.id=a.fw_id and year(a.zjyxq)=year(b.zjyxq) and "
+                                              "month(a.zjyxq)=month(b.zjyxq)"))
+                          .toDate();
+    if (end.isValid()) month = end.addMonths(-1);
+  }
+  checkHouseOverviewOf(c, dm, s, today, month, byRentCollected,
+                       (turn / 4) % 3 == 0 ? QString() : (turn / 4) % 3 == 1 ? QStringLiteral("A") : QStringLiteral(" B "),
+                       out);
+  // By due date, also the month a let house's rent runs out in: every other time one with an open
+  // bill of that month (the line shows the bill and the tenant it names), else one not yet passed
+  // (without its bill, the line shows the meters unread).
+  std::vector<QDate> billed, ahead;
+  for (const auto& [id, h] : s.houses) {
+    if (!h.let || !h.paidTo.isValid() || monthOf(h.paidTo) == monthOf(month)) continue;
+    if (h.paidTo >= today) ahead.push_back(h.paidTo);
+    for (const auto& [bid, b] : s.bills)
+      if (b.house == id && b.open && b.month == monthOf(h.paidTo)) billed.push_back(h.paidTo);
+  }
+  const std::vector<QDate>& months = (turn / 2) % 2 && !billed.empty() ? billed : ahead;
+  if (!months.empty()) checkHouseOverviewOf(c, dm, s, today, months[turn % months.size()], false, QString(), out);
 }
 
 // 本年预收费情况: for each let house one payment of its cycle every cycle after the month its rent

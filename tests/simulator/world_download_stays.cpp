@@ -68,7 +68,8 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
   if (c.d % 2 == 0) {
     // A house the head office let itself: sent as a new house, let, with a stay that brought in
     // nothing, so that the house's balance, paid-until dates and monthly rent are its stay's, as a
-    // check-in leaves them (not the renewal rent a later bill of the stay copied gave the house here).
+    // check-in leaves them (not the renewal rent a later bill of the stay copied gave the house here);
+    // made there without a first deposit (none typed), which its later balance does not depend on.
     db::Query house(&conn());
     house.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(stay.asInt("fw_id")));
     if (!house.isEmpty()) {
@@ -79,7 +80,8 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
                        {{QStringLiteral("id"), id}, {QStringLiteral("code"), code}, {QStringLiteral("expand10"), true},
                         {QStringLiteral("yskye"), 0.0}, {QStringLiteral("expand5"), stay.value("fwzj")},
                         {QStringLiteral("zjyxq"), stay.value("zjyxq_zx")},
-                        {QStringLiteral("zjyxq_sd"), stay.value("zjyxq_sd")}, {QStringLiteral("expand30"), branch}});
+                        {QStringLiteral("zjyxq_sd"), stay.value("zjyxq_sd")}, {QStringLiteral("expand30"), branch},
+                        {QStringLiteral("yj1"), QVariant()}});
       send(id, code, true);
       sent.back().newHouse = true;
     }
