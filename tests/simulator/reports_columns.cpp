@@ -239,6 +239,7 @@ void checkDashboardColumns(db::Connection& c, DataModule& dm, const Snapshot& s,
   o.year = QString::number(today.year());
   o.utilitiesMonthly = dm.appSettings().UtilitiesMonthly == QLatin1String("1");
   dash::BuildYearDashboard(c, o);
+  CheckDashboardLineTexts(c, s, out);
   std::map<QString, double> gotShare;
   q.open(QStringLiteral("select * from start_month_yw"));
   for (q.first(); !q.eof(); q.next()) {

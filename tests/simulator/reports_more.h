@@ -36,6 +36,10 @@ std::vector<Violation> CheckMoreReports(db::Connection& c, DataModule& dm, bool 
 std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, bool home, const Snapshot& s,
                                           const QDate& today, int turn);
 
+// The year dashboard's lines as BuildYearDashboard left them: what each copies of its house and
+// current stay.
+void CheckDashboardLineTexts(db::Connection& c, const Snapshot& s, std::vector<Violation>* out);
+
 // The month columns and late days of the year dashboard's and the house overview's lines, the
 // dashboard's rent falling due on a house's reminder day, and lodgehome's amounts due of the month
 // received and new tenancies of its monthly roll; `turn` draws the house, month and basis.
