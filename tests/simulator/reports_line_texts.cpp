@@ -1,6 +1,7 @@
 // The year dashboard's lines beyond their amounts: what each line copies of its house (code, id,
 // inner code, office, display order, booking mark, date, area, rent and rent date) and, on a let
-// house, of its current stay (tenant, contract, cycle, settlement day, contract dates and deposit).
+// house, of its current stay (tenant, contract, cycle, settlement day, contract dates and deposit);
+// and what the house overview's lines, its check-in and check-out lines too, copy of their house.
 #include <map>
 
 #include "platform/db/db.h"
@@ -78,6 +79,42 @@ void CheckDashboardLineTexts(db::Connection& c, const Snapshot& s, std::vector<V
     if (shown != value)
       out->push_back({QStringLiteral("reports: the year dashboard's line copies its house and its current stay"), key,
                       value, shown});
+  }
+}
+
+void CheckOverviewLineCopies(db::Connection& c, const Snapshot& s, std::vector<Violation>* out) {
+  struct Copied {
+    QString id, order, office;
+  };
+  std::map<QString, Copied> houses;
+  db::Query q(&c);
+  q.open(QStringLiteral("select id,code,bm_id,expand30 from baseinfo where flag=4"));
+  for (q.first(); !q.eof(); q.next())
+    houses[q.asString("code").toLower()] = {QString::number(q.asInt("id")), QString::number(q.asInt("bm_id")),
+                                            q.asString("expand30")};
+  q.open(QStringLiteral("select * from start_month_yw"));
+  for (q.first(); !q.eof(); q.next()) {
+    const QString line = q.asString("fw_code");
+    const bool checkin = line.endsWith(u("(入)")), checkout = line.endsWith(u("(退)"));
+    const QString code = checkin || checkout ? line.chopped(3) : line;
+    const auto at = houses.find(code.toLower());
+    const qlonglong id = at == houses.end() ? 0 : at->second.id.toLongLong();
+    if (!s.houses.count(id)) continue;
+    const House& h = s.houses.at(id);
+    QStringList want{at->second.id, at->second.order, at->second.office};
+    QStringList got{QString::number(q.asInt("fw_id")), QString::number(q.asInt("bm_id")), q.asString("glc")};
+    if (h.let) {
+      // The rent on each let line; the rent date on the house's own, the end of the first period
+      // on its check-in line, none on its check-out line.
+      const qlonglong stay = s.currentStay(id);
+      want << h.rent.toText()
+           << dayText(checkout ? QDate() : checkin ? (stay ? s.stays.at(stay).paidTo : QDate()) : h.paidTo);
+      got << q.asMoney("zj").toText() << dayText(q.asDate("zjyxq"));
+    }
+    if (want != got)
+      out->push_back({QStringLiteral("reports: each line of 房屋综合情况 copies its house's id, order, office, rent and "
+                                     "rent date"),
+                      line, want.join(QLatin1Char('|')), got.join(QLatin1Char('|'))});
   }
 }
 

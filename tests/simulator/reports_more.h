@@ -39,6 +39,8 @@ std::vector<Violation> CheckReportColumns(db::Connection& c, DataModule& dm, boo
 // The year dashboard's lines as BuildYearDashboard left them: what each copies of its house and
 // current stay.
 void CheckDashboardLineTexts(db::Connection& c, const Snapshot& s, std::vector<Violation>* out);
+// The house overview's lines as BuildHouseOverview left them: what each copies of its house.
+void CheckOverviewLineCopies(db::Connection& c, const Snapshot& s, std::vector<Violation>* out);
 
 // The month columns and late days of the year dashboard's and the house overview's lines, the
 // dashboard's rent falling due on a house's reminder day, and lodgehome's amounts due of the month

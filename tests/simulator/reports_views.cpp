@@ -255,6 +255,7 @@ void checkHouseOverviewOf(db::Connection& c, DataModule& dm, const Snapshot& s, 
   }
 
   overview::BuildHouseOverview(c, o);
+  CheckOverviewLineCopies(c, s, out);
   db::Query q(&c);
   q.open(overview::OverviewListSql());
   for (q.first(); !q.eof(); q.next()) {
