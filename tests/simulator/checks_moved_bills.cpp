@@ -14,6 +14,8 @@ qlonglong World::pickMovedStayBill(int choice) {
 }
 
 void World::checkMovedStayBillDeleted(qlonglong billId) {
+  // The bills as the window read them: the other operator may have deleted one meanwhile.
+  if (!otherWhat_.isEmpty()) return;
   const auto bill = last_.bills.find(billId);
   if (bill == last_.bills.end() || bill->second.current) return;
   const Bill& b = bill->second;
