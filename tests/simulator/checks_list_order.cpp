@@ -1,5 +1,7 @@
 // A register lists its rows in the order the landlord reads them: by the key the model knows
 // (a fee's day), rows of one key by their id.
+#include "common/billing/fees/extra_fee.h"
+#include "common/engine/dm_api.h"
 #include "lodgehome/windows/parking_fee.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
@@ -29,6 +31,24 @@ void World::checkParkingRegisterOrder() {
                  parkingfee::ListSql(QDate(2000, 1, 1), today_, QString(), QString(), QString()), [&](qlonglong id) {
                    return conn().scalar(QStringLiteral("select expand9 from cw_sf where id=%1").arg(id)).toString().left(10);
                  });
+}
+
+void World::checkFeeRegisterOrder() {
+  // The extra fees' register over every day up to today, no house or tenant typed: every fee of
+  // those days, the backdated and the reviewed ones among them, by its day.
+  const QString sql =
+      extrafee::ListSql(QDate(2000, 1, 1), today_, QString(), QString(), QString(), dm_->appState().Product);
+  std::set<qlonglong> expected;
+  std::map<qlonglong, QString> days;
+  db::Query q(&conn());
+  q.open(QStringLiteral("select id,expand9 from bfy"));
+  for (q.first(); !q.eof(); q.next()) {
+    const QDate day = q.asDate("expand9");
+    days[q.asInt("id")] = day.toString(Qt::ISODate);
+    if (day.isValid() && day <= today_) expected.insert(q.asInt("id"));
+  }
+  checkList(QStringLiteral("the extra fees' register of every day"), sql, expected);
+  checkListOrder(QStringLiteral("the extra fees' register"), sql, [&](qlonglong id) { return days[id]; });
 }
 
 }  // namespace sim

@@ -777,6 +777,7 @@ Outcome World::readSingle(const Command& c) {
     otherViolations_.push_back({QStringLiteral("a reading of a let house is not refused as vacant"),
                                 QString::number(house), QStringLiteral("read"), o.message});
   checkOncePerMonthRefusal(house, month, o.message);
+  checkStartMonthRefusal(house, month, o.message);
   if (!o.posted) return refused(o.message);
   checkReadingShares(bills.asInt("id"));
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
@@ -788,7 +789,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   if ((c.d >> 4) % 4 == 1) numberHousesBackwards();
   const int rows = reading::FillReadingList(
       cn, month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
-  checkReadingList(month, reading::ListsEveryLetHouse(dm_->appSettings(), dm_->appState().Product));
+  checkReadingList(month);
   checkReadingListRows(month);
   if (rows == 0) return nothing(QStringLiteral("no house to read for ") + month);
   // The landlord types each house's readings into the sheet; now and then a month without cold water.
@@ -910,7 +911,9 @@ Outcome World::deleteOpenBill(const Command& c) {
 }
 
 Outcome World::deletePaidBill(const Command& c) {
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=true order by id"), c.a);
+  // Now and then the old house's bill of a tenant who moved on by a room change.
+  qlonglong id = (c.b & 3) == 3 ? pickMovedStayBill(c.a) : 0;
+  if (!id) id = pick(QStringLiteral("select id from cb where isover=true order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no paid bill"));
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
@@ -918,6 +921,7 @@ Outcome World::deletePaidBill(const Command& c) {
   const bool current = bills.asBool("istrue");
   beforeSave();
   if (const QString r = bill::DeletePaidBill(*dm_, bills); !r.isEmpty()) return refused(r);
+  checkMovedStayBillDeleted(id);
   Outcome o = done(QStringLiteral("paid bill %1 deleted").arg(id));
   // lodgehome leaves the house to the landlord's hand.
   if (program_ == Program::Home && current) o.handBalance.insert(house);
@@ -981,6 +985,7 @@ Outcome World::extraFee(const Command& c) {
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
+  checkFeeRegisterOrder();
   if (proposed) {
     // The balance brought in and each amount typed, the deposit's twice where two were typed.
     db::Query fee(&conn());
@@ -1013,6 +1018,7 @@ Outcome World::correctExtraFee(const Command& c) {
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
   checkNotReviewed(QStringLiteral("bfy"), id);
+  checkFeeRegisterOrder();
   return done(QStringLiteral("extra fee %1 corrected: received %2").arg(id).arg(row.asMoney("hj").toText()));
 }
 

@@ -730,6 +730,7 @@ class World {
   void checkQuickSet(const char* column, const QString& building, const QString& meter,
                      const std::map<qlonglong, QString>& before);
   void checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
+  void checkStartMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
   void checkBelowRefusal(const db::Query& row, const QString& refusal);
   void checkReadingShares(qlonglong billId);
   // A let house whose ended stay left a bill of a month of its current stay, with that month.
@@ -737,7 +738,7 @@ class World {
   // A let house whose ended stay of the same tenant left a bill of the month its rent runs to.
   qlonglong houseBilledByEndedStay(int choice) const;
   void checkSettleBilledRefusal(qlonglong house, const QString& month);
-  void checkReadingList(const QString& month, bool everyLetHouse);
+  void checkReadingList(const QString& month);
   void checkBatchReasons(const QStringList& errors, qlonglong auditBefore);
   // Survivors of the prints and reports (checks_prints.cpp): what a bill's print adds to the bill,
   // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
@@ -871,6 +872,11 @@ class World {
   void checkTemplateCells(const QString& file, const quickimport::Staged& rows);
   void checkListOrder(const QString& list, const QString& sql, const std::function<QString(qlonglong id)>& key);
   void checkParkingRegisterOrder();
+  void checkFeeRegisterOrder();
+  // A paid bill of a stay that moved on, and its deletion against the bills of the house it moved to
+  // (checks_moved_bills.cpp).
+  qlonglong pickMovedStayBill(int choice);
+  void checkMovedStayBillDeleted(qlonglong billId);
   using ProgressSeen = std::vector<std::pair<int, int>>;
   std::function<void(int, int)> watchProgress(ProgressSeen* seen);
   void checkProgress(const QString& what, const QString& file, const ProgressSeen& seen);

@@ -114,6 +114,7 @@ Outcome World::extraFeeItems(const Command& c) {
   beforeSave();
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
   if (!r.posted) return refused(r.message);
+  checkFeeRegisterOrder();
   return done(QStringLiteral("extra fee on house %1: %2, received %3")
                   .arg(house)
                   .arg(what.join(QStringLiteral(", ")), row.asMoney("hj").toText()));

@@ -513,6 +513,11 @@ Outcome World::correctCheckoutRecord(const Command& c) {
     records.setValue(QLatin1String(readings[m]), typedReading);
     records.setValue(QLatin1String(usages[m]), typedUsage);
     what = QStringLiteral("meter %1 reading and usage").arg(m);
+    // Now and then the reviewer reviews this very record between the window's read and its save.
+    if (!pendingOther_ && !runningOther_ && (c.d >> 12) % 2 == 0) {
+      pendingOther_ = Command{Kind::Review, c.a, 4, 2, 256};
+      pendingOther_->sameRow = true;
+    }
   } else {
     // Amounts with odd fen; the deposits retyped one time in two.
     auto odd = [&](int n) { return Money::fromFen(100 * (n % 300) + (n % 97)); };

@@ -562,6 +562,7 @@ Outcome World::feeLists(const Command& c) {
               });
     checkListOrder(QStringLiteral("the extra fees' register"), extrafee::ListSql(from, to, house, client, number, product),
                    [&](qlonglong o) { return cn.scalar(QStringLiteral("select expand9 from bfy where id=%1").arg(o)).toString().left(10); });
+    checkFeeRegisterOrder();
     db::Query voucher(&cn);
     voucher.open(extrafee::VoucherSql(id, product));
     checkVoucherColumns(voucher, id);
