@@ -129,6 +129,7 @@ void World::checkStayRows(const Command& c, const Outcome& o, std::vector<Violat
       if (months == 0 || from.addMonths(months).addDays(-1) != to) continue;
       const QList<rent::RentPart> parts = bill::RentPartsOfBill(bills);
       checkRentPartDates(parts, h->second, id);
+      checkRentStepLine(bills, parts);
       int counted = 0;
       for (const rent::RentPart& p : parts) counted += p.months;
       if (!parts.isEmpty() && counted != months)

@@ -185,7 +185,8 @@ std::unique_ptr<DataModule> World::makeModule(Program program, const Setup& setu
 World::World(Program program, const Setup& setup) : program_(program) {
   ui::setBackend(&operator_);
   QFile::copy(TemplateFile(), dir_.filePath(QStringLiteral("fw.mdb")));
-  today_ = QDate(2024, 1, 10);
+  // Most files start in January; some in December, so their bills run across a year's end.
+  today_ = setup.startsInDecember ? QDate(2024, 12, 1) : QDate(2024, 1, 10);
   Clock::setFixed(QDateTime(today_, QTime(9, 0)));
   dm_ = makeModule(program, setup);
   dm2_ = makeModule(program, setup);

@@ -226,6 +226,7 @@ class World {
     bool addedUnits = false;        // the first house's meters add units to every reading
     bool customFees = false;        // the houses' first and sixth custom fees
     bool lossRates = false;         // lodgedesk's second house loses a part of each meter's units
+    bool startsInDecember = false;  // the file starts a month before a year's end, not in January
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;
@@ -701,6 +702,8 @@ class World {
   // The payment window's rent step line: a part at a step's rent names that step's day, the
   // house's own rent none.
   void checkRentPartDates(const QList<rent::RentPart>& parts, const House& house, qlonglong bill);
+  // The same line over more than two rents lists its parts, else the bill's split record.
+  void checkRentStepLine(const db::Query& bill, const QList<rent::RentPart>& parts);
   // The months the reading windows name (checks_reading_months.cpp): a refused early reading's
   // first readable month, and the month the reading window proposes.
   void checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v);

@@ -260,6 +260,7 @@ Outcome World::payFromList(const Command& c) {
                       QStringLiteral("cb %1").arg(id), h->second.rent.toText(), p.rent.toText());
     }
     checkRentPartDates(bill::RentPartsOfBill(bills), h->second, id);
+    checkRentStepLine(bills, bill::RentPartsOfBill(bills));
     // With rent steps, the parts cover every month of a period of whole months.
     const QDate from = bills.asDate("cb_update"), to = bills.asDate("zjyxq");
     int months = 0;

@@ -57,6 +57,8 @@ World::Setup World::Setup::drawn(quint32 bits) {
   s.addedUnits = d.oneIn(3);
   s.customFees = d.oneIn(3);
   s.lossRates = d.oneIn(3);
+  // The draws above use up the number's bits: the start takes its own from a scramble of them.
+  s.startsInDecember = (bits * 2654435761u) >> 30 == 3;
   return s;
 }
 
@@ -78,6 +80,7 @@ QString World::Setup::text() const {
   if (addedUnits) on << QStringLiteral("units added to the first house's readings");
   if (customFees) on << QStringLiteral("custom fees");
   if (lossRates) on << QStringLiteral("loss rates on the second house");
+  if (startsInDecember) on << QStringLiteral("starts in December");
   return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
 }
 
