@@ -51,6 +51,21 @@ void World::checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v) 
   }
 }
 
+void World::checkStartMonthRefusal(qlonglong house, const QString& month, bool posted, const QString& message) {
+  // A single reading of a month before its stay's start month is refused as such, and only then;
+  // the stay as stored at the save, after any other operator's command.
+  const QDate start = conn().scalar(QStringLiteral("select startdate from client_into where istrue=true and fw_id=%1").arg(house)).toDate();
+  if (!start.isValid()) return;
+  const bool before = month < start.toString(QStringLiteral("yyyyMM"));
+  const bool refusedAsBefore = !posted && message.contains(QStringLiteral("抄表月份不能小于入住开始月份"));
+  if (before && !posted && !refusedAsBefore && !message.contains(QStringLiteral("早于入住开始日期"))) return;
+  if (before != refusedAsBefore)
+    listViolation(QStringLiteral("a reading of a month before its stay's start month is refused as such, and only that"),
+                  QStringLiteral("house %1 %2, start %3").arg(house).arg(month, start.toString(Qt::ISODate)),
+                  before ? QStringLiteral("refused as before the start month") : QStringLiteral("not refused as such"),
+                  posted ? QStringLiteral("read") : message);
+}
+
 void World::checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month) {
   db::Query stay(&conn());
   stay.open(QStringLiteral("select startdate,jfdate from client_into where istrue=true and fw_id=%1").arg(house));

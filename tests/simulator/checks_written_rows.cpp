@@ -175,6 +175,31 @@ void World::checkBatchBillsNameMeters(qlonglong lastBillBefore) {
                     q.asString("billed") + QLatin1Char(' ') + q.asString("fwcode"));
 }
 
+void World::checkBatchBillsReadSheet(qlonglong lastBillBefore) {
+  // Each bill the batch made holds its sheet row's current reading of every meter its stay is
+  // billed on (a meter off for the stay is stored as 0); the previous ones are checked read on.
+  struct Meter {
+    const char *now, *off;
+  };
+  static const Meter meters[4] = {{"rs", "isrs"}, {"ls", "isls"}, {"df", "isdf"}, {"mq", "ismq"}};
+  db::Query q(&conn());
+  q.open(QStringLiteral("select a.id,a.rs,a.ls,a.df,a.mq,p.rs as p_rs,p.ls as p_ls,p.df as p_df,p.mq as p_mq,s.isrs,s.isls,"
+                        "s.isdf,s.ismq from cb a,plcb p,client_into s where p.fw_id=a.fw_id and s.fw_id=a.fw_id and "
+                        "s.istrue=true and a.id>%1")
+             .arg(lastBillBefore));
+  for (q.first(); !q.eof(); q.next()) {
+    QString stored, sheet;
+    for (const Meter& m : meters) {
+      const bool off = q.asBool(QLatin1String(m.off));
+      stored += QStringLiteral("%1 ").arg(q.asFloat(QLatin1String(m.now)));
+      sheet += QStringLiteral("%1 ").arg(off ? 0.0 : q.asFloat(QStringLiteral("p_") + QLatin1String(m.now)));
+    }
+    if (stored != sheet)
+      listViolation(QStringLiteral("a batch-read bill holds its sheet row's readings"), QStringLiteral("cb %1").arg(q.asInt("id")),
+                    sheet, stored);
+  }
+}
+
 void World::checkBatchBillsAlone(qlonglong lastBillBefore) {
   // A month has one current bill per house: the batch makes none where one was made since its list.
   db::Query q(&conn());

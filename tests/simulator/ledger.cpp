@@ -519,12 +519,19 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
       fail(QStringLiteral("extra fee: balance = items + brought in - received"), QStringLiteral("bfy %1").arg(id),
            money(f.items + f.broughtIn - f.received), money(f.balance));
 
+  std::map<qlonglong, qlonglong> openBillOf;
+  for (const auto& [id, b] : after.bills)
+    if (b.open && b.current) openBillOf.emplace(b.house, id);
   for (const auto& [houseId, house] : after.houses) {
     const QString where = house.code;
     const qlonglong stay = after.currentStay(houseId);
     if (!stay) {
       if (house.balance != Money())
         fail(QStringLiteral("balance: a vacant house holds 0"), where, QStringLiteral("0.00"), money(house.balance));
+      // A check-out, a room change and a check-in's deletion are refused while a bill is open.
+      if (auto open = openBillOf.find(houseId); open != openBillOf.end())
+        fail(QStringLiteral("a vacant house has no open bill"), where + QStringLiteral(" cb %1").arg(open->second),
+             QStringLiteral("none"), QStringLiteral("open"));
       continue;
     }
     const StayMoney now = moneyOf(after, h, stay);

@@ -720,6 +720,11 @@ Outcome World::readSingle(const Command& c) {
     if (first.isValid()) m = first;
   }
   if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+  // Now and then the stay's start month, or the month before it (refused as before the start).
+  if (!again && (c.c >> 11) % 8 == 3) {
+    const QDate start = cn.scalar(QStringLiteral("select startdate from client_into where istrue=true and fw_id=%1").arg(house)).toDate();
+    if (start.isValid()) m = QDate(start.year(), start.month(), 1).addMonths((c.c >> 14) & 1 ? 0 : -1);
+  }
   QString month = m.toString(QStringLiteral("yyyyMM"));
   QString cycle, message;
   dm_->PaymentCycleOf(QStringLiteral(" where istrue=true and fw_id=%1").arg(house), cycle);
@@ -756,6 +761,7 @@ Outcome World::readSingle(const Command& c) {
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
   if (!o.posted) checkBelowRefusal(bills, o.message);
+  checkStartMonthRefusal(house, month, o.posted, o.message);
   // A reading refused as dated too early names the first month it can take: the month spun on to
   // it, the readings typed again and 保存 again, while another operator makes a bill meanwhile.
   static const QRegularExpression namedMonth(QStringLiteral("请选择(\\d{4})-(\\d{2})或以后"));
@@ -814,6 +820,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   const reading::BatchResult r = reading::MakeBatchBills(*dm_, dir_.filePath(QStringLiteral("cb_error.txt")));
   checkBatchBillsAlone(lastBill);
   checkBatchBillsNameMeters(lastBill);
+  checkBatchBillsReadSheet(lastBill);
   batchErrors_ = r.errors;
   checkBatchRecognised(r.errors);
   checkNudgeTaken(nudged, r.errors);

@@ -695,6 +695,7 @@ class World {
   void checkRecordReadingsStored(qlonglong recordId, int meter, double reading, double usage);
   void checkAllocationRefusal(bool water, const QString& meter, const QString& month, const QString& refusal);
   void checkBatchBillsNameMeters(qlonglong lastBillBefore);
+  void checkBatchBillsReadSheet(qlonglong lastBillBefore);
   void checkBatchBillsAlone(qlonglong lastBillBefore);
   // Survivors of the payment and settle code (checks_payments.cpp): lodgehome's payment writes
   // its own audit row.
@@ -707,6 +708,7 @@ class World {
   // The months the reading windows name (checks_reading_months.cpp): a refused early reading's
   // first readable month, and the month the reading window proposes.
   void checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v);
+  void checkStartMonthRefusal(qlonglong house, const QString& month, bool posted, const QString& message);
   void checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month);
   // An extra fee's voucher shows each column of the fee as stored (checks_fee_prints.cpp).
   void checkVoucherColumns(const db::Query& voucher, qlonglong id);
