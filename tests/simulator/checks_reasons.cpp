@@ -191,18 +191,6 @@ void World::checkOncePerMonthRefusal(qlonglong house, const QString& month, cons
                 QStringLiteral("house %1 %2").arg(house).arg(month), QStringLiteral("read"), refusal);
 }
 
-void World::checkStartMonthRefusal(qlonglong house, const QString& month, const QString& refusal) {
-  // A reading is refused as before the stay's start month only when its month is: the start month
-  // itself is read.
-  if (!refusal.contains(QStringLiteral("抄表月份不能小于入住开始月份"))) return;
-  const auto stay = last_.stays.find(last_.currentStay(house));
-  if (stay == last_.stays.end() || !stay->second.start.isValid()) return;
-  const QString start = stay->second.start.toString(QStringLiteral("yyyyMM"));
-  if (month < start) return;
-  listViolation(QStringLiteral("a reading is refused as before the stay's start month only when it is"),
-                QStringLiteral("house %1 %2").arg(house).arg(month), QStringLiteral("the month read from ") + start, refusal);
-}
-
 void World::checkReadingList(const QString& month) {
   // The batch list holds each let house with a current stay and no bill of the month yet: every one
   // where the meters go with every bill or lodgehome puts the rent on every bill, else those whose

@@ -761,7 +761,6 @@ Outcome World::readSingle(const Command& c) {
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
   if (!o.posted) checkBelowRefusal(bills, o.message);
-  checkStartMonthRefusal(house, month, o.posted, o.message);
   // A reading refused as dated too early names the first month it can take: the month spun on to
   // it, the readings typed again and 保存 again, while another operator makes a bill meanwhile.
   static const QRegularExpression namedMonth(QStringLiteral("请选择(\\d{4})-(\\d{2})或以后"));
@@ -784,7 +783,7 @@ Outcome World::readSingle(const Command& c) {
     otherViolations_.push_back({QStringLiteral("a reading of a let house is not refused as vacant"),
                                 QString::number(house), QStringLiteral("read"), o.message});
   checkOncePerMonthRefusal(house, month, o.message);
-  checkStartMonthRefusal(house, month, o.message);
+  checkStartMonthRefusal(house, month, o.posted, o.message);
   if (!o.posted) return refused(o.message);
   checkReadingShares(bills.asInt("id"));
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));

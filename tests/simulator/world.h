@@ -735,7 +735,6 @@ class World {
   void checkQuickSet(const char* column, const QString& building, const QString& meter,
                      const std::map<qlonglong, QString>& before);
   void checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
-  void checkStartMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
   void checkBelowRefusal(const db::Query& row, const QString& refusal);
   void checkReadingShares(qlonglong billId);
   // A let house whose ended stay left a bill of a month of its current stay, with that month.
