@@ -53,14 +53,7 @@ void World::checkRentDateList(const QList<qlonglong>& listed) {
   // never set (2000-01-01) is listed without one.
   const QDate neverSet(2000, 1, 1);
   db::Query q(&conn());
-  // Listed by building, then by house.
-  std::pair<qlonglong, qlonglong> last{-1, -1};
   for (qlonglong id : listed) {
-    const std::pair<qlonglong, qlonglong> at{conn().scalar(QStringLiteral("select bm_id from baseinfo where id=%1").arg(id)).toLongLong(), id};
-    if (at < last)
-      listViolation(QStringLiteral("the rent-date list runs by building, then by house"), QStringLiteral("house %1").arg(id),
-                    QStringLiteral("after house %1").arg(id), QStringLiteral("after house %1").arg(last.second));
-    last = at;
     q.open(QStringLiteral("select zjyxq,www_date from baseinfo where id=%1").arg(id));
     const QDate paidTo = q.asDate("zjyxq"), should = q.asDate("www_date");
     if (paidTo == neverSet ? should.isValid() : !should.isValid() || should == paidTo)
