@@ -167,10 +167,21 @@ Outcome World::editTenant(const Command& c) {
     const int way = (c.b / 2) % (ways.size() + 1);
     row.setValue("sbsl1", way < ways.size() ? QVariant(ways[way]) : QVariant());
   }
+  // Now and then the other operator corrects the same tenant's particulars before the save.
+  if (!runningOther_ && c.d % 3 == 0) {
+    pendingOther_ = Command{Kind::ChangeTenant, c.a, 3 + 4 * (c.b / 4), c.c + 1, c.d + 1};
+    pendingOther_->sameRow = true;
+  }
+  focus_ = {QStringLiteral("baseinfo"), client, house};
   beforeSave();
   const QString before = moneyOfDocuments(Snapshot::read(conn()));
   const tenancy::Outcome r = tenancy::EditTenant(*dm_, row);
   if (row.state() != db::Query::State::Browse) row.cancel();
+  if (r.done && focusChanged_)
+    otherViolations_.push_back({QStringLiteral("a save decides on what is stored: a tenant another operator corrected after the "
+                                               "window read him is refused"),
+                                QStringLiteral("client %1").arg(client), QStringLiteral("the stale-row refusal"),
+                                QStringLiteral("saved")});
   if (!r.done) return refused(r.message);
   db::Query stays(&conn());
   stays.open(QStringLiteral("select id,lxdh,sfzh from client_into where istrue=true and kh_id=%1").arg(client));
