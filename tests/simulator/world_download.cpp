@@ -44,6 +44,16 @@ void putAtHeadOffice(db::Connection& hq, const QString& table, const db::Query& 
 
 namespace {
 
+// The head office runs and answers: a download fails only for a database it does not hold or for
+// operators none of whom can log in, never for a fault of reading or writing what it sent.
+void checkDownloadNotFailed(const QString& dbName, const QString& refusal, std::vector<Violation>* v) {
+  if (refusal.isEmpty() || refusal.contains(QStringLiteral("没有可登录的操作员名")) ||
+      (dbName != QLatin1String("hq") && refusal.contains(QStringLiteral("没有名为"))))
+    return;
+  v->push_back({QStringLiteral("a download from the head office holding its database fails for no fault of what it sent"),
+                dbName, QStringLiteral("downloaded"), refusal});
+}
+
 // One download in ten is of a new extra fee; the others of a local bill or fee.
 bool newFeeDrawn(const Command& c) { return c.b % 2 && c.b % 5 == 0; }
 
@@ -70,7 +80,7 @@ Outcome World::downloadOpenBill(const Command& c) {
   // The head office reads a branch house's meters for the month: the branch's own reading of it
   // is deleted, and the meter data download brings the head office's bill.
   if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
+  const qlonglong id = openBillToRead(c);
   if (!id) return nothing(QStringLiteral("no open bill"));
   // The window reads nothing before it saves: the other operator works before the head office
   // reads the bill, which then brings in the balance the branch holds.
@@ -109,6 +119,7 @@ Outcome World::downloadOpenBill(const Command& c) {
     DownloadContext context = DownloadContextFor(*dm_, *link_);
     result = DownloadMeterData(context, QLatin1String(kHeadOfficeDb));
   } catch (const DownloadError& e) {
+    checkDownloadNotFailed(QLatin1String(kHeadOfficeDb), e.message, &otherViolations_);
     return refused(e.message);
   }
   if (!conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(newId)).toInt()) {
@@ -225,6 +236,7 @@ Outcome World::downloadBaseData(const Command& c) {
     notifyFails_ = false;
   } catch (const DownloadError& e) {
     notifyFails_ = false;
+    checkDownloadNotFailed(headOfficeDb(c), e.message, &otherViolations_);
     checkOperatorsRule(sentOps, e.message, rowsBefore);
     return refused(e.message);
   }
