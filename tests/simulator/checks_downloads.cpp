@@ -89,6 +89,17 @@ void World::checkSettingsTexts(const SentTexts& sent) {
   }
 }
 
+qlonglong World::openBillToRead(const Command& c) {
+  // Now and then the head office reads a house that holds bills of other months too: only its
+  // own month then keeps the download out.
+  const QString open = QStringLiteral("select id from cb where isover=false and istrue=true");
+  const QString withOthers = QStringLiteral(
+      " and exists (select 1 from cb b where b.istrue=true and b.fw_code=cb.fw_code and b.thismonth<>cb.thismonth)");
+  if (c.b % 2 == 0)
+    if (const qlonglong id = pick(open + withOthers + QStringLiteral(" order by id"), c.a)) return id;
+  return pick(open + QStringLiteral(" order by id"), c.a);
+}
+
 QString World::headOfficeDb(const Command& c) const {
   return c.d % 16 == 5 ? QStringLiteral("hq_old") : QStringLiteral("hq");
 }

@@ -77,6 +77,19 @@ void World::checkParkingFeeSaved(qlonglong space, const QDate& day, const QStrin
                   where, want, got);
 }
 
+void World::checkParkingEntry(db::Query& rows, const QString& code, const QString& tenant) {
+  // A new parking fee shows today, no amount received yet (0, not blank) and the space picked.
+  const QString want = QStringLiteral("%1 0 %2 %3").arg(today_.toString(Qt::ISODate), code, tenant);
+  const QVariant amount = rows.value(QStringLiteral("hj"));
+  const QString got = QStringLiteral("%1 %2 %3 %4")
+                          .arg(rows.asDate("expand9").toString(Qt::ISODate),
+                               amount.isNull() ? QStringLiteral("(blank)") : QString::number(amount.toDouble()),
+                               rows.asString("cw_code"), rows.asString("zkhname"));
+  if (want != got)
+    listViolation(QStringLiteral("a new parking fee starts on today with nothing received and shows the space picked"),
+                  QStringLiteral("cw_sf"), want, got);
+}
+
 void World::checkStayDeleted(qlonglong house) {
   // A house whose stay was deleted is vacant, owes nothing and is paid until no date, and no client
   // lives in it any more.

@@ -380,6 +380,7 @@ class World {
   void startHeadOffice();
   // An open bill the head office read, brought by the meter data download.
   Outcome downloadOpenBill(const Command& c);
+  qlonglong openBillToRead(const Command& c);
   // The base data download: operators, settings and the head office's records for the branch.
   Outcome downloadBaseData(const Command& c);
   // The operators the base data download brings (world_download_operators.cpp): the code the head
@@ -727,6 +728,7 @@ class World {
   void checkIdsNotReused(Kind kind, const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
   std::array<std::set<qlonglong>, 4> idsSeen_;  // every bill, fee, stay and check-out id seen so far
   void checkParkingFeeSaved(qlonglong space, const QDate& day, const QString& refusal);
+  void checkParkingEntry(db::Query& rows, const QString& code, const QString& tenant);
   void checkStayDeleted(qlonglong house);
   static std::array<double, 4> readingsOf(const db::Query& row);
   void checkSettledReadings(qlonglong bill, const std::array<double, 4>& typed);

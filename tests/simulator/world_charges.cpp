@@ -209,7 +209,11 @@ Outcome World::parkingFee(const Command& c) {
   db::Query rows(&conn());
   rows.open(QStringLiteral("select * from cw_sf where id=0"));
   parkingfee::StartEntry(rows, today_);
+  checkParkingEntry(rows, QString(), QString());
+  // Now and then an amount is typed before the space is picked: picking it starts the amount afresh.
+  if (c.c % 3 == 0) rows.setValue("hj", 20.0);
   if (!parkingfee::TakeSpace(state, rows)) return refused(QStringLiteral("no space taken"));
+  checkParkingEntry(rows, spaces.asString("code"), spaces.asString("zkhname"));
   const double amount = 50.0 * (1 + c.b % 6);
   rows.setValue("hj", amount);
   // Now and then a fee received some days before is entered today, its day typed.

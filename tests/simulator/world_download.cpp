@@ -5,6 +5,7 @@
 #include "simulator/world_outcomes.h"
 
 #include <QFile>
+#include <functional>
 
 #include "common/billing/fees/extra_fee.h"
 #include "common/billing/payment/payment.h"
@@ -44,6 +45,33 @@ void putAtHeadOffice(db::Connection& hq, const QString& table, const db::Query& 
 
 namespace {
 
+// The head office runs and answers: a download fails only for a database it does not hold or for
+// operators none of whom can log in, never for a fault of reading or writing what it sent.
+void checkDownloadNotFailed(const QString& dbName, const QString& refusal, std::vector<Violation>* v) {
+  if (refusal.isEmpty() || refusal.contains(QStringLiteral("没有可登录的操作员名")) ||
+      (dbName != QLatin1String("hq") && refusal.contains(QStringLiteral("没有名为"))))
+    return;
+  v->push_back({QStringLiteral("a download from the head office holding its database fails for no fault of what it sent"),
+                dbName, QStringLiteral("downloaded"), refusal});
+}
+
+// The rows' progress bar runs from 0 up one row at a time to the packet's size.
+struct RowProgress {
+  QStringList steps;
+  bool broken = false;
+  int last = -1;
+  void operator()(int done, int total) {
+    steps << QStringLiteral("%1/%2").arg(done).arg(total);
+    if (done < 0 || done > total || (done != 0 && done != last + 1)) broken = true;
+    last = done;
+  }
+  void check(std::vector<Violation>* v, const QString& what) const {
+    if (broken)
+      v->push_back({QStringLiteral("a download's row progress runs from 0 up by one row to the packet's size"), what,
+                    QStringLiteral("0/n 1/n .. n/n"), steps.join(QLatin1Char(' '))});
+  }
+};
+
 // One download in ten is of a new extra fee; the others of a local bill or fee.
 bool newFeeDrawn(const Command& c) { return c.b % 2 && c.b % 5 == 0; }
 
@@ -70,7 +98,7 @@ Outcome World::downloadOpenBill(const Command& c) {
   // The head office reads a branch house's meters for the month: the branch's own reading of it
   // is deleted, and the meter data download brings the head office's bill.
   if (program_ == Program::Home) return nothing(QStringLiteral("no head-office download in lodgehome"));
-  const qlonglong id = pick(QStringLiteral("select id from cb where isover=false and istrue=true order by id"), c.a);
+  const qlonglong id = openBillToRead(c);
   if (!id) return nothing(QStringLiteral("no open bill"));
   // The window reads nothing before it saves: the other operator works before the head office
   // reads the bill, which then brings in the balance the branch holds.
@@ -104,11 +132,14 @@ Outcome World::downloadOpenBill(const Command& c) {
                          .arg(db::quote(billHouse), db::quote(billMonth)))
            .toInt();
   QString result;
+  RowProgress progress;
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
+    context.rowProgress = std::ref(progress);
     result = DownloadMeterData(context, QLatin1String(kHeadOfficeDb));
   } catch (const DownloadError& e) {
+    checkDownloadNotFailed(QLatin1String(kHeadOfficeDb), e.message, &otherViolations_);
     return refused(e.message);
   }
   if (!conn().scalar(QStringLiteral("select count(*) from cb where id=%1").arg(newId)).toInt()) {
@@ -118,6 +149,7 @@ Outcome World::downloadOpenBill(const Command& c) {
                                   QStringLiteral("taken"), result});
     return refused(QStringLiteral("bill %1 not taken: %2").arg(newId).arg(result));
   }
+  progress.check(&otherViolations_, KindName(c.kind));
   // The bill taken is locked by the head office, so no branch operator corrects or deletes it.
   const QString lockedBy = conn().scalar(QStringLiteral("select cb_jsr from cb where id=%1").arg(newId)).toString();
   if (lockedBy != QStringLiteral("总公司"))
@@ -215,16 +247,20 @@ Outcome World::downloadBaseData(const Command& c) {
   for (ops.first(); !ops.eof(); ops.next()) operatorsBefore << ops.asString("code");
   QString result;
   const QDateTime from = QDateTime::currentDateTime();
+  RowProgress progress;
   try {
     ConnectHeadOffice(*link_, office_->address(), QString::number(office_->port()));
     DownloadContext context = DownloadContextFor(*dm_, *link_);
     // The ini files the download writes go beside this world's data file.
     context.appDir = dir_.path() + QLatin1Char('/');
+    context.rowProgress = std::ref(progress);
     notifyFails_ = c.d % 16 == 9;
     result = DownloadBaseData(context, headOfficeDb(c));
     notifyFails_ = false;
+    progress.check(&otherViolations_, KindName(c.kind));
   } catch (const DownloadError& e) {
     notifyFails_ = false;
+    checkDownloadNotFailed(headOfficeDb(c), e.message, &otherViolations_);
     checkOperatorsRule(sentOps, e.message, rowsBefore);
     return refused(e.message);
   }
