@@ -513,6 +513,8 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
     if (b.due != b.total) fail(QStringLiteral("bill: due = total"), where, money(b.total), money(b.due));
     if (!b.open && b.balance != b.due - b.paid)
       fail(QStringLiteral("paid bill: balance = due - paid"), where, money(b.due - b.paid), money(b.balance));
+    // An open bill asks its whole due: what the cashier takes is typed at the payment.
+    if (b.open && b.paid != b.due) fail(QStringLiteral("open bill: to receive = due"), where, money(b.due), money(b.paid));
   }
   for (const auto& [id, f] : after.fees)
     if (f.balance != f.items + f.broughtIn - f.received)
