@@ -751,6 +751,7 @@ Outcome World::readSingle(const Command& c) {
   if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
   if (!again) settleDayCorrectedMeanwhile(house, c);
   beforeSave();
+  qlonglong auditBefore = lastAuditId();
   reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
@@ -768,6 +769,7 @@ Outcome World::readSingle(const Command& c) {
     typeReadings(bills, c);
     pendingOther_ = Command{Kind::Settle, c.a / 2 + 1, c.b, c.c, c.d};
     beforeSave();
+    auditBefore = lastAuditId();
     o = reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   }
   if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
@@ -778,6 +780,7 @@ Outcome World::readSingle(const Command& c) {
                                 QString::number(house), QStringLiteral("read"), o.message});
   checkOncePerMonthRefusal(house, month, o.message);
   if (!o.posted) return refused(o.message);
+  checkBillAudit(QStringLiteral("a single reading"), auditBefore, bills.asInt("id"), true);
   checkReadingShares(bills.asInt("id"));
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
@@ -1216,8 +1219,10 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   // Marked after the other operator's command: a restore takes the model's history back to its
   // backup's, and the deposits typed are this window's all the same.
   if (depositsTyped) history_.depositsTyped.insert(record.asInt("client_into_id"));
+  const Rows rowsBefore = houseRows(house);
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
+  checkCheckoutRows(house, rowsBefore, record.asDate("tfdate"));
   // The record is on file under the stay it ends.
   const qlonglong stay = record.asInt("client_into_id");
   const int filed = conn()

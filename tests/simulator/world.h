@@ -889,6 +889,15 @@ class World {
   void checkRentDateList(const QList<qlonglong>& listed);
   void checkSettledBillRow(qlonglong bill, qlonglong house);
   void checkOpenBillsOrder(const QString& sql, const QString& how);
+
+  // The rows a check-out rewrites (checks_checkout_rows.cpp): the house, its stays and its bills,
+  // each row's columns by the table and id it is keyed by.
+  using Rows = QMap<QString, QVariantMap>;
+  Rows houseRows(qlonglong house);
+  void checkCheckoutRows(qlonglong house, const Rows& before, const QDate& out);
+  // The audit rows of a bill's save (checks_bill_audit.cpp): one 新增 for a new bill, 修改 for a
+  // corrected one.
+  void checkBillAudit(const QString& what, qlonglong auditBefore, qlonglong bill, bool added);
 };
 
 }  // namespace sim

@@ -255,6 +255,7 @@ Outcome World::correctReading(const Command& c) {
   const QString monthText =
       bills.asString(QStringLiteral("cb_month")).isEmpty() ? month.mid(4, 2) : bills.asString(QStringLiteral("cb_month"));
   beforeSave();
+  const qlonglong auditBefore = lastAuditId();
   const reading::SaveOutcome o = reading::SaveReading(*dm_, bills, false, year, monthText);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (moved && o.posted)
@@ -264,6 +265,7 @@ Outcome World::correctReading(const Command& c) {
     listViolation(QStringLiteral("a reading correction of the bill's own month is not refused as moved"),
                   QStringLiteral("cb %1").arg(id), QStringLiteral("saved or a refusal of its own"), o.message);
   if (!o.posted) return refused(o.message);
+  checkBillAudit(QStringLiteral("a reading correction"), auditBefore, id, false);
   checkCorrectedReader(id);
   checkCorrectedReadings(id, typedReadings);
   db::Query stored(&conn());
@@ -353,6 +355,7 @@ Outcome World::correctPeriods(const Command& c) {
                                 day(bills.asDate(QStringLiteral("up_cbdatetime"))),
                                 day(bills.asDate(QStringLiteral("cbdatetime"))));
   beforeSave();
+  const qlonglong auditBefore = lastAuditId();
   const QString r = bill::SavePeriodCorrection(*dm_, bills);
   bill::CancelPendingEdit(bills);
   if (paid && !r.isEmpty()) checkPaidPeriodRefusal(id, newEnd, r);
@@ -360,6 +363,7 @@ Outcome World::correctPeriods(const Command& c) {
   if (!r.isEmpty()) return refused(r + QStringLiteral(" (") + what + QLatin1Char(')'));
   history_.termsEdited.insert(id);
   Outcome o = done(QStringLiteral("periods of ") + what);
+  checkBillAudit(QStringLiteral("a period correction"), auditBefore, id, false);
   checkPeriodCorrection(id, before);
   if (paid) checkPaidPeriodTaken(id, before, newEnd);
   if (paid) checkNotReviewed(QStringLiteral("cb"), id);
