@@ -324,6 +324,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checkBookings(&found);
   checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
+  checkBillYearMonth(last_, now, &found);
   checkBillCapitals(last_, now, &found);
   checkSettlementDates(kind, last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
@@ -1180,6 +1181,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);
+  if ((c.d >> 12) % 4 == 1) plantFourthDeposit(c.kind, house, c.c);
   const bool home = program_ == Program::Home;
   const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   handOver(house);

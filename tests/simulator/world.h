@@ -898,6 +898,12 @@ class World {
   // The audit rows of a bill's save (checks_bill_audit.cpp): one 新增 for a new bill, 修改 for a
   // corrected one.
   void checkBillAudit(const QString& what, qlonglong auditBefore, qlonglong bill, bool added);
+  // A bill's year and month fields name the month it is filed under, for every bill a command
+  // writes or moves (checks_bill_year.cpp).
+  // lodgedesk: an extra fee with a fourth deposit on a house about to be checked out
+  // (world_fourth_deposit.cpp).
+  void plantFourthDeposit(Kind kind, qlonglong house, int choice);
+  static void checkBillYearMonth(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
 };
 
 }  // namespace sim
