@@ -341,7 +341,9 @@ Outcome World::correctPeriods(const Command& c) {
       default: break;
     }
   const QDate start = bills.asDate(QStringLiteral("cb_update"));
-  const QDate newStart = start.isValid() && (c.c / 4) % 3 == 1 ? start.addDays(1 + (c.d % 5)) : start;
+  QDate newStart = start.isValid() && (c.c / 4) % 3 == 1 ? start.addDays(1 + (c.d % 5)) : start;
+  // Now and then its start moved back to New Year's Day: the bill goes into the year before.
+  if (start.isValid() && (c.c / 4) % 3 == 2 && (c.b / 6) % 4 == 0) newStart = QDate(start.year(), 1, 1);
   bills.setValue(QStringLiteral("cb_update"), newStart.isValid() ? QVariant(newStart) : QVariant());
   bills.setValue(QStringLiteral("zjyxq"), newEnd.isValid() ? QVariant(newEnd) : QVariant());
   // The utility period (its boxes shown when utilities are read monthly): its end moved a few days.
