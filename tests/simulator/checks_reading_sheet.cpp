@@ -48,25 +48,41 @@ void World::checkImportedList(const QStringList& exported) {
 namespace sim {
 
 void World::checkNewBillTerms(const Command& c, const Outcome& o, std::vector<Violation>* v) {
-  // A new bill is made on its stay's terms as stored when it is saved: its payment type, client and
-  // contract start, also where another operator changed them after the window read the stay.
+  // A new bill is made on its stay's terms as stored when it is saved, also where another operator
+  // changed them after the window read the stay: every column it copies from the stay, its house
+  // and its tenant's row.
   if (o.status != Outcome::Status::Done) return;
   if (c.kind != Kind::Settle && c.kind != Kind::ReadSingle && c.kind != Kind::ReadBatch) return;
+  const bool home = program_ == Program::Home;
+  // Each bill column with where it is copied from: s the stay, h the house, k the tenant.
+  static const std::pair<const char*, const char*> desk[] = {
+      {"jzlx", "s.jzlx"},   {"kh_id", "s.kh_id"},     {"zfdate", "s.startdate"}, {"enddate", "s.enddate"},
+      {"jfdate", "s.jfdate"}, {"hth", "s.hth"},        {"bm_id", "h.bm_id"},      {"lxr", "k.name"},
+      {"lxdh", "k.expand4"}, {"sfzh", "k.expand2"}, {"sflx_type", "k.sbsl1"}};
+  QStringList billColumns, sources;
+  for (const auto& [column, source] : desk) {
+    const bool contract = QLatin1String(column) == QLatin1String("hth");
+    billColumns << QStringLiteral("b.") + QLatin1String(contract && home ? "mans" : column);
+    sources << QLatin1String(contract && home ? "s.jznum" : source);
+  }
   const qlonglong newest = last_.bills.empty() ? 0 : last_.bills.rbegin()->first;
   db::Query bills(&conn());
-  bills.open(QStringLiteral("select b.id,b.jzlx,b.kh_id,b.zfdate,s.jzlx as stay_jzlx,s.kh_id as stay_kh_id,"
-                            "s.startdate from cb b, client_into s where s.istrue=true and s.fw_id=b.fw_id and b.id>%1")
+  bills.open(QStringLiteral("select b.id,%1,%2 from cb b, client_into s, baseinfo h, baseinfo k where s.istrue=true and "
+                            "s.fw_id=b.fw_id and h.flag=4 and h.id=b.fw_id and k.flag=2 and k.id=s.kh_id and b.id>%3")
+                 .arg(billColumns.join(QLatin1Char(',')), sources.join(QLatin1Char(',')))
                  .arg(newest));
+  const int n = billColumns.size();
   for (bills.first(); !bills.eof(); bills.next()) {
-    const QString want = QStringList{bills.asString("stay_jzlx"), bills.asString("stay_kh_id"),
-                                     bills.asDate("startdate").toString(Qt::ISODate)}
-                             .join(QLatin1Char('|'));
-    const QString got = QStringList{bills.asString("jzlx"), bills.asString("kh_id"),
-                                    bills.asDate("zfdate").toString(Qt::ISODate)}
-                            .join(QLatin1Char('|'));
-    if (want != got)
-      v->push_back({QStringLiteral("a new bill is of its stay's payment type, client and start as stored"),
-                    QStringLiteral("cb %1").arg(bills.asInt("id")), want, got});
+    QStringList want, got;
+    for (int i = 0; i < n; ++i) {
+      const QString stored = db::displayText(bills.value(1 + i)), copied = db::displayText(bills.value(1 + n + i));
+      if (stored == copied) continue;
+      want << QStringLiteral("%1=%2").arg(billColumns[i].mid(2), copied);
+      got << QStringLiteral("%1=%2").arg(billColumns[i].mid(2), stored);
+    }
+    if (!want.isEmpty())
+      v->push_back({QStringLiteral("a new bill copies its stay's, house's and tenant's columns as stored"),
+                    QStringLiteral("cb %1").arg(bills.asInt("id")), want.join(QLatin1Char(' ')), got.join(QLatin1Char(' '))});
   }
 }
 

@@ -150,6 +150,8 @@ Snapshot Snapshot::read(db::Connection& c) {
     b.readOn = q.asDate("cbdatetime");
     b.month = q.asString("thismonth");
     b.cycle = q.asString("jzlx");
+    b.year = q.asString("cb_year");
+    b.monthNumber = q.asString("cb_month");
     for (int m = 0; m < 4; ++m) {
       b.previous[m] = q.asFloat(QString::fromLatin1(kMeterBefore[m]));
       b.readings[m] = q.asFloat(QString::fromLatin1(kMeterNow[m]));

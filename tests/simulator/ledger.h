@@ -86,6 +86,7 @@ struct Bill {
   QDate paidTo;                     // zjyxq
   QDate readOn;                     // cbdatetime
   QString month, cycle;             // thismonth, jzlx
+  QString year, monthNumber;        // cb_year, cb_month: the month's year and month on their own
   std::array<double, 4> previous{}, readings{};  // uprs upls upydl upmqyl / rs ls df mq
   QString contract, tenant;
   std::array<Money, 4> meterFees{};  // rsfy lsfy ydfy mqfy

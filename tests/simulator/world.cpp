@@ -325,6 +325,7 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
   checkBookings(&found);
   checkRunningNumbers(&found);
   checkNewBillDates(last_, now, &found);
+  checkBillYearMonth(last_, now, &found);
   checkBillCapitals(last_, now, &found);
   checkSettlementDates(kind, last_, now, &found);
   checkIdsNotReused(kind, last_, now, &found);
@@ -757,6 +758,7 @@ Outcome World::readSingle(const Command& c) {
   if (checkedOutMeanwhile) pendingOther_ = Command{Kind::CheckOut, c.a, c.b, c.c, c.d}, pendingOther_->sameRow = true;
   if (!again) settleDayCorrectedMeanwhile(house, c);
   beforeSave();
+  qlonglong auditBefore = lastAuditId();
   reading::SaveOutcome o =
       reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   if (checkedOutMeanwhile) checkReadingOfVacated(house, o.posted, o.message);
@@ -774,6 +776,7 @@ Outcome World::readSingle(const Command& c) {
     typeReadings(bills, c);
     pendingOther_ = Command{Kind::Settle, c.a / 2 + 1, c.b, c.c, c.d};
     beforeSave();
+    auditBefore = lastAuditId();
     o = reading::SaveReading(*dm_, bills, true, QString::number(m.year()), QString::number(m.month()), &prepared);
   }
   if (o.posted && typedUsage) history_.typedUsage[bills.asInt("id")] = *typedUsage;
@@ -785,6 +788,7 @@ Outcome World::readSingle(const Command& c) {
   checkOncePerMonthRefusal(house, month, o.message);
   checkStartMonthRefusal(house, month, o.posted, o.message);
   if (!o.posted) return refused(o.message);
+  checkBillAudit(QStringLiteral("a single reading"), auditBefore, bills.asInt("id"), true);
   checkReadingShares(bills.asInt("id"));
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));
 }
@@ -1190,6 +1194,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   if (!house && !perHead.isEmpty()) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);
+  if ((c.d >> 12) % 4 == 1) plantFourthDeposit(c.kind, house, c.c);
   const bool home = program_ == Program::Home;
   const checkout::CheckoutPolicy policy = checkout::CheckoutPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk);
   handOver(house);
@@ -1229,8 +1234,10 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   // Marked after the other operator's command: a restore takes the model's history back to its
   // backup's, and the deposits typed are this window's all the same.
   if (depositsTyped) history_.depositsTyped.insert(record.asInt("client_into_id"));
+  const Rows rowsBefore = houseRows(house);
   const checkout::Result r = checkout::FinishCheckout(*dm_, record, policy);
   if (r.status != checkout::Result::Status::Posted) return refused(r.message);
+  checkCheckoutRows(house, rowsBefore, record.asDate("tfdate"));
   // The record is on file under the stay it ends.
   const qlonglong stay = record.asInt("client_into_id");
   const int filed = conn()

@@ -901,6 +901,21 @@ class World {
   void checkRentDateList(const QList<qlonglong>& listed);
   void checkSettledBillRow(qlonglong bill, qlonglong house);
   void checkOpenBillsOrder(const QString& sql, const QString& how);
+
+  // The rows a check-out rewrites (checks_checkout_rows.cpp): the house, its stays and its bills,
+  // each row's columns by the table and id it is keyed by.
+  using Rows = QMap<QString, QVariantMap>;
+  Rows houseRows(qlonglong house);
+  void checkCheckoutRows(qlonglong house, const Rows& before, const QDate& out);
+  // The audit rows of a bill's save (checks_bill_audit.cpp): one 新增 for a new bill, 修改 for a
+  // corrected one.
+  void checkBillAudit(const QString& what, qlonglong auditBefore, qlonglong bill, bool added);
+  // A bill's year and month fields name the month it is filed under, for every bill a command
+  // writes or moves (checks_bill_year.cpp).
+  // lodgedesk: an extra fee with a fourth deposit on a house about to be checked out
+  // (world_fourth_deposit.cpp).
+  void plantFourthDeposit(Kind kind, qlonglong house, int choice);
+  static void checkBillYearMonth(const Snapshot& before, const Snapshot& after, std::vector<Violation>* v);
 };
 
 }  // namespace sim

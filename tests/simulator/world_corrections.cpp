@@ -255,6 +255,7 @@ Outcome World::correctReading(const Command& c) {
   const QString monthText =
       bills.asString(QStringLiteral("cb_month")).isEmpty() ? month.mid(4, 2) : bills.asString(QStringLiteral("cb_month"));
   beforeSave();
+  const qlonglong auditBefore = lastAuditId();
   const reading::SaveOutcome o = reading::SaveReading(*dm_, bills, false, year, monthText);
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (moved && o.posted)
@@ -264,6 +265,7 @@ Outcome World::correctReading(const Command& c) {
     listViolation(QStringLiteral("a reading correction of the bill's own month is not refused as moved"),
                   QStringLiteral("cb %1").arg(id), QStringLiteral("saved or a refusal of its own"), o.message);
   if (!o.posted) return refused(o.message);
+  checkBillAudit(QStringLiteral("a reading correction"), auditBefore, id, false);
   checkCorrectedReader(id);
   checkCorrectedReadings(id, typedReadings);
   db::Query stored(&conn());
@@ -339,7 +341,9 @@ Outcome World::correctPeriods(const Command& c) {
       default: break;
     }
   const QDate start = bills.asDate(QStringLiteral("cb_update"));
-  const QDate newStart = start.isValid() && (c.c / 4) % 3 == 1 ? start.addDays(1 + (c.d % 5)) : start;
+  QDate newStart = start.isValid() && (c.c / 4) % 3 == 1 ? start.addDays(1 + (c.d % 5)) : start;
+  // Now and then its start moved back to New Year's Day: the bill goes into the year before.
+  if (start.isValid() && (c.c / 4) % 3 == 2 && (c.b / 6) % 4 == 0) newStart = QDate(start.year(), 1, 1);
   bills.setValue(QStringLiteral("cb_update"), newStart.isValid() ? QVariant(newStart) : QVariant());
   bills.setValue(QStringLiteral("zjyxq"), newEnd.isValid() ? QVariant(newEnd) : QVariant());
   // The utility period (its boxes shown when utilities are read monthly): its end moved a few days.
@@ -353,6 +357,7 @@ Outcome World::correctPeriods(const Command& c) {
                                 day(bills.asDate(QStringLiteral("up_cbdatetime"))),
                                 day(bills.asDate(QStringLiteral("cbdatetime"))));
   beforeSave();
+  const qlonglong auditBefore = lastAuditId();
   const QString r = bill::SavePeriodCorrection(*dm_, bills);
   bill::CancelPendingEdit(bills);
   if (paid && !r.isEmpty()) checkPaidPeriodRefusal(id, newEnd, r);
@@ -360,6 +365,7 @@ Outcome World::correctPeriods(const Command& c) {
   if (!r.isEmpty()) return refused(r + QStringLiteral(" (") + what + QLatin1Char(')'));
   history_.termsEdited.insert(id);
   Outcome o = done(QStringLiteral("periods of ") + what);
+  checkBillAudit(QStringLiteral("a period correction"), auditBefore, id, false);
   checkPeriodCorrection(id, before);
   if (paid) checkPaidPeriodTaken(id, before, newEnd);
   if (paid) checkNotReviewed(QStringLiteral("cb"), id);
