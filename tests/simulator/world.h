@@ -35,6 +35,9 @@ struct Outcome;
 namespace checkout {
 struct Proposal;
 }
+namespace datachecks {
+struct RepairCounts;
+}
 namespace db {
 class Connection;
 class Query;
@@ -258,11 +261,21 @@ class World {
   Outcome deleteOpenBill(const Command& c);
   Outcome deletePaidBill(const Command& c);
   Outcome changeTerms(const Command& c, bool type);
+  // A type no rule knows typed on the open bill in edit (world_unknown_type.cpp), left unsaved.
+  Outcome typeUnknownPaymentType(db::Query& bills);
   Outcome extraFee(const Command& c);
   Outcome correctExtraFee(const Command& c);
   Outcome deleteExtraFee(const Command& c);
   Outcome correctCheckin(const Command& c);
   Outcome deferredPayment(const Command& c);
+  void checkUnpaidCheckinList(const QList<qlonglong>& listed);
+  void checkDeferredPaid(qlonglong id);
+  // The scan's repaired houses and stale bills in display order (checks_scan_order.cpp).
+  void checkScanOrders(const datachecks::RepairCounts& repaired, const QList<qlonglong>& stale);
+  // A row's stored columns as text (empty when gone), and the check that a delete is refused over
+  // another operator's change of it between the window's read and its save.
+  QString storedRowText(const QString& table, qlonglong id);
+  void checkDeleteOverChange(const QString& where, const QString& asRead, const QString& atSave, bool deleted);
   Outcome changeTenant(const Command& c);
   Outcome moveTenancy(const Command& c);
   Outcome deleteCheckin(const Command& c);
@@ -368,6 +381,11 @@ class World {
   };
   LimitReadings typeReadingsAtLimit(const Command& c, bool firstRowFree);
   void checkReadingsAtLimit(const LimitReadings& typed, const QStringList& errors);
+  // One house's reading month typed as 00 or 13 in the list (world_typed_months.cpp): its code,
+  // the check that its row alone is refused as no month, and the run's other lines.
+  QString typeMonthOutOfRange(const Command& c);
+  void checkMonthRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
+  static QStringList linesNotOf(const QStringList& errors, const QString& house);
   void checkCorrectedReader(qlonglong bill);
   // The quick import of two new houses, the second imported by another operator while the first
   // is written (world_import_race.cpp).
@@ -692,6 +710,7 @@ class World {
   void checkHouseFollowsCorrection(qlonglong stayId);
   void checkCorrectedReadings(qlonglong billId, const std::array<std::optional<double>, 4>& typed);
   void checkRecordReadingsStored(qlonglong recordId, int meter, double reading, double usage);
+  void checkAddedCheckoutRecord(qlonglong id);
   void checkAllocationRefusal(bool water, const QString& meter, const QString& month, const QString& refusal);
   void checkBatchBillsNameMeters(qlonglong lastBillBefore);
   void checkBatchBillsAlone(qlonglong lastBillBefore);
