@@ -938,7 +938,6 @@ Outcome World::changeTerms(const Command& c, bool type) {
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   bills.edit();
-  if (type && (c.b >> 13) == 7) return typeUnknownPaymentType(bills);
   QString what;
   if (type) {
     what = QStringLiteral("type ") + u(kCycles[c.b % 5]);

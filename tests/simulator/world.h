@@ -261,8 +261,6 @@ class World {
   Outcome deleteOpenBill(const Command& c);
   Outcome deletePaidBill(const Command& c);
   Outcome changeTerms(const Command& c, bool type);
-  // A type no rule knows typed on the open bill in edit (world_unknown_type.cpp), left unsaved.
-  Outcome typeUnknownPaymentType(db::Query& bills);
   Outcome extraFee(const Command& c);
   Outcome correctExtraFee(const Command& c);
   Outcome deleteExtraFee(const Command& c);
