@@ -370,6 +370,9 @@ class World {
   // One house's reading of a drawn meter typed as words in the sheet: its row is refused as no number.
   QString typeWordsForReading(const Command& c);
   void checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
+  // The house's row alone refused with `refusal`, and no bill of it made after `lastBill`.
+  void checkBatchRowRefused(const QString& house, const QString& refusal, const QStringList& errors, qlonglong lastBill,
+                            const QString& invariant);
   void checkNudgeTaken(const QString& house, const QStringList& errors);
   // Readings at the meters' limit typed into the list (world_reading_limit.cpp): the houses whose
   // previous reading is 10^9 and whose current one is past it (empty when none).

@@ -18,14 +18,8 @@ QString World::typeMonthOutOfRange(const Command& c) {
 void World::checkMonthRefused(const QString& house, const QStringList& errors, qlonglong lastBill) {
   // Another operator's batch meanwhile may list the houses afresh.
   if (house.isEmpty() || !otherWhat_.isEmpty()) return;
-  bool named = false;
-  for (const QString& line : errors) named = named || line.contains(house + QStringLiteral("没抄表月份或抄表月份格式错误"));
-  const int made = conn()
-                       .scalar(QStringLiteral("select count(*) from cb where id>%1 and trim(fw_code)=%2").arg(lastBill).arg(db::quote(house)))
-                       .toInt();
-  if (!named || made)
-    listViolation(QStringLiteral("the batch reading refuses a row of month 00 or 13 as no month, making no bill"), house,
-                  QStringLiteral("refused: 抄表月份格式错误"), made ? QStringLiteral("a bill") : errors.join(QLatin1Char(' ')));
+  checkBatchRowRefused(house, QStringLiteral("没抄表月份或抄表月份格式错误"), errors, lastBill,
+                       QStringLiteral("the batch reading refuses a row of month 00 or 13 as no month, making no bill"));
 }
 
 QStringList World::linesNotOf(const QStringList& errors, const QString& house) {
