@@ -45,6 +45,10 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
     // Every command picks a house with its row in the file: a payment never misses it.
     if (o.what.contains(QStringLiteral("找不到账单的房屋")))
       fail(QStringLiteral("a bill's house is found by its payment"), c.text(), QStringLiteral("the payment saved"), o.what);
+    // Every window saves the row it put in edit or insert: none has "nothing to save".
+    if (o.what.contains(QStringLiteral("没有可编辑的数据")) || o.what.contains(QStringLiteral("没有可保存的数据")))
+      fail(QStringLiteral("a save of a row in edit is not refused as having nothing to save"), c.text(),
+           QStringLiteral("the row saved"), o.what);
     // The check-in windows open on a vacant house: let only by another operator meanwhile.
     if (alone && isCheckIn(c.kind) && o.what.contains(QStringLiteral("房号已出租")))
       fail(QStringLiteral("a check-in of a vacant house is not refused as let when no other operator ran"), c.text(),

@@ -335,3 +335,25 @@ void World::checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped) {
 }
 
 }  // namespace sim
+
+namespace sim {
+
+void World::checkAddedCheckoutRecord(qlonglong id) {
+  // A check-out record added by hand: dated today, by this clerk, noted as added, and every amount,
+  // usage and reading the clerk did not type a stored 0.
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from tf where id=%1").arg(id));
+  if (row.isEmpty()) return;
+  Columns r(row);
+  r.date("cldate", Clock::today());
+  r.date("tfdate", Clock::today());
+  r.text("kdr", dm_->appState().OperatorName);
+  r.text("memo", QStringLiteral("补退房数据"));
+  r.zero({"rsyl1", "lsyl1", "ydl1", "mqyl1", "lsfy", "rsfy", "ydfy", "mqfy", "yskye", "swf", "field1", "field2", "field3",
+          "field4", "field5", "field6", "fwzj", "uprs", "upls", "upydl", "upmqyl", "rskd", "lskd", "dbkd", "mqkd"});
+  if (!r.wrong().isEmpty())
+    listViolation(QStringLiteral("an added check-out record stores the day, clerk, note and zeros the window puts"),
+                  QStringLiteral("tf %1").arg(id), QStringLiteral("column: expected/found"), r.wrong().join(QStringLiteral("; ")));
+}
+
+}  // namespace sim

@@ -814,6 +814,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   const QString words = (c.c >> 7) % 8 == 0 ? typeWordsForReading(c) : QString();
   const LimitReadings limits = (c.c >> 7) % 8 == 1 ? typeReadingsAtLimit(c, nudged.isEmpty()) : LimitReadings{};
+  const QString badMonth = (c.c >> 7) % 8 == 2 ? typeMonthOutOfRange(c) : QString();
   // Now and then the other operator makes the same month's batch first, from the same list and
   // with no usage: the rows still read on from the last readings, and only the month's bill stops them.
   if (pendingOther_ && (c.c >> 13) % 2 == 0) pendingOther_ = Command{Kind::ReadBatch, c.a, 1, 0, c.d};
@@ -825,7 +826,8 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   checkBatchBillsNameMeters(lastBill);
   checkBatchBillsReadSheet(lastBill);
   batchErrors_ = r.errors;
-  checkBatchRecognised(r.errors);
+  checkBatchRecognised(linesNotOf(r.errors, badMonth));
+  checkMonthRefused(badMonth, r.errors, lastBill);
   checkNudgeTaken(nudged, r.errors);
   checkWordsRefused(words, r.errors, lastBill);
   checkReadingsAtLimit(limits, r.errors);
@@ -1083,9 +1085,10 @@ Outcome World::correctCheckin(const Command& c) {
 Outcome World::deferredPayment(const Command& c) {
   db::Query unpaid(&conn());
   unpaid.open(checkin::UnpaidCheckinsSql());
-  if (unpaid.isEmpty()) return nothing(QStringLiteral("no unpaid check-in"));
   QList<qlonglong> listed;
   for (unpaid.first(); !unpaid.eof(); unpaid.next()) listed << unpaid.asInt("id");
+  checkUnpaidCheckinList(listed);
+  if (unpaid.isEmpty()) return nothing(QStringLiteral("no unpaid check-in"));
   const qlonglong id = choose(listed, QStringLiteral("client_into"), c.a);
   for (unpaid.first(); unpaid.asInt("id") != id; unpaid.next()) {
   }
@@ -1095,6 +1098,7 @@ Outcome World::deferredPayment(const Command& c) {
   const checkin::SaveResult r = checkin::SaveDeferredPayment(*dm_, unpaid);
   if (!r.saved) return refused(r.message);
   checkStayAfterPayment(id);
+  checkDeferredPaid(id);
   return done(QStringLiteral("check-in %1 paid").arg(id));
 }
 
@@ -1160,9 +1164,13 @@ Outcome World::deleteCheckin(const Command& c) {
   const qlonglong inspection = plantStayEndRows(c.kind, house, c.d);
   const QString contract = row.asString("hth"), tenant = row.asString("zkhname");
   QString message;
+  const QString asRead = storedRowText(QStringLiteral("client_into"), id);
   beforeSave();
+  const QString atSave = storedRowText(QStringLiteral("client_into"), id);
   const qlonglong auditBefore = lastAuditId();
-  if (!checkin::DeleteTenancy(*dm_, row, &message)) {
+  const bool deleted = checkin::DeleteTenancy(*dm_, row, &message);
+  checkDeleteOverChange(QStringLiteral("client_into %1").arg(id), asRead, atSave, deleted);
+  if (!deleted) {
     // Refused for open bills only while the house holds one.
     if (message.startsWith(QStringLiteral("房号有抄表信息")) &&
         conn()

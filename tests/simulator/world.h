@@ -35,6 +35,9 @@ struct Outcome;
 namespace checkout {
 struct Proposal;
 }
+namespace datachecks {
+struct RepairCounts;
+}
 namespace db {
 class Connection;
 class Query;
@@ -264,6 +267,14 @@ class World {
   Outcome deleteExtraFee(const Command& c);
   Outcome correctCheckin(const Command& c);
   Outcome deferredPayment(const Command& c);
+  void checkUnpaidCheckinList(const QList<qlonglong>& listed);
+  void checkDeferredPaid(qlonglong id);
+  // The scan's repaired houses and stale bills in display order (checks_scan_order.cpp).
+  void checkScanOrders(const datachecks::RepairCounts& repaired, const QList<qlonglong>& stale);
+  // A row's stored columns as text (empty when gone), and the check that a delete is refused over
+  // another operator's change of it between the window's read and its save.
+  QString storedRowText(const QString& table, qlonglong id);
+  void checkDeleteOverChange(const QString& where, const QString& asRead, const QString& atSave, bool deleted);
   Outcome changeTenant(const Command& c);
   Outcome moveTenancy(const Command& c);
   Outcome deleteCheckin(const Command& c);
@@ -360,6 +371,9 @@ class World {
   // One house's reading of a drawn meter typed as words in the sheet: its row is refused as no number.
   QString typeWordsForReading(const Command& c);
   void checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
+  // The house's row alone refused with `refusal`, and no bill of it made after `lastBill`.
+  void checkBatchRowRefused(const QString& house, const QString& refusal, const QStringList& errors, qlonglong lastBill,
+                            const QString& invariant);
   void checkNudgeTaken(const QString& house, const QStringList& errors);
   // Readings at the meters' limit typed into the list (world_reading_limit.cpp): the houses whose
   // previous reading is 10^9 and whose current one is past it (empty when none).
@@ -369,6 +383,11 @@ class World {
   };
   LimitReadings typeReadingsAtLimit(const Command& c, bool firstRowFree);
   void checkReadingsAtLimit(const LimitReadings& typed, const QStringList& errors);
+  // One house's reading month typed as 00 or 13 in the list (world_typed_months.cpp): its code,
+  // the check that its row alone is refused as no month, and the run's other lines.
+  QString typeMonthOutOfRange(const Command& c);
+  void checkMonthRefused(const QString& house, const QStringList& errors, qlonglong lastBill);
+  static QStringList linesNotOf(const QStringList& errors, const QString& house);
   void checkCorrectedReader(qlonglong bill);
   // The quick import of two new houses, the second imported by another operator while the first
   // is written (world_import_race.cpp).
@@ -694,6 +713,7 @@ class World {
   void checkHouseFollowsCorrection(qlonglong stayId);
   void checkCorrectedReadings(qlonglong billId, const std::array<std::optional<double>, 4>& typed);
   void checkRecordReadingsStored(qlonglong recordId, int meter, double reading, double usage);
+  void checkAddedCheckoutRecord(qlonglong id);
   void checkAllocationRefusal(bool water, const QString& meter, const QString& month, const QString& refusal);
   void checkBatchBillsNameMeters(qlonglong lastBillBefore);
   void checkBatchBillsReadSheet(qlonglong lastBillBefore);

@@ -86,15 +86,20 @@ QString World::typeWordsForReading(const Command& c) {
 }
 
 void World::checkWordsRefused(const QString& house, const QStringList& errors, qlonglong lastBill) {
+  checkBatchRowRefused(house, QStringLiteral("“抄错”不是数值"), errors, lastBill,
+                       QStringLiteral("the batch reading refuses a row with a reading of words as no number, making no bill"));
+}
+
+void World::checkBatchRowRefused(const QString& house, const QString& refusal, const QStringList& errors, qlonglong lastBill,
+                                 const QString& invariant) {
   if (house.isEmpty()) return;
   bool named = false;
-  for (const QString& line : errors) named = named || (line.contains(house + QStringLiteral("的")) && line.contains(QStringLiteral("“抄错”不是数值")));
+  for (const QString& line : errors) named = named || (line.contains(QStringLiteral("：") + house) && line.contains(refusal));
   const int made = conn()
                        .scalar(QStringLiteral("select count(*) from cb where id>%1 and trim(fw_code)=%2").arg(lastBill).arg(db::quote(house)))
                        .toInt();
   if (!named || made)
-    listViolation(QStringLiteral("the batch reading refuses a row with a reading of words as no number, making no bill"), house,
-                  QStringLiteral("refused: “抄错”不是数值"), made ? QStringLiteral("a bill") : errors.join(QLatin1Char(' ')));
+    listViolation(invariant, house, QStringLiteral("refused: ") + refusal, made ? QStringLiteral("a bill") : errors.join(QLatin1Char(' ')));
 }
 
 void World::checkNudgeTaken(const QString& house, const QStringList& errors) {

@@ -561,6 +561,7 @@ Outcome World::correctCheckoutRecord(const Command& c) {
                                 QStringLiteral("tf"), QStringLiteral("a row after %1").arg(lastBefore),
                                 QStringLiteral("none")});
   if (!adding) checkNotReviewed(QStringLiteral("tf"), id);
+  if (adding) checkAddedCheckoutRecord(id);
   const QString action = readingsOnly ? QStringLiteral("修改退房水电刻度")
                          : home       ? (adding ? QStringLiteral("新增") : QStringLiteral("修改"))
                                       : (adding ? QStringLiteral("新增退房数据") : QStringLiteral("修改退房数据"));

@@ -46,6 +46,7 @@ Outcome World::dataChecks(const Command& c) {
   checkTypeMarks(unknownTypes);
   const QList<qlonglong> stale = datachecks::StaleBills(cn);
   checkScans(scanned, repaired, wrongDates, stale, noBuilding);
+  checkScanOrders(repaired, stale);
   QString what = QStringLiteral("scan: %1 vacant, %2 let, %3 settlement days; %4 rent dates, %5 stale bills")
                      .arg(repaired.madeVacant)
                      .arg(repaired.madeLet)
