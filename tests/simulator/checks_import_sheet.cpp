@@ -52,7 +52,7 @@ std::map<int, QString> columnAttribute(const QByteArray& sheet, QLatin1String na
 void World::checkTemplateWidths(const QString& file, const QStringList& captions) {
   // A date column shows a whole date (ten characters, one to spare; narrower, the sheet shows ###),
   // the phone column an 11-digit number with one to spare; every column its caption on two lines
-  // (a Chinese character two widths), with one to spare.
+  // (a Chinese character two widths), with one to spare, and none much wider.
   QByteArray sheet;
   if (!office::readZipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"), &sheet)) return;  // named by the text-column check
   const std::map<int, QString> widths = columnAttribute(sheet, QLatin1String("width"));
@@ -67,12 +67,14 @@ void World::checkTemplateWidths(const QString& file, const QStringList& captions
                                   (captionWidth + 1) / 2 + 1);
     const auto at = widths.find(i);
     const double width = at == widths.end() ? 0 : at->second.toDouble();
+    // Nor wider than its caption on one line or an ID number, with a little to spare.
+    const double most = std::max(captionWidth + 2, 21);
     want << QStringLiteral("%1>=%2").arg(caption).arg(needs);
-    got << QStringLiteral("%1>=%2").arg(caption).arg(width >= needs ? needs : width);
+    got << QStringLiteral("%1>=%2").arg(caption).arg(width >= needs && width <= most ? needs : width);
   }
   if (want != got)
     listViolation(QStringLiteral("the quick import's template makes its columns wide enough for their captions, dates and "
-                                 "phones"),
+                                 "phones, and no wider than needed"),
                   file, want.join(QLatin1Char('|')), got.join(QLatin1Char('|')));
 }
 
