@@ -12,17 +12,24 @@
 namespace sim {
 
 void World::checkDownloadMark(const QString& table, const QString& number, const QDateTime& from) {
+  // A downloaded document carries the download's mark and the head office's review, both stamped
+  // with the download's moment: stored to the second, between the second it began and now.
   db::Query q(&conn());
-  q.open(QStringLiteral("select is_scxz,scxz_rq from %1 where dj_h=%2").arg(table, db::quote(number)));
+  q.open(QStringLiteral("select is_scxz,scxz_rq,js_man,js_date from %1 where dj_h=%2").arg(table, db::quote(number)));
   if (q.isEmpty()) return;
-  const QDateTime at = q.asDateTime(QStringLiteral("scxz_rq"));
-  // Stored to the second: the download's moment lies between the second it began and now.
-  const bool inTime = at.isValid() && at >= from.addMSecs(-from.time().msec()) && at <= QDateTime::currentDateTime();
-  if (!q.asBool(QStringLiteral("is_scxz")) || !inTime)
+  auto inTime = [&](const QDateTime& at) {
+    return at.isValid() && at >= from.addMSecs(-from.time().msec()) && at <= QDateTime::currentDateTime();
+  };
+  const QDateTime marked = q.asDateTime(QStringLiteral("scxz_rq")), reviewed = q.asDateTime(QStringLiteral("js_date"));
+  if (!q.asBool(QStringLiteral("is_scxz")) || !inTime(marked))
     otherViolations_.push_back({QStringLiteral("a downloaded document carries the download's mark and moment"),
                                 QStringLiteral("%1 %2").arg(table, number),
                                 QStringLiteral("is_scxz, from ") + from.toString(Qt::ISODate),
-                                QStringLiteral("%1, %2").arg(q.asBool(QStringLiteral("is_scxz"))).arg(at.toString(Qt::ISODate))});
+                                QStringLiteral("%1, %2").arg(q.asBool(QStringLiteral("is_scxz"))).arg(marked.toString(Qt::ISODate))});
+  if (q.asString(QStringLiteral("js_man")) != kHeadOffice || !inTime(reviewed))
+    otherViolations_.push_back({QStringLiteral("a downloaded document comes reviewed by the head office at the download"),
+                                QStringLiteral("%1 %2").arg(table, number), kHeadOffice + QStringLiteral(", from ") + from.toString(Qt::ISODate),
+                                q.asString(QStringLiteral("js_man")) + QStringLiteral(", ") + reviewed.toString(Qt::ISODate)});
 }
 
 World::SentTexts World::sendSettingsTexts() {
