@@ -12,9 +12,12 @@ namespace sim {
 
 namespace {
 
-// "display order/id", both padded so that the text sorts as the numbers do.
+// "display order/id", both padded so that the text sorts as the numbers do; a house without a
+// display order ("-") comes first, as the file's NULL sorts.
 QString orderKey(const QVariant& displayOrder, qlonglong id) {
-  return QStringLiteral("%1/%2").arg(displayOrder.toLongLong(), 12, 10, QLatin1Char('0')).arg(id, 12, 10, QLatin1Char('0'));
+  const QString order = displayOrder.isNull() ? QStringLiteral("-")
+                                              : QStringLiteral("%1").arg(displayOrder.toLongLong(), 12, 10, QLatin1Char('0'));
+  return order + QStringLiteral("/%1").arg(id, 12, 10, QLatin1Char('0'));
 }
 
 }  // namespace
