@@ -37,8 +37,8 @@ void World::checkRoomChange(const tenancy::RoomChange& change, const tenancy::Ou
         conn().scalar(QStringLiteral("select count(*) from baseinfo where flag=4 and id=%1").arg(to)).toInt())
       listViolation(QStringLiteral("a room change refuses a house of the file only for a reason of its own"), where,
                     QStringLiteral("not refused as no house"), r.message);
-    // "Another room" only when the house moved to is the one moved from.
-    if (r.message == QStringLiteral("请选择其他房间！") && from != to)
+    // "Another room" only when the house typed to move to is the one moved from.
+    if (r.message == QStringLiteral("请选择其他房间！") && change.newHouseId.trimmed() != change.oldHouseId.trimmed())
       listViolation(QStringLiteral("a room change refuses a house as its own only when it is"), where,
                     QStringLiteral("not refused as the same house"), r.message);
     return;
