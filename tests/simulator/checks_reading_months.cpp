@@ -51,10 +51,14 @@ void World::checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v) 
   }
 }
 
+QDate World::currentStayStart(qlonglong house) {
+  return conn().scalar(QStringLiteral("select startdate from client_into where istrue=true and fw_id=%1").arg(house)).toDate();
+}
+
 void World::checkStartMonthRefusal(qlonglong house, const QString& month, bool posted, const QString& message) {
   // A single reading of a month before its stay's start month is refused as such, and only then;
   // the stay as stored at the save, after any other operator's command.
-  const QDate start = conn().scalar(QStringLiteral("select startdate from client_into where istrue=true and fw_id=%1").arg(house)).toDate();
+  const QDate start = currentStayStart(house);
   if (!start.isValid()) return;
   const bool before = month < start.toString(QStringLiteral("yyyyMM"));
   const bool refusedAsBefore = !posted && message.contains(QStringLiteral("抄表月份不能小于入住开始月份"));

@@ -723,7 +723,7 @@ Outcome World::readSingle(const Command& c) {
   if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
   // Now and then the stay's start month, or the month before it (refused as before the start).
   if (!again && (c.c >> 11) % 8 == 3) {
-    const QDate start = cn.scalar(QStringLiteral("select startdate from client_into where istrue=true and fw_id=%1").arg(house)).toDate();
+    const QDate start = currentStayStart(house);
     if (start.isValid()) m = QDate(start.year(), start.month(), 1).addMonths((c.c >> 14) & 1 ? 0 : -1);
   }
   QString month = m.toString(QStringLiteral("yyyyMM"));

@@ -730,6 +730,8 @@ class World {
   // first readable month, and the month the reading window proposes.
   void checkEarlyReadingMonth(const Outcome& o, std::vector<Violation>* v);
   void checkStartMonthRefusal(qlonglong house, const QString& month, bool posted, const QString& message);
+  // The start of the house's current stay as stored now; invalid when it has none.
+  QDate currentStayStart(qlonglong house);
   void checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month);
   // An extra fee's voucher shows each column of the fee as stored (checks_fee_prints.cpp).
   void checkVoucherColumns(const db::Query& voucher, qlonglong id);

@@ -70,9 +70,7 @@ QDate World::proposedReadingMonth(qlonglong house, const QDate& paidTo) {
   const QString month = bill::ReadableMonthOf(conn(), QString::number(house), proposed);
   checkProposedReadingMonth(house, proposed, month);
   const QDate first = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-  const QDate start = conn()
-                          .scalar(QStringLiteral("select startdate from client_into where istrue=true and fw_id=%1").arg(house))
-                          .toDate();
+  const QDate start = currentStayStart(house);
   if (!first.isValid() || month < proposed || (start.isValid() && month < start.toString(QStringLiteral("yyyyMM"))))
     otherViolations_.push_back({QStringLiteral("the reading window proposes a month from the one shown on, of the stay"),
                                 QStringLiteral("house %1").arg(house), QStringLiteral("from %1").arg(proposed), month});
