@@ -25,6 +25,17 @@ bool same(const QVariant& expected, const QVariant& found) {
 
 }  // namespace
 
+void World::DiffRows(const Rows& expected, const Rows& after, QStringList* want, QStringList* got) {
+  for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+    const QVariantMap now = after.value(it.key());
+    for (auto col = it.value().cbegin(); col != it.value().cend(); ++col) {
+      if (same(col.value(), now.value(col.key()))) continue;
+      *want << QStringLiteral("%1.%2=%3").arg(it.key(), col.key(), text(col.value()));
+      *got << QStringLiteral("%1.%2=%3").arg(it.key(), col.key(), text(now.value(col.key())));
+    }
+  }
+}
+
 World::Rows World::houseRows(qlonglong house) {
   Rows rows;
   db::Query q(&conn());
@@ -66,16 +77,8 @@ void World::checkCheckoutRows(qlonglong house, const Rows& before, const QDate& 
       if (it.key().startsWith(QLatin1String("client_into"))) row[QStringLiteral("tfdate")] = out;
     }
   }
-  const Rows after = houseRows(house);
   QStringList want, got;
-  for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-    const QVariantMap now = after.value(it.key());
-    for (auto col = it.value().cbegin(); col != it.value().cend(); ++col) {
-      if (same(col.value(), now.value(col.key()))) continue;
-      want << QStringLiteral("%1.%2=%3").arg(it.key(), col.key(), text(col.value()));
-      got << QStringLiteral("%1.%2=%3").arg(it.key(), col.key(), text(now.value(col.key())));
-    }
-  }
+  DiffRows(expected, houseRows(house), &want, &got);
   if (!want.isEmpty())
     listViolation(QStringLiteral("a check-out vacates the house from its day, ends its stay and bills, and keeps "
                                  "every other column"),

@@ -5,6 +5,9 @@
 //   money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L]
 //                   [--invariant TEXT] [--trace]
 //
+// Files are mostly short (up to --length commands, 100); every third round's run to five times
+// that, so that a file lives through years, not weeks.
+//
 // Two operators: one command in five runs another operator's command, through a second data
 // module on the same file, between what its window read and its save; both are checked.
 //
@@ -232,7 +235,10 @@ int main(int argc, char** argv) {
     rc::detail::TestParams params;
     params.seed = seed * 1000003ULL + round;
     params.maxSuccess = 10;
-    params.maxSize = length;
+    // Every third round's files run five times as long: the months a short file never reaches (a
+    // year's end with its bills, stale bills piling up, rent steps over several rents) come from
+    // a file that keeps going, not from more draws.
+    params.maxSize = round % 3 == 2 ? length * 5 : length;
     params.disableShrinking = g_run.all;
     rc::detail::TestMetadata metadata;
     metadata.id = "money";

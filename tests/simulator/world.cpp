@@ -860,8 +860,12 @@ bill::PaymentResult World::payRow(db::Query& bills, Money due, Money paid) {
   bills.setValue("cldate", today_);
   beforeSave();
   const qlonglong audits = lastAuditId();
+  const qlonglong house = bills.asInt("fw_id");
+  const Rows rows = houseRows(house);
+  const QVariant closeSeq = conn().scalar(QStringLiteral("select max(id) from cb"));
   const bill::PaymentResult r = bill::ConfirmPayment(*dm_, bills, due);
   checkPaymentAudit(audits, r);
+  checkPaymentRows(house, bills.asInt("id"), rows, due, paid, closeSeq, r);
   return r;
 }
 

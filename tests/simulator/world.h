@@ -929,6 +929,13 @@ class World {
   using Rows = QMap<QString, QVariantMap>;
   Rows houseRows(qlonglong house);
   void checkCheckoutRows(qlonglong house, const Rows& before, const QDate& out);
+  // Each column of the expected rows against the same row after, as "row.column=value" lists of
+  // what differs; a column left out of an expected row is not compared.
+  static void DiffRows(const Rows& expected, const Rows& after, QStringList* want, QStringList* got);
+  // The rows a payment writes (checks_payments.cpp): its bill as paid, the house's balance and
+  // paid-up dates, the stay's renewed terms; every other row and column as it was.
+  void checkPaymentRows(qlonglong house, qlonglong bill, const Rows& before, Money due, Money paid, const QVariant& closeSeq,
+                        const bill::PaymentResult& r);
   // The audit rows of a bill's save (checks_bill_audit.cpp): one 新增 for a new bill, 修改 for a
   // corrected one.
   void checkBillAudit(const QString& what, qlonglong auditBefore, qlonglong bill, bool added);
