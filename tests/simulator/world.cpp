@@ -910,7 +910,9 @@ Outcome World::correctPaidBill(const Command& c) {
     what = QStringLiteral("received %1").arg(paid.toText());
   }
   beforeSave();
+  const Held held = holdRow(QStringLiteral("cb"), bills);
   const QString r = bill::SavePaidBill(*dm_, bills);
+  checkStoredAsHeld(QStringLiteral("a paid bill's correction"), held, r.isEmpty(), {"dxze"});
   if (!r.isEmpty()) return refused(r);
   checkNotReviewed(QStringLiteral("cb"), id);
   return done(QStringLiteral("paid bill %1 corrected: ").arg(id) + what);
@@ -1032,7 +1034,9 @@ Outcome World::correctExtraFee(const Command& c) {
     pendingOther_->sameRow = true;
   }
   beforeSave();
+  const Held held = holdRow(QStringLiteral("bfy"), row);
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
+  checkStoredAsHeld(QStringLiteral("an extra fee's correction"), held, r.posted, {"dxze"});
   if (!r.posted) return refused(r.message);
   checkNotReviewed(QStringLiteral("bfy"), id);
   checkFeeRegisterOrder();
@@ -1075,8 +1079,10 @@ Outcome World::correctCheckin(const Command& c) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
   }
   beforeSave();
+  const Held held = holdRow(QStringLiteral("client_into"), row);
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
+  checkStoredAsHeld(QStringLiteral("a check-in's correction"), held, r.saved, {"dxze", "tq_ts", "cs_cb_date"});
   if (!r.saved) return refused(r.message);
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkHouseFollowsCorrection(id);

@@ -932,6 +932,17 @@ class World {
   // Each column of the expected rows against the same row after, as "row.column=value" lists of
   // what differs; a column left out of an expected row is not compared.
   static void DiffRows(const Rows& expected, const Rows& after, QStringList* want, QStringList* got);
+  // A correction's row as its window holds it at the save, and its whole table before the save
+  // (checks_held_rows.cpp); then that the save stored the one and kept the rest, but the columns
+  // the save works out itself.
+  struct Held {
+    QString table;
+    qlonglong id = 0;
+    QVariantMap row;
+    Rows before;
+  };
+  Held holdRow(const QString& table, const db::Query& row);
+  void checkStoredAsHeld(const QString& what, const Held& held, bool saved, std::initializer_list<const char*> worked);
   // The rows a payment writes (checks_payments.cpp): its bill as paid, the house's balance and
   // paid-up dates, the stay's renewed terms; every other row and column as it was.
   void checkPaymentRows(qlonglong house, qlonglong bill, const Rows& before, Money due, Money paid, const QVariant& closeSeq,
