@@ -1082,7 +1082,7 @@ Outcome World::correctCheckin(const Command& c) {
   const Held held = holdRow(QStringLiteral("client_into"), row);
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
-  checkStoredAsHeld(QStringLiteral("a check-in's correction"), held, r.saved, {"dxze", "tq_ts", "cs_cb_date"});
+  checkStoredAsHeld(QStringLiteral("a check-in's correction"), held, r.saved, {"dxze", "tq_ts", "cs_cb_date", "enddate_old", "jfdate_old"});
   if (!r.saved) return refused(r.message);
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkHouseFollowsCorrection(id);

@@ -358,7 +358,10 @@ Outcome World::correctPeriods(const Command& c) {
                                 day(bills.asDate(QStringLiteral("cbdatetime"))));
   beforeSave();
   const qlonglong auditBefore = lastAuditId();
+  const Held held = holdRow(QStringLiteral("cb"), bills);
   const QString r = bill::SavePeriodCorrection(*dm_, bills);
+  checkStoredAsHeld(QStringLiteral("a period correction"), held, r.isEmpty(),
+                    {"cb_thisdate", "zjyxq_sd", "cb_year", "cb_month", "thismonth"});
   bill::CancelPendingEdit(bills);
   if (paid && !r.isEmpty()) checkPaidPeriodRefusal(id, newEnd, r);
   checkLaterBillRefusal(before, end, newEnd, r);
@@ -550,7 +553,9 @@ Outcome World::correctCheckoutRecord(const Command& c) {
   beforeSave();
   const qlonglong lastBefore = conn().scalar(QStringLiteral("select max(id) from tf")).toLongLong();
   const qlonglong auditBefore = lastAuditId();
+  const Held held = holdRow(QStringLiteral("tf"), records);
   const QString r = readingsOnly ? checkout::SaveReadings(*dm_, records) : checkout::SaveRecord(*dm_, records);
+  checkStoredAsHeld(QStringLiteral("a check-out record's correction"), held, r.isEmpty(), {"tfje", "dxze", "yj"});
   if (records.state() != db::Query::State::Browse) records.cancel();
   if (!r.isEmpty()) return refused(r);
   if (adding) id = records.asInt("id");

@@ -388,8 +388,10 @@ Outcome World::correctStayRecord(const Command& c) {
     what << QStringLiteral("有效");
   }
   beforeSave();
+  const Held held = holdRow(QStringLiteral("client_into"), row);
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
+  checkStoredAsHeld(QStringLiteral("a check-in's correction"), held, r.saved, {"dxze", "tq_ts", "cs_cb_date", "enddate_old", "jfdate_old"});
   if (revived && r.saved && conn().scalar(othersLetting).toInt() > 0)
     listViolation(QStringLiteral("an ended stay is not made current again while another stay lets its house"),
                   QStringLiteral("client_into %1").arg(id), checkin::kAnotherCurrentTenancy, QStringLiteral("saved"));
