@@ -1082,7 +1082,8 @@ Outcome World::correctCheckin(const Command& c) {
   const Held held = holdRow(QStringLiteral("client_into"), row);
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
-  checkStoredAsHeld(QStringLiteral("a check-in's correction"), held, r.saved, {"dxze", "tq_ts", "cs_cb_date", "enddate_old", "jfdate_old"});
+  checkStoredAsHeld(QStringLiteral("a check-in's correction"), held, r.saved,
+                    {"dxze", "tq_ts", "cs_cb_date", "enddate_old", "jfdate_old"});
   if (!r.saved) return refused(r.message);
   checkNotReviewed(QStringLiteral("client_into"), id);
   checkHouseFollowsCorrection(id);
@@ -1105,7 +1106,9 @@ Outcome World::deferredPayment(const Command& c) {
   checkin::BeginDeferredPayment(unpaid);
   unpaid.setValue("kdrq", today_);
   beforeSave();
+  const Held held = holdRow(QStringLiteral("client_into"), unpaid);
   const checkin::SaveResult r = checkin::SaveDeferredPayment(*dm_, unpaid);
+  checkStoredAsHeld(QStringLiteral("a deferred check-in payment"), held, r.saved, {"dxze"});
   if (!r.saved) return refused(r.message);
   checkStayAfterPayment(id);
   checkDeferredPaid(id);

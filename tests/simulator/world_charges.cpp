@@ -251,7 +251,9 @@ Outcome World::correctParkingFee(const Command& c) {
     what += QStringLiteral(" on ") + day.toString(Qt::ISODate);
   }
   beforeSave();
+  const Held held = holdRow(QStringLiteral("cw_sf"), rows);
   const QString r = parkingfee::Save(*dm_, rows);
+  checkStoredAsHeld(QStringLiteral("a parking fee's correction"), held, r.isEmpty(), {"dxze"});
   checkParkingRegisterOrder();
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("parking fee %1 corrected: ").arg(id) + what);
