@@ -975,7 +975,9 @@ Outcome World::changeTerms(const Command& c, bool type) {
     what += QStringLiteral(" (refused: %1)").arg(no);
   }
   beforeSave();
+  const Held held = holdRow(QStringLiteral("cb"), bills);
   const QString r = bill::SaveOpenBill(*dm_, bills);
+  checkStoredAsHeld(QStringLiteral("an open bill's edit"), held, r.isEmpty(), {"dxze"});
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!r.isEmpty()) return refused(r);
   history_.termsEdited.insert(id);

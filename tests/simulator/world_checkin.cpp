@@ -264,7 +264,9 @@ Outcome World::openBillTerms(const Command& c) {
   }
   if (!r.isEmpty()) what += QStringLiteral(" (refused: %1)").arg(r);
   beforeSave();
+  const Held held = holdRow(QStringLiteral("cb"), bills);
   const QString saved = bill::SaveOpenBill(*dm_, bills);
+  checkStoredAsHeld(QStringLiteral("an open bill's edit"), held, saved.isEmpty(), {"dxze"});
   if (bills.state() != db::Query::State::Browse) bills.cancel();
   if (!saved.isEmpty()) return refused(saved);
   // The rent checks take a bill whose terms were typed as it stands.
