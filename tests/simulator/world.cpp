@@ -924,7 +924,9 @@ Outcome World::deleteOpenBill(const Command& c) {
   db::Query bills(&conn());
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
   beforeSave();
+  const Held held = holdRow(QStringLiteral("cb"), bills);
   const QString r = bill::DeleteOpenBill(*dm_, bills);
+  checkDeletedAlone(QStringLiteral("an open bill's deletion"), held, r.isEmpty());
   if (!r.isEmpty()) return refused(r);
   return done(QStringLiteral("open bill %1 deleted").arg(id));
 }
@@ -939,7 +941,10 @@ Outcome World::deletePaidBill(const Command& c) {
   const qlonglong house = bills.asInt("fw_id");
   const bool current = bills.asBool("istrue");
   beforeSave();
-  if (const QString r = bill::DeletePaidBill(*dm_, bills); !r.isEmpty()) return refused(r);
+  const Held held = holdRow(QStringLiteral("cb"), bills);
+  const QString r = bill::DeletePaidBill(*dm_, bills);
+  checkDeletedAlone(QStringLiteral("a paid bill's deletion"), held, r.isEmpty());
+  if (!r.isEmpty()) return refused(r);
   checkMovedStayBillDeleted(id);
   Outcome o = done(QStringLiteral("paid bill %1 deleted").arg(id));
   // lodgehome leaves the house to the landlord's hand.
@@ -1052,7 +1057,10 @@ Outcome World::deleteExtraFee(const Command& c) {
   row.open(QStringLiteral("select * from bfy where id=%1").arg(id));
   QString message;
   beforeSave();
-  if (!extrafee::Delete(*dm_, row, &message)) return refused(message);
+  const Held held = holdRow(QStringLiteral("bfy"), row);
+  const bool deleted = extrafee::Delete(*dm_, row, &message);
+  checkDeletedAlone(QStringLiteral("an extra fee's deletion"), held, deleted);
+  if (!deleted) return refused(message);
   return done(QStringLiteral("extra fee %1 deleted").arg(id));
 }
 

@@ -265,7 +265,10 @@ Outcome World::deleteParkingFee(const Command& c) {
   if (!id) return nothing(QStringLiteral("no parking fee"));
   QString message;
   beforeSave();
-  if (!parkingfee::Delete(*dm_, rows, &message)) return refused(message);
+  const Held held = holdRow(QStringLiteral("cw_sf"), rows);
+  const bool deleted = parkingfee::Delete(*dm_, rows, &message);
+  checkDeletedAlone(QStringLiteral("a parking fee's deletion"), held, deleted);
+  if (!deleted) return refused(message);
   return done(QStringLiteral("parking fee %1 deleted").arg(id));
 }
 
