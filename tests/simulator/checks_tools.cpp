@@ -29,7 +29,31 @@ batch::ChargeResult World::chargeTicked(const QList<qlonglong>& ticked) {
       open << id;
   const QString audit = QStringLiteral("select count(*) from log1 where gn=") + db::quote(QStringLiteral("批量收费"));
   const int auditsBefore = conn().scalar(audit).toInt();
+  // The rows of each house with a ticked bill still open, to be as the cashier's payment of each
+  // such bill at its due leaves them.
+  QMap<qlonglong, Rows> houses;
+  QMap<qlonglong, std::pair<qlonglong, Money>> dues;  // bill -> house, due
+  for (qlonglong id : open) {
+    db::Query q(&conn());
+    q.open(QStringLiteral("select fw_id,ysje from cb where id=%1").arg(id));
+    dues[id] = {q.asInt("fw_id"), q.asMoney("ysje")};
+    if (!houses.contains(q.asInt("fw_id"))) houses[q.asInt("fw_id")] = houseRows(q.asInt("fw_id"));
+  }
+  const QVariant closeSeq = conn().scalar(QStringLiteral("select max(id) from cb"));
   const batch::ChargeResult r = batch::ChargeBills(*dm_, ticked);
+  if (r.failures.isEmpty()) {
+    QMap<qlonglong, Rows> expected = houses;
+    for (auto it = dues.cbegin(); it != dues.cend(); ++it)
+      expectPaid(&expected[it->first], it->first, it.key(), it->second, it->second, closeSeq);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+      QStringList want, got;
+      DiffRows(it.value(), houseRows(it.key()), &want, &got);
+      if (!want.isEmpty())
+        listViolation(QStringLiteral("the batch charge pays each ticked open bill as the cashier's payment of its due "
+                                     "would, and keeps every other column"),
+                      QStringLiteral("house %1").arg(it.key()), want.join(QLatin1Char(' ')), got.join(QLatin1Char(' ')));
+    }
+  }
   // One audit row for each bill charged; lodgehome writes one for each transaction of 250 bills.
   const int audits = program_ == Program::Home ? (r.charged + 249) / 250 : r.charged;
   if (conn().scalar(audit).toInt() - auditsBefore != audits)

@@ -948,6 +948,9 @@ class World {
   // paid-up dates, the stay's renewed terms; every other row and column as it was.
   void checkPaymentRows(qlonglong house, qlonglong bill, const Rows& before, Money due, Money paid, const QVariant& closeSeq,
                         const bill::PaymentResult& r);
+  // The rows of the house as a payment of the bill leaves them (the bill's due, paid, closed after
+  // the bill closeSeq), in `expected`, the house's rows as they were.
+  void expectPaid(Rows* expected, qlonglong house, qlonglong bill, Money due, Money paid, const QVariant& closeSeq);
   // The audit rows of a bill's save (checks_bill_audit.cpp): one 新增 for a new bill, 修改 for a
   // corrected one.
   void checkBillAudit(const QString& what, qlonglong auditBefore, qlonglong bill, bool added);
