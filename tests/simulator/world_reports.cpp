@@ -1,5 +1,7 @@
 // The report windows' own commands: review and cancelled review of a document from its line in
 // the charge ledger (对帐审核), after the window's fill and list.
+#include <optional>
+
 #include "simulator/world.h"
 #include "simulator/world_outcomes.h"
 
@@ -39,6 +41,37 @@ const LineSource* sourceOf(const QString& kind) {
   for (const LineSource& s : kSources)
     if (kind == u(s.kind)) return &s;
   return nullptr;
+}
+
+// What lodgedesk's ledger line shows of its document beside the amounts, read from the stored row:
+// its house, tenant, office and 详细说明 (a check-in's first rent period before its note, none for a
+// stay that charged no rent; a bill's rent period; the others' note). A NULL part leaves it empty.
+QString shownTexts(const QString& kind, const db::Query& row) {
+  auto text = [&](const char* column) { return row.isNull(QLatin1String(column)) ? QString() : row.asString(QLatin1String(column)); };
+  auto period = [&](const char* from, const char* to, const char* rent) {
+    const QDate a = row.asDate(QLatin1String(from)), b = row.asDate(QLatin1String(to));
+    if (!a.isValid() || !b.isValid()) return std::optional<QString>();
+    return std::optional<QString>(a.toString(Qt::ISODate) + u("至") + b.toString(Qt::ISODate) + u(rent));
+  };
+  QStringList t;
+  if (kind == u("入住")) {
+    const bool noRent = !row.isNull(QStringLiteral("yjfy")) && row.asMoney("yjfy").isZero();
+    const std::optional<QString> rent = noRent ? std::optional<QString>(QString()) : period("startdate", "zjyxq_zx", "租金、");
+    t << text("fw_code") << text("zkhname") << text("glc") << (rent ? *rent + text("memo") : QString());
+  } else if (kind == u("收租水电")) {
+    t << text("fw_code") << text("lxr") << text("glc") << period("cb_update", "zjyxq", "租金").value_or(QString());
+  } else if (kind == u("退房")) {
+    t << text("fw_code") << text("lxr") << text("glc") << text("memo");
+  } else if (kind == u("中途补费")) {
+    t << text("code") << text("khname") << text("glc") << text("expand20");
+  } else if (kind == u("定金")) {
+    t << text("code") << text("name") << text("expand30") << text("expand20");
+  } else if (kind == u("其他收入")) {
+    t << text("code") << text("expand3") << text("expand30") << text("expand20");
+  } else {
+    t << text("name") << QString() << QString() << text("expand20");
+  }
+  return t.join(QLatin1Char('|'));
 }
 
 const char* const kLedgerReviewer = "审核员";  // the reviewer of the records windows too
@@ -109,6 +142,19 @@ Outcome World::ledgerReview(const Command& c) {
                                     QStringLiteral("%1 rows, %2").arg(source.recordCount()).arg(received.toText())});
       if (!l.line.docNo.isEmpty())
         l.id = conn().scalar(QStringLiteral("select id from %1 where %2").arg(l.table, where)).toLongLong();
+      // Beside its amounts the line names its document's house, tenant and office and says what it was for.
+      db::Query doc(&conn());
+      if (!l.line.docNo.isEmpty()) doc.open(QStringLiteral("select * from %1 where %2").arg(l.table, where));
+      if (doc.recordCount() == 1) {
+        const QString want = shownTexts(l.line.kind, doc);
+        const QString got = QStringList{list.asString("fw_code"), list.asString("khname"), list.asString("glc"),
+                                        list.asString("memo1")}
+                                .join(QLatin1Char('|'));
+        if (got != want)
+          otherViolations_.push_back({QStringLiteral("对帐审核: a line shows its document's house, tenant, office and "
+                                                     "详细说明"),
+                                      l.line.kind + QLatin1Char(' ') + l.line.docNo, want, got});
+      }
     }
     lines.push_back(l);
   }
