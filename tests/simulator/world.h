@@ -735,6 +735,8 @@ class World {
   void checkProposedReadingMonth(qlonglong house, const QString& proposed, const QString& month);
   // An extra fee's voucher shows each column of the fee as stored (checks_fee_prints.cpp).
   void checkVoucherColumns(const db::Query& voucher, qlonglong id);
+  // Its printed pages caption each meter's fee by the meter's name, and lodgehome's one deposit once.
+  void checkVoucherCaptions(const QStringList& pages, qlonglong id);
   // A paid bill's period correction refused for its rent end names where its rent begins
   // (checks_period_refusal.cpp).
   void checkPaidPeriodRefusal(qlonglong id, const QDate& typedEnd, const QString& refusal);

@@ -584,8 +584,9 @@ Outcome World::feeLists(const Command& c) {
                         .arg(items.toText(), voucher.asMoney("up_yskye").toText(), voucher.asMoney("hj").toText(),
                              voucher.asMoney("yskye").toText())
                         .arg(voucher.recordCount()));
-    checkPages(QStringLiteral("the extra fee's voucher"),
-               renderPages(extrafee::VoucherJob(dm_->appSettings(), product), report::QueryRowSource(voucher)), {t[0]});
+    const QStringList pages = renderPages(extrafee::VoucherJob(dm_->appSettings(), product), report::QueryRowSource(voucher));
+    checkPages(QStringLiteral("the extra fee's voucher"), pages, {t[0]});
+    checkVoucherCaptions(pages, id);
     return done(QStringLiteral("extra fees' register %1 '%2' '%3' '%4', voucher of %5").arg(range, house, client, number).arg(id));
   }
   if (which == 1) {
