@@ -230,6 +230,7 @@ class World {
     bool customFees = false;        // the houses' first and sixth custom fees
     bool lossRates = false;         // lodgedesk's second house loses a part of each meter's units
     bool startsInDecember = false;  // the file starts a month before a year's end, not in January
+    bool namedFields = false;  // the settings window named the meters, fees and deposits (else blank)
     // A world's settings from one drawn number, the usual values most often.
     static Setup drawn(quint32 bits);
     QString text() const;

@@ -59,6 +59,7 @@ World::Setup World::Setup::drawn(quint32 bits) {
   s.lossRates = d.oneIn(3);
   // The draws above use up the number's bits: the start takes its own from a scramble of them.
   s.startsInDecember = (bits * 2654435761u) >> 30 == 3;
+  s.namedFields = (bits * 2246822519u) >> 31 == 1;
   return s;
 }
 
@@ -81,6 +82,7 @@ QString World::Setup::text() const {
   if (customFees) on << QStringLiteral("custom fees");
   if (lossRates) on << QStringLiteral("loss rates on the second house");
   if (startsInDecember) on << QStringLiteral("starts in December");
+  if (namedFields) on << QStringLiteral("meters, fees and deposits named");
   return on.isEmpty() ? QStringLiteral("usual settings") : on.join(QStringLiteral(", "));
 }
 
@@ -108,6 +110,17 @@ void World::applySetup(const Setup& setup) {
     s.DefaultClientCompany = QStringLiteral("青禾物业");
     // lodgedesk's fees with every bill (lodgehome has no such setting).
     if (program_ == Program::Desk) s.FeesMonthly = onOff(setup.feesWithBills);
+    // The names the settings window gives the meters, the fees and the deposits, shown on every
+    // print and list; a new installation has none.
+    if (setup.namedFields) {
+      s.MeterNames = {QStringLiteral("热水"), QStringLiteral("冷水"), QStringLiteral("电"), QStringLiteral("燃气")};
+      s.FeeNameTv = QStringLiteral("有线电视费");
+      s.FeeNameOther = QStringLiteral("其他费");
+      s.CustomFeeNames = {QStringLiteral("卫生费"), QStringLiteral("网费"), QStringLiteral("管理费"),
+                          QStringLiteral("垃圾费"), QStringLiteral("公摊费"), QStringLiteral("电梯费")};
+      s.DepositNames = {QStringLiteral("房屋押金"), QStringLiteral("钥匙押金"), QStringLiteral("门卡押金"),
+                        QStringLiteral("水电押金")};
+    }
   }
   history_.roundToYuan = setup.roundToYuan;
   hotWater_ = setup.hotWaterPrice > 0;

@@ -160,7 +160,12 @@ Outcome World::typedFaults(const Command& c) {
       const quickimport::SaveResult r = quickimport::SaveStaged(*dm_, staged);
       const bool written = r.houses + r.checkins > 0 ||
                            cn.scalar(QStringLiteral("select count(*) from baseinfo where flag=4")).toInt() != houses;
-      const QString expected = u("第1条数据，") + u(f.message);
+      // The fee's box is named as the settings window names the fee, 电视费 when it has no name.
+      const QString tv = dm_->appSettings().FeeNameTv;
+      const QString message = QLatin1String(f.set) == QLatin1String("expand13") && !tv.isEmpty()
+                                  ? tv + u("不能小于0！")
+                                  : u(f.message);
+      const QString expected = u("第1条数据，") + message;
       return expectRefusal(QStringLiteral("quick import row with %1 typed wrong").arg(QLatin1String(f.set)), expected,
                            r.lines.join(QLatin1Char(' ')), written);
     }
