@@ -55,8 +55,26 @@ void World::checkStoredAsHeld(const QString& what, const Held& held, bool saved,
     leaveOpenBillsBalance(&expected, held.table);
     if (!own.isEmpty()) expected.insert(key, own);
   }
+  const Rows after = tableRows(conn(), held.table);
   QStringList want, got;
-  DiffRows(expected, tableRows(conn(), held.table), &want, &got);
+  // A new row (no id yet): the one row the save adds is the window's.
+  if (saved && held.id == 0) {
+    QStringList added;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+      if (!held.before.contains(it.key())) added << it.key();
+    if (added.size() != 1) {
+      want << QStringLiteral("one row added");
+      got << QStringLiteral("%1 added").arg(added.size());
+    } else {
+      // A box the window left empty takes what the save or the file gives a new row.
+      QVariantMap row;
+      for (auto col = held.row.cbegin(); col != held.row.cend(); ++col)
+        if (!col.value().isNull() && col.key() != QLatin1String("id")) row.insert(col.key(), col.value());
+      for (const char* col : worked) row.remove(QLatin1String(col));
+      expected.insert(added.first(), row);
+    }
+  }
+  DiffRows(expected, after, &want, &got);
   if (!want.isEmpty())
     listViolation(what + QStringLiteral(" stores its row as the window held it and no other row of its table; a refused one none"),
                   key, want.join(QLatin1Char(' ')), got.join(QLatin1Char(' ')));

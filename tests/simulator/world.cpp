@@ -1009,7 +1009,9 @@ Outcome World::extraFee(const Command& c) {
     extrafee::ReceivedChanged(row);
   }
   beforeSave();
+  const Held held = holdRow(QStringLiteral("bfy"), row);
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
+  checkStoredAsHeld(QStringLiteral("a new extra fee"), held, r.posted, {});
   if (!r.posted) return refused(r.message);
   checkFeeRegisterOrder();
   if (proposed) {

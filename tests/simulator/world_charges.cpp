@@ -112,7 +112,9 @@ Outcome World::extraFeeItems(const Command& c) {
   row.setValue("hj", received(extrafee::Owed(row), c.c).toYuan());
   extrafee::ReceivedChanged(row);
   beforeSave();
+  const Held held = holdRow(QStringLiteral("bfy"), row);
   const extrafee::SaveResult r = extrafee::Save(*dm_, row);
+  checkStoredAsHeld(QStringLiteral("a new extra fee"), held, r.posted, {});
   if (!r.posted) return refused(r.message);
   checkFeeRegisterOrder();
   return done(QStringLiteral("extra fee on house %1: %2, received %3")
@@ -220,7 +222,9 @@ Outcome World::parkingFee(const Command& c) {
   const QDate day = c.d % 3 == 1 ? today_.addDays(-(1 + c.d / 3 % 20)) : today_;
   if (day != today_) rows.setValue("expand9", day);
   beforeSave();
+  const Held held = holdRow(QStringLiteral("cw_sf"), rows);
   const QString r = parkingfee::Save(*dm_, rows);
+  checkStoredAsHeld(QStringLiteral("a new parking fee"), held, r.isEmpty(), {});
   checkParkingFeeSaved(space, day, r);
   checkParkingRegisterOrder();
   if (!r.isEmpty()) return refused(r);
