@@ -607,7 +607,9 @@ Outcome World::checkIn(const Command& c) {
   const QString terms = houseTerms(house);
   beforeSave();
   const bool termsChanged = houseTerms(house) != terms;
+  const Held held = holdRow(QStringLiteral("client_into"), row);
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  checkStoredAsHeld(QStringLiteral("a check-in"), held, s.saved, {});
   if (s.saved) checkTermsUnchanged(house, termsChanged);
   // The client, cycle and settlement day are typed or left as proposed: none is refused as empty.
   if (!s.saved && s.message.endsWith(QStringLiteral("不能为空!")))

@@ -54,7 +54,9 @@ std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin:
   const QString terms = houseTerms(house);
   beforeSave();
   const bool termsChanged = houseTerms(house) != terms;
+  const Held held = holdRow(QStringLiteral("client_into"), row);
   const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  checkStoredAsHeld(QStringLiteral("a check-in"), held, s.saved, {});
   if (!s.saved) {
     checkSpaceRefusal(row, s.message);
     return refused(s.message);
