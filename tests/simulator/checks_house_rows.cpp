@@ -26,8 +26,10 @@ void World::checkLivingRows(const Outcome& o, std::vector<Violation>* v) {
   // A parking space marked let is let with a current stay: a stay that ends or is deleted frees it.
   if (program_ == Program::Home) {
     db::Query spaces(&cn);
+    // The spaces of stays that hold one: a stay without a space holds NULL, which no "not in" passes.
     spaces.open(QStringLiteral("select id,fw_id from fw_cw where expand10=true and id not in (select cw_id from client_into "
-                               "where istrue=true) and id not in (select cw_id1 from client_into where istrue=true) order by id"));
+                               "where istrue=true and cw_id>0) and id not in (select cw_id1 from client_into where "
+                               "istrue=true and cw_id1>0) order by id"));
     for (spaces.first(); !spaces.eof(); spaces.next())
       v->push_back({QStringLiteral("a let parking space is a current stay's"), QStringLiteral("fw_cw %1").arg(spaces.asInt("id")),
                     QStringLiteral("free, or a current stay's"), QStringLiteral("let with house %1").arg(spaces.asInt("fw_id"))});

@@ -32,16 +32,26 @@ bool resetsIds(Kind k) {
 }  // namespace
 
 void World::checkIdsNotReused(Kind kind, const Snapshot& before, const Snapshot& after, std::vector<Violation>* v) {
-  // A new bill, fee, stay or check-out record never takes the id of a document deleted before it:
-  // documents closed before a later id (close_seq) and every list by id read the order of making.
+  // A new bill, fee, stay or check-out record never takes the id of a document deleted before it,
+  // nor, made by one operator alone, one below a document on file (one downloaded under the head
+  // office's id among them): documents closed before a later id (close_seq) and every list by id
+  // read the order of making. A window takes its id when it opens, so another operator's save
+  // meanwhile may file a higher one first.
+  const bool alone = otherWhat_.isEmpty();
   auto table = [&](const char* name, char prefix, const auto& was, const auto& now, std::set<qlonglong>& seen) {
     if (resetsIds(kind)) seen.clear();
     else
-      for (const auto& [id, row] : now)
-        if (!was.count(id) && seen.count(id) && !history_.fromHeadOffice.contains(QStringLiteral("%1%2").arg(prefix).arg(id)))
+      for (const auto& [id, row] : now) {
+        if (was.count(id) || history_.fromHeadOffice.contains(QStringLiteral("%1%2").arg(prefix).arg(id))) continue;
+        if (seen.count(id))
           v->push_back({QStringLiteral("a new document never takes the id of one deleted before it"),
                         QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(id), QStringLiteral("an id not used before"),
                         QString::number(id)});
+        else if (alone && !was.empty() && id < was.rbegin()->first)
+          v->push_back({QStringLiteral("a new document takes an id above every one on file"),
+                        QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(id),
+                        QStringLiteral("above %1").arg(was.rbegin()->first), QString::number(id)});
+      }
     for (const auto& [id, row] : now) seen.insert(id);
   };
   table("cb", 'B', before.bills, after.bills, idsSeen_[0]);

@@ -86,6 +86,10 @@ void World::checkSettledBillRow(qlonglong bill, qlonglong house) {
 
 void World::checkOpenBillsOrder(const QString& sql, const QString& how) {
   // The payment window's open bills run in their houses' display order, none set first.
+  checkDisplayOrder(QStringLiteral("the payment window lists its open bills"), sql, how);
+}
+
+void World::checkDisplayOrder(const QString& list, const QString& sql, const QString& how) {
   db::Query q(&conn());
   q.open(sql);
   QStringList shown;
@@ -98,8 +102,8 @@ void World::checkOpenBillsOrder(const QString& sql, const QString& how) {
     shown << QStringLiteral("%1@%2").arg(q.asInt("id")).arg(q.asString("bm_id"));
   }
   if (!sorted)
-    listViolation(QStringLiteral("the payment window lists its open bills in their houses' display order"), how,
-                  QStringLiteral("bm_id ascending"), shown.join(QLatin1Char(',')));
+    listViolation(list + QStringLiteral(" in their houses' display order"), how, QStringLiteral("bm_id ascending"),
+                  shown.join(QLatin1Char(',')));
 }
 
 }  // namespace sim

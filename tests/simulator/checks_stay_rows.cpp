@@ -147,8 +147,22 @@ void World::checkProposalOfLetHouse(qlonglong house, const QString& refusal) {
 }
 
 void World::checkCheckoutDepositBoxes(const db::Query& record) {
+  // lodgehome's record keeps the stay's four deposits as stored beside its one box of the total.
+  if (program_ == Program::Home) {
+    db::Query stay(&conn());
+    stay.open(QStringLiteral("select yj1,yj2,yj3,yj4 from client_into where id=%1").arg(record.asInt("client_into_id")));
+    QStringList want, got;
+    for (const char* col : {"yj1", "yj2", "yj3", "yj4"}) {
+      want << stay.asMoney(QLatin1String(col)).toText();
+      got << record.asMoney(QLatin1String(col)).toText();
+    }
+    if (!stay.isEmpty() && want != got)
+      otherViolations_.push_back({QStringLiteral("lodgehome's check-out keeps the stay's four deposits"),
+                                  QStringLiteral("house %1").arg(record.asInt("fw_id")), want.join(QLatin1Char('/')),
+                                  got.join(QLatin1Char('/'))});
+    return;
+  }
   // lodgedesk's four deposit boxes add up to the deposits the check-out gives back.
-  if (program_ == Program::Home) return;
   Money boxes;
   for (const char* col : {"yj1", "yj2", "yj3", "yj4"}) boxes += record.asMoney(QLatin1String(col));
   if (boxes != record.asMoney("yj"))

@@ -1145,9 +1145,18 @@ Outcome World::changeTenant(const Command& c) {
   const QString code = conn().scalar(QStringLiteral("select code from baseinfo where id=%1").arg(house)).toString();
   // The window reads the stay it renames when it opens; the save refuses when it is no longer current.
   const tenancy::StayAsRead read = tenancy::CurrentStayOf(conn(), houseKey(house));
+  const QString currentStay =
+      QStringLiteral("select top 1 id from client_into where istrue=true and fw_id=%1 order by id desc").arg(house);
+  const qlonglong stayRead = conn().scalar(currentStay).toLongLong();
+  tenantReplacedMeanwhile(c);
   beforeSave();
+  const qlonglong stayAtSave = conn().scalar(currentStay).toLongLong();
   const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code, read);
   checkTenantChangeRefusal(code, r.message);
+  if (r.done && stayAtSave != stayRead)
+    listViolation(QStringLiteral("a change of tenant renames the stay its window read, or is refused"),
+                  QStringLiteral("house %1").arg(house), QStringLiteral("client_into %1").arg(stayRead),
+                  QStringLiteral("client_into %1").arg(stayAtSave));
   if (!r.done) return refused(r.message);
   checkTenantChangeColumns(house, client);
   return done(QStringLiteral("house %1 changes tenant").arg(house));
@@ -1265,6 +1274,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   const bool depositsTyped = (c.d / 35) % 4 == 0;
   if (depositsTyped) checkoutDepositsTyped(record, c.d / 140, house);
   gasCorrectedMeanwhile(house, c);
+  spaceMovedMeanwhile(house, c);
   beforeSave();
   // Marked after the other operator's command: a restore takes the model's history back to its
   // backup's, and the deposits typed are this window's all the same.

@@ -622,6 +622,7 @@ class World {
   // audit row of corrections, lodgehome's rent months and the step line of new bills.
   void checkStayRows(const Command& c, const Outcome& o, std::vector<Violation>* v);
   void checkProposalOfLetHouse(qlonglong house, const QString& refusal);
+  // The check-out window's deposit boxes: lodgedesk's four add up to its total, lodgehome's keep the stay's.
   void checkCheckoutDepositBoxes(const db::Query& record);
   void checkOffsetRefusal(qlonglong booking, const QString& refusal);
   qlonglong auditSeen_ = 0;  // the last audit row when the previous command was checked
@@ -896,6 +897,11 @@ class World {
   bool correctCheckinGas(db::Query& row, const Command& c);
   // Now and then at a single reading's save, the other operator corrects the stay's settlement day.
   void settleDayCorrectedMeanwhile(qlonglong house, const Command& c);
+  // Now and then at lodgehome's check-out's save, the other operator moves the stay's parking space.
+  void spaceMovedMeanwhile(qlonglong house, const Command& c);
+  // Now and then at a change of tenant's save, the other operator checks the house out and lets it
+  // to a new stay; the second of the two runs at the command's own save.
+  void tenantReplacedMeanwhile(const Command& c);
   // The quick import template's band row and staged cells (checks_template_cells.cpp), the
   // registers' order (checks_list_order.cpp), a backup's and a restore's progress and a backup of
   // another page size (world_backup_pages.cpp).
@@ -918,7 +924,7 @@ class World {
   // The rows a command writes beside its amounts (checks_records.cpp): the audit row of a stay's
   // deletion and of a check-out record's correction, a deleted stay's bills no longer current, the
   // check-out record's phone, a settled bill's branch, entry day and reading day, the rent-date
-  // list's dates, the payment window's open bills found by house in display order.
+  // list's dates, the payment window's open bills and the check-in records in display order.
   qlonglong lastAuditId();
   void checkAuditRow(const QString& what, qlonglong auditBefore, const QString& action, const QString& key);
   void checkDeletedStayBills(qlonglong house);
@@ -926,6 +932,8 @@ class World {
   void checkRentDateList(const QList<qlonglong>& listed);
   void checkSettledBillRow(qlonglong bill, qlonglong house);
   void checkOpenBillsOrder(const QString& sql, const QString& how);
+  // A list's rows in their houses' display order (bm_id ascending, none set first).
+  void checkDisplayOrder(const QString& list, const QString& sql, const QString& how);
 
   // The rows a check-out rewrites (checks_checkout_rows.cpp): the house, its stays and its bills,
   // each row's columns by the table and id it is keyed by.

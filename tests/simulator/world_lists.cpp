@@ -655,6 +655,9 @@ Outcome World::feeLists(const Command& c) {
                               QStringLiteral("%1/%2/%3").arg(q.asMoney("ysje").toText(), q.asMoney("hj").toText(),
                                                              q.asMoney("yskye").toText()));
             });
+  checkDisplayOrder(QStringLiteral("the check-in records list their stays"),
+                    checkin::RecordsSql(house, inner, client, history, number, product),
+                    QStringLiteral("'%1' '%2' '%3' '%4'").arg(house, inner, client, number));
   return done(QStringLiteral("check-in records %1 '%2' '%3' '%4' '%5'").arg(history ? "ended" : "current").arg(house, inner, client, number));
 }
 

@@ -1,6 +1,7 @@
 // The other operator steered onto the exact document a window reads on from: at a check-out's
 // save, the check-in of a stay without a bill corrected in its gas reading alone; at a reading's
-// save, the stay's settlement day corrected.
+// save, the stay's settlement day corrected; in lodgehome at a check-out's save, the stay's parking
+// space corrected; at a change of tenant's save, the house checked out and let to a new stay.
 #include "common/billing/bills/ctr_cb.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
@@ -25,6 +26,7 @@ qlonglong unbilledStay(db::Connection& cn, qlonglong house) {
 }
 
 constexpr int kGasAlone = 3 << 12;  // the command's bits that pick the gas reading alone
+constexpr int kSpaceMoved = 3 << 14;  // the check-out's bits that move the stay's parking space
 
 }  // namespace
 
@@ -41,6 +43,26 @@ bool World::correctCheckinGas(db::Query& row, const Command& c) {
   if (!runningOther_ || !gas_ || (c.b & kGasAlone) != kGasAlone || !unbilledStay(conn(), row.asInt("fw_id"))) return false;
   row.setValue("mq", row.asFloat("mq") + 1 + c.c % 5);
   return true;
+}
+
+void World::spaceMovedMeanwhile(qlonglong house, const Command& c) {
+  if (program_ != Program::Home || pendingOther_ || runningOther_ || (c.b & kSpaceMoved) != kSpaceMoved) return;
+  if (!conn().scalar(QStringLiteral("select count(*) from client_into where istrue=true and fw_id=%1").arg(house)).toInt())
+    return;
+  // The check-in correction's draw on the parking space: the space picked by c.c.
+  pendingOther_ = Command{Kind::CorrectCheckin, c.a, (c.b & ~3) | 2, c.c, c.d};
+  pendingOther_->sameRow = true;
+}
+
+void World::tenantReplacedMeanwhile(const Command& c) {
+  if (pendingOther_ || runningOther_ || ((c.c >> 12) & 3) != 3) return;
+  // The check-out on the house whatever its fees (c.b % 3 == 2), then a check-in on the house it
+  // left, not the last tenant's coming back (c.b's bits 12 and 13 at 1).
+  pendingOther_ = Command{Kind::CheckOut, c.a, c.b - c.b % 3 + 2, c.c, c.d};
+  pendingOther_->sameRow = true;
+  beforeSave();
+  pendingOther_ = Command{Kind::CheckIn, c.a, (c.b & ~(3 << 12)) | (1 << 12), c.c, c.d};
+  pendingOther_->sameRow = true;
 }
 
 void World::settleDayCorrectedMeanwhile(qlonglong house, const Command& c) {
