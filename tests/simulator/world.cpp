@@ -716,8 +716,9 @@ Outcome World::readSingle(const Command& c) {
   // Now and then the first month the stay can be read in: a stay paid ahead read for a month its
   // rent already covers.
   if ((c.d / 4) % 4 == 3) {
-    const QDate first = QDate::fromString(bill::ReadableMonthOf(cn, houseKey(house), QString()) + QStringLiteral("01"),
-                                          QStringLiteral("yyyyMMdd"));
+    const QString readable = bill::ReadableMonthOf(cn, houseKey(house), QString());
+    checkProposedReadingMonth(house, QString(), readable);
+    const QDate first = QDate::fromString(readable + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     if (first.isValid()) m = first;
   }
   if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
