@@ -75,9 +75,11 @@ void World::checkProposedReadingMonth(qlonglong house, const QString& proposed, 
   stay.open(QStringLiteral("select startdate,jfdate from client_into where istrue=true and fw_id=%1").arg(house));
   if (stay.isEmpty() || !stay.asDate("startdate").isValid()) return;
   const int settleDay = static_cast<int>(stay.asInt("jfdate"));
+  // No month shown: the stay's start and its last reading alone decide.
   QDate first = QDate::fromString(proposed + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-  if (!first.isValid()) return;
-  first = std::max(first, firstMonthFrom(stay.asDate("startdate"), settleDay));
+  if (!first.isValid() && !proposed.isEmpty()) return;
+  first = first.isValid() ? std::max(first, firstMonthFrom(stay.asDate("startdate"), settleDay))
+                          : firstMonthFrom(stay.asDate("startdate"), settleDay);
   // The house's last reading: no month is read twice.
   db::Query last(&conn());
   last.open(QStringLiteral("select cbdatetime from cb where istrue=true and fw_id=%1 order by cbdatetime desc").arg(house));

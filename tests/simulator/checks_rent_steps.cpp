@@ -120,12 +120,14 @@ void World::stepAheadOfCheckin(qlonglong house, const Command& c, const QString&
   // a step already in force on any start the check-in draws.
   if (c.c % 5 == 0 && (c.b / 9) % 2) {
     from = today_.addDays(-35 - (c.c / 12) % 10);
-  } else if ((c.b / 18) % 4 == 0) {
+  } else if ((c.b / 18) % 4 <= 1) {
     // Now and then on the second day of next month's rent month by the settlement day the
-    // check-in will type: that month is charged at the rent before it, the next at the step's.
+    // check-in will type: that month is charged at the rent before it, the next at the step's;
+    // or on that month's first day, which charges the month at the step's rent.
     const QDate next = QDate(today_.year(), today_.month(), 1).addMonths(1);
     const int day = settleDay.toInt();
-    from = QDate(next.year(), next.month(), day == 0 ? next.daysInMonth() : std::min(day, next.daysInMonth())).addDays(2);
+    from = QDate(next.year(), next.month(), day == 0 ? next.daysInMonth() : std::min(day, next.daysInMonth()))
+               .addDays((c.b / 18) % 4 == 0 ? 2 : 1);
   }
   const Money rent = row.asMoney("expand5") + Money::fromFen(10037 * (1 + c.b % 3));
   const Outcome o = saveRentStep(row, 1 + (c.b / 3) % 3, from, rent, true, false);

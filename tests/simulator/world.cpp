@@ -697,6 +697,18 @@ Outcome World::readSingle(const Command& c) {
                                      : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Connection& cn = conn();
+  // Now and then the house window first sets a rent step on the second day of the house's next
+  // rent period: a click of its own. That period's first month is at the rent before the step.
+  if (program_ == Program::Desk && history_.rentSteps && (c.a / 1024) % 4 == 0) {
+    db::Query row(&cn);
+    row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+    const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
+    if (paidTo.isValid()) {
+      const Outcome o = saveRentStep(row, 1 + (c.a / 4096) % 6, paidTo.addDays(2),
+                                     row.asMoney("expand5") + Money::fromFen(10037), true, false);
+      if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::RentStep, o.what);
+    }
+  }
   db::Query bills(&cn);
   bills.open(QStringLiteral("select * from cb where id=0"));
   bills.insert();
@@ -718,8 +730,9 @@ Outcome World::readSingle(const Command& c) {
   // Now and then the first month the stay can be read in: a stay paid ahead read for a month its
   // rent already covers.
   if ((c.d / 4) % 4 == 3) {
-    const QDate first = QDate::fromString(bill::ReadableMonthOf(cn, houseKey(house), QString()) + QStringLiteral("01"),
-                                          QStringLiteral("yyyyMMdd"));
+    const QString readable = bill::ReadableMonthOf(cn, houseKey(house), QString());
+    checkProposedReadingMonth(house, QString(), readable);
+    const QDate first = QDate::fromString(readable + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
     if (first.isValid()) m = first;
   }
   if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
