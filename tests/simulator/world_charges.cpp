@@ -224,7 +224,8 @@ Outcome World::parkingFee(const Command& c) {
   beforeSave();
   const Held held = holdRow(QStringLiteral("cw_sf"), rows);
   const QString r = parkingfee::Save(*dm_, rows);
-  checkStoredAsHeld(QStringLiteral("a new parking fee"), held, r.isEmpty(), {});
+  // The fee names the space's tenant as stored at the save (another operator may let it meanwhile).
+  checkStoredAsHeld(QStringLiteral("a new parking fee"), held, r.isEmpty(), {"zkhname"});
   checkParkingFeeSaved(space, day, r);
   checkParkingRegisterOrder();
   if (!r.isEmpty()) return refused(r);
