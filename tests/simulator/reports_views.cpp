@@ -533,22 +533,21 @@ void checkProfitFooters(db::Connection& c, DataModule& dm, bool home, const Snap
     want[expense ? ylfx::PageKind::OtherExpense : ylfx::PageKind::OtherIncome] =
         u("记录数：%1    金额：%2").arg(n).arg(yuan(sum));
   }
-  // The clients with a current tenancy, by the name the tenancy was taken under: of clients
-  // sharing a name, no more than that name has current tenancies (a former 李四 beside a current one).
-  std::map<QString, int> tenancies, namesakes;
-  for (const auto& [id, x] : s.stays)
-    if (x.current) ++tenancies[x.tenant];
-  int clients = 0, currentClients = 0;
+  // The clients with a current tenancy: those a current stay names, once each however many houses
+  // they rent (a former 李四 beside a current one of the same name is not one of them).
+  std::set<qlonglong> tenants;
   db::Query q(&c);
+  q.open(QStringLiteral("select kh_id from client_into where istrue=true"));
+  for (q.first(); !q.eof(); q.next()) tenants.insert(q.asInt("kh_id"));
+  int clients = 0, currentClients = 0;
   // Each client's house as its row names it (the house of its last check-in), by the model's codes.
   std::map<qlonglong, QString> houseOf;
   q.open(QStringLiteral("select id,name,expand8 from baseinfo where flag=2"));
   for (q.first(); !q.eof(); q.next()) {
-    ++clients, ++namesakes[q.asString("name")];
+    ++clients, currentClients += tenants.count(q.asInt("id")) ? 1 : 0;
     const auto h = s.houses.find(q.asInt("expand8"));
     houseOf[q.asInt("id")] = h == s.houses.end() ? QString() : h->second.code;
   }
-  for (const auto& [name, n] : namesakes) currentClients += std::min(n, tenancies[name]);
 
   const QString f = from.toString(QStringLiteral("yyyyMMdd")), t = today.toString(QStringLiteral("yyyyMMdd"));
   bool tenantPage = false;
