@@ -313,6 +313,23 @@ void checkHouseOverview(db::Connection& c, DataModule& dm, const Snapshot& s, co
   }
   const std::vector<QDate>& months = (turn / 2) % 2 && !billed.empty() ? billed : ahead;
   if (!months.empty()) checkHouseOverviewOf(c, dm, s, today, months[turn % months.size()], false, QString(), out);
+  // Every other time a month in which a current stay checked in and a bill of its house was paid
+  // (by rent collected: the month its first period and the paid bill end in): the house's line
+  // shows the bill, a line of its own "(入)" the check-in.
+  if ((turn / 16) % 2 == 0) return;
+  std::vector<std::pair<QDate, bool>> both;
+  for (const auto& [sid, x] : s.stays) {
+    if (!x.current) continue;
+    for (const auto& [bid, b] : s.bills) {
+      if (b.house != x.house || b.open) continue;
+      if (b.month == monthOf(x.start)) both.push_back({x.start, false});
+      if (monthOf(b.paidTo) == monthOf(x.paidTo)) both.push_back({x.paidTo, true});
+    }
+  }
+  if (!both.empty()) {
+    const auto& [day, byRentCollected] = both[turn % both.size()];
+    checkHouseOverviewOf(c, dm, s, today, day, byRentCollected, QString(), out);
+  }
 }
 
 // 本年预收费情况: for each let house one payment of its cycle every cycle after the month its rent

@@ -74,8 +74,8 @@ Outcome World::editBooking(const Command& c) {
   BaseinfoCommands commands(*dm_, form);
   db::Query& list = *dm_->dataset(QLatin1String(kind.dataset));
   list.open(QStringLiteral("select * from baseinfo where flag=29 order by id"));
-  // An amount typed with its fen.
-  const Money amount = Money::fromFen(100 + (qlonglong(c.d) * 53) % 200000);
+  // An amount typed with its fen; every fourth one a yuan or less.
+  const Money amount = Money::fromFen(c.d % 4 == 0 ? 1 + (c.d / 4) % 100 : 100 + (qlonglong(c.d) * 53) % 200000);
   const QDate day = today_.addDays(-(c.d % 20));
   operator_.last.clear();
 
