@@ -93,6 +93,18 @@ void World::checkNewBillFields(const Command& c, const Outcome& o, std::vector<V
         v->push_back({QStringLiteral("a new bill's rent period starts the day after the stay was paid up to"), where,
                       from.addDays(1).toString(Qt::ISODate), bills.asDate("cb_update").toString(Qt::ISODate)});
     }
+    // A daily stay's bill has no month to renew: it keeps the date the stay was paid up to (the
+    // house's, or an earlier open bill's with rent) and so charges no day.
+    if (alone && b != after.bills.end() && b->second.cycle == rent::DailyPaymentType() && last_.houses.count(b->second.house)) {
+      QDate from = last_.houses.at(b->second.house).paidTo;
+      for (const auto& [other, earlier] : last_.bills)
+        if (earlier.house == b->second.house && earlier.current && earlier.open && earlier.rent > Money() &&
+            earlier.month < b->second.month && earlier.paidTo > from)
+          from = earlier.paidTo;
+      if (b->second.paidTo != from)
+        v->push_back({QStringLiteral("a daily stay's new bill keeps the date its stay was paid up to"), where,
+                      from.toString(Qt::ISODate), b->second.paidTo.toString(Qt::ISODate)});
+    }
     // The operator who read it, which also tells a later save of the bill from its first.
     if (!operators.contains(bills.asString("oprman_cb")))
       v->push_back({QStringLiteral("a new bill names the operator who read it"), where, operators.join(QLatin1Char('/')),
