@@ -29,12 +29,42 @@ void World::checkAuditRow(const QString& what, qlonglong auditBefore, const QStr
                   want, got);
 }
 
-void World::checkDeletedStayBills(qlonglong house) {
-  // A deleted stay's bills no longer count to its house, as a check-out's.
+World::HeldBills World::currentBillsOf(qlonglong house) {
+  HeldBills held;
+  db::Query q(&conn());
+  q.open(QStringLiteral("select * from cb where istrue=true and fw_id=%1").arg(house));
+  for (q.first(); !q.eof(); q.next())
+    for (int f = 0; f < q.fieldCount(); ++f) held[q.asInt("id")][q.fieldName(f).toLower()] = q.value(f).toString();
+  return held;
+}
+
+void World::checkDeletedStayBills(qlonglong house, const HeldBills& held) {
+  // A deleted stay's bills no longer count to its house, as a check-out's, and are marked as of a
+  // deleted stay, so that a later correction of one moves no other stay; every other column of
+  // each stays as it was.
   const QList<qlonglong> current = ids(QStringLiteral("select id from cb where istrue=true and fw_id=%1 order by id").arg(house));
   if (!current.isEmpty())
     listViolation(QStringLiteral("a deleted current stay's bills are no longer current"), QStringLiteral("house %1").arg(house),
                   QStringLiteral("none current"), QStringLiteral("cb %1").arg(current.first()));
+  db::Query q(&conn());
+  for (const auto& [id, columns] : held) {
+    q.open(QStringLiteral("select * from cb where id=%1").arg(id));
+    QStringList want, got;
+    if (q.isEmpty()) got << QStringLiteral("deleted");
+    else
+      for (int f = 0; f < q.fieldCount(); ++f) {
+        const QString name = q.fieldName(f).toLower();
+        const QString stored = name == QLatin1String("istrue") || name == QLatin1String("stay_deleted")
+                                   ? QString::number(q.asBool(name)) : q.value(f).toString();
+        const QString expected = name == QLatin1String("istrue")         ? QStringLiteral("0")
+                                 : name == QLatin1String("stay_deleted") ? QStringLiteral("1")
+                                 : columns.count(name)                   ? columns.at(name) : QString();
+        if (stored != expected) want << name + QLatin1Char('=') + expected, got << name + QLatin1Char('=') + stored;
+      }
+    if (!got.isEmpty())
+      listViolation(QStringLiteral("a deleted current stay's bills are kept, no longer current and marked as of a deleted stay"),
+                    QStringLiteral("cb %1").arg(id), want.join(QLatin1Char(' ')), got.join(QLatin1Char(' ')));
+  }
 }
 
 void World::checkCheckoutRecordPhone(qlonglong record) {

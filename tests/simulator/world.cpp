@@ -1217,8 +1217,18 @@ Outcome World::deleteCheckin(const Command& c) {
   beforeSave();
   const QString atSave = storedRowText(QStringLiteral("client_into"), id);
   const qlonglong auditBefore = lastAuditId();
+  const HeldBills bills = currentBillsOf(house);
+  const bool openBill = conn()
+                            .scalar(QStringLiteral("select count(*) from cb where isover=false and istrue=true and fw_id=%1").arg(house))
+                            .toLongLong() > 0;
+  const int asked = operator_.questions;
   const bool deleted = checkin::DeleteTenancy(*dm_, row, &message);
   checkDeleteOverChange(QStringLiteral("client_into %1").arg(id), asRead, atSave, deleted);
+  // What the file holds when 删除 is clicked decides before any question is asked.
+  if (openBill && (deleted || operator_.questions != asked))
+    listViolation(QStringLiteral("a stay's delete is refused before its question while its house holds an open bill"),
+                  QStringLiteral("house %1").arg(house), QStringLiteral("refused, nothing asked"),
+                  deleted ? QStringLiteral("deleted") : QStringLiteral("asked, then: ") + message);
   if (!deleted) {
     // Refused for open bills only while the house holds one.
     if (message.startsWith(QStringLiteral("房号有抄表信息")) &&
@@ -1232,7 +1242,7 @@ Outcome World::deleteCheckin(const Command& c) {
   checkStayDeleted(house);
   checkDeletedStayDocuments(house, contract, tenant, false);
   checkAuditRow(QStringLiteral("deleting a current stay"), auditBefore, QStringLiteral("删除"), QString::number(house));
-  checkDeletedStayBills(house);
+  checkDeletedStayBills(house, bills);
   checkStayEndRows(house, inspection);
   return done(QStringLiteral("stay %1 deleted").arg(id));
 }

@@ -72,12 +72,16 @@ enum class Program { Desk, Home };
 class Operator final : public ui::DialogBackend {
  public:
   void message(const QString&, const QString& text) override { last = text; }
-  bool question(const QString&, const QString&, bool) override { return true; }
+  bool question(const QString&, const QString&, bool) override {
+    ++questions;
+    return true;
+  }
   std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
   QString openFile(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
   int showModal(QObject*) override { return 0; }
   QString last;
+  int questions = 0;  // questions asked so far
 };
 
 // The kinds of command, in the order the generator weighs them.
@@ -927,7 +931,10 @@ class World {
   // list's dates, the payment window's open bills and the check-in records in display order.
   qlonglong lastAuditId();
   void checkAuditRow(const QString& what, qlonglong auditBefore, const QString& action, const QString& key);
-  void checkDeletedStayBills(qlonglong house);
+  // Each column of every bill the deleted stay held, as read before the deletion.
+  using HeldBills = std::map<qlonglong, std::map<QString, QString>>;
+  HeldBills currentBillsOf(qlonglong house);
+  void checkDeletedStayBills(qlonglong house, const HeldBills& held);
   void checkCheckoutRecordPhone(qlonglong record);
   void checkRentDateList(const QList<qlonglong>& listed);
   void checkSettledBillRow(qlonglong bill, qlonglong house);

@@ -373,6 +373,14 @@ Outcome World::correctStayRecord(const Command& c) {
       what << QStringLiteral("tenant %1").arg(client);
     }
   }
+  // Now and then 实收 typed, a little less than the amount due or more, the balance worked out as
+  // the window does on leaving the box.
+  if ((c.c >> 9) % 4 == 1) {
+    const Money received = row.asMoney("ysje") + Money::fromFen(3550 * ((c.d >> 10) % 4) - 7035);
+    row.setValue("hj", (received < Money() ? Money() : received).toYuan());
+    checkin::ReceivedChanged(row);
+    what << QStringLiteral("received %1").arg(row.asMoney("hj").toText());
+  }
   if (what.isEmpty()) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
     what << QStringLiteral("memo");
@@ -388,6 +396,8 @@ Outcome World::correctStayRecord(const Command& c) {
     what << QStringLiteral("有效");
   }
   beforeSave();
+  const bool currentAtSave =
+      conn().scalar(QStringLiteral("select count(*) from client_into where istrue=true and id=%1").arg(id)).toInt() > 0;
   const Held held = holdRow(QStringLiteral("client_into"), row);
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
@@ -395,6 +405,12 @@ Outcome World::correctStayRecord(const Command& c) {
   if (revived && r.saved && conn().scalar(othersLetting).toInt() > 0)
     listViolation(QStringLiteral("an ended stay is not made current again while another stay lets its house"),
                   QStringLiteral("client_into %1").arg(id), checkin::kAnotherCurrentTenancy, QStringLiteral("saved"));
+  // A refusal as of an ended or a current stay is decided on the stay as stored at the save.
+  const bool asEnded = r.message == checkin::kAnotherCurrentTenancy || r.message == checkin::kEndedTenancyStaysEnded;
+  if (!r.saved && (asEnded ? currentAtSave : r.message == checkin::kCurrentTenancyEndsByCheckout && !currentAtSave))
+    listViolation(QStringLiteral("a check-in correction is refused as of an ended or current stay only when it is one as stored"),
+                  QStringLiteral("client_into %1").arg(id), currentAtSave ? QStringLiteral("current") : QStringLiteral("ended"),
+                  r.message);
   if (revived && r.saved) return done(QStringLiteral("ended stay %1 made current").arg(id));
   if (!r.saved) return refused(r.message + QStringLiteral(" (") + what.join(QStringLiteral(", ")) + QLatin1Char(')'));
   checkNotReviewed(QStringLiteral("client_into"), id);
