@@ -239,7 +239,27 @@ void World::checkReadingList(const QString& month) {
   }
 }
 
-void World::checkBatchReasons(const QStringList& errors, qlonglong auditBefore) {
+void World::checkBatchReasons(const QStringList& errors, qlonglong auditBefore, qlonglong lastBill) {
+  // A row is refused as read already only when the house's current stay holds a bill of that month.
+  static const QRegularExpression read(QStringLiteral("条数据：(.+?)的(\\d{6})已经抄过表"));
+  for (const QString& line : errors) {
+    const QRegularExpressionMatch m = read.match(line);
+    if (m.hasMatch() &&
+        !conn().scalar(QStringLiteral("select count(*) from cb where istrue=true and id<=%1 and thismonth=%2 and trim(fw_code)=%3")
+                           .arg(lastBill)
+                           .arg(db::quote(m.captured(2)), db::quote(m.captured(1))))
+             .toInt())
+      listViolation(QStringLiteral("the batch reading refuses a month as read only when the current stay has its bill"),
+                    m.captured(1), QStringLiteral("a bill"), line);
+  }
+  // And a house whose current stay holds a bill of a month gets no second one from the batch.
+  const QVariant twice = conn().scalar(
+      QStringLiteral("select min(a.id) from cb a where a.id>%1 and a.istrue=true and exists (select 1 from cb b where "
+                     "b.id<=%1 and b.istrue=true and b.fw_id=a.fw_id and b.thismonth=a.thismonth)")
+          .arg(lastBill));
+  if (!twice.isNull())
+    listViolation(QStringLiteral("the batch reading makes no second bill of a month the current stay has"),
+                  QStringLiteral("cb ") + twice.toString(), QStringLiteral("none"), QStringLiteral("a second bill"));
   // A row is refused as a reading below its previous one only when one of its meters is.
   static const QRegularExpression lower(QStringLiteral("条数据：(.+?)的.*现刻度小于前刻度"));
   for (const QString& line : errors) {

@@ -847,7 +847,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
   checkWordsRefused(words, r.errors, lastBill);
   checkReadingsAtLimit(limits, r.errors);
   checkBatchReadsOn(r.errors);
-  checkBatchReasons(r.errors, auditBefore);
+  checkBatchReasons(r.errors, auditBefore, lastBill);
   checkBatchPrintOfListed(ids(QStringLiteral("select id from cb where isover=false and istrue=true order by id")));
   if (r.made == 0) return refused(r.errors.join(QLatin1Char(' ')));
   return done(QStringLiteral("batch of %1: %2 bills made %3").arg(month).arg(r.made).arg(r.errors.join(QLatin1Char(' '))));

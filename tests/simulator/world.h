@@ -775,7 +775,7 @@ class World {
   qlonglong houseBilledByEndedStay(int choice) const;
   void checkSettleBilledRefusal(qlonglong house, const QString& month);
   void checkReadingList(const QString& month);
-  void checkBatchReasons(const QStringList& errors, qlonglong auditBefore);
+  void checkBatchReasons(const QStringList& errors, qlonglong auditBefore, qlonglong lastBill);
   // Survivors of the prints and reports (checks_prints.cpp): what a bill's print adds to the bill,
   // the ledger's drill-down, the imported tenant's ID details and the overview's phone.
   void checkPrintedHeader(const db::Query& row, qlonglong house);
