@@ -18,6 +18,8 @@ const std::pair<const char*, const char*> kSpaceSlots[] = {{"cw_id", "cw_code"},
 
 }  // namespace
 
+bool World::chargeLater() { return dm_->appSettings().CheckinChargeMode == QLatin1String("0"); }
+
 World::Deposits World::houseDeposits(qlonglong house) {
   Deposits d{};
   db::Query h(&conn());
@@ -40,13 +42,13 @@ void World::checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool 
   if (stay.asString("kdr") != op || stay.asString("oprname") != op)
     fail(QStringLiteral("a check-in names the operator who entered it"), op,
          stay.asString("kdr") + QLatin1Char('/') + stay.asString("oprname"));
-  // The new row's money boxes start at 0, not empty.
+  // The new row's money boxes and co-tenant slots start at 0, not empty (the stays list shows the slots).
   QStringList empty;
-  for (const char* col : {"czje", "zpq", "bszj"})
+  for (const char* col : {"czje", "zpq", "bszj", "kh_id1", "kh_id2", "kh_id3", "kh_id4", "kh_id5"})
     if (stay.value(QLatin1String(col)).isNull()) empty << QLatin1String(col);
   if (!empty.isEmpty())
-    fail(QStringLiteral("a new check-in stores 0 in the money boxes it does not charge"), QStringLiteral("0"),
-         empty.join(QLatin1Char(',')) + QStringLiteral(" empty"));
+    fail(QStringLiteral("a new check-in stores 0 in the money boxes it does not charge and the co-tenant slots it leaves"),
+         QStringLiteral("0"), empty.join(QLatin1Char(',')) + QStringLiteral(" empty"));
   // Its deposits are the house's unless typed, and their total is their sum.
   Money total;
   QStringList stored, ofHouse;

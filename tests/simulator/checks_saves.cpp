@@ -117,7 +117,7 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
   }
 
   if (isCheckIn(c.kind)) {
-    const bool chargeLater = checkin::CheckinSettings::from(dm_->appSettings()).chargeLater;
+    const bool later = chargeLater();
     db::Query stays(&cn);
     stays.open(QStringLiteral("select * from client_into where istrue=true"));
     for (stays.first(); !stays.eof(); stays.next()) {
@@ -153,7 +153,7 @@ void World::checkSaveWrote(const Command& c, const Outcome& o, std::vector<Viola
                               .arg(stays.asString("jzlx_old"), stays.asString("jfdate_old"), stays.asString("enddate_old"));
       if (own != terms) fail(QStringLiteral("a check-in keeps its own terms"), where, terms, own);
       // The amount in capitals: of what is due when finance takes the money later, else of what was received.
-      const Money amount = stays.asMoney(chargeLater ? QStringLiteral("ysje") : QStringLiteral("hj"));
+      const Money amount = stays.asMoney(later ? QStringLiteral("ysje") : QStringLiteral("hj"));
       if (capitalDigitsOnly(stays.asString("dxze")) != capitalDigitsOf(amount))
         fail(QStringLiteral("a check-in stores its amount in capitals"), where, amount.toText(), stays.asString("dxze"));
     }

@@ -171,14 +171,17 @@ void World::checkCheckoutDepositBoxes(const db::Query& record) {
                                 boxes.toText()});
 }
 
-void World::checkOffsetRefusal(qlonglong booking, const QString& refusal) {
-  // A booking of more than 0 that has no offset yet is offset, not refused for its amount.
-  if (!refusal.contains(QStringLiteral("只有金额大于0的订金"))) return;
+void World::checkOffsetRefusal(qlonglong booking, const Money& shown, const QString& refusal) {
+  // A booking of more than 0, stored as the list showed it and with no offset on file, is offset
+  // by whoever holds the data right: any other refusal stands on something the file does not hold.
+  if (!dm_->appState().RightDataOperation) return;
   db::Query row(&conn());
   row.open(QStringLiteral("select expand12 from baseinfo where flag=29 and id=%1").arg(booking));
-  if (!row.isEmpty() && row.asMoney("expand12") > Money())
-    otherViolations_.push_back({QStringLiteral("a booking of more than 0 is not refused an offset for its amount"),
-                                QStringLiteral("booking %1").arg(booking), row.asMoney("expand12").toText(), refusal});
+  if (row.isEmpty() || row.asMoney("expand12") <= Money() || row.asMoney("expand12") != shown) return;
+  if (conn().scalar(QStringLiteral("select count(*) from baseinfo where flag=29 and main_tree=%1").arg(booking)).toInt() > 0)
+    return;
+  otherViolations_.push_back({QStringLiteral("a booking of more than 0 with no offset is offset, not refused"),
+                              QStringLiteral("booking %1").arg(booking), shown.toText() + QStringLiteral(" offset"), refusal});
 }
 
 }  // namespace sim

@@ -600,7 +600,7 @@ Outcome World::checkIn(const Command& c) {
   if (!r.isEmpty()) return refused(r);
   switchOffForStay(row, c);
   checkin::ComputeTotals(row, checkin::CheckinSettings::from(dm_->appSettings()));
-  if (!checkin::CheckinSettings::from(dm_->appSettings()).chargeLater) {
+  if (!chargeLater()) {
     row.setValue("hj", received(row.asMoney("ysje"), c.d / 12).toYuan());
     checkin::ReceivedChanged(row);
   }
@@ -1400,10 +1400,11 @@ Outcome World::offsetBooking(const Command& c) {
   bookings.first();
   for (int i = 0; i < n; ++i) bookings.next();
   const qlonglong id = bookings.asInt("id");
+  const Money shown = bookings.asMoney("expand12");
   beforeSave();
   operator_.last.clear();
   if (!OffsetDeposit(*dm_, bookings)) {
-    checkOffsetRefusal(id, operator_.last);
+    checkOffsetRefusal(id, shown, operator_.last);
     return refused(operator_.last);
   }
   // Now and then the landlord clicks 编辑 or 删除 on the offset row the list then shows.

@@ -541,6 +541,7 @@ class World {
   // An operator added in the base-data editor, its password changed and logged in with, or its
   // code typed as another operator's (refused).
   Outcome operators(const Command& c);
+  Outcome buildingNumberTaken(const Command& c);
   // 房屋顺序: the houses' display order typed in a drawn order, or cleared.
   Outcome houseOrder(const Command& c);
   // The restore offered at start, with no connection, over a missing, empty, damaged or sound data
@@ -628,7 +629,11 @@ class World {
   void checkProposalOfLetHouse(qlonglong house, const QString& refusal);
   // The check-out window's deposit boxes: lodgedesk's four add up to its total, lodgehome's keep the stay's.
   void checkCheckoutDepositBoxes(const db::Query& record);
-  void checkOffsetRefusal(qlonglong booking, const QString& refusal);
+  // An offset refused only for what the file holds: no data right, no amount, an offset already.
+  void checkOffsetRefusal(qlonglong booking, const Money& shown, const QString& refusal);
+  // The check-in window leaves the money to finance when the settings say so (is_rzsf "0"), as
+  // the window itself reads them: the received boxes hidden, the amount in capitals of what is due.
+  bool chargeLater();
   qlonglong auditSeen_ = 0;  // the last audit row when the previous command was checked
   // A current stay's co-tenants retyped: each in a slot lives in its house, each dropped does not.
   void checkCoTenantsLinked(qlonglong stay, qlonglong house, const QList<qlonglong>& dropped);

@@ -46,7 +46,7 @@ std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin:
   // the last box, on the totals that box's recomputation left.
   const int how = (receivedDraw >> 5) % 4;
   if (how != 3) checkin::ComputeTotals(row, settings);
-  if (!settings.chargeLater && how < 2) {
+  if (!chargeLater() && how < 2) {
     row.setValue("hj", received(row.asMoney("ysje"), receivedDraw).toYuan());
     checkin::ReceivedChanged(row);
   }

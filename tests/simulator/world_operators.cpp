@@ -2,7 +2,7 @@
 // dashboard's lists checked on it), or cleared.
 // The operators of the base-data editor: one added, its password changed as the password window
 // changes it (the old one typed wrong first) and logged in with, or its code typed as another
-// operator's, which the editor refuses.
+// operator's, which the editor refuses; or a building's number typed as another building's.
 #include <limits>
 #include <optional>
 
@@ -76,6 +76,8 @@ Outcome World::operators(const Command& c) {
       violation(QStringLiteral("the old password no longer logs in"), QStringLiteral("0"), QStringLiteral("logged in"));
     return done(QStringLiteral("operator %1's password changed").arg(code));
   }
+  // Now and then the building editor instead: one building's number typed as another's.
+  if ((c.b >> 1) % 4 == 0) return buildingNumberTaken(c);
   // Another operator's code typed over this one's: refused, the row as it was.
   const QString other = QStringLiteral("op%1").arg((c.a + 1) % 3);
   if (std::optional<Outcome> o = ensure(other)) return *o;
@@ -94,6 +96,43 @@ Outcome World::operators(const Command& c) {
   if (idOf(code) != mine)
     violation(QStringLiteral("a refused rename leaves the operator's code"), code, QStringLiteral("renamed"));
   return done(QStringLiteral("operator %1 not renamed %2: %3").arg(code, other, operator_.last));
+}
+
+Outcome World::buildingNumberTaken(const Command& c) {
+  // Buildings are keyed by their number (楼栋号), whatever their address: a number another building
+  // has is refused, the building keeps its own.
+  const RecordKind& kind =
+      *BaseinfoKindOf(BaseinfoCode::Building, program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
+  EditorForm form;
+  BaseinfoCommands commands(*dm_, form);
+  db::Query own(&conn());
+  db::Query* shared = dm_->dataset(QLatin1String(kind.dataset));
+  db::Query& list = shared ? *shared : own;
+  list.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
+  const int n = list.recordCount();
+  if (n < 2) return nothing(QStringLiteral("fewer than two buildings"));
+  list.first();
+  for (int i = 0; i < (c.a + 1) % n; ++i) list.next();
+  const QString other = list.asString("expand4");
+  list.first();
+  for (int i = 0; i < c.a % n; ++i) list.next();
+  const qlonglong mine = list.asInt("id");
+  const QString number = list.asString("expand4");
+  if (number.trimmed().compare(other.trimmed(), Qt::CaseInsensitive) == 0) return nothing(QStringLiteral("one number"));
+  operator_.last.clear();
+  if (!commands.Edit(kind, list)) return refused(operator_.last);
+  list.setValue("expand4", other);
+  const QString where = QStringLiteral("building %1 '%2'").arg(mine).arg(number);
+  if (commands.Save(kind, list)) {
+    otherViolations_.push_back({QStringLiteral("a building number another building has is refused"), where,
+                                QStringLiteral("refused"), QStringLiteral("saved as ") + other});
+    return done(QStringLiteral("building %1 renumbered %2").arg(number, other));
+  }
+  if (list.state() != db::Query::State::Browse) list.cancel();
+  const QString kept = conn().scalar(QStringLiteral("select expand4 from baseinfo where flag=16 and id=%1").arg(mine)).toString();
+  if (kept != number)
+    otherViolations_.push_back({QStringLiteral("a refused building number leaves the building's own"), where, number, kept});
+  return done(QStringLiteral("building %1 not renumbered %2: %3").arg(number, other, operator_.last));
 }
 
 Outcome World::houseOrder(const Command& c) {
