@@ -18,15 +18,30 @@
 
 namespace sim {
 
+namespace {
+
+struct EditorList {
+  const RecordKind& kind;
+  db::Query& list;
+};
+
+// The base-data editor's list of one kind (baseinfo flag) as its window opens it: the program's
+// shared dataset where it keeps one, else `own`.
+EditorList openEditorList(DataModule& dm, int code, bool home, int flag, db::Query& own) {
+  const RecordKind& kind = *BaseinfoKindOf(code, home ? ProductKind::Home : ProductKind::Desk);
+  db::Query* shared = dm.dataset(QLatin1String(kind.dataset));
+  db::Query& list = shared ? *shared : own;
+  list.open(QStringLiteral("select * from baseinfo where flag=%1 order by id").arg(flag));
+  return {kind, list};
+}
+
+}  // namespace
+
 Outcome World::operators(const Command& c) {
-  const RecordKind& kind =
-      *BaseinfoKindOf(BaseinfoCode::Operator, program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
   EditorForm form;
   BaseinfoCommands commands(*dm_, form);
   db::Query own(&conn());
-  db::Query* shared = dm_->dataset(QLatin1String(kind.dataset));
-  db::Query& list = shared ? *shared : own;
-  list.open(QStringLiteral("select * from baseinfo where flag=9 order by id"));
+  auto [kind, list] = openEditorList(*dm_, BaseinfoCode::Operator, program_ == Program::Home, 9, own);
   const QString code = QStringLiteral("op%1").arg(c.a % 3);
   auto violation = [&](const QString& invariant, const QString& expected, const QString& actual) {
     otherViolations_.push_back({QStringLiteral("operators: ") + invariant, code, expected, actual});
@@ -101,14 +116,10 @@ Outcome World::operators(const Command& c) {
 Outcome World::buildingNumberTaken(const Command& c) {
   // Buildings are keyed by their number (楼栋号), whatever their address: a number another building
   // has is refused, the building keeps its own.
-  const RecordKind& kind =
-      *BaseinfoKindOf(BaseinfoCode::Building, program_ == Program::Home ? ProductKind::Home : ProductKind::Desk);
   EditorForm form;
   BaseinfoCommands commands(*dm_, form);
   db::Query own(&conn());
-  db::Query* shared = dm_->dataset(QLatin1String(kind.dataset));
-  db::Query& list = shared ? *shared : own;
-  list.open(QStringLiteral("select * from baseinfo where flag=16 order by id"));
+  auto [kind, list] = openEditorList(*dm_, BaseinfoCode::Building, program_ == Program::Home, 16, own);
   const int n = list.recordCount();
   if (n < 2) return nothing(QStringLiteral("fewer than two buildings"));
   list.first();
