@@ -38,17 +38,10 @@ void World::DiffRows(const Rows& expected, const Rows& after, QStringList* want,
 
 World::Rows World::houseRows(qlonglong house) {
   Rows rows;
-  db::Query q(&conn());
   const QString tables[][2] = {{QStringLiteral("baseinfo"), QStringLiteral("flag=4 and id")},
                                {QStringLiteral("client_into"), QStringLiteral("fw_id")},
                                {QStringLiteral("cb"), QStringLiteral("fw_id")}};
-  for (const auto& [table, key] : tables) {
-    q.open(QStringLiteral("select * from %1 where %2=%3").arg(table, key).arg(house));
-    for (q.first(); !q.eof(); q.next()) {
-      QVariantMap& row = rows[QStringLiteral("%1 %2").arg(table).arg(q.asInt("id"))];
-      for (int f = 0; f < q.fieldCount(); ++f) row.insert(q.fieldName(f), q.value(f));
-    }
-  }
+  for (const auto& [table, key] : tables) ReadRows(conn(), table, QStringLiteral("%1=%2").arg(key).arg(house), &rows);
   return rows;
 }
 

@@ -10,17 +10,6 @@ namespace {
 
 using Rows = QMap<QString, QVariantMap>;  // as World's: each row by its table and id
 
-Rows tableRows(db::Connection& c, const QString& table) {
-  Rows rows;
-  db::Query q(&c);
-  q.open(QStringLiteral("select * from %1").arg(table));
-  for (q.first(); !q.eof(); q.next()) {
-    QVariantMap& r = rows[QStringLiteral("%1 %2").arg(table).arg(q.asInt("id"))];
-    for (int f = 0; f < q.fieldCount(); ++f) r.insert(q.fieldName(f), q.value(f));
-  }
-  return rows;
-}
-
 // An open bill brings in the balance its stay's documents leave: a paid bill's correction or
 // deletion moves it, and the bill's own amounts with it (the invariants check those).
 void leaveOpenBillsBalance(Rows* expected, const QString& table) {
@@ -32,12 +21,21 @@ void leaveOpenBillsBalance(Rows* expected, const QString& table) {
 
 }  // namespace
 
+void World::ReadRows(db::Connection& c, const QString& table, const QString& where, Rows* rows) {
+  db::Query q(&c);
+  q.open(QStringLiteral("select * from ") + table + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+  for (q.first(); !q.eof(); q.next()) {
+    QVariantMap& r = (*rows)[QStringLiteral("%1 %2").arg(table).arg(q.asInt("id"))];
+    for (int f = 0; f < q.fieldCount(); ++f) r.insert(q.fieldName(f), q.value(f));
+  }
+}
+
 World::Held World::holdRow(const QString& table, const db::Query& row) {
   Held held;
   held.table = table;
   held.id = row.asInt("id");
   for (int f = 0; f < row.fieldCount(); ++f) held.row.insert(row.fieldName(f), row.value(f));
-  held.before = tableRows(conn(), table);
+  ReadRows(conn(), table, QString(), &held.before);
   return held;
 }
 
@@ -55,7 +53,8 @@ void World::checkStoredAsHeld(const QString& what, const Held& held, bool saved,
     leaveOpenBillsBalance(&expected, held.table);
     if (!own.isEmpty()) expected.insert(key, own);
   }
-  const Rows after = tableRows(conn(), held.table);
+  Rows after;
+  ReadRows(conn(), held.table, QString(), &after);
   QStringList want, got;
   // A new row (no id yet): the one row the save adds is the window's.
   if (saved && held.id == 0) {
@@ -87,7 +86,8 @@ void World::checkDeletedAlone(const QString& what, const Held& held, bool delete
     expected.remove(key);
     leaveOpenBillsBalance(&expected, held.table);
   }
-  const Rows after = tableRows(conn(), held.table);
+  Rows after;
+  ReadRows(conn(), held.table, QString(), &after);
   QStringList want, got;
   DiffRows(expected, after, &want, &got);
   if (deleted && after.contains(key)) want << key + QStringLiteral(" deleted"), got << key + QStringLiteral(" kept");

@@ -955,6 +955,8 @@ class World {
   // Each column of the expected rows against the same row after, as "row.column=value" lists of
   // what differs; a column left out of an expected row is not compared.
   static void DiffRows(const Rows& expected, const Rows& after, QStringList* want, QStringList* got);
+  // Adds the rows of the table (those `where` picks, all when empty) to `rows`, each by its table and id.
+  static void ReadRows(db::Connection& c, const QString& table, const QString& where, Rows* rows);
   // A correction's row as its window holds it at the save, and its whole table before the save
   // (checks_held_rows.cpp); then that the save stored the one and kept the rest, but the columns
   // the save works out itself.
