@@ -813,6 +813,11 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        kPaidAtCheckin,
        {{Kind::DownloadBaseData, 0, 0, 0, 0, true, Kind::DownloadBaseData, 3, 0, 0, 0}},
        {Program::Desk}},
+      // ... and the other income the other operator's failed download left at the head office.
+      {"a base data download after another operator's failed one takes the other income it left at the head office",
+       kPaidLater,
+       {{Kind::DownloadBaseData, 0, 0, 0, 0, true, Kind::DownloadBaseData, 0, 1, 0, 28229}},
+       {Program::Desk}},
       // A reading corrected after its bill's utilities period was corrected keeps the typed end.
       {"a reading correction keeps the reading date a period correction typed",
        kPaidAtCheckinMonthlyMeters,

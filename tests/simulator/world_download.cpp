@@ -237,6 +237,16 @@ Outcome World::downloadBaseData(const Command& c) {
         {id, expense ? 23 : 8, amount.toYuan(), day.toString(Qt::ISODate), branch, QStringLiteral("总公司录入"), sentNumber});
     sent = {id, OtherMoney{expense, amount, day, false}};
   }
+  // What the head office holds for the branch as this download reads it: the other operator's
+  // download meanwhile may have sent a record there and then failed, and this one brings it.
+  OtherMoneyBook hqHolds;
+  {
+    db::Query q(hq_.get());
+    q.open(QStringLiteral("select id, flag, expand12, expand9 from baseinfo where flag in (8,23) and expand30=%1")
+               .arg(db::quote(branch)));
+    for (q.first(); !q.eof(); q.next())
+      hqHolds[q.asInt("id")] = OtherMoney{q.asInt("flag") == 23, q.asMoney("expand12"), q.asDate("expand9"), false};
+  }
   const std::vector<SentStay> stays = sendStays(c);
   const std::vector<bool> takeable = stayTakeable(stays);
   const SentOperators sentOps = sentOperators(branch);
@@ -292,12 +302,11 @@ Outcome World::downloadBaseData(const Command& c) {
     otherViolations_.push_back({QStringLiteral("the base data download leaves one settings row, registered"),
                                 QStringLiteral("cs"), QStringLiteral("1"),
                                 conn().scalar(QStringLiteral("select count(*) from cs where iszc=true")).toString()});
-  if (sent) {
-    // What the head office sent is stored here once, as it sent it; nothing else of the branch's
-    // money changed.
-    if (conn().scalar(QStringLiteral("select count(*) from baseinfo where flag in (8,23) and id=%1").arg(sent->first)).toInt() == 1)
-      otherBook_[sent->first] = sent->second;
-  }
+  // What the head office sent is stored here once, as it sent it; nothing else of the branch's
+  // money changed.
+  for (const auto& [id, money] : hqHolds)
+    if (conn().scalar(QStringLiteral("select count(*) from baseinfo where flag in (8,23) and id=%1").arg(id)).toInt() == 1)
+      otherBook_[id] = money;
   return done(QStringLiteral("base data downloaded%1%2: %3")
                   .arg(sent ? QStringLiteral(" with %1 %2").arg(sent->second.expense ? "expense" : "other income",
                                                                 sent->second.amount.toText())
