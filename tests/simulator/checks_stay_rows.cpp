@@ -70,12 +70,14 @@ void World::checkStayRows(const Command& c, const Outcome& o, std::vector<Violat
     }
   }
 
-  // A room change's clients live at the address of their new house's building.
+  // A room change's clients live at the address of their new house's building. A client the house
+  // held before (a tenant a change of tenant replaced) is none of the moved stay's.
   if (c.kind == Kind::MoveTenancy) {
     db::Query moved(&cn);
     moved.open(QStringLiteral("select a.id,a.expand6,(select b.code from baseinfo b where b.flag=16 and b.expand4=h.expand7) "
                               "as building from baseinfo a, baseinfo h, client_into t where a.flag=2 and a.istrue=true and "
-                              "h.flag=4 and a.expand8=h.id and t.fw_id=h.id and t.istrue=true and t.id>%1")
+                              "h.flag=4 and a.expand8=h.id and t.fw_id=h.id and t.istrue=true and t.id>%1 and "
+                              "a.id in (t.kh_id,t.kh_id1,t.kh_id2,t.kh_id3,t.kh_id4,t.kh_id5)")
                    .arg(last_.stays.empty() ? 0 : last_.stays.rbegin()->first));
     for (moved.first(); !moved.eof(); moved.next())
       if (moved.asString("expand6") != moved.asString("building"))

@@ -285,12 +285,18 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
       seen[key] = step;
       seenOn[key] = today;
       stayOf[key] = stayFor(f.house);
-      // A fee the head office sends is the stay's its contract names: none when that one ended,
-      // the stay it moved into when it moved on by a room change (its documents follow it there).
-      if (fromHeadOffice.contains(key) && !f.contract.trimmed().isEmpty())
+      // A fee the head office sends is the stay's its contract names: none when that one ended or
+      // is no longer on file (its check-in deleted), the stay it moved into when it moved on by a
+      // room change (its documents follow it there).
+      if (fromHeadOffice.contains(key) && !f.contract.trimmed().isEmpty()) {
+        const qlonglong current = stayOf[key];
+        const Snapshot& holder = after.stays.count(current) ? after : before;
+        if (!holder.stays.count(current) || holder.stays.at(current).contract.trimmed() != f.contract.trimmed())
+          stayOf[key] = 0;
         for (const auto& [stay, t] : after.stays)
           if (t.house == f.house && t.contract.trimmed() == f.contract.trimmed() && !t.current)
             stayOf[key] = t.movedTo ? stay : 0;
+      }
     }
   }
   for (const auto& [id, t] : after.stays) {
