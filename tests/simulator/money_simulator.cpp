@@ -3,7 +3,7 @@
 // commands and shrinks a failing run to the shortest sequence it can.
 //
 //   money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L]
-//                   [--invariant TEXT] [--trace]
+//                   [--invariant TEXT] [--trace] [--shrink-minutes M]
 //
 // Files are mostly short (up to --length commands, 100); every third round's run to five times
 // that, so that a file lives through years, not weeks.
@@ -17,7 +17,8 @@
 // is always "commands: N, violations: V". --invariant counts only the invariants whose name holds
 // the text (to shrink one fault while others are open); --trace prints every command. With --all
 // and SIM_KEEP naming a folder, the data file of each first violation is copied there as
-// "N.mdb" (N the commands run), to open and read by hand.
+// "N.mdb" (N the commands run), to open and read by hand. Shrinking stops after M minutes (10; 0
+// never stops it) and reports the shortest sequence found by then: a long file can shrink for hours.
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
 #include <rapidcheck/detail/TestListenerAdapter.h>
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QMap>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -53,6 +55,9 @@ struct Run {
   QString lastFailure;      // the violations and the steps of the last failing run
   QStringList lastSteps;
   QMap<QString, long long> firstSeen;  // invariant -> commands run when it first broke
+  std::chrono::steady_clock::time_point shrinkFrom;  // when the first violation started the shrinking
+  int shrinkMinutes = 10;
+  bool shrinkStopped = false;  // the time ran out: the rest of the candidates pass untried
   // What each kind of command did while searching: done, refused, nothing to do.
   std::array<std::array<long long, 3>, static_cast<int>(Kind::Count)> outcomes{};
 };
@@ -167,6 +172,7 @@ class Step : public rc::state::Command<Model, Sut> {
     g_run.lastSteps = sut_steps();
     // Going on past a violation starts a new file: what follows a broken file proves nothing.
     if (g_run.all) RC_SUCCEED("violation recorded");
+    if (g_run.searching) g_run.shrinkFrom = std::chrono::steady_clock::now();
     g_run.searching = false;
     RC_FAIL(g_run.lastFailure.toStdString());
   }
@@ -184,7 +190,7 @@ class Step : public rc::state::Command<Model, Sut> {
 
 int usage() {
   std::cerr << "usage: money_simulator --program lodgedesk|lodgehome --commands N --seed S [--all] [--length L] "
-               "[--invariant TEXT] [--trace]\n";
+               "[--invariant TEXT] [--trace] [--shrink-minutes M]\n";
   return 2;
 }
 
@@ -208,6 +214,7 @@ int main(int argc, char** argv) {
     else if (a == QLatin1String("--all")) g_run.all = true;
     else if (a == QLatin1String("--trace")) g_run.trace = true;
     else if (a == QLatin1String("--invariant")) g_run.only = next, ++i;
+    else if (a == QLatin1String("--shrink-minutes")) g_run.shrinkMinutes = next.toInt(), ++i;
     else return usage();
   }
   if ((program != QLatin1String("lodgedesk") && program != QLatin1String("lodgehome")) || budget <= 0 || length <= 0)
@@ -215,6 +222,13 @@ int main(int argc, char** argv) {
   const sim::Program which = program == QLatin1String("lodgehome") ? sim::Program::Home : sim::Program::Desk;
 
   const auto property = [which] {
+    // Past the shrinking's time every further candidate passes untried, so the shrinker ends on
+    // the shortest failing sequence it has.
+    if (!g_run.searching && g_run.shrinkMinutes > 0 &&
+        std::chrono::steady_clock::now() - g_run.shrinkFrom > std::chrono::minutes(g_run.shrinkMinutes)) {
+      g_run.shrinkStopped = true;
+      return;
+    }
     sim::World::Setup setup = sim::World::Setup::drawn(*rc::gen::arbitrary<quint32>());
     setup.chargeLater = *rc::gen::weightedElement<bool>({{3, false}, {1, true}});
     setup.rentSteps = *rc::gen::arbitrary<bool>();
@@ -253,7 +267,9 @@ int main(int argc, char** argv) {
       const bool unrecorded = g_run.violations == 0;
       if (unrecorded) ++g_run.violations;
       std::cout << "\nVIOLATION (seed " << seed << ", round " << round << ")\n";
-      std::cout << "shrunk command sequence:\n";
+      std::cout << (g_run.shrinkStopped ? "command sequence, shrunk for " + std::to_string(g_run.shrinkMinutes) +
+                                              " minutes (the shortest found by then):\n"
+                                        : std::string("shrunk command sequence:\n"));
       for (const QString& s : g_run.lastSteps) std::cout << "  " << s.toStdString() << "\n";
       std::cout << "invariant:\n" << (unrecorded ? failure.description : g_run.lastFailure.toStdString()) << "\n";
       std::cout << "reproduce: money_simulator --program " << program.toStdString() << " --commands " << budget
