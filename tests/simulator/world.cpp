@@ -1161,7 +1161,7 @@ Outcome World::changeTenant(const Command& c) {
   const QString currentStay =
       QStringLiteral("select top 1 id from client_into where istrue=true and fw_id=%1 order by id desc").arg(house);
   const qlonglong stayRead = conn().scalar(currentStay).toLongLong();
-  tenantReplacedMeanwhile(c);
+  tenantReplacedMeanwhile(c, ((c.c >> 12) & 3) == 3);
   beforeSave();
   const qlonglong stayAtSave = conn().scalar(currentStay).toLongLong();
   const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code, read);
@@ -1185,9 +1185,16 @@ Outcome World::moveTenancy(const Command& c) {
                          : 0;
   if (!to) to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
+  // The other operator's command on the same row works on the house moved from, the stay's.
+  if (!steered_) focus_ = {QStringLiteral("baseinfo"), from, placeOf(QStringLiteral("baseinfo"), from)};
   tenancy::RoomChange change{houseKey(from), houseKey(to), {}, QStringLiteral("moved")};
   change.stayRead = tenancy::CurrentStayOf(conn(), houseKey(from));
   const std::optional<std::array<double, 4>> typed = typeStartReadings(change, c.c);
+  const QString currentStay =
+      QStringLiteral("select top 1 id from client_into where istrue=true and fw_id=%1 order by id desc").arg(from);
+  const qlonglong stayRead = conn().scalar(currentStay).toLongLong();
+  // Now and then another operator checks the house out and lets it again before the save.
+  tenantReplacedMeanwhile(c, ((c.d >> 8) & 7) == 7);
   beforeSave();
   const int clients = clientsOn(from);
   const RoomChangeRead read = readRoomChange(from, to);
@@ -1195,6 +1202,12 @@ Outcome World::moveTenancy(const Command& c) {
   checkRoomChange(change, r, from, to, clients);
   checkRoomChangeRows(change, r, from, to);
   if (!r.done) return refused(r.message);
+  const qlonglong moved = conn().scalar(QStringLiteral("select top 1 id from client_into where fw_id=%1 and moved_to is not null "
+                                                       "order by id desc").arg(from)).toLongLong();
+  if (moved != stayRead)
+    listViolation(QStringLiteral("a room change moves the stay its window read, or is refused"),
+                  QStringLiteral("house %1").arg(from), QStringLiteral("client_into %1").arg(stayRead),
+                  QStringLiteral("client_into %1").arg(moved));
   checkRoomChangeColumns(change, read, from, to);
   checkStartReadings(to, typed);
   return done(QStringLiteral("stay of house %1 moves to house %2").arg(from).arg(to));

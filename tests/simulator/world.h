@@ -908,9 +908,9 @@ class World {
   void settleDayCorrectedMeanwhile(qlonglong house, const Command& c);
   // Now and then at lodgehome's check-out's save, the other operator moves the stay's parking space.
   void spaceMovedMeanwhile(qlonglong house, const Command& c);
-  // Now and then at a change of tenant's save, the other operator checks the house out and lets it
-  // to a new stay; the second of the two runs at the command's own save.
-  void tenantReplacedMeanwhile(const Command& c);
+  // When drawn, at a change of tenant's or a room change's save, the other operator checks the house
+  // out and lets it to a new stay; the second of the two runs at the command's own save.
+  void tenantReplacedMeanwhile(const Command& c, bool drawn);
   // The quick import template's band row and staged cells (checks_template_cells.cpp), the
   // registers' order (checks_list_order.cpp), a backup's and a restore's progress and a backup of
   // another page size (world_backup_pages.cpp).

@@ -54,8 +54,8 @@ void World::spaceMovedMeanwhile(qlonglong house, const Command& c) {
   pendingOther_->sameRow = true;
 }
 
-void World::tenantReplacedMeanwhile(const Command& c) {
-  if (pendingOther_ || runningOther_ || ((c.c >> 12) & 3) != 3) return;
+void World::tenantReplacedMeanwhile(const Command& c, bool drawn) {
+  if (pendingOther_ || runningOther_ || !drawn) return;
   // The check-out on the house whatever its fees (c.b % 3 == 2), then a check-in on the house it
   // left, not the last tenant's coming back (c.b's bits 12 and 13 at 1).
   pendingOther_ = Command{Kind::CheckOut, c.a, c.b - c.b % 3 + 2, c.c, c.d};
