@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/db/db.h"
 
@@ -684,8 +685,17 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
              day(b->paidTo));
       } else if (!h.termsEdited.contains(b->id)) {
         const bool stepped = h.rentSteps && !h.stepsAtMaking.value(b->id, house.steps).empty();
+        // Under steps the house goes on at the step in force on the period's last day, whether
+        // the period charged it or, the step coming after its last month began, only the next.
+        std::optional<Money> stepAtEnd;
+        if (stepped)
+          for (const auto& [from, stepRent] : h.stepsAtMaking.value(b->id, house.steps))
+            if (from.isValid() && from <= b->paidTo) stepAtEnd = stepRent;
         if (!stepped && b->renewalRent != inForce)
           fail(QStringLiteral("rent: a bill renews at the rent in force"), bill, money(inForce), money(b->renewalRent));
+        else if (stepAtEnd && b->renewalRent != *stepAtEnd)
+          fail(QStringLiteral("rent: a bill renews at the step in force at its period's end"), bill, money(*stepAtEnd),
+               money(b->renewalRent));
         else if (b->rent != expected)
           fail(QStringLiteral("rent: each month of the period at the rent in force"), bill,
                QStringLiteral("%1 for %2 months").arg(money(expected)).arg(months), money(b->rent));

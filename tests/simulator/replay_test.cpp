@@ -1160,6 +1160,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::ChangeType, 0, 0, 0, 0},
         {Kind::ReadSingle, 0, 0, 0, 1, true, Kind::ExtraFeeItems, 0, 0, 0, 0}},
        {Program::Home}},
+      // The house window sets a step on the second day of the stay's next rent month before that
+      // month is read: the month is charged at the rent before the step, and the house goes on
+      // at the step's rent, which every later month charges.
+      {"a step after the first day of a period's last month is the rent the house goes on at",
+       [] {
+         sim::World::Setup s = kPaidAtCheckin;
+         s.rentSteps = true;
+         return s;
+       }(),
+       {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadSingle, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

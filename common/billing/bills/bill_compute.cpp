@@ -148,10 +148,11 @@ MonthsRent RentOfMonthsMoved(const rent::IncreaseSchedule* steps, Money monthly,
   m.renewalRent = monthly;
   if (!steps || starts.isEmpty()) return m;
   const rent::IncreaseRent r = rent::RentOfMonths(*steps, starts);
+  // A step that comes after the first day of the last month governs no month here, but the next.
+  if (r.applies() || r.kind == rent::IncreaseRent::Kind::BeforeFirstStep) m.renewalRent = rent::MonthlyRentOn(*steps, to);
   if (!r.applies()) return m;
   m.stepped = true;
   m.rent = r.amount;
-  m.renewalRent = rent::MonthlyRentOn(*steps, to);
   m.split = r.split;
   return m;
 }

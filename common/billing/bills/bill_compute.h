@@ -121,8 +121,8 @@ RentResult HomeRentForMonth(Money monthlyRent, const QDate& rentValidUntil, cons
 struct MonthsRent {
   int months = 0;
   Money rent;
-  Money renewalRent;  // the monthly rent in force at the period's end
-  bool stepped = false;  // a step governs some month: renewalRent and split come from the steps
+  Money renewalRent;  // the monthly rent in force at the period's end (by the steps when given)
+  bool stepped = false;  // a step governs some month: the rent and split come from the steps
   std::optional<rent::SplitRecord> split;
 };
 MonthsRent RentOfMonthsMoved(const rent::IncreaseSchedule* steps, Money monthly, const QDate& from, const QDate& to,

@@ -734,14 +734,17 @@ Money Tclass_ctr_CB::RentForMonthStepped(const HouseAndTenancy& h, db::Query& ro
                           : row.asDate(QStringLiteral("cb_update"));
   // The split record of a period cut by a step is written whether or not the step is charged.
   const rent::IncreaseRent stepped = rent::RentWithIncreases(*connection_, houseId, row, start, end);
-  if (!settings_.useRentIncrease || !RentDue || !stepped.applies()) return byCycle;
-  // Any step in force governs the period, whichever steps before it are switched off.
-  if (stepped.amount == amount(h.house, "expand5", {QStringLiteral("每月租金")})) return byCycle;
+  if (!settings_.useRentIncrease || !RentDue) return byCycle;
   // The house's monthly rent as the bill leaves it (the payment makes it the house's rent): the
   // one in force at the end of the rent period, so that the lists and reports show the rent the
-  // tenant pays once a step has come.
-  setBillMoney(row, QStringLiteral("fwzj_new"),
-           rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), row.asDate(QStringLiteral("zjyxq"))));
+  // tenant pays once a step has come; also when the step came after the first day of the period's
+  // last month, which this period charges none of and the next one wholly.
+  if (stepped.applies() || stepped.kind == rent::IncreaseRent::Kind::BeforeFirstStep)
+    setBillMoney(row, QStringLiteral("fwzj_new"),
+                 rent::MonthlyRentOn(rent::LoadIncreaseSchedule(*connection_, houseId), end));
+  if (!stepped.applies()) return byCycle;
+  // Any step in force governs the period, whichever steps before it are switched off.
+  if (stepped.amount == amount(h.house, "expand5", {QStringLiteral("每月租金")})) return byCycle;
   return stepped.amount;
 }
 

@@ -227,10 +227,10 @@ void RedoTotalWithStepRent(Tclass_ctr_CB& ctr, db::Query& row, const QString& ho
     const MonthsRent charged = RentOfMonthsMoved(steps ? &*steps : nullptr, monthly, from, to,
                                                  rent::SettleDayNumber(row.asString(QStringLiteral("jfdate"))));
     row.setValue(QStringLiteral("fwzj"), charged.rent.toYuan());
-    if (charged.stepped) {
+    // A step in force by the period's end is the house's rent after it, charged or not yet.
+    if (charged.stepped || charged.renewalRent != monthly)
       row.setValue(QStringLiteral("fwzj_new"), charged.renewalRent.toYuan());
-      if (charged.split) rent::WriteSplitRecord(row, *charged.split);
-    }
+    if (charged.split) rent::WriteSplitRecord(row, *charged.split);
     row.setValue(QStringLiteral("cb_update"),
                  RentPeriodStart(from, bs.home, static_cast<int>(row.asInt(QStringLiteral("jfdate")))));
     ctr.FeesOverMonths(loaded, row, month, moved);

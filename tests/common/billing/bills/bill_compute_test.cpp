@@ -121,6 +121,34 @@ TEST(BillRent, RentFallsDueByTheCycle) {
   }
 }
 
+// The months a bill moves the paid-up-to date over, 2024-05-20 to 2024-08-20 (settlement day 20),
+// each at the rent in force on its first day; the house goes on at the rent in force on the last
+// day, also when a step came after the first day of the last month (21 July).
+TEST(BillRent, MonthsMovedOverAndTheRentTheHouseGoesOnAt) {
+  struct Case { QDate step; double rent; double renewal; bool stepped; };
+  const Case cases[] = {
+      {QDate(2024, 6, 21), 1000 + 2 * 1300, 1300, true},
+      {QDate(2024, 7, 21), 2 * 1000 + 1300, 1300, true},
+      {QDate(2024, 7, 22), 3 * 1000, 1300, false},
+      {QDate(2024, 8, 20), 3 * 1000, 1300, false},
+      {QDate(2024, 8, 21), 3 * 1000, 1000, false},
+  };
+  for (const Case& c : cases) {
+    rent::IncreaseSchedule steps;
+    steps.baseRent = yuan(1000);
+    steps.steps[0] = {true, c.step, yuan(1300)};
+    const MonthsRent m = RentOfMonthsMoved(&steps, yuan(1000), QDate(2024, 5, 20), QDate(2024, 8, 20), 20);
+    EXPECT_EQ(m.months, 3) << c.step.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(m.rent, yuan(c.rent)) << c.step.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(m.renewalRent, yuan(c.renewal)) << c.step.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(m.stepped, c.stepped) << c.step.toString(Qt::ISODate).toStdString();
+  }
+  // Without the steps every month is at the house's rent, and so is the rent after.
+  const MonthsRent plain = RentOfMonthsMoved(nullptr, yuan(1000), QDate(2024, 5, 20), QDate(2024, 8, 20), 20);
+  EXPECT_EQ(plain.rent, yuan(3000));
+  EXPECT_EQ(plain.renewalRent, yuan(1000));
+}
+
 TEST(BillRent, PerPeriodFeesAndFlatWater) {
   EXPECT_EQ(FeeOverMonths(yuan(20), 3), yuan(60));
   EXPECT_EQ(FeeOverMonths(yuan(20), 0), Money());

@@ -299,6 +299,52 @@ TEST_F(BillRow, APeriodCutByAStepChargesEachMonthAtItsOwnRent) {
   }
 }
 
+// A step that comes after the first day of the period's last month leaves that month at the rent
+// before it and the next period wholly at the step's rent; the house goes on at the rent in force at
+// the period's end from the first bill on, as the payment makes the bill's new monthly rent the
+// house's. The step to 1300 is the house's first (rent 1000) or follows a step to 1100 in force
+// since 2023 that a payment has made the house's rent. Settlement day 0 is the month's end.
+TEST_F(BillRow, AStepInThePeriodsLastMonthIsTheRentTheHouseGoesOnAt) {
+  Tclass_ctr_CB k(*conn, steppedSettings());
+  const std::pair<const char*, int> cycles[] = {{"月交租", 1}, {"双月交租", 2}, {"季度交租", 3}, {"年交租", 12}};
+  for (const auto& [cycle, n] : cycles)
+    for (const int day : {5, 20, 0})
+      for (const bool second : {false, true})
+        for (const bool onLastDay : {false, true}) {
+          // The ends of two periods and the first day of the first one's last month.
+          const auto endOf = [day](int months) {
+            return day == 0 ? QDate(2024, 5, 1).addMonths(months + 1).addDays(-1) : QDate(2024, 5, day).addMonths(months);
+          };
+          const QDate end1 = endOf(n), end2 = endOf(2 * n);
+          const QDate lastMonth = endOf(n - 1).addDays(1);
+          const QDate step = onLastDay ? end1 : lastMonth.addDays(1);
+          SCOPED_TRACE(std::string(cycle) + " day " + std::to_string(day) + (second ? " second step " : " first step ") +
+                       step.toString(Qt::ISODate).toStdString());
+          const Money old = Money::fromYuan(second ? 1100 : 1000);
+          conn->execute(QStringLiteral("update baseinfo set expand5='%1', is_dz1=true, dzrq1='%2', dzzj1=%3, is_dz2=%4, "
+                                       "dzrq2='%5', dzzj2=1300 where id=7")
+                            .arg(old.toPlainText(), second ? "2023-01-01" : step.toString(Qt::ISODate),
+                                 second ? "1100" : "1300", second ? "true" : "false", step.toString(Qt::ISODate)));
+          Money houseRent = old;
+          for (const bool next : {false, true}) {
+            const QDate from = next ? end1.addDays(1) : endOf(0).addDays(1), to = next ? end2 : end1;
+            update(*conn, "baseinfo", 7, "expand5", houseRent.toPlainText());
+            update(*conn, "baseinfo", 7, "zjyxq", to);
+            newRow();
+            row.setValue("jzlx", u(cycle));
+            row.setValue("jfdate", day);
+            row.setValue("cb_update", from);
+            row.setValue("zjyxq", to);
+            row.setValue("fwzj_new", houseRent.toYuan());  // as the bill computation leaves it
+            EXPECT_EQ(testbill::RentForMonthStepped(k, row, "7", to.toString("yyyyMM"), u(cycle)),
+                      (next ? Money::fromYuan(1300) : old) * n)
+                << (next ? "second period" : "first period");
+            EXPECT_EQ(row.asMoney("fwzj_new"), Money::fromYuan(1300)) << (next ? "second period" : "first period");
+            houseRent = row.asMoney("fwzj_new");
+          }
+        }
+}
+
 // A payment to a 29th or later moves the settlement day to month end, so the next bill's own start
 // (the 1st) leaves two days after the house's date: its first month begins the day after that date,
 // at the rent in force then. Rent 1000, a step to 1100.
