@@ -628,6 +628,54 @@ TEST_F(Checkout, AFeeWithoutAContractMovesTheHouseOnlyWhenItIsTheCurrentStaysByN
   }
 }
 
+// An older file holds contract HT-31 twice in the house: an ended stay of that number, checked out
+// on 2024-03-25, and the current stay 31. A fee under HT-31 of 2024-03-22 went back with that
+// check-out (as the check-out counts the stay's fees): correcting or deleting it leaves the house's
+// balance of 50 alone; one of 2024-04-01 is the current stay's and moves it.
+TEST_F(Checkout, AFeeUnderAContractTwoStaysOfTheHouseHoldMovesTheHouseOnlyWhenItIsTheCurrentStays) {
+  const struct {
+    const char* what;
+    QDate day;
+    bool deleted;
+    double balance;  // the house's afterwards
+  } cases[] = {
+      {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
+      {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
+      {"corrected, on its check-out day", QDate(2024, 3, 25), false, 50},
+      {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
+      {"deleted, of the current stay", QDate(2024, 4, 1), true, 150},
+  };
+  testdata::Tenancy ended;
+  ended.houseId = 7;
+  ended.houseCode = "1#101";
+  ended.clientId = 21;
+  ended.active = false;
+  testdata::addTenancy(conn(), ended, {{"id", 30}, {"hth", "HT-31"}});
+  testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-31"}, {"tfdate", QDate(2024, 3, 25)}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    conn().execute("delete from bfy");
+    update(conn(), "baseinfo", 7, "yskye", 50);
+    // 300 of other fees, 400 received: 100 paid ahead.
+    const qlonglong id = testdata::addExtraFee(conn(), 7, "1#101",
+                                               {{"hth", "HT-31"}, {"khname", u("张三")}, {"expand9", c.day}, {"swf", 300},
+                                                {"hj", 400}, {"up_yskye", 0}, {"yskye", -100}});
+    db::Query fee(&conn());
+    fee.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+    if (c.deleted) {
+      QString message;
+      ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
+    } else {
+      fee.edit();
+      fee.setValue("hj", 500);
+      extrafee::ReceivedChanged(fee);
+      const extrafee::SaveResult r = extrafee::Save(dm, fee);
+      ASSERT_TRUE(r.posted) << r.message.toStdString();
+    }
+    EXPECT_EQ(conn().scalar("select yskye from baseinfo where id=7").toDouble(), c.balance);
+  }
+}
+
 TEST_F(Checkout, KeepsTheClientsOfATenantStillLivingElsewhere) {
   testdata::House other;
   other.id = 8;
