@@ -105,6 +105,16 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckInTyped, 7515, 0, 0, 0},
         {Kind::CorrectExtraFee, 0, 0, 0, 0}},
        {Program::Home}},
+      // The tenant leaves house 4 and comes back under the ended stay's contract number: the
+      // ended stay's fee, corrected then, would move the new stay's house. The number is refused.
+      {"a check-in under the contract number of the house's ended stay is refused",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ExtraFee, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 0},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::CorrectExtraFee, 0, 0, 0, 0}},
+       {Program::Desk}},
       {"a bill without rent paid before the bill with the rent leaves the paid-until date",
        kPaidLater,
        {{Kind::CheckIn, 0, 0, 1, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::ReadSingle, 0, 0, 0, 3}, {Kind::Pay, 3, 0, 0, 0}}},

@@ -578,6 +578,16 @@ Outcome World::checkIn(const Command& c) {
   row.setValue("zkhname", u(kClients[client]));
   row.setValue("lxdh", QStringLiteral("1390000000%1").arg(client));
   row.setValue("sfzh", QStringLiteral("32010219880101%1").arg(1000 + client));
+  // Now and then lodgedesk's contract box typed with the house's last stay's contract number.
+  QString contract;
+  if (!home && ((c.a >> 10) & 3) == 0) {
+    contract = conn()
+                   .scalar(QStringLiteral("select top 1 hth from client_into where istrue=false and fw_id=%1 order by id desc")
+                               .arg(house))
+                   .toString()
+                   .trimmed();
+    if (!contract.isEmpty()) row.setValue("hth", contract);
+  }
   // One to three residents.
   row.setValue("jznum", 1 + (c.a / 7) % 3);
   // A start up to a month back, a cycle and a settlement day.
@@ -607,9 +617,19 @@ Outcome World::checkIn(const Command& c) {
   const QString terms = houseTerms(house);
   beforeSave();
   const bool termsChanged = houseTerms(house) != terms;
-  const Held held = holdRow(QStringLiteral("client_into"), row);
-  const checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
+  Held held = holdRow(QStringLiteral("client_into"), row);
+  checkin::SaveResult s = checkin::SaveCheckin(*dm_, row, policy);
   checkStoredAsHeld(QStringLiteral("a check-in"), held, s.saved, {});
+  checkContractRefusal(house, row, s);
+  // Refused for a contract another stay of the house holds: the box cleared, the row's own number is saved.
+  if (!s.saved && s.message == checkin::ContractTakenMessage(row.asString("hth"))) {
+    contract += QStringLiteral(" refused");
+    row.setValue("hth", QString());
+    held = holdRow(QStringLiteral("client_into"), row);
+    s = checkin::SaveCheckin(*dm_, row, policy);
+    checkStoredAsHeld(QStringLiteral("a check-in"), held, s.saved, {});
+    checkContractRefusal(house, row, s);
+  }
   if (s.saved) checkTermsUnchanged(house, termsChanged);
   // The client, cycle and settlement day are typed or left as proposed: none is refused as empty.
   if (!s.saved && s.message.endsWith(QStringLiteral("不能为空!")))
@@ -619,11 +639,28 @@ Outcome World::checkIn(const Command& c) {
   checkFeeValidities(house);
   checkNewCheckinRow(house, deposits, QLatin1String(settleDay) != QLatin1String("-1"), false);
   if (home) checkRollAfterCheckin();
-  return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5): due %6, received %7")
+  return done(QStringLiteral("%1 checks in on house %2 from %3 (%4, day %5%8): due %6, received %7")
                   .arg(u(kClients[client]))
                   .arg(house)
                   .arg(start.toString(Qt::ISODate), cycle, row.asString("jfdate"), row.asMoney("ysje").toText(),
-                       row.asMoney("hj").toText()));
+                       row.asMoney("hj").toText(),
+                       contract.isEmpty() ? QString() : QStringLiteral(", the last contract %1").arg(contract)));
+}
+
+void World::checkContractRefusal(qlonglong house, const db::Query& row, const checkin::SaveResult& s) {
+  // A check-in is refused for its contract number exactly when another stay of the house holds it.
+  const QString contract = row.asString("hth").trimmed().isEmpty() ? row.asString("id") : row.asString("hth").trimmed();
+  const bool refusedForIt = !s.saved && s.message == checkin::ContractTakenMessage(contract);
+  if (!s.saved && !refusedForIt) return;
+  const bool taken = conn()
+                         .scalarNative(QStringLiteral("SELECT count(*) FROM client_into WHERE fw_id=?1 AND trim(hth)=?2 "
+                                                      "COLLATE NOCASE AND id<>?3"),
+                                       {house, contract, row.asInt("id")})
+                         .toLongLong() > 0;
+  if (taken != refusedForIt)
+    listViolation(QStringLiteral("a check-in is refused for its contract number when another stay of the house holds it"),
+                  QStringLiteral("house %1").arg(house), taken ? QStringLiteral("refused") : QStringLiteral("saved"),
+                  s.saved ? QStringLiteral("saved as contract %1").arg(contract) : s.message);
 }
 
 Outcome World::settle(const Command& c) {

@@ -27,6 +27,7 @@ struct RentPart;
 namespace checkin {
 struct CheckinPolicy;
 struct CheckinSettings;
+struct SaveResult;
 }
 namespace tenancy {
 struct RoomChange;
@@ -866,6 +867,9 @@ class World {
   void checkStaySpaces(qlonglong stay);
   // A check-in refused for a parking space let meanwhile: the space it named is let in the file.
   void checkSpaceRefusal(const db::Query& row, const QString& message);
+  // A check-in refused for its contract number, or saved with it: refused exactly when another
+  // stay of the house holds that number (world.cpp).
+  void checkContractRefusal(qlonglong house, const db::Query& row, const checkin::SaveResult& s);
 
   // Survivors judged by survU (checks_shown.cpp, world_let_flag.cpp): what the check-out window
   // shows of the house's balance; the paid bills' list in its order; a let house whose let flag an

@@ -363,7 +363,12 @@ QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
   // moved on, only when no stay of the house holds the contract (none, or one changed since).
   // A tenant who checks in again keeps the name, not the contract, of the stay before.
   const QString contract = doc.contract.trimmed();
-  if (!contract.isEmpty())
+  // An older file may hold the number on two ended stays of the house: a bill's is the one it
+  // names the start of, else the latest.
+  if (!contract.isEmpty() && doc.stayStart.isValid())
+    q.open(kStayColumns + QStringLiteral("istrue=false and fw_id=? and hth=? order by iif(startdate=?,0,1),id desc"),
+           {doc.houseId, contract, doc.stayStart});
+  else if (!contract.isEmpty())
     q.open(kStayColumns + QStringLiteral("istrue=false and fw_id=? and hth=? order by id desc"), {doc.houseId, contract});
   if (q.isEmpty() &&
       (contract.isEmpty() ||

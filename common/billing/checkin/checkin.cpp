@@ -129,6 +129,20 @@ bool reletParkingSpaces(db::Connection& c, const db::Query& row);
 
 }  // namespace
 
+QString ContractTakenMessage(const QString& contract) {
+  return QStringLiteral("该房号的其他入住信息已使用合同号%1,请输入其他合同号!").arg(contract.trimmed());
+}
+
+namespace {
+// Whether another stay of the house (not `stayId`) holds the contract number; an empty one is none.
+bool contractTaken(db::Connection& c, const QVariant& houseId, const QString& contract, const QVariant& stayId) {
+  if (contract.trimmed().isEmpty()) return false;
+  return c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND trim(hth)=?2 COLLATE NOCASE AND id IS NOT ?3 LIMIT 1"),
+                        {houseId, contract.trimmed(), stayId})
+      .isValid();
+}
+}  // namespace
+
 bill::ClosedDocument ClosedCheckin(const db::Query& stay) {
   // Every bill of the stay came after its check-in: the first one brought its balance in.
   return {stay.value(QStringLiteral("fw_id")), stay.asString(QStringLiteral("hth")),
@@ -477,6 +491,14 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
       r.message = houseCode + QStringLiteral("房号已出租,不能再入住!");
       return r;
     }
+    // The contract typed (or the row's own number) is the new stay's alone in the house.
+    const QString typedContract = row.asString(QStringLiteral("hth")).trimmed().isEmpty()
+                                      ? row.asString(QStringLiteral("id"))
+                                      : row.asString(QStringLiteral("hth"));
+    if (contractTaken(c, row.value(QStringLiteral("fw_id")), typedContract, row.value(QStringLiteral("id")))) {
+      r.message = ContractTakenMessage(typedContract);
+      return r;
+    }
     // The first period's charges as the window computed them: not on a rent, rent step or fee of
     // the house that another operator changed since.
     const QString& seen = st.CheckinHouseTerms;
@@ -602,6 +624,14 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
                               .toLongLong() > 0
                       ? kAnotherCurrentTenancy
                       : kEndedTenancyStaysEnded;
+      return r;
+    }
+    // A contract number changed to one another stay of the house holds is refused; one kept as
+    // stored is not (an older file may hold it twice).
+    const QString contract = row.asString(QStringLiteral("hth")).trimmed();
+    if (contract != db::displayText(c.scalar(QStringLiteral("select hth from client_into where id=") + rowKey(row, "id"))).trimmed() &&
+        contractTaken(c, row.value(QStringLiteral("fw_id")), contract, row.value(QStringLiteral("id")))) {
+      r.message = ContractTakenMessage(contract);
       return r;
     }
     if (current) {

@@ -165,6 +165,11 @@ inline const QString kCurrentTenancyEndsByCheckout =
 // The deferred payment of a check-in that was checked out or deleted since the list was read.
 inline const QString kEndedMeanwhile = QStringLiteral("该入住已经结束,不能再收取入住费用,请刷新后再试!");
 
+// A house's stays are told apart by their contract numbers (a fee, a check-out record and a
+// correction find their stay by it): a number another stay of the house holds is refused, by the
+// check-in and by a correction that changes it.
+QString ContractTakenMessage(const QString& contract);
+
 // The unpaid check-ins that finance still has to take.
 QString UnpaidCheckinsSql();
 // Starts the deferred payment of the list's row: the whole amount received, nothing owed.

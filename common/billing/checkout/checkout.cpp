@@ -265,15 +265,19 @@ QString NameTiedExtraFees(db::Connection& c, const QString& houseCode, const QSt
          afterLastCheckout(c, houseCode, QStringLiteral("lxr=") + db::quote(tenant));
 }
 
+QString ContractTiedExtraFees(db::Connection& c, const QString& houseCode, const QString& contract) {
+  return QStringLiteral("hth=") + db::quote(contract) +
+         afterLastCheckout(c, houseCode, QStringLiteral("hth=") + db::quote(contract));
+}
+
 QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
                               const QString& contract, bool oneColumn) {
   QString stay = NameTiedExtraFees(c, houseCode, tenant, contract);
   // A row filed under the stay's contract is the stay's, whoever paid it and whatever the day,
   // unless an earlier stay of the same contract number was checked out after it.
   if (!contract.trimmed().isEmpty())
-    stay = QStringLiteral("((hth=") + db::quote(contract) +
-           afterLastCheckout(c, houseCode, QStringLiteral("hth=") + db::quote(contract)) + QStringLiteral(") or (") +
-           stay + QStringLiteral("))");
+    stay = QStringLiteral("((") + ContractTiedExtraFees(c, houseCode, contract) + QStringLiteral(") or (") + stay +
+           QStringLiteral("))");
   return depositRows(oneColumn) + QStringLiteral(" and code=") + db::quote(houseCode) + QStringLiteral(" and ") + stay;
 }
 

@@ -130,6 +130,9 @@ QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool o
 // none), dated after the tenant's own last check-out from the house.
 QString NameTiedExtraFees(db::Connection& c, const QString& houseCode, const QString& tenant,
                           const QString& contract);
+// The extra-fee rows (after "where") tied to the house's stay of `contract` by that contract, as
+// StayExtraFeeCondition counts them: dated after the house's last check-out of the same number.
+QString ContractTiedExtraFees(db::Connection& c, const QString& houseCode, const QString& contract);
 // A current stay's tenant is renamed (a change of tenant, a check-in correction that picks another
 // client): its extra fees and bills tied to it by the former name alone go under the new name, so
 // that they stay its documents: its next reading reads on from its last bill, a fee corrected or

@@ -90,7 +90,20 @@ bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
             {fee.value(QStringLiteral("fw_id"))});
   if (stay.isEmpty()) return false;
   const QString contract = fee.asString(QStringLiteral("hth")).trimmed();
-  if (!contract.isEmpty()) return contract == stay.asString(QStringLiteral("hth")).trimmed();
+  if (!contract.isEmpty()) {
+    if (contract != stay.asString(QStringLiteral("hth")).trimmed()) return false;
+    // An older file may hold the number twice in the house: a fee dated up to the check-out of the
+    // ended stay of that number was that stay's, and went back with its check-out.
+    if (!c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND istrue=0 AND trim(hth)=?2 "
+                                       "COLLATE NOCASE LIMIT 1"),
+                        {fee.value(QStringLiteral("fw_id")), contract})
+             .isValid())
+      return true;
+    return !c.scalar(QStringLiteral("select top 1 id from bfy where id=") + QString::number(fee.asInt(QStringLiteral("id"))) +
+                     QStringLiteral(" and ") +
+                     checkout::ContractTiedExtraFees(c, fee.asString(QStringLiteral("code")), contract))
+                .isNull();
+  }
   // By the tenant's name, as the check-out counts the stay's fees: a fee of the same tenant's
   // earlier stay in the house, dated up to its check-out, went back with that check-out.
   return !c.scalar(QStringLiteral("select top 1 id from bfy where id=") + QString::number(fee.asInt(QStringLiteral("id"))) +

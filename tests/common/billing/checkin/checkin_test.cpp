@@ -647,6 +647,56 @@ TEST_F(Checkin, SecondCheckinOfOneHouseIsRefused) {
   EXPECT_EQ(c.scalar("select count(*) from log1").toLongLong(), 1);
 }
 
+// A house's stays are told apart by their contract numbers: a check-in typed with the number an
+// ended stay of the same house holds is refused, whatever the spaces around it; another house's
+// number, a new one, or the row's own number are saved. An ended stay holding the row's own number
+// refuses that too.
+TEST_F(Checkin, AContractNumberAnotherStayOfTheHouseHoldsIsRefused) {
+  testdata::Tenancy ended;
+  ended.houseId = 7;
+  ended.houseCode = QStringLiteral("1#101");
+  ended.clientId = 21;
+  ended.active = false;
+  testdata::addTenancy(conn(), ended, {{"hth", "HT-1"}});
+  testdata::Tenancy elsewhere = ended;
+  elsewhere.houseId = 8;
+  elsewhere.houseCode = QStringLiteral("1#102");
+  testdata::addTenancy(conn(), elsewhere, {{"hth", "HT-2"}});
+  const qlonglong stays = count("select count(*) from client_into");
+  struct Case {
+    const char* typed;  // "": the box left as proposed, the row's own number
+    const char* endedHolds;
+    bool saved;
+  } cases[] = {
+      {"HT-1", "HT-1", false}, {" HT-1 ", "HT-1", false}, {"ht-1", "HT-1", false}, {"HT-2", "HT-1", true},
+      {"HT-3", "HT-1", true},  {"", "HT-1", true},        {"", "own", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("typed '") + c.typed + "', the ended stay holds " + c.endedHolds);
+    conn().execute(QStringLiteral("delete from client_into where istrue=true"));
+    conn().execute("delete from log1");
+    conn().execute("update baseinfo set expand10=false,yskye=-40 where id=7");
+    open(row);
+    const QString own = row.asString("id");
+    const QString held = QString::fromLatin1(c.endedHolds) == QLatin1String("own") ? own : QString::fromLatin1(c.endedHolds);
+    conn().execute(QStringLiteral("update client_into set hth='%1' where fw_id=7 and istrue=false").arg(held));
+    if (*c.typed) row.setValue("hth", QString::fromLatin1(c.typed));
+    const checkin::SaveResult r = checkin::SaveCheckin(dm, row);
+    EXPECT_EQ(r.saved, c.saved) << r.message.toStdString();
+    if (c.saved) {
+      EXPECT_EQ(text("select hth from client_into where istrue=true and fw_id=7"), *c.typed ? QString(c.typed) : own);
+      continue;
+    }
+    EXPECT_EQ(r.message, checkin::ContractTakenMessage(*c.typed ? QString(c.typed) : own));
+    EXPECT_EQ(row.state(), db::Query::State::Insert);
+    EXPECT_EQ(count("select count(*) from client_into"), stays);
+    EXPECT_EQ(text("select expand10 from baseinfo where id=7"), QString("False"));
+    EXPECT_EQ(text("select yskye from baseinfo where id=7"), QString("-40"));
+    EXPECT_EQ(count("select count(*) from log1"), 0);
+    row.cancel();
+  }
+}
+
 // ---- Corrections and deletes ----
 
 class Records : public Checkin {
@@ -736,6 +786,41 @@ TEST_F(Records, ACorrectionChangesTheCheckinsOwnTermsOnlyWhenTyped) {
     ASSERT_TRUE(r.saved) << r.message.toStdString();
     EXPECT_EQ(text("select jfdate_old from client_into"), QString(c.dayOwn));
     EXPECT_EQ(text("select enddate_old from client_into"), QString(c.endOwn));
+  }
+}
+
+// A correction that changes the contract number to one an ended stay of the house holds is
+// refused; a number of its own is saved, and a number an older file already holds twice is kept
+// by a correction of another box.
+TEST_F(Records, ACorrectionKeepsTheContractNumbersOfTheHouseApart) {
+  testdata::Tenancy ended;
+  ended.houseId = 7;
+  ended.houseCode = QStringLiteral("1#101");
+  ended.clientId = 21;
+  ended.active = false;
+  testdata::addTenancy(conn(), ended, {{"hth", "HT-1"}});
+  struct Case {
+    const char* stored;  // the current stay's number before the correction; "": as checked in
+    const char* typed;   // "": the box left
+    bool saved;
+  } cases[] = {{"", "HT-1", false}, {"", " HT-1", false}, {"", "HT-9", true}, {"HT-1", "", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("stored '") + c.stored + "', typed '" + c.typed + "'");
+    conn().execute("update client_into set hth=cstr(id) where istrue=true");
+    if (*c.stored) conn().execute(QStringLiteral("update client_into set hth='%1' where istrue=true").arg(c.stored));
+    const QString before = text("select hth from client_into where istrue=true");
+    list.reopen();
+    list.edit();
+    list.setValue("memo", u("改"));
+    if (*c.typed) list.setValue("hth", QString::fromLatin1(c.typed));
+    const checkin::SaveResult r = checkin::SaveCorrection(dm, list);
+    EXPECT_EQ(r.saved, c.saved) << r.message.toStdString();
+    if (!r.saved) {
+      EXPECT_EQ(r.message, checkin::ContractTakenMessage(QString::fromLatin1(c.typed)));
+      list.cancel();
+    }
+    EXPECT_EQ(text("select hth from client_into where istrue=true"),
+              c.saved && *c.typed ? QString::fromLatin1(c.typed) : before);
   }
 }
 

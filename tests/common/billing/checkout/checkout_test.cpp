@@ -583,6 +583,48 @@ TEST_F(Checkout, CorrectingAnEndedStaysBillLeavesTheHouseAlone) {
   }
 }
 
+// An older file holds HT-31 on two ended stays of house 7: stay 30 from 2023-03-20 and stay 31 from
+// 2024-03-20. One of them moved on to house 8 by a room change (stay 40, current there). Raising
+// the payment of stay 30's March bill by 50 moves house 8 only when stay 30 is the one that moved:
+// the bill names its stay's start.
+TEST_F(Checkout, AnEndedStaysBillUnderAContractTwoStaysOfTheHouseHoldMovesItsOwnStay) {
+  const struct {
+    const char* name;
+    qlonglong moved;  // the stay of house 7 that moved on to stay 40
+    double balance;   // house 8's afterwards
+  } cases[] = {{"the later stay moved on", 31, 0}, {"the earlier stay moved on", 30, -50}};
+  testdata::House other;
+  other.id = 8;
+  other.room = "102";
+  testdata::addHouse(conn(), other, {{"expand10", true}});
+  testdata::Tenancy t;
+  t.houseId = 8;
+  t.houseCode = "A#102";
+  t.clientId = 21;
+  testdata::addTenancy(conn(), t, {{"id", 40}, {"hth", "40"}});
+  t.houseId = 7;
+  t.houseCode = "1#101";
+  t.active = false;
+  t.start = QDate(2023, 3, 20);
+  testdata::addTenancy(conn(), t, {{"id", 30}, {"hth", "HT-31"}});
+  update(conn(), "client_into", 31, "istrue", false);
+  update(conn(), "baseinfo", 7, "expand10", false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn().execute("delete from cb");
+    conn().execute("update client_into set moved_to=null where fw_id=7");
+    update(conn(), "client_into", c.moved, "moved_to", 40);
+    update(conn(), "baseinfo", 8, "yskye", 0);
+    const qlonglong march = payableBill(conn(), 1050,
+                                        {{"thismonth", "202303"}, {"isover", true}, {"istrue", false}, {"hth", "HT-31"},
+                                         {"zfdate", "2023-03-20"}, {"lsfy", 50}, {"ssje", 1000}, {"yskye", 50}});
+    db::Query bills(&conn());
+    bills.open(QStringLiteral("select * from cb where id=%1").arg(march));
+    EXPECT_EQ(correctAmountPaid(dm, bills, 1050, 0), QString());
+    EXPECT_EQ(conn().scalar("select yskye from baseinfo where id=8").toDouble(), c.balance);
+  }
+}
+
 // A fee filed without a contract (as an older program filed them) is a stay's by its tenant's
 // name, as the check-out counts it: 张三 left the house on 2024-03-25 and is its tenant again from
 // 2024-03-20 (the stay typed back to an earlier day). His fee of 2024-03-22 went back with that
@@ -625,6 +667,54 @@ TEST_F(Checkout, AFeeWithoutAContractMovesTheHouseOnlyWhenItIsTheCurrentStaysByN
       }
       EXPECT_EQ(conn().scalar("select yskye from baseinfo where id=7").toDouble(), c.balance);
     }
+  }
+}
+
+// An older file holds contract HT-31 twice in the house: an ended stay of that number, checked out
+// on 2024-03-25, and the current stay 31. A fee under HT-31 of 2024-03-22 went back with that
+// check-out (as the check-out counts the stay's fees): correcting or deleting it leaves the house's
+// balance of 50 alone; one of 2024-04-01 is the current stay's and moves it.
+TEST_F(Checkout, AFeeUnderAContractTwoStaysOfTheHouseHoldMovesTheHouseOnlyWhenItIsTheCurrentStays) {
+  const struct {
+    const char* what;
+    QDate day;
+    bool deleted;
+    double balance;  // the house's afterwards
+  } cases[] = {
+      {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
+      {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
+      {"corrected, on its check-out day", QDate(2024, 3, 25), false, 50},
+      {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
+      {"deleted, of the current stay", QDate(2024, 4, 1), true, 150},
+  };
+  testdata::Tenancy ended;
+  ended.houseId = 7;
+  ended.houseCode = "1#101";
+  ended.clientId = 21;
+  ended.active = false;
+  testdata::addTenancy(conn(), ended, {{"id", 30}, {"hth", "HT-31"}});
+  testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-31"}, {"tfdate", QDate(2024, 3, 25)}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    conn().execute("delete from bfy");
+    update(conn(), "baseinfo", 7, "yskye", 50);
+    // 300 of other fees, 400 received: 100 paid ahead.
+    const qlonglong id = testdata::addExtraFee(conn(), 7, "1#101",
+                                               {{"hth", "HT-31"}, {"khname", u("张三")}, {"expand9", c.day}, {"swf", 300},
+                                                {"hj", 400}, {"up_yskye", 0}, {"yskye", -100}});
+    db::Query fee(&conn());
+    fee.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+    if (c.deleted) {
+      QString message;
+      ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
+    } else {
+      fee.edit();
+      fee.setValue("hj", 500);
+      extrafee::ReceivedChanged(fee);
+      const extrafee::SaveResult r = extrafee::Save(dm, fee);
+      ASSERT_TRUE(r.posted) << r.message.toStdString();
+    }
+    EXPECT_EQ(conn().scalar("select yskye from baseinfo where id=7").toDouble(), c.balance);
   }
 }
 
