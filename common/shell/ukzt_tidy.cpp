@@ -169,16 +169,29 @@ void DataTidyUp::stageClientHouses() {
   }
 }
 
-// The latest check-out day of the ended stays in the house of the given active check-in;
-// invalid when none has one.
+// The latest day an ended stay in the house of the given active check-in left it: its check-out
+// day, or the day a check-out that ended a stay there was saved when that is later (the day of a
+// check-out is typed, and may lie before documents its stay took); invalid when none has one.
 QDate DataTidyUp::earlierStaysCheckout(const db::Query& checkin) {
-  db::Query ended;
-  open(ended, QStringLiteral("select tfdate from client_into where istrue=false and fw_code=%1")
-                  .arg(quotedField(checkin, "fw_code")));
+  QStringList days = {QStringLiteral("select tfdate as d from client_into where istrue=false and fw_code=%1")
+                          .arg(quotedField(checkin, "fw_code"))};
+  const QString houseId = TidySqlNumber(checkin.value(QStringLiteral("fw_id")));
+  if (!houseId.isEmpty())
+    days << QStringLiteral("select cldate as d from tf where iif(isnull(client_into_id),0,client_into_id)>0 and fw_id=") +
+                houseId;
   QDate last;
-  for (ended.first(); !ended.eof(); ended.next()) {
-    const QDate out = ended.asDate(QStringLiteral("tfdate"));
-    if (out.isValid() && (!last.isValid() || out > last)) last = out;
+  for (const QString& sql : days) {
+    db::Query ended;
+    try {
+      open(ended, sql);
+    } catch (const db::Error&) {
+      if (sql == days.front()) throw;
+      continue;  // check-out records that cannot be read leave the stays' own days
+    }
+    for (ended.first(); !ended.eof(); ended.next()) {
+      const QDate out = ended.asDate(QStringLiteral("d"));
+      if (out.isValid() && (!last.isValid() || out > last)) last = out;
+    }
   }
   return last;
 }

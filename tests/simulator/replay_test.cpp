@@ -115,6 +115,18 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CheckIn, 0, 0, 0, 0},
         {Kind::CorrectExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
+      // The tenant pays a deposit by an extra fee that then loses its contract; his check-out's day
+      // is typed back to the day before; he lets the house again and leaves: the deposit went back
+      // with the first check-out, which was saved on the day of the fee, not again.
+      {"a name-tied deposit goes back once when its check-out's day was typed back before it",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 70, 0},
+        {Kind::ExtraFeeItems, 0, 0, 0, 0},
+        {Kind::OldFileRows, 0, 3, 0, 0},
+        {Kind::CheckOut, 0, 0, 5 << 13, 35},
+        {Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::CheckOut, 0, 0, 0, 35}},
+       {Program::Home}},
       {"a bill without rent paid before the bill with the rent leaves the paid-until date",
        kPaidLater,
        {{Kind::CheckIn, 0, 0, 1, 0}, {Kind::Settle, 0, 0, 0, 0}, {Kind::ReadSingle, 0, 0, 0, 3}, {Kind::Pay, 3, 0, 0, 0}}},

@@ -1346,6 +1346,15 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   checkout::RecomputeRefund(record, false, false);
   const bool depositsTyped = (c.d / 35) % 4 == 0;
   if (depositsTyped) checkoutDepositsTyped(record, c.d / 140, house);
+  // Now and then the tenant left days before the check-out is saved: its day typed back, not
+  // before the stay began.
+  if ((c.c >> 13) == 5) {
+    const QDate began = conn()
+                            .scalar(QStringLiteral("select startdate from client_into where id=%1").arg(record.asInt("client_into_id")))
+                            .toDate();
+    const QDate left = today_.addDays(-1 - (c.a >> 11) % 20);
+    record.setValue("tfdate", began.isValid() && left < began ? began : left);
+  }
   gasCorrectedMeanwhile(house, c);
   spaceMovedMeanwhile(house, c);
   beforeSave();
@@ -1373,7 +1382,9 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   // vacant line shows the bill that paid it.
   const QDate lastPaidTo = conn().scalar(QStringLiteral("select max(zjyxq) from cb where fw_id=%1").arg(house)).toDate();
   if (!home) checkVacantOverview(c.d % 2 && lastPaidTo.isValid() ? lastPaidTo : today_);
-  return done(QStringLiteral("house %1 checked out: refund %2").arg(house).arg(record.asMoney("tfje").toText()));
+  return done(QStringLiteral("house %1 checked out on %2: refund %3")
+                  .arg(house)
+                  .arg(record.asDate("tfdate").toString(Qt::ISODate), record.asMoney("tfje").toText()));
 }
 
 Outcome World::rentStep(const Command& c) {

@@ -270,13 +270,14 @@ Outcome World::oldFileRows(const Command& c) {
   const int bills = changed(QStringLiteral("UPDATE cb SET close_seq=NULL WHERE isover=1 AND close_seq IS NOT NULL") + noOpenBill);
   const int fees = changed(QStringLiteral("UPDATE bfy SET close_seq=NULL WHERE close_seq IS NOT NULL") + noOpenBill);
   // lodgehome only: lodgedesk's change of tenant renames a stay, and a fee matched by name then
-  // falls out of it. A fee keeps its contract when dated on the day its tenant checked out of the
-  // house from another stay: by name and day alone an old file cannot tell which stay it was. So
-  // does a fee of a stay whose tenant a correction renamed since: an old file renamed its fees by
+  // falls out of it. A fee keeps its contract when dated on the day its tenant's check-out from
+  // another stay of the house was saved: by name and day alone an old file cannot tell which stay
+  // it was. So does a fee of a stay whose tenant a correction renamed since: an old file renamed its fees by
   // name with it, so none of them holds the former name.
   const QString sameDayReturn = QStringLiteral(
       " AND NOT EXISTS (SELECT 1 FROM tf WHERE tf.fw_code=bfy.code AND tf.lxr=bfy.khname AND "
-      "date(tf.tfdate)=date(bfy.expand9) AND coalesce(tf.hth,'')<>bfy.hth)"
+      "date(CASE WHEN coalesce(tf.client_into_id,0)>0 AND tf.cldate IS NOT NULL THEN tf.cldate ELSE tf.tfdate END)="
+      "date(bfy.expand9) AND coalesce(tf.hth,'')<>bfy.hth)"
       " AND EXISTS (SELECT 1 FROM client_into s WHERE s.fw_code=bfy.code AND s.hth=bfy.hth AND s.zkhname=bfy.khname)");
   const int named = c.b % 2 && program_ == Program::Home
                         ? changed(QStringLiteral("UPDATE bfy SET hth='' WHERE coalesce(hth,'')<>''") + noOpenBill +

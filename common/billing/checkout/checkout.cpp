@@ -246,12 +246,19 @@ QString depositRows(bool oneColumn) {
                                     "iif(isnull(yj3),0,yj3)<>0");
 }
 
+// The day a check-out record settled its stay's documents: a record that ended a stay, the day it
+// was saved (its check-out day is typed, and may lie before or after fees taken that very stay);
+// one added by hand for a check-out never registered, or one of an older file without that day,
+// its check-out day.
+const char* const kSettledDay =
+    "iif(iif(isnull(client_into_id),0,client_into_id)>0 and not isnull(cldate),cldate,tfdate)";
+
 // " and expand9>=#the day after#" the house's last check-out that `who` (a condition on tf) picks,
-// whose rows up to that day that check-out refunded; "" when there is none.
+// whose rows up to the day it settled that check-out refunded; "" when there is none.
 QString afterLastCheckout(db::Connection& c, const QString& houseCode, const QString& who) {
   db::Query lastOut(&c);
-  lastOut.open(QStringLiteral("select max(tfdate) as d from tf where fw_code=") + db::quote(houseCode) +
-               QStringLiteral(" and ") + who);
+  lastOut.open(QStringLiteral("select max(") + QLatin1String(kSettledDay) + QStringLiteral(") as d from tf where fw_code=") +
+               db::quote(houseCode) + QStringLiteral(" and ") + who);
   const QDate settled = lastOut.isEmpty() ? QDate() : lastOut.asDate(s("d"));
   return settled.isValid() ? QStringLiteral(" and expand9>=#") + checkoutDateText(settled.addDays(1)) + QLatin1Char('#')
                            : QString();

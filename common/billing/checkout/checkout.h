@@ -118,16 +118,17 @@ void StoreReadings(AppState& state, const Proposal& p, const std::array<QString,
 // contract (bfy.hth) is the stay's whatever its name and day, but for the rows up to an earlier
 // check-out of the same contract number from the house. A row without a contract is tied by the
 // tenant's name (bfy.khname = lxr): not a predecessor's who left the day this stay began, nor one
-// dated up to this tenant's own last check-out from the house (tf by fw_code and lxr), which that
-// check-out refunded. A row filed under another contract is another stay's. oneColumn
-// (lodgehome): a deposit is the column yj; otherwise any of yj..yj3.
+// dated up to the day this tenant's own last check-out from the house (tf by fw_code and lxr) was
+// saved, which that check-out refunded whatever check-out day it was given. A row filed under
+// another contract is another stay's. oneColumn (lodgehome): a deposit is the column yj;
+// otherwise any of yj..yj3.
 QString StayExtraFeeCondition(db::Connection& c, const QString& houseCode, const QString& tenant,
                               const QString& contract, bool oneColumn);
 // The same for a check-out record (its fw_code, lxr and hth).
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn);
 // The extra-fee rows (after "where") tied to the house's stay of `tenant` by the name alone, as
 // StayExtraFeeCondition counts them: without a contract (any row of the name when the stay has
-// none), dated after the tenant's own last check-out from the house.
+// none), dated after the day the tenant's own last check-out from the house was saved.
 QString NameTiedExtraFees(db::Connection& c, const QString& houseCode, const QString& tenant,
                           const QString& contract);
 // The extra-fee rows (after "where") tied to the house's stay of `contract` by that contract, as

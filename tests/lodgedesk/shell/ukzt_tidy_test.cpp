@@ -151,6 +151,43 @@ TEST(DataTidyUp, ContractNumbersGoOnlyToTheRowsOfTheActiveStay) {
   for (const auto& k : cases) EXPECT_EQ(text(*c, k.sql), QString::fromUtf8(k.expected)) << k.sql;
 }
 
+// 张三's check-out from 3#301 (contract H-1) was saved on 2024-06-01 with its day typed back to
+// 2024-05-25; he signed H-2 for the house on 2024-06-03. The rows of H-1 dated up to the day the
+// check-out was saved keep H-1; a check-out record added by hand later, which ended no stay,
+// moves no day.
+TEST(DataTidyUp, ContractNumbersGoOnlyToRowsAfterTheDayTheEarlierCheckOutWasSaved) {
+  auto c = tidyfixture::makeDatabase();
+  const char* const rows[] = {
+      "insert into baseinfo(id,flag,code,name,expand8,istrue) values(25,2,'C25','张三',999,true)",
+      "insert into client_into(id,fw_id,fw_code,kh_id,zkhname,istrue,startdate,tfdate,hth)"
+      " values(13,999,'3#301',25,'张三',false,'2024-01-01','2024-05-25','H-1')",
+      "insert into client_into(id,fw_id,fw_code,kh_id,zkhname,istrue,startdate,hth)"
+      " values(14,999,'3#301',25,'张三',true,'2024-06-03','H-2')",
+      "insert into tf(id,fw_id,fw_code,lxr,tfdate,cldate,client_into_id,hth)"
+      " values(51,999,'3#301','张三','2024-05-25','2024-06-01',13,'H-1')",
+      "insert into tf(id,fw_id,fw_code,lxr,tfdate,cldate,hth) values(52,999,'3#301','补录','2024-01-01','2024-07-01','H-0')",
+      "insert into cb(id,fw_code,lxr,isover,cldate,cbdatetime,hth) values(31,'3#301','张三',true,'2024-05-28','2024-05-27','H-1')",
+      "insert into cb(id,fw_code,lxr,isover,cldate,cbdatetime,hth) values(32,'3#301','张三',true,'2024-06-20','2024-06-19','H-1')",
+      "insert into bfy(id,code,khname,expand9,hth) values(61,'3#301','张三','2024-05-28','H-1')",
+      "insert into bfy(id,code,khname,expand9,hth) values(62,'3#301','张三','2024-06-01','H-1')",
+      "insert into bfy(id,code,khname,expand9) values(63,'3#301','张三','2024-06-15')",
+  };
+  for (const char* sql : rows) c->execute(QString::fromUtf8(sql));
+  DataTidyUp(*c).Run();
+  const struct {
+    const char* sql;
+    const char* expected;
+  } cases[] = {
+      {"select hth from cb where id=31", "H-1"},   // paid after the day typed, before the save
+      {"select hth from cb where id=32", "H-2"},   // paid after the save
+      {"select hth from bfy where id=61", "H-1"},  // taken after the day typed
+      {"select hth from bfy where id=62", "H-1"},  // taken on the day of the save
+      {"select hth from bfy where id=63", "H-2"},
+      {"select hth from tf where id=51", "H-1"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(text(*c, k.sql), QString::fromUtf8(k.expected)) << k.sql;
+}
+
 // After a room change the client's house and start date are those of his active stay, even where
 // he is only a co-tenant there; without an active stay, those of his newest ended one.
 TEST(DataTidyUp, AClientsCurrentHouseIsThatOfHisActiveOrElseNewestStay) {

@@ -5,6 +5,7 @@
 #include "billing_support.h"
 #include "common/billing/checkout/checkout.h"
 #include "common/billing/checkout/checkout_records.h"
+#include "common/billing/bills/ctr_cb.h"
 #include "common/billing/checkin/checkin.h"
 #include "common/billing/checkout/room_change.h"
 #include "common/billing/fees/extra_fee.h"
@@ -335,6 +336,58 @@ TEST_F(Checkout, RefundsTheExtraFeeDepositsOfTheHouseCodeAndTheTenantsName) {
     rows.open("select count(*) as n from bfy where " +
               checkout::StayExtraFeeCondition(conn(), record, c.product == ProductKind::Home));
     EXPECT_EQ(rows.asInt("n"), c.refund == 600 ? 0 : 1);
+  }
+}
+
+// A check-out refunds the name-tied deposits its stay took up to the day it was saved, whatever
+// check-out day was typed: 张三's earlier stay 9 in the house was checked out on 2024-03-18 (the
+// record's cldate), the day typed back or ahead; he let the house again from 2024-03-20 (stay
+// 31, deposit 600, nothing owed). A fee without a contract is his earlier stay's up to that day
+// and the current stay's after it. A record added by hand for a check-out never registered
+// (no stay) or one without the day it was saved goes by its check-out day.
+TEST_F(Checkout, ANameTiedDepositGoesBackOnceWhateverCheckOutDayWasTyped) {
+  struct Case {
+    const char* what;
+    QDate typed;   // tfdate of the earlier check-out
+    QDate saved;   // its cldate
+    bool ended;    // it ended stay 9 (client_into_id)
+    QDate paid;    // expand9 of the 400 deposit
+    double refund;
+  } cases[] = {
+      {"earlier stay's fee after the day typed back", QDate(2024, 3, 1), QDate(2024, 3, 18), true, QDate(2024, 3, 10), 600},
+      {"earlier stay's fee on the day it was saved", QDate(2024, 3, 15), QDate(2024, 3, 18), true, QDate(2024, 3, 18), 600},
+      {"this stay's fee before the day typed ahead", QDate(2024, 4, 30), QDate(2024, 3, 18), true, QDate(2024, 4, 1), 1000},
+      {"this stay's fee, the day typed back", QDate(2024, 3, 1), QDate(2024, 3, 18), true, QDate(2024, 3, 25), 1000},
+      {"a record added by hand later", QDate(2023, 12, 31), QDate(2024, 5, 1), false, QDate(2024, 4, 1), 1000},
+      {"a record without its saving day", QDate(2024, 3, 18), QDate(), true, QDate(2024, 3, 10), 600},
+  };
+  testdata::updateRow(conn(), "client_into", 31, {{"yj1", 600}, {"yj2", 0}});
+  testdata::updateRow(conn(), "baseinfo", 7,
+                      {{"yskye", 0}, {"expand13", 0}, {"expand14", 0}, {"field1", 0}, {"field2", 0}, {"field3", 0},
+                       {"field4", 0}, {"field5", 0}, {"field6", 0}});
+  for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
+      for (const char* table : {"bfy", "tf"}) conn().execute(QStringLiteral("delete from %1").arg(table));
+      testdata::addCheckout(conn(), 7, "1#101",
+                            {{"lxr", u("张三")},
+                             {"hth", "HT-9"},
+                             {"tfdate", c.typed},
+                             {"cldate", c.saved.isValid() ? QVariant(c.saved) : QVariant()},
+                             {"client_into_id", c.ended ? QVariant(9) : QVariant()}});
+      testdata::addExtraFee(conn(), 7, "1#101", {{"khname", u("张三")}, {"expand9", c.paid}, {"yj", 400}});
+      dm.state.Product = product;
+      checkout::ResetReadings(dm.state);
+      QString message;
+      ASSERT_TRUE(checkout::StartCheckout(dm, record, &message, checkout::CheckoutPolicy::forProduct(product)))
+          << message.toStdString();
+      EXPECT_EQ(record.asMoney("tfje"), yuan(c.refund));
+      // The fee that goes back is the current stay's for its balance too.
+      db::Query fee(&conn());
+      fee.open("select * from bfy");
+      EXPECT_EQ(extrafee::ClosedFee(conn(), fee).currentStay, c.refund == 1000);
+      record.cancel();
+    }
   }
 }
 
