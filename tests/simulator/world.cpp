@@ -558,9 +558,17 @@ Outcome World::checkIn(const Command& c) {
   } catch (const rent::InputError& e) {
     refusal = e.message();  // the window shows the rent engine's message
   }
+  // Its boxes are typed well (a start a month back at most, a cycle, a settlement day of 0 to 31 or
+  // as proposed): alone on the file, a check-in of a house vacant as read is saved.
+  const auto refusedAlone = [&](const QString& why) {
+    if (otherWhat_.isEmpty() && dm_->appState().RightDataOperation)
+      listViolation(QStringLiteral("a check-in of a vacant house, its boxes typed well, is saved when no one else works"),
+                    QStringLiteral("house %1").arg(house), QStringLiteral("saved"), why);
+    return refused(why);
+  };
   // The new row holds the settlement day the window proposes.
   if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
-  if (!refusal.isEmpty()) return refused(refusal);
+  if (!refusal.isEmpty()) return refusedAlone(refusal);
   checkProposedSettleDay(row, today_);
   const Deposits deposits = houseDeposits(house);
   int client = c.b % 6;
@@ -607,7 +615,7 @@ Outcome World::checkIn(const Command& c) {
     r = e.message();  // a value the rent engine cannot read: the window shows its message
   }
   if (!r.isEmpty()) checkSettleDayRefusal(QString::fromLatin1(settleDay), r);
-  if (!r.isEmpty()) return refused(r);
+  if (!r.isEmpty()) return refusedAlone(r);
   switchOffForStay(row, c);
   checkin::ComputeTotals(row, checkin::CheckinSettings::from(dm_->appSettings()));
   if (!chargeLater()) {
@@ -635,7 +643,7 @@ Outcome World::checkIn(const Command& c) {
   if (!s.saved && s.message.endsWith(QStringLiteral("不能为空!")))
     listViolation(QStringLiteral("a check-in with its boxes typed or proposed is not refused as empty"),
                   QStringLiteral("house %1").arg(house), QStringLiteral("saved"), s.message);
-  if (!s.saved) return refused(s.message);
+  if (!s.saved) return refusedAlone(s.message);
   checkFeeValidities(house);
   checkNewCheckinRow(house, deposits, QLatin1String(settleDay) != QLatin1String("-1"), false);
   if (home) checkRollAfterCheckin();
