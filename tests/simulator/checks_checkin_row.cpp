@@ -28,6 +28,52 @@ World::Deposits World::houseDeposits(qlonglong house) {
   return d;
 }
 
+void World::checkProposedCheckinRow(const db::Query& row, qlonglong house) {
+  // The window's new row: its own number as the contract, today's dates, one resident on a monthly
+  // rent, the reading days ahead of the settings (5 when none), and the house's code, office,
+  // department, rent and deposits.
+  db::Query h(&conn());
+  h.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+  if (h.isEmpty()) return;
+  const QString monthly = QStringLiteral("月交租");
+  const std::pair<const char*, QString> expected[] = {
+      {"hth", row.asString("id")},
+      {"fw_id", QString::number(house)},
+      {"startdate", today_.toString(Qt::ISODate)},
+      {"cs_cb_date", today_.toString(Qt::ISODate)},
+      {"kdrq", today_.toString(Qt::ISODate)},
+      {"jznum", QStringLiteral("1")},
+      {"yjfz", QStringLiteral("1")},
+      {"jzlx", monthly},
+      {"jzlx_old", monthly},
+      {"tq_ts", dm_->appSettings().ReadingDaysAhead.trimmed().isEmpty() ? QStringLiteral("5")
+                                                                         : dm_->appSettings().ReadingDaysAhead.trimmed()},
+      {"fw_code", h.asString("code")},
+      {"glc", h.asString("expand30")},
+      {"bm_id", h.asString("bm_id")},
+      {"fwzj", h.asMoney("expand5").toText()},
+      {"yj1", h.asMoney("yj1").toText()},
+      {"yj2", h.asMoney("yj2").toText()},
+      {"yj3", h.asMoney("yj3").toText()},
+      {"yj4", h.asMoney("yj4").toText()},
+  };
+  QStringList want, found;
+  for (const auto& [col, value] : expected) {
+    const QString column = QLatin1String(col);
+    const bool money = column == QLatin1String("fwzj") || (column.size() == 3 && column.startsWith(QLatin1String("yj")));
+    const bool number = column == QLatin1String("jznum") || column == QLatin1String("yjfz") || column == QLatin1String("tq_ts");
+    const QString stored = money    ? row.asMoney(column).toText()
+                           : number ? QString::number(row.asFloat(column))
+                                    : row.asString(column).trimmed();
+    if (stored == value) continue;
+    want << column + QLatin1Char('=') + value;
+    found << column + QLatin1Char('=') + stored;
+  }
+  if (!want.isEmpty())
+    listViolation(QStringLiteral("a new check-in row proposes the contract, dates, cycle and the house's terms"),
+                  QStringLiteral("house %1").arg(house), want.join(QLatin1Char(',')), found.join(QLatin1Char(',')));
+}
+
 void World::checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool settleDayTyped, bool depositsTyped) {
   db::Query stay(&conn());
   stay.open(QStringLiteral("select * from client_into where istrue=true and fw_id=%1 order by id desc").arg(house));

@@ -569,6 +569,7 @@ Outcome World::checkIn(const Command& c) {
   // The new row holds the settlement day the window proposes.
   if (!refusal.isEmpty()) checkSettleDayRefusal(QStringLiteral("-1"), refusal);
   if (!refusal.isEmpty()) return refusedAlone(refusal);
+  checkProposedCheckinRow(row, house);
   checkProposedSettleDay(row, today_);
   const Deposits deposits = houseDeposits(house);
   int client = c.b % 6;

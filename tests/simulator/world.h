@@ -862,6 +862,8 @@ class World {
   // lodgehome's house and tenant rows naming its parking spaces.
   using Deposits = std::array<Money, 4>;
   Deposits houseDeposits(qlonglong house);
+  // The check-in window's new row as it proposes it, before anything is typed.
+  void checkProposedCheckinRow(const db::Query& row, qlonglong house);
   void checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool settleDayTyped, bool depositsTyped);
   void checkStayAfterPayment(qlonglong stay);
   void checkStaySpaces(qlonglong stay);
