@@ -30,12 +30,17 @@ World::Deposits World::houseDeposits(qlonglong house) {
 
 void World::checkProposedCheckinRow(const db::Query& row, qlonglong house) {
   // The window's new row: its own number as the contract, today's dates, one resident on a monthly
-  // rent, the reading days ahead of the settings (5 when none), and the house's code, office,
-  // department, rent and deposits.
+  // rent, the reading days ahead of the settings (5 when none), the house's code, office,
+  // department, rent and deposits, and its meters as its last check-out left them.
   db::Query h(&conn());
   h.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
   if (h.isEmpty()) return;
   const QString monthly = QStringLiteral("月交租");
+  // The meters start where the house's last check-out left them (the latest by its day, then by
+  // its record), at 0 on a house never checked out.
+  db::Query out(&conn());
+  out.open(QStringLiteral("select rskd,lskd,dbkd,mqkd from tf where fw_id=%1 order by tfdate desc,id desc").arg(house));
+  auto left = [&](const char* col) { return QString::number(out.isEmpty() ? 0.0 : out.asFloat(QLatin1String(col))); };
   const std::pair<const char*, QString> expected[] = {
       {"hth", row.asString("id")},
       {"fw_id", QString::number(house)},
@@ -56,12 +61,17 @@ void World::checkProposedCheckinRow(const db::Query& row, qlonglong house) {
       {"yj2", h.asMoney("yj2").toText()},
       {"yj3", h.asMoney("yj3").toText()},
       {"yj4", h.asMoney("yj4").toText()},
+      {"rs", left("rskd")},
+      {"ls", left("lskd")},
+      {"df", left("dbkd")},
+      {"mq", left("mqkd")},
   };
   QStringList want, found;
   for (const auto& [col, value] : expected) {
     const QString column = QLatin1String(col);
     const bool money = column == QLatin1String("fwzj") || (column.size() == 3 && column.startsWith(QLatin1String("yj")));
-    const bool number = column == QLatin1String("jznum") || column == QLatin1String("yjfz") || column == QLatin1String("tq_ts");
+    const bool number = column == QLatin1String("jznum") || column == QLatin1String("yjfz") || column == QLatin1String("tq_ts") ||
+                        column.size() == 2;
     const QString stored = money    ? row.asMoney(column).toText()
                            : number ? QString::number(row.asFloat(column))
                                     : row.asString(column).trimmed();

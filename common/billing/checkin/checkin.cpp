@@ -322,7 +322,7 @@ QString NewCheckinRow(DataModule& dm, db::Query& row, const QString& houseId, co
 
   // The readings the house was left with at its last check-out.
   db::Query out(&c);
-  out.open(QStringLiteral("select * from tf where fw_id=") + houseId.trimmed() + QStringLiteral(" order by tfdate desc"));
+  out.open(QStringLiteral("select * from tf where fw_id=") + houseId.trimmed() + QStringLiteral(" order by tfdate desc,id desc"));
   const bool checkedOut = !out.isEmpty();
   row.setValue(QStringLiteral("rs"), checkedOut ? out.asFloat(QStringLiteral("rskd")) : 0.0);
   row.setValue(QStringLiteral("ls"), checkedOut ? out.asFloat(QStringLiteral("lskd")) : 0.0);

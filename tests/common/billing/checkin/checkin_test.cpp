@@ -86,6 +86,21 @@ TEST_F(Checkin, NewRowStartsFromTheHouseAndItsLastCheckout) {
   EXPECT_EQ(count("select count(*) from client_into"), 0);
 }
 
+// Two check-outs of one day (a record added by hand for it, then the stay's own, which left the
+// meters further on): the new stay starts from the one entered last, not from whichever the sort
+// gives first, else its first bill charges the units the last stay already paid for again.
+TEST_F(Checkin, OfTwoCheckoutsOfOneDayTheOneEnteredLastGivesTheReadings) {
+  testdata::addCheckout(conn(), 7, QStringLiteral("1#101"),
+                        {{"tfdate", QDate(2024, 5, 10)}, {"rskd", 0.0}, {"lskd", 0.0}, {"dbkd", 0.0}, {"mqkd", 0.0}});
+  testdata::addCheckout(conn(), 7, QStringLiteral("1#101"),
+                        {{"tfdate", QDate(2024, 5, 10)}, {"rskd", 9.0}, {"lskd", 130.0}, {"dbkd", 1610.0}, {"mqkd", 4.0}});
+  open(row);
+  EXPECT_EQ(row.asFloat("rs"), 9.0);
+  EXPECT_EQ(row.asFloat("ls"), 130.0);
+  EXPECT_EQ(row.asFloat("df"), 1610.0);
+  EXPECT_EQ(row.asFloat("mq"), 4.0);
+}
+
 // A former tenant, made not current by his check-out, who moves in again is a current client: the
 // client list shows everyone who lives in a house. Both programs' check-in.
 TEST_F(Checkin, AReturningTenantIsACurrentClientAgain) {
