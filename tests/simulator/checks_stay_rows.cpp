@@ -85,6 +85,19 @@ void World::checkStayRows(const Command& c, const Outcome& o, std::vector<Violat
              QStringLiteral("client %1").arg(moved.asInt("id")), moved.asString("building"), moved.asString("expand6"));
   }
 
+  // A settled month's audit row says the bill was added, never that one was changed.
+  static const QRegularExpression settled(QStringLiteral("^house (\\d+) settled for"));
+  if (const QRegularExpressionMatch s = settled.match(o.what); alone && c.kind == Kind::Settle && s.hasMatch()) {
+    const QString code = cn.scalar(QStringLiteral("select code from baseinfo where flag=4 and id=%1").arg(s.captured(1))).toString();
+    db::Query audit(&cn);
+    audit.open(QStringLiteral("select dz from log1 where id>%1 and fw_code=%2").arg(auditBefore).arg(db::quote(code)));
+    QStringList actions;
+    for (audit.first(); !audit.eof(); audit.next()) actions << audit.asString("dz");
+    if (actions != QStringList{QStringLiteral("新增")})
+      fail(QStringLiteral("a settled month's audit row says 新增"), QStringLiteral("house ") + code, QStringLiteral("新增"),
+           actions.join(QLatin1Char(',')));
+  }
+
   // A correction's audit row says it changed the stay, never that it added one.
   static const QRegularExpression corrected(QStringLiteral("stay (\\d+) corrected"));
   const QRegularExpressionMatch m = corrected.match(o.what);
