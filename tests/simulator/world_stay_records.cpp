@@ -405,6 +405,10 @@ Outcome World::correctStayRecord(const Command& c) {
   if (revived && r.saved && conn().scalar(othersLetting).toInt() > 0)
     listViolation(QStringLiteral("an ended stay is not made current again while another stay lets its house"),
                   QStringLiteral("client_into %1").arg(id), checkin::kAnotherCurrentTenancy, QStringLiteral("saved"));
+  // Refused, it says the house is let to another stay, which it is.
+  if (revived && !r.saved && r.message == checkin::kEndedTenancyStaysEnded && conn().scalar(othersLetting).toInt() > 0)
+    listViolation(QStringLiteral("an ended stay made current is refused as its house is let to another"),
+                  QStringLiteral("client_into %1").arg(id), checkin::kAnotherCurrentTenancy, r.message);
   // A refusal as of an ended or a current stay is decided on the stay as stored at the save.
   const bool asEnded = r.message == checkin::kAnotherCurrentTenancy || r.message == checkin::kEndedTenancyStaysEnded;
   if (!r.saved && (asEnded ? currentAtSave : r.message == checkin::kCurrentTenancyEndsByCheckout && !currentAtSave))
