@@ -20,6 +20,20 @@ struct RecordedProgress : TidyProgress {
   void rowDone() override { ++rowsDone; }
 };
 
+// A statement and the text it reads after the tidy-up.
+struct Expected {
+  const char* sql;
+  const char* expected;
+};
+
+// Writes the rows, runs the tidy-up once and reads each statement back.
+template <size_t R, size_t N>
+void expectAfterTidyUp(db::Connection& c, const char* const (&rows)[R], const Expected (&cases)[N]) {
+  for (const char* sql : rows) c.execute(QString::fromUtf8(sql));
+  DataTidyUp(c).Run();
+  for (const Expected& k : cases) EXPECT_EQ(text(c, k.sql), QString::fromUtf8(k.expected)) << k.sql;
+}
+
 }  // namespace
 
 TEST(DataTidyUp, RepairsTheLinksOfHousesTenanciesBillsAndClients) {
@@ -133,12 +147,7 @@ TEST(DataTidyUp, ContractNumbersGoOnlyToTheRowsOfTheActiveStay) {
       "insert into bfy(id,code,khname,expand9,hth) values(61,'3#301','张三','2024-05-20','H-1')",
       "insert into bfy(id,code,khname,expand9) values(62,'3#301','张三','2024-06-15')",
   };
-  for (const char* sql : rows) c->execute(QString::fromUtf8(sql));
-  DataTidyUp(*c).Run();
-  const struct {
-    const char* sql;
-    const char* expected;
-  } cases[] = {
+  const Expected cases[] = {
       {"select hth from cb where id=31", "H-1"},   // paid on the check-out day
       {"select hth from cb where id=32", "H-1"},   // no payment date, read before the check-out
       {"select hth from cb where id=33", "H-2"},   // paid after it
@@ -148,7 +157,7 @@ TEST(DataTidyUp, ContractNumbersGoOnlyToTheRowsOfTheActiveStay) {
       {"select hth from bfy where id=62", "H-2"},
       {"select hth from client_into where id=13", "H-1"},
   };
-  for (const auto& k : cases) EXPECT_EQ(text(*c, k.sql), QString::fromUtf8(k.expected)) << k.sql;
+  expectAfterTidyUp(*c, rows, cases);
 }
 
 // 张三's check-out from 3#301 (contract H-1) was saved on 2024-06-01 with its day typed back to
@@ -172,12 +181,7 @@ TEST(DataTidyUp, ContractNumbersGoOnlyToRowsAfterTheDayTheEarlierCheckOutWasSave
       "insert into bfy(id,code,khname,expand9,hth) values(62,'3#301','张三','2024-06-01','H-1')",
       "insert into bfy(id,code,khname,expand9) values(63,'3#301','张三','2024-06-15')",
   };
-  for (const char* sql : rows) c->execute(QString::fromUtf8(sql));
-  DataTidyUp(*c).Run();
-  const struct {
-    const char* sql;
-    const char* expected;
-  } cases[] = {
+  const Expected cases[] = {
       {"select hth from cb where id=31", "H-1"},   // paid after the day typed, before the save
       {"select hth from cb where id=32", "H-2"},   // paid after the save
       {"select hth from bfy where id=61", "H-1"},  // taken after the day typed
@@ -185,7 +189,7 @@ TEST(DataTidyUp, ContractNumbersGoOnlyToRowsAfterTheDayTheEarlierCheckOutWasSave
       {"select hth from bfy where id=63", "H-2"},
       {"select hth from tf where id=51", "H-1"},
   };
-  for (const auto& k : cases) EXPECT_EQ(text(*c, k.sql), QString::fromUtf8(k.expected)) << k.sql;
+  expectAfterTidyUp(*c, rows, cases);
 }
 
 // After a room change the client's house and start date are those of his active stay, even where

@@ -22,6 +22,16 @@ using namespace checkinrows;
 
 namespace {
 
+// An ended stay of house 1#101, 张三's.
+testdata::Tenancy endedStayOfHouse7() {
+  testdata::Tenancy ended;
+  ended.houseId = 7;
+  ended.houseCode = QStringLiteral("1#101");
+  ended.clientId = 21;
+  ended.active = false;
+  return ended;
+}
+
 class Checkin : public ::testing::Test {
  public:
   Checkin() {
@@ -667,11 +677,7 @@ TEST_F(Checkin, SecondCheckinOfOneHouseIsRefused) {
 // number, a new one, or the row's own number are saved. An ended stay holding the row's own number
 // refuses that too.
 TEST_F(Checkin, AContractNumberAnotherStayOfTheHouseHoldsIsRefused) {
-  testdata::Tenancy ended;
-  ended.houseId = 7;
-  ended.houseCode = QStringLiteral("1#101");
-  ended.clientId = 21;
-  ended.active = false;
+  const testdata::Tenancy ended = endedStayOfHouse7();
   testdata::addTenancy(conn(), ended, {{"hth", "HT-1"}});
   testdata::Tenancy elsewhere = ended;
   elsewhere.houseId = 8;
@@ -808,11 +814,7 @@ TEST_F(Records, ACorrectionChangesTheCheckinsOwnTermsOnlyWhenTyped) {
 // refused; a number of its own is saved, and a number an older file already holds twice is kept
 // by a correction of another box.
 TEST_F(Records, ACorrectionKeepsTheContractNumbersOfTheHouseApart) {
-  testdata::Tenancy ended;
-  ended.houseId = 7;
-  ended.houseCode = QStringLiteral("1#101");
-  ended.clientId = 21;
-  ended.active = false;
+  const testdata::Tenancy ended = endedStayOfHouse7();
   testdata::addTenancy(conn(), ended, {{"hth", "HT-1"}});
   struct Case {
     const char* stored;  // the current stay's number before the correction; "": as checked in

@@ -145,6 +145,52 @@ class Checkout : public BillingDm {
   QString one(const QString& sql) { return testdata::text(conn(), sql); }
   qlonglong count(const char* sql) { return conn().scalar(sql).toLongLong(); }
 
+  // The current stay holds a deposit of 600 and owes nothing; the house charges no monthly fees.
+  void depositOnlyStay() {
+    testdata::updateRow(conn(), "client_into", 31, {{"yj1", 600}, {"yj2", 0}});
+    testdata::updateRow(conn(), "baseinfo", 7,
+                        {{"yskye", 0}, {"expand13", 0}, {"expand14", 0}, {"field1", 0}, {"field2", 0}, {"field3", 0},
+                         {"field4", 0}, {"field5", 0}, {"field6", 0}});
+  }
+  // A fee of 张三's on house 1#101, corrected or deleted, and the house's balance afterwards.
+  struct FeeCase {
+    const char* what;
+    QDate day;
+    bool deleted;
+    double balance;  // the house's afterwards
+  };
+  // From a balance of 50: a fee of the day under the contract (none when empty) of 300 of other
+  // fees with 400 received, 100 paid ahead, then corrected to 500 received or deleted.
+  double balanceAfter(const FeeCase& c, const QString& contract) {
+    conn().execute("delete from bfy");
+    update(conn(), "baseinfo", 7, "yskye", 50);
+    correctOrDelete(testdata::addExtraFee(conn(), 7, "1#101",
+                                          {{"hth", contract.isEmpty() ? QVariant() : QVariant(contract)},
+                                           {"khname", u("张三")},
+                                           {"expand9", c.day},
+                                           {"swf", 300},
+                                           {"hj", 400},
+                                           {"up_yskye", 0},
+                                           {"yskye", -100}}),
+                    c.deleted);
+    return conn().scalar("select yskye from baseinfo where id=7").toDouble();
+  }
+  // Deletes the extra fee, or corrects it to 500 received, through its window's routines.
+  void correctOrDelete(qlonglong id, bool deleted) {
+    db::Query fee(&conn());
+    fee.open(QStringLiteral("select * from bfy where id=%1").arg(id));
+    if (deleted) {
+      QString message;
+      ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
+      return;
+    }
+    fee.edit();
+    fee.setValue("hj", 500);
+    extrafee::ReceivedChanged(fee);
+    const extrafee::SaveResult r = extrafee::Save(dm, fee);
+    ASSERT_TRUE(r.posted) << r.message.toStdString();
+  }
+
   // Opens the record as the check-out window does after the reading dialog.
   void start(const checkout::CheckoutPolicy& policy = {}) {
     const checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
@@ -361,10 +407,7 @@ TEST_F(Checkout, ANameTiedDepositGoesBackOnceWhateverCheckOutDayWasTyped) {
       {"a record added by hand later", QDate(2023, 12, 31), QDate(2024, 5, 1), false, QDate(2024, 4, 1), 1000},
       {"a record without its saving day", QDate(2024, 3, 18), QDate(), true, QDate(2024, 3, 10), 600},
   };
-  testdata::updateRow(conn(), "client_into", 31, {{"yj1", 600}, {"yj2", 0}});
-  testdata::updateRow(conn(), "baseinfo", 7,
-                      {{"yskye", 0}, {"expand13", 0}, {"expand14", 0}, {"field1", 0}, {"field2", 0}, {"field3", 0},
-                       {"field4", 0}, {"field5", 0}, {"field6", 0}});
+  depositOnlyStay();
   for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
@@ -456,10 +499,7 @@ TEST_F(Checkout, EveryExtraFeeDepositOfTheStayGoesBackWithItsCheckOut) {
          pay(t, QDate(2024, 3, 20));
        }},
   };
-  testdata::updateRow(conn(), "client_into", 31, {{"yj1", 600}, {"yj2", 0}});
-  testdata::updateRow(conn(), "baseinfo", 7,
-                      {{"yskye", 0}, {"expand13", 0}, {"expand14", 0}, {"field1", 0}, {"field2", 0}, {"field3", 0},
-                       {"field4", 0}, {"field5", 0}, {"field6", 0}});
+  depositOnlyStay();
   for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
     for (const Case& c : cases) {
       if (c.programs == DeskOnly && product == ProductKind::Home) continue;
@@ -684,12 +724,7 @@ TEST_F(Checkout, AnEndedStaysBillUnderAContractTwoStaysOfTheHouseHoldMovesItsOwn
 // check-out: correcting or deleting it leaves the house's balance of 50 alone; his fee of
 // 2024-04-01 is the current stay's and moves it.
 TEST_F(Checkout, AFeeWithoutAContractMovesTheHouseOnlyWhenItIsTheCurrentStaysByName) {
-  const struct {
-    const char* what;
-    QDate day;
-    bool deleted;
-    double balance;  // the house's afterwards
-  } cases[] = {
+  const FeeCase cases[] = {
       {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
       {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
       {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
@@ -700,25 +735,7 @@ TEST_F(Checkout, AFeeWithoutAContractMovesTheHouseOnlyWhenItIsTheCurrentStaysByN
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
       dm.state.Product = product;
-      conn().execute("delete from bfy");
-      update(conn(), "baseinfo", 7, "yskye", 50);
-      // 300 of other fees, 400 received: 100 paid ahead.
-      const qlonglong id = testdata::addExtraFee(
-          conn(), 7, "1#101",
-          {{"khname", u("张三")}, {"expand9", c.day}, {"swf", 300}, {"hj", 400}, {"up_yskye", 0}, {"yskye", -100}});
-      db::Query fee(&conn());
-      fee.open(QStringLiteral("select * from bfy where id=%1").arg(id));
-      if (c.deleted) {
-        QString message;
-        ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
-      } else {
-        fee.edit();
-        fee.setValue("hj", 500);
-        extrafee::ReceivedChanged(fee);
-        const extrafee::SaveResult r = extrafee::Save(dm, fee);
-        ASSERT_TRUE(r.posted) << r.message.toStdString();
-      }
-      EXPECT_EQ(conn().scalar("select yskye from baseinfo where id=7").toDouble(), c.balance);
+      EXPECT_EQ(balanceAfter(c, {}), c.balance);
     }
   }
 }
@@ -728,12 +745,7 @@ TEST_F(Checkout, AFeeWithoutAContractMovesTheHouseOnlyWhenItIsTheCurrentStaysByN
 // check-out (as the check-out counts the stay's fees): correcting or deleting it leaves the house's
 // balance of 50 alone; one of 2024-04-01 is the current stay's and moves it.
 TEST_F(Checkout, AFeeUnderAContractTwoStaysOfTheHouseHoldMovesTheHouseOnlyWhenItIsTheCurrentStays) {
-  const struct {
-    const char* what;
-    QDate day;
-    bool deleted;
-    double balance;  // the house's afterwards
-  } cases[] = {
+  const FeeCase cases[] = {
       {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
       {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
       {"corrected, on its check-out day", QDate(2024, 3, 25), false, 50},
@@ -749,25 +761,7 @@ TEST_F(Checkout, AFeeUnderAContractTwoStaysOfTheHouseHoldMovesTheHouseOnlyWhenIt
   testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-31"}, {"tfdate", QDate(2024, 3, 25)}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    conn().execute("delete from bfy");
-    update(conn(), "baseinfo", 7, "yskye", 50);
-    // 300 of other fees, 400 received: 100 paid ahead.
-    const qlonglong id = testdata::addExtraFee(conn(), 7, "1#101",
-                                               {{"hth", "HT-31"}, {"khname", u("张三")}, {"expand9", c.day}, {"swf", 300},
-                                                {"hj", 400}, {"up_yskye", 0}, {"yskye", -100}});
-    db::Query fee(&conn());
-    fee.open(QStringLiteral("select * from bfy where id=%1").arg(id));
-    if (c.deleted) {
-      QString message;
-      ASSERT_TRUE(extrafee::Delete(dm, fee, &message)) << message.toStdString();
-    } else {
-      fee.edit();
-      fee.setValue("hj", 500);
-      extrafee::ReceivedChanged(fee);
-      const extrafee::SaveResult r = extrafee::Save(dm, fee);
-      ASSERT_TRUE(r.posted) << r.message.toStdString();
-    }
-    EXPECT_EQ(conn().scalar("select yskye from baseinfo where id=7").toDouble(), c.balance);
+    EXPECT_EQ(balanceAfter(c, "HT-31"), c.balance);
   }
 }
 
