@@ -347,6 +347,8 @@ void World::checkAfter(Outcome& o, Kind kind, const QString& prefix, std::vector
       v->push_back(w);
     }
     last_ = std::move(after);
+    // Its audit row is the hand's, not the next command's.
+    auditSeen_ = conn().scalar(QStringLiteral("select max(id) from log1")).toLongLong();
   }
 }
 
