@@ -30,7 +30,7 @@ World::Deposits World::houseDeposits(qlonglong house) {
 
 void World::checkProposedCheckinRow(const db::Query& row, qlonglong house) {
   // The window's new row: its own number as the contract, today's dates, one resident on a monthly
-  // rent, the reading days ahead of the settings (5 when none), the house's code, office,
+  // rent, the reading days ahead of the settings (5 when none), the house's codes, office,
   // department, rent and deposits, and its meters as its last check-out left them.
   db::Query h(&conn());
   h.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
@@ -54,6 +54,7 @@ void World::checkProposedCheckinRow(const db::Query& row, qlonglong house) {
       {"tq_ts", dm_->appSettings().ReadingDaysAhead.trimmed().isEmpty() ? QStringLiteral("5")
                                                                          : dm_->appSettings().ReadingDaysAhead.trimmed()},
       {"fw_code", h.asString("code")},
+      {"fwcode", h.asString("dxze")},
       {"glc", h.asString("expand30")},
       {"bm_id", h.asString("bm_id")},
       {"fwzj", h.asMoney("expand5").toText()},
