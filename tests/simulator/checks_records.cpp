@@ -2,6 +2,7 @@
 // check-out record's correction, a deleted stay's bills no longer current, the check-out record's
 // phone, a settled bill's branch, entry day and reading day, the rent-date list's dates, and the
 // payment window's open bills in their houses' display order.
+#include <cmath>
 #include <optional>
 
 #include "common/engine/dm_api.h"
@@ -112,6 +113,24 @@ void World::checkSettledBillRow(qlonglong bill, qlonglong house) {
   if (read.isValid() && q.asInt("jfdate1") != read.day())
     listViolation(QStringLiteral("a settled bill's reading day is the day of its reading date"), where,
                   QString::number(read.day()), QString::number(q.asInt("jfdate1")));
+  // Each meter it charged by its units shows the house's unit price (the notice prints it); cold
+  // water, which may be charged by the head without a price, is left out.
+  db::Query p(&conn());
+  p.open(QStringLiteral("select b.rsfy,b.lsfy,b.ydfy,b.mqfy,b.rsyl,b.lsyl,b.ydl,b.mqyl,b.rsprice,b.sfprice,b.dfprice,b.mqprice,"
+                        "h.z1,h.z2,h.z3,h.z4 from cb b,baseinfo h where h.id=b.fw_id and b.id=%1")
+             .arg(bill));
+  if (p.isEmpty() || !otherWhat_.isEmpty()) return;
+  const char* const cost[] = {"rsfy", "lsfy", "ydfy", "mqfy"};
+  const char* const usage[] = {"rsyl", "lsyl", "ydl", "mqyl"};
+  const char* const price[] = {"rsprice", "sfprice", "dfprice", "mqprice"};
+  for (int m = 0; m < 4; ++m) {
+    if (m == 1) continue;
+    if (p.asFloat(QLatin1String(usage[m])) <= 0 || p.asMoney(QLatin1String(cost[m])).isZero()) continue;
+    const double want = p.asFloat(QStringLiteral("z%1").arg(m + 1)), got = p.asFloat(QLatin1String(price[m]));
+    if (std::abs(want - got) > 1e-9)
+      listViolation(QStringLiteral("a settled bill shows the unit price of each meter it charged by its units"),
+                    where + QLatin1Char(' ') + QLatin1String(price[m]), QString::number(want), QString::number(got));
+  }
 }
 
 void World::checkOpenBillsOrder(const QString& sql, const QString& how) {
