@@ -350,6 +350,15 @@ bool OfDeletedStay(const db::Query& doc) {
   return doc.hasField(QStringLiteral("stay_deleted")) && doc.asBool(QStringLiteral("stay_deleted"));
 }
 
+bool AnotherStayHoldsContract(db::Connection& c, const QVariant& houseId, const QString& contract,
+                              const QVariant& exceptStay) {
+  if (contract.trimmed().isEmpty()) return false;
+  return c
+      .scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND trim(hth)=?2 COLLATE NOCASE AND id IS NOT ?3 LIMIT 1"),
+                    {houseId, contract.trimmed(), exceptStay})
+      .isValid();
+}
+
 QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc) {
   QList<StayLink> stays;
   if (doc.stayDeleted) return stays;

@@ -218,6 +218,11 @@ bool OfDeletedStay(const db::Query& doc);
 // one last; empty when its stay has ended (the house's next stays are not its).
 QList<StayLink> StayOnward(db::Connection& c, const ClosedDocument& doc);
 
+// Whether a stay of the house other than `exceptStay` holds the contract number, spaces around it
+// and letter case aside; an empty number is none's.
+bool AnotherStayHoldsContract(db::Connection& c, const QVariant& houseId, const QString& contract,
+                              const QVariant& exceptStay);
+
 // A closed document of a stay that is still current, in its own house or one it moved to by room
 // changes, changed its balance by `change` (corrected or deleted): the stay's current house moves
 // by it, and so does the open bill that brought that document's balance in: the first bill of the

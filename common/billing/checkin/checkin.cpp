@@ -133,15 +133,6 @@ QString ContractTakenMessage(const QString& contract) {
   return QStringLiteral("该房号的其他入住信息已使用合同号%1,请输入其他合同号!").arg(contract.trimmed());
 }
 
-namespace {
-// Whether another stay of the house (not `stayId`) holds the contract number; an empty one is none.
-bool contractTaken(db::Connection& c, const QVariant& houseId, const QString& contract, const QVariant& stayId) {
-  if (contract.trimmed().isEmpty()) return false;
-  return c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND trim(hth)=?2 COLLATE NOCASE AND id IS NOT ?3 LIMIT 1"),
-                        {houseId, contract.trimmed(), stayId})
-      .isValid();
-}
-}  // namespace
 
 bill::ClosedDocument ClosedCheckin(const db::Query& stay) {
   // Every bill of the stay came after its check-in: the first one brought its balance in.
@@ -495,7 +486,7 @@ SaveResult SaveCheckin(DataModule& dm, db::Query& row, const CheckinPolicy& poli
     const QString typedContract = row.asString(QStringLiteral("hth")).trimmed().isEmpty()
                                       ? row.asString(QStringLiteral("id"))
                                       : row.asString(QStringLiteral("hth"));
-    if (contractTaken(c, row.value(QStringLiteral("fw_id")), typedContract, row.value(QStringLiteral("id")))) {
+    if (bill::AnotherStayHoldsContract(c, row.value(QStringLiteral("fw_id")), typedContract, row.value(QStringLiteral("id")))) {
       r.message = ContractTakenMessage(typedContract);
       return r;
     }
@@ -630,7 +621,7 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
     // stored is not (an older file may hold it twice).
     const QString contract = row.asString(QStringLiteral("hth")).trimmed();
     if (contract != db::displayText(c.scalar(QStringLiteral("select hth from client_into where id=") + rowKey(row, "id"))).trimmed() &&
-        contractTaken(c, row.value(QStringLiteral("fw_id")), contract, row.value(QStringLiteral("id")))) {
+        bill::AnotherStayHoldsContract(c, row.value(QStringLiteral("fw_id")), contract, row.value(QStringLiteral("id")))) {
       r.message = ContractTakenMessage(contract);
       return r;
     }

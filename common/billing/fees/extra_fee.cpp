@@ -86,7 +86,7 @@ bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
   // A fee of a check-in that was deleted belongs to no stay.
   if (bill::OfDeletedStay(fee)) return false;
   db::Query stay(&c);
-  stay.open(QStringLiteral("select hth,zkhname from client_into where istrue=true and fw_id=? order by id desc"),
+  stay.open(QStringLiteral("select id,hth,zkhname from client_into where istrue=true and fw_id=? order by id desc"),
             {fee.value(QStringLiteral("fw_id"))});
   if (stay.isEmpty()) return false;
   const QString contract = fee.asString(QStringLiteral("hth")).trimmed();
@@ -94,10 +94,7 @@ bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
     if (contract != stay.asString(QStringLiteral("hth")).trimmed()) return false;
     // An older file may hold the number twice in the house: a fee dated up to the check-out of the
     // ended stay of that number was that stay's, and went back with its check-out.
-    if (!c.scalarNative(QStringLiteral("SELECT 1 FROM client_into WHERE fw_id=?1 AND istrue=0 AND trim(hth)=?2 "
-                                       "COLLATE NOCASE LIMIT 1"),
-                        {fee.value(QStringLiteral("fw_id")), contract})
-             .isValid())
+    if (!bill::AnotherStayHoldsContract(c, fee.value(QStringLiteral("fw_id")), contract, stay.value(QStringLiteral("id"))))
       return true;
     return !c.scalar(QStringLiteral("select top 1 id from bfy where id=") + QString::number(fee.asInt(QStringLiteral("id"))) +
                      QStringLiteral(" and ") +
