@@ -316,9 +316,10 @@ void World::checkDailyCheckin(qlonglong house, bool feesTyped, bool rentTyped) {
   Columns s(stay);
   // The days counted are those from the start to the end (a one-day rent keeps what the row held).
   if (days != 0) s.text("rzfzts", QString::number(days));
-  // The rent: the day's rent for each day, one day's for a rent that ends on its start.
+  // The rent: the day's rent for each day, one day's for a rent that ends on its start; kept to
+  // the fen where the fees go with every bill, which rounds only the check-in's total.
   const Money dayRent = stay.asMoney("fwzj");
-  if (!rentTyped) s.money("yjfy", (days == 0 ? dayRent : dayRent * days).round(toYuan));
+  if (!rentTyped) s.money("yjfy", (days == 0 ? dayRent : dayRent * days).round(toYuan && !feesWithBills));
   // Each fee one month's amount of the house (lodgehome keeps it to the fen), none where the fees
   // go with every bill.
   if (!feesTyped) {
