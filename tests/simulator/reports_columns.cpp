@@ -140,11 +140,13 @@ void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<V
     if (q.asBool("isover")) want[k + u("ssje")] += q.asMoney("ssje");
   }
   std::map<QString, std::pair<Money, QDate>> houses;  // each house's balance and rent date
+  QStringList noArea;  // houses whose area is empty or no number
   q.open(QStringLiteral("select code,expand1,yskye,zjyxq from baseinfo where flag=4"));
   for (q.first(); !q.eof(); q.next()) {
     bool number = false;
     const double area = q.asString("expand1").trimmed().toDouble(&number);
     if (number) want[q.asString("code") + u(" 面积")] = Money::fromYuan(area);
+    else noArea << q.asString("code");
     houses[q.asString("code")] = {q.asMoney("yskye"), q.asDate("zjyxq")};
   }
   const home::RollResult r = home::BuildMonthlyRoll(c, month);
@@ -153,6 +155,13 @@ void checkHomeRollColumns(db::Connection& c, const QString& month, std::vector<V
                     QStringLiteral("every statement runs"), r.failed});
     return;
   }
+  // The roll names every house it counts with area 0, and only those.
+  QStringList named = r.badArea;
+  noArea.sort();
+  named.sort();
+  if (named != noArea)
+    out->push_back({QStringLiteral("reports: lodgehome's 月报表 names the houses whose area is empty or no number"),
+                    u("月报表 ") + month, noArea.join(QLatin1Char(',')), named.join(QLatin1Char(','))});
   q.open(QStringLiteral("select * from cb1"));
   for (q.first(); !q.eof(); q.next()) {
     const QString k = q.asString("fw_code") + QLatin1Char('|') + q.asString("lxr") + QLatin1Char(' ');

@@ -612,7 +612,10 @@ class World {
   std::vector<SentStay> sendStays(const Command& c);
   std::vector<bool> stayTakeable(const std::vector<SentStay>& sent);
   void checkSentStays(const std::vector<SentStay>& sent, const std::vector<bool>& takeable, const QString& result,
-                      const QDateTime& from);
+                      const QDateTime& from, const std::map<qlonglong, QString>& rowsBefore);
+  // Each stay's stored row as text, by id; a taken stay's row against the head office's.
+  std::map<qlonglong, QString> stayRows();
+  void checkTakenStayRow(const SentStay& s);
   // A typed check-in's settlement day and contract end, where left untyped, follow its start.
   void checkUntypedTerms(qlonglong house, bool settleDayTyped, bool endTyped);
   // The settlement day a check-in from `start` takes while none is typed, and the check that a

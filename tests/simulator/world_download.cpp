@@ -249,6 +249,7 @@ Outcome World::downloadBaseData(const Command& c) {
   }
   const std::vector<SentStay> stays = sendStays(c);
   const std::vector<bool> takeable = stayTakeable(stays);
+  const std::map<qlonglong, QString> stayRowsBefore = stayRows();
   const SentOperators sentOps = sentOperators(branch);
   const QString rowsBefore = localRowsText();
   QStringList operatorsBefore;
@@ -277,7 +278,7 @@ Outcome World::downloadBaseData(const Command& c) {
   if (!result.contains(QStringLiteral("已取消"))) checkOperatorsRule(sentOps, QString(), rowsBefore);
   if (!result.contains(QStringLiteral("已取消"))) checkNotice(c, c.d % 16 == 9, result);
   if (!result.contains(QStringLiteral("已取消"))) checkSettingsTexts(texts);
-  if (!result.contains(QStringLiteral("已取消"))) checkSentStays(stays, takeable, result, from);
+  if (!result.contains(QStringLiteral("已取消"))) checkSentStays(stays, takeable, result, from, stayRowsBefore);
   db::Query held(&conn());
   held.open(QStringLiteral("select currdate from cs"));
   const QDateTime heldDate = held.isEmpty() ? QDateTime() : held.asDateTime(QStringLiteral("currdate"));

@@ -54,6 +54,15 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
       for (const char* m : kStayMoney) set.insert(QLatin1String(m), 0.0);
       // Paid until the end of its first period, as a check-in leaves it.
       set.insert(QStringLiteral("zjyxq"), stay.value("zjyxq_zx"));
+      // Now and then the head office's own documents renewed its terms since its check-in: the
+      // check-in's type, settlement day and contract end differ from those the stay holds.
+      if (c.a % 2) {
+        set.insert(QStringLiteral("jzlx_old"), stay.asString("jzlx") == QStringLiteral("季度交租") ? QStringLiteral("月交租")
+                                                                                                : QStringLiteral("季度交租"));
+        set.insert(QStringLiteral("jfdate_old"), stay.asInt("jfdate") == 15 ? 5 : 15);
+        const QDate end = stay.asDate("enddate");
+        set.insert(QStringLiteral("enddate_old"), end.isValid() ? QVariant(end.addYears(-1)) : QVariant());
+      }
     }
     copyToHeadOffice(*hq_, QStringLiteral("client_into"), stay, set);
     sent.push_back({nextStay, house, code, set.value(QStringLiteral("dj_h")).toString(), false});
@@ -89,13 +98,74 @@ std::vector<World::SentStay> World::sendStays(const Command& c) {
   return sent;
 }
 
+std::map<qlonglong, QString> World::stayRows() {
+  std::map<qlonglong, QString> rows;
+  db::Query q(&conn());
+  q.open(QStringLiteral("select id from client_into"));
+  for (q.first(); !q.eof(); q.next()) rows[q.asInt("id")] = storedRowText(QStringLiteral("client_into"), q.asInt("id"));
+  return rows;
+}
+
+namespace {
+
+// A value as the head office holds it and as the branch stored it: NULL as the empty text, a
+// number by its value, a date by its day.
+bool sameValue(const QVariant& a, const QVariant& b) {
+  const QString x = a.isNull() ? QString() : a.toString().trimmed(), y = b.isNull() ? QString() : b.toString().trimmed();
+  if (x == y) return true;
+  bool xn = false, yn = false;
+  const double dx = x.toDouble(&xn), dy = y.toDouble(&yn);
+  if (xn && yn) return qAbs(dx - dy) < 0.005;
+  const QDate ax = QDate::fromString(x.left(10), Qt::ISODate), ay = QDate::fromString(y.left(10), Qt::ISODate);
+  return ax.isValid() && ax == ay;
+}
+
+}  // namespace
+
+void World::checkTakenStayRow(const SentStay& s) {
+  // Every column as the head office sent it, but the download's own marks and the check-in's
+  // terms, which are the terms it sent.
+  static const QStringList kStamps{"glc", "js_man", "js_date", "is_scxz", "scxz_rq"};
+  static const std::pair<const char*, const char*> kOwnTerms[] = {
+      {"jzlx_old", "jzlx"}, {"jfdate_old", "jfdate"}, {"enddate_old", "enddate"}};
+  db::Query sent(hq_.get()), stored(&conn());
+  sent.open(QStringLiteral("select * from client_into where id=%1").arg(s.id));
+  stored.open(QStringLiteral("select * from client_into where id=%1").arg(s.id));
+  if (sent.isEmpty() || stored.isEmpty()) return;
+  QStringList want, got;
+  for (int f = 0; f < sent.fieldCount(); ++f) {
+    const QString name = sent.fieldName(f).toLower();
+    if (kStamps.contains(name)) continue;
+    QString from = name;
+    for (const auto& [own, term] : kOwnTerms)
+      if (name == QLatin1String(own)) from = QLatin1String(term);
+    const QVariant expected = sent.value(from), actual = stored.value(name);
+    if (sameValue(expected, actual)) continue;
+    want << name + QLatin1Char('=') + expected.toString();
+    got << name + QLatin1Char('=') + actual.toString();
+  }
+  if (!want.isEmpty())
+    otherViolations_.push_back({QStringLiteral("a downloaded stay is stored as the head office sent it, its terms as sent "
+                                               "standing as its check-in's own"),
+                                QStringLiteral("client_into %1 on %2").arg(s.id).arg(s.code), want.join(QLatin1Char(' ')),
+                                got.join(QLatin1Char(' '))});
+}
+
 void World::checkSentStays(const std::vector<SentStay>& sent, const std::vector<bool>& takeable, const QString& result,
-                           const QDateTime& from) {
+                           const QDateTime& from, const std::map<qlonglong, QString>& rowsBefore) {
+  // The stays on file before stay as they were: the download only adds.
+  for (const auto& [id, before] : rowsBefore) {
+    const QString now = storedRowText(QStringLiteral("client_into"), id);
+    if (now != before)
+      otherViolations_.push_back({QStringLiteral("the base data download changes no stay on file"),
+                                  QStringLiteral("client_into %1").arg(id), before, now});
+  }
   for (size_t i = 0; i < sent.size(); ++i) {
     const SentStay& s = sent[i];
     const bool taken = conn().scalar(QStringLiteral("select count(*) from client_into where id=%1").arg(s.id)).toInt() == 1;
     const bool named = result.contains(s.code + QLatin1Char(' ') + s.number);
     if (taken) checkDownloadMark(QStringLiteral("client_into"), s.number, from);
+    if (taken) checkTakenStayRow(s);
     if (taken != takeable[i] || named == takeable[i])
       otherViolations_.push_back(
           {QStringLiteral("the base data download takes a stay only onto a house let here without a current stay, "

@@ -34,10 +34,10 @@ inline Outcome nothing(const QString& why) {
   o.what = why;
   return o;
 }
-// An amount received of `due`: short, exact or over by the choice.
+// An amount received of `due`: short (now and then by a yuan or less), exact or over by the choice.
 inline Money received(Money due, int choice) {
   switch (choice % 4) {
-    case 0: return due - Money::fromYuan(50 + choice % 300);
+    case 0: return (choice / 4) % 4 == 1 ? due - Money::fromFen(1 + choice % 100) : due - Money::fromYuan(50 + choice % 300);
     case 1: return due + Money::fromYuan(20 + choice % 200);
     default: return due;
   }

@@ -99,6 +99,17 @@ Outcome World::staleOpenBill(const Command& c) {
     listViolation(QStringLiteral("the stale-bill scan lists an open bill whose rent a paid bill charged, and no other"),
                   QStringLiteral("cb %1").arg(stale), chargedAgain ? QStringLiteral("listed") : QStringLiteral("not listed"),
                   listed.contains(stale) ? QStringLiteral("listed") : QStringLiteral("not listed"));
+  // Now and then the old file left a second such bill, beside a paid bill of another house: the
+  // list holds both in the houses' display order, then by id. The hand takes it out again.
+  if ((c.c >> 10) % 2) {
+    if (const qlonglong paid2 = pick(QStringLiteral("select id from cb where isover=true and istrue=true and fwzj>0 and "
+                                                    "fw_id<>%1 order by id").arg(b.house),
+                                     c.b)) {
+      const qlonglong second = plantStaleBill(c, paid2);
+      checkScanOrders({}, datachecks::StaleBills(cn));
+      cn.executeNative(QStringLiteral("DELETE FROM cb WHERE id=?1"), {second});
+    }
+  }
   if (!chargedAgain) {
     takeOut();
     return nothing(what + QStringLiteral(": not stale"));
