@@ -1368,6 +1368,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   }
   gasCorrectedMeanwhile(house, c);
   spaceMovedMeanwhile(house, c);
+  tenantChangedMeanwhile(c);
   beforeSave();
   // Marked after the other operator's command: a restore takes the model's history back to its
   // backup's, and the deposits typed are this window's all the same.
@@ -1387,6 +1388,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
     listViolation(QStringLiteral("a check-out files its record under the stay it ends"),
                   QStringLiteral("house %1 stay %2").arg(house).arg(stay), QStringLiteral("1"), QString::number(filed));
   checkCheckoutRecordPhone(record.asInt("id"));
+  checkCheckoutRecordStay(record.asInt("id"));
   checkClientAfterCheckout(house);
   checkStayEndRows(house, inspection);
   // The overview of this month, or of the month the house's rent was last paid up to, whose

@@ -914,6 +914,7 @@ class World {
   void settleDayCorrectedMeanwhile(qlonglong house, const Command& c);
   // Now and then at lodgehome's check-out's save, the other operator moves the stay's parking space.
   void spaceMovedMeanwhile(qlonglong house, const Command& c);
+  void tenantChangedMeanwhile(const Command& c);
   // When drawn, at a change of tenant's or a room change's save, the other operator checks the house
   // out and lets it to a new stay; the second of the two runs at the command's own save.
   void tenantReplacedMeanwhile(const Command& c, bool drawn);
@@ -947,6 +948,7 @@ class World {
   HeldBills currentBillsOf(qlonglong house);
   void checkDeletedStayBills(qlonglong house, const HeldBills& held);
   void checkCheckoutRecordPhone(qlonglong record);
+  void checkCheckoutRecordStay(qlonglong record);
   void checkRentDateList(const QList<qlonglong>& listed);
   void checkSettledBillRow(qlonglong bill, qlonglong house);
   void checkOpenBillsOrder(const QString& sql, const QString& how);
