@@ -144,9 +144,10 @@ void World::checkStayAfterPayment(qlonglong id) {
                   QStringLiteral("client_into %1").arg(id), stay.asMoney("hj").toText(), stay.asString("dxze"));
 }
 
-void World::checkStaySpaces(qlonglong id) {
+void World::checkStaySpaces(qlonglong id, bool corrected) {
   // lodgehome's house row names the spaces its current stay holds (0 and empty in a slot it holds
-  // none), and the stay's tenant's row each space the stay holds.
+  // none), and the stay's tenant's row each space the stay holds; after a correction, which clears
+  // the tenant's row first, every slot as the stay does (none left from an earlier stay).
   if (program_ != Program::Home) return;
   db::Query stay(&conn());
   stay.open(QStringLiteral("select fw_id,kh_id,cw_id,cw_code,cw_id1,cw_code1 from client_into where istrue=true and id=%1").arg(id));
@@ -175,8 +176,9 @@ void World::checkStaySpaces(qlonglong id) {
   };
   compare(QStringLiteral("lodgehome's house row names its current stay's parking spaces"), 4, stay.asInt("fw_id"), false,
           QStringLiteral("house %1 of client_into %2"));
-  compare(QStringLiteral("lodgehome's tenant row names the parking spaces of the stay"), 2, stay.asInt("kh_id"), true,
-          QStringLiteral("client %1 of client_into %2"));
+  compare(corrected ? QStringLiteral("lodgehome's tenant row names the parking spaces of the stay it corrected, and no other")
+                    : QStringLiteral("lodgehome's tenant row names the parking spaces of the stay"),
+          2, stay.asInt("kh_id"), !corrected, QStringLiteral("client %1 of client_into %2"));
 }
 
 void World::checkSpaceRefusal(const db::Query& row, const QString& message) {

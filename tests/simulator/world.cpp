@@ -1144,8 +1144,9 @@ Outcome World::correctCheckin(const Command& c) {
     else checkin::ComputeCorrectionTotals(row, dm_->appSettings().RoundToYuan);
   } else if (home && c.b % 4 == 2) {
     // lodgehome's space picker on the stay: any space, now and then one let to another stay.
+    // The picker refuses the space the other slot holds (该车位已选择).
     const QList<qlonglong> spaces = ids(QStringLiteral("select id from fw_cw order by id"));
-    if (!spaces.isEmpty()) {
+    if (!spaces.isEmpty() && spaces[c.c % spaces.size()] != row.asInt("cw_id1")) {
       const qlonglong space = spaces[c.c % spaces.size()];
       row.setValue("cw_id", space);
       row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
@@ -1164,7 +1165,7 @@ Outcome World::correctCheckin(const Command& c) {
   checkHouseFollowsCorrection(id);
   checkReadingsStartOnStart(id);
   checkStayAfterPayment(id);
-  checkStaySpaces(id);
+  checkStaySpaces(id, true);
   return done(QStringLiteral("stay %1 corrected").arg(id));
 }
 

@@ -866,7 +866,7 @@ class World {
   void checkProposedCheckinRow(const db::Query& row, qlonglong house);
   void checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool settleDayTyped, bool depositsTyped);
   void checkStayAfterPayment(qlonglong stay);
-  void checkStaySpaces(qlonglong stay);
+  void checkStaySpaces(qlonglong stay, bool corrected = false);
   // A check-in refused for a parking space let meanwhile: the space it named is let in the file.
   void checkSpaceRefusal(const db::Query& row, const QString& message);
   // A check-in refused for its contract number, or saved with it: refused exactly when another

@@ -197,13 +197,14 @@ Outcome World::checkInTyped(const Command& c) {
       row.setValue(QStringLiteral("kh_id%1").arg(fromLast ? open - i : i + 1), free[(offset + i) % free.size()]);
     what << QStringLiteral("%1 co-tenants").arg(std::min<int>(open, free.size()));
   }
-  // lodgehome's picker lets a free parking space with the house.
+  // lodgehome's picker lets a free parking space with the house, now and then in the second slot alone.
   if (home && typed(boxes, 10)) {
     const qlonglong space = pick(QStringLiteral("select id from fw_cw where expand10=false order by id"), c.a);
+    const bool second = typed(boxes, 13);
     if (space) {
-      row.setValue("cw_id", space);
-      row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
-      what << QStringLiteral("parking space %1").arg(space);
+      row.setValue(second ? "cw_id1" : "cw_id", space);
+      row.setValue(second ? "cw_code1" : "cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
+      what << QStringLiteral("parking space %1%2").arg(space).arg(second ? QStringLiteral(" second") : QString());
     }
   }
   // Now and then the other operator's house window saves a rent step of this very house meanwhile.
