@@ -1,7 +1,8 @@
 // A stay's row as a check-in, its correction or its deferred payment must have stored it: who made
-// it, the money boxes a new row starts at 0, the house's deposits where none were typed, the daily
-// cycle's settlement day and day count, the readings dated on the start, the amount in capitals of
-// what was received, and in lodgehome the parking spaces named on the house's and tenant's rows.
+// it, the money boxes a new row starts at 0, the house's deposits where none were typed, its balance
+// as due less received, the daily cycle's settlement day and day count, the readings dated on the
+// start, the amount in capitals of what was received, and in lodgehome the parking spaces named on
+// the house's and tenant's rows.
 #include <utility>
 
 #include "common/engine/dm_api.h"
@@ -120,6 +121,10 @@ void World::checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool 
          stored.join(QLatin1Char('/')));
   if (stay.asMoney("sbyj") != total)
     fail(QStringLiteral("a check-in's deposit total is the sum of its deposits"), total.toText(), stay.asMoney("sbyj").toText());
+  // Its balance is what it was due less what it received: 0 when the received box followed the totals.
+  if (stay.asMoney("yskye") != stay.asMoney("ysje") - stay.asMoney("hj"))
+    fail(QStringLiteral("a check-in's balance is its amount due less what it received"),
+         (stay.asMoney("ysje") - stay.asMoney("hj")).toText(), stay.asMoney("yskye").toText());
   // The daily cycle settles on no day of the month and counts the days from its start to its end.
   if (stay.asString("jzlx") == rent::DailyPaymentType()) {
     if (!settleDayTyped && stay.asString("jfdate").trimmed() != QLatin1String("0"))

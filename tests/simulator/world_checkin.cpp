@@ -43,12 +43,15 @@ std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin:
                                                    const checkin::CheckinSettings& settings, int receivedDraw) {
   // The window's totals, the money received typed where it is taken at check-in, then 保存; now
   // and then the received box is left as the totals filled it, or 保存 is clicked straight after
-  // the last box, on the totals that box's recomputation left.
+  // the last box, on the totals that box's recomputation left, or a charge box is left again after
+  // the received one.
   const int how = (receivedDraw >> 5) % 4;
   if (how != 3) checkin::ComputeTotals(row, settings);
   if (!chargeLater() && how < 2) {
     row.setValue("hj", received(row.asMoney("ysje"), receivedDraw).toYuan());
     checkin::ReceivedChanged(row);
+    // Now and then a charge box is left again after it: the totals, received box too, follow.
+    if (how == 1 && (receivedDraw >> 7) % 4 == 0) checkin::ComputeTotals(row, settings);
   }
   const qlonglong house = row.asInt("fw_id");
   const QString terms = houseTerms(house);
