@@ -873,7 +873,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
                    {usage[0], usage[1], usage[2], usage[3]});
   if (throughSheet && c.a % 4 == 0) importEmptyFirstSheet((c.a / 4) % 4);
   if (throughSheet)
-    if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
+    if (std::optional<Outcome> refusal = passThroughSheet(rows, c)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   const QString words = (c.c >> 7) % 8 == 0 ? typeWordsForReading(c) : QString();
   const LimitReadings limits = (c.c >> 7) % 8 == 1 ? typeReadingsAtLimit(c, nudged.isEmpty()) : LimitReadings{};

@@ -367,7 +367,7 @@ class World {
   void switchOffForStay(db::Query& row, const Command& c) const;
   // The batch reading's list of `rows` with the readings typed, through the reading sheet: exported,
   // emptied of its readings, imported back. The refusal when the sheet could not be written or read.
-  std::optional<Outcome> passThroughSheet(int rows);
+  std::optional<Outcome> passThroughSheet(int rows, const Command& c);
   // The batch reading's other sheets (world_batch_sheets.cpp): a workbook whose first sheet holds
   // only the captions, imported and refused; one previous reading typed a hair off the stay's last
   // (the house's code, empty when none), which the batch takes.
