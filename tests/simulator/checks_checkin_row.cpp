@@ -1,7 +1,8 @@
 // A stay's row as a check-in, its correction or its deferred payment must have stored it: who made
-// it, the money boxes a new row starts at 0, the house's deposits where none were typed, the daily
-// cycle's settlement day and day count, the readings dated on the start, the amount in capitals of
-// what was received, and in lodgehome the parking spaces named on the house's and tenant's rows.
+// it, the money boxes a new row starts at 0, the house's deposits where none were typed, its balance
+// as due less received, the daily cycle's settlement day and day count, the readings dated on the
+// start, the amount in capitals of what was received, and in lodgehome the parking spaces named on
+// the house's and tenant's rows.
 #include <utility>
 
 #include "common/engine/dm_api.h"
@@ -120,6 +121,10 @@ void World::checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool 
          stored.join(QLatin1Char('/')));
   if (stay.asMoney("sbyj") != total)
     fail(QStringLiteral("a check-in's deposit total is the sum of its deposits"), total.toText(), stay.asMoney("sbyj").toText());
+  // Its balance is what it was due less what it received: 0 when the received box followed the totals.
+  if (stay.asMoney("yskye") != stay.asMoney("ysje") - stay.asMoney("hj"))
+    fail(QStringLiteral("a check-in's balance is its amount due less what it received"),
+         (stay.asMoney("ysje") - stay.asMoney("hj")).toText(), stay.asMoney("yskye").toText());
   // The daily cycle settles on no day of the month and counts the days from its start to its end.
   if (stay.asString("jzlx") == rent::DailyPaymentType()) {
     if (!settleDayTyped && stay.asString("jfdate").trimmed() != QLatin1String("0"))
@@ -144,9 +149,10 @@ void World::checkStayAfterPayment(qlonglong id) {
                   QStringLiteral("client_into %1").arg(id), stay.asMoney("hj").toText(), stay.asString("dxze"));
 }
 
-void World::checkStaySpaces(qlonglong id) {
+void World::checkStaySpaces(qlonglong id, bool corrected) {
   // lodgehome's house row names the spaces its current stay holds (0 and empty in a slot it holds
-  // none), and the stay's tenant's row each space the stay holds.
+  // none), and the stay's tenant's row each space the stay holds; after a correction, which clears
+  // the tenant's row first, every slot as the stay does (none left from an earlier stay).
   if (program_ != Program::Home) return;
   db::Query stay(&conn());
   stay.open(QStringLiteral("select fw_id,kh_id,cw_id,cw_code,cw_id1,cw_code1 from client_into where istrue=true and id=%1").arg(id));
@@ -175,8 +181,9 @@ void World::checkStaySpaces(qlonglong id) {
   };
   compare(QStringLiteral("lodgehome's house row names its current stay's parking spaces"), 4, stay.asInt("fw_id"), false,
           QStringLiteral("house %1 of client_into %2"));
-  compare(QStringLiteral("lodgehome's tenant row names the parking spaces of the stay"), 2, stay.asInt("kh_id"), true,
-          QStringLiteral("client %1 of client_into %2"));
+  compare(corrected ? QStringLiteral("lodgehome's tenant row names the parking spaces of the stay it corrected, and no other")
+                    : QStringLiteral("lodgehome's tenant row names the parking spaces of the stay"),
+          2, stay.asInt("kh_id"), !corrected, QStringLiteral("client %1 of client_into %2"));
 }
 
 void World::checkSpaceRefusal(const db::Query& row, const QString& message) {

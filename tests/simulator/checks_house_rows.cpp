@@ -1,6 +1,7 @@
 // What a stay leaves on the rows around it: its tenant lives in the house with no date of leaving,
-// a let parking space is a current stay's, the house's rows of kind 14 go with the stay while its
-// safety records stay on file, and a stay's readings start on its start day.
+// a let parking space is a current stay's and a free one names no tenant or house, the house's rows
+// of kind 14 go with the stay while its safety records stay on file, and a stay's readings start on
+// its start day.
 #include "common/engine/dm_api.h"
 #include "common/houses/baseinfo_pages.h"
 #include "common/houses/ubaseinfo1.h"
@@ -33,6 +34,14 @@ void World::checkLivingRows(const Outcome& o, std::vector<Violation>* v) {
     for (spaces.first(); !spaces.eof(); spaces.next())
       v->push_back({QStringLiteral("a let parking space is a current stay's"), QStringLiteral("fw_cw %1").arg(spaces.asInt("id")),
                     QStringLiteral("free, or a current stay's"), QStringLiteral("let with house %1").arg(spaces.asInt("fw_id"))});
+    // A free space names no tenant or house: whoever it was let to leaves it with the stay.
+    spaces.open(QStringLiteral("select id,kh_id,fw_id,zkhname,fw_code from fw_cw where expand10=false and (coalesce(kh_id,0)<>0 "
+                               "or coalesce(fw_id,0)<>0 or coalesce(zkhname,'')<>'' or coalesce(fw_code,'')<>'') order by id"));
+    for (spaces.first(); !spaces.eof(); spaces.next())
+      v->push_back({QStringLiteral("a free parking space names no tenant or house"), QStringLiteral("fw_cw %1").arg(spaces.asInt("id")),
+                    QStringLiteral("0 0 '' ''"),
+                    QStringLiteral("%1 %2 '%3' '%4'").arg(spaces.asString("kh_id"), spaces.asString("fw_id"),
+                                                       spaces.asString("zkhname"), spaces.asString("fw_code"))});
   }
 }
 

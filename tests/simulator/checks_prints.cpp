@@ -22,10 +22,10 @@ void World::checkPrintedHeader(const db::Query& row, qlonglong house) {
             QString::number(h.asMoney(QStringLiteral("expand1")).toYuan()) + QLatin1Char('|') + h.asString(QStringLiteral("expand20")),
             QString::number(row.asMoney(QStringLiteral("mj")).toYuan()) + QLatin1Char('|') + row.asString(QStringLiteral("cmemo")));
   }
-  // The prints that join the house's current stay show its start and contract end, not the bill's:
-  // as the stay stands now (a payment may carry its contract end on).
+  // The prints that join the house (its area) join its current stay too, and show its start and
+  // contract end, not the bill's: as the stay stands now (a payment may carry its contract end on).
   const qlonglong stay = last_.currentStay(house);
-  if (row.fieldIndex(QStringLiteral("startdate")) < 0 || !stay) return;
+  if (row.fieldIndex(QStringLiteral("mj")) < 0 || !stay) return;
   db::Query s(&conn());
   s.open(QStringLiteral("select startdate,enddate from client_into where id=%1").arg(stay));
   differs(QStringLiteral("the start and contract end of the house's current stay"),

@@ -11,7 +11,8 @@ namespace sim {
 
 QStringList World::readingListRows() {
   // The sheet's columns of each row (the display order is written but not read back), as text
-  // the two ways of storing them read alike: numbers by value, dates by day, empty for NULL.
+  // the two ways of storing them read alike: numbers by value, dates by day and time of day, empty
+  // for NULL.
   static const char* const texts[] = {"ts", "fw_code", "zkhname", "glc"};
   static const char* const numbers[] = {"rsyl", "rs", "lsyl", "ls", "ydl", "df", "mqyl", "mq", "jfdate"};
   db::Query list(&conn());
@@ -21,7 +22,7 @@ QStringList World::readingListRows() {
     QStringList row;
     for (const char* column : texts) row << list.asString(column).trimmed();
     for (const char* column : numbers) row << QString::number(list.asFloat(column), 'g', 12);
-    row << list.asDate("startdate").toString(Qt::ISODate);
+    row << list.asDateTime("startdate").toString(Qt::ISODate);
     rows << row.join(QLatin1Char('|'));
   }
   std::sort(rows.begin(), rows.end());

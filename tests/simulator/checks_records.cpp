@@ -1,6 +1,6 @@
 // The rows a command writes beside its amounts: the audit row of a stay's deletion and of a
 // check-out record's correction, a deleted stay's bills no longer current, the check-out record's
-// phone, a settled bill's branch, entry day and reading day, the rent-date list's dates, and the
+// phone, tenant and payment type, a settled bill's branch, entry day and reading day, the rent-date list's dates, and the
 // payment window's open bills in their houses' display order.
 #include <cmath>
 #include <optional>
@@ -77,6 +77,20 @@ void World::checkCheckoutRecordPhone(qlonglong record) {
   if (!q.isEmpty() && q.asString("lxdh") != q.asString("expand4"))
     listViolation(QStringLiteral("a check-out record names the tenant's phone"), QStringLiteral("tf %1").arg(record),
                   q.asString("expand4"), q.asString("lxdh"));
+}
+
+void World::checkCheckoutRecordStay(qlonglong record) {
+  // The check-out record names the tenant and payment type of the stay it ends as stored at its
+  // save: another operator may have changed either after the window read the stay.
+  db::Query q(&conn());
+  q.open(QStringLiteral("select t.kh_id,t.jzlx,s.kh_id as tenant,s.jzlx as cycle from tf t,client_into s "
+                        "where s.id=t.client_into_id and t.id=%1").arg(record));
+  if (q.isEmpty()) return;
+  const QString stored = q.asString("kh_id").trimmed() + QLatin1Char(' ') + q.asString("jzlx").trimmed();
+  const QString stay = q.asString("tenant").trimmed() + QLatin1Char(' ') + q.asString("cycle").trimmed();
+  if (stored != stay)
+    listViolation(QStringLiteral("a check-out record names the tenant and payment type of the stay it ends"),
+                  QStringLiteral("tf %1").arg(record), stay, stored);
 }
 
 void World::checkRentDateList(const QList<qlonglong>& listed) {

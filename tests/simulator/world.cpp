@@ -873,7 +873,7 @@ Outcome World::readBatch(const Command& c, bool throughSheet) {
                    {usage[0], usage[1], usage[2], usage[3]});
   if (throughSheet && c.a % 4 == 0) importEmptyFirstSheet((c.a / 4) % 4);
   if (throughSheet)
-    if (std::optional<Outcome> refusal = passThroughSheet(rows)) return *refusal;
+    if (std::optional<Outcome> refusal = passThroughSheet(rows, c)) return *refusal;
   const QString nudged = c.b % 5 == 0 ? nudgePreviousReading(c) : QString();
   const QString words = (c.c >> 7) % 8 == 0 ? typeWordsForReading(c) : QString();
   const LimitReadings limits = (c.c >> 7) % 8 == 1 ? typeReadingsAtLimit(c, nudged.isEmpty()) : LimitReadings{};
@@ -1144,8 +1144,9 @@ Outcome World::correctCheckin(const Command& c) {
     else checkin::ComputeCorrectionTotals(row, dm_->appSettings().RoundToYuan);
   } else if (home && c.b % 4 == 2) {
     // lodgehome's space picker on the stay: any space, now and then one let to another stay.
+    // The picker refuses the space the other slot holds (该车位已选择).
     const QList<qlonglong> spaces = ids(QStringLiteral("select id from fw_cw order by id"));
-    if (!spaces.isEmpty()) {
+    if (!spaces.isEmpty() && spaces[c.c % spaces.size()] != row.asInt("cw_id1")) {
       const qlonglong space = spaces[c.c % spaces.size()];
       row.setValue("cw_id", space);
       row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
@@ -1164,7 +1165,7 @@ Outcome World::correctCheckin(const Command& c) {
   checkHouseFollowsCorrection(id);
   checkReadingsStartOnStart(id);
   checkStayAfterPayment(id);
-  checkStaySpaces(id);
+  checkStaySpaces(id, true);
   return done(QStringLiteral("stay %1 corrected").arg(id));
 }
 
@@ -1368,6 +1369,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
   }
   gasCorrectedMeanwhile(house, c);
   spaceMovedMeanwhile(house, c);
+  tenantChangedMeanwhile(c);
   beforeSave();
   // Marked after the other operator's command: a restore takes the model's history back to its
   // backup's, and the deposits typed are this window's all the same.
@@ -1387,6 +1389,7 @@ Outcome World::checkOut(const Command& c, qlonglong onHouse) {
     listViolation(QStringLiteral("a check-out files its record under the stay it ends"),
                   QStringLiteral("house %1 stay %2").arg(house).arg(stay), QStringLiteral("1"), QString::number(filed));
   checkCheckoutRecordPhone(record.asInt("id"));
+  checkCheckoutRecordStay(record.asInt("id"));
   checkClientAfterCheckout(house);
   checkStayEndRows(house, inspection);
   // The overview of this month, or of the month the house's rent was last paid up to, whose

@@ -367,7 +367,7 @@ class World {
   void switchOffForStay(db::Query& row, const Command& c) const;
   // The batch reading's list of `rows` with the readings typed, through the reading sheet: exported,
   // emptied of its readings, imported back. The refusal when the sheet could not be written or read.
-  std::optional<Outcome> passThroughSheet(int rows);
+  std::optional<Outcome> passThroughSheet(int rows, const Command& c);
   // The batch reading's other sheets (world_batch_sheets.cpp): a workbook whose first sheet holds
   // only the captions, imported and refused; one previous reading typed a hair off the stay's last
   // (the house's code, empty when none), which the batch takes.
@@ -869,7 +869,7 @@ class World {
   void checkProposedCheckinRow(const db::Query& row, qlonglong house);
   void checkNewCheckinRow(qlonglong house, const Deposits& houseRead, bool settleDayTyped, bool depositsTyped);
   void checkStayAfterPayment(qlonglong stay);
-  void checkStaySpaces(qlonglong stay);
+  void checkStaySpaces(qlonglong stay, bool corrected = false);
   // A check-in refused for a parking space let meanwhile: the space it named is let in the file.
   void checkSpaceRefusal(const db::Query& row, const QString& message);
   // A check-in refused for its contract number, or saved with it: refused exactly when another
@@ -917,6 +917,7 @@ class World {
   void settleDayCorrectedMeanwhile(qlonglong house, const Command& c);
   // Now and then at lodgehome's check-out's save, the other operator moves the stay's parking space.
   void spaceMovedMeanwhile(qlonglong house, const Command& c);
+  void tenantChangedMeanwhile(const Command& c);
   // When drawn, at a change of tenant's or a room change's save, the other operator checks the house
   // out and lets it to a new stay; the second of the two runs at the command's own save.
   void tenantReplacedMeanwhile(const Command& c, bool drawn);
@@ -950,6 +951,7 @@ class World {
   HeldBills currentBillsOf(qlonglong house);
   void checkDeletedStayBills(qlonglong house, const HeldBills& held);
   void checkCheckoutRecordPhone(qlonglong record);
+  void checkCheckoutRecordStay(qlonglong record);
   void checkRentDateList(const QList<qlonglong>& listed);
   void checkSettledBillRow(qlonglong bill, qlonglong house);
   void checkOpenBillsOrder(const QString& sql, const QString& how);

@@ -43,12 +43,15 @@ std::optional<Outcome> World::totalAndSaveCheckin(db::Query& row, const checkin:
                                                    const checkin::CheckinSettings& settings, int receivedDraw) {
   // The window's totals, the money received typed where it is taken at check-in, then 保存; now
   // and then the received box is left as the totals filled it, or 保存 is clicked straight after
-  // the last box, on the totals that box's recomputation left.
+  // the last box, on the totals that box's recomputation left, or a charge box is left again after
+  // the received one.
   const int how = (receivedDraw >> 5) % 4;
   if (how != 3) checkin::ComputeTotals(row, settings);
   if (!chargeLater() && how < 2) {
     row.setValue("hj", received(row.asMoney("ysje"), receivedDraw).toYuan());
     checkin::ReceivedChanged(row);
+    // Now and then a charge box is left again after it: the totals, received box too, follow.
+    if (how == 1 && (receivedDraw >> 7) % 4 == 0) checkin::ComputeTotals(row, settings);
   }
   const qlonglong house = row.asInt("fw_id");
   const QString terms = houseTerms(house);
@@ -197,13 +200,14 @@ Outcome World::checkInTyped(const Command& c) {
       row.setValue(QStringLiteral("kh_id%1").arg(fromLast ? open - i : i + 1), free[(offset + i) % free.size()]);
     what << QStringLiteral("%1 co-tenants").arg(std::min<int>(open, free.size()));
   }
-  // lodgehome's picker lets a free parking space with the house.
+  // lodgehome's picker lets a free parking space with the house, now and then in the second slot alone.
   if (home && typed(boxes, 10)) {
     const qlonglong space = pick(QStringLiteral("select id from fw_cw where expand10=false order by id"), c.a);
+    const bool second = typed(boxes, 13);
     if (space) {
-      row.setValue("cw_id", space);
-      row.setValue("cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
-      what << QStringLiteral("parking space %1").arg(space);
+      row.setValue(second ? "cw_id1" : "cw_id", space);
+      row.setValue(second ? "cw_code1" : "cw_code", conn().scalar(QStringLiteral("select code from fw_cw where id=%1").arg(space)));
+      what << QStringLiteral("parking space %1%2").arg(space).arg(second ? QStringLiteral(" second") : QString());
     }
   }
   // Now and then the other operator's house window saves a rent step of this very house meanwhile.

@@ -1,7 +1,8 @@
 // The other operator steered onto the exact document a window reads on from: at a check-out's
 // save, the check-in of a stay without a bill corrected in its gas reading alone; at a reading's
 // save, the stay's settlement day corrected; in lodgehome at a check-out's save, the stay's parking
-// space corrected; at a change of tenant's save, the house checked out and let to a new stay.
+// space corrected, in lodgedesk its tenant changed; at a change of tenant's save, the house checked
+// out and let to a new stay.
 #include "common/billing/bills/ctr_cb.h"
 #include "platform/db/db.h"
 #include "simulator/world.h"
@@ -51,6 +52,13 @@ void World::spaceMovedMeanwhile(qlonglong house, const Command& c) {
     return;
   // The check-in correction's draw on the parking space: the space picked by c.c.
   pendingOther_ = Command{Kind::CorrectCheckin, c.a, (c.b & ~3) | 2, c.c, c.d};
+  pendingOther_->sameRow = true;
+}
+
+void World::tenantChangedMeanwhile(const Command& c) {
+  if (program_ != Program::Desk || pendingOther_ || runningOther_ || (c.a >> 8) % 6 != 5) return;
+  // lodgedesk's change of tenant on the house, not the edit of the tenant's particulars (c.b % 4 != 3).
+  pendingOther_ = Command{Kind::ChangeTenant, c.a, c.b & ~3, c.c, c.d};
   pendingOther_->sameRow = true;
 }
 
