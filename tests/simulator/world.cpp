@@ -687,6 +687,7 @@ Outcome World::settle(const Command& c) {
   const qlonglong house =
       again ? again : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
+  stepAheadOfSettle(house, c);
   handOver(house);
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   const bill::SettleStart s = bill::StartSettle(*dm_, bills, houseKey(house));
