@@ -134,6 +134,21 @@ void World::stepAheadOfCheckin(qlonglong house, const Command& c, const QString&
   if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::RentStep, o.what);
 }
 
+void World::stepAheadOfSettle(qlonglong house, const Command& c) {
+  // The house window sets a rent step from the day after the house's rent date, the first day of
+  // the period its next bill charges: a click of its own before the settle window opens.
+  if (program_ != Program::Desk || !history_.rentSteps || ((c.a >> 13) & 3) != 0) return;
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+  if (row.isEmpty() || !row.asDate("zjyxq").isValid()) return;
+  const Money rent = row.asMoney("expand5") + Money::fromFen(10037 * (1 + c.d % 3));
+  const Outcome o = saveRentStep(row, 1 + (c.d / 3) % 6, row.asDate("zjyxq").addDays(1), rent, true, false);
+  if (o.status != Outcome::Status::Done) return;
+  checkCommittedStep(Kind::RentStep, o.what);
+  // Its audit row is the house window's, not the settling's.
+  auditSeen_ = conn().scalar(QStringLiteral("select max(id) from log1")).toLongLong();
+}
+
 void World::checkSettleDayRefusal(const QString& typed, const QString& refusal) {
   // "0" and "00" are the month's end, 1 to 31 a day, "-1" the day the window proposed: none is
   // refused as no settlement day.

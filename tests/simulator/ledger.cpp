@@ -713,6 +713,30 @@ std::vector<Violation> Check(const Snapshot& before, const Snapshot& after, cons
       }
       end = b->paidTo;
     }
+    // A bill that moves the date on over a month a rent step governs charges that month: its rent
+    // is no 0 (a month before every step may be left to the bill that charges the cycle).
+    if (h.rentSteps)
+      for (const Bill* b : now.paidBills + now.openBills) {
+        if (b->rent != Money() || !b->paidTo.isValid() || h.termsEdited.contains(b->id) ||
+            b->cycle == QString::fromUtf8("按天交租"))
+          continue;
+        QDate last = periodStart(after, h, stay);
+        for (const Bill* r : rentBills)
+          if (r->paidTo <= b->paidTo && r->paidTo > last) last = r->paidTo;
+        const auto& steps = h.stepsAtMaking.value(b->id, house.steps);
+        bool governed = false;
+        for (QDate d = last; last.isValid() && d < b->paidTo && !governed;) {
+          for (const auto& [from, stepRent] : steps)
+            governed = governed || (from.isValid() && from <= d.addDays(1) && stepRent > Money());
+          const QDate next = NextPeriodEnd(d, b->paidTo, b->settleDay);
+          if (next <= d) break;
+          d = next;
+        }
+        if (governed)
+          fail(QStringLiteral("rent: a bill moving the date over a month a rent step governs charges it"),
+               where + QStringLiteral(" cb %1").arg(b->id), QStringLiteral("rent from ") + day(last.addDays(1)),
+               QStringLiteral("0 to ") + day(b->paidTo));
+      }
     if (!checks.handBalance.contains(houseId) && house.paidTo != paidUntil)
       fail(QStringLiteral("paid-until: the house's date is the end of the last rent period charged"), where,
            day(paidUntil), day(house.paidTo));

@@ -602,13 +602,20 @@ Outcome World::checkIn(const Command& c) {
   // One to three residents.
   row.setValue("jznum", 1 + (c.a / 7) % 3);
   // A start up to a month back, a cycle and a settlement day.
-  const QDate start = today_.addDays(-((c.c / 7) % 31));
-  row.setValue("startdate", start);
+  QDate start = today_.addDays(-((c.c / 7) % 31));
   // lodgehome's check-in offers 四月交租 too, one time in six.
-  const QString cycle = home && (c.c / 5) % 6 == 5 ? u("四月交租") : u(kCycles[c.c % 5]);
+  QString cycle = home && (c.c / 5) % 6 == 5 ? u("四月交租") : u(kCycles[c.c % 5]);
+  const char* settleDay = kSettleDays[c.d % 12];
+  // Now and then a monthly stay from last month's last day, a month shorter than its settlement
+  // day 31: that day is the month's settlement date, so the first period runs on to the next one's.
+  if (((c.a >> 12) & 7) == 0 && today_.addDays(-today_.day()).daysInMonth() < 31) {
+    start = today_.addDays(-today_.day());
+    cycle = u(kCycles[0]);
+    settleDay = "31";
+  }
+  row.setValue("startdate", start);
   row.setValue("jzlx", cycle);
   QString r;
-  const char* settleDay = kSettleDays[c.d % 12];
   try {
     r = checkin::CycleChanged(*dm_, row, policy);
     if (QLatin1String(settleDay) != QLatin1String("-1")) row.setValue("jfdate", QString::fromLatin1(settleDay));
@@ -680,6 +687,7 @@ Outcome World::settle(const Command& c) {
   const qlonglong house =
       again ? again : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
+  stepAheadOfSettle(house, c);
   handOver(house);
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   const bill::SettleStart s = bill::StartSettle(*dm_, bills, houseKey(house));

@@ -713,6 +713,8 @@ class World {
   // now and then one due within a coming check-in's first period.
   Outcome saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced);
   void stepAheadOfCheckin(qlonglong house, const Command& c, const QString& settleDay);
+  // ... or from the first day of the period a let house pays next, before it is settled.
+  void stepAheadOfSettle(qlonglong house, const Command& c);
   // The parking fees' register opened on an empty register: a fee is taken first, a click of its own.
   void takeParkingFeeFirst(const Command& c);
   // The house overview right after a check-out (reports_months.cpp): the vacant line of the month
