@@ -65,6 +65,7 @@ void World::checkNewBillFields(const Command& c, const Outcome& o, std::vector<V
     const QString where = QStringLiteral("cb %1").arg(id);
     if (alone) checkNewBillContact(id, v);
     checkNewBillNextDate(id, c.kind == Kind::ReadBatch, v);
+    if (alone) checkNewBillReadingStart(id, after, v);
     if (bills.asString("fwcode").trimmed() != bills.asString("inner_code").trimmed())
       v->push_back({QStringLiteral("a new bill carries its house's inner code"), where, bills.asString("inner_code"),
                     bills.asString("fwcode")});

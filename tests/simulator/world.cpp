@@ -748,8 +748,12 @@ Outcome World::readSingle(const Command& c) {
   // Now and then a house let again whose ended stay has a bill of a month of the new stay: that month.
   const auto [again, againMonth] = (c.b >> 14) & 1 ? houseLetAgain(c.a) : std::pair<qlonglong, QString>();
   const qlonglong renewing = again ? 0 : houseOfRenewal(c);
+  // Now and then a stay's first reading on its check-in's reading day: that house and month.
+  const auto [firstRead, firstReadDay] =
+      !again && !renewing && ((c.d >> 12) & 3) == 2 ? firstReadingOnCheckinDay(c.a) : std::pair<qlonglong, QDate>();
   const qlonglong house = again      ? again
                           : renewing ? renewing
+                          : firstRead ? firstRead
                                      : pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Connection& cn = conn();
@@ -792,6 +796,7 @@ Outcome World::readSingle(const Command& c) {
     if (first.isValid()) m = first;
   }
   if (again) m = QDate::fromString(againMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+  if (firstRead) m = firstReadDay;
   // Now and then the stay's start month, or the month before it (refused as before the start).
   if (!again && (c.c >> 11) % 8 == 3) {
     const QDate start = currentStayStart(house);
@@ -840,6 +845,10 @@ Outcome World::readSingle(const Command& c) {
   if (const QRegularExpressionMatch next = namedMonth.match(o.message);
       !o.posted && next.hasMatch() && bills.state() == db::Query::State::Insert && !checkedOutMeanwhile &&
       !runningOther_) {
+    // The refusal the clerk saw before spinning on, checked as any refusal of a command is.
+    const Outcome seen = refused(o.message);
+    checkEarlyReadingMonth(seen, &otherViolations_);
+    checkNotStaleAlone(seen, &otherViolations_);
     m = QDate(next.captured(1).toInt(), next.captured(2).toInt(), 1);
     month = m.toString(QStringLiteral("yyyyMM"));
     prepareReadingRow(bills, month);

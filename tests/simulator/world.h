@@ -651,6 +651,11 @@ class World {
   void checkNewBillContact(qlonglong id, std::vector<Violation>* v);
   // A new bill's next settlement date by the calendar (checks_bill_next_date.cpp).
   void checkNewBillNextDate(qlonglong id, bool batch, std::vector<Violation>* v);
+  // A house whose stay has no bill yet and is read first on its check-in's reading day, with that
+  // day (world_first_reading.cpp); no house when none is.
+  std::pair<qlonglong, QDate> firstReadingOnCheckinDay(int choice);
+  // A new bill's reading period from the reading before it (checks_reading_start.cpp).
+  void checkNewBillReadingStart(qlonglong id, const Snapshot& after, std::vector<Violation>* v);
   void checkLaterBillRefusal(const Bill& before, const QDate& end, const QDate& newEnd, const QString& refusal);
   // (A batch print shows lodgehome's rent period to the end of the charged period, cb_thisdate.)
   void checkNoticeRows(db::Query& notice, const char* rentEnd = "zjyxq");

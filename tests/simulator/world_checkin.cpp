@@ -100,7 +100,9 @@ Outcome World::checkInTyped(const Command& c) {
   }
   if (r.isEmpty() && typed(boxes, 1)) {
     static const char* const days[] = {"0", "1", "5", "15", "28", "29", "30", "31"};
-    const QString day = QString::fromLatin1(days[(c.c / 5) % 8]);
+    // Now and then today's day: the first reading can then fall on the check-in's own reading day.
+    const QString day = ((c.d >> 13) & 3) == 1 ? QString::number(today_.day())
+                                               : QString::fromLatin1(days[(c.c / 5) % 8]);
     row.setValue("jfdate", day);
     dates.settleDay = true;
     r = checkin::FollowStartDate(*dm_, row, dates, policy);
