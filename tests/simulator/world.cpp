@@ -96,6 +96,7 @@ QString TemplateFile() {
       b.number = QLatin1String(building);
       // Each building at an address of its own, which its tenants' rows carry.
       b.address = building[0] == 'A' ? u("幸福路1号") : u("幸福路2号");
+      b.houseType = building[0] == 'A' ? u("住宅") : u("商铺");
       testdata::addBuilding(c, b);
       houses::BatchHouseInput in;
       in.building = QLatin1String(building);
@@ -1436,15 +1437,30 @@ Outcome World::rentStep(const Command& c) {
     }
   const Money rent = row.asMoney("expand5") + Money::fromYuan(100 * (1 + c.d % 4));
   const bool ticked = c.c % 5 != 0;
-  return saveRentStep(row, n, from, rent, ticked, true);
+  // Now and then the house's building picked again in the window on the way.
+  const bool buildingPicked = (c.c / 40) % 3 == 0 && !row.asString("expand7").trimmed().isEmpty();
+  return saveRentStep(row, n, from, rent, ticked, true, buildingPicked);
 }
 
-Outcome World::saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced) {
+Outcome World::saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced,
+                            bool buildingPicked) {
   const qlonglong house = row.asInt("id");
   // The house window's edit: what it holds of the house when editing starts.
   dm_->appState().EditOldCode = row.asString("code");
   const houses::EditMemory memory{row.asString("code"), row.asString("dxze"), QString()};
   row.edit();
+  if (buildingPicked) {
+    const QString building = row.asString("expand7").trimmed();
+    // As the window does on leaving the building box: the house takes the building's rental and
+    // house types, and lodgedesk files it under the building.
+    QString rentalType, houseType;
+    dm_->BuildingRentalType(building, rentalType);
+    dm_->BuildingHouseType(building, houseType);
+    row.setValue(QStringLiteral("expand7"), building);
+    row.setValue(QStringLiteral("expand18"), rentalType);
+    row.setValue(QStringLiteral("tp1"), houseType);
+    if (program_ != Program::Home) row.setValue(QStringLiteral("expand30"), building);
+  }
   row.setValue(QStringLiteral("is_dz%1").arg(n), ticked);
   row.setValue(QStringLiteral("dzrq%1").arg(n), from);
   row.setValue(QStringLiteral("dzzj%1").arg(n), rent.toYuan());
@@ -1457,6 +1473,18 @@ Outcome World::saveRentStep(db::Query& row, int n, const QDate& from, Money rent
   // Saved as the house window saves: over the row as it read it, or refused.
   EditorForm form;
   if (!houses::SaveHouse(*dm_, row, form, memory, row.asString("fwlx"), true, true)) return refused(operator_.last);
+  if (buildingPicked) {
+    // The house holds its building's types as the building row stores them.
+    db::Query h(&conn());
+    h.open(QStringLiteral("select expand7,expand18,tp1 from baseinfo where id=%1").arg(house));
+    db::Query b(&conn());
+    b.open(QStringLiteral("select expand18,tp1 from baseinfo where flag=16 and expand4=") + db::quote(h.asString("expand7")));
+    const QString stored = h.asString("expand18") + QLatin1Char('/') + h.asString("tp1");
+    const QString expected = b.asString("expand18") + QLatin1Char('/') + b.asString("tp1");
+    if (stored != expected)
+      listViolation(QStringLiteral("a house whose building is picked takes the building's rental and house types"),
+                    QStringLiteral("house %1").arg(house), expected, stored);
+  }
   return done(QStringLiteral("house %1 step %2 %3 from %4 at %5")
                   .arg(house)
                   .arg(n)

@@ -716,7 +716,8 @@ class World {
   void checkSettleDayRefusal(const QString& typed, const QString& refusal);
   // The house window's rent step saved on a house, before the other operator's command when raced;
   // now and then one due within a coming check-in's first period.
-  Outcome saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced);
+  Outcome saveRentStep(db::Query& row, int n, const QDate& from, Money rent, bool ticked, bool raced,
+                       bool buildingPicked = false);
   void stepAheadOfCheckin(qlonglong house, const Command& c, const QString& settleDay);
   // ... or from the first day of the period a let house pays next, before it is settled.
   void stepAheadOfSettle(qlonglong house, const Command& c);

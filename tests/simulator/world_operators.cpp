@@ -97,6 +97,23 @@ Outcome World::operators(const Command& c) {
   const QString other = QStringLiteral("op%1").arg((c.a + 1) % 3);
   if (std::optional<Outcome> o = ensure(other)) return *o;
   operator_.last.clear();
+  // Half the time a new operator typed with that code instead: refused, no row added.
+  if ((c.b >> 3) % 2) {
+    const int before = conn().scalar(QStringLiteral("select count(*) from baseinfo where flag=9")).toInt();
+    commands.Add(kind, list);
+    list.setValue("code", other);
+    list.setValue("expand1", QStringLiteral("pw%1").arg(c.c % 100));
+    if (commands.Save(kind, list)) {
+      violation(QStringLiteral("a new operator with a code another operator has is refused"), QStringLiteral("refused"),
+                QStringLiteral("added as ") + other);
+      return done(QStringLiteral("operator %1 added again").arg(other));
+    }
+    if (list.state() != db::Query::State::Browse) list.cancel();
+    const int after = conn().scalar(QStringLiteral("select count(*) from baseinfo where flag=9")).toInt();
+    if (after != before)
+      violation(QStringLiteral("a refused new operator adds no row"), QString::number(before), QString::number(after));
+    return done(QStringLiteral("operator %1 not added again: %2").arg(other, operator_.last));
+  }
   for (list.first(); !list.eof() && list.asInt("id") != mine; list.next()) {
   }
   if (list.eof() || !commands.Edit(kind, list)) return refused(operator_.last);
