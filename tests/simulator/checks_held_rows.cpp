@@ -97,4 +97,21 @@ void World::checkDeletedAlone(const QString& what, const Held& held, bool delete
                   key, want.join(QLatin1Char(' ')), got.join(QLatin1Char(' ')));
 }
 
+QVariantMap World::shownValues(const db::Query& row) {
+  QVariantMap values;
+  for (int f = 0; f < row.fieldCount(); ++f) values.insert(row.fieldName(f), row.value(f));
+  return values;
+}
+
+void World::checkCancelledAsRead(const QString& what, const db::Query& row, const QVariantMap& asRead) {
+  QStringList wrong;
+  for (auto it = asRead.begin(); it != asRead.end(); ++it) {
+    const QVariant shown = row.fieldIndex(it.key()) < 0 ? QVariant() : row.value(it.key());
+    if (shown != it.value()) wrong << QStringLiteral("%1: %2/%3").arg(it.key(), it.value().toString(), shown.toString());
+  }
+  if (!wrong.isEmpty())
+    listViolation(QStringLiteral("a refused save the window cancels shows its row as read"), what,
+                  QStringLiteral("column: read/shown"), wrong.join(QStringLiteral("; ")));
+}
+
 }  // namespace sim

@@ -1294,6 +1294,10 @@ Outcome World::deleteCheckin(const Command& c) {
   const QString contract = row.asString("hth"), tenant = row.asString("zkhname");
   QString message;
   const QString asRead = storedRowText(QStringLiteral("client_into"), id);
+  // Now and then the other operator corrects the stay's gas reading or parking space, or changes its tenant, meanwhile.
+  gasCorrectedMeanwhile(house, c);
+  spaceMovedMeanwhile(house, c);
+  tenantChangedMeanwhile(c);
   beforeSave();
   const QString atSave = storedRowText(QStringLiteral("client_into"), id);
   const qlonglong auditBefore = lastAuditId();

@@ -988,6 +988,10 @@ class World {
   Held holdRow(const QString& table, const db::Query& row);
   void checkStoredAsHeld(const QString& what, const Held& held, bool saved, std::initializer_list<const char*> worked);
   void checkDeletedAlone(const QString& what, const Held& held, bool deleted);
+  // The values a window's row shows, column by column; a refused save the window then cancels
+  // shows them as read again, not as it held them at the save (checks_held_rows.cpp).
+  static QVariantMap shownValues(const db::Query& row);
+  void checkCancelledAsRead(const QString& what, const db::Query& row, const QVariantMap& asRead);
   // The rows a payment writes (checks_payments.cpp): its bill as paid, the house's balance and
   // paid-up dates, the stay's renewed terms; every other row and column as it was.
   void checkPaymentRows(qlonglong house, qlonglong bill, const Rows& before, Money due, Money paid, const QVariant& closeSeq,

@@ -319,6 +319,7 @@ Outcome World::correctPeriods(const Command& c) {
     return refused(lock);
   if (paid && !dm_->CheckReviewLock(bills)) return refused(operator_.last);
   const Bill before = last_.bills.count(id) ? last_.bills.at(id) : Bill();
+  const QVariantMap asRead = shownValues(bills);
   bills.edit();
   // The rent period: its end a month or two on or a month back on its own day, or kept; its start
   // kept, or moved a few days (the month the bill is filed under follows it).
@@ -363,6 +364,7 @@ Outcome World::correctPeriods(const Command& c) {
   checkStoredAsHeld(QStringLiteral("a period correction"), held, r.isEmpty(),
                     {"cb_thisdate", "zjyxq_sd", "cb_year", "cb_month", "thismonth"});
   bill::CancelPendingEdit(bills);
+  if (!r.isEmpty()) checkCancelledAsRead(QStringLiteral("cb %1, its periods' correction").arg(id), bills, asRead);
   if (paid && !r.isEmpty()) checkPaidPeriodRefusal(id, newEnd, r);
   checkLaterBillRefusal(before, end, newEnd, r);
   if (!r.isEmpty()) return refused(r + QStringLiteral(" (") + what + QLatin1Char(')'));
@@ -474,6 +476,17 @@ Outcome World::checkInValidUntil(const Command& c) {
   // where the typed date added some.
   history_.typedValidity.insert(
       conn().scalar(QStringLiteral("select id from client_into where istrue=true and fw_id=%1").arg(house)).toLongLong());
+  // The date typed is kept (for a daily rent the contract end moves to it), or the proposed one put back as said.
+  {
+    db::Query stay(&conn());
+    stay.open(QStringLiteral("select zjyxq_zx,enddate from client_into where istrue=true and fw_id=%1").arg(house));
+    const QDate kept = message.isEmpty() ? wanted : proposed;
+    if (!stay.isEmpty() && (stay.asDate("zjyxq_zx") != kept || (daily && stay.asDate("enddate") != wanted)))
+      listViolation(QStringLiteral("a check-in keeps the rent-valid-until date typed, or puts back the proposed one it says"),
+                    QStringLiteral("house %1 %2").arg(house).arg(what),
+                    QStringLiteral("paid until %1%2").arg(day(kept), daily ? QStringLiteral(", ends ") + day(wanted) : QString()),
+                    QStringLiteral("paid until %1, ends %2").arg(day(stay.asDate("zjyxq_zx")), day(stay.asDate("enddate"))));
+  }
   checkNewCheckinRow(house, deposits, !daily, false);
   return done(QStringLiteral("check-in on house %1: %2; paid until %3, first rent %4, due %5")
                   .arg(house)

@@ -157,10 +157,12 @@ Outcome World::staleOpenBill(const Command& c) {
         useStart.isValid() && useEnd.isValid() && useEnd < useStart ? QStringLiteral("水电结束日期不能小于水电开始日期！")
         : between.isEmpty() ? QString()
                             : QStringLiteral("该房号%1月份还有账单，本账单不能移到%2月份！").arg(between, to);
+    const QVariantMap asRead = shownValues(row);
     row.edit();
     row.setValue(QStringLiteral("cb_update"), moved);
     const QString moveRefused = bill::SavePeriodCorrection(*dm_, row);
     bill::CancelPendingEdit(row);
+    if (!moveRefused.isEmpty()) checkCancelledAsRead(QStringLiteral("cb %1, its move to %2").arg(stale).arg(to), row, asRead);
     if (moveRefused != expectedMove)
       otherViolations_.push_back({QStringLiteral("a bill's period correction into an earlier month is refused only over another "
                                                  "bill of its house filed between"),
