@@ -110,6 +110,27 @@ void World::checkBelowRefusal(const db::Query& row, const QString& refusal) {
                               QStringLiteral("house %1").arg(row.asString("fw_code")), typed.join(QStringLiteral(", ")), refusal});
 }
 
+void World::checkPostedNotBelow(qlonglong bill) {
+  // The other way round: a posted reading stores no meter below its previous reading, nor a
+  // replaced one with a usage below 0.
+  db::Query q(&conn());
+  q.open(QStringLiteral("select fw_code,rs,ls,df,mq,uprs,upls,upydl,upmqyl,isrs,isls,isdb,ismq,rsyl,lsyl,ydl,mqyl from cb "
+                        "where id=%1").arg(bill));
+  if (q.isEmpty()) return;
+  static const char* const now[4] = {"rs", "ls", "df", "mq"};
+  static const char* const previous[4] = {"uprs", "upls", "upydl", "upmqyl"};
+  static const char* const replaced[4] = {"isrs", "isls", "isdb", "ismq"};
+  static const char* const usage[4] = {"rsyl", "lsyl", "ydl", "mqyl"};
+  for (int m = 0; m < 4; ++m) {
+    const bool below = q.asBool(replaced[m]) ? q.asFloat(usage[m]) < 0 : q.asFloat(now[m]) < q.asFloat(previous[m]);
+    if (below)
+      otherViolations_.push_back({QStringLiteral("a posted reading holds no meter below its previous reading"),
+                                  QStringLiteral("cb %1 house %2 %3").arg(bill).arg(q.asString("fw_code"), QLatin1String(now[m])),
+                                  QStringLiteral(">= %1").arg(q.asFloat(previous[m])),
+                                  QString::number(q.asBool(replaced[m]) ? q.asFloat(usage[m]) : q.asFloat(now[m]))});
+  }
+}
+
 void World::checkReadingShares(qlonglong billId) {
   // The single reading's bill stores both shared meters' shares as 0 (not left empty): the
   // allocation adds them later.

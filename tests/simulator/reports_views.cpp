@@ -671,6 +671,24 @@ void checkProfitGrids(db::Connection& c, DataModule& dm, const Snapshot& s, cons
     rows.open(ylfx::DatedQueries(page.kind, f, t).list);
     for (rows.first(); !rows.eof(); rows.next())
       for (const auto& [field, key] : shown) got[prefix + key] += rows.asMoney(field);
+    // Each meter and named fee column captioned by the name the settings give it, else by its
+    // default: the meter's usual name, the fee's, a custom fee numbered as its field.
+    const Settings& st = dm.appSettings();
+    std::map<QString, QString> named;
+    const char* const usual[4] = {"热水", "冷水", "电", "煤气"};
+    for (int i = 0; i < 4; ++i)
+      named[QLatin1String(checkins ? readings[i] : meterFees[i])] =
+          (st.MeterNames[i].trimmed().isEmpty() ? u(usual[i]) : st.MeterNames[i]) + (checkins ? u("刻度") : u("费用"));
+    named[checkins ? u("rzds") : u("dsf")] = st.FeeNameTv.trimmed().isEmpty() ? u("电视费") : st.FeeNameTv;
+    named[checkins ? u("rzqt") : u("swf")] = st.FeeNameOther.trimmed().isEmpty() ? u("其他费") : st.FeeNameOther;
+    for (int i = 0; i < 6; ++i)
+      named[QStringLiteral("field%1").arg(i + 1)] =
+          st.CustomFeeNames[i].trimmed().isEmpty() ? u("自定义费%1").arg(i + 1) : st.CustomFeeNames[i];
+    for (const ylfx::Column& col : page.columns)
+      if (named.count(col.field) && col.caption != named[col.field])
+        out->push_back({QStringLiteral("reports: 盈利分析's grids caption each meter and fee by its name in the settings, "
+                                       "else its default"),
+                        page.caption + u(" ") + col.field, named[col.field], col.caption});
   }
   std::erase_if(want, [](const auto& kv) { return kv.second.isZero(); });
   std::erase_if(got, [](const auto& kv) { return kv.second.isZero(); });

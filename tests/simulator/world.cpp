@@ -811,6 +811,8 @@ Outcome World::readSingle(const Command& c) {
   // The window keeps the previous readings it prepared the row with, as its save checks them.
   bill::PreparedReadings prepared = bill::PreparedReadingsOf(bills);
   typeReadings(bills, c);
+  // Now and then the electricity typed 1 below its previous reading: refused, as any fall is.
+  if (((c.d >> 14) & 3) == 1 && bills.asFloat("upydl") >= 1) bills.setValue("df", bills.asFloat("upydl") - 1);
   // Now and then the hot-water or gas meter replaced (换表): its usage typed, often below the
   // houses' minimum units, which a replaced meter of these two keeps as typed.
   std::optional<std::array<double, 4>> typedUsage;
@@ -869,6 +871,7 @@ Outcome World::readSingle(const Command& c) {
   checkOncePerMonthRefusal(house, month, o.message);
   checkStartMonthRefusal(house, month, o.posted, o.message);
   if (!o.posted) return refused(o.message);
+  checkPostedNotBelow(bills.asInt("id"));
   checkBillAudit(QStringLiteral("a single reading"), auditBefore, bills.asInt("id"), true);
   checkReadingShares(bills.asInt("id"));
   return done(QStringLiteral("house %1 read for %2: bill %3").arg(house).arg(month).arg(bills.asInt("id")));

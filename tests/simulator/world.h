@@ -785,6 +785,7 @@ class World {
                      const std::map<qlonglong, QString>& before);
   void checkOncePerMonthRefusal(qlonglong house, const QString& month, const QString& refusal);
   void checkBelowRefusal(const db::Query& row, const QString& refusal);
+  void checkPostedNotBelow(qlonglong bill);
   void checkReadingShares(qlonglong billId);
   // A let house whose ended stay left a bill of a month of its current stay, with that month.
   std::pair<qlonglong, QString> houseLetAgain(int choice) const;
