@@ -129,22 +129,28 @@ void World::stepAheadOfCheckin(qlonglong house, const Command& c, const QString&
     from = QDate(next.year(), next.month(), day == 0 ? next.daysInMonth() : std::min(day, next.daysInMonth()))
                .addDays((c.b / 18) % 4 == 0 ? 2 : 1);
   }
-  const Money rent = row.asMoney("expand5") + Money::fromFen(10037 * (1 + c.b % 3));
-  const Outcome o = saveRentStep(row, 1 + (c.b / 3) % 3, from, rent, true, false);
-  if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::RentStep, o.what);
+  stepBeforeWindow(row, 1 + (c.b / 3) % 3, from, 1 + c.b % 3);
+}
+
+bool World::stepBeforeWindow(db::Query& row, int n, const QDate& from, int raise) {
+  const Outcome o = saveRentStep(row, n, from, row.asMoney("expand5") + Money::fromFen(10037 * raise), true, false);
+  if (o.status != Outcome::Status::Done) return false;
+  checkCommittedStep(Kind::RentStep, o.what);
+  return true;
+}
+
+bool World::stepAfterRentDate(qlonglong house, int n, int days, int raise) {
+  db::Query row(&conn());
+  row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
+  const QDate paidTo = row.isEmpty() ? QDate() : row.asDate("zjyxq");
+  return paidTo.isValid() && stepBeforeWindow(row, n, paidTo.addDays(days), raise);
 }
 
 void World::stepAheadOfSettle(qlonglong house, const Command& c) {
   // The house window sets a rent step from the day after the house's rent date, the first day of
   // the period its next bill charges: a click of its own before the settle window opens.
   if (program_ != Program::Desk || !history_.rentSteps || ((c.a >> 13) & 3) != 0) return;
-  db::Query row(&conn());
-  row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
-  if (row.isEmpty() || !row.asDate("zjyxq").isValid()) return;
-  const Money rent = row.asMoney("expand5") + Money::fromFen(10037 * (1 + c.d % 3));
-  const Outcome o = saveRentStep(row, 1 + (c.d / 3) % 6, row.asDate("zjyxq").addDays(1), rent, true, false);
-  if (o.status != Outcome::Status::Done) return;
-  checkCommittedStep(Kind::RentStep, o.what);
+  if (!stepAfterRentDate(house, 1 + (c.d / 3) % 6, 1, 1 + c.d % 3)) return;
   // Its audit row is the house window's, not the settling's.
   auditSeen_ = conn().scalar(QStringLiteral("select max(id) from log1")).toLongLong();
 }

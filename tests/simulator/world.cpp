@@ -760,16 +760,8 @@ Outcome World::readSingle(const Command& c) {
   db::Connection& cn = conn();
   // Now and then the house window first sets a rent step on the second day of the house's next
   // rent period: a click of its own. That period's first month is at the rent before the step.
-  if (program_ == Program::Desk && history_.rentSteps && (c.a / 1024) % 4 == 0) {
-    db::Query row(&cn);
-    row.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
-    const QDate paidTo = row.asDate(QStringLiteral("zjyxq"));
-    if (paidTo.isValid()) {
-      const Outcome o = saveRentStep(row, 1 + (c.a / 4096) % 6, paidTo.addDays(2),
-                                     row.asMoney("expand5") + Money::fromFen(10037), true, false);
-      if (o.status == Outcome::Status::Done) checkCommittedStep(Kind::RentStep, o.what);
-    }
-  }
+  if (program_ == Program::Desk && history_.rentSteps && (c.a / 1024) % 4 == 0)
+    stepAfterRentDate(house, 1 + (c.a / 4096) % 6, 2, 1);
   db::Query bills(&cn);
   bills.open(QStringLiteral("select * from cb where id=0"));
   bills.insert();

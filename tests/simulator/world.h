@@ -721,6 +721,11 @@ class World {
   void stepAheadOfCheckin(qlonglong house, const Command& c, const QString& settleDay);
   // ... or from the first day of the period a let house pays next, before it is settled.
   void stepAheadOfSettle(qlonglong house, const Command& c);
+  // The house window's own click before another window opens: a step of `n` from `from` at the
+  // house's rent plus 100.37 times `raise`, checked as a rent step of its own; whether it was saved.
+  bool stepBeforeWindow(db::Query& row, int n, const QDate& from, int raise);
+  // ... from `days` after the house's rent date; none when the house has no rent date.
+  bool stepAfterRentDate(qlonglong house, int n, int days, int raise);
   // The parking fees' register opened on an empty register: a fee is taken first, a click of its own.
   void takeParkingFeeFirst(const Command& c);
   // The house overview right after a check-out (reports_months.cpp): the vacant line of the month
