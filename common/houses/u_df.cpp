@@ -22,6 +22,13 @@ QString markStatement(const QString& code, const QString& booker, const QString&
          QStringLiteral(" where flag=4 and code=") + db::quote(code);
 }
 
+// Stops the command's transaction when the booked house is no longer on file (another operator
+// deleted it, or restored a backup without it): the booking would mark no house.
+void requireHouse(db::Connection& c, const QString& code) {
+  if (c.scalar(QStringLiteral("select top 1 id from baseinfo where flag=4 and code=") + db::quote(code)).isNull())
+    throw db::Error(QStringLiteral("找不到房号为%1的房屋!").arg(code), QString());
+}
+
 // True when an offset row refers to the booking.
 bool hasOffset(db::Connection& c, qlonglong bookingId) {
   return !c.scalar(QStringLiteral("select top 1 id from baseinfo where flag=29 and main_tree=") +
@@ -81,6 +88,7 @@ bool SaveBooking(DataModule& dm, const BookingEntry& entry) {
   const bool home = dm.appState().Product == ProductKind::Home;
 
   const bool stored = storeBooking(dm, QStringLiteral("订房登记保存"), [&](int id, const QString& number) {
+    requireHouse(*dm.connection(), entry.houseCode);
     if (home) {
       // lodgehome keeps no document numbers: the booking carries the next running number.
       const qlonglong next =
@@ -138,7 +146,8 @@ bool PostBookingRow(DataModule& dm, db::Query& bookings) {
       home ? kBookingFlag : 0,
       [&](bool isNew) {
         // Decided on the stored rows: another operator may have offset the booking meanwhile.
-        if (!isNew) refuseOffset(c, id, BookingChange::Edit);
+        if (isNew) requireHouse(c, code);
+        else refuseOffset(c, id, BookingChange::Edit);
       });
 }
 

@@ -1193,6 +1193,14 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        }(),
        {{Kind::CheckIn, 0, 0, 0, 0}, {Kind::ReadSingle, 0, 0, 0, 0}},
        {Program::Desk}},
+      // A backup is taken, a quick import adds house C栋#105, and a booking is typed for it while
+      // another operator restores the backup: the save finds the house gone and stores nothing,
+      // where it stored a booking that marked no house.
+      {"a booking saved after another operator restored a backup without its house is refused",
+       kPaidAtCheckin,
+       {{Kind::BackupRestore, 0, 0, 0, 0},
+        {Kind::QuickImport, 0, 0, 0, 0},
+        {Kind::EditBooking, 4, 0, 0, 2, true, Kind::BackupRestore, 0, 0, 0, 2}}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

@@ -73,11 +73,15 @@ TEST_F(Bookings, RefusedBookingsWriteNothingAndLeaveTheHouseAlone) {
   };
   BookingEntry noHouse = entry("张三", "1", "5");
   noHouse.houseCode.clear();
+  // The house picked is gone by the save (deleted, or a backup without it restored meanwhile).
+  BookingEntry goneHouse = entry("张三", "1", "5");
+  goneHouse.houseCode = QStringLiteral("A#109");
   const Case cases[] = {
       {"empty booker", entry("  ", "1", "500"), true, QStringLiteral("定房人不能为空！")},
       {"deposit not a number", entry("张三", "1", "5OO"), true, kNotNumeric},
       {"no house", noHouse, true, QStringLiteral("房号不能为空!")},
       {"no data right", entry("张三", "1", "500"), false, kNoDataRightMessage},
+      {"house no longer on file", goneHouse, true, QStringLiteral("订房登记保存失败：找不到房号为A#109的房屋!")},
   };
   for (const Case& c : cases) {
     dialogs.clear();
@@ -139,6 +143,15 @@ TEST_F(Bookings, EditorSaveThatCannotMarkTheHouseStoresNoBooking) {
   EXPECT_EQ(bookings(), 0);
   EXPECT_EQ(count("select count(*) from log1"), 0);
   EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("保存失败")));
+}
+
+TEST_F(Bookings, EditorSaveOfANewBookingForAHouseNoLongerOnFileStoresNothing) {
+  db::Query& df = newEditorBooking("张三", "139", "A#102", 300);
+  exec("delete from baseinfo where flag=4 and code='A#102'");
+  EXPECT_FALSE(saveOnEditor(df));
+  EXPECT_EQ(bookings(), 0);
+  EXPECT_EQ(count("select count(*) from log1"), 0);
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("保存失败：找不到房号为A#102的房屋!"));
 }
 
 TEST_F(Bookings, EditorSaveChecksRequiredFieldsAndTheAmount) {
