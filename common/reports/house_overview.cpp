@@ -286,13 +286,14 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
   // whose paid-until date lies in the next month.
   const QString next = ym(queryDate.addMonths(1));
   dash::AddMonthReceivables(c, o.byRentCollected ? next : month, o.byRentCollected);
-  // Arrears and prepaid rent in money.
-  c.execute(QStringLiteral("update start_month_yw set dqqf=dqqf*zj where expand10=true and dqqf<>0"));
+  // Arrears and prepaid rent in money; a house whose rent box was cleared owes no rent for its
+  // months, and its carried balance still counts.
+  c.execute(QStringLiteral("update start_month_yw set dqqf=dqqf*iif(isnull(zj),0,zj) where expand10=true and dqqf<>0"));
   c.execute(s("update start_month_yw set dqqf=dqqf+iif(isnull(yskye),0,yskye) where expand10=true and "
               "iif(isnull(yskye),0,yskye)<>0"));
   c.execute(QStringLiteral("update start_month_yw set dqys=0 where dqys<0"));
-  c.execute(o.byRentCollected ? QStringLiteral("update start_month_yw set byws=0,dqys=dqys*zj where expand10=true and dqys>0")
-                              : QStringLiteral("update start_month_yw set dqys=dqys*zj where expand10=true and dqys>0"));
+  c.execute(o.byRentCollected ? QStringLiteral("update start_month_yw set byws=0,dqys=dqys*iif(isnull(zj),0,zj) where expand10=true and dqys>0")
+                              : QStringLiteral("update start_month_yw set dqys=dqys*iif(isnull(zj),0,zj) where expand10=true and dqys>0"));
   AddMonthReceipts(c, month, o.byRentCollected, progress);
 
   // Vacant houses: booking deposits, then the check-outs and bills of the month.

@@ -238,6 +238,18 @@ TEST_F(HouseOverviewDb, TheBuildingBoxNarrowsTheHouses) {
   }
 }
 
+TEST_F(HouseOverviewDb, ALetHouseWithItsRentClearedKeepsItsBalanceInItsArrears) {
+  // A#104 is two months behind with 50 carried; A#103 has prepaid months. Without a rent the
+  // months count nothing, and the balance is still owed.
+  c->execute("update baseinfo set expand5=null where flag=4 and code in ('A#103','A#104')");
+  for (const bool byRentCollected : {false, true}) {
+    SCOPED_TRACE(byRentCollected ? "by rent collected" : "by due date");
+    overview::BuildHouseOverview(*c, options(byRentCollected));
+    EXPECT_EQ(field("A#104", "dqqf"), "50");
+    EXPECT_EQ(field("A#103", "dqys"), "0");
+  }
+}
+
 TEST_F(HouseOverviewDb, ARebuildReplacesTheLastQuery) {
   overview::BuildHouseOverview(*c, options(false));
   overview::BuildHouseOverview(*c, options(false));
