@@ -1201,6 +1201,25 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
        {{Kind::BackupRestore, 0, 0, 0, 0},
         {Kind::QuickImport, 0, 0, 0, 0},
         {Kind::EditBooking, 4, 0, 0, 2, true, Kind::BackupRestore, 0, 0, 0, 2}}},
+      // 张三's extra fee of 100 is filed under his stay's contract; a correction clears the stay's
+      // contract number, and the fee is deleted: the house goes back by what the fee moved it.
+      {"an extra fee deleted after its stay's contract number was cleared moves the house back",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ExtraFee, 0, 0, 0, 7},
+        {Kind::CorrectCheckin, 0, 0, 7 << 10, 0},
+        {Kind::DeleteExtraFee, 0, 0, 0, 0}},
+       {Program::Desk}},
+      // The same with a change of tenant before the number is cleared: the fee filed under the
+      // contract keeps the former tenant's name, and is the stay's all the same.
+      {"an extra fee of the former tenant deleted after the stay's contract number was cleared moves the house back",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::ExtraFee, 0, 1, 0, 7},
+        {Kind::ChangeTenant, 0, 0, 0, 0},
+        {Kind::CorrectCheckin, 0, 0, 7 << 10, 0},
+        {Kind::DeleteExtraFee, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {

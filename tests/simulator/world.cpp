@@ -1166,6 +1166,8 @@ Outcome World::correctCheckin(const Command& c) {
     }
   } else if (!correctCheckinGas(row, c)) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
+    // Now and then lodgedesk's contract box cleared too: the stay's documents are then its by the tenant's name.
+    if (!home && (c.c >> 10) % 8 == 7) row.setValue("hth", QString());
   }
   beforeSave();
   const Held held = holdRow(QStringLiteral("client_into"), row);
@@ -1208,7 +1210,13 @@ Outcome World::changeTenant(const Command& c) {
   // lodgehome's house window has no change of tenant and no room change.
   if (program_ == Program::Home) return nothing(QStringLiteral("no change of tenant in lodgehome"));
   if (c.b % 4 == 3) return editTenant(c);
-  const qlonglong house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  // Every other time a house whose stay holds no contract, when one does.
+  qlonglong house = c.d % 2 ? pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and id in (select "
+                                                  "fw_id from client_into where istrue=true and coalesce(trim(hth),'')='') "
+                                                  "order by id"),
+                                   c.a)
+                            : 0;
+  if (!house) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Query client(&conn());
   client.open(QStringLiteral("select * from baseinfo where flag=2 and istrue=true and id=0"));
@@ -1226,6 +1234,12 @@ Outcome World::changeTenant(const Command& c) {
   tenantReplacedMeanwhile(c, ((c.c >> 12) & 3) == 3);
   beforeSave();
   const qlonglong stayAtSave = conn().scalar(currentStay).toLongLong();
+  // The stay's current bills found by its tenant's name alone: those of no contract, every one when the stay holds none.
+  const QList<qlonglong> byName =
+      ids(QStringLiteral("select id from cb where istrue=true and fw_id=%1 and lxr=%2%3 order by id")
+              .arg(house)
+              .arg(db::quote(read.tenant),
+                   read.contract.trimmed().isEmpty() ? QString() : QStringLiteral(" and coalesce(trim(hth),'')=''")));
   const tenancy::Outcome r = tenancy::ChangeTenant(*dm_, client, houseKey(house), code, read);
   checkTenantChangeRefusal(code, r.message);
   if (r.done && stayAtSave != stayRead)
@@ -1234,6 +1248,12 @@ Outcome World::changeTenant(const Command& c) {
                   QStringLiteral("client_into %1").arg(stayAtSave));
   if (!r.done) return refused(r.message);
   checkTenantChangeColumns(house, client);
+  for (const qlonglong bill : byName) {
+    const QVariant named = conn().scalar(QStringLiteral("select lxr from cb where id=%1").arg(bill));
+    if (named.isValid() && named.toString() != client.asString("name"))
+      listViolation(QStringLiteral("a change of tenant renames the stay's bills found by its tenant's name"),
+                    QStringLiteral("house %1 cb %2").arg(house).arg(bill), client.asString("name"), named.toString());
+  }
   return done(QStringLiteral("house %1 changes tenant").arg(house));
 }
 

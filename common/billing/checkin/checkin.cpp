@@ -620,7 +620,9 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
     // A contract number changed to one another stay of the house holds is refused; one kept as
     // stored is not (an older file may hold it twice).
     const QString contract = row.asString(QStringLiteral("hth")).trimmed();
-    if (contract != db::displayText(c.scalar(QStringLiteral("select hth from client_into where id=") + rowKey(row, "id"))).trimmed() &&
+    const QString storedContract =
+        db::displayText(c.scalar(QStringLiteral("select hth from client_into where id=") + rowKey(row, "id")));
+    if (contract != storedContract.trimmed() &&
         bill::AnotherStayHoldsContract(c, row.value(QStringLiteral("fw_id")), contract, row.value(QStringLiteral("id")))) {
       r.message = ContractTakenMessage(contract);
       return r;
@@ -635,6 +637,9 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
         r.message = QStringLiteral("车位已出租,请重新选择车位!");
         return r;
       }
+      // A number changed or cleared keeps the stay's documents filed under the former one.
+      checkout::RefileStayContract(c, houseId, houseCode, storedContract, row.asString(QStringLiteral("hth")),
+                                   row.asString(QStringLiteral("zkhname")));
       // Another client picked for the stay keeps the deposits paid under the former name.
       checkout::RefileStayDocuments(
           c, houseId, houseCode, row.asString(QStringLiteral("hth")),

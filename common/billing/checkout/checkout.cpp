@@ -300,6 +300,22 @@ void RefileStayDocuments(db::Connection& c, const QString& houseId, const QStrin
             (contract.trimmed().isEmpty() ? QString() : QStringLiteral(" and iif(isnull(hth),'',hth)=''")));
 }
 
+void RefileStayContract(db::Connection& c, const QString& houseId, const QString& houseCode,
+                        const QString& formerContract, const QString& contract, const QString& tenant) {
+  if (formerContract.trimmed().isEmpty() || formerContract.trimmed() == contract.trimmed()) return;
+  const bool none = contract.trimmed().isEmpty();
+  const QString number = none ? QStringLiteral("null") : db::quote(contract);
+  c.execute(QStringLiteral("update bfy set hth=") + number +
+            (none ? QStringLiteral(",khname=") + db::quote(tenant) : QString()) + QStringLiteral(" where code=") +
+            db::quote(houseCode) + QStringLiteral(" and ") + ContractTiedExtraFees(c, houseCode, formerContract));
+  // The house's current bills are the current stay's.
+  if (!db::isNumber(houseId.trimmed())) return;
+  c.execute(QStringLiteral("update cb set hth=") + number +
+            (none ? QStringLiteral(",lxr=") + db::quote(tenant) : QString()) +
+            QStringLiteral(" where istrue=true and fw_id=") + houseId.trimmed() + QStringLiteral(" and hth=") +
+            db::quote(formerContract));
+}
+
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn) {
   return StayExtraFeeCondition(c, record.asString(s("fw_code")), record.asString(s("lxr")), record.asString(s("hth")),
                                oneColumn);

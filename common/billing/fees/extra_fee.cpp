@@ -90,7 +90,9 @@ bool ofCurrentStay(db::Connection& c, const db::Query& fee) {
             {fee.value(QStringLiteral("fw_id"))});
   if (stay.isEmpty()) return false;
   const QString contract = fee.asString(QStringLiteral("hth")).trimmed();
-  if (!contract.isEmpty()) {
+  // A stay without a contract has its fees by its tenant's name, whatever number they were filed
+  // under (an older file's correction cleared the number and left them), as its check-out counts them.
+  if (!contract.isEmpty() && !stay.asString(QStringLiteral("hth")).trimmed().isEmpty()) {
     if (contract != stay.asString(QStringLiteral("hth")).trimmed()) return false;
     // An older file may hold the number twice in the house: a fee dated up to the check-out of the
     // ended stay of that number was that stay's, and went back with its check-out.

@@ -519,6 +519,46 @@ TEST_F(Checkout, EveryExtraFeeDepositOfTheStayGoesBackWithItsCheckOut) {
   }
 }
 
+// 张三's bill of April and his extra fee with a deposit of 500 are filed under the stay's contract
+// HT-31; the stay's tenant changes to 赵六, and a correction then changes the number, then clears
+// it: the stay's check-out still reads on from that bill and gives the deposit back.
+TEST_F(Checkout, AContractNumberChangedOrClearedKeepsTheStaysBillsAndFees) {
+  depositOnlyStay();
+  testdata::Bill b;
+  b.houseId = 7;
+  b.houseCode = "1#101";
+  b.month = "202404";
+  b.closed = true;
+  testdata::addBill(conn(), b,
+                    {{"istrue", true}, {"hth", "HT-31"}, {"rs", 8}, {"ls", 110}, {"df", 1050}, {"mq", 1},
+                     {"cbdatetime", QDate(2024, 4, 20)}});
+  testdata::addExtraFee(conn(), 7, "1#101",
+                        {{"khname", u("张三")}, {"hth", "HT-31"}, {"expand9", QDate(2024, 4, 1)}, {"yj", 500}});
+  db::Query client(&conn());
+  client.open("select * from baseinfo where flag=2 and istrue=true and id=0");
+  client.insert();
+  client.setValue("name", u("赵六"));
+  client.setValue("expand2", "110101199005170026");
+  const tenancy::Outcome changed = tenancy::ChangeTenant(dm, client, "7", "1#101");
+  ASSERT_TRUE(changed.done) << changed.message.toStdString();
+  for (const char* number : {"HT-99", ""}) {
+    SCOPED_TRACE(*number ? "changed" : "cleared");
+    db::Query stay(&conn());
+    stay.open("select * from client_into where id=31");
+    stay.edit();
+    stay.setValue("hth", QString::fromLatin1(number));
+    const checkin::SaveResult r = checkin::SaveCorrection(dm, stay);
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    const checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
+    EXPECT_EQ(p.previous, (std::array<QString, 4>{"8", "110", "1050", "1"}));
+    checkout::ResetReadings(dm.state);
+    QString message;
+    ASSERT_TRUE(checkout::StartCheckout(dm, record, &message)) << message.toStdString();
+    EXPECT_EQ(record.asMoney("yj"), yuan(1100));
+    record.cancel();
+  }
+}
+
 TEST_F(Checkout, EndsTheStayFreesTheHouseAndReleasesTheHousehold) {
   // A stay that ended earlier keeps its date; an earlier paid bill is closed with the others.
   testdata::Tenancy earlier;
@@ -759,6 +799,25 @@ TEST_F(Checkout, AFeeUnderAContractTwoStaysOfTheHouseHoldMovesTheHouseOnlyWhenIt
   ended.active = false;
   testdata::addTenancy(conn(), ended, {{"id", 30}, {"hth", "HT-31"}});
   testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-31"}, {"tfdate", QDate(2024, 3, 25)}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(balanceAfter(c, "HT-31"), c.balance);
+  }
+}
+
+// An older file's correction cleared the current stay's contract number and left its fees under the
+// former number HT-31: they are its by its tenant's name, as its check-out counts them. 张三 left the house on
+// 2024-03-25: his fee of 2024-03-22 went back with that check-out and leaves the house's balance
+// of 50 alone; his fee of 2024-04-01 is the current stay's and moves it.
+TEST_F(Checkout, AFeeUnderTheNumberItsStayNoLongerHoldsMovesTheHouseByTheTenantsName) {
+  const FeeCase cases[] = {
+      {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
+      {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
+      {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
+      {"deleted, of the current stay", QDate(2024, 4, 1), true, 150},
+  };
+  testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-30"}, {"tfdate", QDate(2024, 3, 25)}});
+  testdata::updateRow(conn(), "client_into", 31, {{"hth", ""}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(balanceAfter(c, "HT-31"), c.balance);
