@@ -2,6 +2,7 @@
 // as the reading sheet by the sheet's own export, the list emptied of them, and the sheet imported
 // back before the bills are made. Now and then the landlord's sheet program keeps one row's reading
 // as text and its start date as text or with a time of day.
+#include <cmath>
 #include <QLocale>
 
 #include "common/billing/readings/batch_reading.h"
@@ -20,14 +21,16 @@ constexpr int kStartColumn = 13;
 constexpr int kColdColumn = 6, kPowerColumn = 8;
 
 // The house's row of the sheet written again as the landlord's sheet program keeps it: the reading
-// of `column` as text with a thousands separator ("1,234.0"), and the start date as text
+// of `column` as text with a thousands separator ("1,234.0", "1,234.000001"), and the start date as text
 // ("2024/3/5") or, with `timeOfDay`, as a date and time.
 bool retypeSheetRow(const QString& file, const QString& house, int column, bool timeOfDay) {
   office::Sheet sheet;
   if (!office::readFirstSheet(file, &sheet, {}) || sheet.rows.isEmpty()) return false;
   for (QVariantList& row : sheet.rows) {
     if (row.size() <= kStartColumn || office::cellText(row[1]).trimmed() != house.trimmed()) continue;
-    row[column] = QLocale(QLocale::English).toString(row[column].toDouble(), 'f', 1);
+    // Every digit kept: a reading carries the millionths the settings add to the first house's.
+    const double reading = row[column].toDouble();
+    row[column] = QLocale(QLocale::English).toString(reading, 'f', reading == std::floor(reading) ? 1 : QLocale::FloatingPointShortest);
     const QDate start = row[kStartColumn].typeId() == QMetaType::QDateTime ? row[kStartColumn].toDateTime().date()
                                                                             : row[kStartColumn].toDate();
     if (start.isValid())
