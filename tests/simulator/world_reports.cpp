@@ -110,6 +110,7 @@ Outcome World::ledgerReview(const Command& c) {
     ledger::LedgerLine line;
     QString table;
     qlonglong id = 0;
+    QString where;  // the document's row by its number
   };
   std::vector<Line> lines;
   for (list.first(); !list.eof(); list.next()) {
@@ -140,8 +141,10 @@ Outcome World::ledgerReview(const Command& c) {
                                     l.line.kind + QLatin1Char(' ') + l.line.docNo,
                                     QStringLiteral("1 row, %1").arg(list.asMoney("ssje").toText()),
                                     QStringLiteral("%1 rows, %2").arg(source.recordCount()).arg(received.toText())});
-      if (!l.line.docNo.isEmpty())
+      if (!l.line.docNo.isEmpty()) {
         l.id = conn().scalar(QStringLiteral("select id from %1 where %2").arg(l.table, where)).toLongLong();
+        l.where = where;
+      }
       // Beside its amounts the line names its document's house, tenant and office and says what it was for.
       db::Query doc(&conn());
       if (!l.line.docNo.isEmpty()) doc.open(QStringLiteral("select * from %1 where %2").arg(l.table, where));
@@ -202,14 +205,17 @@ Outcome World::ledgerReview(const Command& c) {
                                                                   picked->table)
                               : QStringLiteral("an empty list");
   beforeSave();
-  const QString lockBefore =
+  // The line names its document by number: after the other operator restored an older file, the
+  // number may be another row's, which the review then takes.
+  const qlonglong docId =
       picked && picked->id
-          ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(picked->id)).toString()
-          : QString();
+          ? conn().scalar(QStringLiteral("select id from %1 where %2").arg(picked->table, picked->where)).toLongLong()
+          : 0;
+  const QString lockBefore =
+      docId ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(docId)).toString()
+            : QString();
   // The other operator may have deleted the line's document meanwhile: nothing is left to lock.
-  const bool onFile = picked && picked->id &&
-                      conn().scalar(QStringLiteral("select count(*) from %1 where id=%2").arg(picked->table).arg(picked->id))
-                              .toInt() == 1;
+  const bool onFile = docId != 0;
   if (byReviewer) as.OperatorName = u(kLedgerReviewer);
   if (noRight) as.RightReview = false;
   operator_.last.clear();
@@ -234,11 +240,10 @@ Outcome World::ledgerReview(const Command& c) {
   as.OperatorName = name;
   as.RightReview = right;
   as.PhotoPath.clear();
-  if (recorded && picked && picked->id) checkVoucherPicture(picked->table, picked->id, cancel ? QString() : photo);
+  if (recorded && docId) checkVoucherPicture(picked->table, docId, cancel ? QString() : photo);
   const QString lockAfter =
-      picked && picked->id
-          ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(picked->id)).toString()
-          : QString();
+      docId ? conn().scalar(QStringLiteral("select js_man from %1 where id=%2").arg(picked->table).arg(docId)).toString()
+            : QString();
   // What the window must do, by the line as listed and the row as it stands at the click.
   QString expected;
   if (!onFile || noRight)

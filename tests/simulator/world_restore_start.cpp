@@ -85,8 +85,10 @@ Outcome World::restoreAtStart(const Command& c) {
     if (state == 2 && !(f.open(QIODevice::WriteOnly) && f.write(damaged) == damaged.size()))
       return nothing(QStringLiteral("could not make the data file"));
   }
-  if (state == 3 && !QFile::copy(dir_.filePath(QStringLiteral("fw.mdb")), data))
-    return nothing(QStringLiteral("could not copy the data file"));
+  // A sound data file is a whole one, as a program closed leaves it: a copy of the live file's main
+  // part alone misses what its write-ahead log still holds.
+  if (state == 3 && !backup::backupDatabase(conn(), data, false, 0, &error))
+    return nothing(QStringLiteral("could not copy the data file: ") + error);
   const QString what = QStringLiteral("restore at start of a%1 backup over a %2 data file")
                            .arg(firstVersion ? QStringLiteral(" first-version") : QString(), QLatin1String(kStates[state]));
   auto violation = [&](const QString& invariant, const QString& expected, const QString& actual) {
