@@ -264,14 +264,22 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
     const qlonglong now = after.currentStay(house);
     return now ? now : before.currentStay(house);
   };
+  // A document the head office sends under the contract of an ended stay of its house is that
+  // stay's when it moved on by a room change (its documents follow it there), else no stay's.
+  auto endedStayOf = [&](qlonglong house, const QString& contract, qlonglong* stayOf) {
+    for (const auto& [stay, t] : after.stays)
+      if (t.house == house && t.contract.trimmed() == contract.trimmed() && !t.current) *stayOf = t.movedTo ? stay : 0;
+  };
   for (const auto& [id, b] : after.bills) {
     const QString key = QStringLiteral("B%1").arg(id);
     if (!seen.contains(key)) {
       seen[key] = step;
       seenOn[key] = today;
       // A bill that comes already closed to its house (the head office's copy of an ended stay's
-      // bill) is no stay's of the house now.
+      // bill) is no stay's of the house now, but the stay's that moved on from it.
       stayOf[key] = b.current ? stayFor(b.house) : 0;
+      if (!b.current && fromHeadOffice.contains(key) && !b.contract.trimmed().isEmpty())
+        endedStayOf(b.house, b.contract, &stayOf[key]);
       stepsAtMaking[id] = after.houses.count(b.house) ? after.houses.at(b.house).steps
                                                       : std::vector<std::pair<QDate, Money>>();
     }
@@ -294,9 +302,7 @@ void History::learn(const Snapshot& before, const Snapshot& after) {
         const Snapshot& holder = after.stays.count(current) ? after : before;
         if (!holder.stays.count(current) || holder.stays.at(current).contract.trimmed() != f.contract.trimmed())
           stayOf[key] = 0;
-        for (const auto& [stay, t] : after.stays)
-          if (t.house == f.house && t.contract.trimmed() == f.contract.trimmed() && !t.current)
-            stayOf[key] = t.movedTo ? stay : 0;
+        endedStayOf(f.house, f.contract, &stayOf[key]);
       }
     }
   }

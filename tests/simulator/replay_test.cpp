@@ -1220,6 +1220,17 @@ TEST(MoneyReplay, EveryInvariantHoldsAfterEveryCommand) {
         {Kind::CorrectCheckin, 0, 0, 7 << 10, 0},
         {Kind::DeleteExtraFee, 0, 0, 0, 0}},
        {Program::Desk}},
+      // 张三's paid bill of house 4 stays there when his stay moves to another house; another
+      // operator deletes it (the moved stay goes back) and the head office sends it again: it is
+      // the moved stay's once more, and the house it moved to goes forward again.
+      {"a paid bill sent again by the head office after its stay moved on and another operator deleted it is the moved stay's",
+       kPaidAtCheckin,
+       {{Kind::CheckIn, 0, 0, 0, 0},
+        {Kind::Settle, 0, 0, 0, 0},
+        {Kind::Pay, 0, 0, 0, 0},
+        {Kind::MoveTenancy, 0, 0, 0, 0},
+        {Kind::Download, 0, 0, 2, 0, true, Kind::DeletePaidBill, 0, 0, 0, 0}},
+       {Program::Desk}},
   };
   for (const Replay& r : replays) {
     for (Program program : r.programs) {
