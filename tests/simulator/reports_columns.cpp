@@ -67,10 +67,20 @@ std::map<QString, qlonglong> orderOf(db::Connection& c, const QString& sql, bool
   return order;
 }
 
+}  // namespace
+
+QString HomeDetailLineOf(const db::Query& bill) {
+  QStringList columns;
+  for (const char* column : {"sflx_type", "enddate", "zjyxq", "jzlx", "js_man", "js_date", "lxr", "glc", "fw_code", "cbdatetime"})
+    columns << (bill.isNull(QLatin1String(column)) ? QStringLiteral("<null>") : bill.value(QLatin1String(column)).toString());
+  return columns.join(QLatin1Char('|'));
+}
+
+namespace {
+
 // lodgehome's 实收明细表 and 未收明细表: each bill of the month, paid or open, on the line of its house,
 // tenant and reading day, with every fee, its balance brought in and left, its type and its kind
-// text naming the reading day. Bills alike in every column the report groups by (two stays of one
-// tenant on one house, read on the same day) share one line.
+// text naming the reading day; bills on one line are one line.
 void checkHomeBillLines(db::Connection& c, const QString& month, std::vector<Violation>* out) {
   static const Copied kColumns[] = {{"wsfy", "up_yskye"}, {"zj", "fwzj"},         {"rsf", "rsfy"},   {"lsf", "lsfy"},
                                     {"df", "ydfy"},       {"mqf", "mqfy"},        {"dsf", "dsf"},    {"qtf", "swf"},
@@ -94,11 +104,7 @@ void checkHomeBillLines(db::Connection& c, const QString& month, std::vector<Vio
       const QString k = key(q.asString("fw_code"), q.asString("lxr"), prefix + q.asString("readtext"),
                             paid ? (read.isValid() ? read.toString(QStringLiteral("yyyyMMdd")) : QString()) : month,
                             q.asString("sflx_type"));
-      // The line's other grouping columns, a NULL apart from an empty text.
-      QString group = k;
-      for (const char* column : {"enddate", "zjyxq", "jzlx", "js_man", "js_date", "glc"})
-        group += QLatin1Char('|') + (q.isNull(QLatin1String(column)) ? QStringLiteral("<null>") : q.value(QLatin1String(column)).toString());
-      if (groups.insert(group).second) want[k + u(" 行")] += Money::fromYuan(1);
+      if (groups.insert(HomeDetailLineOf(q)).second) want[k + u(" 行")] += Money::fromYuan(1);
       for (const Copied& col : kColumns) want[k + QLatin1Char(' ') + QLatin1String(col.line)] += q.asMoney(QLatin1String(col.bill));
     }
     const home::RebuildResult r = paid ? home::BuildReceivedDetail(c, month) : home::BuildUnreceivedDetail(c, month);

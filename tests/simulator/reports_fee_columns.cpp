@@ -5,6 +5,7 @@
 // deposits of its booking lines.
 #include <QDateTime>
 #include <functional>
+#include <set>
 
 #include "common/engine/dm_api.h"
 #include "common/reports/charge_reports.h"
@@ -151,10 +152,12 @@ void checkHomeDetailMarks(db::Connection& c, const QString& month, std::vector<V
   Sums want, got;
   auto when = [](const db::Query& q) { return q.asDateTime(QStringLiteral("js_date")).toString(Qt::ISODate); };
   db::Query q(&c);
-  q.open(QStringLiteral("select fw_code,lxr,js_man,js_date from cb where isover=true and thismonth=") + db::quote(month));
+  q.open(QStringLiteral("select * from cb where isover=true and thismonth=") + db::quote(month));
+  std::set<QString> lines;
   for (q.first(); !q.eof(); q.next())
-    want[QStringList{q.asString("fw_code"), q.asString("lxr"), q.asString("js_man"), when(q)}.join(QLatin1Char('|'))] +=
-        Money::fromYuan(1);
+    if (lines.insert(HomeDetailLineOf(q)).second)
+      want[QStringList{q.asString("fw_code"), q.asString("lxr"), q.asString("js_man"), when(q)}.join(QLatin1Char('|'))] +=
+          Money::fromYuan(1);
   q.open(QStringLiteral("select code,expand12,expand9 from baseinfo where flag=29"));
   for (q.first(); !q.eof(); q.next())
     if (monthText(q.asDate("expand9")) == month) want[q.asString("code") + u(" 定金")] += q.asMoney("expand12");

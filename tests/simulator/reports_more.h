@@ -59,5 +59,9 @@ std::vector<Violation> CheckReportFeeColumns(db::Connection& c, DataModule& dm, 
 void CheckHomeStatLines(db::Connection& c, const QString& month, std::vector<Violation>* out);
 // Its 实收明细表's check-in lines (the page CheckHomeStatLines builds last): their dates and type.
 void CheckHomeCheckinLineDates(db::Connection& c, const QString& month, std::vector<Violation>* out);
+// The line of lodgehome's 实收明细表 or 未收明细表 a bill (a row of cb, every column) stands on: bills
+// alike in every column the report groups by (two stays of one tenant on one house, read on the same
+// day) share one line.
+QString HomeDetailLineOf(const db::Query& bill);
 
 }  // namespace sim
