@@ -219,6 +219,11 @@ qlonglong World::pick(const QString& sql, int choice) {
   return choose(ids(sql), from.match(sql).captured(1), choice);
 }
 
+qlonglong World::pickPreferring(bool prefer, const QString& preferred, const QString& any, int choice) {
+  const qlonglong id = prefer ? pick(preferred, choice) : 0;
+  return id ? id : pick(any, choice);
+}
+
 void World::handOver(qlonglong house) {
   db::Query h(&conn());
   h.open(QStringLiteral("select * from baseinfo where flag=4 and id=%1").arg(house));
@@ -1030,12 +1035,8 @@ Outcome World::deletePaidBill(const Command& c) {
 
 Outcome World::changeTerms(const Command& c, bool type) {
   // Now and then a type change on a bill whose stay has a later bill, which reads on from its date.
-  qlonglong id = type && (c.d >> 13) & 1
-                     ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists (select 1 from "
-                                           "cb b where b.fw_id=a.fw_id and b.istrue=true and b.thismonth>a.thismonth) order by id"),
-                            c.a)
-                     : 0;
-  if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  const qlonglong id = pickPreferring(type && (c.d >> 13) & 1, kOpenBillWithLaterBill,
+                                      QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));
   bills.open(QStringLiteral("select * from cb where id=%1").arg(id));
@@ -1211,12 +1212,11 @@ Outcome World::changeTenant(const Command& c) {
   if (program_ == Program::Home) return nothing(QStringLiteral("no change of tenant in lodgehome"));
   if (c.b % 4 == 3) return editTenant(c);
   // Every other time a house whose stay holds no contract, when one does.
-  qlonglong house = c.d % 2 ? pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true and id in (select "
-                                                  "fw_id from client_into where istrue=true and coalesce(trim(hth),'')='') "
-                                                  "order by id"),
-                                   c.a)
-                            : 0;
-  if (!house) house = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
+  const qlonglong house =
+      pickPreferring(c.d % 2,
+                     QStringLiteral("select id from baseinfo where flag=4 and expand10=true and id in (select fw_id from "
+                                    "client_into where istrue=true and coalesce(trim(hth),'')='') order by id"),
+                     QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   if (!house) return nothing(QStringLiteral("no let house"));
   db::Query client(&conn());
   client.open(QStringLiteral("select * from baseinfo where flag=2 and istrue=true and id=0"));
@@ -1261,11 +1261,9 @@ Outcome World::moveTenancy(const Command& c) {
   if (program_ == Program::Home) return nothing(QStringLiteral("no room change in lodgehome"));
   const qlonglong from = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=true order by id"), c.a);
   // Now and then to a house another stay has left, whose last check-out the new stay reads on from.
-  qlonglong to = c.d % 2 ? pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false and id in "
-                                               "(select fw_id from tf) order by id"),
-                                c.b)
-                         : 0;
-  if (!to) to = pick(QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
+  const qlonglong to = pickPreferring(
+      c.d % 2, QStringLiteral("select id from baseinfo where flag=4 and expand10=false and id in (select fw_id from tf) order by id"),
+      QStringLiteral("select id from baseinfo where flag=4 and expand10=false order by id"), c.b);
   if (!from || !to) return nothing(QStringLiteral("no let and vacant pair"));
   // The other operator's command on the same row works on the house moved from, the stay's.
   if (!steered_) focus_ = {QStringLiteral("baseinfo"), from, placeOf(QStringLiteral("baseinfo"), from)};

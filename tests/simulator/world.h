@@ -167,6 +167,11 @@ enum class Kind {
   Count
 };
 const char* KindName(Kind k);
+
+// The open current bills whose stay has a later bill, which reads on from their dates.
+inline const QString kOpenBillWithLaterBill =
+    QStringLiteral("select id from cb a where isover=false and istrue=true and exists (select 1 from cb b where "
+                   "b.fw_id=a.fw_id and b.istrue=true and b.thismonth>a.thismonth) order by id");
 // An 18-character ID number whose check character matches, different for each serial.
 QString ValidIdNumber(int serial);
 // A 15-character ID number of an old card (checks_id_details.cpp).
@@ -509,6 +514,8 @@ class World {
 
   QList<qlonglong> ids(const QString& sql);
   qlonglong pick(const QString& sql, int choice);
+  // With `prefer`, a row of `preferred` when it gives one; else (or with none) a row of `any`.
+  qlonglong pickPreferring(bool prefer, const QString& preferred, const QString& any, int choice);
 
   // The check-in correction window on current and ended stays.
   Outcome correctStayRecord(const Command& c);

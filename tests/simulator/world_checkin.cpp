@@ -229,12 +229,8 @@ Outcome World::checkInTyped(const Command& c) {
 
 Outcome World::openBillTerms(const Command& c) {
   // Every other time on a bill whose stay has a later bill, which reads on from its date.
-  qlonglong id = c.d % 2 ? pick(QStringLiteral("select id from cb a where isover=false and istrue=true and exists (select 1 "
-                                               "from cb b where b.fw_id=a.fw_id and b.istrue=true and "
-                                               "b.thismonth>a.thismonth) order by id"),
-                                c.a)
-                         : 0;
-  if (!id) id = pick(QStringLiteral("select id from cb where isover=false order by id"), c.a);
+  const qlonglong id =
+      pickPreferring(c.d % 2, kOpenBillWithLaterBill, QStringLiteral("select id from cb where isover=false order by id"), c.a);
   if (!id) return nothing(QStringLiteral("no open bill"));
   const bool round = dm_->appSettings().RoundToYuan;
   db::Query& bills = *dm_->dataset(QStringLiteral("cdsCb"));

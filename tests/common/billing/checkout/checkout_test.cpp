@@ -159,6 +159,15 @@ class Checkout : public BillingDm {
     bool deleted;
     double balance;  // the house's afterwards
   };
+  // 张三 left the house on 2024-03-25 and is its tenant again: his fee of 2024-03-22 went back with
+  // that check-out and leaves the house's balance of 50 alone; his fee of 2024-04-01 is the current
+  // stay's and moves it.
+  static std::vector<FeeCase> endedAndCurrentStayFees() {
+    return {{"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
+            {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
+            {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
+            {"deleted, of the current stay", QDate(2024, 4, 1), true, 150}};
+  }
   // From a balance of 50: a fee of the day under the contract (none when empty) of 300 of other
   // fees with 400 received, 100 paid ahead, then corrected to 500 received or deleted.
   double balanceAfter(const FeeCase& c, const QString& contract) {
@@ -764,15 +773,9 @@ TEST_F(Checkout, AnEndedStaysBillUnderAContractTwoStaysOfTheHouseHoldMovesItsOwn
 // check-out: correcting or deleting it leaves the house's balance of 50 alone; his fee of
 // 2024-04-01 is the current stay's and moves it.
 TEST_F(Checkout, AFeeWithoutAContractMovesTheHouseOnlyWhenItIsTheCurrentStaysByName) {
-  const FeeCase cases[] = {
-      {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
-      {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
-      {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
-      {"deleted, of the current stay", QDate(2024, 4, 1), true, 150},
-  };
   testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-30"}, {"tfdate", QDate(2024, 3, 25)}});
   for (ProductKind product : {ProductKind::Desk, ProductKind::Home}) {
-    for (const auto& c : cases) {
+    for (const auto& c : endedAndCurrentStayFees()) {
       SCOPED_TRACE(std::string(product == ProductKind::Home ? "lodgehome: " : "lodgedesk: ") + c.what);
       dm.state.Product = product;
       EXPECT_EQ(balanceAfter(c, {}), c.balance);
@@ -806,19 +809,11 @@ TEST_F(Checkout, AFeeUnderAContractTwoStaysOfTheHouseHoldMovesTheHouseOnlyWhenIt
 }
 
 // An older file's correction cleared the current stay's contract number and left its fees under the
-// former number HT-31: they are its by its tenant's name, as its check-out counts them. 张三 left the house on
-// 2024-03-25: his fee of 2024-03-22 went back with that check-out and leaves the house's balance
-// of 50 alone; his fee of 2024-04-01 is the current stay's and moves it.
+// former number HT-31: they are its by its tenant's name, as its check-out counts them.
 TEST_F(Checkout, AFeeUnderTheNumberItsStayNoLongerHoldsMovesTheHouseByTheTenantsName) {
-  const FeeCase cases[] = {
-      {"corrected, of the stay that ended", QDate(2024, 3, 22), false, 50},
-      {"deleted, of the stay that ended", QDate(2024, 3, 22), true, 50},
-      {"corrected, of the current stay", QDate(2024, 4, 1), false, -50},
-      {"deleted, of the current stay", QDate(2024, 4, 1), true, 150},
-  };
   testdata::addCheckout(conn(), 7, "1#101", {{"lxr", u("张三")}, {"hth", "HT-30"}, {"tfdate", QDate(2024, 3, 25)}});
   testdata::updateRow(conn(), "client_into", 31, {{"hth", ""}});
-  for (const auto& c : cases) {
+  for (const auto& c : endedAndCurrentStayFees()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(balanceAfter(c, "HT-31"), c.balance);
   }
