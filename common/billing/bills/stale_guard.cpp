@@ -26,8 +26,9 @@ const StaleGuard& StaleGuard::currentStay(const QVariant& houseId, const QString
     same = readContract.isEmpty() && tenant.isEmpty();
   else if (!readContract.isEmpty())
     same = readContract == stay.asString(QStringLiteral("hth")).trimmed();
-  else
-    same = !tenant.isEmpty() && tenant == stay.asString(QStringLiteral("zkhname"));
+  else  // a stay read without a contract: still none, and the same tenant (a new stay has a contract of its own)
+    same = !tenant.isEmpty() && tenant == stay.asString(QStringLiteral("zkhname")) &&
+           stay.asString(QStringLiteral("hth")).trimmed().isEmpty();
   if (!same) throw db::RowChanged();
   return *this;
 }

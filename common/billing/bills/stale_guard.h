@@ -30,7 +30,7 @@ class StaleGuard {
   // The row of a one-table select is still as read (or as last posted).
   const StaleGuard& row(db::Query& q) const;
   // The house's current stay is still the one the window read: the same contract or, without one,
-  // the same tenant; with neither, the house still has no current stay.
+  // still none and the same tenant; with neither, the house still has no current stay.
   const StaleGuard& currentStay(const QVariant& houseId, const QString& contract, const QString& tenant) const;
   // A new document of the house still brings in `amount` of its balance: the house's balance less
   // what its open bills already ask for.

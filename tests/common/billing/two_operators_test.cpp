@@ -812,15 +812,15 @@ class StaleWindows : public TwoCheckouts {
   checkin::CheckinPolicy policy() const { return checkin::CheckinPolicy::forProduct(product_); }
 
   // Operator b checks 张三 out of house 7 and lets it to 李四 from today, 500 of the check-in left owing.
-  void letAgain() {
+  void letAgain(const QString& tenant = u("李四")) {
     db::Query record;
     start(b, record);
     ASSERT_EQ(checkout::FinishCheckout(b, record).status, checkout::Result::Status::Posted);
-    const qlonglong client = testdata::addClient(data(), testdata::Client{u("李四"), "13900000000", "", "", true});
+    const qlonglong client = testdata::addClient(data(), testdata::Client{tenant, "13900000000", "", "", true});
     db::Query stay;
     ASSERT_EQ(checkin::NewCheckinRow(b, stay, "7", policy()), QString());
     stay.setValue("kh_id", client);
-    stay.setValue("zkhname", u("李四"));
+    stay.setValue("zkhname", tenant);
     stay.setValue("lxdh", "13900000000");
     stay.setValue("sfzh", "110101199202021234");
     stay.setValue("hj", (stay.asMoney("ysje") - Money::fromYuan(500)).toYuan());
@@ -950,6 +950,25 @@ TEST_F(StaleWindows, AChangeOfTenantFromAStaleWindowIsRefused) {
   const tenancy::Outcome saved = tenancy::ChangeTenant(a, again, "7", "1#101", tenancy::CurrentStayOf(*a.connection(), "7"));
   ASSERT_TRUE(saved.done) << saved.message.toStdString();
   EXPECT_EQ(one("select zkhname from client_into where istrue=true"), u("王五"));
+}
+
+// The same with a stay whose contract number a correction cleared, let again to a namesake: the
+// new stay has a contract of its own, so it is not the stay the window read.
+TEST_F(StaleWindows, AChangeOfTenantOfAStayWithoutAContractIsRefusedAfterANamesakeMovedIn) {
+  data().execute("update client_into set hth='' where istrue=true");
+  const tenancy::StayAsRead read = tenancy::CurrentStayOf(*a.connection(), "7");
+  ASSERT_TRUE(read.contract.isEmpty());
+  letAgain(u("张三"));
+  const QString stay = one("select id,zkhname,kh_id from client_into where istrue=true");
+  db::Query client(a.connection());
+  client.open("select * from baseinfo where flag=2 and istrue=true and id=0");
+  client.insert();
+  client.setValue("name", u("王五"));
+  client.setValue("expand2", "110101199005171234");
+  const tenancy::Outcome r = tenancy::ChangeTenant(a, client, "7", "1#101", read);
+  EXPECT_FALSE(r.done);
+  EXPECT_EQ(r.message, kChanged);
+  EXPECT_EQ(one("select id,zkhname,kh_id from client_into where istrue=true"), stay);
 }
 
 // 平行换房 was opened on 张三's house; b checked 张三 out and let the house to 李四 meanwhile. The move
