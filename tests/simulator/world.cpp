@@ -1167,11 +1167,15 @@ Outcome World::correctCheckin(const Command& c) {
     }
   } else if (!correctCheckinGas(row, c)) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
-    // Now and then lodgedesk's contract box cleared too: the stay's documents are then its by the tenant's name.
+    // Now and then lodgedesk's contract box cleared too: the save gives the stay its own number, as
+    // a check-in does, and its documents follow.
     if (!home && (c.c >> 10) % 8 == 7) row.setValue("hth", QString());
   }
   beforeSave();
-  const Held held = holdRow(QStringLiteral("client_into"), row);
+  Held held = holdRow(QStringLiteral("client_into"), row);
+  if (row.asString("hth").trimmed().isEmpty() &&
+      !conn().scalar(QStringLiteral("select hth from client_into where id=%1").arg(id)).toString().trimmed().isEmpty())
+    held.row[QStringLiteral("hth")] = QString::number(id);
   const checkin::SaveResult r =
       checkin::SaveCorrection(*dm_, row, checkin::CheckinPolicy::forProduct(home ? ProductKind::Home : ProductKind::Desk));
   checkStoredAsHeld(QStringLiteral("a check-in's correction"), held, r.saved,

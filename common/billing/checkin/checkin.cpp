@@ -619,9 +619,13 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
     }
     // A contract number changed to one another stay of the house holds is refused; one kept as
     // stored is not (an older file may hold it twice).
-    const QString contract = row.asString(QStringLiteral("hth")).trimmed();
     const QString storedContract =
         db::displayText(c.scalar(QStringLiteral("select hth from client_into where id=") + rowKey(row, "id")));
+    // A number cleared takes the stay's own, as a check-in's empty box does: the stay's documents
+    // stay its by number, never by a name an earlier stay of the house may share.
+    if (row.asString(QStringLiteral("hth")).trimmed().isEmpty() && !storedContract.trimmed().isEmpty())
+      row.setValue(QStringLiteral("hth"), row.asString(QStringLiteral("id")));
+    const QString contract = row.asString(QStringLiteral("hth")).trimmed();
     if (contract != storedContract.trimmed() &&
         bill::AnotherStayHoldsContract(c, row.value(QStringLiteral("fw_id")), contract, row.value(QStringLiteral("id")))) {
       r.message = ContractTakenMessage(contract);

@@ -558,6 +558,10 @@ TEST_F(Checkout, AContractNumberChangedOrClearedKeepsTheStaysBillsAndFees) {
     stay.setValue("hth", QString::fromLatin1(number));
     const checkin::SaveResult r = checkin::SaveCorrection(dm, stay);
     ASSERT_TRUE(r.saved) << r.message.toStdString();
+    // A cleared box takes the stay's own number, as a check-in's does; the fee and bill follow.
+    const QString stored = *number ? QString::fromLatin1(number) : QStringLiteral("31");
+    EXPECT_EQ(one("select hth from client_into where id=31"), stored);
+    EXPECT_EQ(one("select hth from bfy"), stored);
     const checkout::Proposal p = checkout::ProposeReadings(conn(), "7");
     EXPECT_EQ(p.previous, (std::array<QString, 4>{"8", "110", "1050", "1"}));
     checkout::ResetReadings(dm.state);
