@@ -288,12 +288,13 @@ void BuildHouseOverview(db::Connection& c, const Options& o, const std::function
   dash::AddMonthReceivables(c, o.byRentCollected ? next : month, o.byRentCollected);
   // Arrears and prepaid rent in money; a house whose rent box was cleared owes no rent for its
   // months, and its carried balance still counts.
-  c.execute(QStringLiteral("update start_month_yw set dqqf=dqqf*iif(isnull(zj),0,zj) where expand10=true and dqqf<>0"));
+  const QString rent = QStringLiteral("iif(isnull(zj),0,zj)");
+  c.execute(QStringLiteral("update start_month_yw set dqqf=dqqf*%1 where expand10=true and dqqf<>0").arg(rent));
   c.execute(s("update start_month_yw set dqqf=dqqf+iif(isnull(yskye),0,yskye) where expand10=true and "
               "iif(isnull(yskye),0,yskye)<>0"));
   c.execute(QStringLiteral("update start_month_yw set dqys=0 where dqys<0"));
-  c.execute(o.byRentCollected ? QStringLiteral("update start_month_yw set byws=0,dqys=dqys*iif(isnull(zj),0,zj) where expand10=true and dqys>0")
-                              : QStringLiteral("update start_month_yw set dqys=dqys*iif(isnull(zj),0,zj) where expand10=true and dqys>0"));
+  c.execute(QStringLiteral("update start_month_yw set %1dqys=dqys*%2 where expand10=true and dqys>0")
+                .arg(o.byRentCollected ? QStringLiteral("byws=0,") : QString(), rent));
   AddMonthReceipts(c, month, o.byRentCollected, progress);
 
   // Vacant houses: booking deposits, then the check-outs and bills of the month.
