@@ -641,9 +641,9 @@ SaveResult SaveCorrection(DataModule& dm, db::Query& row, const CheckinPolicy& p
         r.message = QStringLiteral("车位已出租,请重新选择车位!");
         return r;
       }
-      // A number changed or cleared keeps the stay's documents filed under the former one.
-      checkout::RefileStayContract(c, houseId, houseCode, storedContract, row.asString(QStringLiteral("hth")),
-                                   row.asString(QStringLiteral("zkhname")));
+      // A number changed (or cleared, which took the stay's own above) keeps the stay's documents
+      // filed under the former one.
+      checkout::RefileStayContract(c, houseId, houseCode, storedContract, row.asString(QStringLiteral("hth")));
       // Another client picked for the stay keeps the deposits paid under the former name.
       checkout::RefileStayDocuments(
           c, houseId, houseCode, row.asString(QStringLiteral("hth")),

@@ -301,19 +301,14 @@ void RefileStayDocuments(db::Connection& c, const QString& houseId, const QStrin
 }
 
 void RefileStayContract(db::Connection& c, const QString& houseId, const QString& houseCode,
-                        const QString& formerContract, const QString& contract, const QString& tenant) {
+                        const QString& formerContract, const QString& contract) {
   if (formerContract.trimmed().isEmpty() || formerContract.trimmed() == contract.trimmed()) return;
-  const bool none = contract.trimmed().isEmpty();
-  const QString number = none ? QStringLiteral("null") : db::quote(contract);
-  c.execute(QStringLiteral("update bfy set hth=") + number +
-            (none ? QStringLiteral(",khname=") + db::quote(tenant) : QString()) + QStringLiteral(" where code=") +
+  c.execute(QStringLiteral("update bfy set hth=") + db::quote(contract) + QStringLiteral(" where code=") +
             db::quote(houseCode) + QStringLiteral(" and ") + ContractTiedExtraFees(c, houseCode, formerContract));
   // The house's current bills are the current stay's.
   if (!db::isNumber(houseId.trimmed())) return;
-  c.execute(QStringLiteral("update cb set hth=") + number +
-            (none ? QStringLiteral(",lxr=") + db::quote(tenant) : QString()) +
-            QStringLiteral(" where istrue=true and fw_id=") + houseId.trimmed() + QStringLiteral(" and hth=") +
-            db::quote(formerContract));
+  c.execute(QStringLiteral("update cb set hth=") + db::quote(contract) + QStringLiteral(" where istrue=true and fw_id=") +
+            houseId.trimmed() + QStringLiteral(" and hth=") + db::quote(formerContract));
 }
 
 QString StayExtraFeeCondition(db::Connection& c, const db::Query& record, bool oneColumn) {

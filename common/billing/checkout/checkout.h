@@ -141,11 +141,11 @@ QString ContractTiedExtraFees(db::Connection& c, const QString& houseCode, const
 // follow the stay as they are.
 void RefileStayDocuments(db::Connection& c, const QString& houseId, const QString& houseCode, const QString& contract,
                          const QString& formerTenant, const QString& tenant);
-// A current stay's contract number is changed or cleared (a check-in correction): its extra fees and
-// bills filed under the former number go under the new one, or, with none, under its tenant's name,
-// so that they stay its documents as RefileStayDocuments keeps them.
+// A current stay's contract number is changed (a check-in correction; a cleared box takes the
+// stay's own): its extra fees and bills filed under the former number go under the new one, so that
+// they stay its documents. A stay that held no number keeps its documents by its tenant's name.
 void RefileStayContract(db::Connection& c, const QString& houseId, const QString& houseCode,
-                        const QString& formerContract, const QString& contract, const QString& tenant);
+                        const QString& formerContract, const QString& contract);
 // The sums of those rows' deposits yj, yj1, yj2, yj3 (the house, door-card, device and other
 // deposit); with oneColumn only yj is summed and the other three are 0.
 std::array<Money, 4> StayExtraFeeDeposits(db::Connection& c, const QString& houseCode, const QString& tenant,
