@@ -186,15 +186,19 @@ qlonglong FindOperator(db::Connection& connection, const QString& code, const QS
 
 int ChangePassword(db::Connection& connection, const QString& code, const QString& newPassword,
                    const QString& oldPassword) {
+  // The old password checked and the new one written in one transaction: the operator the check
+  // found is the one whose password changes.
+  db::Transaction guard(connection);
   if (FindOperator(connection, code, oldPassword) == 0) return 1;
   try {
     connection.executeNative(
         QStringLiteral("UPDATE baseinfo SET expand1 = ?1 WHERE flag = 9 AND code = ?2 COLLATE BINARY"),
         {newPassword, code});
+    guard.commit();
   } catch (const db::Error&) {
     return 2;
   }
-  return connection.changes() > 0 ? 0 : 2;
+  return 0;
 }
 
 namespace {
