@@ -187,10 +187,10 @@ qlonglong FindOperator(db::Connection& connection, const QString& code, const QS
 int ChangePassword(db::Connection& connection, const QString& code, const QString& newPassword,
                    const QString& oldPassword) {
   // The old password checked and the new one written in one transaction: the operator the check
-  // found is the one whose password changes.
-  db::Transaction guard(connection);
-  if (FindOperator(connection, code, oldPassword) == 0) return 1;
+  // found is the one whose password changes. A file that stays busy or refuses the write is a failure.
   try {
+    db::Transaction guard(connection);
+    if (FindOperator(connection, code, oldPassword) == 0) return 1;
     connection.executeNative(
         QStringLiteral("UPDATE baseinfo SET expand1 = ?1 WHERE flag = 9 AND code = ?2 COLLATE BINARY"),
         {newPassword, code});
