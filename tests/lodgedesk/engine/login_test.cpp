@@ -1,5 +1,7 @@
 #include "dm_fixture.h"
 
+#include "common/engine/records.h"
+
 namespace {
 
 class Login : public DataModuleTest {
@@ -121,6 +123,24 @@ TEST_F(Login, ChangePasswordThatCannotBeWrittenIsAFailure) {
   conn().executeNative("create trigger refuse before update on baseinfo begin select raise(abort, 'read only'); end");
   EXPECT_EQ(dm.ChangePassword("clerk", "new", "Secret"), 2);
   EXPECT_TRUE(login("clerk", "Secret"));
+}
+
+// Another operator's write lock that outlasts the wait: the change fails and the old password holds.
+TEST(LoginShared, ChangePasswordWhileAnotherOperatorHoldsTheFileIsAFailure) {
+  testsupport::TempInstall install;
+  const QString file = install.file("fw.mdb");
+  ASSERT_NE(db::Connection::openOrCreate(file), nullptr);
+  db::Connection::setBusyTimeout(100);
+  auto mine = db::Connection::open(file);
+  auto other = db::Connection::open(file);
+  db::Connection::setBusyTimeout(5000);
+  mine->execute("insert into baseinfo(id, flag, code, expand1) values(501, 9, 'clerk', 'Secret')");
+  other->executeNative("BEGIN IMMEDIATE");
+  EXPECT_EQ(records::ChangePassword(*mine, "clerk", "new", "Secret"), 2);
+  other->executeNative("ROLLBACK");
+  EXPECT_EQ(records::FindOperator(*mine, "clerk", "Secret"), 501);
+  EXPECT_EQ(records::ChangePassword(*mine, "clerk", "new", "Secret"), 0);
+  EXPECT_EQ(records::FindOperator(*mine, "clerk", "new"), 501);
 }
 
 TEST_F(Login, ChangePasswordLeavesOtherKindsWithTheSameCode) {
