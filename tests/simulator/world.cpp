@@ -1167,9 +1167,10 @@ Outcome World::correctCheckin(const Command& c) {
     }
   } else if (!correctCheckinGas(row, c)) {
     row.setValue("memo", QStringLiteral("memo %1").arg(c.c));
-    // Now and then lodgedesk's contract box cleared too: the save gives the stay its own number, as
-    // a check-in does, and its documents follow.
+    // Now and then lodgedesk's contract box cleared (the save gives the stay its own number, as a
+    // check-in does) or typed anew: the stay's current bills and fees follow the number.
     if (!home && (c.c >> 10) % 8 == 7) row.setValue("hth", QString());
+    if (!home && (c.c >> 10) % 8 == 6) row.setValue("hth", QStringLiteral("HT%1-%2").arg(id).arg(c.c % 97));
   }
   beforeSave();
   Held held = holdRow(QStringLiteral("client_into"), row);
